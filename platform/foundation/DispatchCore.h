@@ -1,0 +1,137 @@
+// Internal to the foundation stand-in: the one lock that guards the clock,
+// the scheduled entries, every queue's items and the activity record used to
+// tell a stall or a deadlock from a wait that will end.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace ns::detail {
+
+class QueueCore {
+ public:
+  QueueCore(std::string label, bool isMain, long width) : label(std::move(label)), isMain(isMain), width(width) {}
+  const std::string label;
+  const bool isMain;
+  long width;             // guarded by the global lock
+  bool suspended = false; // guarded by the global lock
+  std::deque<Block> items;  // guarded by the global lock
+  long running = 0;         // drain jobs scheduled or running
+  long executing = 0;       // of those, jobs inside a block
+  std::weak_ptr<Executor> owner;
+};
+
+struct WaiterInfo {
+  std::string thread;
+  std::string what;
+  bool onMainThread = false;
+  bool aborted = false;
+  std::string report;
+  // True once the wait can end: such a thread is about to run again.
+  std::function<bool()> ready;
+};
+
+struct Entry {
+  std::function<void()> fire;  // called without the lock
+  std::function<void()> fireLocked;  // called with the lock held
+};
+
+struct Global {
+  std::mutex m;
+  std::condition_variable cv;
+  std::uint64_t gen = 0;
+
+  // Clock.
+  bool virtualClock = false;
+  std::atomic<double> vnow{0};
+  Date wallAtZero;
+  std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+  bool autoAdvance = false;
+  double stallLimit = 30;
+
+  // Scheduled entries by (deadline, id).
+  std::map<std::pair<double, std::uint64_t>, Entry> entries;
+  std::map<std::uint64_t, double> entryDeadline;
+  std::uint64_t nextId = 1;
+  long firesInFlight = 0;
+  // Waiters whose wait can end (global lock held); `except` is left out.
+  long readyWaiters(std::uint64_t except = 0) const;
+
+  // Activity.
+  long activeJobs = 0;  // drain jobs scheduled or running, not waiting
+  std::map<std::uint64_t, std::string> tokens;
+  bool mainActive = true;
+  bool mainDraining = false;
+  std::map<std::uint64_t, WaiterInfo> waiters;
+
+  std::shared_ptr<QueueCore> mainCore;
+
+  void changed() {
+    ++gen;
+    cv.notify_all();
+  }
+  double now() const;
+};
+
+Global& global();
+
+// Registers the calling thread as waiting for something that should happen;
+// lets the watchdog report deadlocks and stalls. Use with the global lock held.
+class ExpectingWait {
+ public:
+  ExpectingWait(std::unique_lock<std::mutex>& lock, std::string what, std::source_location where,
+                bool drainsMain = false);
+  ~ExpectingWait();
+  // What ends the wait (read under the global lock), so that a thread whose
+  // wait can end counts as busy until it runs.
+  void setReady(std::function<bool()> ready);
+  // Throws DispatchError when the watchdog aborted this wait.
+  void check() const;
+  bool aborted() const;
+  std::uint64_t id() const { return id_; }
+
+ private:
+  std::unique_lock<std::mutex>& lock_;
+  std::uint64_t id_;
+  bool onMain_;
+  bool drainsMain_;
+  bool wasWorkerActive_;
+};
+
+// Scheduler (global lock held).
+std::uint64_t scheduleLocked(double deadline, Entry e);
+void cancelLocked(std::uint64_t id);
+
+// Waits (global lock held) until ready() holds or the time-out on the process
+// clock passes; a negative time-out waits forever. False on time-out.
+bool timedWait(std::unique_lock<std::mutex>& lock, double timeout, const std::string& what,
+               std::source_location where, const std::function<bool()>& ready);
+
+// Queue operations (take the global lock themselves).
+void enqueue(const std::shared_ptr<QueueCore>& core, Block block);
+void setWidth(const std::shared_ptr<QueueCore>& core, long width);
+void setSuspended(const std::shared_ptr<QueueCore>& core, bool suspended);
+void syncOnto(const std::shared_ptr<QueueCore>& core, long width, Block block, std::source_location where);
+bool onQueueStack(const QueueCore* core);
+const std::vector<QueueCore*>& queueStack();
+void pushMainBlockMark(QueueCore* core);
+void popMainBlockMark();
+long poolThreadCount();
+
+// Name of the calling thread for reports.
+std::string threadName();
+
+}  // namespace ns::detail

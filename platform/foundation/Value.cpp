@@ -1,0 +1,399 @@
+#include "platform/foundation/Value.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <sstream>
+
+namespace ns {
+
+namespace detail {
+template <class T>
+Box<T>::Box() : p_(std::make_unique<T>()) {}
+template <class T>
+Box<T>::Box(T v) : p_(std::make_unique<T>(std::move(v))) {}
+template <class T>
+Box<T>::Box(const Box& o) : p_(std::make_unique<T>(*o.p_)) {}
+template <class T>
+Box<T>& Box<T>::operator=(const Box& o) {
+  if (this != &o) p_ = std::make_unique<T>(*o.p_);
+  return *this;
+}
+template <class T>
+Box<T>::~Box() = default;
+template class Box<Array>;
+template class Box<Dictionary>;
+}  // namespace detail
+
+namespace {
+const std::string kEmptyString;
+const Data kEmptyData;
+const Array kEmptyArray;
+const Dictionary kEmptyDictionary;
+const Value kNil;
+
+std::size_t skipSpace(std::string_view t, std::size_t i) {
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' ||
+                          t[i] == '\f' || t[i] == '\v'))
+    ++i;
+  return i;
+}
+}  // namespace
+
+std::int64_t integerValueOfText(std::string_view t) {
+  std::size_t i = skipSpace(t, 0);
+  bool neg = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    neg = t[i] == '-';
+    ++i;
+  }
+  // Saturate instead of overflowing, as the platform's text scanner does.
+  unsigned long long acc = 0;
+  const unsigned long long limit = neg ? 9223372036854775808ULL : 9223372036854775807ULL;
+  bool saturated = false;
+  for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) {
+    if (saturated) continue;
+    unsigned d = static_cast<unsigned>(t[i] - '0');
+    if (acc > (limit - d) / 10) {
+      acc = limit;
+      saturated = true;
+    } else {
+      acc = acc * 10 + d;
+    }
+  }
+  if (neg) return acc == 9223372036854775808ULL ? INT64_MIN : -static_cast<std::int64_t>(acc);
+  return static_cast<std::int64_t>(acc);
+}
+
+double doubleValueOfText(std::string_view t) {
+  std::size_t i = skipSpace(t, 0);
+  std::string s(t.substr(i));
+  if (s.empty()) return 0.0;
+  // strtod also accepts hex, inf and nan, which the platform's scanner does not.
+  std::size_t j = 0;
+  if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+  if (j >= s.size() || !(std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) return 0.0;
+  std::size_t k = j;
+  while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+  if (k < s.size() && s[k] == '.') {
+    ++k;
+    while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+  }
+  if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+    std::size_t e = k + 1;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+    if (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) {
+      while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
+      k = e;
+    }
+  }
+  s.resize(k);
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+bool boolValueOfText(std::string_view t) {
+  std::size_t i = skipSpace(t, 0);
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  while (i < t.size() && t[i] == '0') ++i;
+  if (i >= t.size()) return false;
+  char c = t[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+Value::Value() noexcept : type_(Type::Nil), i_(0) {}
+Value::Value(std::nullptr_t) noexcept : type_(Type::Nil), i_(0) {}
+Value Value::null() {
+  Value v;
+  v.type_ = Type::Null;
+  return v;
+}
+Value::Value(bool b) : type_(Type::Boolean), b_(b) {}
+Value::Value(int i) : type_(Type::Integer), i_(i) {}
+Value::Value(long i) : type_(Type::Integer), i_(i) {}
+Value::Value(long long i) : type_(Type::Integer), i_(i) {}
+Value::Value(unsigned i) : type_(Type::Integer), i_(i) {}
+Value::Value(unsigned long i) : type_(Type::Integer), i_(static_cast<std::int64_t>(i)) {}
+Value::Value(unsigned long long i) : type_(Type::Integer), i_(static_cast<std::int64_t>(i)) {}
+Value::Value(double d) : type_(Type::Real), d_(d) {}
+Value::Value(const char* s) : type_(Type::String) { new (&s_) std::string(s ? s : ""); }
+Value::Value(std::string s) : type_(Type::String) { new (&s_) std::string(std::move(s)); }
+Value::Value(std::string_view s) : type_(Type::String) { new (&s_) std::string(s); }
+Value::Value(ns::Data d) : type_(Type::Data) { new (&data_) ns::Data(std::move(d)); }
+Value::Value(ns::Date d) : type_(Type::Date) { new (&date_) ns::Date(d); }
+Value::Value(ns::Array a) : type_(Type::Array) { new (&array_) detail::Box<Array>(std::move(a)); }
+Value::Value(ns::Dictionary d) : type_(Type::Dictionary) {
+  new (&dict_) detail::Box<Dictionary>(std::move(d));
+}
+Value::Value(const Value& o) : type_(Type::Nil), i_(0) { copyFrom(o); }
+Value::Value(Value&& o) noexcept : type_(Type::Nil), i_(0) { moveFrom(std::move(o)); }
+Value& Value::operator=(const Value& o) {
+  if (this != &o) {
+    Value tmp(o);  // o may live inside *this
+    destroy();
+    moveFrom(std::move(tmp));
+  }
+  return *this;
+}
+Value& Value::operator=(Value&& o) noexcept {
+  if (this != &o) {
+    Value tmp(std::move(o));
+    destroy();
+    moveFrom(std::move(tmp));
+  }
+  return *this;
+}
+Value::~Value() { destroy(); }
+
+void Value::destroy() noexcept {
+  switch (type_) {
+    case Type::String: s_.~basic_string(); break;
+    case Type::Data: data_.~vector(); break;
+    case Type::Array: array_.~Box(); break;
+    case Type::Dictionary: dict_.~Box(); break;
+    default: break;
+  }
+  type_ = Type::Nil;
+  i_ = 0;
+}
+
+void Value::copyFrom(const Value& o) {
+  switch (o.type_) {
+    case Type::String: new (&s_) std::string(o.s_); break;
+    case Type::Data: new (&data_) ns::Data(o.data_); break;
+    case Type::Date: new (&date_) ns::Date(o.date_); break;
+    case Type::Array: new (&array_) detail::Box<Array>(o.array_); break;
+    case Type::Dictionary: new (&dict_) detail::Box<Dictionary>(o.dict_); break;
+    case Type::Boolean: b_ = o.b_; break;
+    case Type::Integer: i_ = o.i_; break;
+    case Type::Real: d_ = o.d_; break;
+    default: i_ = 0; break;
+  }
+  type_ = o.type_;
+}
+
+void Value::moveFrom(Value&& o) noexcept {
+  switch (o.type_) {
+    case Type::String: new (&s_) std::string(std::move(o.s_)); break;
+    case Type::Data: new (&data_) ns::Data(std::move(o.data_)); break;
+    case Type::Date: new (&date_) ns::Date(o.date_); break;
+    case Type::Array: new (&array_) detail::Box<Array>(std::move(o.array_)); break;
+    case Type::Dictionary: new (&dict_) detail::Box<Dictionary>(std::move(o.dict_)); break;
+    case Type::Boolean: b_ = o.b_; break;
+    case Type::Integer: i_ = o.i_; break;
+    case Type::Real: d_ = o.d_; break;
+    default: i_ = 0; break;
+  }
+  type_ = o.type_;
+  o.destroy();
+}
+
+std::int64_t Value::integerValue() const {
+  switch (type_) {
+    case Type::Boolean: return b_ ? 1 : 0;
+    case Type::Integer: return i_;
+    case Type::Real: {
+      if (!std::isfinite(d_)) return 0;
+      if (d_ >= 9.2233720368547758e18) return INT64_MAX;
+      if (d_ <= -9.2233720368547758e18) return INT64_MIN;
+      return static_cast<std::int64_t>(d_);
+    }
+    case Type::String: return integerValueOfText(s_);
+    default: return 0;
+  }
+}
+
+double Value::doubleValue() const {
+  switch (type_) {
+    case Type::Boolean: return b_ ? 1.0 : 0.0;
+    case Type::Integer: return static_cast<double>(i_);
+    case Type::Real: return d_;
+    case Type::String: return doubleValueOfText(s_);
+    default: return 0.0;
+  }
+}
+
+bool Value::boolValue() const {
+  switch (type_) {
+    case Type::Boolean: return b_;
+    case Type::Integer: return i_ != 0;
+    case Type::Real: return d_ != 0.0;
+    case Type::String: return boolValueOfText(s_);
+    default: return false;
+  }
+}
+
+namespace {
+std::string formatReal(double d) {
+  // Shortest text that reads back as the same number, as number-to-text does.
+  char buf[64];
+  for (int prec = 1; prec <= 17; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  return buf;
+}
+}  // namespace
+
+std::string Value::stringValue() const {
+  switch (type_) {
+    case Type::Boolean: return b_ ? "1" : "0";
+    case Type::Integer: return std::to_string(i_);
+    case Type::Real: return formatReal(d_);
+    case Type::String: return s_;
+    default: return {};
+  }
+}
+
+const std::string& Value::string() const { return type_ == Type::String ? s_ : kEmptyString; }
+const ns::Data& Value::data() const { return type_ == Type::Data ? data_ : kEmptyData; }
+ns::Date Value::date() const { return type_ == Type::Date ? date_ : ns::Date(); }
+const ns::Array& Value::array() const { return type_ == Type::Array ? array_.get() : kEmptyArray; }
+const ns::Dictionary& Value::dictionary() const {
+  return type_ == Type::Dictionary ? dict_.get() : kEmptyDictionary;
+}
+std::string* Value::stringPtr() { return type_ == Type::String ? &s_ : nullptr; }
+const std::string* Value::stringPtr() const { return type_ == Type::String ? &s_ : nullptr; }
+ns::Array* Value::arrayPtr() { return type_ == Type::Array ? &array_.get() : nullptr; }
+const ns::Array* Value::arrayPtr() const { return type_ == Type::Array ? &array_.get() : nullptr; }
+ns::Dictionary* Value::dictionaryPtr() { return type_ == Type::Dictionary ? &dict_.get() : nullptr; }
+const ns::Dictionary* Value::dictionaryPtr() const {
+  return type_ == Type::Dictionary ? &dict_.get() : nullptr;
+}
+const ns::Data* Value::dataPtr() const { return type_ == Type::Data ? &data_ : nullptr; }
+
+const Value& Value::operator[](std::string_view key) const {
+  if (type_ != Type::Dictionary) return kNil;
+  return dict_.get().get(key);
+}
+const Value& Value::operator[](std::size_t index) const {
+  if (type_ != Type::Array || index >= array_.get().size()) return kNil;
+  return array_.get()[index];
+}
+const Value& Value::operator[](int index) const {
+  if (index < 0) return kNil;
+  return (*this)[static_cast<std::size_t>(index)];
+}
+
+bool operator==(const Value& a, const Value& b) {
+  using T = Value::Type;
+  const bool aNum = a.type_ == T::Integer || a.type_ == T::Real;
+  const bool bNum = b.type_ == T::Integer || b.type_ == T::Real;
+  if (aNum && bNum) {
+    if (a.type_ == T::Integer && b.type_ == T::Integer) return a.i_ == b.i_;
+    return a.doubleValue() == b.doubleValue();
+  }
+  if (a.type_ != b.type_) return false;
+  switch (a.type_) {
+    case T::Nil:
+    case T::Null: return true;
+    case T::Boolean: return a.b_ == b.b_;
+    case T::String: return a.s_ == b.s_;
+    case T::Data: return a.data_ == b.data_;
+    case T::Date: return a.date_ == b.date_;
+    case T::Array: return a.array_.get() == b.array_.get();
+    case T::Dictionary: return a.dict_.get() == b.dict_.get();
+    default: return false;
+  }
+}
+
+std::string Value::description() const {
+  std::ostringstream out;
+  switch (type_) {
+    case Type::Nil: out << "(nil)"; break;
+    case Type::Null: out << "<null>"; break;
+    case Type::Boolean: out << (b_ ? "YES" : "NO"); break;
+    case Type::Integer: out << i_; break;
+    case Type::Real: out << formatReal(d_); break;
+    case Type::String: out << '"' << s_ << '"'; break;
+    case Type::Data: out << "<" << data_.size() << " bytes>"; break;
+    case Type::Date: out << "@" << formatReal(date_.timeIntervalSince1970()); break;
+    case Type::Array: {
+      out << "(";
+      bool first = true;
+      for (const auto& v : array_.get()) {
+        out << (first ? "" : ", ") << v.description();
+        first = false;
+      }
+      out << ")";
+      break;
+    }
+    case Type::Dictionary: {
+      out << "{";
+      bool first = true;
+      for (const auto& [k, v] : dict_.get()) {
+        out << (first ? "" : "; ") << k << " = " << v.description();
+        first = false;
+      }
+      out << "}";
+      break;
+    }
+  }
+  return out.str();
+}
+
+Dictionary::Dictionary(std::initializer_list<Entry> entries) {
+  for (const auto& e : entries) set(e.first, e.second);
+}
+
+std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+const Value& Dictionary::get(std::string_view key) const {
+  auto i = indexOf(key);
+  return i < 0 ? kNil : entries_[static_cast<std::size_t>(i)].second;
+}
+const Value* Dictionary::find(std::string_view key) const {
+  auto i = indexOf(key);
+  return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
+}
+Value* Dictionary::find(std::string_view key) {
+  auto i = indexOf(key);
+  return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
+}
+
+void Dictionary::set(std::string key, Value v) {
+  if (v.isNil()) {
+    remove(key);
+    return;
+  }
+  auto i = indexOf(key);
+  if (i >= 0)
+    entries_[static_cast<std::size_t>(i)].second = std::move(v);
+  else
+    entries_.emplace_back(std::move(key), std::move(v));
+}
+
+bool Dictionary::remove(std::string_view key) {
+  auto i = indexOf(key);
+  if (i < 0) return false;
+  entries_.erase(entries_.begin() + i);
+  return true;
+}
+
+void Dictionary::addEntriesFromDictionary(const Dictionary& other) {
+  for (const auto& [k, v] : other) set(k, v);
+}
+
+std::vector<std::string> Dictionary::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.first);
+  return out;
+}
+
+bool operator==(const Dictionary& a, const Dictionary& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [k, v] : a) {
+    const Value* o = b.find(k);
+    if (!o || !(*o == v)) return false;
+  }
+  return true;
+}
+
+}  // namespace ns

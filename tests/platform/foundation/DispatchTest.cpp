@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+TEST(MainQueue, RunsBlocksInOrderWhenDrained) {
+  std::vector<int> order;
+  auto main = ns::DispatchQueue::main();
+  for (int i = 0; i < 5; ++i) main->async([&order, i] { order.push_back(i); });
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(ns::RunLoop::main().drain(), 5u);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(MainQueue, BackgroundWorkPostingBackIsDrainedToo) {
+  std::vector<std::string> seen;
+  auto q = ns::DispatchQueue::serial("test.serial");
+  q->async([&] {
+    ns::DispatchQueue::main()->async([&] { seen.push_back("from worker"); });
+  });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(seen, (std::vector<std::string>{"from worker"}));
+}
+
+TEST(RunLoop, SpinsReentrantlyUntilConditionHolds) {
+  bool done = false;
+  std::vector<int> order;
+  auto main = ns::DispatchQueue::main();
+  main->async([&] {
+    order.push_back(1);
+    // A block that spins the loop itself, as a synchronous caller does.
+    ns::RunLoop::main().runUntil([&] { return done; });
+    order.push_back(4);
+  });
+  main->async([&] { order.push_back(2); });
+  main->async([&] {
+    order.push_back(3);
+    done = true;
+  });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(VirtualClock, DispatchAfterFiresOnlyWhenTimePasses) {
+  std::vector<std::string> fired;
+  auto main = ns::DispatchQueue::main();
+  main->after(2.0, [&] { fired.push_back("2s"); });
+  main->after(1.0, [&] { fired.push_back("1s"); });
+  ns::Clock::advance(0.999);
+  EXPECT_TRUE(fired.empty());
+  ns::Clock::advance(0.001);
+  EXPECT_EQ(fired, (std::vector<std::string>{"1s"}));
+  ns::Clock::advance(5);
+  EXPECT_EQ(fired, (std::vector<std::string>{"1s", "2s"}));
+  EXPECT_DOUBLE_EQ(ns::Clock::now(), 6.0);
+}
+
+TEST(VirtualClock, WorkScheduledByATimerInsideTheWindowFiresInOrder) {
+  std::vector<double> at;
+  ns::DispatchQueue::main()->after(1.0, [&] {
+    at.push_back(ns::Clock::now());
+    ns::DispatchQueue::main()->after(1.5, [&] { at.push_back(ns::Clock::now()); });
+  });
+  ns::Clock::advance(10);
+  EXPECT_EQ(at, (std::vector<double>{1.0, 2.5}));
+}
+
+TEST(Timer, RepeatingTimerFiresEachIntervalUntilInvalidated) {
+  int fires = 0;
+  auto t = ns::Timer::scheduledTimerWithTimeInterval(1.0, true, [&](ns::Timer& timer) {
+    if (++fires == 3) timer.invalidate();
+  });
+  ns::Clock::advance(2.5);
+  EXPECT_EQ(fires, 2);
+  ns::Clock::advance(10);
+  EXPECT_EQ(fires, 3);
+  EXPECT_FALSE(t->isValid());
+}
+
+TEST(Timer, OneShotTimerCanBeInvalidatedBeforeItFires) {
+  int fires = 0;
+  auto t = ns::Timer::scheduledTimerWithTimeInterval(3.0, false, [&](ns::Timer&) { ++fires; });
+  ns::Clock::advance(2);
+  t->invalidate();
+  ns::Clock::advance(5);
+  EXPECT_EQ(fires, 0);
+  auto u = ns::Timer::scheduledTimerWithTimeInterval(3.0, false, [&](ns::Timer&) { ++fires; });
+  ns::Clock::advance(3);
+  EXPECT_EQ(fires, 1);
+  EXPECT_FALSE(u->isValid());
+}
+
+TEST(Semaphore, TimedWaitEndsWhenTheVirtualClockPassesItsTimeOut) {
+  ns::Semaphore sem(0);
+  std::atomic<int> result{-1};
+  auto q = ns::DispatchQueue::serial("waiter");
+  q->async([&] { result = sem.wait(5.0) ? 1 : 0; });
+  // The waiter is parked until time moves; advance past its time-out.
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(result.load(), -1);
+  ns::Clock::advance(5.0);
+  ns::RunLoop::main().runUntil([&] { return result.load() != -1; });
+  EXPECT_EQ(result.load(), 0);
+}
+
+TEST(Semaphore, SignalReleasesAWaiterOnAnotherThread) {
+  ns::Semaphore sem(0);
+  std::atomic<bool> got{false};
+  ns::DispatchQueue::global()->async([&] { got = sem.wait(); });
+  sem.signal();
+  ns::RunLoop::main().runUntil([&] { return got.load(); });
+  EXPECT_TRUE(got.load());
+}
+
+TEST(SyncDispatch, OntoTheQueueOneRunsOnFailsLoudly) {
+  EXPECT_THROW(ns::DispatchQueue::main()->sync([] {}), ns::DispatchError);
+  auto q = ns::DispatchQueue::serial("self");
+  std::atomic<int> outcome{0};
+  q->async([&] {
+    try {
+      q->sync([] {});
+      outcome = 1;
+    } catch (const ns::DispatchError&) {
+      outcome = 2;
+    }
+  });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(outcome.load(), 2);
+}
+
+TEST(SyncDispatch, WorkerSyncOntoMainRunsWhileMainSpins) {
+  std::atomic<bool> ran{false};
+  std::atomic<bool> done{false};
+  ns::DispatchQueue::global()->async([&] {
+    ns::DispatchQueue::main()->sync([&] { ran = ns::isMainThread(); });
+    done = true;
+  });
+  ns::RunLoop::main().runUntil([&] { return done.load(); });
+  EXPECT_TRUE(ran.load());
+}
+
+TEST(OperationQueue, WidthOneNeverOverlaps) {
+  auto q = ns::OperationQueue::create("uploads");
+  q->setMaxConcurrentOperationCount(1);
+  std::atomic<int> inside{0};
+  std::atomic<int> maxInside{0};
+  std::atomic<int> done{0};
+  for (int i = 0; i < 20; ++i) {
+    q->addOperationWithBlock([&] {
+      int now = ++inside;
+      int prev = maxInside.load();
+      while (now > prev && !maxInside.compare_exchange_weak(prev, now)) {
+      }
+      // Give another worker the chance to enter if the width were wrong.
+      for (int k = 0; k < 2000; ++k) std::this_thread::yield();
+      --inside;
+      ++done;
+    });
+  }
+  q->waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(done.load(), 20);
+  EXPECT_EQ(maxInside.load(), 1);
+}
+
+TEST(OperationQueue, WiderQueueRunsOperationsAtOnce) {
+  auto q = ns::OperationQueue::create("requests");
+  q->setMaxConcurrentOperationCount(3);
+  ns::Semaphore allIn(0);
+  ns::Semaphore release(0);
+  for (int i = 0; i < 3; ++i) {
+    q->addOperationWithBlock([&] {
+      allIn.signal();
+      release.wait();
+    });
+  }
+  // All three must be inside at once, or these waits never end.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(allIn.wait(10));
+  for (int i = 0; i < 3; ++i) release.signal();
+  q->waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(q->operationCount(), 0u);
+}
+
+TEST(OperationQueue, CancelledOperationsDoNotRun) {
+  auto q = ns::OperationQueue::create("cancel");
+  q->setSuspended(true);
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 4; ++i) q->addOperationWithBlock([&] { ++ran; });
+  q->cancelAllOperations();
+  q->setSuspended(false);
+  q->waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(Group, NotifiesOnceAllWorkLeft) {
+  ns::Group group;
+  std::atomic<int> count{0};
+  bool notified = false;
+  for (int i = 0; i < 5; ++i) group.async(ns::DispatchQueue::global(), [&] { ++count; });
+  group.notify(ns::DispatchQueue::main(), [&] { notified = true; });
+  ns::RunLoop::main().runUntil([&] { return notified; });
+  EXPECT_EQ(count.load(), 5);
+}
+
+TEST(Deadlock, EveryThreadWaitingWithNothingScheduledIsReported) {
+  ns::Semaphore never(0);
+  try {
+    never.wait();
+    FAIL() << "the wait returned";
+  } catch (const ns::DispatchError& e) {
+    std::string report = e.what();
+    EXPECT_NE(report.find("deadlock"), std::string::npos) << report;
+    EXPECT_NE(report.find("main thread waits: semaphore"), std::string::npos) << report;
+    EXPECT_NE(report.find("DispatchTest.cpp"), std::string::npos) << report;
+  }
+}
+
+TEST(Deadlock, WorkerAndMainWaitingOnEachOtherAreBothNamed) {
+  ns::Semaphore mainWaits(0);
+  ns::Semaphore workerWaits(0);
+  auto q = ns::DispatchQueue::serial("com.test.worker");
+  q->async([&] {
+    workerWaits.wait();
+    mainWaits.signal();
+  });
+  try {
+    mainWaits.wait();
+    FAIL() << "the wait returned";
+  } catch (const ns::DispatchError& e) {
+    std::string report = e.what();
+    EXPECT_NE(report.find("[com.test.worker] waits: semaphore"), std::string::npos) << report;
+    EXPECT_NE(report.find("main thread waits"), std::string::npos) << report;
+  }
+  workerWaits.signal();
+  ns::RunLoop::main().drain();
+}
+
+TEST(Deadlock, AutoAdvanceEndsATimedWaitInsteadOfStalling) {
+  ns::Clock::setAutoAdvance(true);
+  ns::Semaphore sem(0);
+  EXPECT_FALSE(sem.wait(30));
+  EXPECT_GE(ns::Clock::now(), 30.0);
+  ns::Clock::setAutoAdvance(false);
+}
+
+}  // namespace

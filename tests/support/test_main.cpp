@@ -1,0 +1,24 @@
+// Every test process starts on the virtual clock in a fresh sandbox of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Sandbox.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ns::Clock::useVirtualClock();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+  char* dir = mkdtemp(tmpl.data());
+  if (!dir) return 2;
+  ns::Sandbox::setHome(std::string(dir) + "/home");
+  setenv("CORVANE_HOME", (std::string(dir) + "/home").c_str(), 1);
+  int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  if (!std::getenv("CORVANE_KEEP_TEST_HOME")) std::filesystem::remove_all(dir, ec);
+  return rc;
+}
