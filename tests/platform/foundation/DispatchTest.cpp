@@ -252,3 +252,53 @@ TEST(Deadlock, AutoAdvanceEndsATimedWaitInsteadOfStalling) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Store {
+  int loads = 0;
+  std::shared_ptr<Store> seenDuringLoad;
+};
+
+ns::SharedInstance<Store>& storeInstance() {
+  static ns::SharedInstance<Store> instance;
+  return instance;
+}
+
+std::shared_ptr<Store> sharedStore() {
+  return storeInstance().get([] { return std::make_shared<Store>(); },
+                             [](Store& s) {
+                               ++s.loads;
+                               // Loading asks for the shared instance again, as the settings
+                               // rule of the system's stores does.
+                               s.seenDuringLoad = sharedStore();
+                             });
+}
+
+TEST(SharedInstance, ReentryDuringLoadingGetsTheInstanceBeingSetUp) {
+  auto a = sharedStore();
+  auto b = sharedStore();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->loads, 1);
+  EXPECT_EQ(a->seenDuringLoad, a);
+  a->seenDuringLoad.reset();
+}
+
+TEST(SharedInstance, ConcurrentFirstCallsMakeOneInstance) {
+  ns::SharedInstance<int> instance;
+  std::atomic<int> made{0};
+  std::vector<std::shared_ptr<int>> got(8);
+  ns::Group group;
+  for (int i = 0; i < 8; ++i)
+    group.async(ns::DispatchQueue::global(), [&, i] {
+      got[i] = instance.get([&] {
+        ++made;
+        return std::make_shared<int>(7);
+      });
+    });
+  group.wait();
+  EXPECT_EQ(made.load(), 1);
+  for (auto& p : got) EXPECT_EQ(p, got[0]);
+}
+
+}  // namespace
