@@ -1,0 +1,243 @@
+// A Corvane service of our own for tests: one HTTP(S) listener on 127.0.0.1
+// on a free port, with its own threads, answering as the server interface
+// says. Two services (the access-control service and the file service) are
+// two instances; TestCorvane.h starts both around a seeded organisation.
+//
+// Routes are a resource path (after the service's path prefix, the
+// "openapi_version" of the client's configuration) and the value of the
+// "method" query key. Faults are set per route: hold an answer until the test
+// lets it go, drop the connection, answer slowly, answer a fixed status.
+//
+// The server runs on real threads and never reads ns::Clock. A client request
+// in flight holds an activity token in the URL-loading layer, so a test waits
+// for answers with ns::RunLoop::main().runUntil(...). The waits offered here
+// (waitForRequests, Hold::waitUntilHeld) block the calling thread on a
+// condition variable, bounded in real time only as a safety net.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace corvane::test {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+using QueryList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server received it.
+struct ServerRequest {
+  std::uint64_t sequence = 0;  // 1-based order of arrival on this server
+  std::string httpMethod;      // "POST", "GET", "HEAD", ...
+  std::string target;          // path and query exactly as sent
+  std::string path;            // percent-decoded path, without the query
+  std::string resource;        // path after the service's prefix ("" when outside it)
+  QueryList query;             // query pairs, percent-decoded, in order
+  HeaderList headers;          // as received, in order
+  std::string body;            // raw body bytes (multipart and form bodies untouched)
+  ns::Value json;              // body parsed as JSON; Nil when empty or not JSON
+  bool https = false;
+
+  // The "method" query key: the operation the route is chosen by.
+  std::string apiMethod() const { return queryValue("method"); }
+  bool hasQuery(std::string_view key) const;
+  // First value of the key, "" when absent.
+  std::string queryValue(std::string_view key) const;
+  // Case-insensitive; "" when absent.
+  std::string header(std::string_view name) const;
+  bool hasHeader(std::string_view name) const;
+  // An application/x-www-form-urlencoded body, decoded, in order.
+  QueryList form() const;
+  std::string formValue(std::string_view key) const;
+};
+
+// The answer a handler fills. Defaults: 200, no body.
+struct ServerResponse {
+  int status = 200;
+  HeaderList headers;
+  std::string body;
+
+  void setHeader(std::string name, std::string value);  // replaces, case-insensitive
+  std::string header(std::string_view name) const;
+
+  // Body helpers; each sets Content-Type and the status.
+  void json(const ns::Value& value, int status = 200);
+  void jsonText(std::string text, int status = 200);
+  void bytes(std::string data, std::string contentType = "application/octet-stream",
+             int status = 200);
+  void text(std::string text, std::string contentType = "text/plain; charset=utf-8",
+            int status = 200);
+  // The server's error answer: {"errcode", "errmsg", "detail", "causemsg"}.
+  void error(int status, long errcode, std::string errmsg, ns::Value detail = {},
+             std::string causemsg = {});
+};
+
+using Handler = std::function<void(const ServerRequest&, ServerResponse&)>;
+
+// A file put up for byte-range GETs. The entity tag and the last-modified
+// date change whenever the content changes.
+struct HostedFile {
+  std::string content;
+  std::string contentType = "application/octet-stream";
+  std::string etag;          // quoted strong tag, e.g. "\"3-1f2e…\""
+  std::string lastModified;  // HTTP date
+};
+
+// Answers `file` for `request` with the range rules: a single "bytes=a-b",
+// "bytes=a-" or "bytes=-n" gives 206 with Content-Range; If-Range that does
+// not match the current entity tag or date gives the whole file with 200; a
+// range that starts past the end gives 416 with "bytes */size". ETag,
+// Last-Modified and Accept-Ranges go with every answer.
+void serveFile(const ServerRequest& request, ServerResponse& response, const HostedFile& file);
+
+enum class CertificateKind {
+  Valid,       // for 127.0.0.1 and localhost, signed by the run-time test CA
+  SelfSigned,  // for 127.0.0.1 and localhost, signed by itself
+  OtherHost,   // signed by the test CA, but for another host name
+};
+
+struct TestServerOptions {
+  std::string name = "server";  // for log lines and failure messages
+  bool https = false;
+  CertificateKind certificate = CertificateKind::Valid;
+  // PEM of the certificate (then any intermediates) and its private key; when
+  // empty with https, one of `certificate` kind from the run-time test CA.
+  std::string certificatePem;
+  std::string privateKeyPem;
+  // Path prefix of the resources as it appears in URLs ("/api/v1"; "" for
+  // none): the client's "openapi_version" after the "/" that follows the port.
+  std::string prefix;
+};
+
+class TestServer {
+ public:
+  // Starts listening at once; throws std::runtime_error when it cannot.
+  explicit TestServer(TestServerOptions options = {});
+  // Lets every held answer go, ends slow answers, closes the listener and
+  // joins every thread of the server.
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  const std::string& name() const;
+  bool https() const;
+  int port() const;
+  std::string host() const { return "127.0.0.1"; }
+  const std::string& prefix() const;
+  // "http://127.0.0.1:PORT/" (or https).
+  std::string baseURL() const;
+  // baseURL + prefix + resource, then "?method=…" and the extra pairs
+  // (percent-encoded) when given: url("/auth1", "getconfig").
+  std::string url(std::string_view resource, std::string_view method = {},
+                  const QueryList& extra = {}) const;
+  // An absolute path on this server, no prefix: urlForPath("/files/a.bin").
+  std::string urlForPath(std::string_view path) const;
+
+  // --- Routes -------------------------------------------------------------
+  // `resource` is the path after the prefix ("/auth1"); `method` the value of
+  // the "method" query key, or "" for any (and for none). An exact method
+  // wins over "". A later registration replaces an earlier one.
+  void on(std::string resource, std::string method, Handler handler);
+  // A route on a full path, prefix or not (the file service's bare "ping").
+  void onPath(std::string path, std::string method, Handler handler);
+  // Shorthands: always answer this JSON, or this error.
+  void answerJSON(std::string resource, std::string method, ns::Value value, int status = 200);
+  void answerError(std::string resource, std::string method, int status, long errcode,
+                   std::string errmsg);
+  void removeRoute(std::string_view resource, std::string_view method);
+  // Unrouted requests get 404 with an error body (errcode 404001).
+
+  // Files for byte-range GETs (and HEAD) at an absolute path. Putting new
+  // content changes the entity tag and the date.
+  std::string putFile(std::string path, std::string content,
+                      std::string contentType = "application/octet-stream");
+  std::optional<HostedFile> file(std::string_view path) const;
+  void removeFile(std::string_view path);
+
+  // Requests to `path` (a full path, or a prefix of it ending in "/") need
+  // HTTP basic credentials; otherwise 401 with WWW-Authenticate: Basic.
+  void requireBasicAuth(std::string path, std::string user, std::string password,
+                        std::string realm = "Corvane");
+
+  // --- Faults -------------------------------------------------------------
+  // A fault matches a route pattern: `resource` is compared with the request's
+  // resource and with its full path; `method` as for routes ("" = any).
+
+  // Holds matching answers while the Hold lives and is not released; the
+  // route's handler runs at release. Other requests go on meanwhile. With
+  // `afterBytes`, the status, headers and the first bytes of the body go out
+  // first and the rest waits (a transfer stopped half way). An answer released
+  // after the client gave up is dropped quietly.
+  class Hold {
+   public:
+    Hold();
+    Hold(Hold&&) noexcept;
+    Hold& operator=(Hold&&) noexcept;
+    ~Hold();  // releases
+    // Lets every answer held so far, and every later one, go.
+    void release();
+    // Ends every held connection without (the rest of) an answer.
+    void drop();
+    // Number of requests waiting on this hold now.
+    std::size_t heldCount() const;
+    // Blocks until `n` requests have been caught by this hold (in total);
+    // false when the real-time bound passes first.
+    bool waitUntilHeld(std::size_t n = 1,
+                       std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+
+    struct State;
+
+   private:
+    friend class TestServer;
+    explicit Hold(std::shared_ptr<State> s);
+    std::shared_ptr<State> state_;
+  };
+  [[nodiscard]] Hold hold(std::string resource, std::string method = {},
+                          std::optional<std::size_t> afterBytes = std::nullopt);
+
+  // Closes matching connections without any answer.
+  void dropConnections(std::string resource, std::string method = {});
+  // Answers matching requests with this status (and body, JSON when it is a
+  // collection), in place of the route.
+  void failWith(std::string resource, std::string method, int status, ns::Value body = {});
+  // Sends matching answers in chunks of `chunkBytes` with `interval` (real
+  // time) between them.
+  void answerSlowly(std::string resource, std::string method, std::size_t chunkBytes,
+                    std::chrono::milliseconds interval);
+  // Removes every fault set with the three calls above (holds end with their
+  // Hold objects).
+  void clearFaults();
+
+  // --- Recorded requests --------------------------------------------------
+  std::size_t requestCount() const;
+  std::vector<ServerRequest> requests() const;
+  // The i-th request (0-based); throws std::out_of_range.
+  ServerRequest request(std::size_t index) const;
+  std::optional<ServerRequest> lastRequest() const;
+  std::vector<ServerRequest> requestsFor(std::string_view resource,
+                                         std::string_view method = {}) const;
+  void clearRequests();
+  // Blocks until at least `n` requests were recorded (since the last clear);
+  // false when the real-time bound passes first.
+  bool waitForRequests(std::size_t n,
+                       std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+
+  // Threads the server runs now (listener and connection workers), for tests
+  // that count the process's threads.
+  std::size_t threadCount() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvane::test
