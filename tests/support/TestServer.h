@@ -110,11 +110,11 @@ struct TestServerOptions {
   CertificateKind certificate = CertificateKind::Valid;
   // PEM of the certificate (then any intermediates) and its private key; when
   // empty with https, one of `certificate` kind from the run-time test CA.
-  std::string certificatePem;
-  std::string privateKeyPem;
+  std::string certificatePem{};
+  std::string privateKeyPem{};
   // Path prefix of the resources as it appears in URLs ("/api/v1"; "" for
   // none): the client's "openapi_version" after the "/" that follows the port.
-  std::string prefix;
+  std::string prefix{};
 };
 
 class TestServer {

@@ -1,0 +1,896 @@
+// The local test server on cpp-httplib. Every request goes through one
+// dispatcher: record, basic-auth rules, faults, routes, files, then 404.
+#include "tests/support/TestServer.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include "tests/support/ServerText.h"
+
+namespace corvane::test {
+
+namespace {
+
+bool pathMatches(const std::string& pattern, const ServerRequest& r) {
+  if (pattern.empty()) return true;
+  return pattern == r.path || (!r.resource.empty() && pattern == r.resource);
+}
+
+bool methodMatches(const std::string& pattern, const ServerRequest& r) {
+  return pattern.empty() || pattern == r.apiMethod();
+}
+
+// The connection socket of the request, found by its two ports, so that a
+// fault can end the connection without an answer.
+int connectionSocket(int localPort, int remotePort) {
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return -1;
+  int found = -1;
+  while (dirent* e = readdir(dir)) {
+    if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
+    int fd = std::atoi(e->d_name);
+    sockaddr_in local{}, peer{};
+    socklen_t ll = sizeof local, pl = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
+    if (local.sin_family != AF_INET || ntohs(local.sin_port) != localPort) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+    if (ntohs(peer.sin_port) != remotePort) continue;
+    found = fd;
+    break;
+  }
+  closedir(dir);
+  return found;
+}
+
+// One thread per connection, joined on shutdown: an idle server keeps no
+// worker threads, and a held answer never keeps another request waiting.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  explicit ConnectionThreads(std::atomic<std::size_t>& live) : live_(live) {}
+  ~ConnectionThreads() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    reap();
+    std::lock_guard<std::mutex> lock(mu_);
+    std::uint64_t id = next_++;
+    ++live_;
+    threads_.emplace(id, std::thread([this, id, fn = std::move(fn)] {
+      fn();
+      std::lock_guard<std::mutex> l(mu_);
+      finished_.push_back(id);
+      --live_;
+    }));
+  }
+
+  void shutdown() override {
+    std::map<std::uint64_t, std::thread> all;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      all.swap(threads_);
+      finished_.clear();
+    }
+    for (auto& [id, t] : all) t.join();
+  }
+
+ private:
+  void reap() {
+    std::vector<std::thread> done;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      for (auto id : finished_) {
+        auto it = threads_.find(id);
+        if (it == threads_.end()) continue;
+        done.push_back(std::move(it->second));
+        threads_.erase(it);
+      }
+      finished_.clear();
+    }
+    for (auto& t : done) t.join();
+  }
+
+  std::atomic<std::size_t>& live_;
+  std::mutex mu_;
+  std::uint64_t next_ = 0;
+  std::map<std::uint64_t, std::thread> threads_;
+  std::vector<std::uint64_t> finished_;
+};
+
+// Headers as the client sent them; the dispatcher hides some from the
+// library (see preRoute) and reads the originals back here.
+thread_local httplib::Headers tOriginalHeaders;
+
+std::string httpDate(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  return buf;
+}
+
+std::uint64_t fnv1a(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+struct FileRange {
+  enum Kind { Whole, Part, Unsatisfiable } kind = Whole;
+  std::size_t first = 0, last = 0;
+};
+
+// A single byte range of a Range header; several ranges or a form we do not
+// read give the whole file, as the header may be ignored.
+FileRange parseRange(const std::string& header, std::size_t size) {
+  FileRange r;
+  std::string v = header;
+  v.erase(std::remove_if(v.begin(), v.end(), [](unsigned char c) { return std::isspace(c); }),
+          v.end());
+  if (v.rfind("bytes=", 0) != 0) return r;
+  v = v.substr(6);
+  if (v.find(',') != std::string::npos) return r;
+  auto dash = v.find('-');
+  if (dash == std::string::npos) return r;
+  std::string a = v.substr(0, dash), b = v.substr(dash + 1);
+  auto digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  };
+  if (a.empty()) {
+    if (!digits(b)) return r;
+    std::size_t n = std::stoull(b);
+    if (n == 0 || size == 0) return {FileRange::Unsatisfiable};
+    r.kind = FileRange::Part;
+    r.first = n >= size ? 0 : size - n;
+    r.last = size - 1;
+    return r;
+  }
+  if (!digits(a) || (!b.empty() && !digits(b))) return r;
+  std::size_t first = std::stoull(a);
+  std::size_t last = b.empty() ? (size ? size - 1 : 0) : std::stoull(b);
+  if (!b.empty() && last < first) return r;
+  if (first >= size) return {FileRange::Unsatisfiable};
+  r.kind = FileRange::Part;
+  r.first = first;
+  r.last = std::min(last, size - 1);
+  return r;
+}
+
+}  // namespace
+
+// --- ServerRequest / ServerResponse ----------------------------------------
+
+bool ServerRequest::hasQuery(std::string_view key) const {
+  return std::any_of(query.begin(), query.end(), [&](const auto& p) { return p.first == key; });
+}
+
+std::string ServerRequest::queryValue(std::string_view key) const {
+  for (const auto& [k, v] : query)
+    if (k == key) return v;
+  return {};
+}
+
+std::string ServerRequest::header(std::string_view name) const {
+  for (const auto& [k, v] : headers)
+    if (text::equalsIgnoringCase(k, name)) return v;
+  return {};
+}
+
+bool ServerRequest::hasHeader(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& p) { return text::equalsIgnoringCase(p.first, name); });
+}
+
+QueryList ServerRequest::form() const { return text::parseQuery(body); }
+
+std::string ServerRequest::formValue(std::string_view key) const {
+  for (const auto& [k, v] : form())
+    if (k == key) return v;
+  return {};
+}
+
+void ServerResponse::setHeader(std::string name, std::string value) {
+  headers.erase(std::remove_if(headers.begin(), headers.end(),
+                               [&](const auto& p) { return text::equalsIgnoringCase(p.first, name); }),
+                headers.end());
+  headers.emplace_back(std::move(name), std::move(value));
+}
+
+std::string ServerResponse::header(std::string_view name) const {
+  for (const auto& [k, v] : headers)
+    if (text::equalsIgnoringCase(k, name)) return v;
+  return {};
+}
+
+void ServerResponse::json(const ns::Value& value, int st) { jsonText(text::toJSON(value), st); }
+
+void ServerResponse::jsonText(std::string t, int st) {
+  status = st;
+  body = std::move(t);
+  setHeader("Content-Type", "application/json; charset=utf-8");
+}
+
+void ServerResponse::bytes(std::string data, std::string contentType, int st) {
+  status = st;
+  body = std::move(data);
+  setHeader("Content-Type", std::move(contentType));
+}
+
+void ServerResponse::text(std::string t, std::string contentType, int st) {
+  bytes(std::move(t), std::move(contentType), st);
+}
+
+void ServerResponse::error(int st, long errcode, std::string errmsg, ns::Value detail,
+                           std::string causemsg) {
+  ns::Dictionary d;
+  d.set("errcode", ns::Value(static_cast<long long>(errcode)));
+  if (causemsg.empty()) causemsg = errmsg;
+  d.set("errmsg", ns::Value(std::move(errmsg)));
+  d.set("detail", detail.isNil() ? ns::Value(ns::Dictionary{}) : std::move(detail));
+  d.set("causemsg", ns::Value(std::move(causemsg)));
+  json(ns::Value(std::move(d)), st);
+}
+
+void serveFile(const ServerRequest& request, ServerResponse& response, const HostedFile& file) {
+  response.setHeader("ETag", file.etag);
+  response.setHeader("Last-Modified", file.lastModified);
+  response.setHeader("Accept-Ranges", "bytes");
+  const std::size_t size = file.content.size();
+  std::string range = request.header("Range");
+  std::string ifRange = request.header("If-Range");
+  bool honour = !range.empty() && (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
+  FileRange r = honour ? parseRange(range, size) : FileRange{};
+  switch (r.kind) {
+    case FileRange::Whole:
+      response.bytes(file.content, file.contentType, 200);
+      break;
+    case FileRange::Part:
+      response.bytes(file.content.substr(r.first, r.last - r.first + 1), file.contentType, 206);
+      response.setHeader("Content-Range", "bytes " + std::to_string(r.first) + "-" +
+                                              std::to_string(r.last) + "/" + std::to_string(size));
+      break;
+    case FileRange::Unsatisfiable:
+      response.error(416, 416000, "Requested range not satisfiable");
+      response.setHeader("Content-Range", "bytes */" + std::to_string(size));
+      break;
+  }
+}
+
+// --- Hold state -------------------------------------------------------------
+
+struct TestServer::Hold::State {
+  std::string resource, method;
+  std::optional<std::size_t> afterBytes;
+  mutable std::mutex mu;
+  mutable std::condition_variable cv;
+  bool released = false;
+  bool dropped = false;
+  bool serverStopping = false;
+  std::size_t caught = 0;
+  std::size_t waiting = 0;
+
+  // Waits until the answer may go on; false when it must be dropped.
+  bool wait() {
+    std::unique_lock<std::mutex> lock(mu);
+    ++caught;
+    ++waiting;
+    cv.notify_all();
+    cv.wait(lock, [&] { return released || dropped || serverStopping; });
+    --waiting;
+    return !(dropped || serverStopping);
+  }
+  void set(bool State::*flag) {
+    std::lock_guard<std::mutex> lock(mu);
+    this->*flag = true;
+    cv.notify_all();
+  }
+};
+
+TestServer::Hold::Hold() = default;
+TestServer::Hold::Hold(std::shared_ptr<State> s) : state_(std::move(s)) {}
+TestServer::Hold::Hold(Hold&&) noexcept = default;
+TestServer::Hold& TestServer::Hold::operator=(Hold&& o) noexcept {
+  if (this != &o) {
+    release();
+    state_ = std::move(o.state_);
+  }
+  return *this;
+}
+TestServer::Hold::~Hold() { release(); }
+
+void TestServer::Hold::release() {
+  if (state_) state_->set(&State::released);
+}
+
+void TestServer::Hold::drop() {
+  if (state_) state_->set(&State::dropped);
+}
+
+std::size_t TestServer::Hold::heldCount() const {
+  if (!state_) return 0;
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->waiting;
+}
+
+bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bound) const {
+  if (!state_) return false;
+  std::unique_lock<std::mutex> lock(state_->mu);
+  return state_->cv.wait_for(lock, bound, [&] { return state_->caught >= n; });
+}
+
+// --- The server -------------------------------------------------------------
+
+struct TestServer::Impl {
+  struct Fault {
+    enum Kind { Drop, Fail, Slow } kind = Drop;
+    std::string resource, method;
+    int status = 0;
+    ns::Value body;
+    std::size_t chunk = 0;
+    std::chrono::milliseconds interval{0};
+  };
+  struct AuthRule {
+    std::string path, expected, realm;
+  };
+  // The answer's way out: whole, or through a provider that can pause.
+  struct Pacing {
+    std::shared_ptr<Hold::State> hold;
+    std::size_t holdAfter = 0;
+    std::size_t chunk = 0;
+    std::chrono::milliseconds interval{0};
+  };
+
+  TestServerOptions options;
+  std::unique_ptr<httplib::Server> server;
+  std::thread listener;
+  std::atomic<bool> listenerDone{false};
+  std::atomic<std::size_t> liveConnections{0};
+  int port = 0;
+
+  mutable std::mutex mu;
+  mutable std::condition_variable recordedCv;
+  std::condition_variable stopCv;
+  bool stopping = false;
+  std::vector<ServerRequest> recorded;
+  std::uint64_t sequence = 0;
+  std::map<std::pair<std::string, std::string>, Handler> resourceRoutes, pathRoutes;
+  std::map<std::string, HostedFile, std::less<>> files;
+  std::uint64_t fileVersion = 0;
+  std::time_t lastFileDate = 0;
+  std::vector<AuthRule> authRules;
+  std::vector<Fault> faults;
+  std::vector<std::weak_ptr<Hold::State>> holds;
+
+  explicit Impl(TestServerOptions o) : options(std::move(o)) {}
+
+  void addFault(Fault f) {
+    std::lock_guard<std::mutex> lock(mu);
+    faults.push_back(std::move(f));
+  }
+
+  std::string resourceOf(const std::string& path) const {
+    const std::string& p = options.prefix;
+    if (p.empty()) return path;
+    if (path.size() > p.size() && path.compare(0, p.size(), p) == 0 && path[p.size()] == '/')
+      return path.substr(p.size());
+    return {};
+  }
+
+  ServerRequest makeRequest(const httplib::Request& req) {
+    ServerRequest r;
+    r.httpMethod = req.method;
+    r.target = req.target;
+    r.path = text::collapseSlashes(req.path);
+    r.resource = resourceOf(r.path);
+    auto q = req.target.find('?');
+    if (q != std::string::npos) r.query = text::parseQuery(req.target.substr(q + 1));
+    for (const auto& [k, v] : tOriginalHeaders) r.headers.emplace_back(k, v);
+    r.body = req.body;
+    r.json = text::parseJSON(r.body);
+    r.https = options.https;
+    return r;
+  }
+
+  void record(ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    r.sequence = ++sequence;
+    recorded.push_back(r);
+    recordedCv.notify_all();
+  }
+
+  std::shared_ptr<Hold::State> matchingHold(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    for (auto it = holds.begin(); it != holds.end();) {
+      auto s = it->lock();
+      if (!s) {
+        it = holds.erase(it);
+        continue;
+      }
+      bool done;
+      {
+        std::lock_guard<std::mutex> l(s->mu);
+        done = s->released || s->dropped;
+      }
+      if (!done && pathMatches(s->resource, r) && methodMatches(s->method, r)) return s;
+      ++it;
+    }
+    return nullptr;
+  }
+
+  std::optional<Fault> matchingFault(const ServerRequest& r, Fault::Kind kind) {
+    std::lock_guard<std::mutex> lock(mu);
+    for (auto it = faults.rbegin(); it != faults.rend(); ++it)
+      if (it->kind == kind && pathMatches(it->resource, r) && methodMatches(it->method, r)) return *it;
+    return std::nullopt;
+  }
+
+  const AuthRule* authRuleFor(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    for (const auto& rule : authRules) {
+      bool under = rule.path.back() == '/' && r.path.rfind(rule.path, 0) == 0;
+      if (under || rule.path == r.path || (!r.resource.empty() && rule.path == r.resource)) return &rule;
+    }
+    return nullptr;
+  }
+
+  // The route, a hosted file, or the error a server gives for an API it does
+  // not offer.
+  void route(const ServerRequest& r, ServerResponse& out) {
+    Handler h;
+    std::optional<HostedFile> file;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      const std::string method = r.apiMethod();
+      auto find = [&](const auto& table, const std::string& key) -> Handler {
+        if (key.empty()) return {};
+        if (auto it = table.find({key, method}); it != table.end()) return it->second;
+        if (auto it = table.find({key, std::string()}); it != table.end()) return it->second;
+        return {};
+      };
+      h = find(resourceRoutes, r.resource);
+      if (!h) h = find(pathRoutes, r.path);
+      if (!h) {
+        if (auto it = files.find(r.path); it != files.end()) file = it->second;
+      }
+    }
+    if (h) {
+      h(r, out);
+    } else if (file) {
+      if (r.httpMethod == "GET" || r.httpMethod == "HEAD")
+        serveFile(r, out, *file);
+      else
+        out.error(405, 405000, "Method not allowed");
+    } else {
+      out.error(404, 501002, "The API is not supported", {},
+                "No resource " + r.path + " with method " + r.apiMethod());
+    }
+  }
+
+  void dropConnection(const httplib::Request& req) {
+    int fd = connectionSocket(req.local_port, req.remote_port);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  }
+
+  // Waits `interval` unless the server stops first; false when it stops.
+  bool pause(std::chrono::milliseconds interval) {
+    std::unique_lock<std::mutex> lock(mu);
+    return !stopCv.wait_for(lock, interval, [&] { return stopping; });
+  }
+
+  void emit(const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
+    res.status = out.status;
+    std::string contentType;
+    for (const auto& [k, v] : out.headers) {
+      if (text::equalsIgnoringCase(k, "Content-Type")) {
+        contentType = v;
+        continue;
+      }
+      if (text::equalsIgnoringCase(k, "Content-Length")) continue;
+      res.headers.emplace(k, v);
+    }
+    if (!pacing.hold && pacing.chunk == 0) {
+      res.body = out.body;
+      if (!contentType.empty()) res.set_header("Content-Type", contentType);
+      return;
+    }
+    if (contentType.empty()) contentType = "application/octet-stream";
+    auto body = std::make_shared<std::string>(out.body);
+    res.set_content_provider(
+        body->size(), contentType,
+        [this, body, pacing, started = false](std::size_t offset, std::size_t length,
+                                               httplib::DataSink& sink) mutable {
+          std::size_t n = length;
+          if (pacing.chunk) {
+            if (started && !pause(pacing.interval)) return false;
+            n = std::min(n, pacing.chunk);
+          }
+          if (pacing.hold && offset < pacing.holdAfter) n = std::min(n, pacing.holdAfter - offset);
+          if (pacing.hold && offset == pacing.holdAfter && !pacing.hold->wait()) return false;
+          started = true;
+          return sink.write(body->data() + offset, n);
+        });
+  }
+
+  void dispatch(const httplib::Request& req, httplib::Response& res) {
+    ServerRequest r = makeRequest(req);
+    record(r);
+    ServerResponse out;
+    if (const AuthRule* rule = authRuleFor(r)) {
+      std::string given = r.header("Authorization");
+      auto sp = given.find(' ');
+      bool ok = sp != std::string::npos && text::equalsIgnoringCase(given.substr(0, sp), "Basic") &&
+                given.substr(sp + 1) == rule->expected;
+      if (!ok) {
+        out.error(401, 401000, "Authentication required");
+        out.setHeader("WWW-Authenticate", "Basic realm=\"" + rule->realm + "\"");
+        emit(out, res, {});
+        return;
+      }
+    }
+    if (matchingFault(r, Fault::Drop)) {
+      dropConnection(req);
+      res.status = 500;
+      return;
+    }
+    Pacing pacing;
+    if (auto hold = matchingHold(r)) {
+      if (hold->afterBytes) {
+        pacing.hold = hold;
+      } else if (!hold->wait()) {
+        dropConnection(req);
+        res.status = 500;
+        return;
+      }
+    }
+    if (auto fail = matchingFault(r, Fault::Fail)) {
+      if (fail->body.isArray() || fail->body.isDictionary())
+        out.json(fail->body, fail->status);
+      else
+        out.text(fail->body.stringValue(), "text/plain; charset=utf-8", fail->status);
+    } else {
+      try {
+        route(r, out);
+      } catch (const std::exception& e) {
+        out = {};
+        out.error(500, 500000, "Handler failed", {}, e.what());
+      }
+    }
+    if (pacing.hold && out.body.empty()) {
+      // Nothing to send half of: hold the whole answer.
+      if (!pacing.hold->wait()) {
+        dropConnection(req);
+        res.status = 500;
+        return;
+      }
+      pacing.hold = nullptr;
+    }
+    if (pacing.hold) pacing.holdAfter = std::min(*pacing.hold->afterBytes, out.body.size());
+    if (auto slow = matchingFault(r, Fault::Slow)) {
+      pacing.chunk = std::max<std::size_t>(1, slow->chunk);
+      pacing.interval = slow->interval;
+    }
+    if (r.httpMethod == "HEAD") pacing = {};
+    emit(out, res, pacing);
+  }
+
+  // Runs before the library reads the body: the library would parse form and
+  // multipart bodies itself, apply ranges to every answer and compress
+  // answers; the tests want raw bodies and answers exactly as routed.
+  void preRoute(const httplib::Request& creq) {
+    auto& req = const_cast<httplib::Request&>(creq);
+    tOriginalHeaders = req.headers;
+    req.ranges.clear();
+    req.headers.erase("Content-Type");
+    req.headers.erase("Accept-Encoding");
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      stopping = true;
+      for (auto& w : holds)
+        if (auto s = w.lock()) s->set(&Hold::State::serverStopping);
+      stopCv.notify_all();
+    }
+    server->stop();
+    if (listener.joinable()) listener.join();
+  }
+};
+
+namespace {
+
+// Loads a PEM chain and key into the TLS context of the server.
+bool setUpTLS(SSL_CTX& ctx, const std::string& certPem, const std::string& keyPem) {
+  BIO* certs = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
+  BIO* key = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
+  bool ok = certs && key;
+  if (ok) {
+    X509* leaf = PEM_read_bio_X509(certs, nullptr, nullptr, nullptr);
+    ok = leaf && SSL_CTX_use_certificate(&ctx, leaf) == 1;
+    X509_free(leaf);
+    while (ok) {
+      X509* extra = PEM_read_bio_X509(certs, nullptr, nullptr, nullptr);
+      if (!extra) break;
+      if (SSL_CTX_add_extra_chain_cert(&ctx, extra) != 1) {
+        X509_free(extra);
+        ok = false;
+      }
+    }
+    ERR_clear_error();
+    EVP_PKEY* pkey = ok ? PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr) : nullptr;
+    ok = pkey && SSL_CTX_use_PrivateKey(&ctx, pkey) == 1 && SSL_CTX_check_private_key(&ctx) == 1;
+    EVP_PKEY_free(pkey);
+  }
+  BIO_free(certs);
+  BIO_free(key);
+  return ok;
+}
+
+}  // namespace
+
+TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  // A client that gave up leaves a closed socket behind a held answer; a
+  // write to it must fail, not end the process.
+  static std::once_flag ignorePipe;
+  std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
+
+  Impl& d = *impl_;
+  if (!d.options.prefix.empty() && d.options.prefix.front() != '/') d.options.prefix.insert(0, "/");
+  while (!d.options.prefix.empty() && d.options.prefix.back() == '/') d.options.prefix.pop_back();
+
+  if (d.options.https) {
+    if (d.options.certificatePem.empty() || d.options.privateKeyPem.empty())
+      throw std::runtime_error("TestServer " + d.options.name + ": https needs a certificate and key");
+    std::string cert = d.options.certificatePem, key = d.options.privateKeyPem;
+    d.server = std::make_unique<httplib::SSLServer>(
+        [cert, key](SSL_CTX& ctx) { return setUpTLS(ctx, cert, key); });
+  } else {
+    d.server = std::make_unique<httplib::Server>();
+  }
+  if (!d.server->is_valid()) throw std::runtime_error("TestServer " + d.options.name + ": bad TLS setup");
+
+  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections); };
+  // One answer per connection: nothing idles in a worker, so stopping never
+  // waits for a client's kept-alive socket.
+  d.server->set_keep_alive_max_count(1);
+  d.server->set_tcp_nodelay(true);
+  d.server->set_pre_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
+    d.preRoute(req);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.dispatch(req, res); };
+  d.server->Get(".*", handler);
+  d.server->Post(".*", handler);
+  d.server->Put(".*", handler);
+  d.server->Patch(".*", handler);
+  d.server->Delete(".*", handler);
+  d.server->Options(".*", handler);
+
+  d.port = d.server->bind_to_any_port("127.0.0.1");
+  if (d.port <= 0) throw std::runtime_error("TestServer " + d.options.name + ": cannot bind 127.0.0.1");
+  d.listener = std::thread([&d] {
+    d.server->listen_after_bind();
+    d.listenerDone = true;
+  });
+  // stop() only works once the accept loop runs; this is a matter of
+  // microseconds after the thread starts.
+  while (!d.server->is_running() && !d.listenerDone) std::this_thread::yield();
+  if (d.listenerDone) {
+    d.listener.join();
+    throw std::runtime_error("TestServer " + d.options.name + ": listener ended at once");
+  }
+}
+
+TestServer::~TestServer() { impl_->stop(); }
+
+const std::string& TestServer::name() const { return impl_->options.name; }
+bool TestServer::https() const { return impl_->options.https; }
+int TestServer::port() const { return impl_->port; }
+const std::string& TestServer::prefix() const { return impl_->options.prefix; }
+
+std::string TestServer::baseURL() const {
+  return std::string(https() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) + "/";
+}
+
+std::string TestServer::url(std::string_view resource, std::string_view method,
+                            const QueryList& extra) const {
+  std::string u = baseURL();
+  u.pop_back();
+  u += prefix();
+  u += resource;
+  QueryList q;
+  if (!method.empty()) q.emplace_back("method", std::string(method));
+  q.insert(q.end(), extra.begin(), extra.end());
+  char sep = '?';
+  for (const auto& [k, v] : q) {
+    u += sep;
+    u += text::percentEncode(k) + "=" + text::percentEncode(v);
+    sep = '&';
+  }
+  return u;
+}
+
+std::string TestServer::urlForPath(std::string_view path) const {
+  std::string u = baseURL();
+  u.pop_back();
+  if (path.empty() || path.front() != '/') u += '/';
+  u += path;
+  return u;
+}
+
+void TestServer::on(std::string resource, std::string method, Handler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->resourceRoutes[{std::move(resource), std::move(method)}] = std::move(handler);
+}
+
+void TestServer::onPath(std::string path, std::string method, Handler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->pathRoutes[{std::move(path), std::move(method)}] = std::move(handler);
+}
+
+void TestServer::answerJSON(std::string resource, std::string method, ns::Value value, int status) {
+  on(std::move(resource), std::move(method),
+     [value = std::move(value), status](const ServerRequest&, ServerResponse& out) { out.json(value, status); });
+}
+
+void TestServer::answerError(std::string resource, std::string method, int status, long errcode,
+                             std::string errmsg) {
+  on(std::move(resource), std::move(method),
+     [=](const ServerRequest&, ServerResponse& out) { out.error(status, errcode, errmsg); });
+}
+
+void TestServer::removeRoute(std::string_view resource, std::string_view method) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::pair<std::string, std::string> key{std::string(resource), std::string(method)};
+  impl_->resourceRoutes.erase(key);
+  impl_->pathRoutes.erase(key);
+}
+
+std::string TestServer::putFile(std::string path, std::string content, std::string contentType) {
+  if (path.empty() || path.front() != '/') path.insert(0, "/");
+  std::string u = urlForPath(path);
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  HostedFile f;
+  f.contentType = std::move(contentType);
+  // A new version gets a new tag and a later date, even within one second.
+  std::time_t now = std::time(nullptr);
+  impl_->lastFileDate = std::max(now, impl_->lastFileDate + 1);
+  char tag[64];
+  std::snprintf(tag, sizeof tag, "\"%llu-%016llx\"", static_cast<unsigned long long>(++impl_->fileVersion),
+                static_cast<unsigned long long>(fnv1a(content)));
+  f.etag = tag;
+  f.lastModified = httpDate(impl_->lastFileDate);
+  f.content = std::move(content);
+  impl_->files[std::move(path)] = std::move(f);
+  return u;
+}
+
+std::optional<HostedFile> TestServer::file(std::string_view path) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto it = impl_->files.find(path);
+  if (it == impl_->files.end()) return std::nullopt;
+  return it->second;
+}
+
+void TestServer::removeFile(std::string_view path) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto it = impl_->files.find(path);
+  if (it != impl_->files.end()) impl_->files.erase(it);
+}
+
+void TestServer::requireBasicAuth(std::string path, std::string user, std::string password,
+                                  std::string realm) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->authRules.push_back({std::move(path), text::base64(user + ":" + password), std::move(realm)});
+}
+
+TestServer::Hold TestServer::hold(std::string resource, std::string method,
+                                  std::optional<std::size_t> afterBytes) {
+  auto s = std::make_shared<Hold::State>();
+  s->resource = std::move(resource);
+  s->method = std::move(method);
+  s->afterBytes = afterBytes;
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  if (impl_->stopping) s->serverStopping = true;
+  impl_->holds.push_back(s);
+  return Hold(s);
+}
+
+void TestServer::dropConnections(std::string resource, std::string method) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::Drop;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::failWith(std::string resource, std::string method, int status, ns::Value body) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::Fail;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  f.status = status;
+  f.body = std::move(body);
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::answerSlowly(std::string resource, std::string method, std::size_t chunkBytes,
+                              std::chrono::milliseconds interval) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::Slow;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  f.chunk = chunkBytes;
+  f.interval = interval;
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::clearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->faults.clear();
+}
+
+std::size_t TestServer::requestCount() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->recorded.size();
+}
+
+std::vector<ServerRequest> TestServer::requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->recorded;
+}
+
+ServerRequest TestServer::request(std::size_t index) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->recorded.at(index);
+}
+
+std::optional<ServerRequest> TestServer::lastRequest() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  if (impl_->recorded.empty()) return std::nullopt;
+  return impl_->recorded.back();
+}
+
+std::vector<ServerRequest> TestServer::requestsFor(std::string_view resource, std::string_view method) const {
+  std::vector<ServerRequest> out;
+  std::string res(resource), m(method);
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  for (const auto& r : impl_->recorded)
+    if (pathMatches(res, r) && methodMatches(m, r)) out.push_back(r);
+  return out;
+}
+
+void TestServer::clearRequests() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->recorded.clear();
+}
+
+bool TestServer::waitForRequests(std::size_t n, std::chrono::milliseconds bound) const {
+  std::unique_lock<std::mutex> lock(impl_->mu);
+  return impl_->recordedCv.wait_for(lock, bound, [&] { return impl_->recorded.size() >= n; });
+}
+
+std::size_t TestServer::threadCount() const {
+  return impl_->liveConnections.load() + (impl_->listenerDone ? 0 : 1);
+}
+
+}  // namespace corvane::test
