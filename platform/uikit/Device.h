@@ -1,0 +1,38 @@
+// The device's facts, answered from ns::DeviceSettings; the vendor
+// identifier is a stable upper-case UUID text kept in the sandbox.
+#pragma once
+
+#include <string>
+
+#include "platform/uikit/Interface.h"
+
+namespace ui {
+
+enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 };
+enum class DeviceBatteryState { Unknown = 0, Unplugged = 1, Charging = 2, Full = 3 };
+
+class Device {
+ public:
+  static Device& currentDevice();
+  UserInterfaceIdiom userInterfaceIdiom() const;
+  std::string systemVersion() const;
+  std::string name() const;
+  std::string model() const;
+  std::string localizedModel() const { return model(); }
+  // Made once per sandbox and kept (<home>/Library/Preferences), so it
+  // stays the same across launches of the same installation.
+  std::string identifierForVendor() const;
+  DeviceOrientation orientation() const { return DeviceOrientation::Portrait; }
+  bool isBatteryMonitoringEnabled() const { return batteryMonitoring_; }
+  void setBatteryMonitoringEnabled(bool v) { batteryMonitoring_ = v; }
+  DeviceBatteryState batteryState() const { return batteryMonitoring_ ? DeviceBatteryState::Full : DeviceBatteryState::Unknown; }
+  float batteryLevel() const { return batteryMonitoring_ ? 1.0f : -1.0f; }
+
+ private:
+  bool batteryMonitoring_ = false;
+};
+
+// The platform's idiom test.
+inline bool isPad() { return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad; }
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+// What text inputs share: the keyboard's traits and text ranges in UTF-16
+// units (the units the system's delegates count in).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct Range {
+  std::size_t location = 0;
+  std::size_t length = 0;
+  bool operator==(const Range&) const = default;
+};
+
+enum class KeyboardType {
+  Default = 0,
+  ASCIICapable = 1,
+  NumbersAndPunctuation = 2,
+  URL = 3,
+  NumberPad = 4,
+  PhonePad = 5,
+  NamePhonePad = 6,
+  EmailAddress = 7,
+  DecimalPad = 8,
+  Twitter = 9,
+  WebSearch = 10,
+  ASCIICapableNumberPad = 11,
+};
+
+enum class ReturnKeyType {
+  Default = 0,
+  Go = 1,
+  Google = 2,
+  Join = 3,
+  Next = 4,
+  Route = 5,
+  Search = 6,
+  Send = 7,
+  Yahoo = 8,
+  Done = 9,
+  EmergencyCall = 10,
+  Continue = 11,
+};
+
+enum class TextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
+enum class TextAutocorrectionType { Default = 0, No = 1, Yes = 2 };
+
+struct TextInputTraits {
+  KeyboardType keyboardType = KeyboardType::Default;
+  ReturnKeyType returnKeyType = ReturnKeyType::Default;
+  TextAutocapitalizationType autocapitalizationType = TextAutocapitalizationType::Sentences;
+  TextAutocorrectionType autocorrectionType = TextAutocorrectionType::Default;
+  bool enablesReturnKeyAutomatically = false;
+  bool secureTextEntry = false;
+};
+
+// UTF-16 length of UTF-8 text, and the text with a UTF-16 range replaced
+// (the range cut to the text; a cut inside a surrogate pair moves to the
+// pair's start).
+std::size_t textUTF16Length(const std::string& text);
+std::string textReplacingRange(const std::string& text, Range range, const std::string& replacement);
+// The UTF-16 range of the last user-perceived character (what delete removes).
+Range textLastCharacterRange(const std::string& text);
+// The user-perceived characters of a text, one string each (what a person types).
+std::vector<std::string> textCharacters(const std::string& text);
+
+}  // namespace ui
