@@ -51,10 +51,30 @@ enum URLErrorCode : long {
   NSURLErrorDownloadDecodingFailedToComplete = -3007,
 };
 
+// Codes of the file and property-list errors (NSCocoaErrorDomain).
+enum CocoaErrorCode : long {
+  NSFileNoSuchFileError = 4,
+  NSFileReadUnknownError = 256,
+  NSFileReadNoPermissionError = 257,
+  NSFileReadInvalidFileNameError = 258,
+  NSFileReadCorruptFileError = 259,
+  NSFileReadNoSuchFileError = 260,
+  NSFileReadTooLargeError = 263,
+  NSFileWriteUnknownError = 512,
+  NSFileWriteNoPermissionError = 513,
+  NSFileWriteInvalidFileNameError = 514,
+  NSFileWriteFileExistsError = 516,
+  NSFileWriteOutOfSpaceError = 640,
+  NSFileWriteVolumeReadOnlyError = 642,
+  NSPropertyListReadCorruptError = 3840,
+  NSPropertyListWriteInvalidError = 3852,
+};
+
 // User-info keys.
 inline constexpr const char* NSLocalizedDescriptionKey = "NSLocalizedDescription";
 inline constexpr const char* NSURLErrorFailingURLStringErrorKey = "NSErrorFailingURLStringKey";
 inline constexpr const char* NSUnderlyingErrorKey = "NSUnderlyingError";
+inline constexpr const char* NSFilePathErrorKey = "NSFilePath";
 // Resume data of a cancelled download travels in the error's user info.
 inline constexpr const char* NSURLSessionDownloadTaskResumeData = "NSURLSessionDownloadTaskResumeData";
 
@@ -65,6 +85,12 @@ class Error {
       : domain_(std::move(domain)), code_(code), userInfo_(std::move(userInfo)) {}
   static std::shared_ptr<Error> errorWithDomain_code_userInfo(std::string domain, long code,
                                                               Dictionary userInfo = {}) {
+    return std::make_shared<Error>(std::move(domain), code, std::move(userInfo));
+  }
+  // An error whose user info carries the given description.
+  static std::shared_ptr<Error> withDescription(std::string domain, long code, std::string description,
+                                                Dictionary userInfo = {}) {
+    userInfo.set(NSLocalizedDescriptionKey, std::move(description));
     return std::make_shared<Error>(std::move(domain), code, std::move(userInfo));
   }
 

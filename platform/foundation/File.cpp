@@ -1,0 +1,197 @@
+#include "platform/foundation/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace ns {
+
+namespace {
+
+// Closes on every path out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now and answers errno of a failed close (0 when it worked).
+  int close() {
+    int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+bool fail(ErrorPtr* error, int err, const std::string& path, bool writing) {
+  if (error) *error = File::errorForErrno(err, path, writing);
+  return false;
+}
+
+std::nullopt_t failRead(ErrorPtr* error, int err, const std::string& path) {
+  fail(error, err, path, false);
+  return std::nullopt;
+}
+
+int writeAll(int fd, File::Bytes bytes) {
+  const std::uint8_t* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+File::Bytes bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string fileName(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ErrorPtr File::errorForErrno(int err, const std::string& path, bool writing) {
+  long code;
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: code = writing ? NSFileNoSuchFileError : NSFileReadNoSuchFileError; break;
+    case EACCES:
+    case EPERM: code = writing ? NSFileWriteNoPermissionError : NSFileReadNoPermissionError; break;
+    case ENOSPC:
+    case EDQUOT: code = NSFileWriteOutOfSpaceError; break;
+    case EROFS: code = NSFileWriteVolumeReadOnlyError; break;
+    case EEXIST: code = NSFileWriteFileExistsError; break;
+    case ENAMETOOLONG: code = writing ? NSFileWriteInvalidFileNameError : NSFileReadInvalidFileNameError; break;
+    case EFBIG: code = writing ? NSFileWriteUnknownError : NSFileReadTooLargeError; break;
+    default: code = writing ? NSFileWriteUnknownError : NSFileReadUnknownError; break;
+  }
+  std::string reason = std::error_code(err, std::generic_category()).message();
+  std::string text = std::string("The file \u201C") + fileName(path) + "\u201D couldn\u2019t be " +
+                     (writing ? "saved" : "opened") + ": " + reason + ".";
+  Dictionary underlying{{"domain", NSPOSIXErrorDomain}, {"code", err}};
+  return Error::withDescription(NSCocoaErrorDomain, code, std::move(text),
+                                Dictionary{{NSFilePathErrorKey, path}, {NSUnderlyingErrorKey, underlying}});
+}
+
+std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return failRead(error, errno, path);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failRead(error, errno, path);
+  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, path);
+  Data out;
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  // The size may change while reading; read to the end, not to st_size.
+  std::uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failRead(error, errno, path);
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+  }
+  return out;
+}
+
+std::optional<std::string> File::readText(const std::string& path, ErrorPtr* error) {
+  auto data = read(path, error);
+  if (!data) return std::nullopt;
+  return std::string(data->begin(), data->end());
+}
+
+std::optional<Data> File::readRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                    ErrorPtr* error) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return failRead(error, errno, path);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failRead(error, errno, path);
+  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, path);
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Data{};
+  Data out;
+  std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+  if (offset < fileSize) out.reserve(static_cast<std::size_t>(std::min(length, fileSize - offset)));
+  std::uint8_t buf[65536];
+  std::uint64_t pos = offset;
+  while (out.size() < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - out.size()));
+    ssize_t n = ::pread(fd.get(), buf, want, static_cast<off_t>(pos));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failRead(error, errno, path);
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+    pos += static_cast<std::uint64_t>(n);
+  }
+  return out;
+}
+
+bool File::append(const std::string& path, Bytes bytes, ErrorPtr* error) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd.ok()) return fail(error, errno, path, true);
+  if (int err = writeAll(fd.get(), bytes)) return fail(error, err, path, true);
+  if (int err = fd.close()) return fail(error, err, path, true);
+  return true;
+}
+
+bool File::append(const std::string& path, std::string_view text, ErrorPtr* error) {
+  return append(path, bytesOf(text), error);
+}
+
+bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error) {
+  std::string name = fileName(path);
+  if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
+  std::string dir = path.size() > name.size() ? path.substr(0, path.size() - name.size()) : "./";
+  // A hidden sibling, so it is on the same volume and the rename is atomic.
+  std::string tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
+  Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+  if (!fd.ok()) return fail(error, errno, path, true);
+  auto discard = [&](int err) {
+    ::unlink(tmp.c_str());
+    return fail(error, err, path, true);
+  };
+  if (int err = writeAll(fd.get(), bytes)) return discard(err);
+  struct stat st {};
+  mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
+  if (::fchmod(fd.get(), mode) != 0) return discard(errno);
+  if (::fsync(fd.get()) != 0) return discard(errno);
+  if (int err = fd.close()) return discard(err);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return discard(errno);
+  // Make the rename itself durable; a failure here does not undo the write.
+  Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd.ok()) ::fsync(dirFd.get());
+  return true;
+}
+
+bool File::writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error) {
+  return writeAtomically(path, bytesOf(text), error);
+}
+
+std::optional<std::uint64_t> File::size(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace ns

@@ -1,0 +1,44 @@
+// Whole-file and byte-range access for the layers above the file manager:
+// settings and property lists, downloads that grow by appends, resumed
+// transfers that read from an offset.
+//
+// Every replacing write goes through writeAtomically: a temporary file in the
+// same folder, flushed to disk, then renamed over the target, so a reader
+// sees the old file or the new one and never a half-written one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace ns {
+
+class File {
+ public:
+  using Bytes = std::span<const std::uint8_t>;
+
+  static std::optional<Data> read(const std::string& path, ErrorPtr* error = nullptr);
+  static std::optional<std::string> readText(const std::string& path, ErrorPtr* error = nullptr);
+  // Up to length bytes from offset; fewer at the end of the file, none past it.
+  static std::optional<Data> readRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                                       ErrorPtr* error = nullptr);
+  // Appends at the end, creating the file when it is missing.
+  static bool append(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr);
+  static bool append(const std::string& path, std::string_view text, ErrorPtr* error = nullptr);
+  // Replaces the file as one step. A file that exists keeps its permissions.
+  // On failure the old file is untouched and no temporary file is left.
+  static bool writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr);
+  static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr);
+  // Size of a regular file (links followed); nothing when there is none.
+  static std::optional<std::uint64_t> size(const std::string& path);
+
+  // The error the file calls report for a failed system call on path.
+  static ErrorPtr errorForErrno(int err, const std::string& path, bool writing);
+};
+
+}  // namespace ns
