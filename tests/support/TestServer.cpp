@@ -594,13 +594,18 @@ struct TestServer::Impl {
 
   // Runs before the library reads the body: the library would parse form and
   // multipart bodies itself, apply ranges to every answer and compress
-  // answers; the tests want raw bodies and answers exactly as routed.
+  // answers; the tests want raw bodies and answers exactly as routed. The
+  // record keeps the headers as sent.
   void preRoute(const httplib::Request& creq) {
     auto& req = const_cast<httplib::Request&>(creq);
     tOriginalHeaders = req.headers;
     req.ranges.clear();
     req.headers.erase("Content-Type");
     req.headers.erase("Accept-Encoding");
+    // A request without a length or chunks has no body; the library would
+    // wait for the connection to close.
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+      req.headers.emplace("Content-Length", "0");
   }
 
   void stop() {

@@ -1,0 +1,231 @@
+#include "tests/support/Organisation.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace corvane::test {
+
+namespace {
+// Modification times start here and move one second per write, so that a
+// seeded organisation lists the same on every run.
+constexpr std::int64_t kEpochSeconds = 1735689600;  // 2025-01-01T00:00:00Z
+}  // namespace
+
+Organisation::Organisation() = default;
+
+std::unique_ptr<Organisation> Organisation::seeded(const std::string& alicePassword) {
+  auto org = std::make_unique<Organisation>();
+  OrgDepartment top = org->addDepartment("Corvane");
+  OrgDepartment eng = org->addDepartment("Engineering", top.id);
+  OrgDepartment sales = org->addDepartment("Sales", top.id);
+  OrgUser alice = org->addUser("alice", "Alice", alicePassword, {eng.id});
+  org->addUser("bob", "Bob", "bob-test-fixture-1", {sales.id});
+  OrgLibrary lib = org->addLibrary("Alice", LibraryType::User, alice.id);
+  OrgEntry docs = org->addFolder(lib.docid, "Documents", alice.id);
+  OrgEntry photos = org->addFolder(lib.docid, "Photos", alice.id);
+  org->addFile(docs.docid, "readme.txt", "Welcome to the Corvane test organisation.\n", alice.id);
+  std::string plan;
+  for (int i = 0; i < 4096; ++i) plan += static_cast<char>('a' + i % 26);
+  org->addFile(docs.docid, "plan.docx", plan, alice.id);
+  std::string jpeg = "\xFF\xD8\xFF\xE0";
+  jpeg += std::string(2048, '\x5A');
+  jpeg += "\xFF\xD9";
+  org->addFile(photos.docid, "team.jpg", jpeg, alice.id);
+  org->addFile(lib.docid, "notes.txt", "notes\n", alice.id);
+  return org;
+}
+
+std::string Organisation::nextHex() {
+  char buf[33];
+  std::snprintf(buf, sizeof buf, "%016llX%016llX", 0xC0A7A0E000000000ull,
+                static_cast<unsigned long long>(++counter_));
+  return buf;
+}
+
+std::string Organisation::nextId(const char* kind) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s-%08llu", kind, static_cast<unsigned long long>(++counter_));
+  return buf;
+}
+
+std::string Organisation::nextRev() { return nextHex(); }
+
+OrgDepartment Organisation::addDepartment(const std::string& name, const std::string& parentId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgDepartment d{nextId("dept"), name, parentId};
+  departments_[d.id] = d;
+  return d;
+}
+
+OrgUser Organisation::addUser(const std::string& account, const std::string& name,
+                              const std::string& password, const std::vector<std::string>& departmentIds) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgUser u;
+  u.id = nextId("user");
+  u.account = account;
+  u.name = name;
+  u.password = password;
+  u.email = account + "@corvane.test";
+  u.departmentIds = departmentIds;
+  users_[u.id] = u;
+  return u;
+}
+
+OrgLibrary Organisation::addLibrary(const std::string& name, LibraryType type, const std::string& ownerId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgLibrary l{"gns://" + nextHex(), name, type, ownerId};
+  libraries_[l.docid] = l;
+  return l;
+}
+
+OrgEntry Organisation::addFolder(const std::string& parentDocid, const std::string& name,
+                                 const std::string& creatorId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgEntry e;
+  e.docid = parentDocid + "/" + nextHex();
+  e.parentDocid = parentDocid;
+  e.name = name;
+  e.isFolder = true;
+  e.rev = nextRev();
+  e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
+  e.creatorId = creatorId;
+  entries_[e.docid] = e;
+  return e;
+}
+
+OrgEntry Organisation::addFile(const std::string& parentDocid, const std::string& name, std::string content,
+                               const std::string& creatorId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgEntry e;
+  e.docid = parentDocid + "/" + nextHex();
+  e.parentDocid = parentDocid;
+  e.name = name;
+  e.content = std::move(content);
+  e.rev = nextRev();
+  e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
+  e.creatorId = creatorId;
+  entries_[e.docid] = e;
+  return e;
+}
+
+std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, std::string content) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(docid);
+  if (it == entries_.end() || it->second.isFolder) return std::nullopt;
+  it->second.content = std::move(content);
+  it->second.rev = nextRev();
+  it->second.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
+  return it->second;
+}
+
+bool Organisation::remove(const std::string& docid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!entries_.count(docid)) return false;
+  const std::string under = docid + "/";
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->first == docid || it->first.rfind(under, 0) == 0)
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+  return true;
+}
+
+std::optional<OrgUser> Organisation::userById(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = users_.find(id);
+  if (it == users_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<OrgUser> Organisation::userByAccount(const std::string& account) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& [id, u] : users_)
+    if (u.account == account) return u;
+  return std::nullopt;
+}
+
+std::vector<OrgUser> Organisation::users() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<OrgUser> out;
+  for (const auto& [id, u] : users_) out.push_back(u);
+  return out;
+}
+
+std::vector<OrgDepartment> Organisation::departments() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<OrgDepartment> out;
+  for (const auto& [id, d] : departments_) out.push_back(d);
+  return out;
+}
+
+std::optional<OrgLibrary> Organisation::library(const std::string& docid) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = libraries_.find(docid);
+  if (it == libraries_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<OrgLibrary> Organisation::libraries() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<OrgLibrary> out;
+  for (const auto& [id, l] : libraries_) out.push_back(l);
+  return out;
+}
+
+std::vector<OrgLibrary> Organisation::librariesOf(const std::string& userId) const {
+  std::vector<OrgLibrary> out;
+  for (auto& l : libraries())
+    if (l.ownerId == userId) out.push_back(l);
+  return out;
+}
+
+std::optional<OrgEntry> Organisation::entry(const std::string& docid) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(docid);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<OrgEntry> Organisation::children(const std::string& parentDocid) const {
+  std::vector<OrgEntry> out;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [id, e] : entries_)
+      if (e.parentDocid == parentDocid) out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const OrgEntry& a, const OrgEntry& b) {
+    if (a.isFolder != b.isFolder) return a.isFolder;
+    return a.name < b.name;
+  });
+  return out;
+}
+
+std::optional<OrgEntry> Organisation::childNamed(const std::string& parentDocid, const std::string& name) const {
+  for (auto& e : children(parentDocid))
+    if (e.name == name) return e;
+  return std::nullopt;
+}
+
+std::string Organisation::signIn(const std::string& userId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string token = nextHex();
+  tokens_[token] = userId;
+  return token;
+}
+
+std::optional<OrgUser> Organisation::userForToken(const std::string& tokenId) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto t = tokens_.find(tokenId);
+  if (t == tokens_.end()) return std::nullopt;
+  auto u = users_.find(t->second);
+  if (u == users_.end()) return std::nullopt;
+  return u->second;
+}
+
+void Organisation::signOut(const std::string& tokenId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  tokens_.erase(tokenId);
+}
+
+}  // namespace corvane::test

@@ -1,0 +1,47 @@
+// A whole local Corvane: the access-control service (KORP) and the file
+// service as two test servers over one seeded organisation, answering the
+// calls every client makes before it signs in (the configuration and the
+// probes). Suites add the resources they exercise.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "tests/support/Organisation.h"
+#include "tests/support/TestServer.h"
+
+namespace corvane::test {
+
+struct TestCorvaneOptions {
+  bool https = false;
+  CertificateKind certificate = CertificateKind::Valid;
+  // The client's "openapi_version", as it appears in paths.
+  std::string prefix = "/v1";
+  std::string serverVersion = "6.0.10-20200101-1000";
+  std::string alicePassword = Organisation::kDefaultTestPassword;
+};
+
+class TestCorvane {
+ public:
+  explicit TestCorvane(TestCorvaneOptions options = {});
+  ~TestCorvane();
+  TestCorvane(const TestCorvane&) = delete;
+  TestCorvane& operator=(const TestCorvane&) = delete;
+
+  TestServer& korp() { return *korp_; }
+  TestServer& vlsp() { return *vlsp_; }
+  Organisation& organisation() { return *org_; }
+  const TestCorvaneOptions& options() const { return options_; }
+
+  // The answer of "/auth1" method "getconfig": the configuration record.
+  ns::Dictionary serverConfig() const;
+
+ private:
+  TestCorvaneOptions options_;
+  std::unique_ptr<Organisation> org_;
+  std::unique_ptr<TestServer> korp_;
+  std::unique_ptr<TestServer> vlsp_;
+};
+
+}  // namespace corvane::test

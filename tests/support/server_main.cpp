@@ -1,0 +1,70 @@
+// corvane-test-server: the local Corvane (access-control service and file
+// service over a seeded organisation) as a program, for running the client
+// against it by hand or from a script. Prints "korp=PORT vlsp=PORT" on one
+// line, then serves until it is killed or its standard input closes.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: corvane-test-server [--https] [--server-version V] [--password P]\n"
+               "                           [--prefix /v1] [--ignore-stdin]\n"
+               "  --password P   password of the seeded user \"alice\" (default: the test\n"
+               "                 fixture value %s)\n"
+               "  --ignore-stdin serve until killed, also when standard input is closed\n",
+               corvane::test::Organisation::kDefaultTestPassword);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  corvane::test::TestCorvaneOptions options;
+  bool ignoreStdin = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--https") {
+      options.https = true;
+    } else if (a == "--server-version") {
+      options.serverVersion = value();
+    } else if (a == "--password") {
+      options.alicePassword = value();
+    } else if (a == "--prefix") {
+      options.prefix = value();
+    } else if (a == "--ignore-stdin") {
+      ignoreStdin = true;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  try {
+    corvane::test::TestCorvane corvane(options);
+    std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
+    std::fflush(stdout);
+    if (ignoreStdin) {
+      for (;;) pause();
+    }
+    char buf[256];
+    while (::read(STDIN_FILENO, buf, sizeof buf) > 0) {
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvane-test-server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
