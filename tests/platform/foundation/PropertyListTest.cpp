@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/File.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using corvane::test::TempDir;
+using ns::PropertyList;
+using ns::PropertyListFormat;
+using ns::Value;
+
+const char* formatName(PropertyListFormat f) { return f == PropertyListFormat::XML ? "xml" : "binary"; }
+
+// Equality that also tells Boolean from Integer and compares keys in order.
+void expectSame(const Value& got, const Value& want) {
+  ASSERT_EQ(got.type(), want.type()) << got.description() << " vs " << want.description();
+  if (want.isDictionary()) {
+    EXPECT_EQ(got.dictionary().keys(), want.dictionary().keys());
+    for (const auto& [k, v] : want.dictionary()) expectSame(got[k], v);
+  } else if (want.isArray()) {
+    ASSERT_EQ(got.array().size(), want.array().size());
+    for (std::size_t i = 0; i < want.array().size(); ++i) expectSame(got[i], want[i]);
+  } else if (want.isDate()) {
+    EXPECT_DOUBLE_EQ(got.date().timeIntervalSince1970(), want.date().timeIntervalSince1970());
+  } else {
+    EXPECT_EQ(got, want);
+  }
+}
+
+Value roundTrip(const Value& v, PropertyListFormat f) {
+  auto bytes = PropertyList::dataWithPropertyList_format(v, f);
+  EXPECT_TRUE(bytes);
+  if (!bytes) return Value();
+  PropertyListFormat seen{};
+  auto back = PropertyList::propertyListWithData(*bytes, &seen);
+  EXPECT_TRUE(back);
+  EXPECT_EQ(seen, f);
+  return back.value_or(Value());
+}
+
+TEST(PropertyList, EveryKindRoundTripsInBothFormats) {
+  struct Case {
+    const char* what;
+    Value value;
+  };
+  const std::vector<Case> cases = {
+      {"true stays boolean", Value(true)},
+      {"false stays boolean", Value(false)},
+      {"zero", Value(0)},
+      {"negative", Value(-5)},
+      {"largest", Value(std::numeric_limits<long long>::max())},
+      {"smallest", Value(std::numeric_limits<long long>::min())},
+      {"real", Value(0.1)},
+      {"third", Value(1.0 / 3)},
+      {"huge real", Value(-1e300)},
+      {"whole real stays real", Value(2.0)},
+      {"text", Value("a<b>&\"c'")},
+      {"unicode", Value("\u4E2D\u6587 \U0001F600 caf\u00E9")},
+      {"empty text", Value("")},
+      {"data", Value(ns::Data{0, 1, 2, 0xFF, 0})},
+      {"empty data", Value(ns::Data{})},
+      {"date", Value(ns::Date::dateWithTimeIntervalSince1970(1700000000))},
+      {"date before 2001", Value(ns::Date::dateWithTimeIntervalSince1970(86400 * 365))},
+      {"date far ahead", Value(ns::Date::dateWithTimeIntervalSince1970(5000000000.0))},
+      {"empty array", Value(ns::Array{})},
+      {"empty dictionary", Value(ns::Dictionary{})},
+      {"array of kinds", Value(ns::Array{Value(1), Value(false), Value("x"), Value(ns::Array{Value(2.5)})})},
+      {"keys keep their order",
+       Value(ns::Dictionary{{"zeta", 1}, {"alpha", true}, {"mid", "m"}, {"nested", ns::Dictionary{{"b", 1}, {"a", 2}}}})},
+  };
+  for (PropertyListFormat f : {PropertyListFormat::XML, PropertyListFormat::Binary}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(formatName(f)) + ": " + c.what);
+      expectSame(roundTrip(c.value, f), c.value);
+    }
+  }
+}
+
+TEST(PropertyList, BinaryKeepsFractionalAndNegativeDates) {
+  for (double t : {978307199.5, 978307200.25, -1234.75, 1700000000.123456}) {
+    SCOPED_TRACE(t);
+    Value d(ns::Date::dateWithTimeIntervalSince1970(t));
+    expectSame(roundTrip(d, PropertyListFormat::Binary), d);
+  }
+}
+
+class PlistTool : public ::testing::Test {
+ protected:
+  // Converts with the command-line tool, which picks the other format.
+  void convert(const std::string& from, const std::string& to) {
+    std::string cmd = "plistutil -i '" + from + "' -o '" + to + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  TempDir dir;
+};
+
+TEST_F(PlistTool, ReadsBinaryMadeByTheCommandLineTool) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+      "<key>bIsLogin</key><true/>\n"
+      "<key>korp</key><integer>9998</integer>\n"
+      "<key>negative</key><integer>-42</integer>\n"
+      "<key>unsignedMax</key><integer>18446744073709551615</integer>\n"
+      "<key>ratio</key><real>0.5</real>\n"
+      "<key>name</key><string>\u5F20\u4E09</string>\n"
+      "<key>blob</key><data>AAEC/w==</data>\n"
+      "<key>when</key><date>2020-02-29T12:34:56Z</date>\n"
+      "<key>list</key><array><string>a</string><false/></array>\n"
+      "</dict>\n</plist>\n";
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("in.xml"), std::string_view(xml)));
+  convert(dir.file("in.xml"), dir.file("in.bin"));
+  PropertyListFormat seen{};
+  auto v = PropertyList::propertyListWithContentsOfFile(dir.file("in.bin"), &seen);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(seen, PropertyListFormat::Binary);
+  Value want(ns::Dictionary{
+      {"bIsLogin", true},
+      {"korp", 9998},
+      {"negative", -42},
+      // Above INT64_MAX: the bits are kept.
+      {"unsignedMax", static_cast<long long>(-1)},
+      {"ratio", 0.5},
+      {"name", "\u5F20\u4E09"},
+      {"blob", ns::Data{0, 1, 2, 0xFF}},
+      {"when", ns::Date::dateWithTimeIntervalSince1970(1582979696)},
+      {"list", ns::Array{Value("a"), Value(false)}},
+  });
+  expectSame(*v, want);
+  EXPECT_EQ(static_cast<std::uint64_t>((*v)["unsignedMax"].integerValue()), UINT64_MAX);
+  // And the XML the tool read from says the same.
+  expectSame(PropertyList::propertyListWithContentsOfFile(dir.file("in.xml")).value_or(Value()), want);
+}
+
+TEST_F(PlistTool, TheCommandLineToolReadsWhatWeWrite) {
+  Value v(ns::Dictionary{{"b", true}, {"i", -7}, {"s", "t\u00E9xt"}, {"d", ns::Date::dateWithTimeIntervalSince1970(0)}});
+  ASSERT_TRUE(PropertyList::writePropertyList_toFile_format(v, dir.file("ours.bin"), PropertyListFormat::Binary));
+  convert(dir.file("ours.bin"), dir.file("theirs.xml"));
+  auto text = ns::File::readText(dir.file("theirs.xml"));
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("<key>b</key>"), std::string::npos);
+  EXPECT_NE(text->find("<integer>-7</integer>"), std::string::npos);
+  EXPECT_NE(text->find("<date>1970-01-01T00:00:00Z</date>"), std::string::npos);
+  expectSame(PropertyList::propertyListWithContentsOfFile(dir.file("theirs.xml")).value_or(Value()), v);
+}
+
+TEST(PropertyListWrite, ValuesWithoutAPropertyListFormFailAndWriteNothing) {
+  TempDir dir;
+  std::string path = dir.file("Data.txt");
+  Value good(ns::Dictionary{{"userid", "u1"}});
+  ASSERT_TRUE(ns::writeToFile_atomically(good, path, true));
+  auto before = ns::File::read(path);
+
+  ns::Array withNil{Value(1), Value()};
+  const std::vector<std::pair<const char*, Value>> bad = {
+      {"null at the top", Value::null()},
+      {"nil at the top", Value()},
+      {"null in a dictionary", Value(ns::Dictionary{{"a", 1}, {"b", Value::null()}})},
+      {"nil in an array", Value(withNil)},
+      {"null deep inside", Value(ns::Dictionary{{"x", ns::Array{Value(ns::Dictionary{{"y", Value::null()}})}}})},
+      {"text with NUL", Value(std::string("a\0b", 3))},
+      {"key with NUL", Value(ns::Dictionary{{std::string("k\0", 2), 1}})},
+  };
+  for (const auto& [what, v] : bad) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(PropertyList::isValidPropertyList(v));
+    for (PropertyListFormat f : {PropertyListFormat::XML, PropertyListFormat::Binary}) {
+      ns::ErrorPtr error;
+      EXPECT_FALSE(PropertyList::dataWithPropertyList_format(v, f, &error));
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->code(), ns::NSPropertyListWriteInvalidError);
+      EXPECT_FALSE(PropertyList::writePropertyList_toFile_format(v, path, f));
+    }
+    EXPECT_FALSE(ns::writeToFile_atomically(v, path, true));
+    EXPECT_EQ(ns::File::read(path), before);
+  }
+  EXPECT_EQ(ns::FileManager::defaultManager()->contentsOfDirectoryAtPath_error(dir.path()),
+            std::vector<std::string>{"Data.txt"});
+}
+
+TEST(PropertyListRead, WhatIsNotAPropertyListGivesNothing) {
+  TempDir dir;
+  auto good = PropertyList::dataWithPropertyList_format(Value(ns::Dictionary{{"a", ns::Array{Value(1), Value(2)}}}),
+                                                        PropertyListFormat::Binary);
+  ASSERT_TRUE(good);
+  ns::Data truncated(good->begin(), good->begin() + static_cast<std::ptrdiff_t>(good->size() - 6));
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"plain text", "just some words"},
+      {"json", "{\"a\": 1}"},
+      {"broken xml", "<?xml version=\"1.0\"?><plist><dict><key>a</key>"},
+      {"binary header only", "bplist00"},
+      {"truncated binary", std::string(truncated.begin(), truncated.end())},
+      {"random bytes", std::string("\x00\xFF\x10\x80garbage", 11)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(PropertyList::propertyListWithData(std::string_view(bytes), nullptr, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
+    ASSERT_TRUE(ns::File::writeAtomically(dir.file("f"), std::string_view(bytes)));
+    EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("f")));
+    EXPECT_FALSE(ns::arrayWithContentsOfFile(dir.file("f")));
+  }
+  EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("missing")));
+}
+
+TEST(PropertyListRead, RootKindDecidesDictionaryOrArray) {
+  TempDir dir;
+  ASSERT_TRUE(ns::writeToFile_atomically(Value(ns::Array{Value("x")}), dir.file("array.plist")));
+  ASSERT_TRUE(ns::writeToFile_atomically(Value(ns::Dictionary{{"k", "v"}}), dir.file("dict.plist")));
+  EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("array.plist")));
+  EXPECT_EQ(ns::arrayWithContentsOfFile(dir.file("array.plist")), (ns::Array{Value("x")}));
+  EXPECT_FALSE(ns::arrayWithContentsOfFile(dir.file("dict.plist")));
+  EXPECT_EQ(ns::dictionaryWithContentsOfFile(dir.file("dict.plist")), (ns::Dictionary{{"k", "v"}}));
+  // writeToFile writes XML, whatever the flag.
+  ASSERT_TRUE(ns::writeToFile_atomically(Value(ns::Dictionary{{"k", 1}}), dir.file("plain.plist"), false));
+  EXPECT_EQ(ns::File::readText(dir.file("plain.plist")).value_or("").rfind("<?xml", 0), 0u);
+}
+
+}  // namespace
