@@ -1,0 +1,297 @@
+#include "platform/foundation/JSON.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace ns {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 512;
+
+ErrorPtr readError(std::string text) {
+  return Error::withDescription(NSCocoaErrorDomain, NSPropertyListReadCorruptError, std::move(text));
+}
+
+ErrorPtr writeError(std::string text) {
+  return Error::withDescription(NSCocoaErrorDomain, NSPropertyListWriteInvalidError, std::move(text));
+}
+
+// Builds the value as the parser reports it, without an intermediate tree.
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::optional<Value> root;
+  std::string failure;
+
+  bool null() override { return add(Value::null()); }
+  bool boolean(bool b) override { return add(Value(b)); }
+  bool number_integer(number_integer_t i) override { return add(Value(static_cast<long long>(i))); }
+  bool number_unsigned(number_unsigned_t u) override {
+    if (u <= static_cast<number_unsigned_t>(INT64_MAX)) return add(Value(static_cast<long long>(u)));
+    return add(Value(static_cast<double>(u)));
+  }
+  bool number_float(number_float_t d, const string_t&) override {
+    if (!std::isfinite(d)) return fail("number out of range");
+    return add(Value(d));
+  }
+  bool string(string_t& s) override { return add(Value(std::move(s))); }
+  bool binary(binary_t&) override { return fail("binary value"); }
+  bool start_object(std::size_t) override { return open(Value(Dictionary{})); }
+  bool key(string_t& k) override {
+    keys_.push_back(std::move(k));
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Value(Array{})); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    return fail("malformed JSON near byte " + std::to_string(position));
+  }
+
+ private:
+  bool fail(std::string why) {
+    if (failure.empty()) failure = std::move(why);
+    return false;
+  }
+  bool open(Value container) {
+    if (stack_.size() >= kMaxDepth) return fail("too deeply nested");
+    stack_.push_back(std::move(container));
+    return true;
+  }
+  bool close() {
+    Value done = std::move(stack_.back());
+    stack_.pop_back();
+    return add(std::move(done));
+  }
+  bool add(Value v) {
+    if (stack_.empty()) {
+      root = std::move(v);
+      return true;
+    }
+    Value& top = stack_.back();
+    if (Dictionary* d = top.dictionaryPtr()) {
+      d->set(std::move(keys_.back()), std::move(v));
+      keys_.pop_back();
+    } else {
+      top.arrayPtr()->push_back(std::move(v));
+    }
+    return true;
+  }
+
+  std::vector<Value> stack_;
+  std::vector<std::string> keys_;
+};
+
+// Length of the UTF-8 sequence at s[i], or 0 when it is not valid UTF-8.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  std::uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return n;
+}
+
+class Writer {
+ public:
+  explicit Writer(bool pretty) : pretty_(pretty) {}
+  std::string out;
+  std::string failure;
+
+  bool write(const Value& v, std::size_t depth) {
+    switch (v.type()) {
+      case Value::Type::Nil: return fail("a missing value (nil) cannot be written");
+      case Value::Type::Null: out += "null"; return true;
+      case Value::Type::Boolean: out += v.boolValue() ? "true" : "false"; return true;
+      case Value::Type::Integer: out += std::to_string(v.integerValue()); return true;
+      case Value::Type::Real: return real(v.doubleValue());
+      case Value::Type::String: return string(v.string());
+      case Value::Type::Data: return fail("data cannot be written as JSON");
+      case Value::Type::Date: return fail("a date cannot be written as JSON");
+      case Value::Type::Array: return array(v.array(), depth);
+      case Value::Type::Dictionary: return object(v.dictionary(), depth);
+    }
+    return fail("unknown value");
+  }
+
+ private:
+  bool fail(std::string why) {
+    failure = std::move(why);
+    return false;
+  }
+
+  void newline(std::size_t depth) {
+    if (!pretty_) return;
+    out += '\n';
+    out.append(depth * 2, ' ');
+  }
+
+  bool real(double d) {
+    if (!std::isfinite(d)) return fail("a non-finite number cannot be written");
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ptr);
+    return true;
+  }
+
+  bool string(std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      std::size_t n = utf8Length(s, i);
+      if (n == 0) return fail("a string is not valid UTF-8");
+      if (n > 1) {
+        out.append(s.substr(i, n));
+        i += n;
+        continue;
+      }
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+          } else {
+            out += static_cast<char>(c);
+          }
+      }
+      ++i;
+    }
+    out += '"';
+    return true;
+  }
+
+  bool array(const Array& a, std::size_t depth) {
+    if (depth >= kMaxDepth) return fail("too deeply nested");
+    if (a.empty()) {
+      out += "[]";
+      return true;
+    }
+    out += '[';
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (i) out += ',';
+      newline(depth + 1);
+      if (!write(a[i], depth + 1)) return false;
+    }
+    newline(depth);
+    out += ']';
+    return true;
+  }
+
+  bool object(const Dictionary& d, std::size_t depth) {
+    if (depth >= kMaxDepth) return fail("too deeply nested");
+    if (d.empty()) {
+      out += "{}";
+      return true;
+    }
+    std::vector<const Dictionary::Entry*> entries;
+    entries.reserve(d.size());
+    for (const auto& e : d) entries.push_back(&e);
+    // std::string compares as unsigned bytes.
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    out += '{';
+    bool first = true;
+    for (const auto* e : entries) {
+      if (!first) out += ',';
+      first = false;
+      newline(depth + 1);
+      if (!string(e->first)) return false;
+      out += pretty_ ? " : " : ":";
+      if (!write(e->second, depth + 1)) return false;
+    }
+    newline(depth);
+    out += '}';
+    return true;
+  }
+
+  bool pretty_;
+};
+
+bool isContainer(const Value& v) { return v.isArray() || v.isDictionary(); }
+
+}  // namespace
+
+std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
+                                                                         ErrorPtr* error) {
+  Builder builder;
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text, &builder);
+  } catch (const std::exception& e) {
+    builder.failure = e.what();
+  }
+  if (ok && builder.root && !isContainer(*builder.root) && !(options & JSONReadingFragmentsAllowed)) {
+    ok = false;
+    builder.failure = "a top-level value that is not an array or object";
+  }
+  if (!ok || !builder.root) {
+    if (error)
+      *error = readError("The data couldn\u2019t be read because it isn\u2019t in the correct format (" +
+                         (builder.failure.empty() ? std::string("no value") : builder.failure) + ").");
+    return std::nullopt;
+  }
+  return std::move(builder.root);
+}
+
+std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t> bytes,
+                                                                         unsigned options, ErrorPtr* error) {
+  return JSONObjectWithData_options_error(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), options, error);
+}
+
+namespace {
+std::optional<std::string> writeText(const Value& value, unsigned options, ErrorPtr* error) {
+  if (!isContainer(value) && !(options & JSONWritingFragmentsAllowed)) {
+    if (error) *error = writeError("Only an array or a dictionary can be the top of a JSON text.");
+    return std::nullopt;
+  }
+  Writer writer((options & JSONWritingPrettyPrinted) != 0);
+  if (!writer.write(value, 0)) {
+    if (error) *error = writeError("Invalid value in JSON write: " + writer.failure + ".");
+    return std::nullopt;
+  }
+  return std::move(writer.out);
+}
+}  // namespace
+
+std::optional<std::string> JSONSerialization::stringWithJSONObject_options(const Value& value, unsigned options) {
+  return writeText(value, options, nullptr);
+}
+
+std::optional<Data> JSONSerialization::dataWithJSONObject_options_error(const Value& value, unsigned options,
+                                                                        ErrorPtr* error) {
+  auto text = writeText(value, options, error);
+  if (!text) return std::nullopt;
+  return Data(text->begin(), text->end());
+}
+
+bool JSONSerialization::isValidJSONObject(const Value& value) {
+  if (!isContainer(value)) return false;
+  Writer writer(false);
+  return writer.write(value, 0);
+}
+
+}  // namespace ns

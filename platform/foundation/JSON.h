@@ -1,0 +1,60 @@
+// JSON to and from ns::Value, as the system's code reads server answers and
+// writes request bodies.
+//
+// Reading: containers are always mutable values; null becomes Value::null()
+// (a key that is absent stays Nil), true/false stay Boolean, whole numbers
+// become Integer (one above INT64_MAX becomes Real), other numbers Real;
+// object keys keep the order of the text (a repeated key keeps its first
+// place and its last value). A top-level string, number, boolean or null is
+// accepted only with JSONReadingFragmentsAllowed. More than 512 levels of
+// nesting count as malformed.
+//
+// Writing: keys are always sorted byte-wise, so the same value always gives
+// the same bytes. Pretty output indents by two spaces, writes `"key" : value`
+// and one element per line; empty containers are `[]` and `{}`. "/" is
+// written as "\/", non-ASCII as UTF-8, control characters as \uXXXX (lower
+// case hex) or their short forms, reals in the shortest form that reads back
+// the same. Nil, Data, Date, a non-finite real or a string that is not UTF-8
+// cannot be written: the whole call fails and nothing is produced.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace ns {
+
+enum JSONReadingOptions : unsigned {
+  JSONReadingMutableContainers = 1u << 0,  // always so; accepted for callers that say it
+  JSONReadingMutableLeaves = 1u << 1,      // likewise
+  JSONReadingFragmentsAllowed = 1u << 2,
+};
+
+enum JSONWritingOptions : unsigned {
+  JSONWritingPrettyPrinted = 1u << 0,
+  JSONWritingSortedKeys = 1u << 1,  // always so
+  JSONWritingFragmentsAllowed = 1u << 2,
+};
+
+class JSONSerialization {
+ public:
+  static std::optional<Value> JSONObjectWithData_options_error(std::span<const std::uint8_t> bytes,
+                                                               unsigned options = 0, ErrorPtr* error = nullptr);
+  static std::optional<Value> JSONObjectWithData_options_error(std::string_view text, unsigned options = 0,
+                                                               ErrorPtr* error = nullptr);
+
+  static std::optional<Data> dataWithJSONObject_options_error(const Value& value, unsigned options = 0,
+                                                              ErrorPtr* error = nullptr);
+  // The same output as text.
+  static std::optional<std::string> stringWithJSONObject_options(const Value& value, unsigned options = 0);
+
+  // A top-level array or dictionary that can be written.
+  static bool isValidJSONObject(const Value& value);
+};
+
+}  // namespace ns

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/JSON.h"
+
+namespace {
+
+using ns::JSONSerialization;
+using ns::Value;
+
+std::optional<Value> parse(std::string_view text, unsigned options = 0) {
+  return JSONSerialization::JSONObjectWithData_options_error(text, options);
+}
+
+std::string write(const Value& v, unsigned options = 0) {
+  return JSONSerialization::stringWithJSONObject_options(v, options).value_or("<failed>");
+}
+
+TEST(JSONRead, NullIsKeptApartFromMissing) {
+  auto v = parse(R"({"a": null, "b": [null]})");
+  ASSERT_TRUE(v);
+  EXPECT_TRUE((*v)["a"].isNull());
+  EXPECT_TRUE((*v)["missing"].isNil());
+  EXPECT_TRUE((*v)["b"][0].isNull());
+  EXPECT_TRUE(v->dictionary().contains("a"));
+}
+
+TEST(JSONRead, KindsAndNumbers) {
+  auto v = parse(R"([true, false, 0, -12, 9223372036854775807, -9223372036854775808,
+                     18446744073709551615, 1.5, 1.0, 2e3, "t\u00e9\/x\n", {}, []])");
+  ASSERT_TRUE(v);
+  const ns::Array& a = v->array();
+  ASSERT_EQ(a.size(), 13u);
+  EXPECT_TRUE(a[0].isBool());
+  EXPECT_TRUE(a[0].boolValue());
+  EXPECT_TRUE(a[1].isBool());
+  EXPECT_TRUE(a[2].isInteger());
+  EXPECT_EQ(a[3].integerValue(), -12);
+  EXPECT_EQ(a[4].integerValue(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(a[5].integerValue(), std::numeric_limits<std::int64_t>::min());
+  // Beyond the signed range: a real of about the same size.
+  EXPECT_TRUE(a[6].isReal());
+  EXPECT_DOUBLE_EQ(a[6].doubleValue(), 18446744073709551615.0);
+  EXPECT_TRUE(a[7].isReal());
+  EXPECT_TRUE(a[8].isReal());
+  EXPECT_TRUE(a[9].isReal());
+  EXPECT_EQ(a[10].string(), "t\u00E9/x\n");
+  EXPECT_TRUE(a[11].isDictionary());
+  EXPECT_TRUE(a[12].isArray());
+}
+
+TEST(JSONRead, ObjectKeysKeepTheirOrder) {
+  auto v = parse(R"({"zeta": 1, "alpha": {"y": 1, "x": 2}, "mid": 3, "zeta": 4})");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->dictionary().keys(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+  EXPECT_EQ((*v)["zeta"].integerValue(), 4);
+  EXPECT_EQ((*v)["alpha"].dictionary().keys(), (std::vector<std::string>{"y", "x"}));
+}
+
+TEST(JSONRead, FragmentsOnlyWhenAllowed) {
+  for (const char* text : {R"("text")", "12", "true", "null"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(parse(text));
+    EXPECT_TRUE(parse(text, ns::JSONReadingFragmentsAllowed));
+  }
+  EXPECT_EQ(parse("12", ns::JSONReadingFragmentsAllowed)->integerValue(), 12);
+  EXPECT_TRUE(parse("null", ns::JSONReadingFragmentsAllowed)->isNull());
+}
+
+TEST(JSONRead, MalformedTextGivesNothing) {
+  const std::vector<std::string> bad = {
+      "", "   ", "{", "[1,]", "{'a':1}", "nul", "[1] x", "{\"a\" 1}", "[\"\xFF\"]", "<html>502</html>",
+      "[1e999]", std::string(600, '['),
+  };
+  for (const auto& text : bad) {
+    SCOPED_TRACE(text.substr(0, 20));
+    ns::ErrorPtr error;
+    EXPECT_FALSE(JSONSerialization::JSONObjectWithData_options_error(text, ns::JSONReadingFragmentsAllowed, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
+    EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
+  }
+  // Deep but within the limit is fine.
+  EXPECT_TRUE(parse(std::string(500, '[') + std::string(500, ']')));
+  // Bytes with a UTF-8 mark at the front read like text.
+  ns::Data bom{0xEF, 0xBB, 0xBF, '[', '1', ']'};
+  EXPECT_TRUE(JSONSerialization::JSONObjectWithData_options_error(bom));
+}
+
+Value sample() {
+  // Inserted out of order on purpose.
+  return Value(ns::Dictionary{
+      {"name", "a/b \"q\" \\ \u4E2D"},
+      {"count", 3},
+      {"ratio", 0.1},
+      {"whole", 2.0},
+      {"flag", true},
+      {"none", Value::null()},
+      {"list", ns::Array{Value(1), Value(-2.5), Value(false)}},
+      {"empty", ns::Dictionary{}},
+      {"nothing", ns::Array{}},
+      {"ctrl", "\b\f\n\r\t\x01\x1f"},
+      {"Zcap", 1},
+  });
+}
+
+TEST(JSONWrite, CompactOutputIsSortedAndEscaped) {
+  EXPECT_EQ(write(sample()),
+            R"({"Zcap":1,"count":3,"ctrl":"\b\f\n\r\t\u0001\u001f","empty":{},"flag":true,)"
+            R"("list":[1,-2.5,false],"name":"a\/b \"q\" \\ )"
+            "\u4E2D"
+            R"(","none":null,"nothing":[],"ratio":0.1,"whole":2})");
+}
+
+TEST(JSONWrite, PrettyOutputMatchesThePlatformLayout) {
+  EXPECT_EQ(write(sample(), ns::JSONWritingPrettyPrinted),
+            "{\n"
+            "  \"Zcap\" : 1,\n"
+            "  \"count\" : 3,\n"
+            "  \"ctrl\" : \"\\b\\f\\n\\r\\t\\u0001\\u001f\",\n"
+            "  \"empty\" : {},\n"
+            "  \"flag\" : true,\n"
+            "  \"list\" : [\n"
+            "    1,\n"
+            "    -2.5,\n"
+            "    false\n"
+            "  ],\n"
+            "  \"name\" : \"a\\/b \\\"q\\\" \\\\ \u4E2D\",\n"
+            "  \"none\" : null,\n"
+            "  \"nothing\" : [],\n"
+            "  \"ratio\" : 0.1,\n"
+            "  \"whole\" : 2\n"
+            "}");
+  EXPECT_EQ(write(Value(ns::Array{}), ns::JSONWritingPrettyPrinted), "[]");
+  EXPECT_EQ(write(Value(ns::Array{Value(ns::Dictionary{{"b", 1}, {"a", ns::Array{Value(1)}}})}),
+                  ns::JSONWritingPrettyPrinted),
+            "[\n  {\n    \"a\" : [\n      1\n    ],\n    \"b\" : 1\n  }\n]");
+}
+
+TEST(JSONWrite, SameValueSameBytesWhateverTheInsertionOrder) {
+  Value a(ns::Dictionary{{"b", 1}, {"a", ns::Dictionary{{"y", 1}, {"x", 2}}}, {"\u00E9", 0}, {"e", 0}});
+  Value b(ns::Dictionary{{"e", 0}, {"\u00E9", 0}, {"a", ns::Dictionary{{"x", 2}, {"y", 1}}}, {"b", 1}});
+  for (unsigned options : {0u, static_cast<unsigned>(ns::JSONWritingPrettyPrinted)}) {
+    EXPECT_EQ(write(a, options), write(b, options));
+  }
+  // Byte order: "e" (0x65) before "é" (0xC3 0xA9).
+  EXPECT_EQ(write(a), "{\"a\":{\"x\":2,\"y\":1},\"b\":1,\"e\":0,\"\u00E9\":0}");
+}
+
+TEST(JSONWrite, RealsInShortestRoundTripForm) {
+  for (double d : {0.1, 1.0 / 3, -0.5, 1e21, 123456789.125, 5e-324}) {
+    std::string text = write(Value(ns::Array{Value(d)}));
+    auto back = parse(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ((*back)[0].doubleValue(), d) << text;
+  }
+  EXPECT_EQ(write(Value(ns::Array{Value(0.1), Value(100.0), Value(-0.25)})), "[0.1,100,-0.25]");
+}
+
+TEST(JSONWrite, UnwritableValuesFailWithoutPartialOutput) {
+  ns::Array withNil{Value(1), Value()};
+  const std::vector<std::pair<const char*, Value>> bad = {
+      {"nil in an array", Value(withNil)},
+      {"data", Value(ns::Dictionary{{"ok", 1}, {"bytes", ns::Data{1, 2}}})},
+      {"date", Value(ns::Array{Value(ns::Date::dateWithTimeIntervalSince1970(0))})},
+      {"not a number", Value(ns::Array{Value(std::nan(""))})},
+      {"infinity", Value(ns::Array{Value(std::numeric_limits<double>::infinity())})},
+      {"text that is not UTF-8", Value(ns::Array{Value(std::string("ok\xC3("))})},
+      {"key that is not UTF-8", Value(ns::Dictionary{{std::string("\xFF"), 1}})},
+      {"top-level text", Value("fragment")},
+      {"top-level nil", Value()},
+  };
+  for (const auto& [what, v] : bad) {
+    SCOPED_TRACE(what);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(JSONSerialization::dataWithJSONObject_options_error(v, ns::JSONWritingPrettyPrinted, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), ns::NSCocoaErrorDomain);
+    EXPECT_FALSE(JSONSerialization::isValidJSONObject(v));
+  }
+  EXPECT_EQ(write(Value("fragment"), ns::JSONWritingFragmentsAllowed), "\"fragment\"");
+  EXPECT_EQ(write(Value::null(), ns::JSONWritingFragmentsAllowed), "null");
+}
+
+TEST(JSON, WrittenTextReadsBackToTheSameValue) {
+  Value v = sample();
+  for (unsigned options : {0u, static_cast<unsigned>(ns::JSONWritingPrettyPrinted)}) {
+    auto bytes = JSONSerialization::dataWithJSONObject_options_error(v, options);
+    ASSERT_TRUE(bytes);
+    auto back = JSONSerialization::JSONObjectWithData_options_error(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, v);
+    EXPECT_TRUE((*back)["flag"].isBool());
+    EXPECT_TRUE((*back)["none"].isNull());
+  }
+}
+
+}  // namespace
