@@ -1,0 +1,1138 @@
+// The network worker: one thread runs libcurl's multi handle for every
+// session, and every step of a task (start, answer, redirect, challenge,
+// time-out, cancel, completion) runs here as a command, in order.
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/foundation/DispatchCore.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLSessionCore.h"
+
+namespace ns::detail {
+
+struct Transfer {
+  std::shared_ptr<URLSessionTask> task;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string url, scheme, host;
+  long port = 0;
+  // The answer being read.
+  long status = 0;
+  std::string version;
+  HTTPHeaderFields fields;
+  enum class Why { None, Redirect, Basic } why = Why::None;
+  bool answerAccepted = false;
+  Data held;  // body of a redirect or a 401 that may still be delivered
+  bool refused = false;
+  bool writeFailed = false;
+  // Body to send.
+  const Data* source = nullptr;
+  std::size_t sourcePos = 0;
+  std::FILE* in = nullptr;
+  curl_off_t sendSize = 0;
+  curl_off_t lastSent = 0;
+  // Peer certificate check.
+  std::vector<Data> chain;
+  bool verifyRan = false;
+  bool verifyOk = false;
+  std::string verifyReason;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+    if (in) std::fclose(in);
+  }
+};
+
+TaskState::TaskState() = default;
+TaskState::~TaskState() {
+  if (file) std::fclose(file);
+}
+
+// ------------------------------------------------------------------ engine
+
+struct NetworkEngine::Impl {
+  std::mutex m;
+  std::deque<std::function<void()>> commands;
+  bool running = false;
+  std::atomic<long> threads{0};
+  CURLM* multi = nullptr;
+  std::map<CURL*, Transfer*> transfers;  // worker only
+};
+
+NetworkEngine& NetworkEngine::shared() {
+  // Never destroyed: a transfer may still run while the process exits.
+  static NetworkEngine* engine = new NetworkEngine;
+  return *engine;
+}
+
+NetworkEngine::NetworkEngine() : impl_(new Impl) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi = curl_multi_init();
+  curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, 16L);
+}
+
+long NetworkEngine::workerThreads() { return impl_->threads.load(); }
+
+void NetworkEngine::post(std::function<void()> command) {
+  bool start = false;
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->commands.push_back(std::move(command));
+    if (!impl_->running) {
+      impl_->running = true;
+      start = true;
+    }
+  }
+  if (start) {
+    ++impl_->threads;
+    std::thread([this] { run(); }).detach();
+  } else {
+    curl_multi_wakeup(impl_->multi);
+  }
+}
+
+void NetworkEngine::add(Transfer* t) {
+  impl_->transfers[t->easy] = t;
+  curl_multi_add_handle(impl_->multi, t->easy);
+}
+
+void NetworkEngine::remove(Transfer* t) {
+  if (impl_->transfers.erase(t->easy)) curl_multi_remove_handle(impl_->multi, t->easy);
+}
+
+void NetworkEngine::unpause(Transfer* t) { curl_easy_pause(t->easy, CURLPAUSE_CONT); }
+
+namespace {
+void finishTransfer(Transfer* tr, CURLcode code);
+}
+
+void NetworkEngine::run() {
+  Impl& d = *impl_;
+  for (;;) {
+    std::deque<std::function<void()>> commands;
+    {
+      std::lock_guard<std::mutex> lock(d.m);
+      commands.swap(d.commands);
+      // The thread ends when nothing is left; the next command starts another.
+      if (commands.empty() && d.transfers.empty()) {
+        d.running = false;
+        --d.threads;
+        return;
+      }
+    }
+    for (auto& c : commands) c();
+    commands.clear();
+    int still = 0;
+    curl_multi_perform(d.multi, &still);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(d.multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      auto it = d.transfers.find(msg->easy_handle);
+      if (it == d.transfers.end()) continue;
+      Transfer* tr = it->second;
+      CURLcode code = msg->data.result;
+      remove(tr);
+      finishTransfer(tr, code);
+    }
+    {
+      std::lock_guard<std::mutex> lock(d.m);
+      if (!d.commands.empty() || d.transfers.empty()) continue;
+    }
+    curl_multi_poll(d.multi, nullptr, 0, 1000, nullptr);
+  }
+}
+
+// ------------------------------------------------------------------ helpers
+
+ErrorPtr urlError(long code, const std::string& url, const std::string& description) {
+  Dictionary info;
+  if (!url.empty()) info.set(NSURLErrorFailingURLStringErrorKey, Value(url));
+  if (!description.empty()) info.set(NSLocalizedDescriptionKey, Value(description));
+  return std::make_shared<Error>(NSURLErrorDomain, code, std::move(info));
+}
+
+namespace {
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
+}
+
+URLRequest currentRequest(TaskState& t) {
+  std::lock_guard<std::mutex> lock(t.m);
+  return t.current;
+}
+
+void touch(TaskState& t) { t.lastActivity.store(Clock::now()); }
+
+long mapCurlCode(CURLcode code) {
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL: return NSURLErrorUnsupportedURL;
+    case CURLE_URL_MALFORMAT: return NSURLErrorBadURL;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST: return NSURLErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT: return NSURLErrorCannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT: return NSURLErrorTimedOut;
+    case CURLE_WEIRD_SERVER_REPLY: return NSURLErrorBadServerResponse;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return NSURLErrorNetworkConnectionLost;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return NSURLErrorServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE: return NSURLErrorSecureConnectionFailed;
+    case CURLE_TOO_MANY_REDIRECTS: return NSURLErrorHTTPTooManyRedirects;
+    case CURLE_BAD_CONTENT_ENCODING: return NSURLErrorCannotDecodeContentData;
+    case CURLE_FILESIZE_EXCEEDED: return NSURLErrorDataLengthExceedsMaximum;
+    case CURLE_READ_ERROR: return NSURLErrorFileDoesNotExist;
+    case CURLE_WRITE_ERROR: return NSURLErrorCannotWriteToFile;
+    case CURLE_ABORTED_BY_CALLBACK: return NSURLErrorCancelled;
+    default: return NSURLErrorUnknown;
+  }
+}
+
+// --------------------------------------------------------------- time-out
+
+void checkTimeout(const std::shared_ptr<URLSessionTask>& task);
+
+void armTimeout(TaskState& t, TimeInterval deadline) {
+  std::weak_ptr<URLSessionTask> weak = t.self;
+  auto& g = global();
+  std::lock_guard<std::mutex> lock(g.m);
+  if (t.timeoutEntry) cancelLocked(t.timeoutEntry);
+  Entry e;
+  e.fire = [weak] {
+    NetworkEngine::shared().post([weak] {
+      if (auto task = weak.lock()) checkTimeout(task);
+    });
+  };
+  t.timeoutEntry = scheduleLocked(deadline, std::move(e));
+}
+
+void disarmTimeout(TaskState& t) {
+  if (!t.timeoutEntry) return;
+  auto& g = global();
+  std::lock_guard<std::mutex> lock(g.m);
+  cancelLocked(t.timeoutEntry);
+  t.timeoutEntry = 0;
+}
+
+// ------------------------------------------------------------- completion
+
+void startAttempt(const std::shared_ptr<URLSessionTask>& task);
+void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error);
+
+bool canResume(TaskState& t) {
+  if (t.kind != URLSessionTask::Kind::Download || t.filePath.empty()) return false;
+  if (t.etag.empty() && t.lastModified.empty()) return false;
+  URLRequest req = currentRequest(t);
+  return req.HTTPMethod() == "GET";
+}
+
+std::optional<Data> makeResumeData(TaskState& t) {
+  if (!canResume(t)) return std::nullopt;
+  ResumeInfo info;
+  URLRequest req = currentRequest(t);
+  info.url = req.URLString();
+  info.tempFileName = std::filesystem::path(t.filePath).filename().string();
+  info.bytesReceived = t.fileBytes;
+  info.etag = t.etag;
+  info.lastModified = t.lastModified;
+  info.headers = req.headerFields();
+  info.headers.remove("Range");
+  info.headers.remove("If-Range");
+  t.fileKept = true;
+  return encodeResumeData(info);
+}
+
+}  // namespace
+
+void removeDownloadFile(TaskState& t) {
+  if (t.file) {
+    std::fclose(t.file);
+    t.file = nullptr;
+  }
+  if (!t.filePath.empty() && !t.fileKept) ::unlink(t.filePath.c_str());
+}
+
+namespace {
+
+void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
+  TaskState& t = task->internalState();
+  if (t.finished) return;
+  // A success waits for the delegate's answers; a failure ends at once.
+  if (!error && t.gateHolds > 0) return;
+  t.finished = true;
+  disarmTimeout(t);
+  if (t.transfer) {
+    NetworkEngine::shared().remove(t.transfer.get());
+    t.transfer.reset();
+  }
+  if (!error) {
+    t.gated.clear();
+  } else {
+    t.gateHolds = 0;
+    t.gated.clear();
+  }
+  if (t.file) {
+    std::fflush(t.file);
+    std::fclose(t.file);
+    t.file = nullptr;
+  }
+  // Resume data for a cancel that asked for it, and for a download that
+  // failed on the way.
+  std::optional<Data> resumeData;
+  if (error && t.kind == URLSessionTask::Kind::Download &&
+      (t.resumeDataHandler || error->code() != NSURLErrorCancelled))
+    resumeData = makeResumeData(t);
+  if (error && resumeData) error->mutableUserInfo().set(NSURLSessionDownloadTaskResumeData, Value(*resumeData));
+  if (t.resumeDataHandler) {
+    auto handler = std::move(t.resumeDataHandler);
+    t.session->deliver([handler, resumeData](const URLSessionPtr&) { handler(resumeData); });
+  }
+
+  URLResponsePtr response;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    t.state = NSURLSessionTaskStateCompleted;
+    t.error = error;
+    response = t.response;
+  }
+  const std::string location = error ? std::string() : t.filePath;
+
+  if (t.kind == URLSessionTask::Kind::Download) {
+    if (t.downloadCompletion) {
+      auto handler = std::move(t.downloadCompletion);
+      t.session->deliver([handler, location, response, error](const URLSessionPtr&) {
+        handler(location.empty() ? std::nullopt : std::optional<std::string>(location), response, error);
+      });
+    } else {
+      t.session->deliver([task, location, error](const URLSessionPtr& s) {
+        auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate());
+        auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
+        if (d && !location.empty()) d->URLSession_downloadTask_didFinishDownloadingToURL(s, dt, location);
+        if (d) d->URLSession_task_didCompleteWithError(s, task, error);
+        else if (auto td = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
+          td->URLSession_task_didCompleteWithError(s, task, error);
+      });
+    }
+  } else if (t.dataCompletion) {
+    auto handler = std::move(t.dataCompletion);
+    std::optional<Data> body;
+    if (!error) body = std::move(t.body);
+    t.session->deliver([handler, body = std::move(body), response, error](const URLSessionPtr&) mutable {
+      handler(std::move(body), response, error);
+    });
+  } else {
+    t.session->deliver([task, error](const URLSessionPtr& s) {
+      if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
+        d->URLSession_task_didCompleteWithError(s, task, error);
+    });
+  }
+  // Last: the downloaded file goes, the task lets its session go.
+  t.session->finishTask(task);
+  {
+    std::string line = currentRequest(t).logDescription();
+    if (auto http = asHTTPURLResponse(response)) line += " " + std::to_string(http->statusCode());
+    if (error) line += " error " + std::to_string(error->code());
+    ns::Log("URL task " + std::to_string(t.identifier) + ": " + line);
+  }
+}
+
+void openGate(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.finished || t.gateHolds == 0) return;
+  if (--t.gateHolds > 0) return;
+  while (!t.gated.empty()) {
+    Event e = std::move(t.gated.front());
+    t.gated.pop_front();
+    t.session->deliver(std::move(e));
+  }
+  if (!t.transfer) complete(task, nullptr);
+}
+
+// Asks the delegate; `answer` runs on the worker with the disposition.
+void askChallenge(const std::shared_ptr<URLSessionTask>& task, std::shared_ptr<URLProtectionSpace> space,
+                  long failures, URLResponsePtr failureResponse,
+                  std::function<void(URLSessionAuthChallengeDisposition, URLCredentialPtr)> answer) {
+  TaskState& t = task->internalState();
+  std::weak_ptr<URLSessionTask> weak = task;
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  ChallengeCompletionHandler handler = [weak, answered, answer](URLSessionAuthChallengeDisposition d,
+                                                                URLCredentialPtr c) {
+    if (answered->exchange(true)) {
+      ns::Log("URL task: a challenge was answered twice; the second answer is ignored");
+      return;
+    }
+    NetworkEngine::shared().post([weak, answer, d, c] {
+      auto task = weak.lock();
+      if (!task || task->internalState().finished) return;
+      answer(d, c);
+    });
+  };
+  auto challenge = std::make_shared<URLAuthenticationChallenge>(std::move(space), failures, std::move(failureResponse));
+  ++t.gateHolds;
+  t.session->deliver([task, challenge, handler](const URLSessionPtr& s) {
+    auto delegate = s->delegate();
+    if (auto td = std::dynamic_pointer_cast<URLSessionTaskDelegate>(delegate))
+      td->URLSession_task_didReceiveChallenge_completionHandler(s, task, *challenge, handler);
+    else if (delegate)
+      delegate->URLSession_didReceiveChallenge_completionHandler(s, *challenge, handler);
+    else
+      handler(NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
+  });
+}
+
+bool hasDelegate(TaskState& t) {
+  std::lock_guard<std::mutex> lock(t.session->m);
+  return t.session->delegate != nullptr;
+}
+
+// ---------------------------------------------------------- the answer
+
+bool openDownloadFile(TaskState& t, bool append) {
+  if (t.file) return true;
+  if (t.filePath.empty()) {
+    std::string dir = Sandbox::temporaryDirectory();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string tmpl = dir + "/download-XXXXXX.tmp";
+    int fd = ::mkstemps(tmpl.data(), 4);
+    if (fd < 0) return false;
+    ::close(fd);
+    t.filePath = tmpl;
+    append = false;
+  }
+  t.file = std::fopen(t.filePath.c_str(), append ? "r+b" : "w+b");
+  if (!t.file) return false;
+  if (append) {
+    if (::ftruncate(::fileno(t.file), t.fileBytes) != 0) return false;
+    std::fseek(t.file, static_cast<long>(t.fileBytes), SEEK_SET);
+  } else {
+    t.fileBytes = 0;
+  }
+  return true;
+}
+
+std::int64_t contentRangeStart(const HTTPHeaderFields& f) {
+  auto v = f.value("Content-Range");
+  if (!v) return -1;
+  std::string s = trim(*v);
+  if (!startsWithNoCase(s, "bytes ")) return -1;
+  s = s.substr(6);
+  auto dash = s.find('-');
+  if (dash == std::string::npos || dash == 0) return -1;
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
+
+void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
+
+// The final answer of the task (not a redirect or a challenge). False stops
+// the transfer (a resume the server refused, a file that cannot be written).
+bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
+  TaskState& t = task->internalState();
+  auto response = std::make_shared<HTTPURLResponse>(tr->url, tr->status, tr->version, tr->fields);
+  std::int64_t expected = response->expectedContentLength();
+  if (t.kind == URLSessionTask::Kind::Download) {
+    const bool resuming = t.resumeFrom || t.carriedOver;
+    const std::int64_t offset = t.fileBytes;
+    bool append = false;
+    if (resuming && offset > 0) {
+      if (tr->status == 206 && contentRangeStart(tr->fields) == offset) {
+        append = true;
+      } else if (t.resumeFrom) {
+        tr->refused = true;
+        return false;
+      }
+    }
+    if (tr->status >= 200 && tr->status < 300) {
+      t.etag = response->valueForHTTPHeaderField("ETag").value_or("");
+      t.lastModified = response->valueForHTTPHeaderField("Last-Modified").value_or("");
+    }
+    if (!openDownloadFile(t, append)) {
+      tr->writeFailed = true;
+      return false;
+    }
+    if (append && expected >= 0) expected += offset;
+    if (append) {
+      {
+        std::lock_guard<std::mutex> lock(t.m);
+        t.bytesReceived = offset;
+      }
+      if (!t.downloadCompletion) {
+        auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
+        emit(t, [dt, offset, expected](const URLSessionPtr& s) {
+          if (auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate()))
+            d->URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(s, dt, offset, expected);
+        });
+      }
+    }
+  }
+  // The task's response describes the whole entity, as a fresh download would.
+  URLResponsePtr visible = response;
+  if (tr->status == 206 && t.kind == URLSessionTask::Kind::Download && (t.resumeFrom || t.carriedOver)) {
+    HTTPHeaderFields f = tr->fields;
+    if (expected >= 0) f.set("Content-Length", std::to_string(expected));
+    visible = std::make_shared<HTTPURLResponse>(tr->url, 200, tr->version, f);
+  }
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    t.response = visible;
+    t.expectedToReceive = expected;
+  }
+  persistTask(t);
+  tr->answerAccepted = true;
+  if (t.kind != URLSessionTask::Kind::Download && !t.dataCompletion && hasDelegate(t)) {
+    // The data delegate decides whether the answer is wanted.
+    auto dt = std::static_pointer_cast<URLSessionDataTask>(task);
+    std::weak_ptr<URLSessionTask> weak = task;
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    std::function<void(URLSessionResponseDisposition)> handler = [weak, answered](URLSessionResponseDisposition d) {
+      if (answered->exchange(true)) return;
+      NetworkEngine::shared().post([weak, d] {
+        auto task = weak.lock();
+        if (!task || task->internalState().finished) return;
+        if (d == NSURLSessionResponseCancel) {
+          complete(task, urlError(NSURLErrorCancelled, currentRequest(task->internalState()).URLString(), "cancelled"));
+        } else {
+          openGate(task);
+        }
+      });
+    };
+    emit(t, [dt, visible, handler](const URLSessionPtr& s) {
+      if (auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(s->delegate()))
+        d->URLSession_dataTask_didReceiveResponse_completionHandler(s, dt, visible, handler);
+      else
+        handler(NSURLSessionResponseAllow);
+    });
+    ++t.gateHolds;
+  }
+  return true;
+}
+
+void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len) {
+  TaskState& t = task->internalState();
+  std::int64_t total, expected;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    t.bytesReceived += static_cast<std::int64_t>(len);
+    total = t.bytesReceived;
+    expected = t.expectedToReceive;
+  }
+  if (t.kind == URLSessionTask::Kind::Download) {
+    t.fileBytes += static_cast<std::int64_t>(len);
+    if (!t.downloadCompletion) {
+      auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
+      std::int64_t n = static_cast<std::int64_t>(len);
+      emit(t, [dt, n, total, expected](const URLSessionPtr& s) {
+        if (auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate()))
+          d->URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(s, dt, n, total, expected);
+      });
+    }
+  } else if (t.dataCompletion) {
+    t.body.insert(t.body.end(), data, data + len);
+  } else {
+    auto dt = std::static_pointer_cast<URLSessionDataTask>(task);
+    Data chunk(data, data + len);
+    emit(t, [dt, chunk = std::move(chunk)](const URLSessionPtr& s) {
+      if (auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(s->delegate()))
+        d->URLSession_dataTask_didReceiveData(s, dt, chunk);
+    });
+  }
+}
+
+bool isBasicChallenge(const HTTPHeaderFields& f, std::string* realm) {
+  for (const auto& [name, value] : f.fields()) {
+    if (!equalsIgnoringCase(name, "WWW-Authenticate")) continue;
+    std::string v = trim(value);
+    if (!startsWithNoCase(v, "Basic")) continue;
+    auto r = v.find("realm=");
+    if (r != std::string::npos) {
+      std::string rest = v.substr(r + 6);
+      if (!rest.empty() && rest.front() == '"') {
+        auto end = rest.find('"', 1);
+        *realm = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+      } else {
+        *realm = rest.substr(0, rest.find(','));
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+// All answer headers are in: decide what the answer is.
+bool headersComplete(Transfer* tr) {
+  auto& task = tr->task;
+  TaskState& t = task->internalState();
+  touch(t);
+  const long s = tr->status;
+  if ((s == 301 || s == 302 || s == 303 || s == 307 || s == 308) && tr->fields.contains("Location")) {
+    tr->why = Transfer::Why::Redirect;
+    return true;
+  }
+  std::string realm;
+  if (s == 401 && !t.basicAnswered && isBasicChallenge(tr->fields, &realm) && hasDelegate(t)) {
+    tr->why = Transfer::Why::Basic;
+    return true;
+  }
+  tr->why = Transfer::Why::None;
+  return acceptAnswer(task, tr);
+}
+
+// ------------------------------------------------------------ callbacks
+
+std::size_t onHeader(char* buffer, std::size_t size, std::size_t n, void* user) {
+  auto* tr = static_cast<Transfer*>(user);
+  const std::size_t len = size * n;
+  std::string_view line(buffer, len);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") {
+    tr->fields = HTTPHeaderFields();
+    auto sp = line.find(' ');
+    tr->version = std::string(line.substr(0, sp));
+    tr->status = sp == std::string_view::npos ? 0 : std::atol(std::string(line.substr(sp + 1, 3)).c_str());
+    return len;
+  }
+  if (line.empty()) {
+    if (tr->status >= 100 && tr->status < 200) {
+      tr->status = 0;
+      return len;
+    }
+    return headersComplete(tr) ? len : 0;
+  }
+  auto colon = line.find(':');
+  if (colon != std::string_view::npos) tr->fields.add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  return len;
+}
+
+std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
+  auto* tr = static_cast<Transfer*>(user);
+  const std::size_t len = size * n;
+  TaskState& t = tr->task->internalState();
+  touch(t);
+  if (tr->why != Transfer::Why::None) {
+    tr->held.insert(tr->held.end(), data, data + len);
+    return len;
+  }
+  if (!tr->answerAccepted) return 0;
+  if (t.kind == URLSessionTask::Kind::Download) {
+    if (!t.file || std::fwrite(data, 1, len, t.file) != len) {
+      tr->writeFailed = true;
+      return 0;
+    }
+  }
+  deliverBody(tr->task, data, len);
+  return len;
+}
+
+std::size_t onRead(char* buffer, std::size_t size, std::size_t n, void* user) {
+  auto* tr = static_cast<Transfer*>(user);
+  const std::size_t want = size * n;
+  if (tr->in) {
+    std::size_t got = std::fread(buffer, 1, want, tr->in);
+    if (got == 0 && std::ferror(tr->in)) return CURL_READFUNC_ABORT;
+    return got;
+  }
+  if (!tr->source) return 0;
+  std::size_t left = tr->source->size() - tr->sourcePos;
+  std::size_t take = std::min(left, want);
+  std::copy_n(tr->source->data() + tr->sourcePos, take, buffer);
+  tr->sourcePos += take;
+  return take;
+}
+
+int onSeek(void* user, curl_off_t offset, int origin) {
+  auto* tr = static_cast<Transfer*>(user);
+  if (origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  if (tr->in) return std::fseek(tr->in, static_cast<long>(offset), SEEK_SET) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+  if (!tr->source || offset < 0 || static_cast<std::size_t>(offset) > tr->source->size()) return CURL_SEEKFUNC_FAIL;
+  tr->sourcePos = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+  auto* tr = static_cast<Transfer*>(user);
+  if (ulnow <= tr->lastSent) return 0;
+  const std::int64_t sent = ulnow - tr->lastSent;
+  tr->lastSent = ulnow;
+  auto task = tr->task;
+  TaskState& t = task->internalState();
+  touch(t);
+  std::int64_t total, expected;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    t.bytesSent = ulnow;
+    total = t.bytesSent;
+    expected = t.expectedToSend;
+  }
+  emit(t, [task, sent, total, expected](const URLSessionPtr& s) {
+    if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
+      d->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(s, task, sent, total, expected);
+  });
+  return 0;
+}
+
+int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
+  auto* tr = static_cast<Transfer*>(arg);
+  tr->chain.clear();
+  auto addCert = [tr](X509* cert) {
+    unsigned char* der = nullptr;
+    int len = i2d_X509(cert, &der);
+    if (len > 0) tr->chain.emplace_back(der, der + len);
+    OPENSSL_free(der);
+  };
+  X509* leaf = X509_STORE_CTX_get0_cert(ctx);
+  if (leaf) addCert(leaf);
+  if (STACK_OF(X509)* rest = X509_STORE_CTX_get0_untrusted(ctx)) {
+    for (int i = 0; i < sk_X509_num(rest); ++i) {
+      X509* c = sk_X509_value(rest, i);
+      if (c != leaf && X509_cmp(c, leaf) != 0) addCert(c);
+    }
+  }
+  tr->verifyRan = true;
+  tr->verifyOk = evaluateServerTrust(tr->chain, tr->host, &tr->verifyReason);
+  if (!tr->verifyOk) {
+    X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_UNTRUSTED);
+    return 0;
+  }
+  // A trusted peer: the delegate still hears of it before the answer is used.
+  auto task = tr->task;
+  TaskState& t = task->internalState();
+  if (hasDelegate(t)) {
+    auto trust = makeServerTrust(tr->chain, tr->host);
+    auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
+                                                      NSURLAuthenticationMethodServerTrust, trust);
+    askChallenge(task, space, 0, nullptr, [task](URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
+      TaskState& st = task->internalState();
+      const std::string url = currentRequest(st).URLString();
+      if (d == NSURLSessionAuthChallengeCancelAuthenticationChallenge ||
+          d == NSURLSessionAuthChallengeRejectProtectionSpace ||
+          (d == NSURLSessionAuthChallengeUseCredential && c && c->serverTrust() && !trustEvaluates(c->serverTrust()))) {
+        complete(task, urlError(NSURLErrorServerCertificateUntrusted, url, "The certificate for this server is not trusted."));
+        return;
+      }
+      openGate(task);
+    });
+  }
+  return 1;
+}
+
+CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), onVerifyPeer, arg);
+  return CURLE_OK;
+}
+
+// ------------------------------------------------------------ attempts
+
+struct ParsedURL {
+  std::string scheme, host;
+  long port = 0;
+};
+
+std::optional<ParsedURL> parseURL(const std::string& url) {
+  CURLU* u = curl_url();
+  std::optional<ParsedURL> out;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+      ParsedURL p;
+      p.scheme = scheme;
+      p.host = host;
+      if (p.host.size() > 2 && p.host.front() == '[') p.host = p.host.substr(1, p.host.size() - 2);
+      p.port = std::atol(port);
+      out = p;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.finished) return;
+  URLRequest req = currentRequest(t);
+  auto parsed = parseURL(req.URLString());
+  if (!parsed) {
+    complete(task, urlError(NSURLErrorBadURL, req.URLString(), "unsupported URL"));
+    return;
+  }
+  std::string scheme = parsed->scheme;
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (scheme != "http" && scheme != "https") {
+    complete(task, urlError(NSURLErrorUnsupportedURL, req.URLString(), "unsupported URL"));
+    return;
+  }
+  auto tr = std::make_unique<Transfer>();
+  tr->task = task;
+  tr->url = req.URLString();
+  tr->scheme = scheme;
+  tr->host = parsed->host;
+  tr->port = parsed->port;
+  CURL* e = tr->easy = curl_easy_init();
+  curl_easy_setopt(e, CURLOPT_URL, req.URLString().c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr->errorText);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, tr.get());
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, tr.get());
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, tr.get());
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  // Time-outs are ours, on ns::Clock; curl's own stay out of the way.
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 0L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, 0L);
+  // Every new connection's peer goes through the standard trust evaluation.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, tr.get());
+  curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+
+  // Header fields: the session's, then the request's over them.
+  HTTPHeaderFields fields = HTTPHeaderFields::fromDictionary(t.session->config.HTTPAdditionalHeaders());
+  for (const auto& [n, v] : req.headerFields().fields()) fields.set(n, v);
+  if (t.kind == URLSessionTask::Kind::Download && t.fileBytes > 0 && (t.resumeFrom || t.carriedOver) &&
+      (!t.etag.empty() || !t.lastModified.empty())) {
+    fields.set("Range", "bytes=" + std::to_string(t.fileBytes) + "-");
+    fields.set("If-Range", !t.etag.empty() ? t.etag : t.lastModified);
+  }
+  if (!fields.contains("Expect")) fields.set("Expect", "");
+  for (const auto& [n, v] : fields.fields())
+    tr->headers = curl_slist_append(tr->headers, (n + (v.empty() ? ";" : ": " + v)).c_str());
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr->headers);
+
+  // Method and body.
+  const std::string& method = req.HTTPMethod();
+  bool hasBody = false;
+  if (t.uploadData) {
+    tr->source = &*t.uploadData;
+    tr->sendSize = static_cast<curl_off_t>(t.uploadData->size());
+    hasBody = true;
+  } else if (t.uploadFile || req.HTTPBodyFile()) {
+    const std::string& path = t.uploadFile ? *t.uploadFile : *req.HTTPBodyFile();
+    tr->in = std::fopen(path.c_str(), "rb");
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!tr->in || ec) {
+      complete(task, urlError(NSURLErrorFileDoesNotExist, req.URLString(), "The file to send does not exist."));
+      return;
+    }
+    tr->sendSize = static_cast<curl_off_t>(size);
+    hasBody = true;
+  } else if (req.HTTPBody()) {
+    t.uploadData = req.HTTPBody();
+    tr->source = &*t.uploadData;
+    tr->sendSize = static_cast<curl_off_t>(t.uploadData->size());
+    hasBody = true;
+  }
+  if (method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (method == "GET" && !hasBody) {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else {
+    if (hasBody || method == "POST") {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
+      curl_easy_setopt(e, CURLOPT_READDATA, tr.get());
+      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, onSeek);
+      curl_easy_setopt(e, CURLOPT_SEEKDATA, tr.get());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, hasBody ? tr->sendSize : curl_off_t(0));
+    }
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    t.expectedToSend = hasBody ? static_cast<std::int64_t>(tr->sendSize) : 0;
+    t.bytesSent = 0;
+  }
+  if (t.basicCredential) {
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(e, CURLOPT_USERNAME, t.basicCredential->first.c_str());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, t.basicCredential->second.c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_PRIVATE, tr.get());
+  Transfer* raw = tr.get();
+  t.transfer = std::move(tr);
+  touch(t);
+  NetworkEngine::shared().add(raw);
+  if (t.userSuspended) curl_easy_pause(raw->easy, CURLPAUSE_ALL);
+}
+
+// The answer was a redirection: follow it, with the delegate's consent.
+void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {
+  TaskState& t = task->internalState();
+  char* location = nullptr;
+  curl_easy_getinfo(tr->easy, CURLINFO_REDIRECT_URL, &location);
+  auto response = std::make_shared<HTTPURLResponse>(tr->url, tr->status, tr->version, tr->fields);
+  if (!location || ++t.redirects > 16) {
+    complete(task, urlError(NSURLErrorHTTPTooManyRedirects, tr->url, "too many HTTP redirects"));
+    return;
+  }
+  URLRequest next = currentRequest(t);
+  next.setURLString(location);
+  const long s = tr->status;
+  if ((s == 303 && next.HTTPMethod() != "HEAD") || ((s == 301 || s == 302) && next.HTTPMethod() == "POST")) {
+    next.setHTTPMethod("GET");
+    next.setHTTPBody(std::nullopt);
+    next.setValue_forHTTPHeaderField(std::nullopt, "Content-Type");
+    next.setValue_forHTTPHeaderField(std::nullopt, "Content-Length");
+    t.uploadData.reset();
+    t.uploadFile.reset();
+  }
+  auto held = std::shared_ptr<Transfer>(tr.release());
+  auto follow = [task, held](std::optional<URLRequest> chosen) {
+    Transfer* tr = held.get();
+    TaskState& st = task->internalState();
+    if (chosen) {
+      {
+        std::lock_guard<std::mutex> lock(st.m);
+        st.current = *chosen;
+      }
+      startAttempt(task);
+      return;
+    }
+    // Not followed: the redirection is the answer.
+    if (acceptAnswer(task, tr) && !tr->held.empty()) {
+      if (st.kind == URLSessionTask::Kind::Download && st.file)
+        std::fwrite(tr->held.data(), 1, tr->held.size(), st.file);
+      deliverBody(task, reinterpret_cast<const char*>(tr->held.data()), tr->held.size());
+    }
+    complete(task, nullptr);
+  };
+  if (!hasDelegate(t)) {
+    follow(next);
+    return;
+  }
+  std::weak_ptr<URLSessionTask> weak = task;
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  std::function<void(std::optional<URLRequest>)> handler = [weak, answered, follow](std::optional<URLRequest> r) {
+    if (answered->exchange(true)) return;
+    NetworkEngine::shared().post([weak, follow, r] {
+      auto task = weak.lock();
+      if (!task || task->internalState().finished) return;
+      --task->internalState().gateHolds;
+      follow(r);
+    });
+  };
+  emit(t, [task, response, next, handler](const URLSessionPtr& s) {
+    if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
+      d->URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(s, task, response, next, handler);
+    else
+      handler(next);
+  });
+  ++t.gateHolds;
+}
+
+void handleBasic(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {
+  std::string realm;
+  isBasicChallenge(tr->fields, &realm);
+  auto response = std::make_shared<HTTPURLResponse>(tr->url, tr->status, tr->version, tr->fields);
+  auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, realm,
+                                                    NSURLAuthenticationMethodHTTPBasic);
+  auto held = std::shared_ptr<Transfer>(tr.release());
+  askChallenge(task, space, 0, response, [task, held](URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
+    TaskState& st = task->internalState();
+    st.basicAnswered = true;
+    --st.gateHolds;
+    if (d == NSURLSessionAuthChallengeCancelAuthenticationChallenge) {
+      complete(task, urlError(NSURLErrorCancelled, held->url, "cancelled"));
+      return;
+    }
+    if (d == NSURLSessionAuthChallengeUseCredential && c && !c->user().empty()) {
+      st.basicCredential = std::make_pair(c->user(), c->password());
+      startAttempt(task);
+      return;
+    }
+    // Default handling: the 401 answer is the answer.
+    held->why = Transfer::Why::None;
+    if (acceptAnswer(task, held.get())) {
+      if (st.kind == URLSessionTask::Kind::Download && st.file && !held->held.empty())
+        std::fwrite(held->held.data(), 1, held->held.size(), st.file);
+      if (!held->held.empty()) deliverBody(task, reinterpret_cast<const char*>(held->held.data()), held->held.size());
+      complete(task, nullptr);
+    } else {
+      complete(task, urlError(NSURLErrorCannotWriteToFile, held->url, "The downloaded file cannot be written."));
+    }
+  });
+}
+
+void finishTransfer(Transfer* raw, CURLcode code) {
+  auto task = raw->task;
+  TaskState& t = task->internalState();
+  if (t.transfer.get() != raw) return;
+  std::unique_ptr<Transfer> tr = std::move(t.transfer);
+  if (tr->in) {
+    std::fclose(tr->in);
+    tr->in = nullptr;
+  }
+  if (t.finished) return;
+  const std::string url = tr->url;
+  if (tr->refused) {
+    // The file changed on the server since the resume data was made.
+    ::unlink(t.filePath.c_str());
+    t.filePath.clear();
+    complete(task, urlError(NSURLErrorResourceUnavailable, url,
+                            "The download cannot be resumed: the file changed on the server."));
+    return;
+  }
+  if (tr->writeFailed) {
+    complete(task, urlError(NSURLErrorCannotWriteToFile, url, "The downloaded file cannot be written."));
+    return;
+  }
+  if (code == CURLE_OK) {
+    if (tr->why == Transfer::Why::Redirect) return handleRedirect(task, std::move(tr));
+    if (tr->why == Transfer::Why::Basic) return handleBasic(task, std::move(tr));
+    if (!tr->answerAccepted) {
+      complete(task, urlError(NSURLErrorBadServerResponse, url, "bad server response"));
+      return;
+    }
+    complete(task, nullptr);
+    return;
+  }
+  if (tr->verifyRan && !tr->verifyOk) {
+    ErrorPtr err = urlError(NSURLErrorServerCertificateUntrusted, url,
+                            "The certificate for this server is not trusted: " + tr->verifyReason);
+    if (!hasDelegate(t)) {
+      complete(task, err);
+      return;
+    }
+    // The delegate sees the failing trust; no answer can make it pass.
+    auto trust = makeServerTrust(tr->chain, tr->host);
+    auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
+                                                      NSURLAuthenticationMethodServerTrust, trust);
+    askChallenge(task, space, 0, nullptr, [task, err](URLSessionAuthChallengeDisposition, URLCredentialPtr) {
+      complete(task, err);
+    });
+    return;
+  }
+  long mapped = mapCurlCode(code);
+  if (code == CURLE_WRITE_ERROR && !tr->answerAccepted) mapped = NSURLErrorBadServerResponse;
+  complete(task, urlError(mapped, url, std::string(curl_easy_strerror(code))));
+}
+
+void checkTimeout(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.finished) return;
+  t.timeoutEntry = 0;
+  const TimeInterval now = Clock::now();
+  if (t.userSuspended) touch(t);
+  TimeInterval deadline = t.lastActivity.load() + t.timeout;
+  if (t.resourceTimeout > 0) deadline = std::min(deadline, t.startedAt + t.resourceTimeout);
+  if (now + 1e-9 >= deadline) {
+    complete(task, urlError(NSURLErrorTimedOut, currentRequest(t).URLString(), "The request timed out."));
+    return;
+  }
+  armTimeout(t, deadline);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ task entry
+
+void startTask(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.finished) return;
+  t.startedAt = Clock::now();
+  touch(t);
+  armTimeout(t, t.startedAt + t.timeout);
+  if (t.resumeFrom) {
+    // The partial file of the resume data, which must still be there whole.
+    const std::string path = Sandbox::temporaryDirectory() + "/" + t.resumeFrom->tempFileName;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || static_cast<std::int64_t>(size) < t.resumeFrom->bytesReceived) {
+      complete(task, urlError(NSURLErrorCannotOpenFile, t.resumeFrom->url,
+                              "The download cannot be resumed: its partial file is gone."));
+      return;
+    }
+    t.filePath = path;
+    t.fileBytes = t.resumeFrom->bytesReceived;
+    t.etag = t.resumeFrom->etag;
+    t.lastModified = t.resumeFrom->lastModified;
+  }
+  if (t.kind == URLSessionTask::Kind::Download && t.session->background()) persistTask(t);
+  startAttempt(task);
+}
+
+void cancelTask(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error,
+                std::function<void(std::optional<Data>)> resumeDataHandler) {
+  TaskState& t = task->internalState();
+  if (t.finished) {
+    if (resumeDataHandler) t.session->deliver([resumeDataHandler](const URLSessionPtr&) { resumeDataHandler(std::nullopt); });
+    return;
+  }
+  t.resumeDataHandler = std::move(resumeDataHandler);
+  complete(task, std::move(error));
+}
+
+void abandonTask(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.finished) return;
+  t.finished = true;
+  disarmTimeout(t);
+  if (t.transfer) {
+    NetworkEngine::shared().remove(t.transfer.get());
+    t.transfer.reset();
+  }
+  if (t.file) {
+    std::fflush(t.file);
+    std::fclose(t.file);
+    t.file = nullptr;
+  }
+  t.fileKept = true;
+  t.gated.clear();
+  t.keepSession.reset();
+  t.activity.reset();
+}
+
+void suspendTask(const std::shared_ptr<URLSessionTask>& task, bool suspend) {
+  TaskState& t = task->internalState();
+  if (t.finished) return;
+  t.userSuspended = suspend;
+  touch(t);
+  if (t.transfer) curl_easy_pause(t.transfer->easy, suspend ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+}
+
+}  // namespace ns::detail

@@ -1,0 +1,933 @@
+#include "platform/foundation/URLSession.h"
+
+#include <plist/plist.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLSessionCore.h"
+
+namespace ns {
+
+using detail::SessionCore;
+using detail::TaskState;
+
+namespace detail {
+
+// ------------------------------------------------------------------ lane
+
+void Lane::post(Block block) {
+  bool start = false;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    items_.push_back(std::move(block));
+    if (!running_) running_ = start = true;
+  }
+  if (start) target_->async([self = shared_from_this()] { self->runOne(); });
+}
+
+void Lane::runOne() {
+  Block block;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    block = std::move(items_.front());
+    items_.pop_front();
+  }
+  block();
+  block = nullptr;
+  bool more;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    more = !items_.empty();
+    if (!more) running_ = false;
+  }
+  if (more) target_->async([self = shared_from_this()] { self->runOne(); });
+}
+
+// ----------------------------------------------------------- delivery
+
+namespace {
+std::mutex observerMutex;
+std::function<void(const std::string&)> backgroundObserver;
+
+void tellObserver(const std::string& identifier) {
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard<std::mutex> lock(observerMutex);
+    observer = backgroundObserver;
+  }
+  if (observer) DispatchQueue::main()->async([observer, identifier] { observer(identifier); });
+}
+
+Event finishedEventsEvent() {
+  return [](const URLSessionPtr& s) {
+    if (auto d = s->delegate()) d->URLSessionDidFinishEventsForBackgroundURLSession(s);
+  };
+}
+}  // namespace
+
+void emit(TaskState& t, Event e) {
+  if (t.gateHolds > 0)
+    t.gated.push_back(std::move(e));
+  else
+    t.session->deliver(std::move(e));
+}
+
+void SessionCore::deliver(Event e) {
+  URLSessionPtr s;
+  std::shared_ptr<Lane> l;
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    s = facade.lock();
+    l = lane;
+    if (!s) {
+      if (!background()) return;
+      first = backlog.empty();
+      backlog.push_back(std::move(e));
+    }
+  }
+  if (s) {
+    l->post([e = std::move(e), s]() { e(s); });
+  } else if (first) {
+    tellObserver(config.identifier());
+  }
+}
+
+void SessionCore::finishTask(const std::shared_ptr<URLSessionTask>& task) {
+  auto cleanup = [task] {
+    TaskState& st = task->internalState();
+    removeDownloadFile(st);
+    st.session->taskEnded(st.identifier);
+    st.keepSession.reset();
+    st.activity.reset();
+  };
+  URLSessionPtr s;
+  std::shared_ptr<Lane> l;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    s = facade.lock();
+    l = lane;
+    if (!s && background()) {
+      // Kept for the next session object; nothing here waits for it.
+      backlog.push_back([cleanup](const URLSessionPtr&) { cleanup(); });
+      task->internalState().activity.reset();
+      return;
+    }
+  }
+  if (s)
+    l->post([cleanup, s] { cleanup(); });
+  else
+    cleanup();
+}
+
+void SessionCore::taskEnded(unsigned long id) {
+  bool announceNow = false;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    live.erase(id);
+    idle.erase(id);
+    if (background()) {
+      carried.erase(id);
+      if (announce && carried.empty() && !facade.expired()) {
+        announce = false;
+        announceNow = true;
+      }
+    }
+  }
+  if (background()) forgetTask(*this, id);
+  if (announceNow) deliver(finishedEventsEvent());
+  checkInvalidation();
+}
+
+void SessionCore::checkInvalidation() {
+  URLSessionPtr s;
+  std::shared_ptr<URLSessionDelegate> d;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    if (!invalidating || invalidated || !live.empty()) return;
+    invalidated = true;
+    s = facade.lock();
+    d = delegate;
+  }
+  if (!s) return;
+  deliver([d, self = shared_from_this()](const URLSessionPtr& session) {
+    if (d) d->URLSession_didBecomeInvalidWithError(session, nullptr);
+    std::lock_guard<std::mutex> lock(self->m);
+    self->delegate.reset();
+  });
+}
+
+// ------------------------------------------------------- resume data
+
+namespace {
+bool isSafeFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+  return true;
+}
+
+const char* kURLKey = "NSURLSessionDownloadURL";
+const char* kBytesKey = "NSURLSessionResumeBytesReceived";
+const char* kTempNameKey = "NSURLSessionResumeInfoTempFileName";
+const char* kETagKey = "ResumeEntityTag";
+const char* kLastModifiedKey = "ResumeLastModified";
+const char* kHeadersKey = "ResumeRequestHeaders";
+
+std::string plistString(plist_t dict, const char* key) {
+  plist_t node = plist_dict_get_item(dict, key);
+  if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+  char* v = nullptr;
+  plist_get_string_val(node, &v);
+  std::string out = v ? v : "";
+  free(v);
+  return out;
+}
+}  // namespace
+
+Data encodeResumeData(const ResumeInfo& info) {
+  plist_t dict = plist_new_dict();
+  plist_dict_set_item(dict, kURLKey, plist_new_string(info.url.c_str()));
+  plist_dict_set_item(dict, kBytesKey, plist_new_uint(static_cast<uint64_t>(info.bytesReceived)));
+  plist_dict_set_item(dict, kTempNameKey, plist_new_string(info.tempFileName.c_str()));
+  if (!info.etag.empty()) plist_dict_set_item(dict, kETagKey, plist_new_string(info.etag.c_str()));
+  if (!info.lastModified.empty())
+    plist_dict_set_item(dict, kLastModifiedKey, plist_new_string(info.lastModified.c_str()));
+  plist_t headers = plist_new_dict();
+  for (const auto& [n, v] : info.headers.fields()) plist_dict_set_item(headers, n.c_str(), plist_new_string(v.c_str()));
+  plist_dict_set_item(dict, kHeadersKey, headers);
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(dict, &xml, &length);
+  Data out(xml, xml + length);
+  free(xml);
+  plist_free(dict);
+  return out;
+}
+
+std::optional<ResumeInfo> parseResumeData(const Data& data) {
+  if (data.empty() || data.size() > (1u << 20)) return std::nullopt;
+  plist_t root = nullptr;
+  plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()), &root);
+  if (!root) return std::nullopt;
+  std::optional<ResumeInfo> out;
+  if (plist_get_node_type(root) == PLIST_DICT) {
+    ResumeInfo info;
+    info.url = plistString(root, kURLKey);
+    info.tempFileName = plistString(root, kTempNameKey);
+    info.etag = plistString(root, kETagKey);
+    info.lastModified = plistString(root, kLastModifiedKey);
+    plist_t bytes = plist_dict_get_item(root, kBytesKey);
+    uint64_t n = 0;
+    if (bytes && plist_get_node_type(bytes) == PLIST_UINT) plist_get_uint_val(bytes, &n);
+    info.bytesReceived = static_cast<std::int64_t>(n);
+    if (plist_t headers = plist_dict_get_item(root, kHeadersKey); headers && plist_get_node_type(headers) == PLIST_DICT) {
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(headers, &it);
+      for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(headers, it, &key, &value);
+        if (!key) break;
+        if (value && plist_get_node_type(value) == PLIST_STRING) {
+          char* v = nullptr;
+          plist_get_string_val(value, &v);
+          info.headers.set(key, std::string(v ? v : ""));
+          free(v);
+        }
+        free(key);
+      }
+      free(it);
+    }
+    if (!info.url.empty() && isSafeFileName(info.tempFileName) && n < (1ull << 62) &&
+        (!info.etag.empty() || !info.lastModified.empty()))
+      out = std::move(info);
+  }
+  plist_free(root);
+  return out;
+}
+
+// ------------------------------------------------------- background tasks
+
+namespace {
+
+std::string folderName(const std::string& identifier) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : identifier) {
+    if (std::isalnum(c) || c == '-' || c == '_' || (c == '.' && !out.empty())) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string backgroundRoot() { return Sandbox::cachesDirectory() + "/BackgroundSessions"; }
+
+std::string recordPath(const SessionCore& core, unsigned long id) {
+  return core.folder + "/" + std::to_string(id) + ".json";
+}
+
+}  // namespace
+
+void persistTask(TaskState& t) {
+  if (!t.session->background() || t.kind == URLSessionTask::Kind::Data || t.hasCompletionHandler()) return;
+  nlohmann::json j;
+  URLRequest req;
+  std::string description;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    req = t.current;
+    description = t.description;
+  }
+  j["identifier"] = t.identifier;
+  j["kind"] = t.kind == URLSessionTask::Kind::Download ? "download" : "upload";
+  j["url"] = req.URLString();
+  j["method"] = req.HTTPMethod();
+  nlohmann::json headers = nlohmann::json::array();
+  for (const auto& [n, v] : req.headerFields().fields()) headers.push_back({n, v});
+  j["headers"] = headers;
+  if (t.uploadFile) j["uploadFile"] = *t.uploadFile;
+  if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
+  j["etag"] = t.etag;
+  j["lastModified"] = t.lastModified;
+  j["description"] = description;
+  std::error_code ec;
+  std::filesystem::create_directories(t.session->folder, ec);
+  const std::string path = recordPath(*t.session, t.identifier);
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << j.dump();
+    if (!out) return;
+  }
+  std::filesystem::rename(tmp, path, ec);
+}
+
+void forgetTask(SessionCore& core, unsigned long id) {
+  std::error_code ec;
+  std::filesystem::remove(recordPath(core, id), ec);
+}
+
+std::atomic<unsigned long>& nextTaskIdentifier() {
+  static std::atomic<unsigned long> next{1};
+  return next;
+}
+
+std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core) {
+  std::vector<std::shared_ptr<URLSessionTask>> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    auto fail = [&] {
+      ns::Log("background session: an unreadable task record was removed");
+      std::filesystem::remove(entry.path(), ec);
+    };
+    if (!j.is_object() || !j["identifier"].is_number_unsigned() || !j["url"].is_string() || !j["kind"].is_string()) {
+      fail();
+      continue;
+    }
+    auto s = std::make_unique<TaskState>();
+    s->identifier = j["identifier"].get<unsigned long>();
+    s->kind = j["kind"] == "download" ? URLSessionTask::Kind::Download : URLSessionTask::Kind::Upload;
+    s->session = core;
+    URLRequest req(j["url"].get<std::string>());
+    if (j["method"].is_string()) req.setHTTPMethod(j["method"].get<std::string>());
+    if (j["headers"].is_array())
+      for (const auto& h : j["headers"])
+        if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
+          req.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
+    s->original = s->current = req;
+    if (j["uploadFile"].is_string()) s->uploadFile = j["uploadFile"].get<std::string>();
+    if (s->kind == URLSessionTask::Kind::Upload && !s->uploadFile) {
+      fail();
+      continue;
+    }
+    if (j["file"].is_string() && isSafeFileName(j["file"].get<std::string>())) {
+      std::string path = Sandbox::temporaryDirectory() + "/" + j["file"].get<std::string>();
+      auto size = std::filesystem::file_size(path, ec);
+      if (!ec) {
+        s->filePath = path;
+        s->fileBytes = static_cast<std::int64_t>(size);
+      }
+    }
+    if (j["etag"].is_string()) s->etag = j["etag"].get<std::string>();
+    if (j["lastModified"].is_string()) s->lastModified = j["lastModified"].get<std::string>();
+    if (j["description"].is_string()) s->description = j["description"].get<std::string>();
+    s->carriedOver = true;
+    auto& next = nextTaskIdentifier();
+    for (unsigned long cur = next.load(); cur <= s->identifier && !next.compare_exchange_weak(cur, s->identifier + 1);) {
+    }
+    std::shared_ptr<URLSessionTask> task;
+    if (s->kind == URLSessionTask::Kind::Download)
+      task = std::make_shared<URLSessionDownloadTask>(std::move(s));
+    else
+      task = std::make_shared<URLSessionUploadTask>(std::move(s));
+    task->internalState().self = task;
+    out.push_back(task);
+  }
+  return out;
+}
+
+namespace {
+struct Registry {
+  std::mutex m;
+  std::map<std::string, std::shared_ptr<SessionCore>> cores;
+};
+Registry& registry() {
+  static Registry* r = new Registry;
+  return *r;
+}
+}  // namespace
+
+}  // namespace detail
+
+// ------------------------------------------------------------ configuration
+
+URLSessionConfiguration URLSessionConfiguration::defaultSessionConfiguration() { return {}; }
+URLSessionConfiguration URLSessionConfiguration::ephemeralSessionConfiguration() { return {}; }
+URLSessionConfiguration URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(std::string identifier) {
+  URLSessionConfiguration c;
+  c.identifier_ = std::move(identifier);
+  return c;
+}
+
+// ------------------------------------------------------------ delegates
+
+void URLSessionDelegate::URLSession_didBecomeInvalidWithError(const std::shared_ptr<URLSession>&, ErrorPtr) {}
+void URLSessionDelegate::URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<URLSession>&,
+                                                                          const URLAuthenticationChallenge&,
+                                                                          ChallengeCompletionHandler completionHandler) {
+  completionHandler(NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
+}
+void URLSessionDelegate::URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<URLSession>&) {}
+
+void URLSessionTaskDelegate::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
+    const std::shared_ptr<URLSession>&, const URLSessionTaskPtr&, const HTTPURLResponsePtr&, const URLRequest& newRequest,
+    std::function<void(std::optional<URLRequest>)> completionHandler) {
+  completionHandler(newRequest);
+}
+void URLSessionTaskDelegate::URLSession_task_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<URLSession>& session, const URLSessionTaskPtr&, const URLAuthenticationChallenge& challenge,
+    ChallengeCompletionHandler completionHandler) {
+  URLSession_didReceiveChallenge_completionHandler(session, challenge, std::move(completionHandler));
+}
+void URLSessionTaskDelegate::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+    const std::shared_ptr<URLSession>&, const URLSessionTaskPtr&, std::int64_t, std::int64_t, std::int64_t) {}
+void URLSessionTaskDelegate::URLSession_task_didCompleteWithError(const std::shared_ptr<URLSession>&,
+                                                                  const URLSessionTaskPtr&, ErrorPtr) {}
+void URLSessionDataDelegate::URLSession_dataTask_didReceiveResponse_completionHandler(
+    const std::shared_ptr<URLSession>&, const URLSessionDataTaskPtr&, const URLResponsePtr&,
+    std::function<void(URLSessionResponseDisposition)> completionHandler) {
+  completionHandler(NSURLSessionResponseAllow);
+}
+void URLSessionDataDelegate::URLSession_dataTask_didReceiveData(const std::shared_ptr<URLSession>&,
+                                                                const URLSessionDataTaskPtr&, const Data&) {}
+void URLSessionDownloadDelegate::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+    const std::shared_ptr<URLSession>&, const URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t, std::int64_t) {}
+void URLSessionDownloadDelegate::URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(
+    const std::shared_ptr<URLSession>&, const URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t) {}
+
+// ------------------------------------------------------------------ tasks
+
+URLSessionTask::URLSessionTask(std::unique_ptr<TaskState> s) : s_(std::move(s)) {}
+URLSessionTask::~URLSessionTask() = default;
+
+unsigned long URLSessionTask::taskIdentifier() const { return s_->identifier; }
+URLSessionTask::Kind URLSessionTask::kind() const { return s_->kind; }
+std::optional<URLRequest> URLSessionTask::originalRequest() const { return s_->original; }
+std::optional<URLRequest> URLSessionTask::currentRequest() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->current;
+}
+URLResponsePtr URLSessionTask::response() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->response;
+}
+URLSessionTaskState URLSessionTask::state() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->state;
+}
+ErrorPtr URLSessionTask::error() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->error;
+}
+std::int64_t URLSessionTask::countOfBytesReceived() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->bytesReceived;
+}
+std::int64_t URLSessionTask::countOfBytesSent() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->bytesSent;
+}
+std::int64_t URLSessionTask::countOfBytesExpectedToSend() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->expectedToSend;
+}
+std::int64_t URLSessionTask::countOfBytesExpectedToReceive() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->expectedToReceive;
+}
+std::string URLSessionTask::taskDescription() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->description;
+}
+void URLSessionTask::setTaskDescription(std::string d) {
+  std::lock_guard<std::mutex> lock(s_->m);
+  s_->description = std::move(d);
+}
+float URLSessionTask::priority() const {
+  std::lock_guard<std::mutex> lock(s_->m);
+  return s_->priority;
+}
+void URLSessionTask::setPriority(float p) {
+  std::lock_guard<std::mutex> lock(s_->m);
+  s_->priority = p;
+}
+
+namespace {
+
+// A task begins its life in flight: it holds its session and an activity
+// token until its last event ran.
+void begin(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  SessionCore& core = *t.session;
+  {
+    std::lock_guard<std::mutex> lock(core.m);
+    core.idle.erase(t.identifier);
+    core.live[t.identifier] = task;
+    if (!t.keepSession && !core.background()) t.keepSession = core.facade.lock();
+  }
+  URLRequest req;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    req = t.current;
+  }
+  t.activity = std::make_unique<ActivityToken>("URL task " + std::to_string(t.identifier) + ": " +
+                                               req.logDescription());
+  TimeInterval timeout = req.timeoutInterval();
+  if (!req.timeoutIntervalWasSet() || timeout <= 0) timeout = core.config.timeoutIntervalForRequest();
+  if (timeout <= 0) timeout = URLRequest::kDefaultTimeoutInterval;
+  t.timeout = timeout;
+  t.resourceTimeout = core.config.timeoutIntervalForResource();
+}
+
+}  // namespace
+
+void URLSessionTask::resume() {
+  auto self = shared_from_this();
+  bool first;
+  {
+    std::lock_guard<std::mutex> lock(s_->m);
+    if (s_->state != NSURLSessionTaskStateSuspended) return;
+    s_->state = NSURLSessionTaskStateRunning;
+    first = !s_->started;
+    s_->started = true;
+  }
+  if (!first) {
+    detail::NetworkEngine::shared().post([self] { detail::suspendTask(self, false); });
+    return;
+  }
+  begin(self);
+  // The simulated device's network decides before any connection is tried.
+  const DeviceSettings device = DeviceSettings::current();
+  ErrorPtr offline;
+  const std::string url = s_->original.URLString();
+  bool cellularRefused = device.network == NetworkKind::Cellular &&
+                         (!s_->original.allowsCellularAccess() || !s_->session->config.allowsCellularAccess());
+  if (device.networkOverridden && (device.network == NetworkKind::None || cellularRefused))
+    offline = detail::urlError(NSURLErrorNotConnectedToInternet, url, "The Internet connection appears to be offline.");
+  bool invalidated;
+  {
+    std::lock_guard<std::mutex> lock(s_->session->m);
+    invalidated = s_->session->invalidated || s_->session->invalidating;
+  }
+  if (invalidated && !offline) offline = detail::urlError(NSURLErrorCancelled, url, "The session was invalidated.");
+  if (offline) {
+    detail::NetworkEngine::shared().post([self, offline] { detail::cancelTask(self, offline, nullptr); });
+    return;
+  }
+  detail::NetworkEngine::shared().post([self] { detail::startTask(self); });
+}
+
+void URLSessionTask::suspend() {
+  auto self = shared_from_this();
+  {
+    std::lock_guard<std::mutex> lock(s_->m);
+    if (s_->state != NSURLSessionTaskStateRunning) return;
+    s_->state = NSURLSessionTaskStateSuspended;
+  }
+  detail::NetworkEngine::shared().post([self] { detail::suspendTask(self, true); });
+}
+
+namespace {
+void cancelWith(const std::shared_ptr<URLSessionTask>& self, std::function<void(std::optional<Data>)> handler) {
+  TaskState& t = self->internalState();
+  bool started;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    if (t.state == NSURLSessionTaskStateCompleted || t.state == NSURLSessionTaskStateCanceling) {
+      if (handler)
+        t.session->deliver([handler](const URLSessionPtr&) { handler(std::nullopt); });
+      return;
+    }
+    t.state = NSURLSessionTaskStateCanceling;
+    started = t.started;
+    t.started = true;
+  }
+  if (!started) begin(self);
+  auto error = detail::urlError(NSURLErrorCancelled, t.original.URLString(), "cancelled");
+  detail::NetworkEngine::shared().post(
+      [self, error, handler = std::move(handler)] { detail::cancelTask(self, error, handler); });
+}
+}  // namespace
+
+void URLSessionTask::cancel() { cancelWith(shared_from_this(), nullptr); }
+
+void URLSessionDownloadTask::cancelByProducingResumeData(std::function<void(std::optional<Data>)> completionHandler) {
+  if (!completionHandler) completionHandler = [](std::optional<Data>) {};
+  cancelWith(shared_from_this(), std::move(completionHandler));
+}
+
+// ---------------------------------------------------------------- session
+
+URLSession::URLSession(std::shared_ptr<SessionCore> core) : core_(std::move(core)) {}
+
+URLSession::~URLSession() {
+  if (!core_->background()) return;
+  // The tasks go on; their events wait for the next session object.
+  std::lock_guard<std::mutex> lock(core_->m);
+  if (core_->facade.expired()) core_->facade.reset();
+}
+
+namespace {
+std::shared_ptr<Executor> defaultDelegateQueue() {
+  auto q = OperationQueue::create("URL session delegate queue");
+  q->setMaxConcurrentOperationCount(1);
+  return q;
+}
+}  // namespace
+
+std::shared_ptr<URLSession> URLSession::sharedSession() {
+  static SharedInstance<URLSession> shared;
+  return shared.get([] {
+    return sessionWithConfiguration_delegate_delegateQueue(URLSessionConfiguration::defaultSessionConfiguration(),
+                                                           nullptr, nullptr);
+  });
+}
+
+std::shared_ptr<URLSession> URLSession::sessionWithConfiguration(const URLSessionConfiguration& configuration) {
+  return sessionWithConfiguration_delegate_delegateQueue(configuration, nullptr, nullptr);
+}
+
+std::shared_ptr<URLSession> URLSession::sessionWithConfiguration_delegate_delegateQueue(
+    const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,
+    std::shared_ptr<Executor> delegateQueue) {
+  if (!delegateQueue) delegateQueue = defaultDelegateQueue();
+  if (!configuration.isBackground()) {
+    auto core = std::make_shared<SessionCore>();
+    core->config = configuration;
+    core->delegate = std::move(delegate);
+    core->queue = delegateQueue;
+    core->lane = std::make_shared<detail::Lane>(delegateQueue);
+    auto session = std::make_shared<URLSession>(core);
+    core->facade = session;
+    return session;
+  }
+  // A background session attaches to the tasks kept under its identifier.
+  auto& reg = detail::registry();
+  std::shared_ptr<SessionCore> core;
+  std::vector<std::shared_ptr<URLSessionTask>> restored;
+  {
+    std::lock_guard<std::mutex> lock(reg.m);
+    auto& slot = reg.cores[configuration.identifier()];
+    if (!slot) {
+      slot = std::make_shared<SessionCore>();
+      slot->config = configuration;
+      slot->folder = detail::backgroundRoot() + "/" + detail::folderName(configuration.identifier());
+      restored = detail::restoreTasks(slot);
+    }
+    core = slot;
+  }
+  auto session = std::make_shared<URLSession>(core);
+  std::vector<detail::Event> backlog;
+  {
+    std::lock_guard<std::mutex> lock(core->m);
+    if (!core->facade.expired()) ns::Log("background session: a second session object took over the identifier");
+    core->config = configuration;
+    core->delegate = std::move(delegate);
+    core->queue = delegateQueue;
+    core->lane = std::make_shared<detail::Lane>(delegateQueue);
+    core->facade = session;
+    core->invalidated = core->invalidating = false;
+    backlog.swap(core->backlog);
+    core->carried.clear();
+    for (const auto& [id, task] : core->live) core->carried.insert(id);
+    for (const auto& task : restored) {
+      core->live[task->taskIdentifier()] = task;
+      core->carried.insert(task->taskIdentifier());
+    }
+    core->announce = !core->carried.empty() || !backlog.empty();
+  }
+  for (auto& e : backlog) core->lane->post([e = std::move(e), session] { e(session); });
+  for (const auto& task : restored) {
+    {
+      std::lock_guard<std::mutex> lock(task->internalState().m);
+      task->internalState().state = NSURLSessionTaskStateRunning;
+      task->internalState().started = true;
+    }
+    begin(task);
+    detail::NetworkEngine::shared().post([task] { detail::startTask(task); });
+  }
+  bool announceNow = false;
+  {
+    std::lock_guard<std::mutex> lock(core->m);
+    if (core->announce && core->carried.empty()) {
+      core->announce = false;
+      announceNow = true;
+    }
+  }
+  if (announceNow) core->deliver(detail::finishedEventsEvent());
+  return session;
+}
+
+const URLSessionConfiguration& URLSession::configuration() const { return core_->config; }
+std::shared_ptr<URLSessionDelegate> URLSession::delegate() const {
+  std::lock_guard<std::mutex> lock(core_->m);
+  return core_->delegate;
+}
+std::shared_ptr<Executor> URLSession::delegateQueue() const {
+  std::lock_guard<std::mutex> lock(core_->m);
+  return core_->queue;
+}
+std::string URLSession::sessionDescription() const {
+  std::lock_guard<std::mutex> lock(core_->m);
+  return core_->description;
+}
+void URLSession::setSessionDescription(std::string d) {
+  std::lock_guard<std::mutex> lock(core_->m);
+  core_->description = std::move(d);
+}
+
+namespace {
+template <class T>
+std::shared_ptr<T> makeTask(URLSession& session, URLSessionTask::Kind kind, const URLRequest& request) {
+  auto s = std::make_unique<TaskState>();
+  s->identifier = detail::nextTaskIdentifier()++;
+  s->kind = kind;
+  s->session = session.core().shared_from_this();
+  s->original = s->current = request;
+  if (!s->session->background()) s->keepSession = session.shared_from_this();
+  auto task = std::make_shared<T>(std::move(s));
+  TaskState& t = task->internalState();
+  t.self = task;
+  std::lock_guard<std::mutex> lock(t.session->m);
+  t.session->idle[t.identifier] = task;
+  return task;
+}
+}  // namespace
+
+URLSessionDataTaskPtr URLSession::dataTaskWithRequest(const URLRequest& request) {
+  return makeTask<URLSessionDataTask>(*this, URLSessionTask::Kind::Data, request);
+}
+URLSessionDataTaskPtr URLSession::dataTaskWithRequest_completionHandler(const URLRequest& request,
+                                                                        DataTaskCompletionHandler completionHandler) {
+  auto task = dataTaskWithRequest(request);
+  task->internalState().dataCompletion = std::move(completionHandler);
+  return task;
+}
+URLSessionDataTaskPtr URLSession::dataTaskWithURL(const std::string& url) { return dataTaskWithRequest(URLRequest(url)); }
+URLSessionDataTaskPtr URLSession::dataTaskWithURL_completionHandler(const std::string& url,
+                                                                    DataTaskCompletionHandler completionHandler) {
+  return dataTaskWithRequest_completionHandler(URLRequest(url), std::move(completionHandler));
+}
+
+URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromData(const URLRequest& request, Data body) {
+  auto task = makeTask<URLSessionUploadTask>(*this, URLSessionTask::Kind::Upload, request);
+  task->internalState().uploadData = std::move(body);
+  return task;
+}
+URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromData_completionHandler(
+    const URLRequest& request, Data body, DataTaskCompletionHandler completionHandler) {
+  auto task = uploadTaskWithRequest_fromData(request, std::move(body));
+  task->internalState().dataCompletion = std::move(completionHandler);
+  return task;
+}
+URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromFile(const URLRequest& request,
+                                                                   const std::string& filePath) {
+  auto task = makeTask<URLSessionUploadTask>(*this, URLSessionTask::Kind::Upload, request);
+  task->internalState().uploadFile = filePath;
+  return task;
+}
+URLSessionUploadTaskPtr URLSession::uploadTaskWithRequest_fromFile_completionHandler(
+    const URLRequest& request, const std::string& filePath, DataTaskCompletionHandler completionHandler) {
+  auto task = uploadTaskWithRequest_fromFile(request, filePath);
+  task->internalState().dataCompletion = std::move(completionHandler);
+  return task;
+}
+
+URLSessionDownloadTaskPtr URLSession::downloadTaskWithRequest(const URLRequest& request) {
+  return makeTask<URLSessionDownloadTask>(*this, URLSessionTask::Kind::Download, request);
+}
+URLSessionDownloadTaskPtr URLSession::downloadTaskWithRequest_completionHandler(
+    const URLRequest& request, DownloadTaskCompletionHandler completionHandler) {
+  auto task = downloadTaskWithRequest(request);
+  task->internalState().downloadCompletion = std::move(completionHandler);
+  return task;
+}
+URLSessionDownloadTaskPtr URLSession::downloadTaskWithURL(const std::string& url) {
+  return downloadTaskWithRequest(URLRequest(url));
+}
+URLSessionDownloadTaskPtr URLSession::downloadTaskWithResumeData(const Data& resumeData) {
+  auto info = detail::parseResumeData(resumeData);
+  URLRequest request(info ? info->url : std::string());
+  if (info)
+    for (const auto& [n, v] : info->headers.fields()) request.setValue_forHTTPHeaderField(v, n);
+  auto task = downloadTaskWithRequest(request);
+  if (info) {
+    task->internalState().resumeFrom = std::move(info);
+  } else {
+    // Unusable resume data fails the task when it starts.
+    task->internalState().resumeFrom = detail::ResumeInfo{};
+    task->internalState().resumeFrom->tempFileName = "\x01";
+  }
+  return task;
+}
+URLSessionDownloadTaskPtr URLSession::downloadTaskWithResumeData_completionHandler(
+    const Data& resumeData, DownloadTaskCompletionHandler completionHandler) {
+  auto task = downloadTaskWithResumeData(resumeData);
+  task->internalState().downloadCompletion = std::move(completionHandler);
+  return task;
+}
+
+void URLSession::getTasksWithCompletionHandler(
+    std::function<void(std::vector<URLSessionDataTaskPtr>, std::vector<URLSessionUploadTaskPtr>,
+                       std::vector<URLSessionDownloadTaskPtr>)>
+        completionHandler) {
+  getAllTasksWithCompletionHandler([completionHandler](std::vector<URLSessionTaskPtr> all) {
+    std::vector<URLSessionDataTaskPtr> data;
+    std::vector<URLSessionUploadTaskPtr> uploads;
+    std::vector<URLSessionDownloadTaskPtr> downloads;
+    for (auto& t : all) {
+      if (auto u = std::dynamic_pointer_cast<URLSessionUploadTask>(t))
+        uploads.push_back(u);
+      else if (auto d = std::dynamic_pointer_cast<URLSessionDataTask>(t))
+        data.push_back(d);
+      else if (auto dl = std::dynamic_pointer_cast<URLSessionDownloadTask>(t))
+        downloads.push_back(dl);
+    }
+    completionHandler(std::move(data), std::move(uploads), std::move(downloads));
+  });
+}
+
+void URLSession::getAllTasksWithCompletionHandler(std::function<void(std::vector<URLSessionTaskPtr>)> completionHandler) {
+  std::vector<URLSessionTaskPtr> tasks;
+  {
+    std::lock_guard<std::mutex> lock(core_->m);
+    for (const auto& [id, weak] : core_->idle)
+      if (auto t = weak.lock()) tasks.push_back(t);
+    for (const auto& [id, t] : core_->live)
+      if (t->state() != NSURLSessionTaskStateCompleted) tasks.push_back(t);
+  }
+  std::sort(tasks.begin(), tasks.end(),
+            [](const URLSessionTaskPtr& a, const URLSessionTaskPtr& b) { return a->taskIdentifier() < b->taskIdentifier(); });
+  core_->deliver([tasks, completionHandler](const URLSessionPtr&) { completionHandler(tasks); });
+}
+
+void URLSession::finishTasksAndInvalidate() {
+  {
+    std::lock_guard<std::mutex> lock(core_->m);
+    if (core_->invalidating) return;
+    core_->invalidating = true;
+  }
+  core_->checkInvalidation();
+}
+
+void URLSession::invalidateAndCancel() {
+  std::vector<URLSessionTaskPtr> tasks;
+  {
+    std::lock_guard<std::mutex> lock(core_->m);
+    if (core_->invalidating) return;
+    core_->invalidating = true;
+    for (const auto& [id, t] : core_->live) tasks.push_back(t);
+  }
+  for (auto& t : tasks) t->cancel();
+  core_->checkInvalidation();
+}
+
+std::vector<std::string> URLSession::backgroundSessionIdentifiersWithPendingEvents() {
+  std::vector<std::string> out;
+  auto& reg = detail::registry();
+  std::lock_guard<std::mutex> lock(reg.m);
+  for (const auto& [id, core] : reg.cores) {
+    std::lock_guard<std::mutex> coreLock(core->m);
+    if (core->facade.expired() && (!core->backlog.empty() || !core->live.empty())) out.push_back(id);
+  }
+  // Sessions of an earlier run that left tasks behind.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(detail::backgroundRoot(), ec)) {
+    if (!entry.is_directory()) continue;
+    bool hasRecords = false;
+    for (const auto& f : std::filesystem::directory_iterator(entry.path(), ec))
+      if (f.path().extension() == ".json") hasRecords = true;
+    if (!hasRecords) continue;
+    // Folder names are the identifiers with unsafe characters escaped.
+    std::string name = entry.path().filename().string(), id;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == '%' && i + 2 < name.size()) {
+        id += static_cast<char>(std::stoi(name.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        id += name[i];
+      }
+    }
+    if (!reg.cores.count(id)) out.push_back(id);
+  }
+  return out;
+}
+
+void URLSession::setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer) {
+  std::lock_guard<std::mutex> lock(detail::observerMutex);
+  detail::backgroundObserver = std::move(observer);
+}
+
+void URLSession::simulateRelaunchForTesting() {
+  auto& reg = detail::registry();
+  std::vector<URLSessionTaskPtr> tasks;
+  {
+    std::lock_guard<std::mutex> lock(reg.m);
+    for (auto& [id, core] : reg.cores) {
+      std::lock_guard<std::mutex> coreLock(core->m);
+      for (auto& [tid, t] : core->live) tasks.push_back(t);
+    }
+    reg.cores.clear();
+  }
+  std::promise<void> done;
+  detail::NetworkEngine::shared().post([tasks, &done] {
+    for (auto& t : tasks) {
+      detail::abandonTask(t);
+      auto& core = *t->internalState().session;
+      std::lock_guard<std::mutex> lock(core.m);
+      core.live.clear();
+      core.backlog.clear();
+    }
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
+}  // namespace ns

@@ -1,0 +1,196 @@
+// Internal to the URL-loading layer: the state of sessions and tasks, and
+// the one network worker that runs every transfer on libcurl's multi
+// interface. Task logic runs on the worker thread only (commands posted to
+// it), so a task's steps never race; the few fields the task's getters read
+// are guarded by the task's own lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/URLSession.h"
+
+namespace ns::detail {
+
+struct Transfer;
+struct SessionCore;
+
+// Runs blocks one at a time, in order, on a target queue (a session's
+// delegate queue may run several operations at once).
+class Lane : public std::enable_shared_from_this<Lane> {
+ public:
+  explicit Lane(std::shared_ptr<Executor> target) : target_(std::move(target)) {}
+  void post(Block block);
+  const std::shared_ptr<Executor>& target() const { return target_; }
+
+ private:
+  void runOne();
+  std::mutex m_;
+  std::deque<Block> items_;
+  bool running_ = false;
+  std::shared_ptr<Executor> target_;
+};
+
+// A callback for the session's delegate or a completion handler, run with
+// the session object it is delivered to.
+using Event = std::function<void(const URLSessionPtr&)>;
+
+// What a download resumes from.
+struct ResumeInfo {
+  std::string url;
+  std::string tempFileName;  // one name in the temporary folder
+  std::int64_t bytesReceived = 0;
+  std::string etag;
+  std::string lastModified;
+  HTTPHeaderFields headers;  // of the original request
+};
+
+std::optional<ResumeInfo> parseResumeData(const Data& data);
+Data encodeResumeData(const ResumeInfo& info);
+
+struct TaskState {
+  TaskState();
+  ~TaskState();
+  // Fixed at creation.
+  unsigned long identifier = 0;
+  URLSessionTask::Kind kind = URLSessionTask::Kind::Data;
+  std::shared_ptr<SessionCore> session;
+  URLRequest original;
+  std::optional<Data> uploadData;
+  std::optional<std::string> uploadFile;
+  DataTaskCompletionHandler dataCompletion;
+  DownloadTaskCompletionHandler downloadCompletion;
+  std::optional<ResumeInfo> resumeFrom;  // user resume data: refuse on mismatch
+  bool carriedOver = false;              // restored background task: restart quietly on mismatch
+  std::weak_ptr<URLSessionTask> self;
+
+  bool hasCompletionHandler() const { return dataCompletion || downloadCompletion; }
+
+  // Read by getters from any thread.
+  mutable std::mutex m;
+  URLSessionTaskState state = NSURLSessionTaskStateSuspended;
+  URLRequest current;
+  URLResponsePtr response;
+  ErrorPtr error;
+  std::int64_t bytesReceived = 0;
+  std::int64_t bytesSent = 0;
+  std::int64_t expectedToSend = 0;
+  std::int64_t expectedToReceive = NSURLSessionTransferSizeUnknown;
+  std::string description;
+  float priority = NSURLSessionTaskPriorityDefault;
+  bool started = false;
+
+  // Worker thread only.
+  std::unique_ptr<Transfer> transfer;
+  bool finished = false;
+  bool userSuspended = false;
+  int redirects = 0;
+  bool basicAnswered = false;
+  std::optional<std::pair<std::string, std::string>> basicCredential;
+  int gateHolds = 0;
+  std::deque<Event> gated;
+  Data body;  // the answer of a completion-handler data task
+  std::FILE* file = nullptr;
+  std::string filePath;
+  std::int64_t fileBytes = 0;
+  std::string etag, lastModified;
+  bool fileKept = false;  // the partial file belongs to resume data now
+  std::function<void(std::optional<Data>)> resumeDataHandler;
+  URLSessionPtr keepSession;  // a session with tasks in flight stays alive
+  std::unique_ptr<ActivityToken> activity;
+  // Time-out on ns::Clock.
+  std::uint64_t timeoutEntry = 0;
+  TimeInterval timeout = 60;
+  TimeInterval resourceTimeout = 0;
+  TimeInterval startedAt = 0;
+  std::atomic<double> lastActivity{0};
+};
+
+// Delivers a task's events through its gate (closed while the delegate
+// answers a challenge or a response) to its session.
+void emit(TaskState& t, Event e);
+
+struct SessionCore : std::enable_shared_from_this<SessionCore> {
+  URLSessionConfiguration config;
+  std::mutex m;
+  std::shared_ptr<URLSessionDelegate> delegate;
+  std::shared_ptr<Executor> queue;
+  std::shared_ptr<Lane> lane;
+  std::weak_ptr<URLSession> facade;
+  std::string description;
+  bool invalidated = false;
+  bool invalidating = false;
+  // Tasks made and not resumed (weak), resumed and not completed (strong).
+  std::map<unsigned long, std::weak_ptr<URLSessionTask>> idle;
+  std::map<unsigned long, std::shared_ptr<URLSessionTask>> live;
+
+  // Background sessions only.
+  std::vector<Event> backlog;      // events while no session object is attached
+  bool carriedEvents = false;      // events of carried-over tasks were delivered
+  std::string folder;              // where the tasks are kept
+
+  bool background() const { return config.isBackground(); }
+  // Runs an event on the attached session's lane, or keeps it for the next
+  // session object (background).
+  void deliver(Event e);
+  // After the task's last event: drops it (its file, its hold on the session).
+  void finishTask(const std::shared_ptr<URLSessionTask>& task);
+  void taskEnded(unsigned long id);
+  std::set<unsigned long> carried;  // tasks of an earlier session object or run
+  bool announce = false;            // "all events delivered" is owed
+  void checkInvalidation();
+};
+
+// The network worker.
+class NetworkEngine {
+ public:
+  static NetworkEngine& shared();
+  // Runs the command on the worker thread, in order.
+  void post(std::function<void()> command);
+  // Worker only.
+  void add(Transfer* t);
+  void remove(Transfer* t);
+  void unpause(Transfer* t);
+  // Threads the worker has running now (0 or 1).
+  long workerThreads();
+
+ private:
+  NetworkEngine();
+  void run();
+  struct Impl;
+  Impl* impl_;
+};
+
+// Worker-thread steps of a task (CurlEngine.cpp / URLSession.cpp).
+void startTask(const std::shared_ptr<URLSessionTask>& task);
+void cancelTask(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error,
+                std::function<void(std::optional<Data>)> resumeDataHandler);
+void suspendTask(const std::shared_ptr<URLSessionTask>& task, bool suspend);
+// Stops a task silently, keeping its partial file (a process that ends).
+void abandonTask(const std::shared_ptr<URLSessionTask>& task);
+void removeDownloadFile(TaskState& t);
+
+ErrorPtr urlError(long code, const std::string& url, const std::string& description = {});
+
+// Standard server-trust evaluation of a chain (DER, leaf first) for a host.
+bool evaluateServerTrust(const std::vector<Data>& chain, const std::string& host, std::string* reason);
+std::shared_ptr<sec::Trust> makeServerTrust(const std::vector<Data>& chain, const std::string& host);
+bool trustEvaluates(const std::shared_ptr<sec::Trust>& trust);
+
+// Background tasks kept in the sandbox.
+void persistTask(TaskState& t);
+void forgetTask(SessionCore& core, unsigned long id);
+std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core);
+
+}  // namespace ns::detail
