@@ -16,6 +16,8 @@ struct DeviceSettings {
   // The device's language list, most preferred first, as language tags
   // ("zh-Hans-CN", "en-US"). "AppleLanguages" answers this.
   std::vector<std::string> languages{"zh-Hans-CN"};
+  // The device's time zone by name ("Asia/Shanghai"); empty: the machine's.
+  std::string timeZone = "";
   Idiom idiom = Idiom::Phone;
   double screenWidth = 375;   // points
   double screenHeight = 667;  // points

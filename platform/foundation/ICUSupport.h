@@ -2,11 +2,15 @@
 // from a public header (it pulls in ICU).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include "platform/foundation/TimeZone.h"
 
 namespace ns::icu_support {
 
@@ -14,6 +18,9 @@ namespace ns::icu_support {
 std::string currentLocaleIdentifier();
 // A language tag or an ICU-style identifier ("en-US", "en_US_POSIX").
 icu::Locale localeFromIdentifier(std::string_view identifier);
+
+// The ICU zone for one of ours (defined with TimeZone).
+std::unique_ptr<icu::TimeZone> icuTimeZone(const TimeZone& zone);
 
 inline icu::UnicodeString toUnicode(std::string_view s) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
