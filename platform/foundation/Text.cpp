@@ -117,7 +117,7 @@ auto withClusters(std::string_view s, F&& f) {
 // ---- collation ----
 
 struct Collators {
-  std::string locale;
+  std::string language;
   std::unique_ptr<icu::Collator> natural;
   std::unique_ptr<icu::Collator> caseless;
 };
@@ -126,9 +126,10 @@ struct Collators {
 // SQLite collation may be called from any connection's thread.
 Collators& collators() {
   thread_local Collators c;
-  std::string locale = icu_support::currentLocaleIdentifier();
-  if (!c.natural || c.locale != locale) {
-    icu::Locale loc = icu_support::localeFromIdentifier(locale);
+  const auto& languages = DeviceSettings::current().languages;
+  std::string_view language = languages.empty() ? std::string_view() : std::string_view(languages.front());
+  if (!c.natural || c.language != language) {
+    icu::Locale loc = icu_support::localeFromIdentifier(icu_support::currentLocaleIdentifier());
     auto make = [&](bool numeric, icu::Collator::ECollationStrength strength) {
       UErrorCode status = U_ZERO_ERROR;
       std::unique_ptr<icu::Collator> coll(icu::Collator::createInstance(loc, status));
@@ -142,7 +143,7 @@ Collators& collators() {
     };
     c.natural = make(true, icu::Collator::TERTIARY);
     c.caseless = make(false, icu::Collator::SECONDARY);
-    c.locale = locale;
+    c.language = std::string(language);
   }
   return c;
 }
