@@ -133,8 +133,8 @@ class GraphicsContext {
   Size drawTextAtPoint(const std::string& text, Point point, const FontPtr& font, Color color);
 
   // Draws an image stretched into `rect` (its cap insets kept when
-  // resizable). A template image (or any image when `tint` is given and the
-  // image is a template) is drawn as its shape in the tint.
+  // resizable). A template image is drawn as its shape in `tint` when one is
+  // given (views pass their tint colour), else in its own colours.
   void drawImage(const Image& image, Rect rect, std::optional<Color> tint = std::nullopt, double alpha = 1);
   void drawImageAtPoint(const Image& image, Point point);
 

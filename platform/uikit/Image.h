@@ -1,9 +1,9 @@
 // Bitmap images: decoded from PNG or JPEG, looked up by name in the
 // application package by screen scale, scaled, cropped and encoded again.
 //
-// Pixels are 8-bit RGBA, PREMULTIPLIED alpha, rows top first, no padding
-// (the layout Cairo draws with, byte order R G B A). An image is immutable:
-// every operation returns a new one.
+// Pixels are 8-bit RGBA in byte order R G B A, PREMULTIPLIED alpha, rows top
+// first, no padding. An image is immutable: every operation returns a new one.
+// Orientation tags of camera JPEGs are not applied.
 #pragma once
 
 #include <cstdint>

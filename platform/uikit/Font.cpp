@@ -1,0 +1,227 @@
+#include "platform/uikit/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "platform/uikit/TextEngine.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kFaceFamily = "Noto Sans CJK SC";
+
+struct Registry {
+  std::mutex mutex;
+  std::set<std::string> packageFonts;
+  std::string swapRegular, swapBold;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;
+  return *r;
+}
+
+// The platform's own fonts that the system asks for by name.
+bool isPlatformFontName(const std::string& name) {
+  static const std::set<std::string> names{
+      Font::kSystemFontName, Font::kBoldSystemFontName, kFaceFamily,  "NotoSansCJKsc-Regular",
+      "NotoSansCJKsc-Bold",  "STHeitiSC-Light",          "STHeitiSC-Medium"};
+  return names.count(name) > 0;
+}
+
+bool nameSaysBold(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* word : {"bold", "heavy", "black"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+double validSize(double size) { return size > 0 ? size : 17; }
+
+std::string findFace(const char* fileName, const char* style) {
+  std::vector<std::string> folders;
+  if (const char* dir = std::getenv("CORVANE_FONT_DIR"); dir && *dir) folders.emplace_back(dir);
+  folders.emplace_back("/usr/share/fonts/opentype/noto");
+  folders.emplace_back("/usr/share/fonts/noto-cjk");
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    std::string path = folder + "/" + fileName;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  // Elsewhere, ask the machine's configuration where that face lives.
+  std::string found;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFaceFamily));
+  FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+    FcChar8* file = nullptr;
+    if (set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FILE, 0, &file) == FcResultMatch) {
+      found = reinterpret_cast<const char*>(file);
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+struct Engine {
+  PangoFontMap* fontMap = nullptr;
+  PangoContext* context = nullptr;
+  std::string regularFile;
+
+  Engine() {
+    regularFile = findFace("NotoSansCJK-Regular.ttc", "Regular");
+    std::string boldFile = findFace("NotoSansCJK-Bold.ttc", "Bold");
+    fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!regularFile.empty()) {
+      // A configuration that knows only our face: nothing installed on the
+      // machine can change a measurement.
+      FcConfig* config = FcConfigCreate();
+      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(regularFile.c_str()));
+      if (!boldFile.empty()) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(boldFile.c_str()));
+      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+      FcConfigDestroy(config);
+    } else {
+      ns::Log("text: the face \"Noto Sans CJK SC\" is not installed; text uses the machine's fonts");
+    }
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72);
+    context = pango_font_map_create_context(fontMap);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 72);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  }
+};
+
+Engine& engine() {
+  // Lives for the process: layouts may be measured until the very end.
+  static Engine* e = new Engine;
+  return *e;
+}
+
+struct Metrics {
+  double ascent, descent, height;
+};
+
+Metrics metricsOf(const Font& font) {
+  std::lock_guard lock(text::textLock());
+  PangoFontDescription* desc = text::newDescription(&font);
+  PangoFontMetrics* m = pango_context_get_metrics(text::context(), desc, nullptr);
+  Metrics out{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
+              pango_font_metrics_get_descent(m) / double(PANGO_SCALE),
+              pango_font_metrics_get_height(m) / double(PANGO_SCALE)};
+  pango_font_metrics_unref(m);
+  pango_font_description_free(desc);
+  if (out.height <= 0) out.height = out.ascent + out.descent;
+  return out;
+}
+
+}  // namespace
+
+namespace text {
+
+std::recursive_mutex& textLock() {
+  static std::recursive_mutex* m = new std::recursive_mutex;
+  return *m;
+}
+
+PangoContext* context() { return engine().context; }
+
+PangoFontDescription* newDescription(const Font* font) {
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, kFaceFamily);
+  pango_font_description_set_weight(desc, font && font->isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(desc, validSize(font ? font->pointSize() : 17) * PANGO_SCALE);
+  return desc;
+}
+
+const std::string& regularFaceFile() { return engine().regularFile; }
+
+}  // namespace text
+
+std::shared_ptr<Font> Font::fontWithName_size(const std::string& name, double size) {
+  bool known = isPlatformFontName(name);
+  if (!known) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    known = r.packageFonts.count(name) > 0;
+  }
+  if (!known) return nullptr;
+  bool bold = name == kBoldSystemFontName || nameSaysBold(name);
+  return std::make_shared<Font>(name, validSize(size), bold);
+}
+
+void Font::registerFontName(const std::string& name) {
+  if (name.empty()) return;
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.packageFonts.insert(name);
+}
+
+std::shared_ptr<Font> Font::platformSystemFontOfSize(double size) {
+  return std::make_shared<Font>(kSystemFontName, validSize(size), false);
+}
+
+std::shared_ptr<Font> Font::platformBoldSystemFontOfSize(double size) {
+  return std::make_shared<Font>(kBoldSystemFontName, validSize(size), true);
+}
+
+std::shared_ptr<Font> Font::systemFontOfSize(double size) {
+  std::string name;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    name = r.swapRegular;
+  }
+  if (!name.empty()) {
+    if (auto font = fontWithName_size(name, size)) return font;
+  }
+  return platformSystemFontOfSize(size);
+}
+
+std::shared_ptr<Font> Font::boldSystemFontOfSize(double size) {
+  std::string name;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    name = r.swapBold;
+  }
+  if (!name.empty()) {
+    if (auto font = fontWithName_size(name, size)) return font;
+  }
+  return platformBoldSystemFontOfSize(size);
+}
+
+void Font::setSystemFontNames(const std::string& regular, const std::string& bold) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.swapRegular = regular;
+  r.swapBold = bold;
+}
+
+double Font::lineHeight() const { return metricsOf(*this).height; }
+double Font::ascender() const { return metricsOf(*this).ascent; }
+double Font::descender() const { return -metricsOf(*this).descent; }
+
+}  // namespace ui
