@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <string>
+
+#include "platform/security/Certificate.h"
+#include "tests/support/TestCertificates.h"
+
+namespace {
+
+using corvane::test::CertificateSpec;
+
+// The fingerprint as the library computes it from its own parse.
+std::string libraryFingerprint(const ns::Data& der) {
+  const unsigned char* p = der.data();
+  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  X509_digest(x, EVP_sha256(), md, &len);
+  X509_free(x);
+  return sec::hexString(sec::ByteView(md, len));
+}
+
+TEST(Certificate, ReadsDERAndPEMAlike) {
+  CertificateSpec spec;
+  spec.commonName = "files.example.test";
+  spec.notBefore = ns::Date::dateWithTimeIntervalSince1970(1700000000);
+  spec.notAfter = ns::Date::dateWithTimeIntervalSince1970(1800000000);
+  const auto made = corvane::test::makeSelfSigned(spec);
+
+  auto fromDer = sec::Certificate::fromDER(made.certificateDer());
+  auto fromPem = sec::Certificate::fromPEM(made.certificatePem());
+  ASSERT_TRUE(fromDer && fromPem);
+  EXPECT_EQ(*fromDer, *fromPem);
+  EXPECT_EQ(fromDer->derData(), made.certificateDer());
+  EXPECT_EQ(fromDer->pem(), made.certificatePem());
+  EXPECT_EQ(fromDer->subjectSummary(), "files.example.test");
+  EXPECT_EQ(fromDer->subject(), "CN=files.example.test,O=Corvane Tests");
+  EXPECT_EQ(fromDer->issuer(), fromDer->subject());
+  EXPECT_EQ(fromDer->notValidBefore().timeIntervalSince1970(), 1700000000);
+  EXPECT_EQ(fromDer->notValidAfter().timeIntervalSince1970(), 1800000000);
+  EXPECT_EQ(fromDer->sha256FingerprintHex(), libraryFingerprint(made.certificateDer()));
+  EXPECT_EQ(fromDer->sha256Fingerprint().size(), 32u);
+}
+
+TEST(Certificate, BundleGivesEveryCertificateInOrder) {
+  const auto ca = corvane::test::makeCA("Bundle Root");
+  CertificateSpec spec;
+  spec.commonName = "leaf.example.test";
+  const auto leaf = corvane::test::makeLeaf(ca, spec);
+  // Other blocks (a key) and text between blocks are passed over.
+  const std::string bundle = "# roots\n" + ca.certificatePem() + leaf.privateKeyPem() + "\n" + leaf.certificatePem();
+  auto all = sec::Certificate::allFromPEM(bundle);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].subjectSummary(), "Bundle Root");
+  EXPECT_EQ(all[1].subjectSummary(), "leaf.example.test");
+  EXPECT_EQ(all[1].issuer(), all[0].subject());
+  EXPECT_EQ(sec::Certificate::fromPEM(bundle)->subjectSummary(), "Bundle Root");
+}
+
+TEST(Certificate, WhatIsNoCertificateIsRefused) {
+  const auto made = corvane::test::makeSelfSigned({});
+  ns::Data trailing = made.certificateDer();
+  trailing.push_back(0x00);
+  ns::Data truncated(made.certificateDer().begin(), made.certificateDer().end() - 1);
+  EXPECT_FALSE(sec::Certificate::fromDER(ns::Data{}));
+  EXPECT_FALSE(sec::Certificate::fromDER(trailing));
+  EXPECT_FALSE(sec::Certificate::fromDER(truncated));
+  EXPECT_FALSE(sec::Certificate::fromDER(ns::Data{0x30, 0x03, 0x02, 0x01, 0x01}));
+  EXPECT_FALSE(sec::Certificate::fromPEM(""));
+  EXPECT_FALSE(sec::Certificate::fromPEM(made.privateKeyPem()));
+  EXPECT_TRUE(sec::Certificate::allFromPEM("no PEM here").empty());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "tests/support/TestCertificates.h"
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace corvane::test {
+
+namespace {
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+
+[[noreturn]] void fail(const std::string& what) {
+  unsigned long code = ERR_get_error();
+  char text[256] = "";
+  if (code) ERR_error_string_n(code, text, sizeof text);
+  ERR_clear_error();
+  throw std::runtime_error("test certificate: " + what + (code ? std::string(": ") + text : ""));
+}
+
+template <class T>
+T check(T value, const char* what) {
+  if (!value) fail(what);
+  return value;
+}
+
+void checkOne(int rc, const char* what) {
+  if (rc != 1) fail(what);
+}
+
+std::string bioText(BIO* bio) {
+  char* data = nullptr;
+  long len = BIO_get_mem_data(bio, &data);
+  return std::string(data, static_cast<std::size_t>(std::max(len, 0L)));
+}
+
+template <class Write>
+std::string pemOf(Write write) {
+  BioPtr bio(check(BIO_new(BIO_s_mem()), "memory buffer"));
+  checkOne(write(bio.get()), "PEM output");
+  return bioText(bio.get());
+}
+
+KeyPtr newKey(const CertificateSpec& spec) {
+  EVP_PKEY* key = spec.keyKind == KeyKind::RSA
+                      ? EVP_RSA_gen(static_cast<unsigned int>(spec.rsaBits))
+                      : EVP_EC_gen("P-256");
+  return KeyPtr(check(key, "key generation"));
+}
+
+KeyPtr keyFromPem(const std::string& pem) {
+  BioPtr bio(check(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), "memory buffer"));
+  return KeyPtr(check(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), "issuer key"));
+}
+
+CertPtr certFromPem(const std::string& pem) {
+  BioPtr bio(check(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), "memory buffer"));
+  return CertPtr(check(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), "issuer certificate"));
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = check(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str()), "extension");
+  int rc = X509_add_ext(cert, ext, -1);
+  X509_EXTENSION_free(ext);
+  checkOne(rc, "adding an extension");
+}
+
+void setRandomSerial(X509* cert) {
+  unsigned char bytes[8];
+  checkOne(RAND_bytes(bytes, sizeof bytes), "serial number");
+  bytes[0] &= 0x7f;  // positive
+  bytes[0] |= 0x01;  // and never zero
+  BIGNUM* bn = check(BN_bin2bn(bytes, sizeof bytes, nullptr), "serial number");
+  ASN1_INTEGER* serial = BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
+  BN_free(bn);
+  check(serial, "serial number");
+}
+
+time_t defaultNotBefore() {
+  double process = ns::Date::date().timeIntervalSince1970();
+  double machine = static_cast<double>(std::time(nullptr));
+  return static_cast<time_t>(std::min(process, machine)) - 24 * 3600;
+}
+
+time_t defaultNotAfter() {
+  double process = ns::Date::date().timeIntervalSince1970();
+  double machine = static_cast<double>(std::time(nullptr));
+  return static_cast<time_t>(std::max(process, machine)) + 365 * 24 * 3600;
+}
+
+std::string altNames(const CertificateSpec& spec) {
+  std::string out;
+  for (const auto& dns : spec.dnsNames) out += (out.empty() ? "" : ",") + std::string("DNS:") + dns;
+  for (const auto& ip : spec.ipAddresses) out += (out.empty() ? "" : ",") + std::string("IP:") + ip;
+  return out;
+}
+
+}  // namespace
+
+struct CertificateMaker {
+  // issuer null: self-signed.
+  static TestCertificate make(const std::string& commonName, bool isCA, const CertificateSpec& spec,
+                              const TestCertificate* issuer) {
+    KeyPtr key = newKey(spec);
+    KeyPtr issuerKey = issuer ? keyFromPem(issuer->privateKeyPem()) : nullptr;
+    CertPtr issuerCert = issuer ? certFromPem(issuer->certificatePem()) : nullptr;
+
+    CertPtr cert(check(X509_new(), "certificate"));
+    checkOne(X509_set_version(cert.get(), X509_VERSION_3), "version");
+    setRandomSerial(cert.get());
+    time_t notBefore = spec.notBefore ? static_cast<time_t>(spec.notBefore->timeIntervalSince1970())
+                                      : defaultNotBefore();
+    time_t notAfter = spec.notAfter ? static_cast<time_t>(spec.notAfter->timeIntervalSince1970())
+                                    : defaultNotAfter();
+    check(ASN1_TIME_set(X509_getm_notBefore(cert.get()), notBefore), "validity");
+    check(ASN1_TIME_set(X509_getm_notAfter(cert.get()), notAfter), "validity");
+
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    auto addName = [&](const char* field, const std::string& value) {
+      checkOne(X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8,
+                                          reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1, 0),
+               "subject");
+    };
+    addName("O", "Corvane Tests");
+    addName("CN", commonName);
+    checkOne(X509_set_issuer_name(cert.get(), issuerCert ? X509_get_subject_name(issuerCert.get()) : name),
+             "issuer");
+    checkOne(X509_set_pubkey(cert.get(), key.get()), "public key");
+
+    X509* signer = issuerCert ? issuerCert.get() : cert.get();
+    addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
+    addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
+    if (isCA) {
+      addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
+      addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    } else {
+      addExtension(cert.get(), signer, NID_basic_constraints, "CA:FALSE");
+      addExtension(cert.get(), signer, NID_key_usage,
+                   spec.keyKind == KeyKind::RSA ? "critical,digitalSignature,keyEncipherment"
+                                                : "critical,digitalSignature");
+      addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
+    }
+    if (std::string alt = altNames(spec); !alt.empty())
+      addExtension(cert.get(), signer, NID_subject_alt_name, alt);
+
+    if (X509_sign(cert.get(), issuerKey ? issuerKey.get() : key.get(), EVP_sha256()) <= 0) fail("signing");
+
+    TestCertificate out;
+    out.certificatePem_ = pemOf([&](BIO* b) { return PEM_write_bio_X509(b, cert.get()); });
+    unsigned char* der = nullptr;
+    int len = i2d_X509(cert.get(), &der);
+    if (len <= 0) fail("DER output");
+    out.certificateDer_.assign(der, der + len);
+    OPENSSL_free(der);
+    out.privateKeyPem_ = pemOf([&](BIO* b) {
+      return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    });
+    out.publicKeyPem_ = pemOf([&](BIO* b) { return PEM_write_bio_PUBKEY(b, key.get()); });
+    return out;
+  }
+};
+
+void TestCertificate::writePem(const std::string& certificatePath, const std::string& privateKeyPath) const {
+  auto write = [](const std::string& path, const std::string& text, mode_t mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 &&
+              ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) ok = (::close(fd) == 0) && ok;
+    if (!ok) throw std::runtime_error("test certificate: cannot write " + path);
+  };
+  write(privateKeyPath, privateKeyPem_, 0600);
+  write(certificatePath, certificatePem_, 0644);
+}
+
+TestCertificate makeCA(const std::string& commonName, const TestCertificate* issuer, CertificateSpec spec) {
+  return CertificateMaker::make(commonName, true, spec, issuer);
+}
+
+TestCertificate makeLeaf(const TestCertificate& ca, const CertificateSpec& spec) {
+  return CertificateMaker::make(spec.commonName, false, spec, &ca);
+}
+
+TestCertificate makeSelfSigned(const CertificateSpec& spec) {
+  return CertificateMaker::make(spec.commonName, false, spec, nullptr);
+}
+
+const TestCertificate& sharedTestCA() {
+  static std::once_flag once;
+  static TestCertificate* ca = nullptr;
+  std::call_once(once, [] { ca = new TestCertificate(makeCA()); });
+  return *ca;
+}
+
+TestCertificate makeLocalServerCertificate() {
+  CertificateSpec spec;
+  spec.commonName = "localhost";
+  spec.dnsNames = {"localhost"};
+  spec.ipAddresses = {"127.0.0.1"};
+  return makeLeaf(sharedTestCA(), spec);
+}
+
+}  // namespace corvane::test
