@@ -1,0 +1,161 @@
+// Internal to the object store: the state of a context and of its records.
+//
+// Relationships: the key-holding side of a link keeps it per record (Link);
+// the other side (to-many, or the keyless end of a one-to-one) is computed
+// from the store and from the records changed in memory, and cached until
+// anything could change it. Records refer to each other by serial number
+// within their context, so a record the context forgets can never be reached
+// through a stale pointer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/QueryCompiler.h"
+#include "platform/coredata/SQLiteStore.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace cd::detail {
+
+struct Link {
+  std::int64_t pk = 0;       // the row's key, when known
+  std::uint64_t serial = 0;  // the record in the context, once known
+  bool none() const { return pk == 0 && serial == 0; }
+};
+
+struct ObjectState {
+  const EntityDescription* entity = nullptr;
+  std::uint64_t serial = 0;
+  std::int64_t pk = 0;          // 0 until saved
+  std::uint64_t temporary = 0;  // its number while unsaved
+  bool registered = false;
+  bool fault = false;
+  bool missing = false;  // no row was found for it
+  bool inserted = false;
+  bool deleted = false;
+  bool touched = false;  // only the other side of a link changed
+  std::int64_t version = 0;
+  std::vector<ns::Value> values;
+  std::vector<ns::Value> committed;
+  std::vector<char> valueChanged;
+  std::vector<Link> links;  // key-holding relationships
+  std::vector<std::int64_t> committedLinks;
+  std::vector<char> linkChanged;
+  std::vector<std::optional<std::vector<std::uint64_t>>> related;  // the other sides, cached
+  bool hasStoredChanges() const;
+};
+
+class ContextCore : public std::enable_shared_from_this<ContextCore> {
+ public:
+  ContextCore(ConcurrencyType type, std::weak_ptr<ManagedObjectContext> owner);
+
+  std::recursive_mutex mutex;
+  const ConcurrencyType type;
+  std::weak_ptr<ManagedObjectContext> owner;
+  std::shared_ptr<ns::DispatchQueue> queue;  // private-queue contexts
+  std::shared_ptr<PersistentStoreCoordinator> coordinator;
+  MergePolicy policy = MergePolicy::Error;
+
+  // All below: with the mutex held.
+  std::shared_ptr<SQLiteStore> store() const;
+  const ManagedObjectModel* model() const;
+  std::string storeIdentifier() const;
+  void forgetAll();
+
+  bool runsHere() const;
+  void performAndWait(const std::function<void()>& block);
+  void perform(std::function<void()> block);
+
+  std::shared_ptr<ManagedObject> insertNew(std::string_view entityName);
+  std::vector<std::shared_ptr<ManagedObject>> fetch(const FetchRequest& request, ns::ErrorPtr* error);
+  std::size_t count(const FetchRequest& request, ns::ErrorPtr* error);
+  std::shared_ptr<ManagedObject> objectWithID(const ManagedObjectID& id);
+  std::shared_ptr<ManagedObject> existingObjectWithID(const ManagedObjectID& id, ns::ErrorPtr* error);
+  void deleteObject(ManagedObject* o);
+  bool save(ns::ErrorPtr* error);
+  void rollback();
+  void refresh(ManagedObject* o, bool mergeChanges);
+  void refreshAll();
+  bool hasChanges() const { return !inserted_.empty() || !updated_.empty() || !deleted_.empty(); }
+  std::vector<std::shared_ptr<ManagedObject>> objectsIn(const std::set<std::uint64_t>& serials) const;
+  const std::set<std::uint64_t>& insertedSerials() const { return inserted_; }
+  const std::set<std::uint64_t>& updatedSerials() const { return updated_; }
+  const std::set<std::uint64_t>& deletedSerials() const { return deleted_; }
+  std::vector<std::shared_ptr<ManagedObject>> registered() const;
+
+  // Record access (ManagedObject.cpp).
+  ManagedObjectID objectIDOf(const ObjectState& st) const;
+  ns::Value value(ManagedObject* o, std::string_view key);
+  void setValue(ManagedObject* o, ns::Value value, std::string_view key);
+  std::shared_ptr<ManagedObject> toOne(ManagedObject* o, std::string_view key);
+  std::vector<std::shared_ptr<ManagedObject>> toMany(ManagedObject* o, std::string_view key);
+  void setToOne(ManagedObject* o, const std::shared_ptr<ManagedObject>& target, std::string_view key);
+  void addToMany(ManagedObject* o, const std::shared_ptr<ManagedObject>& target, std::string_view key);
+  void removeToMany(ManagedObject* o, const std::shared_ptr<ManagedObject>& target, std::string_view key);
+  void setToMany(ManagedObject* o, const std::vector<std::shared_ptr<ManagedObject>>& targets, std::string_view key);
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const std::pair<std::size_t, std::int64_t>& k) const noexcept {
+      return std::hash<std::int64_t>()(k.second) * 31 + k.first;
+    }
+  };
+
+  ManagedObject* get(std::uint64_t serial) const;
+  ManagedObject* findStored(const EntityDescription& entity, std::int64_t pk) const;
+  ManagedObject* registerStored(const EntityDescription& entity, std::int64_t pk);
+  std::shared_ptr<ManagedObject> makeInstance(const EntityDescription& entity);
+  void unregister(ManagedObject* o);
+  bool ensureLoaded(ManagedObject* o);
+  void applyRow(ManagedObject* o, const StoredRow& row, bool keepLocalChanges);
+  ManagedObject* materialize(const EntityDescription& entity, const StoredRow& row);
+  void loadMissing(const EntityDescription& entity, const std::vector<std::int64_t>& keys);
+
+  std::int64_t linkKey(const Link& link) const;
+  bool linkPointsAt(const Link& link, const ManagedObject* target) const;
+  ManagedObject* resolve(ManagedObject* o, const RelationshipDescription& r);
+  ManagedObject* findLinked(const Link& link, const RelationshipDescription& r) const;
+  const std::vector<std::uint64_t>& related(ManagedObject* o, const RelationshipDescription& r);
+  ManagedObject* toOneTarget(ManagedObject* o, const RelationshipDescription& r);
+  std::vector<ManagedObject*> targetsOf(ManagedObject* o, const RelationshipDescription& r);
+  void invalidateInverse(ManagedObject* target, const RelationshipDescription& r);
+  void setLink(ManagedObject* o, const RelationshipDescription& r, ManagedObject* target);
+  void setToOneRelation(ManagedObject* o, const RelationshipDescription& r, ManagedObject* target);
+  void touch(ManagedObject* o);
+  void markUpdated(ManagedObject* o);
+  void settle(ManagedObject* o);
+  void dropCaches();
+
+  const AttributeDescription& attributeNamed(ManagedObject* o, std::string_view key) const;
+  const RelationshipDescription& relationshipNamed(ManagedObject* o, std::string_view key, bool toMany) const;
+  ManagedObject* checkedMember(const std::shared_ptr<ManagedObject>& target, const RelationshipDescription& r) const;
+  bool writable(ManagedObject* o) const;
+
+  // In-memory evaluation, three-valued as SQL is: nothing stands for unknown.
+  std::optional<bool> evaluate(const Condition& c, ManagedObject* root);
+  struct PathValue {
+    ns::Value value;
+    ManagedObject* object = nullptr;
+  };
+  PathValue valueAt(ManagedObject* root, const ResolvedPath& path);
+
+  bool fetchObjects(const FetchRequest& request, bool countOnly, std::vector<ManagedObject*>& out,
+                    std::size_t& count, ns::ErrorPtr* error);
+
+  std::unordered_map<std::uint64_t, std::shared_ptr<ManagedObject>> objects_;
+  std::unordered_map<std::pair<std::size_t, std::int64_t>, std::uint64_t, KeyHash> byKey_;
+  std::uint64_t nextSerial_ = 1;
+  std::set<std::uint64_t> inserted_, updated_, deleted_;
+  // Records changed in memory, by entity: inserted, updated, touched, deleted.
+  std::map<const EntityDescription*, std::set<std::uint64_t>> changed_;
+};
+
+}  // namespace cd::detail

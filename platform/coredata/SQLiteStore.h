@@ -1,0 +1,118 @@
+// Internal to the object store: one SQLite connection to a store file, its
+// schema and migration, and the statements the contexts run through it.
+// Every method takes the store's lock; nothing here calls back into a context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/coredata/ManagedObjectModel.h"
+#include "platform/coredata/PersistentStoreCoordinator.h"
+#include "platform/coredata/QueryCompiler.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cd::detail {
+
+struct StoredRow {
+  std::int64_t pk = 0;
+  std::int64_t version = 0;
+  std::vector<ns::Value> attributes;  // by attribute index, in the kept form
+  std::vector<std::int64_t> links;    // by relationship index; 0: none (key-holding sides only)
+  std::vector<ns::Value> extras;      // the query's sort columns, as SQLite gave them
+};
+
+// A link to write: a stored row, or a row inserted by the same save.
+struct LinkValue {
+  std::int64_t pk = 0;
+  long insertIndex = -1;
+  bool isNone() const { return pk == 0 && insertIndex < 0; }
+};
+
+struct InsertOp {
+  const EntityDescription* entity = nullptr;
+  std::vector<ns::Value> attributes;  // SQLite forms, by attribute index
+  std::vector<LinkValue> links;       // by relationship index
+};
+
+struct UpdateOp {
+  const EntityDescription* entity = nullptr;
+  std::int64_t pk = 0;
+  std::int64_t expectedVersion = 0;
+  std::vector<std::pair<std::size_t, ns::Value>> attributes;
+  std::vector<std::pair<std::size_t, LinkValue>> links;
+};
+
+struct DeleteOp {
+  const EntityDescription* entity = nullptr;
+  std::int64_t pk = 0;
+};
+
+struct ChangeSet {
+  std::vector<InsertOp> inserts;
+  std::vector<UpdateOp> updates;
+  std::vector<DeleteOp> deletes;
+  bool empty() const { return inserts.empty() && updates.empty() && deletes.empty(); }
+};
+
+struct SaveOutcome {
+  std::vector<std::int64_t> insertedKeys;
+  std::vector<std::int64_t> updatedVersions;  // 0: the row was gone
+  std::vector<bool> conflicted;               // the row had changed since it was read
+};
+
+class SQLiteStore {
+ public:
+  static std::shared_ptr<SQLiteStore> open(const std::string& path, std::shared_ptr<const ManagedObjectModel> model,
+                                           const StoreOptions& options, ns::ErrorPtr* error);
+  ~SQLiteStore();
+  SQLiteStore(const SQLiteStore&) = delete;
+  SQLiteStore& operator=(const SQLiteStore&) = delete;
+
+  const std::string& identifier() const { return identifier_; }
+  const std::string& path() const { return path_; }
+  const ManagedObjectModel& model() const { return *model_; }
+
+  // limit 0: no limit. withSortColumns adds the sort keys as extras.
+  bool fetchRows(const CompiledQuery& q, std::size_t limit, std::size_t offset, bool withSortColumns,
+                 std::vector<StoredRow>& rows, ns::ErrorPtr* error);
+  bool countRows(const CompiledQuery& q, std::int64_t& count, ns::ErrorPtr* error);
+  // Keys of the query's rows (predicate ignored) whose joined row under the
+  // alias is one of the keys given.
+  bool rootKeysReaching(const CompiledQuery& q, const std::string& alias, const std::vector<std::int64_t>& keys,
+                        std::vector<std::int64_t>& out, ns::ErrorPtr* error);
+  bool loadRows(const EntityDescription& entity, const std::vector<std::int64_t>& keys, std::vector<StoredRow>& rows,
+                ns::ErrorPtr* error);
+  // Keys of the rows of the key-holding side whose link is the target.
+  bool relatedKeys(const RelationshipDescription& keyHolder, std::int64_t target, std::vector<std::int64_t>& out,
+                   ns::ErrorPtr* error);
+  // One transaction; on failure nothing is written.
+  bool save(const ChangeSet& changes, bool failOnConflict, SaveOutcome& outcome, ns::ErrorPtr* error);
+
+ private:
+  SQLiteStore() = default;
+  struct Layout;
+  bool prepareSchema(const StoreOptions& options, ns::ErrorPtr* error);
+  sqlite3_stmt* statement(const std::string& sql, ns::ErrorPtr* error, long failCode);
+  bool readRow(sqlite3_stmt* s, const EntityDescription& entity, std::size_t extras, StoredRow& row);
+  bool execute(const std::string& sql, ns::ErrorPtr* error, long failCode);
+  const Layout& layout(const EntityDescription& entity) const;
+
+  std::mutex m_;
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  std::string identifier_;
+  std::shared_ptr<const ManagedObjectModel> model_;
+  std::vector<Layout> layouts_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace cd::detail
