@@ -1,0 +1,410 @@
+// Data and upload tasks against the local server: answers, time-outs on the
+// virtual clock, transport errors, cancel, bodies and progress, basic-auth
+// challenges, redirects and what the log may show.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
+
+using corvane::test::ServerRequest;
+using corvane::test::ServerResponse;
+using corvane::test::TestServer;
+using namespace urltest;
+
+namespace {
+
+ns::URLSessionPtr plainSession(double requestTimeout = 60) {
+  auto config = ns::URLSessionConfiguration::defaultSessionConfiguration();
+  config.setTimeoutIntervalForRequest(requestTimeout);
+  return ns::URLSession::sessionWithConfiguration(config);
+}
+
+// Records what a delegate is told, in order.
+class RecordingDelegate : public ns::URLSessionDataDelegate {
+ public:
+  std::mutex m;
+  std::vector<std::string> events;
+  std::vector<std::int64_t> sentTotals;
+  std::int64_t expectedToSend = -1;
+  ns::Data received;
+  ns::ErrorPtr error;
+  std::atomic<bool> completed{false};
+  std::atomic<int> completions{0};
+  std::atomic<int> challenges{0};
+  std::string challengeMethod, challengeRealm;
+  ns::URLSessionAuthChallengeDisposition answer = ns::NSURLSessionAuthChallengePerformDefaultHandling;
+  ns::URLCredentialPtr credential;
+  bool followRedirects = true;
+  std::shared_ptr<ns::Executor> expectedQueue;
+  std::atomic<bool> offQueue{false};
+
+  void note(std::string e) {
+    if (expectedQueue && !expectedQueue->isCurrent()) offQueue = true;
+    std::lock_guard<std::mutex> lock(m);
+    events.push_back(std::move(e));
+  }
+  void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
+                                                        const ns::URLAuthenticationChallenge& challenge,
+                                                        ns::ChallengeCompletionHandler handler) override {
+    note("challenge");
+    ++challenges;
+    challengeMethod = challenge.protectionSpace().authenticationMethod();
+    challengeRealm = challenge.protectionSpace().realm();
+    handler(answer, credential);
+  }
+  void URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
+      const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&, const ns::HTTPURLResponsePtr& response,
+      const ns::URLRequest& next, std::function<void(std::optional<ns::URLRequest>)> handler) override {
+    note("redirect " + std::to_string(response->statusCode()));
+    handler(followRedirects ? std::optional<ns::URLRequest>(next) : std::nullopt);
+  }
+  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(const ns::URLSessionPtr&,
+                                                                               const ns::URLSessionTaskPtr&,
+                                                                               std::int64_t, std::int64_t total,
+                                                                               std::int64_t expected) override {
+    std::lock_guard<std::mutex> lock(m);
+    sentTotals.push_back(total);
+    expectedToSend = expected;
+  }
+  void URLSession_dataTask_didReceiveResponse_completionHandler(
+      const ns::URLSessionPtr&, const ns::URLSessionDataTaskPtr&, const ns::URLResponsePtr& response,
+      std::function<void(ns::URLSessionResponseDisposition)> handler) override {
+    note("response " + std::to_string(ns::asHTTPURLResponse(response)->statusCode()));
+    handler(ns::NSURLSessionResponseAllow);
+  }
+  void URLSession_dataTask_didReceiveData(const ns::URLSessionPtr&, const ns::URLSessionDataTaskPtr&,
+                                          const ns::Data& data) override {
+    note("data");
+    std::lock_guard<std::mutex> lock(m);
+    received.insert(received.end(), data.begin(), data.end());
+  }
+  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
+                                            ns::ErrorPtr e) override {
+    note("complete");
+    error = e;
+    ++completions;
+    completed = true;
+  }
+  std::string receivedText() {
+    std::lock_guard<std::mutex> lock(m);
+    return std::string(received.begin(), received.end());
+  }
+  // The events with runs of "data" collapsed.
+  std::vector<std::string> shape() {
+    std::lock_guard<std::mutex> lock(m);
+    std::vector<std::string> out;
+    for (auto& e : events)
+      if (out.empty() || e != "data" || out.back() != "data") out.push_back(e);
+    return out;
+  }
+};
+
+ns::URLSessionPtr delegateSession(const std::shared_ptr<RecordingDelegate>& d,
+                                  std::shared_ptr<ns::Executor> queue = nullptr) {
+  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), d, std::move(queue));
+}
+
+}  // namespace
+
+TEST(URLSessionTest, DataTaskDeliversStatusHeadersAndBodyOffTheMainThread) {
+  TestServer server;
+  server.on("/auth1", "getconfig", [](const ServerRequest&, ServerResponse& res) {
+    res.json(ns::Dictionary{{"server_version", "6.0.10"}});
+    res.setHeader("X-Corvane-Mark", "seen");
+  });
+  ns::URLRequest request(server.url("/auth1", "getconfig"));
+  request.setHTTPMethod("POST");
+  request.setValue_forHTTPHeaderField("application/json", "Content-Type");
+  request.setHTTPBody(bytesOf(R"({"a":1})"));
+  auto r = runData(plainSession(), request);
+
+  EXPECT_EQ(r->calls.load(), 1);
+  EXPECT_FALSE(r->onMainThread);
+  EXPECT_EQ(r->error, nullptr);
+  EXPECT_EQ(r->status(), 200);
+  EXPECT_NE(r->text().find("6.0.10"), std::string::npos);
+  auto http = ns::asHTTPURLResponse(r->response);
+  EXPECT_EQ(http->MIMEType(), "application/json");
+  EXPECT_EQ(http->valueForHTTPHeaderField("x-corvane-mark").value_or(""), "seen");
+  EXPECT_EQ(http->allHeaderFields().get("X-Corvane-Mark").stringValue(), "seen");
+  EXPECT_EQ(http->expectedContentLength(), static_cast<std::int64_t>(r->data->size()));
+
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->httpMethod, "POST");
+  EXPECT_EQ(seen->body, R"({"a":1})");
+  EXPECT_EQ(seen->header("Content-Type"), "application/json");
+}
+
+TEST(URLSessionTest, ErrorStatusIsAnAnswerNotATransportError) {
+  TestServer server;
+  server.answerError("/dir", "list", 404, 404006, "gone");
+  auto r = runData(plainSession(), ns::URLRequest(server.url("/dir", "list")));
+  EXPECT_EQ(r->error, nullptr);
+  EXPECT_EQ(r->status(), 404);
+  EXPECT_NE(r->text().find("404006"), std::string::npos);
+}
+
+// A held answer ends with -1001 exactly when the virtual clock passes the
+// time-out that applies: the request's, or the session's for none or 0.
+TEST(URLSessionTest, HeldAnswerTimesOutOnTheVirtualClock) {
+  struct Case {
+    const char* name;
+    std::optional<double> requestTimeout;
+    double sessionTimeout;
+    double expected;
+  };
+  const Case cases[] = {
+      {"request's own", 10, 60, 10},
+      {"zero means the session's", 0, 60, 60},
+      {"unset means the session's", std::nullopt, 5, 5},
+  };
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{{"dirs", ns::Array{}}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hold = server.hold("/dir", "list");
+    ns::URLRequest request(server.url("/dir", "list"));
+    if (c.requestTimeout) request.setTimeoutInterval(*c.requestTimeout);
+    auto r = startData(plainSession(c.sessionTimeout), request);
+    ASSERT_TRUE(hold.waitUntilHeld(1));
+    ns::Clock::advance(c.expected - 0.5);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(r->done.load());
+    ns::Clock::advance(1);
+    waitUntil([&] { return r->done.load(); });
+    EXPECT_EQ(r->code(), ns::NSURLErrorTimedOut);
+    EXPECT_EQ(r->error->domain(), ns::NSURLErrorDomain);
+    EXPECT_FALSE(r->data.has_value());
+    hold.release();
+  }
+}
+
+TEST(URLSessionTest, TransportFailuresMapToTheirCodes) {
+  TestServer server;
+  server.dropConnections("/ping", "");
+  struct Case {
+    const char* name;
+    std::string url;
+    long code;
+  };
+  const Case cases[] = {
+      {"refused port", "http://127.0.0.1:" + std::to_string(refusedPort()) + "/ping", ns::NSURLErrorCannotConnectToHost},
+      {"dropped without an answer", server.urlForPath("/ping"), ns::NSURLErrorNetworkConnectionLost},
+      {"not a URL", "http://127.0.0.1:1/a b", ns::NSURLErrorBadURL},
+      {"not http", "ftp://127.0.0.1/x", ns::NSURLErrorUnsupportedURL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = runData(plainSession(), ns::URLRequest(c.url));
+    EXPECT_EQ(r->code(), c.code);
+    EXPECT_EQ(r->calls.load(), 1);
+  }
+}
+
+TEST(URLSessionTest, CancelEndsTheTaskOnceWithCancelled) {
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{});
+  auto hold = server.hold("/dir", "list");
+  ns::URLSessionDataTaskPtr task;
+  auto r = startData(plainSession(), ns::URLRequest(server.url("/dir", "list")), &task);
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+  task->cancel();
+  task->cancel();
+  waitUntil([&] { return r->done.load(); });
+  hold.release();
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(r->code(), ns::NSURLErrorCancelled);
+  EXPECT_EQ(r->calls.load(), 1);
+  EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateCompleted);
+}
+
+TEST(URLSessionTest, OfflineDeviceFailsWithoutTouchingTheNetwork) {
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{});
+  const auto saved = ns::DeviceSettings::current();
+  auto device = saved;
+  device.networkOverridden = true;
+  device.network = ns::NetworkKind::None;
+  ns::DeviceSettings::set(device);
+  auto r = runData(plainSession(), ns::URLRequest(server.url("/dir", "list")));
+  ns::DeviceSettings::set(saved);
+  EXPECT_EQ(r->code(), ns::NSURLErrorNotConnectedToInternet);
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(URLSessionTest, UploadBodyArrivesByteExactWithProgress) {
+  TestServer server;
+  server.on("/file", "osbeginupload", [](const ServerRequest& req, ServerResponse& res) {
+    res.json(ns::Dictionary{{"size", static_cast<long long>(req.body.size())}});
+  });
+  const std::string body = randomBytes(3 * 1024 * 1024 + 17);
+  corvane::test::TempDir dir;
+  const std::string path = dir.path() + "/part.bin";
+  std::ofstream(path, std::ios::binary) << body;
+
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "from a file" : "from bytes");
+    server.clearRequests();
+    auto d = std::make_shared<RecordingDelegate>();
+    auto session = delegateSession(d);
+    ns::URLRequest request(server.url("/file", "osbeginupload"));
+    request.setHTTPMethod("PUT");
+    auto r = std::make_shared<DataResult>();
+    auto task = fromFile ? session->uploadTaskWithRequest_fromFile_completionHandler(request, path, recordInto(r))
+                         : session->uploadTaskWithRequest_fromData_completionHandler(request, bytesOf(body), recordInto(r));
+    task->resume();
+    waitUntil([&] { return r->done.load(); });
+    ns::RunLoop::main().drain();
+    ASSERT_EQ(r->error, nullptr);
+    EXPECT_EQ(r->status(), 200);
+    auto seen = server.lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->httpMethod, "PUT");
+    EXPECT_TRUE(seen->body == body) << "the body changed on the way";
+    std::lock_guard<std::mutex> lock(d->m);
+    ASSERT_FALSE(d->sentTotals.empty());
+    EXPECT_TRUE(std::is_sorted(d->sentTotals.begin(), d->sentTotals.end()));
+    EXPECT_EQ(d->sentTotals.back(), static_cast<std::int64_t>(body.size()));
+    EXPECT_EQ(d->expectedToSend, static_cast<std::int64_t>(body.size()));
+    EXPECT_EQ(task->countOfBytesSent(), static_cast<std::int64_t>(body.size()));
+  }
+}
+
+TEST(URLSessionTest, MissingUploadFileFailsCleanly) {
+  TestServer server;
+  auto r = std::make_shared<DataResult>();
+  plainSession()
+      ->uploadTaskWithRequest_fromFile_completionHandler(ns::URLRequest(server.url("/file", "x")), "/nonexistent/x.bin",
+                                                         recordInto(r))
+      ->resume();
+  waitUntil([&] { return r->done.load(); });
+  EXPECT_EQ(r->code(), ns::NSURLErrorFileDoesNotExist);
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A 401 with a basic challenge goes to the delegate; what it answers decides
+// the end, and nothing is left waiting.
+TEST(URLSessionTest, BasicAuthChallengeAnswers) {
+  TestServer server;
+  server.onPath("/secure/doc", "", [](const ServerRequest&, ServerResponse& res) { res.text("inside"); });
+  server.requireBasicAuth("/secure/", "alice", "wonder", "Corvane");
+  struct Case {
+    const char* name;
+    bool withDelegate;
+    ns::URLSessionAuthChallengeDisposition answer;
+    ns::URLCredentialPtr credential;
+    long status;
+    long code;
+  };
+  auto good = ns::URLCredential::credentialWithUser_password_persistence("alice", "wonder",
+                                                                          ns::NSURLCredentialPersistenceNone);
+  auto bad = ns::URLCredential::credentialWithUser_password_persistence("alice", "nope",
+                                                                         ns::NSURLCredentialPersistenceNone);
+  const Case cases[] = {
+      {"no delegate", false, ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr, 401, 0},
+      {"default handling", true, ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr, 401, 0},
+      {"rejected space", true, ns::NSURLSessionAuthChallengeRejectProtectionSpace, nullptr, 401, 0},
+      {"right credential", true, ns::NSURLSessionAuthChallengeUseCredential, good, 200, 0},
+      {"wrong credential", true, ns::NSURLSessionAuthChallengeUseCredential, bad, 401, 0},
+      {"cancelled", true, ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr, 0,
+       ns::NSURLErrorCancelled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = std::make_shared<RecordingDelegate>();
+    d->answer = c.answer;
+    d->credential = c.credential;
+    auto session = c.withDelegate ? delegateSession(d) : plainSession();
+    auto r = runData(session, ns::URLRequest(server.urlForPath("/secure/doc")));
+    EXPECT_EQ(r->calls.load(), 1);
+    EXPECT_EQ(r->code(), c.code);
+    if (c.status) {
+      EXPECT_EQ(r->status(), c.status);
+    }
+    if (c.status == 200) {
+      EXPECT_EQ(r->text(), "inside");
+    }
+    if (c.status == 401) {
+      EXPECT_TRUE(ns::asHTTPURLResponse(r->response)->valueForHTTPHeaderField("WWW-Authenticate").has_value());
+    }
+    EXPECT_EQ(d->challenges.load(), c.withDelegate ? 1 : 0);
+    if (c.withDelegate) {
+      EXPECT_EQ(d->challengeMethod, ns::NSURLAuthenticationMethodHTTPBasic);
+      EXPECT_EQ(d->challengeRealm, "Corvane");
+    }
+  }
+}
+
+TEST(URLSessionTest, DelegateHearsResponseDataAndEndInOrderOnItsQueue) {
+  TestServer server;
+  const std::string big = randomBytes(600 * 1024, 3);
+  server.putFile("/files/big.bin", big);
+  auto queue = ns::OperationQueue::create("request queue");  // several at once
+  auto d = std::make_shared<RecordingDelegate>();
+  d->expectedQueue = queue;
+  auto session = delegateSession(d, queue);
+  session->dataTaskWithRequest(ns::URLRequest(server.urlForPath("/files/big.bin")))->resume();
+  waitUntil([&] { return d->completed.load(); });
+  EXPECT_EQ(d->error, nullptr);
+  EXPECT_EQ(d->shape(), (std::vector<std::string>{"response 200", "data", "complete"}));
+  EXPECT_TRUE(d->receivedText() == big);
+  EXPECT_FALSE(d->offQueue.load());
+}
+
+TEST(URLSessionTest, RedirectsAreFollowedUnlessTheDelegateDeclines) {
+  TestServer server;
+  server.onPath("/old", "", [&](const ServerRequest&, ServerResponse& res) {
+    res.status = 302;
+    res.setHeader("Location", server.urlForPath("/new"));
+    res.text("moved");
+    res.status = 302;
+  });
+  server.onPath("/new", "", [](const ServerRequest&, ServerResponse& res) { res.text("here"); });
+  {
+    auto r = runData(plainSession(), ns::URLRequest(server.urlForPath("/old")));
+    EXPECT_EQ(r->status(), 200);
+    EXPECT_EQ(r->text(), "here");
+    EXPECT_EQ(r->response->URLString(), server.urlForPath("/new"));
+  }
+  {
+    auto d = std::make_shared<RecordingDelegate>();
+    d->followRedirects = false;
+    auto r = runData(delegateSession(d), ns::URLRequest(server.urlForPath("/old")));
+    EXPECT_EQ(r->status(), 302);
+    EXPECT_EQ(r->text(), "moved");
+    EXPECT_EQ(d->shape(), (std::vector<std::string>{"redirect 302"}));
+  }
+}
+
+TEST(URLSessionTest, LogShowsMethodHostPathAndStatusButNeverTheQuery) {
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{});
+  std::vector<std::string> lines;
+  std::mutex m;
+  ns::setLogSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(m);
+    lines.push_back(line);
+  });
+  auto r = runData(plainSession(), ns::URLRequest(server.url("/dir", "list", {{"tokenid", "SECRET-TOKEN-42"}})));
+  ns::RunLoop::main().drain();
+  ns::setLogSink(nullptr);
+  EXPECT_EQ(r->status(), 200);
+  std::lock_guard<std::mutex> lock(m);
+  bool sawLine = false;
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.find("SECRET-TOKEN-42"), std::string::npos) << l;
+    EXPECT_EQ(l.find("tokenid"), std::string::npos) << l;
+    if (l.find("GET 127.0.0.1:" + std::to_string(server.port()) + "/dir 200") != std::string::npos) sawLine = true;
+  }
+  EXPECT_TRUE(sawLine);
+}
