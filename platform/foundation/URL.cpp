@@ -456,11 +456,11 @@ std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
   if (!parts_.query) return std::nullopt;
   std::vector<URLQueryItem> items;
   if (parts_.query->empty()) return items;
-  for (const std::string& piece : componentsSeparatedByString(*parts_.query, "&")) {
-    std::size_t eq = piece.find('=');
+  for (const std::string& pair : componentsSeparatedByString(*parts_.query, "&")) {
+    std::size_t eq = pair.find('=');
     URLQueryItem item;
-    item.name = decodedOrRaw(piece.substr(0, eq));
-    if (eq != std::string::npos) item.value = decodedOrRaw(piece.substr(eq + 1));
+    item.name = decodedOrRaw(pair.substr(0, eq));
+    if (eq != std::string::npos) item.value = decodedOrRaw(pair.substr(eq + 1));
     items.push_back(std::move(item));
   }
   return items;
