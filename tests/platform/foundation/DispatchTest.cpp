@@ -59,16 +59,18 @@ TEST(VirtualClock, DispatchAfterFiresOnlyWhenTimePasses) {
   EXPECT_TRUE(fired.empty());
   ns::Clock::advance(0.001);
   EXPECT_EQ(fired, (std::vector<std::string>{"1s"}));
+  const double before = ns::Clock::now();
   ns::Clock::advance(5);
   EXPECT_EQ(fired, (std::vector<std::string>{"1s", "2s"}));
-  EXPECT_DOUBLE_EQ(ns::Clock::now(), 6.0);
+  EXPECT_DOUBLE_EQ(ns::Clock::now(), before + 5.0);
 }
 
 TEST(VirtualClock, WorkScheduledByATimerInsideTheWindowFiresInOrder) {
+  const double start = ns::Clock::now();
   std::vector<double> at;
   ns::DispatchQueue::main()->after(1.0, [&] {
-    at.push_back(ns::Clock::now());
-    ns::DispatchQueue::main()->after(1.5, [&] { at.push_back(ns::Clock::now()); });
+    at.push_back(ns::Clock::now() - start);
+    ns::DispatchQueue::main()->after(1.5, [&] { at.push_back(ns::Clock::now() - start); });
   });
   ns::Clock::advance(10);
   EXPECT_EQ(at, (std::vector<double>{1.0, 2.5}));
@@ -246,8 +248,9 @@ TEST(Deadlock, WorkerAndMainWaitingOnEachOtherAreBothNamed) {
 TEST(Deadlock, AutoAdvanceEndsATimedWaitInsteadOfStalling) {
   ns::Clock::setAutoAdvance(true);
   ns::Semaphore sem(0);
+  const double before = ns::Clock::now();
   EXPECT_FALSE(sem.wait(30));
-  EXPECT_GE(ns::Clock::now(), 30.0);
+  EXPECT_GE(ns::Clock::now() - before, 30.0);
   ns::Clock::setAutoAdvance(false);
 }
 
