@@ -1,0 +1,223 @@
+// Download tasks: the temporary file, resume data, and resumes that either
+// give the same bytes or are refused when the server's file changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TestServer.h"
+
+using corvane::test::TestServer;
+using namespace urltest;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class DownloadRecorder : public ns::URLSessionDownloadDelegate {
+ public:
+  std::mutex m;
+  std::atomic<std::int64_t> written{0};
+  std::atomic<bool> completed{false};
+  std::atomic<int> completions{0};
+  std::optional<std::string> content;  // of the finished file, read in the callback
+  std::string location;
+  ns::ErrorPtr error;
+  std::int64_t resumedAt = -1;
+  std::int64_t expectedTotal = -2;
+
+  void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&,
+                                                         const std::string& path) override {
+    std::lock_guard<std::mutex> lock(m);
+    location = path;
+    content = readFile(path);
+  }
+  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+      const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t total,
+      std::int64_t expected) override {
+    written = total;
+    std::lock_guard<std::mutex> lock(m);
+    expectedTotal = expected;
+  }
+  void URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(const ns::URLSessionPtr&,
+                                                                    const ns::URLSessionDownloadTaskPtr&,
+                                                                    std::int64_t offset, std::int64_t) override {
+    std::lock_guard<std::mutex> lock(m);
+    resumedAt = offset;
+  }
+  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
+                                            ns::ErrorPtr e) override {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      error = e;
+    }
+    ++completions;
+    completed = true;
+  }
+};
+
+struct Fixture {
+  TestServer server;
+  std::string content = randomBytes(2 * 1024 * 1024 + 123, 11);
+  std::string path = "/files/doc.bin";
+  std::shared_ptr<DownloadRecorder> first = std::make_shared<DownloadRecorder>();
+  ns::URLSessionPtr session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), first, nullptr);
+
+  Fixture() { server.putFile(path, content); }
+
+  // Starts the download, lets `bytes` arrive, cancels into resume data.
+  std::optional<ns::Data> interrupt(std::size_t bytes) {
+    auto hold = server.hold(path, "", bytes);
+    auto task = session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath(path)));
+    task->resume();
+    waitUntil([&] { return first->written.load() >= static_cast<std::int64_t>(bytes); });
+    std::atomic<bool> got{false};
+    std::optional<ns::Data> resumeData;
+    task->cancelByProducingResumeData([&](std::optional<ns::Data> d) {
+      resumeData = std::move(d);
+      got = true;
+    });
+    waitUntil([&] { return got.load() && first->completed.load(); });
+    hold.release();
+    return resumeData;
+  }
+};
+
+}  // namespace
+
+TEST(URLSessionDownloadTest, FinishedFileIsHandedOverThenRemoved) {
+  TestServer server;
+  const std::string content = randomBytes(300000, 5);
+  server.putFile("/files/a.bin", content);
+  std::atomic<bool> done{false};
+  std::string location, seen;
+  long status = 0;
+  ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration())
+      ->downloadTaskWithRequest_completionHandler(
+          ns::URLRequest(server.urlForPath("/files/a.bin")),
+          [&](std::optional<std::string> path, ns::URLResponsePtr response, ns::ErrorPtr error) {
+            EXPECT_EQ(error, nullptr);
+            ASSERT_TRUE(path);
+            location = *path;
+            seen = readFile(*path);
+            status = ns::asHTTPURLResponse(response)->statusCode();
+            done = true;
+          })
+      ->resume();
+  waitUntil([&] { return done.load(); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(seen == content);
+  EXPECT_EQ(location.rfind(ns::Sandbox::temporaryDirectory(), 0), 0u) << location;
+  waitUntil([&] { return !std::filesystem::exists(location); });
+}
+
+TEST(URLSessionDownloadTest, CancelledIntoResumeDataAndResumedGivesIdenticalBytes) {
+  Fixture f;
+  auto resumeData = f.interrupt(700000);
+  ASSERT_TRUE(resumeData);
+  {
+    std::lock_guard<std::mutex> lock(f.first->m);
+    ASSERT_TRUE(f.first->error);
+    EXPECT_EQ(f.first->error->code(), ns::NSURLErrorCancelled);
+    EXPECT_TRUE(f.first->error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData).isData());
+    EXPECT_FALSE(f.first->content) << "a cancelled download hands over no file";
+  }
+  // The system's code reads these keys of the resume data's property list.
+  auto plist = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(*resumeData));
+  ASSERT_TRUE(plist && plist->isDictionary());
+  const std::string tempName = (*plist)["NSURLSessionResumeInfoTempFileName"].stringValue();
+  const std::string partial = ns::Sandbox::temporaryDirectory() + "/" + tempName;
+  EXPECT_EQ((*plist)["NSURLSessionDownloadURL"].stringValue(), f.server.urlForPath(f.path));
+  const auto received = (*plist)["NSURLSessionResumeBytesReceived"].integerValue();
+  EXPECT_GE(received, 700000);
+  ASSERT_TRUE(std::filesystem::exists(partial));
+  EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(partial)), received);
+
+  f.server.clearRequests();
+  auto second = std::make_shared<DownloadRecorder>();
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), second, nullptr);
+  session->downloadTaskWithResumeData(*resumeData)->resume();
+  waitUntil([&] { return second->completed.load(); });
+  std::lock_guard<std::mutex> lock(second->m);
+  EXPECT_EQ(second->error, nullptr);
+  ASSERT_TRUE(second->content);
+  EXPECT_TRUE(*second->content == f.content) << "the resumed file differs";
+  EXPECT_EQ(second->resumedAt, received);
+  EXPECT_EQ(second->expectedTotal, static_cast<std::int64_t>(f.content.size()));
+  auto seen = f.server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->header("Range"), "bytes=" + std::to_string(received) + "-");
+  EXPECT_EQ(seen->header("If-Range"), f.server.file(f.path)->etag);
+}
+
+TEST(URLSessionDownloadTest, ResumeIsRefusedWhenTheFileChangedOrItsPartIsGone) {
+  struct Case {
+    const char* name;
+    bool changeFile;
+    bool removePartial;
+    bool garble;
+    long code;
+  };
+  const Case cases[] = {
+      {"file changed on the server", true, false, false, ns::NSURLErrorResourceUnavailable},
+      {"partial file gone", false, true, false, ns::NSURLErrorCannotOpenFile},
+      {"resume data unreadable", false, false, true, ns::NSURLErrorCannotOpenFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    auto resumeData = f.interrupt(400000);
+    ASSERT_TRUE(resumeData);
+    auto plist = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(*resumeData));
+    const std::string partial =
+        ns::Sandbox::temporaryDirectory() + "/" + (*plist)["NSURLSessionResumeInfoTempFileName"].stringValue();
+    if (c.changeFile) f.server.putFile(f.path, randomBytes(f.content.size(), 99));
+    if (c.removePartial) std::filesystem::remove(partial);
+    if (c.garble) resumeData = bytesOf("not resume data");
+
+    std::atomic<bool> done{false};
+    std::optional<std::string> location;
+    ns::ErrorPtr error;
+    f.session
+        ->downloadTaskWithResumeData_completionHandler(*resumeData,
+                                                       [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
+                                                         location = l;
+                                                         error = e;
+                                                         done = true;
+                                                       })
+        ->resume();
+    waitUntil([&] { return done.load(); });
+    EXPECT_FALSE(location);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), c.code);
+    if (c.changeFile) {
+      EXPECT_FALSE(std::filesystem::exists(partial)) << "a refused resume leaves no partial file";
+    }
+  }
+}
+
+TEST(URLSessionDownloadTest, ConnectionLostMidwayKeepsResumeDataInTheError) {
+  Fixture f;
+  auto hold = f.server.hold(f.path, "", 500000);
+  f.session->downloadTaskWithRequest(ns::URLRequest(f.server.urlForPath(f.path)))->resume();
+  waitUntil([&] { return f.first->written.load() >= 500000; });
+  hold.drop();
+  waitUntil([&] { return f.first->completed.load(); });
+  std::lock_guard<std::mutex> lock(f.first->m);
+  ASSERT_TRUE(f.first->error);
+  EXPECT_EQ(f.first->error->code(), ns::NSURLErrorNetworkConnectionLost);
+  EXPECT_TRUE(f.first->error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData).isData());
+  EXPECT_EQ(f.first->completions.load(), 1);
+}
