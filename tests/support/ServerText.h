@@ -1,5 +1,5 @@
-// Text helpers of the local test server: query strings, JSON to and from
-// ns::Value, basic credentials.
+// Text helpers of the local test server: query strings (decoded leniently,
+// "+" as a space, as servers do) and JSON to and from ns::Value.
 #pragma once
 
 #include <string>
@@ -15,15 +15,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // "a=1&b=x%20y" → pairs, percent- and "+"-decoded, in order.
 std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query);
 std::string percentDecode(std::string_view s);
-// Everything but unreserved characters is encoded.
-std::string percentEncode(std::string_view s);
 // "//auth1" → "/auth1": a client with an empty prefix writes two slashes.
 std::string collapseSlashes(std::string_view path);
-// Compact JSON; collections keep their order. Throws std::invalid_argument
-// for data and date values, which JSON cannot carry.
+// Compact JSON, keys sorted. Throws std::invalid_argument for values JSON
+// cannot carry (data, dates).
 std::string toJSON(const ns::Value& value);
 // Nil when the text is empty or not JSON.
 ns::Value parseJSON(std::string_view text);
-std::string base64(std::string_view bytes);
 
 }  // namespace corvane::test::text

@@ -23,7 +23,10 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/URL.h"
 #include "tests/support/ServerText.h"
+#include "tests/support/TestCertificates.h"
 
 namespace corvane::test {
 
@@ -124,6 +127,8 @@ std::string httpDate(std::time_t t) {
   std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
   return buf;
 }
+
+ns::Data toData(const std::string& s) { return ns::Data(s.begin(), s.end()); }
 
 std::uint64_t fnv1a(const std::string& s) {
   std::uint64_t h = 1469598103934665603ull;
@@ -650,6 +655,26 @@ bool setUpTLS(SSL_CTX& ctx, const std::string& certPem, const std::string& keyPe
   return ok;
 }
 
+TestCertificate serverCertificate(CertificateKind kind) {
+  CertificateSpec local;
+  local.commonName = "localhost";
+  local.dnsNames = {"localhost"};
+  local.ipAddresses = {"127.0.0.1"};
+  switch (kind) {
+    case CertificateKind::Valid:
+      return makeLocalServerCertificate();
+    case CertificateKind::SelfSigned:
+      return makeSelfSigned(local);
+    case CertificateKind::OtherHost: {
+      CertificateSpec other;
+      other.commonName = "other.corvane.test";
+      other.dnsNames = {"other.corvane.test"};
+      return makeLeaf(sharedTestCA(), other);
+    }
+  }
+  throw std::logic_error("certificate kind");
+}
+
 }  // namespace
 
 TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
@@ -663,8 +688,11 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   while (!d.options.prefix.empty() && d.options.prefix.back() == '/') d.options.prefix.pop_back();
 
   if (d.options.https) {
-    if (d.options.certificatePem.empty() || d.options.privateKeyPem.empty())
-      throw std::runtime_error("TestServer " + d.options.name + ": https needs a certificate and key");
+    if (d.options.certificatePem.empty() || d.options.privateKeyPem.empty()) {
+      TestCertificate c = serverCertificate(d.options.certificate);
+      d.options.certificatePem = c.certificatePem();
+      d.options.privateKeyPem = c.privateKeyPem();
+    }
     std::string cert = d.options.certificatePem, key = d.options.privateKeyPem;
     d.server = std::make_unique<httplib::SSLServer>(
         [cert, key](SSL_CTX& ctx) { return setUpTLS(ctx, cert, key); });
@@ -726,9 +754,10 @@ std::string TestServer::url(std::string_view resource, std::string_view method,
   if (!method.empty()) q.emplace_back("method", std::string(method));
   q.insert(q.end(), extra.begin(), extra.end());
   char sep = '?';
+  const auto& unreserved = ns::URLCharacterSet::URLUnreservedCharacterSet();
   for (const auto& [k, v] : q) {
     u += sep;
-    u += text::percentEncode(k) + "=" + text::percentEncode(v);
+    u += ns::percentEncode(k, unreserved) + "=" + ns::percentEncode(v, unreserved);
     sep = '&';
   }
   return u;
@@ -805,7 +834,7 @@ void TestServer::removeFile(std::string_view path) {
 void TestServer::requireBasicAuth(std::string path, std::string user, std::string password,
                                   std::string realm) {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  impl_->authRules.push_back({std::move(path), text::base64(user + ":" + password), std::move(realm)});
+  impl_->authRules.push_back({std::move(path), ns::base64EncodedString(toData(user + ":" + password)), std::move(realm)});
 }
 
 TestServer::Hold TestServer::hold(std::string resource, std::string method,

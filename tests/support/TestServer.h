@@ -98,10 +98,12 @@ struct HostedFile {
 // Last-Modified and Accept-Ranges go with every answer.
 void serveFile(const ServerRequest& request, ServerResponse& response, const HostedFile& file);
 
+// Server certificates made at run time (TestCertificates.h). A client trusts
+// the first kind once it trusts corvane::test::sharedTestCA().
 enum class CertificateKind {
-  Valid,       // for 127.0.0.1 and localhost, signed by the run-time test CA
+  Valid,       // for 127.0.0.1 and localhost, signed by the shared test CA
   SelfSigned,  // for 127.0.0.1 and localhost, signed by itself
-  OtherHost,   // signed by the test CA, but for another host name
+  OtherHost,   // signed by the shared test CA, but for "other.corvane.test" only
 };
 
 struct TestServerOptions {

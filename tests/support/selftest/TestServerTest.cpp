@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/support/ServerText.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 
 namespace corvane::test {
@@ -321,6 +322,47 @@ TEST(TestServer, WaitsForTheNthRequestWithABound) {
   EXPECT_EQ(server.requestsFor("/x").size(), 1u);
   server.clearRequests();
   EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// The certificate kinds are what the loading tests' -1202 cases rely on: each
+// must pass or fail a verifying client for the reason its name gives.
+TEST(TestServer, HttpsCertificateKindsVerifyAsNamed) {
+  X509_STORE* anchors = X509_STORE_new();
+  {
+    const std::string& pem = sharedTestCA().certificatePem();
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* ca = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    X509_STORE_add_cert(anchors, ca);
+    X509_free(ca);
+    BIO_free(bio);
+  }
+  struct Case {
+    CertificateKind kind;
+    bool passes;
+  } cases[] = {{CertificateKind::Valid, true},
+               {CertificateKind::SelfSigned, false},
+               {CertificateKind::OtherHost, false}};
+  for (const auto& c : cases) {
+    TestServer server({.https = true, .certificate = c.kind, .prefix = "/v1"});
+    server.answerJSON("/auth1", "getconfig", ns::Dictionary{{"server_version", "6.0.10"}});
+    EXPECT_EQ(server.baseURL().rfind("https://127.0.0.1:", 0), 0u);
+    httplib::SSLClient client("127.0.0.1", server.port());
+    X509_STORE_up_ref(anchors);  // the client takes one reference
+    client.set_ca_cert_store(anchors);
+    client.enable_server_certificate_verification(true);
+    auto res = client.Post("/v1/auth1?method=getconfig");
+    EXPECT_EQ(static_cast<bool>(res), c.passes) << static_cast<int>(c.kind);
+    if (res) {
+      EXPECT_EQ(res->status, 200);
+    }
+    // An unverifying client still reaches it: the server itself works.
+    httplib::SSLClient lax("127.0.0.1", server.port());
+    lax.enable_server_certificate_verification(false);
+    auto any = lax.Post("/v1/auth1?method=getconfig");
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(server.lastRequest()->https);
+  }
+  X509_STORE_free(anchors);
 }
 
 }  // namespace
