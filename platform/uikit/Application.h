@@ -210,13 +210,17 @@ class Application {
   std::vector<std::shared_ptr<Window>> visibleWindows() const;
 
   // ---- keyboard
-  bool isKeyboardVisible() const { return keyboardWindow_ != nullptr; }
+  bool isKeyboardVisible() const;
+  // Made the first time the keyboard comes up and kept (hidden while the
+  // keyboard is down), as the platform keeps it: the last of the windows.
   std::shared_ptr<Window> keyboardWindow() const { return keyboardWindow_; }
   // The keyboard's frame in screen coordinates (zero when down).
   Rect keyboardFrame() const;
   // What text input calls when it starts and ends editing.
   void showKeyboard();
   void hideKeyboard();
+  // While one input hands over to another, the keyboard stays up.
+  void setKeyboardHandOver(bool v) { keyboardHandOver_ = v; }
 
   // ---- for windows of this library
   void registerWindow(const std::shared_ptr<Window>& window);
@@ -258,6 +262,7 @@ class Application {
   std::uint64_t windowOrder_ = 0;
   std::weak_ptr<Window> keyWindow_;
   std::shared_ptr<Window> keyboardWindow_;
+  bool keyboardHandOver_ = false;
 };
 
 // How the program starts an application delegate by its class name, as the

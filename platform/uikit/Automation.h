@@ -57,6 +57,11 @@ class Automation {
  public:
   // Lays out every window and runs the main-queue work that is due now.
   static void settle();
+  // Lets running animations and controller transitions end: the clock
+  // moves on to the last one's end (at most kLongestAnimation ahead), so
+  // their completions run. Timers further away are left alone.
+  static void finishAnimations();
+  static constexpr double kLongestAnimation = 2;
 
   // ---- finding (shown views only: not hidden, not transparent, inside
   // shown windows; front-most first)

@@ -39,7 +39,7 @@ class ImageView : public View {
   Size sizeThatFits(Size size) const override;
   Size intrinsicContentSize() const override;
   void drawContent(GraphicsContext& context) const override;
-  std::vector<std::string> automationTexts() const override;
+  std::vector<std::string> automationState() const override;
 
  private:
   ImagePtr image_;

@@ -112,7 +112,7 @@ class NavigationBar : public View {
   NavigationItemPtr backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2]; }
   // Asks the delegate; false when it refused.
   bool pushNavigationItem_animated(const NavigationItemPtr& item, bool animated);
-  // Asks the delegate; the popped item, or null.
+  // Asks the delegate; the popped item, or null when it refused.
   NavigationItemPtr popNavigationItemAnimated(bool animated);
   void setItems_animated(std::vector<NavigationItemPtr> items, bool animated);
   void setItems(std::vector<NavigationItemPtr> items) { setItems_animated(std::move(items), false); }
@@ -138,8 +138,10 @@ class NavigationBar : public View {
   // The shown parts for the top item (after layout): null when absent.
   std::shared_ptr<Button> backButton() const { return backButton_; }
   std::shared_ptr<View> titleContentView() const { return titleContent_; }
-  // A person's tap on the back button: asks the delegate to pop the top
-  // item (a navigation controller pops its screen). False without one.
+  // A person's tap on the back button: pops the top item, asking the
+  // delegate first (a navigation controller pops its screen there, setting
+  // the bar's items itself; the bar then does not pop again). False when
+  // there is no back button.
   bool tapBackButton();
   // The back button's title for the item below the top one.
   std::string backButtonTitle() const;

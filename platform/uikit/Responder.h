@@ -71,6 +71,11 @@ class Responder : public std::enable_shared_from_this<Responder> {
   bool isFirstResponder() const;
   // The process's first responder, if any.
   static std::shared_ptr<Responder> currentFirstResponder();
+  // Resigns `r` whatever it or its delegate would answer (ending editing by
+  // force); true when it is no longer first responder.
+  static bool forceResign(Responder& r);
+  // True inside forceResign: text inputs skip their should-end question.
+  static bool isForcingResign();
 
   // Default: hand on to the next responder.
   virtual void touchesBegan_withEvent(const TouchSet& touches, const Event* event);

@@ -106,10 +106,12 @@ class ScrollView : public View {
   void setDelegate(std::weak_ptr<ScrollViewDelegate> d) { delegate_ = std::move(d); }
   std::shared_ptr<PanGestureRecognizer> panGestureRecognizer();
 
-  // A finger drag moving the content by `delta` (content follows the finger
-  // the other way: dragging up by 100 scrolls down by 100). The offset stays
-  // within the reachable range; paging snaps to pages. Tells the delegate
-  // will-begin, did-scroll, will-end and did-end in the platform's order.
+  // A finger drag that moves the content offset by `delta` (a finger moving
+  // up by 100 is a delta of +100 in y: the content scrolls down). The
+  // offset ends within the reachable range; paging settles on a page. The
+  // delegate hears will-begin-dragging, did-scroll, will-end-dragging (it
+  // may change the target), did-end-dragging, and for paging the
+  // deceleration, in the platform's order.
   void dragBy(Point delta);
 
   std::vector<std::string> automationState() const override;

@@ -76,6 +76,7 @@ class TabBarButton : public View {
   std::vector<std::string> automationState() const override;
   // A person's tap.
   void tap();
+  void touchesEnded_withEvent(const TouchSet& touches, const Event* event) override;
 
  private:
   std::weak_ptr<TabBarItem> item_;

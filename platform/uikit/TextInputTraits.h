@@ -1,18 +1,15 @@
-// What text inputs share: the keyboard's traits and text ranges in UTF-16
-// units (the units the system's delegates count in).
+// What text inputs share: the keyboard's traits; ranges are ns::Range in
+// UTF-16 units (the units the system's delegates count in).
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <vector>
+
+#include "platform/foundation/Text.h"
 
 namespace ui {
 
-struct Range {
-  std::size_t location = 0;
-  std::size_t length = 0;
-  bool operator==(const Range&) const = default;
-};
+using Range = ns::Range;
 
 enum class KeyboardType {
   Default = 0,
@@ -56,14 +53,10 @@ struct TextInputTraits {
   bool secureTextEntry = false;
 };
 
-// UTF-16 length of UTF-8 text, and the text with a UTF-16 range replaced
-// (the range cut to the text; a cut inside a surrogate pair moves to the
-// pair's start).
-std::size_t textUTF16Length(const std::string& text);
-std::string textReplacingRange(const std::string& text, Range range, const std::string& replacement);
-// The UTF-16 range of the last user-perceived character (what delete removes).
-Range textLastCharacterRange(const std::string& text);
-// The user-perceived characters of a text, one string each (what a person types).
-std::vector<std::string> textCharacters(const std::string& text);
+// The range cut to the text (UTF-16 units).
+Range clampTextRange(const std::string& text, Range range);
+// The text with `range` replaced; a cut inside a surrogate pair moves to the
+// pair's start.
+std::string textByReplacing(const std::string& text, Range range, const std::string& replacement);
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/uikit/Bitmask.h"
@@ -53,6 +54,9 @@ enum class ContentMode {
   BottomLeft = 11,
   BottomRight = 12,
 };
+
+// A C++ class's name as people read it, without the "ui::" namespace.
+std::string readableClassName(const std::type_info& type);
 
 // Where an image of `contentSize` goes inside `bounds` for a content mode.
 Rect rectForContentMode(ContentMode mode, Rect bounds, Size contentSize);
@@ -267,6 +271,12 @@ class View : public Responder {
   static bool areAnimationsEnabled();
   // How many animation completions are still waiting (tests, the program).
   static std::size_t pendingAnimationCount();
+  // When (on the process clock) the last waiting one is due; negative when
+  // none waits.
+  static double pendingAnimationDeadline();
+  // Runs `block` on the main queue after `delay` (at once: 0) on the process
+  // clock, counted as a waiting animation. Controller transitions use it.
+  static void afterAnimation(double delay, std::function<void()> block);
 
   // Lays out every window's marked views now (the run loop's layout pass).
   static void layoutAllWindows();

@@ -185,12 +185,16 @@ class ViewController : public Responder {
   // callbacks when the window is visible) or takes it out.
   void attachAsRootOfWindow(Window* window, bool appearing);
   void setParentViewController(const std::shared_ptr<ViewController>& parent) { parent_ = parent; }
+  // Its view entered or left a window (a child's view put into a shown
+  // parent gets its appearance callbacks).
+  void viewMovedWindow(bool inWindow);
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
   void forwardAppearance(bool begin, bool isAppearing, bool animated);
   void presentNow(const std::shared_ptr<ViewController>& vc, bool animated, Completion completion);
   void dismissPresented(bool animated, Completion completion);
+  void runQueuedAfterTransition();
   Rect frameForPresented(const ViewController& vc) const;
   std::shared_ptr<ViewController> presentationRoot();
 
@@ -214,6 +218,10 @@ class ViewController : public Responder {
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   std::shared_ptr<View> dimmingView_;
+  // Where a full-screen presentation took the presenter's view from.
+  std::weak_ptr<View> coveredSuperview_;
+  std::size_t coveredIndex_ = 0;
+  std::vector<std::function<void()>> afterTransition_;
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
   ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
   Size preferredContentSize_{};

@@ -1,0 +1,814 @@
+#include "platform/uikit/Automation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/BarButtonItem.h"
+#include "platform/uikit/Control.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/Render.h"
+#include "platform/uikit/ScrollView.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/SegmentedControl.h"
+#include "platform/uikit/Slider.h"
+#include "platform/uikit/Switch.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/TextView.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
+namespace ui {
+
+namespace {
+
+std::map<std::string, Automation::Verb>& verbs() {
+  static std::map<std::string, Automation::Verb> v;
+  return v;
+}
+std::vector<std::function<bool()>>& backHandlers() {
+  static std::vector<std::function<bool()>> v;
+  return v;
+}
+std::vector<Automation::Describer>& describers() {
+  static std::vector<Automation::Describer> v;
+  return v;
+}
+
+std::string number(double v) {
+  if (std::fabs(v - std::round(v)) < 1e-9) v = std::round(v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string describeView(const View& v) {
+  std::string d = v.className();
+  if (v.tag() != 0) d += " #" + std::to_string(v.tag());
+  if (!v.accessibilityIdentifier().empty()) d += " id=" + v.accessibilityIdentifier();
+  auto texts = v.automationTexts();
+  if (!texts.empty()) d += " " + quote(texts.front());
+  return d;
+}
+
+bool visibleSelf(const View& v) { return !v.isHidden() && v.alpha() >= 0.01; }
+
+// Shown views of `root`, front-most first (later subviews before earlier,
+// a view's subviews before the view).
+void frontToBack(const ViewPtr& root, std::vector<ViewPtr>& out) {
+  if (!visibleSelf(*root) || root->isAutomationInternal()) return;
+  const auto& subs = root->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) frontToBack(*it, out);
+  out.push_back(root);
+}
+
+double parseNumber(const std::string& s, const std::string& what) {
+  try {
+    std::size_t used = 0;
+    double v = std::stod(s, &used);
+    if (used != s.size() || !std::isfinite(v)) throw std::invalid_argument(s);
+    return v;
+  } catch (const std::exception&) {
+    throw AutomationError(what + " must be a number, not " + quote(s));
+  }
+}
+
+void needArgs(const std::vector<std::string>& w, std::size_t min, std::size_t max, const std::string& usage) {
+  if (w.size() - 1 < min || w.size() - 1 > max) throw AutomationError("usage: " + usage);
+}
+
+}  // namespace
+
+// ---- queries
+
+ViewQuery ViewQuery::parse(const std::string& spec) {
+  auto after = [&](std::string_view prefix) { return spec.substr(prefix.size()); };
+  auto withIndex = [](std::string value, std::size_t& index) {
+    auto hash = value.rfind('#');
+    if (hash != std::string::npos && hash + 1 < value.size() &&
+        std::all_of(value.begin() + static_cast<std::ptrdiff_t>(hash) + 1, value.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+      index = std::stoul(value.substr(hash + 1));
+      value.resize(hash);
+    }
+    return value;
+  };
+  if (spec.rfind("id:", 0) == 0) return identifier(after("id:"));
+  if (spec.rfind("tag:", 0) == 0) {
+    std::string t = after("tag:");
+    try {
+      std::size_t used = 0;
+      long long n = std::stoll(t, &used);
+      if (used == t.size()) return withTag(n);
+    } catch (const std::exception&) {
+    }
+    throw AutomationError("a tag is a whole number, not " + quote(t));
+  }
+  if (spec.rfind("class:", 0) == 0) {
+    std::size_t index = 0;
+    std::string name = withIndex(after("class:"), index);
+    return className(name, index);
+  }
+  if (spec.rfind("path:", 0) == 0) return path(after("path:"));
+  if (spec.rfind("text:", 0) == 0) return text(after("text:"));
+  return text(spec);
+}
+
+std::string ViewQuery::description() const {
+  std::string idx = index ? " (match " + std::to_string(index) + ")" : std::string{};
+  switch (by) {
+    case By::Text: return "the view showing " + quote(value) + idx;
+    case By::Identifier: return "the view with identifier " + quote(value) + idx;
+    case By::Tag: return "the view with tag " + std::to_string(tag) + idx;
+    case By::ClassName: return "the " + value + idx;
+    case By::Path: return "the view at path " + value;
+  }
+  return "the view";
+}
+
+// ---- settling
+
+void Automation::settle() {
+  for (int pass = 0; pass < 10; ++pass) {
+    View::layoutAllWindows();
+    std::size_t ran = ns::RunLoop::main().drain();
+    View::layoutAllWindows();
+    if (ran == 0) break;
+  }
+}
+
+void Automation::finishAnimations() {
+  settle();
+  for (int round = 0; round < 50; ++round) {
+    double due = View::pendingAnimationDeadline();
+    if (due < 0) break;
+    double now = ns::Clock::now();
+    if (due - now > kLongestAnimation) break;
+    if (ns::Clock::isVirtual())
+      ns::Clock::advance(std::max(0.0, due - now));
+    else
+      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(std::max(0.0, due - now)));
+    settle();
+  }
+}
+
+// ---- finding
+
+bool Automation::isShown(const View& view) {
+  const View* v = &view;
+  ViewPtr hold;
+  while (true) {
+    if (!visibleSelf(*v)) return false;
+    hold = v->superview();
+    if (!hold) break;
+    v = hold.get();
+  }
+  auto* w = dynamic_cast<const Window*>(v);
+  if (!w) return false;
+  for (auto& shown : Application::sharedApplication().visibleWindows())
+    if (shown.get() == w) return true;
+  return false;
+}
+
+bool Automation::isReachable(const View& view) {
+  if (!isShown(view)) return false;
+  const View* v = &view;
+  ViewPtr hold;
+  while (v) {
+    if (!v->isUserInteractionEnabled()) return false;
+    hold = v->superview();
+    v = hold.get();
+  }
+  return true;
+}
+
+std::vector<ViewPtr> Automation::treeChildren(const View& view) {
+  std::vector<ViewPtr> out;
+  for (const auto& s : view.subviews())
+    if (visibleSelf(*s) && !s->isAutomationInternal()) out.push_back(s);
+  return out;
+}
+
+std::vector<ViewPtr> Automation::findAll(const ViewQuery& query) {
+  settle();
+  std::vector<ViewPtr> out;
+  auto windows = Application::sharedApplication().visibleWindows();
+  if (query.by == ViewQuery::By::Path) {
+    std::vector<std::string> parts = ns::componentsSeparatedByString(query.value, "/");
+    ViewPtr at;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::size_t n = 0;
+      try {
+        std::size_t used = 0;
+        n = std::stoul(parts[i], &used);
+        if (used != parts[i].size()) throw std::invalid_argument(parts[i]);
+      } catch (const std::exception&) {
+        throw AutomationError("a path is indexes joined by /, not " + quote(query.value));
+      }
+      std::vector<ViewPtr> level = i == 0 ? std::vector<ViewPtr>(windows.begin(), windows.end()) : treeChildren(*at);
+      if (n >= level.size()) return {};
+      at = level[n];
+    }
+    if (at) out.push_back(at);
+    return out;
+  }
+  std::vector<ViewPtr> all;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) frontToBack(*it, all);
+  for (auto& v : all) {
+    bool match = false;
+    switch (query.by) {
+      case ViewQuery::By::Text: {
+        auto texts = v->automationTexts();
+        match = std::find(texts.begin(), texts.end(), query.value) != texts.end() ||
+                (!v->accessibilityLabel().empty() && v->accessibilityLabel() == query.value);
+        break;
+      }
+      case ViewQuery::By::Identifier: match = v->accessibilityIdentifier() == query.value; break;
+      case ViewQuery::By::Tag: match = v->tag() == query.tag; break;
+      case ViewQuery::By::ClassName: match = v->className() == query.value; break;
+      case ViewQuery::By::Path: break;
+    }
+    if (match) out.push_back(v);
+  }
+  return out;
+}
+
+ViewPtr Automation::findOrNull(const ViewQuery& query) {
+  auto all = findAll(query);
+  std::size_t index = query.by == ViewQuery::By::Path ? 0 : query.index;
+  return index < all.size() ? all[index] : nullptr;
+}
+
+ViewPtr Automation::find(const ViewQuery& query) {
+  auto v = findOrNull(query);
+  if (!v) throw AutomationError("nothing on screen matches " + query.description());
+  return v;
+}
+
+// ---- acting
+
+namespace {
+
+void requireShown(const ViewPtr& view, const char* verb) {
+  if (!view) throw AutomationError(std::string("cannot ") + verb + ": no view");
+  if (!Automation::isShown(*view)) throw AutomationError(std::string("cannot ") + verb + " " + describeView(*view) + ": it is not shown");
+}
+
+// Where a touch on `view` lands: the view itself or, when it takes no
+// touches, the nearest ancestor that does (as hit-testing passes through).
+ViewPtr touchTarget(const ViewPtr& view, const char* verb) {
+  requireShown(view, verb);
+  ViewPtr target = view;
+  while (target && !target->isUserInteractionEnabled()) target = target->superview();
+  for (ViewPtr v = target; v; v = v->superview()) {
+    if (!v->isUserInteractionEnabled()) target = nullptr;
+  }
+  if (!target || dynamic_cast<Window*>(target.get()))
+    throw AutomationError(std::string("cannot ") + verb + " " + describeView(*view) + ": it takes no touches");
+  return target;
+}
+
+template <class R>
+std::shared_ptr<R> nearestRecognizer(const ViewPtr& from, const std::function<bool(R&)>& fits) {
+  for (ViewPtr v = from; v; v = v->superview())
+    for (auto& g : v->gestureRecognizers()) {
+      auto r = std::dynamic_pointer_cast<R>(g);
+      if (r && r->isEnabled() && fits(*r)) return r;
+    }
+  return nullptr;
+}
+
+Point middleOf(const View& v) {
+  Rect b = v.bounds();
+  return {b.midX(), b.midY()};
+}
+
+bool recognizeOn(const std::shared_ptr<GestureRecognizer>& g, const ViewPtr& touched, GestureRecognizerState state) {
+  auto host = g->view();
+  if (!host) return false;
+  Point p = host->convertPoint_fromView(touched->convertPoint_toView(middleOf(*touched), nullptr), nullptr);
+  if (auto d = g->delegate().lock()) {
+    Touch t(touched, touched->convertPoint_toView(middleOf(*touched), nullptr));
+    if (!d->gestureRecognizer_shouldReceiveTouch(*g, t)) return false;
+  }
+  return g->recognize(state, p);
+}
+
+void deliverTouches(const ViewPtr& target) {
+  Point inWindow = target->convertPoint_toView(middleOf(*target), nullptr);
+  auto touch = std::make_shared<Touch>(target, inWindow);
+  Event event({touch});
+  target->touchesBegan_withEvent({touch}, &event);
+  target->touchesEnded_withEvent({touch}, &event);
+}
+
+}  // namespace
+
+void Automation::tap(const ViewPtr& view) {
+  ViewPtr target = touchTarget(view, "tap");
+  if (auto control = std::dynamic_pointer_cast<Control>(target)) {
+    if (!control->isEnabled()) throw AutomationError("cannot tap " + describeView(*view) + ": it is disabled");
+    if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
+    control->setHighlighted(true);
+    control->sendActionsForControlEvents(ControlEvents::TouchDown);
+    control->setHighlighted(false);
+    control->sendActionsForControlEvents(ControlEvents::TouchUpInside);
+    settle();
+    return;
+  }
+  if (auto tv = std::dynamic_pointer_cast<TextView>(target); tv && tv->isEditable()) tv->becomeFirstResponder();
+  bool recognized = false;
+  for (ViewPtr v = target; v && !recognized; v = v->superview()) {
+    for (auto& g : v->gestureRecognizers()) {
+      auto t = std::dynamic_pointer_cast<TapGestureRecognizer>(g);
+      if (!t || !t->isEnabled() || t->numberOfTapsRequired() != 1) continue;
+      if (recognizeOn(t, target, GestureRecognizerState::Ended)) {
+        recognized = true;
+        break;
+      }
+    }
+  }
+  if (!recognized) deliverTouches(target);
+  settle();
+}
+
+void Automation::doubleTap(const ViewPtr& view) {
+  ViewPtr target = touchTarget(view, "double-tap");
+  auto g = nearestRecognizer<TapGestureRecognizer>(target, [](TapGestureRecognizer& t) {
+    return t.numberOfTapsRequired() == 2;
+  });
+  if (!g || !recognizeOn(g, target, GestureRecognizerState::Ended))
+    throw AutomationError("cannot double-tap " + describeView(*view) + ": nothing there takes a double tap");
+  settle();
+}
+
+void Automation::longPress(const ViewPtr& view) {
+  ViewPtr target = touchTarget(view, "long-press");
+  auto g = nearestRecognizer<LongPressGestureRecognizer>(target, [](LongPressGestureRecognizer&) { return true; });
+  if (!g || !recognizeOn(g, target, GestureRecognizerState::Began))
+    throw AutomationError("cannot long-press " + describeView(*view) + ": nothing there takes a long press");
+  recognizeOn(g, target, GestureRecognizerState::Ended);
+  settle();
+}
+
+void Automation::swipe(const ViewPtr& view, SwipeGestureRecognizerDirection direction) {
+  ViewPtr target = touchTarget(view, "swipe");
+  auto g = nearestRecognizer<SwipeGestureRecognizer>(
+      target, [direction](SwipeGestureRecognizer& s) { return any(s.direction() & direction); });
+  if (!g || !recognizeOn(g, target, GestureRecognizerState::Ended))
+    throw AutomationError("cannot swipe " + describeView(*view) + ": nothing there takes that swipe");
+  settle();
+}
+
+void Automation::pan(const ViewPtr& view, Point translation) {
+  ViewPtr target = touchTarget(view, "pan");
+  auto g = nearestRecognizer<PanGestureRecognizer>(target, [](PanGestureRecognizer&) { return true; });
+  if (!g) throw AutomationError("cannot pan " + describeView(*view) + ": nothing there takes a pan");
+  if (auto sv = std::dynamic_pointer_cast<ScrollView>(g->view()); sv && sv->panGestureRecognizer() == g) {
+    // The finger moves the other way from the content offset.
+    sv->dragBy({-translation.x, -translation.y});
+    settle();
+    return;
+  }
+  g->setTranslation_inView({0, 0}, nullptr);
+  if (!recognizeOn(g, target, GestureRecognizerState::Began))
+    throw AutomationError("cannot pan " + describeView(*view) + ": the recogniser did not begin");
+  g->setTranslation_inView(translation, nullptr);
+  g->recognize(GestureRecognizerState::Changed, g->locationInView(g->view().get()));
+  g->recognize(GestureRecognizerState::Ended, g->locationInView(g->view().get()));
+  settle();
+}
+
+std::size_t Automation::typeText(const ViewPtr& view, const std::string& text) {
+  requireShown(view, "type into");
+  auto field = std::dynamic_pointer_cast<TextField>(view);
+  auto tv = std::dynamic_pointer_cast<TextView>(view);
+  if (!field && !tv) throw AutomationError("cannot type into " + describeView(*view) + ": it takes no text");
+  if (!isReachable(*view)) throw AutomationError("cannot type into " + describeView(*view) + ": it takes no touches");
+  if (field && !field->isEnabled()) throw AutomationError("cannot type into " + describeView(*view) + ": it is disabled");
+  if (!view->isFirstResponder()) {
+    bool began = field ? field->becomeFirstResponder() : tv->becomeFirstResponder();
+    if (!began) throw AutomationError("cannot type into " + describeView(*view) + ": it did not begin editing");
+  }
+  std::size_t accepted = 0;
+  for (const auto& ch : ns::graphemes(text)) {
+    bool ok = field ? field->insertText(ch) : tv->insertText(ch);
+    if (ok) ++accepted;
+  }
+  settle();
+  return accepted;
+}
+
+std::size_t Automation::typeText(const std::string& text) {
+  auto fr = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+  if (!fr) throw AutomationError("cannot type: no text input is active");
+  return typeText(fr, text);
+}
+
+std::size_t Automation::deleteBackward(const ViewPtr& view, std::size_t count) {
+  requireShown(view, "delete in");
+  auto field = std::dynamic_pointer_cast<TextField>(view);
+  auto tv = std::dynamic_pointer_cast<TextView>(view);
+  if (!field && !tv) throw AutomationError("cannot delete in " + describeView(*view) + ": it takes no text");
+  if (!view->isFirstResponder() && !(field ? field->becomeFirstResponder() : tv->becomeFirstResponder()))
+    throw AutomationError("cannot delete in " + describeView(*view) + ": it did not begin editing");
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (field ? field->deleteBackward() : tv->deleteBackward()) ++done;
+  settle();
+  return done;
+}
+
+void Automation::pressReturn(const ViewPtr& view) {
+  ViewPtr v = view ? view : std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+  if (!v) throw AutomationError("cannot press return: no text input is active");
+  if (auto field = std::dynamic_pointer_cast<TextField>(v)) {
+    if (!field->isEditing()) throw AutomationError("cannot press return in " + describeView(*v) + ": it is not editing");
+    field->pressReturn();
+  } else if (auto tv = std::dynamic_pointer_cast<TextView>(v)) {
+    if (!tv->isEditing()) throw AutomationError("cannot press return in " + describeView(*v) + ": it is not editing");
+    tv->insertText("\n");
+  } else {
+    throw AutomationError("cannot press return in " + describeView(*v) + ": it takes no text");
+  }
+  settle();
+}
+
+void Automation::dismissKeyboard() {
+  auto fr = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+  if (fr) Responder::forceResign(*fr);
+  settle();
+}
+
+void Automation::toggle(const ViewPtr& view) {
+  ViewPtr target = touchTarget(view, "toggle");
+  auto sw = std::dynamic_pointer_cast<Switch>(target);
+  if (!sw) throw AutomationError("cannot toggle " + describeView(*view) + ": it is not a switch");
+  if (!sw->isEnabled()) throw AutomationError("cannot toggle " + describeView(*view) + ": it is disabled");
+  sw->toggle();
+  settle();
+}
+
+void Automation::chooseSegment(const ViewPtr& view, std::size_t index) {
+  ViewPtr target = touchTarget(view, "choose a segment of");
+  auto seg = std::dynamic_pointer_cast<SegmentedControl>(target);
+  if (!seg) throw AutomationError("cannot choose a segment of " + describeView(*view) + ": it has no segments");
+  if (!seg->isEnabled()) throw AutomationError("cannot choose a segment of " + describeView(*view) + ": it is disabled");
+  if (index >= seg->numberOfSegments())
+    throw AutomationError(describeView(*view) + " has no segment " + std::to_string(index));
+  if (!seg->chooseSegment(index))
+    throw AutomationError("segment " + std::to_string(index) + " of " + describeView(*view) + " is disabled");
+  settle();
+}
+
+void Automation::chooseSegment(const ViewPtr& view, const std::string& title) {
+  auto seg = std::dynamic_pointer_cast<SegmentedControl>(view);
+  if (!seg) throw AutomationError("cannot choose a segment of " + (view ? describeView(*view) : "nothing") + ": it has no segments");
+  for (std::size_t i = 0; i < seg->numberOfSegments(); ++i)
+    if (seg->titleForSegmentAtIndex(i) == title) return chooseSegment(view, i);
+  throw AutomationError(describeView(*view) + " has no segment " + quote(title));
+}
+
+void Automation::slide(const ViewPtr& view, float value) {
+  ViewPtr target = touchTarget(view, "slide");
+  auto slider = std::dynamic_pointer_cast<Slider>(target);
+  if (!slider) throw AutomationError("cannot slide " + describeView(*view) + ": it is not a slider");
+  if (!slider->isEnabled()) throw AutomationError("cannot slide " + describeView(*view) + ": it is disabled");
+  slider->slideTo(value);
+  settle();
+}
+
+void Automation::scroll(const ViewPtr& view, Point delta) {
+  requireShown(view, "scroll");
+  std::shared_ptr<ScrollView> sv;
+  for (ViewPtr v = view; v && !sv; v = v->superview()) sv = std::dynamic_pointer_cast<ScrollView>(v);
+  if (!sv) throw AutomationError("cannot scroll " + describeView(*view) + ": it is not in a scroll view");
+  if (!isReachable(*sv)) throw AutomationError("cannot scroll " + describeView(*sv) + ": it takes no touches");
+  if (!sv->isScrollEnabled()) throw AutomationError("cannot scroll " + describeView(*sv) + ": scrolling is off");
+  sv->dragBy(delta);
+  settle();
+}
+
+void Automation::tapBarButtonItem(const std::shared_ptr<BarButtonItem>& item) {
+  if (!item) throw AutomationError("cannot tap a bar item: no item");
+  if (!item->isEnabled()) throw AutomationError("cannot tap bar item " + quote(item->title()) + ": it is disabled");
+  auto v = item->customView() ? item->customView() : item->barView();
+  if (v && isShown(*v)) return tap(v);
+  item->sendAction();
+  settle();
+}
+
+void Automation::tapLink(const ViewPtr& view, const std::string& url) {
+  requireShown(view, "tap a link in");
+  auto tv = std::dynamic_pointer_cast<TextView>(view);
+  if (!tv) throw AutomationError("cannot tap a link in " + describeView(*view) + ": it is not a text view");
+  bool any = false;
+  for (const auto& [link, range] : tv->links()) any = any || link == url;
+  if (!any) throw AutomationError(describeView(*view) + " has no link to " + quote(url));
+  tv->tapLink(url);
+  settle();
+}
+
+void Automation::goBack() {
+  settle();
+  auto& handlers = backHandlers();
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    if ((*it)()) {
+      settle();
+      return;
+    }
+  }
+  std::vector<ViewPtr> all;
+  auto windows = Application::sharedApplication().visibleWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) frontToBack(*it, all);
+  for (auto& v : all) {
+    auto bar = std::dynamic_pointer_cast<NavigationBar>(v);
+    if (!bar || !bar->backButton() || !isShown(*bar->backButton())) continue;
+    tap(bar->backButton());
+    return;
+  }
+  throw AutomationError("cannot go back: no back button or navigation stack on screen");
+}
+
+// ---- reading
+
+namespace {
+void treeLines(const View& v, int depth, std::string& out) {
+  std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+  line += v.className();
+  Rect f = v.frame();
+  line += " (" + number(f.minX()) + "," + number(f.minY()) + "," + number(f.width()) + "," + number(f.height()) + ")";
+  if (v.tag() != 0) line += " #" + std::to_string(v.tag());
+  if (!v.accessibilityIdentifier().empty()) line += " id=" + v.accessibilityIdentifier();
+  for (const auto& t : v.automationTexts()) line += " " + quote(t);
+  std::vector<std::string> words = v.automationState();
+  if (v.alpha() < 1) words.push_back("alpha=" + number(v.alpha()));
+  for (auto& d : describers()) d(v, words);
+  if (!words.empty()) {
+    line += " [";
+    for (std::size_t i = 0; i < words.size(); ++i) line += (i ? ", " : "") + words[i];
+    line += "]";
+  }
+  if (auto vc = v.viewController()) line += " <" + vc->className() + ">";
+  out += line + "\n";
+  for (auto& c : Automation::treeChildren(v)) treeLines(*c, depth + 1, out);
+}
+}  // namespace
+
+std::string Automation::viewTree(const View& view) {
+  std::string out;
+  treeLines(view, 0, out);
+  return out;
+}
+
+std::string Automation::screenTree() {
+  settle();
+  std::string out;
+  for (auto& w : Application::sharedApplication().visibleWindows()) out += viewTree(*w);
+  return out;
+}
+
+ImagePtr Automation::screenImage() {
+  settle();
+  std::vector<std::shared_ptr<View>> windows;
+  for (auto& w : Application::sharedApplication().visibleWindows()) windows.push_back(w);
+  return renderScreen(windows, Screen::mainScreen().bounds().size, Screen::mainScreen().scale());
+}
+
+void Automation::saveScreenPNG(const std::string& path) {
+  auto image = screenImage();
+  if (!image || !savePNG(image, path)) throw AutomationError("cannot write the screen to " + quote(path));
+}
+
+// ---- commands
+
+std::vector<std::string> Automation::splitCommand(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool inWord = false, inQuote = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (inQuote) {
+      if (c == '\\' && i + 1 < line.size()) {
+        char n = line[++i];
+        cur += n == 'n' ? '\n' : n == 't' ? '\t' : n;
+      } else if (c == '"') {
+        inQuote = false;
+      } else {
+        cur += c;
+      }
+    } else if (c == '"') {
+      inQuote = inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (inWord) words.push_back(cur), cur.clear(), inWord = false;
+    } else {
+      cur += c;
+      inWord = true;
+    }
+  }
+  if (inQuote) throw AutomationError("unclosed quote in: " + line);
+  if (inWord) words.push_back(cur);
+  return words;
+}
+
+std::string Automation::runCommand(const std::string& line) {
+  auto w = splitCommand(line);
+  if (w.empty() || w[0][0] == '#') return {};
+  const std::string& cmd = w[0];
+  auto q = [&](std::size_t i) { return find(ViewQuery::parse(w[i])); };
+  auto acted = [] {
+    finishAnimations();
+    return std::string{};
+  };
+  if (cmd == "tap") {
+    needArgs(w, 1, 1, "tap QUERY");
+    tap(q(1));
+    return acted();
+  }
+  if (cmd == "doubletap") {
+    needArgs(w, 1, 1, "doubletap QUERY");
+    doubleTap(q(1));
+    return acted();
+  }
+  if (cmd == "longpress") {
+    needArgs(w, 1, 1, "longpress QUERY");
+    longPress(q(1));
+    return acted();
+  }
+  if (cmd == "swipe") {
+    needArgs(w, 2, 2, "swipe QUERY left|right|up|down");
+    static const std::map<std::string, SwipeGestureRecognizerDirection> dirs = {
+        {"left", SwipeGestureRecognizerDirection::Left},
+        {"right", SwipeGestureRecognizerDirection::Right},
+        {"up", SwipeGestureRecognizerDirection::Up},
+        {"down", SwipeGestureRecognizerDirection::Down}};
+    auto it = dirs.find(w[2]);
+    if (it == dirs.end()) throw AutomationError("a swipe goes left, right, up or down, not " + quote(w[2]));
+    swipe(q(1), it->second);
+    return acted();
+  }
+  if (cmd == "pan") {
+    needArgs(w, 3, 3, "pan QUERY DX DY");
+    pan(q(1), {parseNumber(w[2], "DX"), parseNumber(w[3], "DY")});
+    return acted();
+  }
+  if (cmd == "type") {
+    needArgs(w, 1, 2, "type [QUERY] TEXT");
+    if (w.size() == 2)
+      typeText(w[1]);
+    else
+      typeText(q(1), w[2]);
+    return acted();
+  }
+  if (cmd == "delete") {
+    needArgs(w, 1, 2, "delete QUERY [COUNT]");
+    double n = w.size() == 3 ? parseNumber(w[2], "COUNT") : 1;
+    if (n < 0) throw AutomationError("COUNT cannot be negative");
+    deleteBackward(q(1), static_cast<std::size_t>(n));
+    return acted();
+  }
+  if (cmd == "return") {
+    needArgs(w, 0, 1, "return [QUERY]");
+    pressReturn(w.size() == 2 ? q(1) : nullptr);
+    return acted();
+  }
+  if (cmd == "hidekeyboard") {
+    needArgs(w, 0, 0, "hidekeyboard");
+    dismissKeyboard();
+    return acted();
+  }
+  if (cmd == "back") {
+    needArgs(w, 0, 0, "back");
+    goBack();
+    return acted();
+  }
+  if (cmd == "toggle") {
+    needArgs(w, 1, 1, "toggle QUERY");
+    toggle(q(1));
+    return acted();
+  }
+  if (cmd == "segment") {
+    needArgs(w, 2, 2, "segment QUERY INDEX-OR-TITLE");
+    auto v = q(1);
+    bool digits = !w[2].empty() && std::all_of(w[2].begin(), w[2].end(), [](char c) { return c >= '0' && c <= '9'; });
+    auto seg = std::dynamic_pointer_cast<SegmentedControl>(v);
+    bool titled = false;
+    if (seg)
+      for (std::size_t i = 0; i < seg->numberOfSegments(); ++i) titled = titled || seg->titleForSegmentAtIndex(i) == w[2];
+    if (digits && !titled)
+      chooseSegment(v, static_cast<std::size_t>(std::stoul(w[2])));
+    else
+      chooseSegment(v, w[2]);
+    return acted();
+  }
+  if (cmd == "slide") {
+    needArgs(w, 2, 2, "slide QUERY VALUE");
+    slide(q(1), static_cast<float>(parseNumber(w[2], "VALUE")));
+    return acted();
+  }
+  if (cmd == "scroll") {
+    needArgs(w, 3, 3, "scroll QUERY DX DY");
+    scroll(q(1), {parseNumber(w[2], "DX"), parseNumber(w[3], "DY")});
+    return acted();
+  }
+  if (cmd == "link") {
+    needArgs(w, 2, 2, "link QUERY URL");
+    tapLink(q(1), w[2]);
+    return acted();
+  }
+  if (cmd == "wait") {
+    needArgs(w, 1, 1, "wait SECONDS");
+    double s = parseNumber(w[1], "SECONDS");
+    if (s < 0) throw AutomationError("SECONDS cannot be negative");
+    settle();
+    if (ns::Clock::isVirtual())
+      ns::Clock::advance(s);
+    else
+      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(s));
+    settle();
+    return {};
+  }
+  if (cmd == "open") {
+    needArgs(w, 1, 2, "open URL [SOURCE-APPLICATION]");
+    Application::sharedApplication().openURLFromOutside(w[1], w.size() == 3 ? w[2] : std::string{});
+    return acted();
+  }
+  if (cmd == "background") {
+    needArgs(w, 0, 0, "background");
+    Application::sharedApplication().enterBackground();
+    settle();
+    return {};
+  }
+  if (cmd == "foreground") {
+    needArgs(w, 0, 0, "foreground");
+    Application::sharedApplication().enterForeground();
+    settle();
+    return {};
+  }
+  if (cmd == "dump") {
+    needArgs(w, 0, 0, "dump");
+    return screenTree();
+  }
+  if (cmd == "png") {
+    needArgs(w, 1, 1, "png FILE");
+    saveScreenPNG(w[1]);
+    return {};
+  }
+  if (cmd == "expect") {
+    needArgs(w, 1, 1, "expect QUERY");
+    (void)q(1);
+    return {};
+  }
+  if (cmd == "absent") {
+    needArgs(w, 1, 1, "absent QUERY");
+    auto query = ViewQuery::parse(w[1]);
+    if (findOrNull(query)) throw AutomationError("expected nothing to match " + query.description());
+    return {};
+  }
+  auto& v = verbs();
+  if (auto it = v.find(cmd); it != v.end()) {
+    std::vector<std::string> args(w.begin() + 1, w.end());
+    std::string out = it->second(args);
+    finishAnimations();
+    return out;
+  }
+  throw AutomationError("unknown command " + quote(cmd));
+}
+
+// ---- extension points
+
+void Automation::registerVerb(const std::string& name, Verb verb) { verbs()[name] = std::move(verb); }
+bool Automation::hasVerb(const std::string& name) { return verbs().count(name) != 0; }
+void Automation::addBackHandler(std::function<bool()> handler) { backHandlers().push_back(std::move(handler)); }
+void Automation::addDescriber(Describer describer) { describers().push_back(std::move(describer)); }
+
+}  // namespace ui
