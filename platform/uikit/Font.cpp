@@ -187,31 +187,28 @@ std::shared_ptr<Font> Font::platformBoldSystemFontOfSize(double size) {
   return std::make_shared<Font>(kBoldSystemFontName, validSize(size), true);
 }
 
-std::shared_ptr<Font> Font::systemFontOfSize(double size) {
+namespace {
+
+// The swapped-in font of that weight when it exists, else the platform's.
+std::shared_ptr<Font> swappedSystemFont(double size, bool bold) {
   std::string name;
   {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    name = r.swapRegular;
+    name = bold ? r.swapBold : r.swapRegular;
   }
   if (!name.empty()) {
-    if (auto font = fontWithName_size(name, size)) return font;
+    if (auto font = Font::fontWithName_size(name, size)) {
+      return font->isBold() == bold ? font : std::make_shared<Font>(font->fontName(), font->pointSize(), bold);
+    }
   }
-  return platformSystemFontOfSize(size);
+  return bold ? Font::platformBoldSystemFontOfSize(size) : Font::platformSystemFontOfSize(size);
 }
 
-std::shared_ptr<Font> Font::boldSystemFontOfSize(double size) {
-  std::string name;
-  {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    name = r.swapBold;
-  }
-  if (!name.empty()) {
-    if (auto font = fontWithName_size(name, size)) return font;
-  }
-  return platformBoldSystemFontOfSize(size);
-}
+}  // namespace
+
+std::shared_ptr<Font> Font::systemFontOfSize(double size) { return swappedSystemFont(size, false); }
+std::shared_ptr<Font> Font::boldSystemFontOfSize(double size) { return swappedSystemFont(size, true); }
 
 void Font::setSystemFontNames(const std::string& regular, const std::string& bold) {
   auto& r = registry();

@@ -102,33 +102,32 @@ void splitRunsAt(std::vector<AttributedString::Run>& runs, std::size_t at) {
 
 }  // namespace
 
-void AttributedString::addAttributes_range(const TextAttributes& attributes, std::size_t location,
-                                           std::size_t length) {
+template <typename Change>
+void AttributedString::changeRange(std::size_t location, std::size_t length, Change&& change) {
   if (location >= length_) return;
   std::size_t end = std::min(length_, location + std::min(length, length_));
   splitRunsAt(runs_, location);
   splitRunsAt(runs_, end);
   for (auto& run : runs_) {
-    if (run.location < location || run.location >= end) continue;
-    if (attributes.font) run.attributes.font = attributes.font;
-    if (attributes.foregroundColor) run.attributes.foregroundColor = attributes.foregroundColor;
-    if (attributes.backgroundColor) run.attributes.backgroundColor = attributes.backgroundColor;
-    if (!attributes.link.empty()) run.attributes.link = attributes.link;
-    if (attributes.underline) run.attributes.underline = true;
+    if (run.location >= location && run.location < end) change(run.attributes);
   }
   normalize();
 }
 
+void AttributedString::addAttributes_range(const TextAttributes& attributes, std::size_t location,
+                                           std::size_t length) {
+  changeRange(location, length, [&](TextAttributes& a) {
+    if (attributes.font) a.font = attributes.font;
+    if (attributes.foregroundColor) a.foregroundColor = attributes.foregroundColor;
+    if (attributes.backgroundColor) a.backgroundColor = attributes.backgroundColor;
+    if (!attributes.link.empty()) a.link = attributes.link;
+    if (attributes.underline) a.underline = true;
+  });
+}
+
 void AttributedString::setAttributes_range(const TextAttributes& attributes, std::size_t location,
                                            std::size_t length) {
-  if (location >= length_) return;
-  std::size_t end = std::min(length_, location + std::min(length, length_));
-  splitRunsAt(runs_, location);
-  splitRunsAt(runs_, end);
-  for (auto& run : runs_) {
-    if (run.location >= location && run.location < end) run.attributes = attributes;
-  }
-  normalize();
+  changeRange(location, length, [&](TextAttributes& a) { a = attributes; });
 }
 
 void AttributedString::appendAttributedString(const AttributedString& other) {
@@ -220,7 +219,8 @@ PangoLayout* makeLayout(const AttributedString& text, const Font& base, const Te
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   if (wrapWidth > 0) {
-    pango_layout_set_width(layout, static_cast<int>(std::floor(wrapWidth * PANGO_SCALE)));
+    // Rounded up: a text laid out in exactly its own measured width stays on one line.
+    pango_layout_set_width(layout, static_cast<int>(std::ceil(wrapWidth * PANGO_SCALE - 1e-6)));
     pango_layout_set_wrap(layout,
                           style.lineBreakMode == LineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
   }

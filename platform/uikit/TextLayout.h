@@ -76,6 +76,8 @@ class AttributedString {
   bool operator==(const AttributedString&) const = default;
 
  private:
+  template <typename Change>
+  void changeRange(std::size_t location, std::size_t length, Change&& change);
   void normalize();
   std::string text_;
   std::size_t length_ = 0;

@@ -191,6 +191,22 @@ TEST(TextLayoutTest, SingleLineTruncatesAtTheHeadMiddleAndTail) {
   }
 }
 
+TEST(TextLayoutTest, TextInExactlyItsOwnWidthStaysOnOneLine) {
+  // Notice boxes measure a text on one line, then lay it out in that width.
+  for (double size : {13.0, 15.0, 17.0}) {
+    for (const char* text : {"Saved to the cloud", "上传成功", "文件 report.docx 已删除", "iii"}) {
+      SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+      auto font = Font::systemFontOfSize(size);
+      TextStyle style;
+      style.font = font;
+      double width = sizeWithFont(text, font).width;
+      TextLayout layout(text, style, {width, kTextUnlimited});
+      EXPECT_EQ(layout.lineCount(), 1);
+      EXPECT_DOUBLE_EQ(layout.boundingSize().width, width);
+    }
+  }
+}
+
 TEST(TextLayoutTest, TextThatFitsIsNotTruncated) {
   auto font = Font::systemFontOfSize(15);
   TextStyle style;

@@ -1,0 +1,153 @@
+// Rendering a view tree to a PNG: what a person looking at it would check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/Render.h"
+#include "platform/uikit/View.h"
+#include "tests/support/TempDir.h"
+
+namespace ui {
+namespace {
+
+int countPixels(const Image& image, Rect points, const std::function<bool(const Color&)>& test) {
+  double s = image.scale();
+  int n = 0;
+  for (int y = int(points.minY() * s); y < int(points.maxY() * s); ++y) {
+    for (int x = int(points.minX() * s); x < int(points.maxX() * s); ++x) {
+      if (test(image.colorAtPixel(x, y))) ++n;
+    }
+  }
+  return n;
+}
+
+bool dark(const Color& c) { return c.red() + c.green() + c.blue() < 1.2; }
+bool near(const Color& a, const Color& b, double tolerance = 0.03) {
+  return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance &&
+         std::abs(a.blue() - b.blue()) < tolerance && std::abs(a.alpha() - b.alpha()) < tolerance;
+}
+Color at(const Image& image, double x, double y) {
+  return image.colorAtPixel(int(x * image.scale()), int(y * image.scale()));
+}
+
+class GraphicsRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ns::DeviceSettings settings = ns::DeviceSettings::current();
+    settings.screenScale = 2;
+    ns::DeviceSettings::set(settings);
+  }
+  // Renders at the screen's scale, saves a PNG and reads it back as a person's viewer would.
+  ImagePtr renderedPNG(const std::vector<ViewPtr>& windows, Size screen) {
+    ImagePtr image = renderScreen(windows, screen);
+    EXPECT_NE(image, nullptr);
+    std::string path = dir.file("screen.png");
+    EXPECT_TRUE(savePNG(image, path));
+    ImagePtr back = Image::imageWithContentsOfFile(path);
+    EXPECT_NE(back, nullptr);
+    if (!back) return nullptr;
+    return std::make_shared<Image>(back->pixelWidth(), back->pixelHeight(), 2, back->pixels());
+  }
+  corvane::test::TempDir dir;
+};
+
+TEST_F(GraphicsRenderTest, LabelTextShowsWhereItsFrameIsAndHiddenViewsDoNot) {
+  auto window = View::create(RectMake(0, 0, 320, 240));
+  window->setBackgroundColor(Color::whiteColor());
+  auto label = Label::create(RectMake(40, 60, 200, 30));
+  label->setText("Hello 你好 Corvane");
+  label->setTextColor(Color::blackColor());
+  window->addSubview(label);
+  // Dark views that must not show: hidden, fully transparent.
+  auto hidden = View::create(RectMake(40, 150, 100, 40));
+  hidden->setBackgroundColor(Color::blackColor());
+  hidden->setHidden(true);
+  window->addSubview(hidden);
+  auto transparent = View::create(RectMake(180, 150, 100, 40));
+  transparent->setBackgroundColor(Color::blackColor());
+  transparent->setAlpha(0);
+  window->addSubview(transparent);
+
+  ImagePtr image = renderedPNG({window}, {320, 240});
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelWidth(), 640);
+  EXPECT_EQ(image->pixelHeight(), 480);
+  int inLabel = countPixels(*image, label->frame(), dark);
+  int total = countPixels(*image, {{0, 0}, {320, 240}}, dark);
+  EXPECT_GT(inLabel, 200);
+  EXPECT_EQ(total, inLabel);  // nothing dark anywhere else
+  // The text starts at the label's left edge (natural alignment), not centred.
+  EXPECT_GT(countPixels(*image, RectMake(40, 60, 30, 30), dark), 20);
+
+  // Moving the label moves its text.
+  label->setFrame(RectMake(40, 180, 200, 30));
+  ImagePtr moved = renderedPNG({window}, {320, 240});
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(countPixels(*moved, RectMake(40, 60, 200, 30), dark), 0);
+  EXPECT_GT(countPixels(*moved, label->frame(), dark), 200);
+}
+
+TEST_F(GraphicsRenderTest, BackgroundsCornersBordersAlphaAndClipping) {
+  auto window = View::create(RectMake(0, 0, 200, 200));
+  window->setBackgroundColor(Color::whiteColor());
+  auto card = View::create(RectMake(20, 20, 80, 80));
+  card->setBackgroundColor(Color::redColor());
+  card->layer().cornerRadius = 20;
+  card->layer().borderWidth = 4;
+  card->layer().borderColor = Color::blueColor();
+  window->addSubview(card);
+  auto faded = View::create(RectMake(120, 20, 60, 60));
+  faded->setBackgroundColor(Color::blueColor());
+  faded->setAlpha(0.5);
+  window->addSubview(faded);
+  // A child that reaches outside its parent: cut off only when the parent clips.
+  auto clipping = View::create(RectMake(20, 120, 40, 40));
+  clipping->setClipsToBounds(true);
+  auto clipped = View::create(RectMake(20, 20, 60, 10));
+  clipped->setBackgroundColor(Color::greenColor());
+  clipping->addSubview(clipped);
+  window->addSubview(clipping);
+  auto open = View::create(RectMake(120, 120, 40, 40));
+  auto overflowing = View::create(RectMake(20, 20, 60, 10));
+  overflowing->setBackgroundColor(Color::greenColor());
+  open->addSubview(overflowing);
+  window->addSubview(open);
+
+  ImagePtr image = renderedPNG({window}, {200, 200});
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(near(at(*image, 60, 60), Color::redColor()));     // the card's middle
+  EXPECT_TRUE(near(at(*image, 21, 21), Color::whiteColor()));   // cut off by the corner
+  EXPECT_TRUE(near(at(*image, 60, 21), Color::blueColor()));    // border on the top edge
+  EXPECT_TRUE(near(at(*image, 150, 50), {0.5, 0.5, 1, 1}, 0.05));  // half blue over white
+  EXPECT_TRUE(near(at(*image, 50, 145), Color::greenColor()));  // inside the clipping parent
+  EXPECT_TRUE(near(at(*image, 70, 145), Color::whiteColor()));  // outside it: cut
+  EXPECT_TRUE(near(at(*image, 170, 145), Color::greenColor()));  // no clipping: shown
+}
+
+TEST_F(GraphicsRenderTest, ViewRendersInItsOwnBoundsAndTransformsApply) {
+  auto view = View::create(RectMake(50, 50, 40, 20));
+  view->setBackgroundColor(Color::greenColor());
+  ImagePtr alone = renderView(*view);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->size(), (Size{40, 20}));
+  EXPECT_EQ(alone->scale(), 2);
+  EXPECT_TRUE(near(alone->colorAtPixel(0, 0), Color::greenColor()));
+
+  // Turned a quarter about its centre (70, 60): now 20 wide and 40 high.
+  auto window = View::create(RectMake(0, 0, 140, 120));
+  window->setBackgroundColor(Color::whiteColor());
+  window->addSubview(view);
+  view->setTransform(AffineTransform::rotation(M_PI / 2));
+  ImagePtr turned = renderedPNG({window}, {140, 120});
+  ASSERT_NE(turned, nullptr);
+  EXPECT_TRUE(near(at(*turned, 70, 45), Color::greenColor()));
+  EXPECT_TRUE(near(at(*turned, 55, 60), Color::whiteColor()));
+}
+
+}  // namespace
+}  // namespace ui
