@@ -325,6 +325,12 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
     response = t.response;
   }
   const std::string location = error ? std::string() : t.filePath;
+  {
+    std::string line = currentRequest(t).logDescription();
+    if (auto http = asHTTPURLResponse(response)) line += " " + std::to_string(http->statusCode());
+    if (error) line += " error " + std::to_string(error->code());
+    ns::Log("URL task " + std::to_string(t.identifier) + ": " + line);
+  }
 
   if (t.kind == URLSessionTask::Kind::Download) {
     if (t.downloadCompletion) {
@@ -357,18 +363,16 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
   }
   // Last: the downloaded file goes, the task lets its session go.
   t.session->finishTask(task);
-  {
-    std::string line = currentRequest(t).logDescription();
-    if (auto http = asHTTPURLResponse(response)) line += " " + std::to_string(http->statusCode());
-    if (error) line += " error " + std::to_string(error->code());
-    ns::Log("URL task " + std::to_string(t.identifier) + ": " + line);
-  }
 }
 
 void openGate(const std::shared_ptr<URLSessionTask>& task) {
   TaskState& t = task->internalState();
   if (t.finished || t.gateHolds == 0) return;
   if (--t.gateHolds > 0) return;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    if (t.withheldResponse) t.response = std::move(t.withheldResponse);
+  }
   while (!t.gated.empty()) {
     Event e = std::move(t.gated.front());
     t.gated.pop_front();
@@ -508,7 +512,11 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   }
   {
     std::lock_guard<std::mutex> lock(t.m);
-    t.response = visible;
+    // While the delegate has not allowed the connection, the answer is not yet the task's.
+    if (t.gateHolds > 0)
+      t.withheldResponse = visible;
+    else
+      t.response = visible;
     t.expectedToReceive = expected;
   }
   persistTask(t);

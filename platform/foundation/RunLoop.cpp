@@ -79,9 +79,16 @@ void RunLoop::runUntil(const std::function<bool()>& condition, std::source_locat
   requireMain("RunLoop::runUntil");
   auto& g = global();
   for (;;) {
+    std::uint64_t before;
+    {
+      std::lock_guard<std::mutex> lock(g.m);
+      before = g.gen;
+    }
     if (condition()) return;
     std::unique_lock<std::mutex> lock(g.m);
     if (runOneLocked(lock)) continue;
+    // What made the condition true may have happened while it was read.
+    if (g.gen != before) continue;
     detail::ExpectingWait wait(lock, "run loop until a condition holds", where, true);
     const auto seen = g.gen;
     wait.setReady([&] { return g.gen != seen; });

@@ -82,6 +82,7 @@ struct TaskState {
   URLSessionTaskState state = NSURLSessionTaskStateSuspended;
   URLRequest current;
   URLResponsePtr response;
+  URLResponsePtr withheldResponse;  // arrived while the delegate is still asked
   ErrorPtr error;
   std::int64_t bytesReceived = 0;
   std::int64_t bytesSent = 0;

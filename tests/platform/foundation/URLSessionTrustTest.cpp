@@ -1,0 +1,176 @@
+// Server trust over HTTPS: a certificate chaining to an imported anchor and
+// naming the host passes; self-signed and wrong-host certificates fail with
+// -1202 whatever the delegate answers; a delegate's cancel ends the task with
+// -1202, never -999.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/security/Trust.h"
+#include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestServer.h"
+
+using corvane::test::CertificateKind;
+using corvane::test::TestServer;
+using corvane::test::TestServerOptions;
+using namespace urltest;
+
+namespace {
+
+// The test CA as an anchor the application imported, for one test.
+struct TrustedTestCA {
+  std::optional<sec::Certificate> ca = sec::Certificate::fromPEM(corvane::test::sharedTestCA().certificatePem());
+  TrustedTestCA() { sec::TrustStore::shared().importAnchor(*ca); }
+  ~TrustedTestCA() { sec::TrustStore::shared().removeAnchor(*ca); }
+};
+
+TestServerOptions httpsWith(CertificateKind kind) {
+  TestServerOptions o;
+  o.https = true;
+  o.certificate = kind;
+  return o;
+}
+
+// Answers server-trust challenges as told, and remembers what it saw.
+class TrustDelegate : public ns::URLSessionDelegate {
+ public:
+  enum class Answer { Evaluate, Cancel, UseCredentialAnyway, Default };
+  explicit TrustDelegate(Answer a) : answer(a) {}
+  Answer answer;
+  std::atomic<int> challenges{0};
+  std::string method, host;
+  long port = 0;
+  std::atomic<bool> evaluated{false};
+
+  void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
+                                                        const ns::URLAuthenticationChallenge& challenge,
+                                                        ns::ChallengeCompletionHandler handler) override {
+    ++challenges;
+    const auto& space = challenge.protectionSpace();
+    method = space.authenticationMethod();
+    host = space.host();
+    port = space.port();
+    auto trust = space.serverTrust();
+    switch (answer) {
+      case Answer::Evaluate: {
+        // What the system's challenge handler does.
+        bool ok = trust && trust->evaluate().proceed();
+        evaluated = ok;
+        if (ok)
+          handler(ns::NSURLSessionAuthChallengeUseCredential, ns::URLCredential::credentialForTrust(trust));
+        else
+          handler(ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr);
+        break;
+      }
+      case Answer::Cancel:
+        handler(ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge, nullptr);
+        break;
+      case Answer::UseCredentialAnyway:
+        handler(ns::NSURLSessionAuthChallengeUseCredential, ns::URLCredential::credentialForTrust(trust));
+        break;
+      case Answer::Default:
+        handler(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
+        break;
+    }
+  }
+};
+
+ns::URLSessionPtr sessionWith(std::shared_ptr<ns::URLSessionDelegate> d) {
+  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), std::move(d), nullptr);
+}
+
+}  // namespace
+
+TEST(URLSessionTrustTest, CertificatesPassOrFailAsTheirChainAndHostSay) {
+  TrustedTestCA trusted;
+  struct Case {
+    const char* name;
+    CertificateKind kind;
+    bool withDelegate;
+    TrustDelegate::Answer answer;
+    long code;
+  };
+  using A = TrustDelegate::Answer;
+  const Case cases[] = {
+      {"trusted, no delegate", CertificateKind::Valid, false, A::Default, 0},
+      {"trusted, delegate evaluates", CertificateKind::Valid, true, A::Evaluate, 0},
+      {"trusted, delegate cancels", CertificateKind::Valid, true, A::Cancel, ns::NSURLErrorServerCertificateUntrusted},
+      {"self-signed, no delegate", CertificateKind::SelfSigned, false, A::Default,
+       ns::NSURLErrorServerCertificateUntrusted},
+      {"self-signed, delegate evaluates", CertificateKind::SelfSigned, true, A::Evaluate,
+       ns::NSURLErrorServerCertificateUntrusted},
+      {"self-signed, delegate insists", CertificateKind::SelfSigned, true, A::UseCredentialAnyway,
+       ns::NSURLErrorServerCertificateUntrusted},
+      {"other host, delegate evaluates", CertificateKind::OtherHost, true, A::Evaluate,
+       ns::NSURLErrorServerCertificateUntrusted},
+      {"other host, default handling", CertificateKind::OtherHost, true, A::Default,
+       ns::NSURLErrorServerCertificateUntrusted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(httpsWith(c.kind));
+    server.answerJSON("/ping", "", ns::Dictionary{{"ok", true}});
+    auto d = std::make_shared<TrustDelegate>(c.answer);
+    auto session = c.withDelegate ? sessionWith(d) : ns::URLSession::sessionWithConfiguration(
+                                                         ns::URLSessionConfiguration::defaultSessionConfiguration());
+    auto r = runData(session, ns::URLRequest(server.url("/ping")));
+    EXPECT_EQ(r->calls.load(), 1);
+    EXPECT_EQ(r->code(), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(r->status(), 200);
+      EXPECT_EQ(server.requestCount(), 1u);
+    } else {
+      EXPECT_EQ(r->status(), 0);
+    }
+    if (c.kind != CertificateKind::Valid) {
+      EXPECT_EQ(server.requestCount(), 0u) << "nothing goes to an untrusted peer";
+    }
+    if (c.withDelegate) {
+      EXPECT_EQ(d->challenges.load(), 1);
+      EXPECT_EQ(d->method, ns::NSURLAuthenticationMethodServerTrust);
+      EXPECT_EQ(d->host, "127.0.0.1");
+      EXPECT_EQ(d->port, server.port());
+      EXPECT_EQ(d->evaluated.load(), c.kind == CertificateKind::Valid && c.answer == A::Evaluate);
+    }
+  }
+}
+
+TEST(URLSessionTrustTest, WithoutTheImportedAnchorTheTestCAIsNotTrusted) {
+  TestServer server(httpsWith(CertificateKind::Valid));
+  server.answerJSON("/ping", "", ns::Dictionary{});
+  auto r = runData(ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration()),
+                   ns::URLRequest(server.url("/ping")));
+  EXPECT_EQ(r->code(), ns::NSURLErrorServerCertificateUntrusted);
+}
+
+TEST(URLSessionTrustTest, ADelegateThatNeverAnswersEndsInTheTimeOut) {
+  TrustedTestCA trusted;
+  class Silent : public ns::URLSessionDelegate {
+   public:
+    std::atomic<bool> asked{false};
+    ns::ChallengeCompletionHandler kept;
+    void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
+                                                          const ns::URLAuthenticationChallenge&,
+                                                          ns::ChallengeCompletionHandler h) override {
+      kept = std::move(h);
+      asked = true;
+    }
+  };
+  TestServer server(httpsWith(CertificateKind::Valid));
+  server.answerJSON("/ping", "", ns::Dictionary{});
+  auto hold = server.hold("/ping");
+  auto d = std::make_shared<Silent>();
+  ns::URLRequest request(server.url("/ping"));
+  request.setTimeoutInterval(15);
+  auto r = startData(sessionWith(d), request);
+  waitUntil([&] { return d->asked.load(); });
+  ns::Clock::advance(16);
+  waitUntil([&] { return r->done.load(); });
+  EXPECT_EQ(r->code(), ns::NSURLErrorTimedOut);
+  EXPECT_EQ(r->status(), 0);
+  hold.release();
+  d->kept(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);  // late: harmless
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(r->calls.load(), 1);
+}
