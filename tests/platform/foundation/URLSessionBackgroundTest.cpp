@@ -1,0 +1,184 @@
+// Background sessions: a task outlives its session object and the process;
+// the next session object with the same identifier gets it, its events and
+// then "all events delivered".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TestServer.h"
+
+using corvane::test::TestServer;
+using namespace urltest;
+
+namespace {
+
+const char* kIdentifier = "com.corvane.test.backgroundsession";
+
+class BackgroundRecorder : public ns::URLSessionDownloadDelegate {
+ public:
+  std::mutex m;
+  std::vector<std::string> events;
+  std::optional<std::string> content;
+  ns::ErrorPtr error;
+  std::atomic<std::int64_t> written{0};
+  std::atomic<bool> completed{false};
+  std::atomic<bool> allDelivered{false};
+  std::int64_t resumedAt = -1;
+
+  void note(std::string e) {
+    std::lock_guard<std::mutex> lock(m);
+    events.push_back(std::move(e));
+  }
+  void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&,
+                                                         const std::string& path) override {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      content = s.str();
+    }
+    note("finished");
+  }
+  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+      const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t total,
+      std::int64_t) override {
+    written = total;
+  }
+  void URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(const ns::URLSessionPtr&,
+                                                                    const ns::URLSessionDownloadTaskPtr&,
+                                                                    std::int64_t offset, std::int64_t) override {
+    std::lock_guard<std::mutex> lock(m);
+    resumedAt = offset;
+  }
+  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
+                                            ns::ErrorPtr e) override {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      error = e;
+    }
+    note("complete");
+    completed = true;
+  }
+  void URLSessionDidFinishEventsForBackgroundURLSession(const ns::URLSessionPtr& session) override {
+    note("all delivered " + session->configuration().identifier());
+    allDelivered = true;
+  }
+  std::vector<std::string> eventList() {
+    std::lock_guard<std::mutex> lock(m);
+    return events;
+  }
+};
+
+ns::URLSessionPtr backgroundSession(std::shared_ptr<BackgroundRecorder> d) {
+  auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kIdentifier);
+  config.setTimeoutIntervalForRequest(300);
+  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, std::move(d), ns::DispatchQueue::main());
+}
+
+std::vector<ns::URLSessionDownloadTaskPtr> downloadsOf(const ns::URLSessionPtr& session) {
+  std::atomic<bool> got{false};
+  std::vector<ns::URLSessionDownloadTaskPtr> out;
+  session->getTasksWithCompletionHandler(
+      [&](std::vector<ns::URLSessionDataTaskPtr>, std::vector<ns::URLSessionUploadTaskPtr>,
+          std::vector<ns::URLSessionDownloadTaskPtr> downloads) {
+        out = std::move(downloads);
+        got = true;
+      });
+  waitUntil([&] { return got.load(); });
+  return out;
+}
+
+bool pending(const std::string& id) {
+  auto ids = ns::URLSession::backgroundSessionIdentifiersWithPendingEvents();
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+// The unfinished task goes to the second session object, whether its events
+// came while no session object existed or after the second one appeared.
+TEST(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
+  for (bool answerWhileDetached : {false, true}) {
+    SCOPED_TRACE(answerWhileDetached ? "answered while no session object" : "answered after the second one");
+    TestServer server;
+    const std::string content = randomBytes(256 * 1024, 21);
+    server.putFile("/files/bg.bin", content);
+    auto hold = server.hold("/files/bg.bin");
+    std::vector<std::string> observed;
+    ns::URLSession::setBackgroundEventsObserver([&](const std::string& id) { observed.push_back(id); });
+
+    auto first = std::make_shared<BackgroundRecorder>();
+    unsigned long taskId = 0;
+    {
+      auto session = backgroundSession(first);
+      auto task = session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/bg.bin")));
+      task->setTaskDescription("doc-1");
+      task->resume();
+      taskId = task->taskIdentifier();
+      ASSERT_TRUE(hold.waitUntilHeld(1));
+    }
+    EXPECT_TRUE(pending(kIdentifier));
+    if (answerWhileDetached) {
+      hold.release();
+      waitUntil([&] { return !observed.empty(); });
+      EXPECT_EQ(observed, std::vector<std::string>{kIdentifier});
+    }
+
+    auto second = std::make_shared<BackgroundRecorder>();
+    auto session = backgroundSession(second);
+    if (!answerWhileDetached) {
+      auto downloads = downloadsOf(session);
+      ASSERT_EQ(downloads.size(), 1u);
+      EXPECT_EQ(downloads[0]->taskIdentifier(), taskId);
+      EXPECT_EQ(downloads[0]->taskDescription(), "doc-1");
+      hold.release();
+    }
+    waitUntil([&] { return second->allDelivered.load(); });
+    EXPECT_EQ(second->eventList(),
+              (std::vector<std::string>{"finished", "complete", std::string("all delivered ") + kIdentifier}));
+    EXPECT_EQ(second->error, nullptr);
+    ASSERT_TRUE(second->content);
+    EXPECT_TRUE(*second->content == content);
+    EXPECT_TRUE(first->eventList().empty()) << "the first delegate is gone";
+    EXPECT_FALSE(pending(kIdentifier));
+    EXPECT_TRUE(downloadsOf(session).empty());
+    ns::URLSession::setBackgroundEventsObserver(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+}
+
+// A new run of the process finds the task in the sandbox, resumes it with a
+// byte range and ends with the same bytes.
+TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
+  TestServer server;
+  const std::string content = randomBytes(1024 * 1024 + 5, 33);
+  server.putFile("/files/big.bin", content);
+  auto first = std::make_shared<BackgroundRecorder>();
+  {
+    auto hold = server.hold("/files/big.bin", "", 400000);
+    auto session = backgroundSession(first);
+    session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/big.bin")))->resume();
+    waitUntil([&] { return first->written.load() >= 400000; });
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(pending(kIdentifier)) << "the sandbox still holds the task";
+  server.clearRequests();
+
+  auto second = std::make_shared<BackgroundRecorder>();
+  auto session = backgroundSession(second);
+  waitUntil([&] { return second->allDelivered.load(); });
+  EXPECT_EQ(second->error, nullptr);
+  ASSERT_TRUE(second->content);
+  EXPECT_TRUE(*second->content == content) << "the resumed file differs";
+  EXPECT_GE(second->resumedAt, 400000);
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->header("Range"), "bytes=" + std::to_string(second->resumedAt) + "-");
+  EXPECT_FALSE(first->completed.load());
+  EXPECT_FALSE(pending(kIdentifier));
+}
