@@ -154,7 +154,8 @@ class EntityDescription {
 };
 
 // Names of the model (entities, attributes, relationships) become table and
-// column names; only plain identifiers are accepted.
+// column names; only plain ASCII identifiers are accepted. Entity names must
+// differ in more than case.
 bool isValidModelName(std::string_view name);
 
 }  // namespace cd

@@ -7,6 +7,15 @@
 
 namespace cd {
 
+namespace {
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+  return true;
+}
+}  // namespace
+
 void ManagedObjectModel::checkMutable() const {
   if (finalized_) throw std::logic_error("a model in use cannot be changed");
 }
@@ -14,7 +23,9 @@ void ManagedObjectModel::checkMutable() const {
 EntityDescription& ManagedObjectModel::addEntity(std::string name) {
   checkMutable();
   if (!isValidModelName(name)) throw std::invalid_argument("not a usable entity name: \"" + name + "\"");
-  if (entityNamed(name)) throw std::invalid_argument("the model already has an entity " + name);
+  for (const auto& e : entities_)
+    if (sameIgnoringCase(e->name(), name))
+      throw std::invalid_argument("the model already has an entity " + e->name() + " (names ignore case in the store)");
   entities_.push_back(std::make_unique<EntityDescription>(std::move(name), this, entities_.size()));
   return *entities_.back();
 }

@@ -16,6 +16,23 @@ std::string quoteName(const std::string& name) {
   return out;
 }
 
+std::string columnName(const std::string& propertyName) {
+  std::string out;
+  for (char c : propertyName) {
+    if (c >= 'A' && c <= 'Z') {
+      out += '_';
+      out += static_cast<char>(c - 'A' + 'a');
+    } else if (c == '_') {
+      out += "__";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string column(const std::string& propertyName) { return quoteName(columnName(propertyName)); }
+
 namespace {
 
 bool isTextOperation(ComparisonOperator op) {
@@ -94,7 +111,7 @@ class Compiler {
       if (last) {
         if (const AttributeDescription* a = entity->attributeNamed(part)) {
           out.attribute = a;
-          out.sql = alias + "." + quoteName(a->name());
+          out.sql = alias + "." + column(a->name());
           return true;
         }
       }
@@ -105,7 +122,7 @@ class Compiler {
       prefix += (prefix.empty() ? "" : ".") + part;
       if (last && r->storesForeignKey()) {
         out.relationship = r;
-        out.sql = alias + "." + quoteName(r->name());
+        out.sql = alias + "." + column(r->name());
         return true;
       }
       alias = join(prefix, alias, *r);
@@ -198,12 +215,12 @@ class Compiler {
     const EntityDescription* dest = r.destinationEntity();
     std::string table = quoteName(dest->name());
     if (r.storesForeignKey()) {
-      joinsSql += " LEFT JOIN " + table + " " + alias + " ON " + alias + "._pk = " + from + "." + quoteName(r.name());
+      joinsSql += " LEFT JOIN " + table + " " + alias + " ON " + alias + "._pk = " + from + "." + column(r.name());
     } else {
       // The other side keeps the key; a damaged store may hold two rows for
       // one link, so the first one stands for it and no row is doubled.
       joinsSql += " LEFT JOIN " + table + " " + alias + " ON " + alias + "._pk = (SELECT s._pk FROM " + table +
-                  " s WHERE s." + quoteName(r.inverseRelationship()->name()) + " = " + from +
+                  " s WHERE s." + column(r.inverseRelationship()->name()) + " = " + from +
                   "._pk ORDER BY s._pk LIMIT 1)";
     }
     joinByPrefix_.emplace(prefix, q_.joins.size());

@@ -19,6 +19,12 @@ namespace cd::detail {
 
 // "name" with any quote doubled; the name is a checked model name anyway.
 std::string quoteName(const std::string& name);
+// The column of a property. SQLite ignores case in column names and models
+// hold names that differ only in case ("docType" and "doctype"), so every
+// upper-case letter becomes "_" and the letter, and "_" becomes "__".
+std::string columnName(const std::string& propertyName);
+// quoteName(columnName(..)).
+std::string column(const std::string& propertyName);
 
 // A key path: zero or more to-one steps, then an attribute or a to-one
 // relationship.

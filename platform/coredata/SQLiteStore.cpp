@@ -3,9 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
-#include <random>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +12,7 @@
 #include "platform/coredata/StoredValues.h"
 #include "platform/coredata/ValueTransformer.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UUID.h"
 
 namespace cd::detail {
 
@@ -86,13 +85,13 @@ Schema schemaOf(const ManagedObjectModel& model) {
   for (const auto& e : model.entities()) {
     TableSchema& t = schema[e->name()];
     for (const auto& a : e->attributes()) {
-      t.columns[a->name()] = columnKind(*a);
-      if (a->isIndexed()) t.indexes.insert(a->name());
+      t.columns[columnName(a->name())] = columnKind(*a);
+      if (a->isIndexed()) t.indexes.insert(columnName(a->name()));
     }
     for (const auto& r : e->relationships()) {
       if (!r->storesForeignKey()) continue;
-      t.columns[r->name()] = "link:" + r->destinationEntityName();
-      t.indexes.insert(r->name());
+      t.columns[columnName(r->name())] = "link:" + r->destinationEntityName();
+      t.indexes.insert(columnName(r->name()));
     }
   }
   return schema;
@@ -133,22 +132,6 @@ std::string createTableSql(const std::string& name, const TableSchema& t) {
 
 std::string createIndexSql(const std::string& table, const std::string& column) {
   return "CREATE INDEX " + indexName(table, column) + " ON " + quoteName(table) + " (" + quoteName(column) + ")";
-}
-
-std::string newIdentifier() {
-  std::random_device rd;
-  std::uniform_int_distribution<unsigned> byte(0, 255);
-  char out[37];
-  int at = 0;
-  for (int i = 0; i < 16; ++i) {
-    unsigned b = byte(rd);
-    if (i == 6) b = (b & 0x0f) | 0x40;
-    if (i == 8) b = (b & 0x3f) | 0x80;
-    if (i == 4 || i == 6 || i == 8 || i == 10) out[at++] = '-';
-    std::snprintf(out + at, 3, "%02X", b);
-    at += 2;
-  }
-  return std::string(out, 36);
 }
 
 // SQL functions and collations: the same code the in-memory evaluation runs.
@@ -318,15 +301,15 @@ std::shared_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::sha
     l.columns = "t0._pk, t0._opt";
     std::string names = "_pk, _opt", marks = "?, 1";
     for (const auto& a : e->attributes()) {
-      l.columns += ", t0." + quoteName(a->name());
-      names += ", " + quoteName(a->name());
+      l.columns += ", t0." + column(a->name());
+      names += ", " + column(a->name());
       marks += ", ?";
     }
     for (const auto& r : e->relationships()) {
       if (!r->storesForeignKey()) continue;
       l.keyRelations.push_back(r->index());
-      l.columns += ", t0." + quoteName(r->name());
-      names += ", " + quoteName(r->name());
+      l.columns += ", t0." + column(r->name());
+      names += ", " + column(r->name());
       marks += ", ?";
     }
     l.insertSql = "INSERT INTO " + quoteName(e->name()) + " (" + names + ") VALUES (" + marks + ")";
@@ -460,7 +443,7 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
       ddl.push_back(createTableSql(name, t));
       for (const auto& c : t.indexes) ddl.push_back(createIndexSql(name, c));
     }
-    identifier_ = newIdentifier();
+    identifier_ = ns::UUID().UUIDString();
   } else {
     std::optional<std::string> stored, uuid;
     if ((rc = readText("SELECT value FROM \"_meta\" WHERE key = 'schema'", stored)) != SQLITE_OK ||
@@ -665,7 +648,7 @@ bool SQLiteStore::relatedKeys(const RelationshipDescription& keyHolder, std::int
                               std::vector<std::int64_t>& out, ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
   std::string sql = "SELECT _pk FROM " + quoteName(keyHolder.entity()->name()) + " WHERE " +
-                    quoteName(keyHolder.name()) + " = ? ORDER BY _pk";
+                    column(keyHolder.name()) + " = ? ORDER BY _pk";
   sqlite3_stmt* s = statement(sql, error, StoreIOError);
   if (!s) return false;
   Use use{s};
@@ -731,9 +714,9 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
 
   for (const auto& op : changes.updates) {
     std::string sql = "UPDATE " + quoteName(op.entity->name()) + " SET ";
-    for (const auto& [index, v] : op.attributes) sql += quoteName(op.entity->attributes()[index]->name()) + " = ?, ";
+    for (const auto& [index, v] : op.attributes) sql += column(op.entity->attributes()[index]->name()) + " = ?, ";
     for (const auto& [index, link] : op.links)
-      sql += quoteName(op.entity->relationships()[index]->name()) + " = ?, ";
+      sql += column(op.entity->relationships()[index]->name()) + " = ?, ";
     sql += "_opt = _opt + 1 WHERE _pk = ? RETURNING _opt";
     sqlite3_stmt* s = statement(sql, nullptr, SaveFailedError);
     if (!s) return fail(sqlite3_errcode(db_), "cannot save " + op.entity->name());
@@ -777,8 +760,8 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
     for (const auto& e : model_->entities()) {
       for (const auto& r : e->relationships()) {
         if (!r->storesForeignKey() || r->destinationEntity() != op.entity) continue;
-        std::string clear = "UPDATE " + quoteName(e->name()) + " SET " + quoteName(r->name()) + " = NULL WHERE " +
-                            quoteName(r->name()) + " = ?";
+        std::string clear = "UPDATE " + quoteName(e->name()) + " SET " + column(r->name()) + " = NULL WHERE " +
+                            column(r->name()) + " = ?";
         sqlite3_stmt* c = statement(clear, nullptr, SaveFailedError);
         if (!c) return fail(sqlite3_errcode(db_), "cannot save " + e->name());
         Use use{c};

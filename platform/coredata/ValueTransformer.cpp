@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/PropertyList.h"
+
 namespace cd {
 
 namespace {
@@ -30,6 +32,17 @@ std::shared_ptr<ValueTransformer> ValueTransformer::valueTransformerForName(std:
   std::lock_guard<std::mutex> lock(r.m);
   auto it = r.byName.find(name);
   return it == r.byName.end() ? nullptr : it->second;
+}
+
+std::optional<ns::Data> PropertyListValueTransformer::transformedValue(const ns::Value& value) const {
+  if (value.type() != kind_) return std::nullopt;
+  return ns::PropertyList::dataWithPropertyList_format(value, ns::PropertyListFormat::Binary);
+}
+
+ns::Value PropertyListValueTransformer::reverseTransformedValue(const ns::Data& data) const {
+  auto value = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(data.data(), data.size()));
+  if (!value || value->type() != kind_) return {};
+  return std::move(*value);
 }
 
 }  // namespace cd

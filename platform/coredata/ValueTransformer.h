@@ -42,4 +42,17 @@ class BlockValueTransformer : public ValueTransformer {
   Reverse reverse_;
 };
 
+// Stores a value as a binary property list. Reading back gives the value
+// only when it is of the kind named (a dictionary, an array...); anything
+// else reads as Nil.
+class PropertyListValueTransformer : public ValueTransformer {
+ public:
+  explicit PropertyListValueTransformer(ns::Value::Type kind) : kind_(kind) {}
+  std::optional<ns::Data> transformedValue(const ns::Value& value) const override;
+  ns::Value reverseTransformedValue(const ns::Data& data) const override;
+
+ private:
+  ns::Value::Type kind_;
+};
+
 }  // namespace cd

@@ -1,0 +1,150 @@
+// Both ends of a relationship move together, in memory and in the file, and
+// deleting a record applies the delete rules of its relationships.
+#include <gtest/gtest.h>
+
+#include "platform/coredata/EntityDescription.h"
+#include "tests/platform/coredata/TreeStore.h"
+
+namespace corvane::test {
+namespace {
+
+using cd::EntityDescription;
+
+TEST_F(TreeStoreTest, InversesFollowEveryChangeOfEitherEnd) {
+  auto a = addEntry(context, "gns://A", "A", -1, nullptr);
+  auto b = addEntry(context, "gns://B", "B", -1, nullptr);
+  auto x = addEntry(context, "gns://A/X", "x", 1, a);
+  auto y = addEntry(context, "gns://A/Y", "y", 2, nullptr);
+  a->addObject_forKey(y, "children");
+  EXPECT_EQ(y->objectForKey("parent"), a);
+  EXPECT_EQ(docIDs(a->objectsForKey("children")), (std::vector<std::string>{"gns://A/X", "gns://A/Y"}));
+
+  // Moving from either end leaves the old parent.
+  x->setObject_forKey(b, "parent");
+  EXPECT_EQ(docIDs(a->objectsForKey("children")), (std::vector<std::string>{"gns://A/Y"}));
+  EXPECT_EQ(docIDs(b->objectsForKey("children")), (std::vector<std::string>{"gns://A/X"}));
+  b->addObject_forKey(y, "children");
+  EXPECT_TRUE(a->objectsForKey("children").empty());
+  a->setObjects_forKey({x}, "children");
+  EXPECT_EQ(docIDs(b->objectsForKey("children")), (std::vector<std::string>{"gns://A/Y"}));
+
+  // One to one: a detail taken by another node leaves its first node.
+  auto xDetail = x->objectForKey("docDetail");
+  y->setObject_forKey(xDetail, "docDetail");
+  EXPECT_EQ(xDetail->objectForKey("docRelation"), y);
+  EXPECT_FALSE(x->objectForKey("docDetail"));
+  ASSERT_TRUE(context->save());
+
+  // The file agrees, read by another coordinator.
+  auto reader = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  auto readA = fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A"}}, reader);
+  ASSERT_EQ(readA.size(), 1u);
+  EXPECT_EQ(docIDs(readA[0]->objectsForKey("children")), (std::vector<std::string>{"gns://A/X"}));
+  auto readY = fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A/Y"}}, reader);
+  ASSERT_EQ(readY.size(), 1u);
+  EXPECT_EQ(docNames(readY), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(readY[0]->objectForKey("parent")->stringForKey("docID"), "gns://B");
+  EXPECT_FALSE(fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A/X"}}, reader)[0]->objectForKey("docDetail"));
+  // The old detail of y has no node any more; it stays as a record of its own.
+  EXPECT_EQ(rowCount("DocDetail"), 4);
+}
+
+TEST_F(TreeStoreTest, DeletingCascadesAndNullifiesAsDeclared) {
+  auto library = addEntry(context, "/", "root", -1, nullptr);
+  auto rootDetail = EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("RootFolderDetail", context);
+  rootDetail->setValue_forKey(1, "docType");
+  library->objectForKey("docDetail")->setObject_forKey(rootDetail, "rootFolderDetail");
+  auto folder = addEntry(context, "gns://F", "F", -1, library);
+  auto file = addEntry(context, "gns://F/1", "1.txt", 10, folder);
+  addEntry(context, "gns://F/2", "2.txt", 20, folder);
+  auto download = EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocDownload", context);
+  download->setValue_forKey("gns://F/1", "docID");
+  file->setObject_forKey(download, "docDownload");
+  ASSERT_TRUE(context->save());
+  ASSERT_EQ(rowCount("DocRelation"), 4);
+
+  // Children and details cascade; the download record only lets go.
+  context->deleteObject(folder);
+  EXPECT_TRUE(file->isDeleted());
+  EXPECT_FALSE(download->objectForKey("docRelation"));
+  EXPECT_TRUE(library->objectsForKey("children").empty());
+  // Nothing reaches the file before the save.
+  EXPECT_EQ(rowCount("DocRelation"), 4);
+  ASSERT_TRUE(context->save());
+  EXPECT_EQ(rowCount("DocRelation"), 1);
+  EXPECT_EQ(rowCount("DocDetail"), 1);
+  EXPECT_EQ(rowCount("DocDownload"), 1);
+  EXPECT_EQ(textColumn("SELECT COUNT(*) FROM \"DocDownload\" WHERE \"doc_relation\" IS NULL"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_FALSE(file->managedObjectContext());
+  EXPECT_EQ(download->stringForKey("docID"), "gns://F/1");
+
+  // Deleting a detail nullifies its node's link; its root detail cascades.
+  context->deleteObject(library->objectForKey("docDetail"));
+  EXPECT_FALSE(library->objectForKey("docDetail"));
+  ASSERT_TRUE(context->save());
+  EXPECT_EQ(rowCount("RootFolderDetail"), 0);
+  EXPECT_EQ(rowCount("DocRelation"), 1);
+}
+
+TEST_F(TreeStoreTest, ARecordInsertedAndDeletedBeforeSavingNeverReachesTheFile) {
+  auto folder = addEntry(context, "gns://F", "F", -1, nullptr);
+  auto file = addEntry(context, "gns://F/1", "1", 1, folder);
+  context->deleteObject(file);
+  EXPECT_FALSE(file->managedObjectContext());
+  EXPECT_TRUE(folder->objectsForKey("children").empty());
+  ASSERT_TRUE(context->save());
+  EXPECT_EQ(rowCount("DocRelation"), 1);
+  EXPECT_EQ(rowCount("DocDetail"), 1);
+}
+
+// Rules on a small model of their own, one case per rule.
+TEST(DeleteRules, DenyRefusesTheSaveAndNoActionLeavesNoDanglingLink) {
+  TempDir dir;
+  auto model = std::make_shared<cd::ManagedObjectModel>();
+  auto& account = model->addEntity("Account");
+  account.addAttribute("accountName", cd::AttributeType::String);
+  account.addRelationship("server", "ServerMessage", false).setInverseName("accounts");
+  account.addRelationship("note", "Note", false);  // no inverse
+  auto& server = model->addEntity("ServerMessage");
+  server.addAttribute("serverIP", cd::AttributeType::String);
+  server.addRelationship("accounts", "Account", true).setInverseName("server").setDeleteRule(cd::DeleteRule::Deny);
+  model->addEntity("Note").addAttribute("text", cd::AttributeType::String);
+  auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+  ASSERT_TRUE(coordinator->addPersistentStoreWithType_configuration_URL_options_error(
+      cd::StoreType::SQLite, "", dir.file("UniversalMessage.sqlite"), {}));
+  auto ctx = cd::ManagedObjectContext::create(cd::ConcurrencyType::MainQueue);
+  ctx->setPersistentStoreCoordinator(coordinator);
+  auto insert = [&](const char* e) {
+    return cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(e, ctx);
+  };
+  auto s = insert("ServerMessage");
+  auto a = insert("Account");
+  auto note = insert("Note");
+  a->setObject_forKey(s, "server");
+  a->setObject_forKey(note, "note");
+  ASSERT_TRUE(ctx->save());
+
+  ctx->deleteObject(s);
+  ns::ErrorPtr error;
+  EXPECT_FALSE(ctx->save(&error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), cd::ValidationError);
+  ctx->rollback();
+  EXPECT_FALSE(s->isDeleted());
+  EXPECT_EQ(a->objectForKey("server"), s);
+
+  // A link without an inverse to a deleted record reads as nothing, in this
+  // context and in a fresh one.
+  ctx->deleteObject(note);
+  ASSERT_TRUE(ctx->save(&error));
+  EXPECT_FALSE(a->objectForKey("note"));
+  auto fresh = cd::ManagedObjectContext::create(cd::ConcurrencyType::MainQueue);
+  fresh->setPersistentStoreCoordinator(coordinator);
+  auto accounts = fresh->executeFetchRequest_error(cd::FetchRequest("Account"));
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_FALSE(accounts[0]->objectForKey("note"));
+}
+
+}  // namespace
+}  // namespace corvane::test

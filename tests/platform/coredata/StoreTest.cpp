@@ -1,0 +1,153 @@
+// Opening store files: creation, migration, and the three kinds of failure
+// the data store's recovery decides by; the journal mode; two coordinators
+// on one file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/coredata/EntityDescription.h"
+#include "tests/platform/coredata/TreeStore.h"
+
+namespace corvane::test {
+namespace {
+
+class StoreFiles : public TreeStoreTest {
+ protected:
+  // Drops every connection of the fixture to the file.
+  void closeFixtureStore() {
+    context.reset();
+    coordinator.reset();
+  }
+  cd::StoreFailureKind openFailure(TreeModelOptions model = {}, cd::StoreOptions options = {}) {
+    ns::ErrorPtr error;
+    auto c = openCoordinator(model, options, &error);
+    EXPECT_FALSE(c);
+    EXPECT_TRUE(error);
+    return cd::storeFailureKind(error);
+  }
+};
+
+TEST_F(StoreFiles, MigrationAddsColumnsAndEntitiesAndKeepsTheRows) {
+  auto folder = addEntry(context, "gns://F", "F", -1, nullptr);
+  addEntry(context, "gns://F/1", "one", 1, folder);
+  ASSERT_TRUE(context->save());
+  closeFixtureStore();
+
+  ns::ErrorPtr error;
+  auto later = openCoordinator({.laterVersion = true}, {}, &error);
+  ASSERT_TRUE(later) << error->localizedDescription();
+  auto ctx = makeContext(cd::ConcurrencyType::MainQueue, later);
+  auto children = fetch("FETCH_CHILD_BY_PARENT", {{"DOCID", "gns://F"}}, ctx);
+  ASSERT_EQ(children.size(), 1u);
+  auto detail = children[0]->objectForKey("docDetail");
+  EXPECT_EQ(detail->stringForKey("docName"), "one");
+  EXPECT_TRUE(detail->valueForKey("editor").isNil());
+  detail->setValue_forKey("someone", "editor");
+  auto history = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("History", ctx);
+  history->setValue_forKey("gns://F/1", "docID");
+  ASSERT_TRUE(ctx->save(&error));
+  EXPECT_EQ(textColumn("SELECT \"editor\" FROM \"DocDetail\" WHERE \"doc_name\" = 'one'"),
+            (std::vector<std::string>{"someone"}));
+  EXPECT_EQ(rowCount("History"), 1);
+  EXPECT_EQ(rowCount("DocRelation"), 2);
+}
+
+TEST_F(StoreFiles, AStoreOfAnIncompatibleModelIsReportedAndLeftAlone) {
+  addEntry(context, "gns://A", "a", 1, nullptr);
+  ASSERT_TRUE(context->save());
+  closeFixtureStore();
+
+  // An attribute that changed its type cannot be migrated.
+  EXPECT_EQ(openFailure({.attrAsText = true}), cd::StoreFailureKind::IncompatibleModel);
+  // Nor can any change while migration is off.
+  cd::StoreOptions noMigration;
+  noMigration.migrateStoresAutomatically = false;
+  EXPECT_EQ(openFailure({.laterVersion = true}, noMigration), cd::StoreFailureKind::IncompatibleModel);
+  // The file is as it was.
+  auto again = openCoordinator();
+  ASSERT_TRUE(again);
+  auto ctx = makeContext(cd::ConcurrencyType::MainQueue, again);
+  EXPECT_EQ(docNames(fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A"}}, ctx)), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(StoreFiles, ADatabaseOfAnotherKindIsIncompatible) {
+  closeFixtureStore();
+  std::filesystem::remove(storePath());
+  rawExec("CREATE TABLE something (x)");
+  EXPECT_EQ(openFailure(), cd::StoreFailureKind::IncompatibleModel);
+}
+
+TEST_F(StoreFiles, ADamagedFileIsReportedAsCorrupt) {
+  for (int i = 0; i < 300; ++i) addEntry(context, "gns://A/" + std::to_string(i), std::string(200, 'x'), i, nullptr);
+  ASSERT_TRUE(context->save());
+  closeFixtureStore();
+  {
+    std::fstream file(storePath(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096 * 3);
+    std::string garbage(4096, '\x5a');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  EXPECT_EQ(openFailure(), cd::StoreFailureKind::Corrupt);
+}
+
+TEST_F(StoreFiles, AFileThatIsNoDatabaseIsReportedAsCorrupt) {
+  closeFixtureStore();
+  std::ofstream(storePath(), std::ios::trunc) << std::string(8192, '#') << "this is not a database";
+  ns::ErrorPtr error;
+  EXPECT_FALSE(openCoordinator({}, {}, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), cd::StoreCorruptError);
+  EXPECT_EQ(error->userInfo().get(cd::kStorePathKey), ns::Value(storePath()));
+}
+
+TEST_F(StoreFiles, AnyOtherFailureIsReportedAsSuch) {
+  closeFixtureStore();
+  // A folder where the file should be, and a file in a missing folder.
+  std::filesystem::remove(storePath());
+  std::filesystem::create_directory(storePath());
+  EXPECT_EQ(openFailure(), cd::StoreFailureKind::Other);
+  ns::ErrorPtr error;
+  auto c = cd::PersistentStoreCoordinator::initWithManagedObjectModel(makeTreeModel());
+  EXPECT_FALSE(c->addPersistentStoreWithType_configuration_URL_options_error(
+      cd::StoreType::SQLite, "", dir.file("missing/FolderStruct.sqlite"), {}, &error));
+  EXPECT_EQ(cd::storeFailureKind(error), cd::StoreFailureKind::Other);
+  // A journal mode that is not one is refused before the file is touched.
+  cd::StoreOptions options;
+  options.journalMode = "DELETE; DROP TABLE x";
+  EXPECT_EQ(openFailure({}, options), cd::StoreFailureKind::Other);
+}
+
+TEST_F(StoreFiles, TheJournalModeIsTheOneAsked) {
+  EXPECT_EQ(textColumn("PRAGMA journal_mode"), (std::vector<std::string>{"delete"}));
+  closeFixtureStore();
+  cd::StoreOptions wal;
+  wal.journalMode = "wal";
+  auto c = openCoordinator({}, wal);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(textColumn("PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
+}
+
+TEST_F(StoreFiles, ASecondCoordinatorOnTheFileSharesTheRows) {
+  auto second = openCoordinator();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->persistentStore()->identifier(), coordinator->persistentStore()->identifier());
+  auto ctx = makeContext(cd::ConcurrencyType::MainQueue, second);
+  addEntry(ctx, "gns://A", "a", 1, nullptr);
+  ASSERT_TRUE(ctx->save());
+  EXPECT_EQ(docNames(fetch("FETCH_BY_DOCID", {{"DOCID", "gns://A"}})), (std::vector<std::string>{"a"}));
+  // A coordinator holds one store.
+  ns::ErrorPtr error;
+  EXPECT_FALSE(second->addPersistentStoreWithType_configuration_URL_options_error(cd::StoreType::SQLite, "",
+                                                                                 storePath(), {}, &error));
+  // Without its store a context fails cleanly.
+  ASSERT_TRUE(second->removePersistentStore_error(second->persistentStore()));
+  EXPECT_TRUE(ctx->executeFetchRequest_error(cd::FetchRequest("DocRelation"), &error).empty());
+  EXPECT_EQ(error->code(), cd::NoStoreError);
+  addEntry(ctx, "gns://B", "b", 1, nullptr);
+  EXPECT_FALSE(ctx->save(&error));
+  EXPECT_EQ(error->code(), cd::NoStoreError);
+}
+
+}  // namespace
+}  // namespace corvane::test
