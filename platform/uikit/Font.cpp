@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/uikit/TextEngine.h"
 
@@ -24,6 +26,7 @@ constexpr const char* kFaceFamily = "Noto Sans CJK SC";
 struct Registry {
   std::mutex mutex;
   std::set<std::string> packageFonts;
+  std::map<std::string, bool> packageFiles;
   std::string swapRegular, swapBold;
 };
 
@@ -166,6 +169,24 @@ std::shared_ptr<Font> Font::fontWithName_size(const std::string& name, double si
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     known = r.packageFonts.count(name) > 0;
+  }
+  if (!known && !name.empty()) {
+    // A font file of that name in the package provides the font; the answer
+    // is kept per package folder (fonts are asked for on every label).
+    if (auto bundle = ns::Bundle::mainBundle()) {
+      auto& r = registry();
+      std::string key = bundle->bundlePath() + '\n' + name;
+      std::unique_lock lock(r.mutex);
+      auto found = r.packageFiles.find(key);
+      if (found != r.packageFiles.end()) {
+        known = found->second;
+      } else {
+        lock.unlock();
+        known = bundle->pathForResource_ofType(name, "otf") || bundle->pathForResource_ofType(name, "ttf");
+        lock.lock();
+        r.packageFiles[key] = known;
+      }
+    }
   }
   if (!known) return nullptr;
   bool bold = name == kBoldSystemFontName || nameSaysBold(name);

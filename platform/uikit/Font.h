@@ -16,7 +16,8 @@ namespace ui {
 class Font {
  public:
   // Nil (nullptr) when no font of that name can be had: known are the
-  // platform's own fonts and the fonts the application package registers.
+  // platform's own fonts, fonts registered by name, and fonts whose file
+  // (<name>.otf or <name>.ttf) the application package holds.
   static std::shared_ptr<Font> fontWithName_size(const std::string& name, double size);
   // A font file of the application package, by its font name.
   static void registerFontName(const std::string& name);

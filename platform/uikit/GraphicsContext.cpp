@@ -487,6 +487,10 @@ void GraphicsContext::drawImageAtPoint(const Image& image, Point point) { drawIm
 
 ImagePtr GraphicsContext::makeImage() const {
   auto* surface = static_cast<cairo_surface_t*>(surface_);
+  // Too large a context has no pixels at all.
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    return std::make_shared<Image>(0, 0, scale_, std::vector<std::uint8_t>{});
+  }
   cairo_surface_flush(surface);
   int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   int stride = cairo_image_surface_get_stride(surface);

@@ -389,7 +389,11 @@ struct TextLayout::Impl {
     std::lock_guard lock(text::textLock());
     font = style.font ? style.font : Font::systemFontOfSize(17);
     bool finiteWidth = std::isfinite(box.width) && box.width > 0;
-    wrapWidth = (style.numberOfLines != 1 && finiteWidth) ? box.width : 0;
+    // One line that truncates or clips is set unwrapped; the wrapping modes
+    // show the first wrapped line.
+    bool wrappingMode = style.lineBreakMode == LineBreakMode::ByWordWrapping ||
+                        style.lineBreakMode == LineBreakMode::ByCharWrapping;
+    wrapWidth = finiteWidth && (style.numberOfLines != 1 || wrappingMode) ? box.width : 0;
     shown = source;
     layout = makeLayout(shown, *font, style, wrapWidth);
     if (source.length() == 0) {

@@ -52,6 +52,10 @@ TEST(GraphicsContextTest, FillLandsInPixelsAtTheContextsScale) {
   ns::DeviceSettings::set(settings);
   GraphicsContext screen({2, 2});
   EXPECT_EQ(screen.makeImage()->pixelWidth(), 6);
+  // A context too large for pixels gives an empty image, not a crash.
+  GraphicsContext huge({1e6, 1e6}, false, 1);
+  huge.fillRect({{0, 0}, {10, 10}});
+  EXPECT_EQ(huge.makeImage()->pixelWidth(), 0);
   // An opaque context starts black, not clear.
   GraphicsContext opaque({2, 2}, true, 1);
   EXPECT_TRUE(nearColor(opaque.makeImage()->colorAtPixel(0, 0), Color::blackColor()));

@@ -2,11 +2,14 @@
 // widths of the pieces measured on their own.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/TextLayout.h"
+#include "tests/support/TempDir.h"
 
 namespace ui {
 namespace {
@@ -242,6 +245,18 @@ TEST(TextLayoutTest, LineLimitCutsOrTruncatesTheLastLine) {
   EXPECT_EQ(cut.lines(), (std::vector<std::string>{fullLines[0], fullLines[1]}));
   EXPECT_TRUE(cut.isTruncated());
 
+  // One line in a wrapping mode shows the words that fit; clipping keeps the
+  // whole line and cuts it at the edge.
+  style.numberOfLines = 1;
+  TextLayout oneWrapped(text, style, {width, kTextUnlimited});
+  EXPECT_EQ(oneWrapped.lines(), (std::vector<std::string>{fullLines[0]}));
+  style.lineBreakMode = LineBreakMode::ByClipping;
+  TextLayout clipped(text, style, {width, kTextUnlimited});
+  EXPECT_EQ(clipped.displayedText(), text);
+  EXPECT_TRUE(clipped.isTruncated());
+  EXPECT_EQ(clipped.boundingSize().width, width);
+  style.lineBreakMode = LineBreakMode::ByWordWrapping;
+
   // A height for two lines limits the same way.
   style.numberOfLines = 0;
   TextLayout byHeight(text, style, {width, 2 * font->lineHeight() + 1});
@@ -289,14 +304,19 @@ TEST(TextLayoutTest, AttributedRunsCountUtf16AndChangeTheMeasure) {
 }
 
 TEST(TextLayoutTest, SystemFontSwapFallsBackWhenThePackageLacksTheFont) {
-  struct Case {
-    bool registered;
-    std::string regular, bold;
-  };
   Font::setSystemFontNames("PackageSans-Regular", "PackageSans-Bold");
   EXPECT_EQ(Font::systemFontOfSize(17)->fontName(), Font::kSystemFontName);
   EXPECT_EQ(Font::boldSystemFontOfSize(17)->fontName(), Font::kBoldSystemFontName);
   EXPECT_EQ(Font::fontWithName_size("PackageSans-Regular", 17), nullptr);
+
+  // A font file in the package provides its font.
+  corvane::test::TempDir package;
+  std::ofstream(package.file("PackageSans-Regular.otf")) << "font";
+  ns::Bundle::setMainBundlePath(package.path());
+  EXPECT_EQ(Font::systemFontOfSize(17)->fontName(), "PackageSans-Regular");
+  EXPECT_EQ(Font::boldSystemFontOfSize(17)->fontName(), Font::kBoldSystemFontName);
+  ns::Bundle::setMainBundlePath("");
+  EXPECT_EQ(Font::systemFontOfSize(17)->fontName(), Font::kSystemFontName);
 
   Font::registerFontName("PackageSans-Regular");
   Font::registerFontName("PackageSans-Bold");
