@@ -9,6 +9,20 @@ namespace {
 // Modification times start here and move one second per write, so that a
 // seeded organisation lists the same on every run.
 constexpr std::int64_t kEpochSeconds = 1735689600;  // 2025-01-01T00:00:00Z
+
+template <class Map>
+std::optional<typename Map::mapped_type> copyOf(const Map& map, const std::string& key) {
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
+template <class Map>
+std::vector<typename Map::mapped_type> valuesOf(const Map& map) {
+  std::vector<typename Map::mapped_type> out;
+  for (const auto& [key, value] : map) out.push_back(value);
+  return out;
+}
 }  // namespace
 
 Organisation::Organisation() = default;
@@ -48,8 +62,6 @@ std::string Organisation::nextId(const char* kind) {
   return buf;
 }
 
-std::string Organisation::nextRev() { return nextHex(); }
-
 OrgDepartment Organisation::addDepartment(const std::string& name, const std::string& parentId) {
   std::lock_guard<std::mutex> lock(mu_);
   OrgDepartment d{nextId("dept"), name, parentId};
@@ -80,32 +92,32 @@ OrgLibrary Organisation::addLibrary(const std::string& name, LibraryType type, c
 
 OrgEntry Organisation::addFolder(const std::string& parentDocid, const std::string& name,
                                  const std::string& creatorId) {
-  std::lock_guard<std::mutex> lock(mu_);
-  OrgEntry e;
-  e.docid = parentDocid + "/" + nextHex();
-  e.parentDocid = parentDocid;
-  e.name = name;
-  e.isFolder = true;
-  e.rev = nextRev();
-  e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
-  e.creatorId = creatorId;
-  entries_[e.docid] = e;
-  return e;
+  return addEntry(parentDocid, name, true, {}, creatorId);
 }
 
 OrgEntry Organisation::addFile(const std::string& parentDocid, const std::string& name, std::string content,
                                const std::string& creatorId) {
+  return addEntry(parentDocid, name, false, std::move(content), creatorId);
+}
+
+OrgEntry Organisation::addEntry(const std::string& parentDocid, const std::string& name, bool isFolder,
+                                std::string content, const std::string& creatorId) {
   std::lock_guard<std::mutex> lock(mu_);
   OrgEntry e;
   e.docid = parentDocid + "/" + nextHex();
   e.parentDocid = parentDocid;
   e.name = name;
+  e.isFolder = isFolder;
   e.content = std::move(content);
-  e.rev = nextRev();
-  e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
   e.creatorId = creatorId;
+  touch(e);
   entries_[e.docid] = e;
   return e;
+}
+
+void Organisation::touch(OrgEntry& e) {
+  e.rev = nextHex();
+  e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
 }
 
 std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, std::string content) {
@@ -113,8 +125,7 @@ std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, std::s
   auto it = entries_.find(docid);
   if (it == entries_.end() || it->second.isFolder) return std::nullopt;
   it->second.content = std::move(content);
-  it->second.rev = nextRev();
-  it->second.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
+  touch(it->second);
   return it->second;
 }
 
@@ -133,9 +144,7 @@ bool Organisation::remove(const std::string& docid) {
 
 std::optional<OrgUser> Organisation::userById(const std::string& id) const {
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = users_.find(id);
-  if (it == users_.end()) return std::nullopt;
-  return it->second;
+  return copyOf(users_, id);
 }
 
 std::optional<OrgUser> Organisation::userByAccount(const std::string& account) const {
@@ -147,30 +156,22 @@ std::optional<OrgUser> Organisation::userByAccount(const std::string& account) c
 
 std::vector<OrgUser> Organisation::users() const {
   std::lock_guard<std::mutex> lock(mu_);
-  std::vector<OrgUser> out;
-  for (const auto& [id, u] : users_) out.push_back(u);
-  return out;
+  return valuesOf(users_);
 }
 
 std::vector<OrgDepartment> Organisation::departments() const {
   std::lock_guard<std::mutex> lock(mu_);
-  std::vector<OrgDepartment> out;
-  for (const auto& [id, d] : departments_) out.push_back(d);
-  return out;
+  return valuesOf(departments_);
 }
 
 std::optional<OrgLibrary> Organisation::library(const std::string& docid) const {
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = libraries_.find(docid);
-  if (it == libraries_.end()) return std::nullopt;
-  return it->second;
+  return copyOf(libraries_, docid);
 }
 
 std::vector<OrgLibrary> Organisation::libraries() const {
   std::lock_guard<std::mutex> lock(mu_);
-  std::vector<OrgLibrary> out;
-  for (const auto& [id, l] : libraries_) out.push_back(l);
-  return out;
+  return valuesOf(libraries_);
 }
 
 std::vector<OrgLibrary> Organisation::librariesOf(const std::string& userId) const {
@@ -182,9 +183,7 @@ std::vector<OrgLibrary> Organisation::librariesOf(const std::string& userId) con
 
 std::optional<OrgEntry> Organisation::entry(const std::string& docid) const {
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = entries_.find(docid);
-  if (it == entries_.end()) return std::nullopt;
-  return it->second;
+  return copyOf(entries_, docid);
 }
 
 std::vector<OrgEntry> Organisation::children(const std::string& parentDocid) const {

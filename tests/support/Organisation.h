@@ -102,7 +102,10 @@ class Organisation {
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
-  std::string nextRev();
+  OrgEntry addEntry(const std::string& parentDocid, const std::string& name, bool isFolder, std::string content,
+                    const std::string& creatorId);
+  // A new revision and modification time.
+  void touch(OrgEntry& e);
 
   mutable std::mutex mu_;
   std::uint64_t counter_ = 0;

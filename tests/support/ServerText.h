@@ -11,7 +11,6 @@
 
 namespace corvane::test::text {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // "a=1&b=x%20y" → pairs, percent- and "+"-decoded, in order.
 std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query);
 std::string percentDecode(std::string_view s);

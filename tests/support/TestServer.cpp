@@ -25,6 +25,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/URLRequest.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCertificates.h"
 
@@ -196,13 +197,13 @@ std::string ServerRequest::queryValue(std::string_view key) const {
 
 std::string ServerRequest::header(std::string_view name) const {
   for (const auto& [k, v] : headers)
-    if (text::equalsIgnoringCase(k, name)) return v;
+    if (ns::equalsIgnoringCase(k, name)) return v;
   return {};
 }
 
 bool ServerRequest::hasHeader(std::string_view name) const {
   return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& p) { return text::equalsIgnoringCase(p.first, name); });
+                     [&](const auto& p) { return ns::equalsIgnoringCase(p.first, name); });
 }
 
 QueryList ServerRequest::form() const { return text::parseQuery(body); }
@@ -215,14 +216,14 @@ std::string ServerRequest::formValue(std::string_view key) const {
 
 void ServerResponse::setHeader(std::string name, std::string value) {
   headers.erase(std::remove_if(headers.begin(), headers.end(),
-                               [&](const auto& p) { return text::equalsIgnoringCase(p.first, name); }),
+                               [&](const auto& p) { return ns::equalsIgnoringCase(p.first, name); }),
                 headers.end());
   headers.emplace_back(std::move(name), std::move(value));
 }
 
 std::string ServerResponse::header(std::string_view name) const {
   for (const auto& [k, v] : headers)
-    if (text::equalsIgnoringCase(k, name)) return v;
+    if (ns::equalsIgnoringCase(k, name)) return v;
   return {};
 }
 
@@ -505,11 +506,11 @@ struct TestServer::Impl {
     res.status = out.status;
     std::string contentType;
     for (const auto& [k, v] : out.headers) {
-      if (text::equalsIgnoringCase(k, "Content-Type")) {
+      if (ns::equalsIgnoringCase(k, "Content-Type")) {
         contentType = v;
         continue;
       }
-      if (text::equalsIgnoringCase(k, "Content-Length")) continue;
+      if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
     if (!pacing.hold && pacing.chunk == 0) {
@@ -542,7 +543,7 @@ struct TestServer::Impl {
     if (const AuthRule* rule = authRuleFor(r)) {
       std::string given = r.header("Authorization");
       auto sp = given.find(' ');
-      bool ok = sp != std::string::npos && text::equalsIgnoringCase(given.substr(0, sp), "Basic") &&
+      bool ok = sp != std::string::npos && ns::equalsIgnoringCase(given.substr(0, sp), "Basic") &&
                 given.substr(sp + 1) == rule->expected;
       if (!ok) {
         out.error(401, 401000, "Authentication required");
