@@ -86,8 +86,6 @@ std::optional<PublicKey> PublicKey::fromPEM(std::string_view pem) {
       }
     } else if (std::strcmp(name, PEM_STRING_PUBLIC) == 0) {
       key = d2i_PUBKEY(nullptr, &p, len);
-    } else if (std::strcmp(name, PEM_STRING_RSA_PUBLIC) == 0) {
-      key = d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, len);
     }
     OPENSSL_free(name);
     OPENSSL_free(header);

@@ -21,8 +21,7 @@ class PublicKey {
   static std::optional<PublicKey> fromCertificateDER(ByteView der);
   // A DER SubjectPublicKeyInfo ("PUBLIC KEY").
   static std::optional<PublicKey> fromSubjectPublicKeyInfoDER(ByteView der);
-  // The first PEM block that holds a certificate, a public key or an RSA
-  // public key.
+  // The first PEM block that holds a certificate or a public key.
   static std::optional<PublicKey> fromPEM(std::string_view pem);
 
   // Bytes of one cipher block (the modulus length): 128 for 1024 bits.

@@ -202,7 +202,13 @@ struct TrustStore::Impl {
     std::shared_ptr<X509_STORE> built(X509_STORE_new(), X509_STORE_free);
     if (!built) return nullptr;
     for (const auto& cert : anchors()) {
-      if (X509Ptr x = parse(cert)) X509_STORE_add_cert(built.get(), x.get());  // takes its own reference
+      X509Ptr x = parse(cert);
+      if (!x) continue;
+      // The library fills a certificate's extension cache on first use and
+      // some of its checks read that cache unlocked; filling it now, before
+      // any thread shares the store, leaves them nothing to race on.
+      X509_check_purpose(x.get(), -1, 0);
+      X509_STORE_add_cert(built.get(), x.get());  // takes its own reference
     }
     ERR_clear_error();
     store = built;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/security/Trust.h"
@@ -224,6 +226,27 @@ TEST_F(TrustTest, LeafKeyIsAvailableForEncryption) {
   EXPECT_EQ(key->blockSize(), 128u);
   EXPECT_FALSE(Trust({cert(leaf)}, std::nullopt).copyPublicKey());  // an EC key
   EXPECT_FALSE(Trust({}, std::nullopt).copyPublicKey());
+}
+
+TEST_F(TrustTest, EvaluationsRunWhileAnchorsChange) {
+  ASSERT_TRUE(store.importAnchor(cert(ca)));
+  const sec::Certificate other = cert(corvane::test::makeCA("Changing Root"));
+  const Trust trust({cert(leaf)}, "localhost");
+  std::atomic<int> passed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 25; ++i)
+        if (trust.evaluate(store).proceed()) ++passed;
+    });
+  }
+  for (int i = 0; i < 50; ++i) {
+    store.importAnchor(other);
+    (void)store.anchorsPemBundle();
+    store.removeAnchor(other);
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(passed.load(), 100);
 }
 
 TEST_F(TrustTest, PemBundleHoldsEveryAnchorOnce) {
