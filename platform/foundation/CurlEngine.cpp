@@ -373,12 +373,12 @@ void openGate(const std::shared_ptr<URLSessionTask>& task) {
     std::lock_guard<std::mutex> lock(t.m);
     if (t.withheldResponse) t.response = std::move(t.withheldResponse);
   }
-  while (!t.gated.empty()) {
-    Event e = std::move(t.gated.front());
+  while (!t.gated.empty() && t.gateHolds == 0) {
+    TaskState::Gated g = std::move(t.gated.front());
     t.gated.pop_front();
-    t.session->deliver(std::move(e));
+    emit(t, std::move(g.event), g.asks);
   }
-  if (!t.transfer) complete(task, nullptr);
+  if (t.gateHolds == 0 && !t.transfer) complete(task, nullptr);
 }
 
 // Asks the delegate; `answer` runs on the worker with the disposition.
@@ -538,13 +538,15 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
         }
       });
     };
-    emit(t, [dt, visible, handler](const URLSessionPtr& s) {
-      if (auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(s->delegate()))
-        d->URLSession_dataTask_didReceiveResponse_completionHandler(s, dt, visible, handler);
-      else
-        handler(NSURLSessionResponseAllow);
-    });
-    ++t.gateHolds;
+    emit(
+        t,
+        [dt, visible, handler](const URLSessionPtr& s) {
+          if (auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(s->delegate()))
+            d->URLSession_dataTask_didReceiveResponse_completionHandler(s, dt, visible, handler);
+          else
+            handler(NSURLSessionResponseAllow);
+        },
+        true);
   }
   return true;
 }
@@ -964,13 +966,15 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
       follow(r);
     });
   };
-  emit(t, [task, response, next, handler](const URLSessionPtr& s) {
-    if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
-      d->URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(s, task, response, next, handler);
-    else
-      handler(next);
-  });
-  ++t.gateHolds;
+  emit(
+      t,
+      [task, response, next, handler](const URLSessionPtr& s) {
+        if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
+          d->URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(s, task, response, next, handler);
+        else
+          handler(next);
+      },
+      true);
 }
 
 void handleBasic(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {

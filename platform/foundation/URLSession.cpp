@@ -73,11 +73,13 @@ Event finishedEventsEvent() {
 }
 }  // namespace
 
-void emit(TaskState& t, Event e) {
-  if (t.gateHolds > 0)
-    t.gated.push_back(std::move(e));
-  else
-    t.session->deliver(std::move(e));
+void emit(TaskState& t, Event e, bool asks) {
+  if (t.gateHolds > 0) {
+    t.gated.push_back({std::move(e), asks});
+    return;
+  }
+  t.session->deliver(std::move(e));
+  if (asks) ++t.gateHolds;
 }
 
 void SessionCore::deliver(Event e) {
@@ -95,7 +97,8 @@ void SessionCore::deliver(Event e) {
     }
   }
   if (s) {
-    l->post([e = std::move(e), s]() { e(s); });
+    // The lane holds the only reference taken here, so the session can end there.
+    l->post([e = std::move(e), s = std::move(s)]() { e(s); });
   } else if (first) {
     tellObserver(config.identifier());
   }
@@ -123,7 +126,7 @@ void SessionCore::finishTask(const std::shared_ptr<URLSessionTask>& task) {
     }
   }
   if (s)
-    l->post([cleanup, s] { cleanup(); });
+    l->post([cleanup, s = std::move(s)] { cleanup(); });
   else
     cleanup();
 }

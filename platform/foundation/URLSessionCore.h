@@ -99,8 +99,14 @@ struct TaskState {
   int redirects = 0;
   bool basicAnswered = false;
   std::optional<std::pair<std::string, std::string>> basicCredential;
+  // Events wait behind the gate while the delegate is asked something; an
+  // event that asks closes the gate again once delivered.
+  struct Gated {
+    Event event;
+    bool asks = false;
+  };
   int gateHolds = 0;
-  std::deque<Event> gated;
+  std::deque<Gated> gated;
   Data body;  // the answer of a completion-handler data task
   std::FILE* file = nullptr;
   std::string filePath;
@@ -119,8 +125,9 @@ struct TaskState {
 };
 
 // Delivers a task's events through its gate (closed while the delegate
-// answers a challenge or a response) to its session.
-void emit(TaskState& t, Event e);
+// answers a challenge, a response or a redirection) to its session. An event
+// that `asks` closes the gate until its answer opens it.
+void emit(TaskState& t, Event e, bool asks = false);
 
 struct SessionCore : std::enable_shared_from_this<SessionCore> {
   URLSessionConfiguration config;

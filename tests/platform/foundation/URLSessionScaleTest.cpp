@@ -77,10 +77,13 @@ TEST(URLSessionScaleTest, AThousandShortLivedSessionsLeaveNothingBehind) {
   EXPECT_EQ(ok.load(), kTotal);
   EXPECT_EQ(server.requestCount(), static_cast<std::size_t>(kTotal + 1));
 
-  waitUntil([&] {
-    return std::all_of(sessions.begin(), sessions.end(), [](const auto& w) { return w.expired(); });
-  });
-  EXPECT_EQ(CountingDelegate::alive.load(), 0);
+  // The last holder may let go on the network worker: poll.
+  auto allGone = [&] {
+    return CountingDelegate::alive.load() == 0 &&
+           std::all_of(sessions.begin(), sessions.end(), [](const auto& w) { return w.expired(); });
+  };
+  pollUntil(allGone);
+  EXPECT_TRUE(allGone()) << CountingDelegate::alive.load() << " delegates still alive";
   // Idle pool threads of the dispatch queues may linger a few seconds; a
   // thread per request or per session would be hundreds.
   constexpr long kSlack = 8;
