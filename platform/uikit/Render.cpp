@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/View.h"
 
@@ -41,9 +44,14 @@ void drawTree(const View& view, GraphicsContext& ctx) {
   ctx.saveGState();
   view.drawContent(ctx);
   ctx.restoreGState();
+  // Siblings stack by their layers' z position, then in subview order.
+  std::vector<const View*> order;
   for (const auto& sub : view.subviews()) {
-    if (sub) renderViewInContext(*sub, ctx);
+    if (sub) order.push_back(sub.get());
   }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const View* a, const View* b) { return a->layer().zPosition < b->layer().zPosition; });
+  for (const View* sub : order) renderViewInContext(*sub, ctx);
   ctx.restoreGState();
   if (layer.borderWidth > 0 && layer.borderColor.alpha() > 0) {
     // The border lies inside the bounds, over the subviews.

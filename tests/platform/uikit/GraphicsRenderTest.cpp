@@ -118,8 +118,18 @@ TEST_F(GraphicsRenderTest, BackgroundsCornersBordersAlphaAndClipping) {
   open->addSubview(overflowing);
   window->addSubview(open);
 
+  // Later siblings cover earlier ones unless a z position lifts the earlier one.
+  auto under = View::create(RectMake(100, 100, 15, 15));
+  under->setBackgroundColor(Color::blackColor());
+  under->layer().zPosition = 1;
+  window->addSubview(under);
+  auto over = View::create(RectMake(100, 100, 15, 15));
+  over->setBackgroundColor(Color::yellowColor());
+  window->addSubview(over);
+
   ImagePtr image = renderedPNG({window}, {200, 200});
   ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(near(at(*image, 107, 107), Color::blackColor()));
   EXPECT_TRUE(near(at(*image, 60, 60), Color::redColor()));     // the card's middle
   EXPECT_TRUE(near(at(*image, 21, 21), Color::whiteColor()));   // cut off by the corner
   EXPECT_TRUE(near(at(*image, 60, 21), Color::blueColor()));    // border on the top edge
