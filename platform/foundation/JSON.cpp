@@ -124,6 +124,7 @@ class Writer {
       case Value::Type::Date: return fail("a date cannot be written as JSON");
       case Value::Type::Array: return array(v.array(), depth);
       case Value::Type::Dictionary: return object(v.dictionary(), depth);
+      case Value::Type::Object: return fail("an object cannot be written as JSON");
     }
     return fail("unknown value");
   }

@@ -138,7 +138,8 @@ bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
 Node toNode(const Value& v) {
   switch (v.type()) {
     case Value::Type::Nil:
-    case Value::Type::Null: return nullptr;
+    case Value::Type::Null:
+    case Value::Type::Object: return nullptr;
     case Value::Type::Boolean: return Node(plist_new_bool(v.boolValue() ? 1 : 0));
     case Value::Type::Integer: return Node(plist_new_uint(static_cast<std::uint64_t>(v.integerValue())));
     case Value::Type::Real: return Node(plist_new_real(v.doubleValue()));
@@ -249,7 +250,8 @@ bool PropertyList::writePropertyList_toFile_format(const Value& root, const std:
 bool PropertyList::isValidPropertyList(const Value& value) {
   switch (value.type()) {
     case Value::Type::Nil:
-    case Value::Type::Null: return false;
+    case Value::Type::Null:
+    case Value::Type::Object: return false;
     case Value::Type::String: return !hasNul(value.string());
     case Value::Type::Array:
       for (const Value& item : value.array())

@@ -32,6 +32,7 @@ const Data kEmptyData;
 const Array kEmptyArray;
 const Dictionary kEmptyDictionary;
 const Value kNil;
+const std::shared_ptr<Object> kNoObject;
 
 std::size_t skipSpace(std::string_view t, std::size_t i) {
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' ||
@@ -127,6 +128,11 @@ Value::Value(ns::Array a) : type_(Type::Array) { new (&array_) detail::Box<Array
 Value::Value(ns::Dictionary d) : type_(Type::Dictionary) {
   new (&dict_) detail::Box<Dictionary>(std::move(d));
 }
+Value::Value(std::shared_ptr<ns::Object> o) : type_(Type::Nil), i_(0) {
+  if (!o) return;
+  new (&obj_) std::shared_ptr<ns::Object>(std::move(o));
+  type_ = Type::Object;
+}
 Value::Value(const Value& o) : type_(Type::Nil), i_(0) { copyFrom(o); }
 Value::Value(Value&& o) noexcept : type_(Type::Nil), i_(0) { moveFrom(std::move(o)); }
 Value& Value::operator=(const Value& o) {
@@ -153,6 +159,7 @@ void Value::destroy() noexcept {
     case Type::Data: data_.~vector(); break;
     case Type::Array: array_.~Box(); break;
     case Type::Dictionary: dict_.~Box(); break;
+    case Type::Object: obj_.~shared_ptr(); break;
     default: break;
   }
   type_ = Type::Nil;
@@ -166,6 +173,7 @@ void Value::copyFrom(const Value& o) {
     case Type::Date: new (&date_) ns::Date(o.date_); break;
     case Type::Array: new (&array_) detail::Box<Array>(o.array_); break;
     case Type::Dictionary: new (&dict_) detail::Box<Dictionary>(o.dict_); break;
+    case Type::Object: new (&obj_) std::shared_ptr<ns::Object>(o.obj_); break;
     case Type::Boolean: b_ = o.b_; break;
     case Type::Integer: i_ = o.i_; break;
     case Type::Real: d_ = o.d_; break;
@@ -181,6 +189,7 @@ void Value::moveFrom(Value&& o) noexcept {
     case Type::Date: new (&date_) ns::Date(o.date_); break;
     case Type::Array: new (&array_) detail::Box<Array>(std::move(o.array_)); break;
     case Type::Dictionary: new (&dict_) detail::Box<Dictionary>(std::move(o.dict_)); break;
+    case Type::Object: new (&obj_) std::shared_ptr<ns::Object>(std::move(o.obj_)); break;
     case Type::Boolean: b_ = o.b_; break;
     case Type::Integer: i_ = o.i_; break;
     case Type::Real: d_ = o.d_; break;
@@ -263,6 +272,7 @@ const ns::Dictionary* Value::dictionaryPtr() const {
   return type_ == Type::Dictionary ? &dict_.get() : nullptr;
 }
 const ns::Data* Value::dataPtr() const { return type_ == Type::Data ? &data_ : nullptr; }
+const std::shared_ptr<ns::Object>& Value::object() const { return type_ == Type::Object ? obj_ : kNoObject; }
 
 const Value& Value::operator[](std::string_view key) const {
   if (type_ != Type::Dictionary) return kNil;
@@ -295,6 +305,7 @@ bool operator==(const Value& a, const Value& b) {
     case T::Date: return a.date_ == b.date_;
     case T::Array: return a.array_.get() == b.array_.get();
     case T::Dictionary: return a.dict_.get() == b.dict_.get();
+    case T::Object: return a.obj_ == b.obj_;
     default: return false;
   }
 }
@@ -320,6 +331,7 @@ std::string Value::description() const {
       out << ")";
       break;
     }
+    case Type::Object: out << "<" << obj_->className() << ">"; break;
     case Type::Dictionary: {
       out << "{";
       bool first = true;

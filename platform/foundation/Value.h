@@ -6,6 +6,8 @@
 //    (an explicit null in JSON, a placeholder object in a collection);
 //  - Boolean and Integer (the code writes YES as a boolean and NO as the
 //    integer 0 in places, and stored files must keep the difference).
+// An Object holds a shared reference (a record, a screen, a block) that only
+// travels in memory: JSON and property lists refuse it.
 // Collections have value semantics (copying copies); dictionaries keep the
 // order in which keys were first inserted.
 #pragma once
@@ -15,10 +17,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Object.h"
 
 namespace ns {
 
@@ -57,7 +61,7 @@ class Box {
 
 class Value {
  public:
-  enum class Type { Nil, Null, Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
+  enum class Type { Nil, Null, Boolean, Integer, Real, String, Data, Date, Array, Dictionary, Object };
 
   Value() noexcept;  // Nil
   Value(std::nullptr_t) noexcept;  // Nil as well: "no object"
@@ -77,6 +81,10 @@ class Value {
   Value(ns::Date d);
   Value(ns::Array a);
   Value(ns::Dictionary d);
+  // A shared object; a null pointer gives Nil.
+  Value(std::shared_ptr<ns::Object> o);
+  template <class T, class = std::enable_if_t<std::is_base_of_v<ns::Object, T>>>
+  Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<ns::Object>(std::move(o))) {}
   Value(const Value& o);
   Value(Value&& o) noexcept;
   Value& operator=(const Value& o);
@@ -99,6 +107,7 @@ class Value {
   bool isDate() const { return type_ == Type::Date; }
   bool isArray() const { return type_ == Type::Array; }
   bool isDictionary() const { return type_ == Type::Dictionary; }
+  bool isObject() const { return type_ == Type::Object; }
   explicit operator bool() const { return !isNil(); }
 
   // Coercions of numbers and texts, 0 / NO / "" for everything else.
@@ -126,6 +135,12 @@ class Value {
   ns::Dictionary* dictionaryPtr();
   const ns::Dictionary* dictionaryPtr() const;
   const ns::Data* dataPtr() const;
+  // The object, or nullptr when this is not an object of kind T.
+  const std::shared_ptr<ns::Object>& object() const;
+  template <class T>
+  std::shared_ptr<T> objectAs() const {
+    return std::dynamic_pointer_cast<T>(object());
+  }
 
   // Element access: Nil when absent or when this is not a collection.
   const Value& operator[](std::string_view key) const;
@@ -155,6 +170,7 @@ class Value {
     ns::Date date_;
     detail::Box<ns::Array> array_;
     detail::Box<ns::Dictionary> dict_;
+    std::shared_ptr<ns::Object> obj_;
   };
 };
 
