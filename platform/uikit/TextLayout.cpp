@@ -332,6 +332,8 @@ AttributedString truncateLine(const AttributedString& text, double width, LineBr
     candidate = AttributedString(flat);
     for (const auto& run : text.runs()) candidate.setAttributes_range(run.attributes, run.location, run.length);
   }
+  // Without a width limit only the text after a line break was hidden.
+  if (!std::isfinite(width) && mode != LineBreakMode::ByTruncatingTail) return candidate;
   std::vector<std::size_t> bounds = graphemeBoundaries(candidate.string());
   std::size_t n = bounds.size() - 1;
   auto build = [&](std::size_t kept) {
@@ -409,7 +411,15 @@ struct TextLayout::Impl {
     }
     const std::string& s = source.string();
     double lineLimit = finiteWidth ? box.width : kTextUnlimited;
-    if (lines.size() > limit) {
+    // Line breaks at the very end hide nothing a reader would miss.
+    std::size_t contentLines = lines.size();
+    while (contentLines > 1 && lines[contentLines - 1].length == 0) --contentLines;
+    bool reset = false;
+    if (lines.size() > limit && contentLines <= limit) {
+      const LineInfo& last = lines[limit - 1];
+      shown = sliceBytes(source, 0, static_cast<std::size_t>(last.start + last.length));
+      reset = true;
+    } else if (lines.size() > limit) {
       truncated = true;
       const LineInfo& last = lines[limit - 1];
       if (isTruncatingMode(style.lineBreakMode)) {
@@ -427,7 +437,7 @@ struct TextLayout::Impl {
         clippedWide = true;
       }
     }
-    if (truncated) {
+    if (truncated || reset) {
       g_object_unref(layout);
       layout = makeLayout(shown, *font, style, wrapWidth);
       lines = linesOf(layout);

@@ -257,6 +257,17 @@ TEST(TextLayoutTest, LineLimitCutsOrTruncatesTheLastLine) {
   EXPECT_EQ(clipped.boundingSize().width, width);
   style.lineBreakMode = LineBreakMode::ByWordWrapping;
 
+  // A line break at the very end hides nothing: no ellipsis.
+  style.numberOfLines = 1;
+  style.lineBreakMode = LineBreakMode::ByTruncatingTail;
+  TextLayout trailing("done\n", style, {200, kTextUnlimited});
+  EXPECT_EQ(trailing.displayedText(), "done");
+  EXPECT_FALSE(trailing.isTruncated());
+  EXPECT_EQ(trailing.lineCount(), 1);
+  TextLayout hidden("done\nmore", style, {200, kTextUnlimited});
+  EXPECT_EQ(hidden.displayedText(), "done" + kEllipsis);
+  style.lineBreakMode = LineBreakMode::ByWordWrapping;
+
   // A height for two lines limits the same way.
   style.numberOfLines = 0;
   TextLayout byHeight(text, style, {width, 2 * font->lineHeight() + 1});
