@@ -841,7 +841,11 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
 
   // Header fields: the session's, then the request's over them.
-  HTTPHeaderFields fields = HTTPHeaderFields::fromDictionary(t.session->config.HTTPAdditionalHeaders());
+  HTTPHeaderFields fields;
+  {
+    std::lock_guard<std::mutex> lock(t.session->m);
+    fields = HTTPHeaderFields::fromDictionary(t.session->config.HTTPAdditionalHeaders());
+  }
   for (const auto& [n, v] : req.headerFields().fields()) fields.set(n, v);
   if (t.kind == URLSessionTask::Kind::Download && t.fileBytes > 0 && (t.resumeFrom || t.carriedOver) &&
       (!t.etag.empty() || !t.lastModified.empty())) {
@@ -936,6 +940,13 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
     Transfer* tr = held.get();
     TaskState& st = task->internalState();
     if (chosen) {
+      // A password given for one server does not go to another.
+      auto from = parseURL(tr->url);
+      auto to = parseURL(chosen->URLString());
+      if (!from || !to || from->host != to->host || from->port != to->port || from->scheme != to->scheme) {
+        st.basicCredential.reset();
+        st.basicAnswered = false;
+      }
       {
         std::lock_guard<std::mutex> lock(st.m);
         st.current = *chosen;

@@ -509,8 +509,10 @@ namespace {
 void begin(const std::shared_ptr<URLSessionTask>& task) {
   TaskState& t = task->internalState();
   SessionCore& core = *t.session;
+  URLSessionConfiguration config;
   {
     std::lock_guard<std::mutex> lock(core.m);
+    config = core.config;
     core.idle.erase(t.identifier);
     core.live[t.identifier] = task;
     if (!t.keepSession && !core.background()) t.keepSession = core.facade.lock();
@@ -523,10 +525,10 @@ void begin(const std::shared_ptr<URLSessionTask>& task) {
   t.activity = std::make_unique<ActivityToken>("URL task " + std::to_string(t.identifier) + ": " +
                                                req.logDescription());
   TimeInterval timeout = req.timeoutInterval();
-  if (!req.timeoutIntervalWasSet() || timeout <= 0) timeout = core.config.timeoutIntervalForRequest();
+  if (!req.timeoutIntervalWasSet() || timeout <= 0) timeout = config.timeoutIntervalForRequest();
   if (timeout <= 0) timeout = URLRequest::kDefaultTimeoutInterval;
   t.timeout = timeout;
-  t.resourceTimeout = core.config.timeoutIntervalForResource();
+  t.resourceTimeout = config.timeoutIntervalForResource();
 }
 
 }  // namespace
@@ -550,8 +552,13 @@ void URLSessionTask::resume() {
   const DeviceSettings device = DeviceSettings::current();
   ErrorPtr offline;
   const std::string url = s_->original.URLString();
+  bool sessionAllowsCellular;
+  {
+    std::lock_guard<std::mutex> lock(s_->session->m);
+    sessionAllowsCellular = s_->session->config.allowsCellularAccess();
+  }
   bool cellularRefused = device.network == NetworkKind::Cellular &&
-                         (!s_->original.allowsCellularAccess() || !s_->session->config.allowsCellularAccess());
+                         (!s_->original.allowsCellularAccess() || !sessionAllowsCellular);
   if (device.networkOverridden && (device.network == NetworkKind::None || cellularRefused))
     offline = detail::urlError(NSURLErrorNotConnectedToInternet, url, "The Internet connection appears to be offline.");
   bool invalidated;

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,5 +89,75 @@ inline int refusedPort() {
   ::close(fd);
   return ntohs(addr.sin_port);
 }
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Records what a download delegate is told.
+class DownloadRecorder : public ns::URLSessionDownloadDelegate {
+ public:
+  std::mutex m;
+  std::vector<std::string> events;
+  std::optional<std::string> content;  // of the finished file, read in the callback
+  std::string location;
+  ns::ErrorPtr error;
+  std::int64_t resumedAt = -1;
+  std::int64_t expectedTotal = -2;
+  std::atomic<std::int64_t> written{0};
+  std::atomic<bool> completed{false};
+  std::atomic<int> completions{0};
+  std::atomic<bool> allDelivered{false};
+
+  void note(std::string e) {
+    std::lock_guard<std::mutex> lock(m);
+    events.push_back(std::move(e));
+  }
+  std::vector<std::string> eventList() {
+    std::lock_guard<std::mutex> lock(m);
+    return events;
+  }
+  void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&,
+                                                         const std::string& path) override {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      location = path;
+      content = readFile(path);
+    }
+    note("finished");
+  }
+  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+      const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t total,
+      std::int64_t expected) override {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      expectedTotal = expected;
+    }
+    written = total;
+  }
+  void URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(const ns::URLSessionPtr&,
+                                                                    const ns::URLSessionDownloadTaskPtr&,
+                                                                    std::int64_t offset, std::int64_t) override {
+    std::lock_guard<std::mutex> lock(m);
+    resumedAt = offset;
+  }
+  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
+                                            ns::ErrorPtr e) override {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      error = e;
+    }
+    note("complete");
+    ++completions;
+    completed = true;
+  }
+  void URLSessionDidFinishEventsForBackgroundURLSession(const ns::URLSessionPtr& session) override {
+    note("all delivered " + session->configuration().identifier());
+    allDelivered = true;
+  }
+};
 
 }  // namespace urltest

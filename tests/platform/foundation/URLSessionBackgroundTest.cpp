@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -17,63 +15,7 @@ namespace {
 
 const char* kIdentifier = "com.corvane.test.backgroundsession";
 
-class BackgroundRecorder : public ns::URLSessionDownloadDelegate {
- public:
-  std::mutex m;
-  std::vector<std::string> events;
-  std::optional<std::string> content;
-  ns::ErrorPtr error;
-  std::atomic<std::int64_t> written{0};
-  std::atomic<bool> completed{false};
-  std::atomic<bool> allDelivered{false};
-  std::int64_t resumedAt = -1;
-
-  void note(std::string e) {
-    std::lock_guard<std::mutex> lock(m);
-    events.push_back(std::move(e));
-  }
-  void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&,
-                                                         const std::string& path) override {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    {
-      std::lock_guard<std::mutex> lock(m);
-      content = s.str();
-    }
-    note("finished");
-  }
-  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
-      const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t total,
-      std::int64_t) override {
-    written = total;
-  }
-  void URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(const ns::URLSessionPtr&,
-                                                                    const ns::URLSessionDownloadTaskPtr&,
-                                                                    std::int64_t offset, std::int64_t) override {
-    std::lock_guard<std::mutex> lock(m);
-    resumedAt = offset;
-  }
-  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
-                                            ns::ErrorPtr e) override {
-    {
-      std::lock_guard<std::mutex> lock(m);
-      error = e;
-    }
-    note("complete");
-    completed = true;
-  }
-  void URLSessionDidFinishEventsForBackgroundURLSession(const ns::URLSessionPtr& session) override {
-    note("all delivered " + session->configuration().identifier());
-    allDelivered = true;
-  }
-  std::vector<std::string> eventList() {
-    std::lock_guard<std::mutex> lock(m);
-    return events;
-  }
-};
-
-ns::URLSessionPtr backgroundSession(std::shared_ptr<BackgroundRecorder> d) {
+ns::URLSessionPtr backgroundSession(std::shared_ptr<DownloadRecorder> d) {
   auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kIdentifier);
   config.setTimeoutIntervalForRequest(300);
   return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, std::move(d), ns::DispatchQueue::main());
@@ -111,7 +53,7 @@ TEST(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
     std::vector<std::string> observed;
     ns::URLSession::setBackgroundEventsObserver([&](const std::string& id) { observed.push_back(id); });
 
-    auto first = std::make_shared<BackgroundRecorder>();
+    auto first = std::make_shared<DownloadRecorder>();
     unsigned long taskId = 0;
     {
       auto session = backgroundSession(first);
@@ -128,7 +70,7 @@ TEST(URLSessionBackgroundTest, UnfinishedTaskIsHandedToTheNextSessionObject) {
       EXPECT_EQ(observed, std::vector<std::string>{kIdentifier});
     }
 
-    auto second = std::make_shared<BackgroundRecorder>();
+    auto second = std::make_shared<DownloadRecorder>();
     auto session = backgroundSession(second);
     if (!answerWhileDetached) {
       auto downloads = downloadsOf(session);
@@ -157,7 +99,7 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   TestServer server;
   const std::string content = randomBytes(1024 * 1024 + 5, 33);
   server.putFile("/files/big.bin", content);
-  auto first = std::make_shared<BackgroundRecorder>();
+  auto first = std::make_shared<DownloadRecorder>();
   {
     auto hold = server.hold("/files/big.bin", "", 400000);
     auto session = backgroundSession(first);
@@ -169,7 +111,7 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   EXPECT_TRUE(pending(kIdentifier)) << "the sandbox still holds the task";
   server.clearRequests();
 
-  auto second = std::make_shared<BackgroundRecorder>();
+  auto second = std::make_shared<DownloadRecorder>();
   auto session = backgroundSession(second);
   waitUntil([&] { return second->allDelivered.load(); });
   EXPECT_EQ(second->error, nullptr);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -15,55 +13,6 @@ using corvane::test::TestServer;
 using namespace urltest;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class DownloadRecorder : public ns::URLSessionDownloadDelegate {
- public:
-  std::mutex m;
-  std::atomic<std::int64_t> written{0};
-  std::atomic<bool> completed{false};
-  std::atomic<int> completions{0};
-  std::optional<std::string> content;  // of the finished file, read in the callback
-  std::string location;
-  ns::ErrorPtr error;
-  std::int64_t resumedAt = -1;
-  std::int64_t expectedTotal = -2;
-
-  void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&,
-                                                         const std::string& path) override {
-    std::lock_guard<std::mutex> lock(m);
-    location = path;
-    content = readFile(path);
-  }
-  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
-      const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t total,
-      std::int64_t expected) override {
-    written = total;
-    std::lock_guard<std::mutex> lock(m);
-    expectedTotal = expected;
-  }
-  void URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(const ns::URLSessionPtr&,
-                                                                    const ns::URLSessionDownloadTaskPtr&,
-                                                                    std::int64_t offset, std::int64_t) override {
-    std::lock_guard<std::mutex> lock(m);
-    resumedAt = offset;
-  }
-  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
-                                            ns::ErrorPtr e) override {
-    {
-      std::lock_guard<std::mutex> lock(m);
-      error = e;
-    }
-    ++completions;
-    completed = true;
-  }
-};
 
 struct Fixture {
   TestServer server;
