@@ -11,12 +11,7 @@ ns::ErrorPtr rejected(long code, const std::string& description, const ns::HTTPU
   ns::Dictionary info;
   info.set(ns::NSLocalizedDescriptionKey, description);
   info.set(ns::NSURLErrorFailingURLStringErrorKey, response->URLString());
-  ns::Dictionary r;
-  r.set("statusCode", static_cast<long long>(response->statusCode()));
-  r.set("URL", response->URLString());
-  r.set("MIMEType", response->MIMEType());
-  r.set("headerFields", response->allHeaderFields());
-  info.set(kHTTPClientErrorResponseKey, std::move(r));
+  info.set(kHTTPClientErrorResponseKey, std::make_shared<HTTPResponseObject>(response));
   info.set(kHTTPClientErrorDataKey, data);
   return ns::Error::errorWithDomain_code_userInfo(kHTTPClientResponseSerializationErrorDomain, code,
                                                   std::move(info));
@@ -26,11 +21,8 @@ ns::ErrorPtr rejected(long code, const std::string& description, const ns::HTTPU
 
 ns::HTTPURLResponsePtr responseOfError(const ns::ErrorPtr& error) {
   if (!error) return nullptr;
-  const ns::Value& r = error->userInfo().get(kHTTPClientErrorResponseKey);
-  if (!r.isDictionary()) return nullptr;
-  return ns::HTTPURLResponse::initWithURL_statusCode_HTTPVersion_headerFields(
-      r["URL"].stringValue(), static_cast<long>(r["statusCode"].integerValue()), "HTTP/1.1",
-      r["headerFields"].dictionary());
+  auto held = error->userInfo().get(kHTTPClientErrorResponseKey).objectAs<HTTPResponseObject>();
+  return held ? held->response : nullptr;
 }
 
 std::shared_ptr<HTTPResponseSerializer> HTTPResponseSerializer::serializer() {

@@ -2,9 +2,9 @@
 // answer is accepted when its status is acceptable (200-299 unless set) and,
 // when it has a body, its MIME type is one of the acceptable content types
 // (any, unless set). A rejected answer gives an error that carries the
-// answer: under kHTTPClientErrorResponseKey a dictionary of it ("statusCode",
-// "URL", "MIMEType", "headerFields") and under kHTTPClientErrorDataKey its
-// body.
+// answer: under kHTTPClientErrorResponseKey the response (an
+// HTTPResponseObject; responseOfError() reads it) and under
+// kHTTPClientErrorDataKey its body.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/Value.h"
 
@@ -23,8 +24,15 @@ inline constexpr const char* kHTTPClientResponseSerializationErrorDomain =
 inline constexpr const char* kHTTPClientErrorResponseKey = "HTTPClientErrorResponseKey";
 inline constexpr const char* kHTTPClientErrorDataKey = "HTTPClientErrorDataKey";
 
-// The rejected answer an error carries (rebuilt from its user info), or
-// nullptr. Errors of the domain above: -1011 for the status, -1016 for the
+// The response as an error's user info holds it.
+class HTTPResponseObject : public ns::Object {
+ public:
+  explicit HTTPResponseObject(ns::HTTPURLResponsePtr r) : response(std::move(r)) {}
+  ns::HTTPURLResponsePtr response;
+  std::string className() const override { return "HTTPURLResponse"; }
+};
+
+// The rejected answer an error carries, or nullptr. Errors of the domain above: -1011 for the status, -1016 for the
 // content type or a body that cannot be decoded.
 ns::HTTPURLResponsePtr responseOfError(const ns::ErrorPtr& error);
 

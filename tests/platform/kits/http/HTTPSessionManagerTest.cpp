@@ -111,10 +111,10 @@ TEST(HTTPSessionManager, RejectedAnswerFailsWithTheResponseAndItsBody) {
     EXPECT_EQ(o.error->domain(), kHTTPClientResponseSerializationErrorDomain);
     EXPECT_EQ(o.error->code(), c.code);
     EXPECT_EQ(textOf(o.error->userInfo().get(kHTTPClientErrorDataKey)), c.body);
-    const ns::Value& response = o.error->userInfo().get(kHTTPClientErrorResponseKey);
-    EXPECT_EQ(response["statusCode"].integerValue(), c.status);
+    EXPECT_TRUE(o.error->userInfo().get(kHTTPClientErrorResponseKey).isObject());
     ASSERT_TRUE(responseOfError(o.error));
     EXPECT_EQ(responseOfError(o.error)->statusCode(), c.status);
+    EXPECT_EQ(responseOfError(o.error)->URLString(), server.url(c.resource));
     ASSERT_TRUE(o.task);
     EXPECT_EQ(ns::asHTTPURLResponse(o.task->response())->statusCode(), c.status);
   }
