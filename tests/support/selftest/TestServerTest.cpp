@@ -278,6 +278,15 @@ TEST(TestServer, FaultsDropFailAndBasicAuth) {
   EXPECT_EQ(failed->status, 503);
   EXPECT_EQ(text::parseJSON(failed->body)["errcode"].integerValue(), 503000);
 
+  // A slow answer still arrives whole, in the chunks it was cut into.
+  server.clearFaults();
+  server.answerSlowly("/user", "get", 3, std::chrono::milliseconds(1));
+  RawConnection slow(server.port());
+  slow.send("POST /api/v1/user?method=get HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  std::string raw = slow.readToEnd();
+  EXPECT_EQ(text::parseJSON(body(raw))["name"].stringValue(), "alice");
+  EXPECT_NE(raw.find("Content-Length: 16"), std::string::npos) << raw;
+
   server.clearFaults();
   server.putFile("/secret/a.txt", "s");
   server.requireBasicAuth("/secret/", "u", "p", "Files");
