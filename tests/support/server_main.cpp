@@ -5,18 +5,21 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: corvane-test-server [--https] [--server-version V] [--password P]\n"
-               "                           [--prefix /v1] [--ignore-stdin]\n"
+               "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
+               "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
+               "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
+               "                 (PEM) there, for the client to trust\n"
                "  --password P   password of the seeded user \"alice\" (default: the test\n"
                "                 fixture value %s)\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n",
@@ -28,6 +31,7 @@ void usage() {
 int main(int argc, char** argv) {
   corvane::test::TestCorvaneOptions options;
   bool ignoreStdin = false;
+  std::string caFile;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -45,6 +49,8 @@ int main(int argc, char** argv) {
       options.alicePassword = value();
     } else if (a == "--prefix") {
       options.prefix = value();
+    } else if (a == "--ca-file") {
+      caFile = value();
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else {
@@ -54,6 +60,11 @@ int main(int argc, char** argv) {
   }
   try {
     corvane::test::TestCorvane corvane(options);
+    if (!caFile.empty()) {
+      std::ofstream out(caFile, std::ios::binary | std::ios::trunc);
+      out << corvane::test::sharedTestCA().certificatePem();
+      if (!out) throw std::runtime_error("cannot write " + caFile);
+    }
     std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
     std::fflush(stdout);
     if (ignoreStdin) {
