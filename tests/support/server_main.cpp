@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
       caFile = value();
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
+    } else if (a == "--help") {
+      usage();
+      return 0;
     } else {
       usage();
       return 2;
