@@ -1123,7 +1123,7 @@ void cancelTask(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error,
                 std::function<void(std::optional<Data>)> resumeDataHandler) {
   TaskState& t = task->internalState();
   if (t.finished) {
-    if (resumeDataHandler) t.session->deliver([resumeDataHandler](const URLSessionPtr&) { resumeDataHandler(std::nullopt); });
+    if (resumeDataHandler) DispatchQueue::global()->async([resumeDataHandler] { resumeDataHandler(std::nullopt); });
     return;
   }
   t.resumeDataHandler = std::move(resumeDataHandler);

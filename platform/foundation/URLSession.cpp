@@ -591,8 +591,8 @@ void cancelWith(const std::shared_ptr<URLSessionTask>& self, std::function<void(
   {
     std::lock_guard<std::mutex> lock(t.m);
     if (t.state == NSURLSessionTaskStateCompleted || t.state == NSURLSessionTaskStateCanceling) {
-      if (handler)
-        t.session->deliver([handler](const URLSessionPtr&) { handler(std::nullopt); });
+      // Nothing to resume; the session may be gone already.
+      if (handler) DispatchQueue::global()->async([handler] { handler(std::nullopt); });
       return;
     }
     t.state = NSURLSessionTaskStateCanceling;

@@ -202,6 +202,8 @@ TEST(URLSessionTest, TransportFailuresMapToTheirCodes) {
       {"dropped without an answer", server.urlForPath("/ping"), ns::NSURLErrorNetworkConnectionLost},
       {"not a URL", "http://127.0.0.1:1/a b", ns::NSURLErrorBadURL},
       {"not http", "ftp://127.0.0.1/x", ns::NSURLErrorUnsupportedURL},
+      {"TLS to a plain server", "https://127.0.0.1:" + std::to_string(server.port()) + "/ping",
+       ns::NSURLErrorSecureConnectionFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,4 +409,51 @@ TEST(URLSessionTest, LogShowsMethodHostPathAndStatusButNeverTheQuery) {
     if (l.find("GET 127.0.0.1:" + std::to_string(server.port()) + "/dir 200") != std::string::npos) sawLine = true;
   }
   EXPECT_TRUE(sawLine);
+}
+
+TEST(URLSessionTest, InvalidateAndCancelEndsTasksThenTellsTheDelegate) {
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{});
+  auto hold = server.hold("/dir", "list");
+  class Invalidation : public RecordingDelegate {
+   public:
+    std::atomic<bool> invalid{false};
+    void URLSession_didBecomeInvalidWithError(const ns::URLSessionPtr&, ns::ErrorPtr) override {
+      note("invalid");
+      invalid = true;
+    }
+  };
+  auto d = std::make_shared<Invalidation>();
+  auto session = delegateSession(d);
+  session->dataTaskWithRequest(ns::URLRequest(server.url("/dir", "list")))->resume();
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+  session->invalidateAndCancel();
+  waitUntil([&] { return d->invalid.load(); });
+  EXPECT_EQ(d->shape(), (std::vector<std::string>{"complete", "invalid"}));
+  EXPECT_EQ(d->error->code(), ns::NSURLErrorCancelled);
+  EXPECT_EQ(session->delegate(), nullptr) << "an invalidated session lets its delegate go";
+  // A task made afterwards ends at once.
+  auto r = runData(session, ns::URLRequest(server.url("/dir", "list")));
+  EXPECT_EQ(r->code(), ns::NSURLErrorCancelled);
+  hold.release();
+}
+
+TEST(URLSessionTest, DataDelegateCanRefuseTheResponse) {
+  TestServer server;
+  server.putFile("/files/x.bin", randomBytes(100000));
+  class Refusing : public RecordingDelegate {
+   public:
+    void URLSession_dataTask_didReceiveResponse_completionHandler(
+        const ns::URLSessionPtr& s, const ns::URLSessionDataTaskPtr& t, const ns::URLResponsePtr& r,
+        std::function<void(ns::URLSessionResponseDisposition)> handler) override {
+      RecordingDelegate::URLSession_dataTask_didReceiveResponse_completionHandler(s, t, r, [](auto) {});
+      handler(ns::NSURLSessionResponseCancel);
+    }
+  };
+  auto d = std::make_shared<Refusing>();
+  delegateSession(d)->dataTaskWithRequest(ns::URLRequest(server.urlForPath("/files/x.bin")))->resume();
+  waitUntil([&] { return d->completed.load(); });
+  EXPECT_EQ(d->shape(), (std::vector<std::string>{"response 200", "complete"}));
+  EXPECT_EQ(d->error->code(), ns::NSURLErrorCancelled);
+  EXPECT_TRUE(d->receivedText().empty());
 }
