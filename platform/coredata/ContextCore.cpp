@@ -450,10 +450,23 @@ void ContextCore::setLink(ManagedObject* o, const RelationshipDescription& r, Ma
   st.linkChanged[i] = 1;
   markUpdated(o);
   if (inverse) {
-    invalidateInverse(old, r);
-    touch(old);
-    invalidateInverse(target, r);
-    touch(target);
+    // Known inverses follow at once, so that building a tree never has to
+    // work them out again.
+    const std::uint64_t serial = st.serial;
+    if (old) {
+      if (auto& cache = old->state_->related[inverse->index()])
+        cache->erase(std::remove(cache->begin(), cache->end(), serial), cache->end());
+      touch(old);
+    }
+    if (target) {
+      if (auto& cache = target->state_->related[inverse->index()]) {
+        if (!inverse->isToMany())
+          *cache = {serial};
+        else if (std::find(cache->begin(), cache->end(), serial) == cache->end())
+          cache->push_back(serial);
+      }
+      touch(target);
+    }
   }
 }
 
@@ -616,6 +629,9 @@ std::shared_ptr<ManagedObject> ContextCore::insertNew(std::string_view entityNam
     st.values[a->index()] = valueForAttribute(*a, a->defaultValue());
     st.valueChanged[a->index()] = st.values[a->index()].isNil() ? 0 : 1;
   }
+  // Nothing points at a new record yet.
+  for (const auto& r : e->relationships())
+    if (!r->storesForeignKey()) st.related[r->index()].emplace();
   inserted_.insert(st.serial);
   changed_[e].insert(st.serial);
   return object;
@@ -965,8 +981,12 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   }
 
   ChangeSet changes;
-  std::map<std::uint64_t, long> insertIndex;
+  std::unordered_map<std::uint64_t, long> insertIndex;
   std::vector<std::shared_ptr<ManagedObject>> inserts, updates, touchedOnly, deletes;
+  insertIndex.reserve(inserted_.size());
+  inserts.reserve(inserted_.size());
+  changes.inserts.reserve(inserted_.size());
+  changes.updates.reserve(updated_.size());
   for (std::uint64_t serial : inserted_) {
     insertIndex[serial] = static_cast<long>(inserts.size());
     inserts.push_back(get(serial)->shared_from_this());
@@ -989,6 +1009,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
     const ObjectState& st = *o->state_;
     InsertOp op;
     op.entity = st.entity;
+    op.attributes.reserve(st.values.size());
     for (const auto& a : st.entity->attributes()) {
       ns::ErrorPtr e;
       auto v = sqlValue(*a, st.values[a->index()], &e);

@@ -47,8 +47,12 @@ std::string Expression::description() const {
       return name_;
     case Kind::Variable:
       return "$" + name_;
-    case Kind::ObjectID:
-      return "<" + id_.description() + ">";
+    case Kind::ObjectID: {
+      std::string out = "<";
+      out += id_.description();
+      out += ">";
+      return out;
+    }
     case Kind::Constant:
       if (value_.isNilOrNull()) return "nil";
       if (value_.isString()) return "\"" + value_.string() + "\"";
@@ -250,7 +254,9 @@ std::string Predicate::predicateFormat() const {
       std::string out;
       for (const auto& child : node_->children) {
         if (!out.empty()) out += kind() == Kind::And ? " AND " : " OR ";
-        out += "(" + child.predicateFormat() + ")";
+        out += "(";
+        out += child.predicateFormat();
+        out += ")";
       }
       return out.empty() ? (kind() == Kind::And ? "TRUEPREDICATE" : "FALSEPREDICATE") : out;
     }

@@ -211,7 +211,8 @@ class Compiler {
   std::string join(const std::string& prefix, const std::string& from, const RelationshipDescription& r) {
     auto it = joinByPrefix_.find(prefix);
     if (it != joinByPrefix_.end()) return q_.joins[it->second].alias;
-    std::string alias = "t" + std::to_string(q_.joins.size() + 1);
+    std::string alias = "t";
+    alias += std::to_string(q_.joins.size() + 1);
     const EntityDescription* dest = r.destinationEntity();
     std::string table = quoteName(dest->name());
     if (r.storesForeignKey()) {
@@ -314,7 +315,7 @@ class Compiler {
         if (!v.isNilOrNull()) c.constants.push_back(std::move(v));
       }
       if (c.constants.empty()) {
-        sql = "0";
+        sql.assign(1, '0');
         return true;
       }
       sql = "(" + lhs + " IN (";
