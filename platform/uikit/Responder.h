@@ -1,10 +1,12 @@
 // The responder chain: touches and the first responder (the text input that
-// has the keyboard). Views and controllers are responders.
+// has the keyboard). Views and controllers are responders, and objects a
+// value can carry (screens travel in parameter dictionaries).
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/uikit/Geometry.h"
 
 namespace ui {
@@ -42,7 +44,7 @@ class Event {
   TouchSet touches_;
 };
 
-class Responder : public std::enable_shared_from_this<Responder> {
+class Responder : public ns::Object, public std::enable_shared_from_this<Responder> {
  public:
   virtual ~Responder() = default;
 
