@@ -1,0 +1,85 @@
+// The module router as the program uses it: the router's shared instance
+// with typed wrappers for the targets' actions. Every call makes a fresh
+// target (the cache flag is NO); a target or action that does not exist
+// gives nothing, 0 or NO.
+//
+// Wrapper kinds:
+//  - screen creators (Action_<action>): the result when it is a screen of
+//    the kind required, otherwise nothing;
+//  - class queries (Action_<screen class>Type): the class, or nothing;
+//  - commands on a screen (Action_<Verb>_<screen class>): the parameters
+//    carry the screen under "crl"; nothing comes back;
+//  - typed wrappers (<Module>_<Verb>): a dictionary made from the arguments
+//    under fixed keys (see RouterParameters.h for the null placeholder and
+//    booleans); the result as the action gives it.
+//
+// The targets themselves (Target_<target> classes) live with the screens
+// and register with kit::Router at start-up.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+#include "platform/kits/router/ClassToken.h"
+#include "platform/kits/router/Router.h"
+#include "platform/uikit/ViewController.h"
+
+class ModuleRouter {
+ public:
+  static ModuleRouter& sharedInstance();
+
+  // ---- target "PXDDocumentModule": folder lists and search
+  std::shared_ptr<ui::ViewController> Action_PXDCategoryTableViewController(const ns::Value& params = {});
+  kit::ClassTokenPtr Action_PXDCategoryTableViewControllerType(const ns::Value& params = {});
+  std::shared_ptr<ui::ViewController> Action_PXDCategorySearchViewController(const ns::Value& params = {});
+  kit::ClassTokenPtr Action_PXDCategorySearchViewControllerType(const ns::Value& params = {});
+  void Action_ReloadDataWithOutNet_PXDCategoryTableViewController(const ns::Value& params);
+  void Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController(const ns::Value& params);
+  void Action_AddOneCellRowForUploadedFile_PXDCategoryTableViewController(const ns::Value& params);
+  void Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController(const ns::Value& params);
+
+  // ---- target "PXDRecent": the frequently-used tab and its pages
+  ns::Value PXDUpdates_VC();
+  ns::Value PXDRecentFiles_VC();
+  void PXDRecentFiles_ReloadWhenViewAppearWithVC(const std::shared_ptr<ns::Object>& viewController);
+  ns::Value PXDFavorite_VC();
+  void PXDFavorite_LocalRefreshFileWithVC(const std::shared_ptr<ns::Object>& viewController);
+  // A missing entry travels as the null placeholder.
+  void PXDFavorite_ShowThumbnailAndStartNext(const std::shared_ptr<ns::Object>& docRelation);
+
+  // ---- target "PersonalModule": settings, language, messages, recycle-bin search
+  std::shared_ptr<ui::ViewController> Action_PXDSettingController(const ns::Value& params = {});
+  std::shared_ptr<ui::ViewController> Action_PXDLanguageSettingController(const ns::Value& params = {});
+  std::shared_ptr<ui::ViewController> Action_PXDMessageNotificationController(const ns::Value& params = {});
+  kit::ClassTokenPtr Action_PXDRecycleSearchControllerType(const ns::Value& params = {});
+
+  // ---- single-action targets
+  // "SettingModule"
+  std::shared_ptr<ui::ViewController> Action_PXDDetailSettingController(const ns::Value& params = {});
+  // "HelpModule"
+  std::shared_ptr<ui::ViewController> Action_PXDQuickEnterPreviewViewController(const ns::Value& params = {});
+  // "PXDLogin": the boolean under "isAnimation", the hand-over dictionary
+  // under "thirdAuth" (left out when not given).
+  ns::Value PXDLogin_VCWithAnimation_thirdAuth(bool isAnimation, const ns::Value& thirdAuth);
+  // "PXDChangePassword": no dictionary.
+  ns::Value PXDChangePassword_Init();
+
+  // ---- the calls every wrapper is made of
+  // Target and action by name, cache flag NO.
+  ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);
+  // The result when it is a T, else nothing.
+  template <class T>
+  std::shared_ptr<T> performForObject(std::string_view target, std::string_view action, const ns::Value& params) {
+    return perform(target, action, params).objectAs<T>();
+  }
+  kit::ClassTokenPtr performForClass(std::string_view target, std::string_view action, const ns::Value& params) {
+    return performForObject<kit::ClassToken>(target, action, params);
+  }
+  void performCommand(std::string_view target, std::string_view action, const ns::Value& params) {
+    perform(target, action, params);
+  }
+
+ private:
+  kit::Router& router_ = kit::Router::sharedInstance();
+};
