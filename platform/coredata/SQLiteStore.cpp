@@ -331,7 +331,7 @@ bool SQLiteStore::execute(const std::string& sql, ns::ErrorPtr* error, long fail
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
   sqlite3_free(message);
   if (rc == SQLITE_OK) return true;
-  if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : failCode, rc, "the store refused a change", db_, path_);
+  failed(rc, failCode, "the store refused a change", error);
   return false;
 }
 
@@ -345,7 +345,7 @@ sqlite3_stmt* SQLiteStore::statement(const std::string& sql, ns::ErrorPtr* error
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
   if (rc != SQLITE_OK) {
-    if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : failCode, rc, "the store cannot run a query", db_, path_);
+    failed(rc, failCode, "the store cannot run a query", error);
     return nullptr;
   }
   statements_.emplace(sql, s);
@@ -354,7 +354,7 @@ sqlite3_stmt* SQLiteStore::statement(const std::string& sql, ns::ErrorPtr* error
 
 bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error) {
   auto openFailed = [&](int rc, const std::string& what) {
-    if (error) *error = sqliteError(openFailureCode(rc), rc, what, db_, path_);
+    failed(rc, StoreOpenError, what, error);
     return false;
   };
   // The first statements read the file: a damaged one shows here.
@@ -529,6 +529,10 @@ bool SQLiteStore::prepareSchema(const StoreOptions& options, ns::ErrorPtr* error
   return true;
 }
 
+void SQLiteStore::failed(int rc, long code, const std::string& what, ns::ErrorPtr* error) {
+  if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : code, rc, what, db_, path_);
+}
+
 bool SQLiteStore::readRow(sqlite3_stmt* s, const EntityDescription& entity, std::size_t extras, StoredRow& row) {
   const Layout& l = layout(entity);
   row.pk = sqlite3_column_int64(s, 0);
@@ -571,7 +575,7 @@ bool SQLiteStore::fetchRows(const CompiledQuery& q, std::size_t limit, std::size
     readRow(s, *q.entity, extras, rows.back());
   }
   if (rc != SQLITE_DONE) {
-    if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : StoreIOError, rc, "cannot fetch " + q.entity->name(), db_, path_);
+    failed(rc, StoreIOError, "cannot fetch " + q.entity->name(), error);
     rows.clear();
     return false;
   }
@@ -589,10 +593,32 @@ bool SQLiteStore::countRows(const CompiledQuery& q, std::int64_t& count, ns::Err
   for (const auto& v : q.bindings) bindValue(s, i++, v);
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW) {
-    if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : StoreIOError, rc, "cannot count " + q.entity->name(), db_, path_);
+    failed(rc, StoreIOError, "cannot count " + q.entity->name(), error);
     return false;
   }
   count = sqlite3_column_int64(s, 0);
+  return true;
+}
+
+bool SQLiteStore::eachKeyChunk(const std::string& head, const std::vector<std::int64_t>& keys,
+                               const std::function<void(sqlite3_stmt*)>& row, const std::string& what,
+                               ns::ErrorPtr* error) {
+  for (std::size_t start = 0; start < keys.size(); start += kChunk) {
+    std::size_t n = std::min(kChunk, keys.size() - start);
+    std::string sql = head + " IN (";
+    for (std::size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
+    sql += ")";
+    sqlite3_stmt* s = statement(sql, error, StoreIOError);
+    if (!s) return false;
+    Use use{s};
+    for (std::size_t i = 0; i < n; ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), keys[start + i]);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
+    if (rc != SQLITE_DONE) {
+      failed(rc, StoreIOError, what, error);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -600,48 +626,21 @@ bool SQLiteStore::rootKeysReaching(const CompiledQuery& q, const std::string& al
                                    const std::vector<std::int64_t>& keys, std::vector<std::int64_t>& out,
                                    ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
-  for (std::size_t start = 0; start < keys.size(); start += kChunk) {
-    std::size_t n = std::min(kChunk, keys.size() - start);
-    std::string sql = "SELECT t0._pk " + q.from + " WHERE " + alias + "._pk IN (";
-    for (std::size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
-    sql += ")";
-    sqlite3_stmt* s = statement(sql, error, StoreIOError);
-    if (!s) return false;
-    Use use{s};
-    for (std::size_t i = 0; i < n; ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), keys[start + i]);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(sqlite3_column_int64(s, 0));
-    if (rc != SQLITE_DONE) {
-      if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : StoreIOError, rc, "cannot fetch " + q.entity->name(), db_, path_);
-      return false;
-    }
-  }
-  return true;
+  return eachKeyChunk(
+      "SELECT t0._pk " + q.from + " WHERE " + alias + "._pk", keys,
+      [&](sqlite3_stmt* s) { out.push_back(sqlite3_column_int64(s, 0)); }, "cannot fetch " + q.entity->name(), error);
 }
 
 bool SQLiteStore::loadRows(const EntityDescription& entity, const std::vector<std::int64_t>& keys,
                            std::vector<StoredRow>& rows, ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
-  for (std::size_t start = 0; start < keys.size(); start += kChunk) {
-    std::size_t n = std::min(kChunk, keys.size() - start);
-    std::string sql = "SELECT " + layout(entity).columns + " FROM " + quoteName(entity.name()) + " t0 WHERE t0._pk IN (";
-    for (std::size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
-    sql += ")";
-    sqlite3_stmt* s = statement(sql, error, StoreIOError);
-    if (!s) return false;
-    Use use{s};
-    for (std::size_t i = 0; i < n; ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), keys[start + i]);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      rows.emplace_back();
-      readRow(s, entity, 0, rows.back());
-    }
-    if (rc != SQLITE_DONE) {
-      if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : StoreIOError, rc, "cannot read " + entity.name(), db_, path_);
-      return false;
-    }
-  }
-  return true;
+  return eachKeyChunk(
+      "SELECT " + layout(entity).columns + " FROM " + quoteName(entity.name()) + " t0 WHERE t0._pk", keys,
+      [&](sqlite3_stmt* s) {
+        rows.emplace_back();
+        readRow(s, entity, 0, rows.back());
+      },
+      "cannot read " + entity.name(), error);
 }
 
 bool SQLiteStore::relatedKeys(const RelationshipDescription& keyHolder, std::int64_t target,
@@ -656,7 +655,7 @@ bool SQLiteStore::relatedKeys(const RelationshipDescription& keyHolder, std::int
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(sqlite3_column_int64(s, 0));
   if (rc != SQLITE_DONE) {
-    if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : StoreIOError, rc, "cannot read " + keyHolder.name(), db_, path_);
+    failed(rc, StoreIOError, "cannot read " + keyHolder.name(), error);
     return false;
   }
   return true;
@@ -667,7 +666,7 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
   outcome = SaveOutcome();
   if (!execute("BEGIN IMMEDIATE", error, SaveFailedError)) return false;
   auto fail = [&](int rc, const std::string& what) {
-    if (error) *error = sqliteError(isCorruption(rc) ? StoreCorruptError : SaveFailedError, rc, what, db_, path_);
+    failed(rc, SaveFailedError, what, error);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     outcome = SaveOutcome();
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,6 +104,11 @@ class SQLiteStore {
   bool prepareSchema(const StoreOptions& options, ns::ErrorPtr* error);
   sqlite3_stmt* statement(const std::string& sql, ns::ErrorPtr* error, long failCode);
   bool readRow(sqlite3_stmt* s, const EntityDescription& entity, std::size_t extras, StoredRow& row);
+  // The error of a failed statement; a damaged file always says so.
+  void failed(int rc, long code, const std::string& what, ns::ErrorPtr* error);
+  // Runs "head IN (?, ...)" over the keys, a chunk at a time.
+  bool eachKeyChunk(const std::string& head, const std::vector<std::int64_t>& keys,
+                    const std::function<void(sqlite3_stmt*)>& row, const std::string& what, ns::ErrorPtr* error);
   bool execute(const std::string& sql, ns::ErrorPtr* error, long failCode);
   const Layout& layout(const EntityDescription& entity) const;
 

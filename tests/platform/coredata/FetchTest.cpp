@@ -65,7 +65,7 @@ std::vector<Case> predicateCases() {
        {"/", "/", "gns://F", "gns://F/1", "gns://F/3", "gns://F/4", "gns://F/5", "gns://F/6", "gns://F/7", "gns://F/8",
         "gns://F/9"}},
       {"NOT of an ordering with a missing value does not hold",
-       !(size < 5) && size > 0,
+       !(size < 5),
        {"gns://F/1", "gns://F/4", "gns://F/5", "gns://F/6"}},
       {"BEGINSWITH", name.beginsWith("file"), {"gns://F/1", "gns://F/2"}},
       {"BEGINSWITH[c]", name.beginsWith("FILE", ci), {"gns://F/1", "gns://F/2", "gns://F/3"}},
