@@ -1,14 +1,18 @@
 #include "common/NSString+URLEncode.h"
 
+#include <charconv>
+
 #include "platform/foundation/URL.h"
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte of the two hexadecimal digits at text[at], or nothing.
+std::optional<std::uint8_t> escapedByte(std::string_view text, std::size_t at) {
+  if (at + 2 > text.size()) return std::nullopt;
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + 2, value, 16);
+  if (ec != std::errc() || end != text.data() + at + 2) return std::nullopt;
+  return static_cast<std::uint8_t>(value);
 }
 
 }  // namespace
@@ -52,11 +56,9 @@ std::optional<std::string> URLDecodeUsingEncoding(std::string_view text, ns::Enc
       out += text[i];
       continue;
     }
-    if (i + 2 >= text.size()) return std::nullopt;
-    int hi = hexValue(text[i + 1]);
-    int lo = hexValue(text[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    run.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    auto byte = escapedByte(text, i + 1);
+    if (!byte) return std::nullopt;
+    run.push_back(*byte);
     i += 2;
   }
   if (!flush()) return std::nullopt;
