@@ -106,14 +106,17 @@ TEST(URLConnectionTest, SynchronousSendIsBoundedByTheRequestTimeOut) {
   auto hold = server.hold("/dir", "list");
   std::atomic<bool> done{false};
   ns::ErrorPtr error;
-  std::thread sender([&] {
+  // The sending thread is outside the queues: it tells the process it is busy.
+  auto busy = std::make_shared<ns::ActivityToken>("sending thread");
+  std::thread sender([&, busy]() mutable {
     ns::URLRequest request(server.url("/dir", "list"));
     request.setTimeoutInterval(7);
     ns::URLConnection::sendSynchronousRequest_returningResponse_error(request, nullptr, &error);
     done = true;
-    ns::DispatchQueue::main()->async([] {});
+    busy.reset();
   });
-  ASSERT_TRUE(hold.waitUntilHeld(1));
+  busy.reset();
+  EXPECT_TRUE(hold.waitUntilHeld(1));
   ns::Clock::advance(6);
   EXPECT_FALSE(done.load());
   ns::Clock::advance(2);
