@@ -1,41 +1,194 @@
-// The headless front of the application.
+// The headless front of the application: sets up the simulated device, starts
+// the application and applies automation commands from a script or standard
+// input, printing what they print (the screen tree for "dump").
+//
+// Scripted runs use the virtual clock, so "wait 2" is instant and every run
+// of a script comes out the same.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/StartAppDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Automation.h"
 
 namespace {
-void usage() {
-  std::fprintf(stderr, "usage: corvane [--home DIR] [--resources DIR] [--script FILE]\n");
-}
-}  // namespace
 
-int main(int argc, char** argv) {
+constexpr const char* kUsage =
+    "usage: corvane [options]\n"
+    "  --home DIR          the application's sandbox (its home folder)\n"
+    "  --resources DIR     the application package (default: the resources folder)\n"
+    "  --device phone|pad  the simulated device (default: phone)\n"
+    "  --size WxH          screen size in points (default: 375x667 phone, 768x1024 pad)\n"
+    "  --scale N           screen scale 1, 2 or 3 (default: 2)\n"
+    "  --language TAG      the device's language, e.g. zh-Hans-CN or en-US\n"
+    "  --script FILE       commands to run (default: standard input)\n"
+    "commands, one a line ('#' starts a comment):\n"
+    "  tap Q | doubletap Q | longpress Q | swipe Q DIR | pan Q DX DY\n"
+    "  type [Q] TEXT | delete Q [N] | return [Q] | hidekeyboard | back\n"
+    "  toggle Q | segment Q INDEX-OR-TITLE | slide Q VALUE | scroll Q DX DY | link Q URL\n"
+    "  pick TITLE | wait SECONDS | open URL | background | foreground\n"
+    "  dump | png FILE | expect Q | absent Q | quit\n"
+    "  Q is a text, text:TEXT, id:IDENTIFIER, tag:N, class:NAME[#N] or path:0/1/2\n";
+
+struct Options {
+  std::string home;
+  std::string resources;
+  ns::Idiom idiom = ns::Idiom::Phone;
+  std::optional<std::pair<double, double>> size;
+  double scale = 2;
+  std::string language;
   std::string script;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "corvane: %s\n%s", message.c_str(), kUsage);
+  std::exit(2);
+}
+
+double positiveNumber(const std::string& text, const char* what) {
+  try {
+    std::size_t used = 0;
+    double v = std::stod(text, &used);
+    if (used == text.size() && v > 0 && v < 100000) return v;
+  } catch (const std::exception&) {
+  }
+  fail(std::string(what) + " must be a positive number, not '" + text + "'");
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "corvane: %s needs a value\n", name);
-        std::exit(2);
-      }
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) fail(a + " needs a value");
       return argv[++i];
     };
     if (a == "--home") {
-      ns::Sandbox::setHome(value("--home"));
+      o.home = value();
     } else if (a == "--resources") {
-      value("--resources");
+      o.resources = value();
+    } else if (a == "--device") {
+      std::string d = value();
+      if (d == "phone")
+        o.idiom = ns::Idiom::Phone;
+      else if (d == "pad")
+        o.idiom = ns::Idiom::Pad;
+      else
+        fail("the device is phone or pad, not '" + d + "'");
+    } else if (a == "--size") {
+      std::string s = value();
+      auto x = s.find('x');
+      if (x == std::string::npos) fail("the size is WIDTHxHEIGHT, not '" + s + "'");
+      o.size = {positiveNumber(s.substr(0, x), "the width"), positiveNumber(s.substr(x + 1), "the height")};
+    } else if (a == "--scale") {
+      std::string s = value();
+      if (s != "1" && s != "2" && s != "3") fail("the scale is 1, 2 or 3, not '" + s + "'");
+      o.scale = positiveNumber(s, "the scale");
+    } else if (a == "--language") {
+      o.language = value();
+      if (o.language.empty()) fail("the language cannot be empty");
     } else if (a == "--script") {
-      script = value("--script");
+      o.script = value();
     } else if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
+      std::fputs(kUsage, stdout);
+      std::exit(0);
     } else {
-      usage();
-      return 2;
+      fail("unknown option '" + a + "'");
     }
   }
-  std::printf("corvane: home %s\n", ns::Sandbox::home().c_str());
-  return 0;
+  return o;
+}
+
+void setUpDevice(const Options& o) {
+  ns::DeviceSettings s = ns::DeviceSettings::current();
+  s.idiom = o.idiom;
+  if (o.idiom == ns::Idiom::Pad) s.model = "iPad";
+  auto size = o.size.value_or(o.idiom == ns::Idiom::Pad ? std::pair{768.0, 1024.0} : std::pair{375.0, 667.0});
+  s.screenWidth = size.first;
+  s.screenHeight = size.second;
+  s.screenScale = o.scale;
+  if (!o.language.empty()) s.languages = {o.language};
+  ns::DeviceSettings::set(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o = parse(argc, argv);
+  // Before anything is scheduled.
+  ns::Clock::useVirtualClock();
+
+  if (!o.home.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.home, ec);
+    if (!std::filesystem::is_directory(o.home)) fail("cannot use '" + o.home + "' as the home folder");
+    ns::Sandbox::setHome(o.home);
+  }
+  if (!o.resources.empty()) {
+    if (!std::filesystem::is_directory(o.resources)) fail("no package folder at '" + o.resources + "'");
+    ns::Bundle::setMainBundlePath(o.resources);
+  }
+  setUpDevice(o);
+
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  std::string source = "<stdin>";
+  if (!o.script.empty()) {
+    file.open(o.script);
+    if (!file) fail("cannot read the script '" + o.script + "'");
+    in = &file;
+    source = o.script;
+  }
+
+  auto delegate = ui::makeApplicationDelegate("AppDelegate");
+  if (!delegate) delegate = corvane::makeStartAppDelegate();
+  auto& app = ui::Application::sharedApplication();
+  app.setDelegate(delegate);
+  int status = 0;
+  try {
+    app.launch();
+    ui::Automation::finishAnimations();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvane: the application failed to start: %s\n", e.what());
+    return 1;
+  }
+
+  std::string line;
+  int number = 0;
+  while (std::getline(*in, line)) {
+    ++number;
+    auto first = line.find_first_not_of(" \t\r");
+    auto last = line.find_last_not_of(" \t\r");
+    if (first != std::string::npos && line.substr(first, last - first + 1) == "quit") break;
+    try {
+      std::string out = ui::Automation::runCommand(line);
+      std::fputs(out.c_str(), stdout);
+      std::fflush(stdout);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "corvane: %s:%d: %s\n", source.c_str(), number, e.what());
+      // A script stops at its first failing step; a person typing goes on.
+      if (!o.script.empty()) {
+        status = 1;
+        break;
+      }
+    }
+  }
+  try {
+    app.terminate();
+    ui::Automation::settle();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvane: while closing: %s\n", e.what());
+    status = 1;
+  }
+  return status;
 }

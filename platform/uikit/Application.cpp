@@ -353,9 +353,14 @@ std::vector<std::shared_ptr<Window>> Application::visibleWindows() const {
 }
 
 void Application::makeKey(const std::shared_ptr<Window>& window) {
-  if (!window || window == keyboardWindow_) return;
+  if (window && window == keyboardWindow_) return;
   auto old = keyWindow_.lock();
   if (old == window) return;
+  if (!window) {
+    keyWindow_.reset();
+    if (old) old->resignKeyWindow();
+    return;
+  }
   registerWindow(window);
   keyWindow_ = window;
   if (old) old->resignKeyWindow();

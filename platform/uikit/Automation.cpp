@@ -312,19 +312,23 @@ Point middleOf(const View& v) {
   return {b.midX(), b.midY()};
 }
 
-bool recognizeOn(const std::shared_ptr<GestureRecognizer>& g, const ViewPtr& touched, GestureRecognizerState state) {
+// The finger goes down at the middle of what the person pointed at; the
+// touch belongs to the view that takes it.
+Point fingerOn(const View& pointed) { return pointed.convertPoint_toView(middleOf(pointed), nullptr); }
+
+bool recognizeOn(const std::shared_ptr<GestureRecognizer>& g, const ViewPtr& touched, Point inWindow,
+                 GestureRecognizerState state) {
   auto host = g->view();
   if (!host) return false;
-  Point p = host->convertPoint_fromView(touched->convertPoint_toView(middleOf(*touched), nullptr), nullptr);
+  Point p = host->convertPoint_fromView(inWindow, nullptr);
   if (auto d = g->delegate().lock()) {
-    Touch t(touched, touched->convertPoint_toView(middleOf(*touched), nullptr));
+    Touch t(touched, inWindow);
     if (!d->gestureRecognizer_shouldReceiveTouch(*g, t)) return false;
   }
   return g->recognize(state, p);
 }
 
-void deliverTouches(const ViewPtr& target) {
-  Point inWindow = target->convertPoint_toView(middleOf(*target), nullptr);
+void deliverTouches(const ViewPtr& target, Point inWindow) {
   auto touch = std::make_shared<Touch>(target, inWindow);
   Event event({touch});
   target->touchesBegan_withEvent({touch}, &event);
@@ -351,13 +355,13 @@ void Automation::tap(const ViewPtr& view) {
     for (auto& g : v->gestureRecognizers()) {
       auto t = std::dynamic_pointer_cast<TapGestureRecognizer>(g);
       if (!t || !t->isEnabled() || t->numberOfTapsRequired() != 1) continue;
-      if (recognizeOn(t, target, GestureRecognizerState::Ended)) {
+      if (recognizeOn(t, target, fingerOn(*view), GestureRecognizerState::Ended)) {
         recognized = true;
         break;
       }
     }
   }
-  if (!recognized) deliverTouches(target);
+  if (!recognized) deliverTouches(target, fingerOn(*view));
   settle();
 }
 
@@ -366,7 +370,7 @@ void Automation::doubleTap(const ViewPtr& view) {
   auto g = nearestRecognizer<TapGestureRecognizer>(target, [](TapGestureRecognizer& t) {
     return t.numberOfTapsRequired() == 2;
   });
-  if (!g || !recognizeOn(g, target, GestureRecognizerState::Ended))
+  if (!g || !recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Ended))
     throw AutomationError("cannot double-tap " + describeView(*view) + ": nothing there takes a double tap");
   settle();
 }
@@ -374,9 +378,9 @@ void Automation::doubleTap(const ViewPtr& view) {
 void Automation::longPress(const ViewPtr& view) {
   ViewPtr target = touchTarget(view, "long-press");
   auto g = nearestRecognizer<LongPressGestureRecognizer>(target, [](LongPressGestureRecognizer&) { return true; });
-  if (!g || !recognizeOn(g, target, GestureRecognizerState::Began))
+  if (!g || !recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Began))
     throw AutomationError("cannot long-press " + describeView(*view) + ": nothing there takes a long press");
-  recognizeOn(g, target, GestureRecognizerState::Ended);
+  recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Ended);
   settle();
 }
 
@@ -384,7 +388,7 @@ void Automation::swipe(const ViewPtr& view, SwipeGestureRecognizerDirection dire
   ViewPtr target = touchTarget(view, "swipe");
   auto g = nearestRecognizer<SwipeGestureRecognizer>(
       target, [direction](SwipeGestureRecognizer& s) { return any(s.direction() & direction); });
-  if (!g || !recognizeOn(g, target, GestureRecognizerState::Ended))
+  if (!g || !recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Ended))
     throw AutomationError("cannot swipe " + describeView(*view) + ": nothing there takes that swipe");
   settle();
 }
@@ -400,7 +404,7 @@ void Automation::pan(const ViewPtr& view, Point translation) {
     return;
   }
   g->setTranslation_inView({0, 0}, nullptr);
-  if (!recognizeOn(g, target, GestureRecognizerState::Began))
+  if (!recognizeOn(g, target, fingerOn(*view), GestureRecognizerState::Began))
     throw AutomationError("cannot pan " + describeView(*view) + ": the recogniser did not begin");
   g->setTranslation_inView(translation, nullptr);
   g->recognize(GestureRecognizerState::Changed, g->locationInView(g->view().get()));

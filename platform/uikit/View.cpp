@@ -434,7 +434,11 @@ std::string readableClassName(const std::type_info& type) {
   char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string name = status == 0 && d ? d : type.name();
   std::free(d);
-  if (name.rfind("ui::", 0) == 0) name = name.substr(4);
+  // Namespaces (ours, anonymous ones) are not part of the name people see.
+  if (name.find('<') == std::string::npos) {
+    auto colons = name.rfind("::");
+    if (colons != std::string::npos) name = name.substr(colons + 2);
+  }
   return name;
 }
 

@@ -55,7 +55,7 @@ enum class ContentMode {
   BottomRight = 12,
 };
 
-// A C++ class's name as people read it, without the "ui::" namespace.
+// A C++ class's name as people read it, without its namespaces.
 std::string readableClassName(const std::type_info& type);
 
 // Where an image of `contentSize` goes inside `bounds` for a content mode.
@@ -136,7 +136,9 @@ class View : public Responder {
 
   // ---- the tree
   std::shared_ptr<View> superview() const { return superview_.lock(); }
-  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  // A copy, as the platform answers: removing views while going through it
+  // is safe.
+  std::vector<std::shared_ptr<View>> subviews() const { return subviews_; }
   // The window this view is in (itself for a window), or null.
   std::shared_ptr<Window> window() const;
   void addSubview(const std::shared_ptr<View>& view);
@@ -218,8 +220,8 @@ class View : public Responder {
   void setAccessibilityIdentifier(std::string v) { accessibilityIdentifier_ = std::move(v); }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   void setAccessibilityLabel(std::string v) { accessibilityLabel_ = std::move(v); }
-  // The class name people and Automation see: the C++ class without the
-  // "ui::" namespace ("Label", "PXDNavigationBar").
+  // The class name people and Automation see: the C++ class without its
+  // namespaces ("Label", "PXDNavigationBar").
   virtual std::string className() const;
   virtual PrivateViewRole privateRole() const { return PrivateViewRole::None; }
 

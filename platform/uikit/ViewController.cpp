@@ -315,7 +315,7 @@ void ViewController::presentNow(const std::shared_ptr<ViewController>& vc, bool 
         presenter->coveredSuperview_ = pv->superview();
         auto sup = presenter->coveredSuperview_.lock();
         if (sup) {
-          auto& subs = sup->subviews();
+          auto subs = sup->subviews();
           presenter->coveredIndex_ = static_cast<std::size_t>(std::find(subs.begin(), subs.end(), pv) - subs.begin());
           pv->removeFromSuperview();
         }

@@ -51,12 +51,11 @@ void Window::setHidden(bool hidden) {
     // The key passes to the front-most shown window at the normal level.
     auto& app = Application::sharedApplication();
     auto shown = app.visibleWindows();
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-      if (it->get() != this && (*it)->windowLevel() == WindowLevelNormal) {
-        app.makeKey(*it);
-        break;
-      }
-    }
+    std::shared_ptr<Window> next;
+    for (auto it = shown.rbegin(); it != shown.rend() && !next; ++it)
+      if (it->get() != this && (*it)->windowLevel() == WindowLevelNormal && it->get() != app.keyboardWindow().get())
+        next = *it;
+    app.makeKey(next);
   }
 }
 

@@ -31,6 +31,8 @@ class Window : public View {
   WindowLevel windowLevel() const { return level_; }
   void setWindowLevel(WindowLevel level);
 
+  // Hiding the key window passes the key to the front-most other shown
+  // window at the normal level (none: no key window).
   void makeKeyAndVisible();
   void makeKeyWindow();
   bool isKeyWindow() const;

@@ -1,0 +1,456 @@
+// Driving a screen through Automation: finding, tapping, gestures, controls,
+// bars, going back, the text tree and script commands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/ScrollView.h"
+#include "platform/uikit/SegmentedControl.h"
+#include "platform/uikit/Slider.h"
+#include "platform/uikit/Switch.h"
+#include "platform/uikit/TabBar.h"
+#include "platform/uikit/ToolBar.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using ui::Automation;
+using ui::AutomationError;
+using ui::RectMake;
+using ui::ViewQuery;
+
+// The system's screens are controllers with member-function actions.
+class Screen : public ui::ViewController {
+ public:
+  std::vector<std::string> log;
+  void viewDidLoad() override {
+    auto v = view();
+    title = ui::Label::create(RectMake(20, 40, 200, 21));
+    title->setText("Documents");
+    v->addSubview(title);
+    ok = ui::Button::buttonWithType(ui::ButtonType::System);
+    ok->setFrame(RectMake(20, 80, 100, 44));
+    ok->setTitle_forState("OK", ui::ControlState::Normal);
+    ok->setTag(12);
+    v->addSubview(ok);
+    hidden = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    hidden->setTitle_forState("Secret", ui::ControlState::Normal);
+    hidden->setHidden(true);
+    v->addSubview(hidden);
+    off = ui::Button::create(RectMake(20, 130, 100, 44));
+    off->setTitle_forState("Later", ui::ControlState::Normal);
+    off->setEnabled(false);
+    v->addSubview(off);
+    card = ui::View::create(RectMake(20, 200, 200, 100));
+    card->setAccessibilityIdentifier("card");
+    caption = ui::Label::create(RectMake(10, 10, 100, 20));
+    caption->setText("Tap me");
+    card->addSubview(caption);
+    v->addSubview(card);
+  }
+  void tapped(std::shared_ptr<ui::Button> sender) {
+    log.push_back("tapped " + sender->currentTitle() + (sender->isHighlighted() ? " highlighted" : ""));
+  }
+  void touched() { log.push_back("touched"); }
+  void cardTapped(std::shared_ptr<ui::GestureRecognizer> g) {
+    ui::Point p = g->locationInView(card.get());
+    log.push_back("card " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+  }
+  void touchesEnded_withEvent(const ui::TouchSet&, const ui::Event*) override { log.push_back("touches"); }
+
+  std::shared_ptr<ui::Label> title, caption;
+  std::shared_ptr<ui::Button> ok, hidden, off;
+  std::shared_ptr<ui::View> card;
+};
+
+class AutomationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_shared<ui::Window>();
+    screen = std::make_shared<Screen>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    screen->ok->addTarget_action_forControlEvents(screen, &Screen::tapped, ui::ControlEvents::TouchUpInside,
+                                                  "tapped:");
+    screen->ok->addTarget_action_forControlEvents(screen, &Screen::touched, ui::ControlEvents::TouchDown);
+    Automation::settle();
+  }
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<Screen> screen;
+};
+
+TEST_F(AutomationTest, FindsByTextIdentifierTagClassAndPath) {
+  EXPECT_EQ(Automation::find(ViewQuery::text("Documents")), screen->title);
+  EXPECT_EQ(Automation::find(ViewQuery::text("OK")), screen->ok) << "a button by its title";
+  EXPECT_EQ(Automation::find(ViewQuery::identifier("card")), screen->card);
+  EXPECT_EQ(Automation::find(ViewQuery::withTag(12)), screen->ok);
+  EXPECT_EQ(Automation::find(ViewQuery::parse("tag:12")), screen->ok);
+  EXPECT_EQ(Automation::find(ViewQuery::parse("class:Label")), screen->caption) << "front-most first";
+  EXPECT_EQ(Automation::find(ViewQuery::parse("class:Label#1")), screen->title);
+  EXPECT_EQ(Automation::find(ViewQuery::parse("path:0/0/3/0")), screen->caption);
+  EXPECT_EQ(Automation::find(ViewQuery::parse("path:0")), window);
+  EXPECT_EQ(Automation::findOrNull(ViewQuery::text("Secret")), nullptr) << "hidden views are not on screen";
+  EXPECT_EQ(Automation::findOrNull(ViewQuery::parse("path:0/9")), nullptr);
+  try {
+    Automation::find(ViewQuery::text("Nope"));
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Nope\""), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(ViewQuery::parse("tag:x"), AutomationError);
+  EXPECT_EQ(Automation::findAs<ui::Button>(ViewQuery::withTag(12)), screen->ok);
+  EXPECT_THROW(Automation::findAs<ui::Switch>(ViewQuery::withTag(12)), AutomationError);
+}
+
+TEST_F(AutomationTest, TappingRunsTheControlsActionsOnceWithItsState) {
+  Automation::tap(ViewQuery::text("OK"));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"touched", "tapped OK"}));
+  EXPECT_FALSE(screen->ok->isHighlighted());
+  EXPECT_EQ(screen->ok->actionsForTarget_forControlEvent(screen.get(), ui::ControlEvents::TouchUpInside),
+            (std::vector<std::string>{"tapped:"}));
+
+  // Actions of a target that is gone are skipped; removed ones too.
+  auto other = std::make_shared<Screen>();
+  screen->ok->addTarget_action_forControlEvents(other, &Screen::touched, ui::ControlEvents::TouchUpInside);
+  EXPECT_EQ(screen->ok->allTargets().size(), 2u);
+  other.reset();
+  EXPECT_EQ(screen->ok->allTargets().size(), 1u);
+  screen->ok->removeTarget_action_forControlEvents(screen.get(), "", ui::ControlEvents::TouchDown);
+  screen->log.clear();
+  Automation::tap(screen->ok);
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"tapped OK"}));
+}
+
+TEST_F(AutomationTest, TappingRefusesWhatAPersonCouldNotTap) {
+  struct Case {
+    std::function<ui::ViewPtr()> view;
+    const char* reason;
+  } cases[] = {
+      {[&] { return screen->hidden; }, "not shown"},
+      {[&] { return screen->off; }, "disabled"},
+      {[&] {
+         // A button in a container that takes no touches cannot be reached.
+         auto inner = ui::Button::create(RectMake(100, 50, 40, 40));
+         inner->setTitle_forState("Inner", ui::ControlState::Normal);
+         screen->card->addSubview(inner);
+         screen->card->setUserInteractionEnabled(false);
+         return inner;
+       },
+       "takes no touches"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Automation::tap(c.view());
+      FAIL() << c.reason;
+    } catch (const AutomationError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(screen->log.empty());
+}
+
+TEST_F(AutomationTest, TouchesGoToTheRecogniserOrUpTheResponderChain) {
+  // No recogniser: the label takes no touches, its card passes them up to
+  // the screen.
+  Automation::tap(ViewQuery::text("Tap me"));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"touches"}));
+  screen->log.clear();
+
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  tap->addTarget_action(screen, &Screen::cardTapped);
+  screen->card->addGestureRecognizer(tap);
+  Automation::tap(ViewQuery::text("Tap me"));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"card 60,20"})) << "at the middle of what was tapped";
+  EXPECT_EQ(tap->view(), screen->card);
+
+  screen->log.clear();
+  tap->setEnabled(false);
+  Automation::tap(ViewQuery::text("Tap me"));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"touches"}));
+  EXPECT_THROW(Automation::doubleTap(screen->caption), AutomationError);
+
+  auto twice = std::make_shared<ui::TapGestureRecognizer>();
+  twice->setNumberOfTapsRequired(2);
+  int doubles = 0;
+  twice->addAction([&](const auto& g) {
+    EXPECT_EQ(g->state(), ui::GestureRecognizerState::Ended);
+    ++doubles;
+  });
+  screen->card->addGestureRecognizer(twice);
+  Automation::doubleTap(screen->caption);
+  EXPECT_EQ(doubles, 1);
+
+  auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+  swipe->setDirection(ui::SwipeGestureRecognizerDirection::Left);
+  int swipes = 0;
+  swipe->addAction([&](const auto&) { ++swipes; });
+  screen->card->addGestureRecognizer(swipe);
+  Automation::swipe(screen->card, ui::SwipeGestureRecognizerDirection::Left);
+  EXPECT_EQ(swipes, 1);
+  EXPECT_THROW(Automation::swipe(screen->card, ui::SwipeGestureRecognizerDirection::Right), AutomationError);
+
+  auto pan = std::make_shared<ui::PanGestureRecognizer>();
+  std::vector<std::string> states;
+  pan->addAction([&](const std::shared_ptr<ui::GestureRecognizer>& g) {
+    auto p = std::static_pointer_cast<ui::PanGestureRecognizer>(g);
+    ui::Point t = p->translationInView(screen->card.get());
+    states.push_back(std::to_string(int(g->state())) + ":" + std::to_string(int(t.x)) + "," + std::to_string(int(t.y)));
+  });
+  screen->card->addGestureRecognizer(pan);
+  Automation::pan(screen->card, {30, -10});
+  EXPECT_EQ(states, (std::vector<std::string>{"1:0,0", "2:30,-10", "3:30,-10"}));
+}
+
+class DelegateLog : public ui::ScrollViewDelegate {
+ public:
+  std::vector<std::string> log;
+  void scrollViewWillBeginDragging(ui::ScrollView&) override { log.push_back("willBegin"); }
+  void scrollViewDidScroll(ui::ScrollView& s) override { log.push_back("scroll " + std::to_string(int(s.contentOffset().y))); }
+  void scrollViewDidEndDragging_willDecelerate(ui::ScrollView&, bool d) override {
+    log.push_back(d ? "endDragging decelerate" : "endDragging");
+  }
+  void scrollViewDidEndDecelerating(ui::ScrollView&) override { log.push_back("endDecelerating"); }
+};
+
+TEST_F(AutomationTest, ControlsTakeAPersonsInput) {
+  auto v = screen->view();
+  auto sw = ui::Switch::create(RectMake(200, 80, 0, 0));
+  auto seg = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"List", "Grid"});
+  auto slider = ui::Slider::create(RectMake(20, 320, 200, 31));
+  v->addSubview(sw);
+  v->addSubview(seg);
+  v->addSubview(slider);
+  std::vector<std::string> events;
+  sw->addAction_forControlEvents([&](const auto& s) { events.push_back(std::static_pointer_cast<ui::Switch>(s)->isOn() ? "on" : "off"); },
+                                 ui::ControlEvents::ValueChanged);
+  seg->addAction_forControlEvents(
+      [&](const auto& s) { events.push_back("segment " + std::to_string(std::static_pointer_cast<ui::SegmentedControl>(s)->selectedSegmentIndex())); },
+      ui::ControlEvents::ValueChanged);
+  slider->addAction_forControlEvents([&](const auto&) { events.push_back("slid"); }, ui::ControlEvents::ValueChanged);
+  EXPECT_EQ(sw->frame().size, ui::SizeMake(51, 31));
+
+  Automation::toggle(sw);
+  Automation::toggle(sw);
+  Automation::chooseSegment(seg, "Grid");
+  Automation::chooseSegment(seg, 0);
+  seg->setEnabled_forSegmentAtIndex(false, 1);
+  EXPECT_THROW(Automation::chooseSegment(seg, 1), AutomationError);
+  EXPECT_THROW(Automation::chooseSegment(seg, 5), AutomationError);
+  Automation::slide(slider, 2.5f);
+  EXPECT_EQ(slider->value(), 1.0f) << "kept within its range";
+  EXPECT_EQ(events, (std::vector<std::string>{"on", "off", "segment 1", "segment 0", "slid"}));
+  EXPECT_THROW(Automation::toggle(screen->ok), AutomationError);
+
+  sw->setEnabled(false);
+  EXPECT_THROW(Automation::toggle(sw), AutomationError);
+  sw->setOn(true);
+  EXPECT_EQ(events.size(), 5u) << "changes from code send nothing";
+}
+
+TEST_F(AutomationTest, ScrollingDragsWithinTheContentAndPagesSettle) {
+  auto sv = ui::ScrollView::create(RectMake(0, 0, 375, 400));
+  sv->setContentSize({375, 1000});
+  auto d = std::make_shared<DelegateLog>();
+  sv->setDelegate(d);
+  auto row = ui::Label::create(RectMake(0, 900, 375, 44));
+  row->setText("Last row");
+  sv->addSubview(row);
+  screen->view()->addSubview(sv);
+
+  Automation::scroll(row, {0, 250});
+  EXPECT_EQ(sv->contentOffset(), ui::PointMake(0, 250));
+  Automation::scroll(sv, {0, 10000});
+  EXPECT_EQ(sv->contentOffset(), ui::PointMake(0, 600)) << "no further than the content";
+  EXPECT_EQ(d->log, (std::vector<std::string>{"willBegin", "scroll 250", "endDragging", "willBegin", "scroll 600",
+                                              "endDragging"}));
+  d->log.clear();
+  sv->setPagingEnabled(true);
+  sv->setContentOffset({0, 0});
+  d->log.clear();
+  Automation::scroll(sv, {0, 250});
+  EXPECT_EQ(sv->contentOffset(), ui::PointMake(0, 400));
+  EXPECT_EQ(d->log, (std::vector<std::string>{"willBegin", "scroll 250", "endDragging decelerate", "scroll 400",
+                                              "endDecelerating"}));
+  EXPECT_THROW(Automation::scroll(screen->ok, {0, 10}), AutomationError);
+}
+
+class BarScreen : public ui::ViewController {
+ public:
+  int saves = 0;
+  void save(std::shared_ptr<ui::BarButtonItem> sender) {
+    EXPECT_EQ(sender->title(), "Save");
+    ++saves;
+  }
+};
+
+TEST_F(AutomationTest, NavigationBarsGoBackAndBarItemsSendTheirActions) {
+  auto bar = ui::NavigationBar::create(RectMake(0, 20, 375, 44));
+  screen->view()->addSubview(bar);
+  auto owner = std::make_shared<BarScreen>();
+  auto first = std::make_shared<ui::NavigationItem>("Files");
+  auto second = std::make_shared<ui::NavigationItem>("Report.pdf");
+  auto save = ui::BarButtonItem::initWithTitle_style_target_action("Save", ui::BarButtonItemStyle::Done, owner,
+                                                                   &BarScreen::save, "save:");
+  second->setRightBarButtonItem(save);
+  bar->setItems({first, second});
+  Automation::settle();
+  EXPECT_EQ(save->action(), "save:");
+  EXPECT_EQ(save->target(), owner);
+
+  Automation::tap(ViewQuery::text("Save"));
+  Automation::tapBarButtonItem(save);
+  EXPECT_EQ(owner->saves, 2);
+  save->setEnabled(false);
+  EXPECT_THROW(Automation::tapBarButtonItem(save), AutomationError);
+  EXPECT_EQ(bar->backButtonTitle(), "Files");
+  ASSERT_NE(bar->backButton(), nullptr);
+
+  Automation::goBack();
+  EXPECT_EQ(bar->topItem(), first);
+  Automation::settle();
+  EXPECT_EQ(bar->backButton(), nullptr);
+  EXPECT_EQ(Automation::findOrNull(ViewQuery::text("Save")), nullptr) << "the old item's buttons went with it";
+  EXPECT_THROW(Automation::goBack(), AutomationError);
+
+  // A replacement of the right-item setters sees every setting.
+  std::vector<std::string> seen;
+  ui::NavigationItem::exchangeRightItemSetters(
+      [&](ui::NavigationItem& item, const ui::BarButtonItemPtr& b, bool animated) {
+        seen.push_back(b ? b->title() : "nil");
+        item.platformSetRightBarButtonItem_animated(b, animated);
+      },
+      nullptr);
+  first->setRightBarButtonItem(ui::BarButtonItem::initWithBarButtonSystemItem(ui::BarButtonSystemItem::Edit));
+  ui::NavigationItem::restoreRightItemSetters();
+  first->setRightBarButtonItem(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Edit"}));
+  EXPECT_EQ(first->rightBarButtonItem(), nullptr);
+}
+
+class TabRecorder : public ui::TabBarDelegate {
+ public:
+  std::vector<std::string> picked;
+  void tabBar_didSelectItem(ui::TabBar&, const ui::TabBarItemPtr& item) override { picked.push_back(item->title()); }
+};
+
+TEST_F(AutomationTest, TabBarItemButtonsAnswerToTheirRoleAndTaps) {
+  auto bar = ui::TabBar::create(RectMake(0, 618, 375, 49));
+  screen->view()->addSubview(bar);
+  auto d = std::make_shared<TabRecorder>();
+  bar->setDelegate(d);
+  auto docs = ui::TabBarItem::initWithTitle_image_tag("Docs", nullptr, 0);
+  auto me = ui::TabBarItem::initWithTitle_image_tag("Me", nullptr, 1);
+  bar->setItems({docs, me});
+  bar->setSelectedItem(docs);
+  Automation::settle();
+  auto buttons = bar->itemButtons();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[1]->privateRole(), ui::PrivateViewRole::TabBarButton);
+  EXPECT_EQ(buttons[1]->frame(), RectMake(187.5, 0, 187.5, 49));
+
+  Automation::tap(ViewQuery::text("Me"));
+  EXPECT_EQ(d->picked, (std::vector<std::string>{"Me"}));
+  EXPECT_EQ(bar->selectedItem(), me);
+
+  // The system removes the platform's buttons and lays its own over them.
+  for (auto& v : bar->subviews())
+    if (v->privateRole() == ui::PrivateViewRole::TabBarButton) v->removeFromSuperview();
+  bar->setNeedsLayout();
+  Automation::settle();
+  EXPECT_TRUE(bar->itemButtons().empty()) << "they stay removed while the items stay";
+  EXPECT_EQ(Automation::findOrNull(ViewQuery::text("Me")), nullptr);
+}
+
+TEST_F(AutomationTest, TheScreenTreeShowsWhatIsShown) {
+  screen->off->setHidden(true);
+  screen->card->setAlpha(0.5);
+  std::string expected =
+      "Window (0,0,375,667) [key]\n"
+      "  View (0,0,375,667) <Screen>\n"
+      "    Label (20,40,200,21) \"Documents\"\n"
+      "    Button (20,80,100,44) #12 \"OK\"\n"
+      "    View (20,200,200,100) id=card [alpha=0.5]\n"
+      "      Label (10,10,100,20) \"Tap me\"\n";
+  EXPECT_EQ(Automation::screenTree(), expected);
+  EXPECT_EQ(Automation::runCommand("dump"), expected);
+  screen->ok->setEnabled(false);
+  screen->title->setText("Line one\nline \"two\"");
+  std::string tree = Automation::screenTree();
+  EXPECT_NE(tree.find("Button (20,80,100,44) #12 \"OK\" [disabled]"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\"Line one\\nline \\\"two\\\"\""), std::string::npos) << tree;
+}
+
+TEST_F(AutomationTest, ScriptCommandsDriveTheScreenAndReportMistakes) {
+  Automation::runCommand("tap \"OK\"");
+  Automation::runCommand("tap tag:12");
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"touched", "tapped OK", "touched", "tapped OK"}));
+  EXPECT_EQ(Automation::runCommand("# a comment"), "");
+  EXPECT_EQ(Automation::runCommand("   "), "");
+  EXPECT_NO_THROW(Automation::runCommand("expect id:card"));
+  EXPECT_NO_THROW(Automation::runCommand("absent Secret"));
+  EXPECT_THROW(Automation::runCommand("absent OK"), AutomationError);
+  EXPECT_THROW(Automation::runCommand("fly away"), AutomationError);
+  EXPECT_THROW(Automation::runCommand("tap"), AutomationError);
+  EXPECT_THROW(Automation::runCommand("wait soon"), AutomationError);
+  EXPECT_THROW(Automation::runCommand("tap \"unclosed"), AutomationError);
+  EXPECT_EQ(Automation::splitCommand(R"(type id:user "two words\n" x)"),
+            (std::vector<std::string>{"type", "id:user", "two words\n", "x"}));
+
+  double before = ns::Clock::now();
+  Automation::runCommand("wait 2.5");
+  EXPECT_DOUBLE_EQ(ns::Clock::now() - before, 2.5);
+
+  auto& app = ui::Application::sharedApplication();
+  app.launch();
+  Automation::runCommand("background");
+  EXPECT_EQ(app.applicationState(), ui::ApplicationState::Background);
+  Automation::runCommand("foreground");
+  EXPECT_EQ(app.applicationState(), ui::ApplicationState::Active);
+
+  int picked = 0;
+  Automation::registerVerb("pick", [&](const std::vector<std::string>& args) {
+    picked += static_cast<int>(args.size());
+    return std::string("picked\n");
+  });
+  EXPECT_EQ(Automation::runCommand("pick \"Delete\""), "picked\n");
+  EXPECT_EQ(picked, 1);
+}
+
+TEST_F(AutomationTest, BackHandlersComeFirst) {
+  int calls = 0;
+  Automation::addBackHandler([&] {
+    ++calls;
+    return calls == 1;
+  });
+  Automation::goBack();
+  EXPECT_EQ(calls, 1);
+  EXPECT_THROW(Automation::goBack(), AutomationError) << "a handler that did not go back, and no bar";
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(AutomationTest, TheScreenRendersToAPng) {
+  corvane::test::TempDir dir;
+  std::string path = dir.path() + "/screen.png";
+  Automation::saveScreenPNG(path);
+  auto image = ui::Image::imageWithContentsOfFile(path);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelWidth(), 750);
+  EXPECT_EQ(image->pixelHeight(), 1334);
+  EXPECT_THROW(Automation::saveScreenPNG(dir.path() + "/missing/folder/x.png"), AutomationError);
+}
+
+}  // namespace
