@@ -683,16 +683,17 @@ void ContextCore::deleteObject(ManagedObject* o) {
 // ------------------------------------------------------------------ evaluation
 
 ContextCore::PathValue ContextCore::valueAt(ManagedObject* root, const ResolvedPath& path) {
+  static const ns::Value nil;
   ManagedObject* o = root;
   for (const RelationshipDescription* step : path.steps) {
     o = toOneTarget(o, *step);
-    if (!o) return {};
+    if (!o) return {&nil};
   }
   if (path.attribute) {
     ensureLoaded(o);
-    return {o->state_->values[path.attribute->index()], nullptr};
+    return {&o->state_->values[path.attribute->index()]};
   }
-  return {ns::Value(), toOneTarget(o, *path.relationship)};
+  return {&nil, toOneTarget(o, *path.relationship)};
 }
 
 std::optional<bool> ContextCore::evaluate(const Condition& c, ManagedObject* root) {
@@ -738,7 +739,7 @@ std::optional<bool> ContextCore::evaluate(const Condition& c, ManagedObject* roo
   Collation collation = c.caseInsensitive && c.lhs.attribute->attributeType() == AttributeType::String
                             ? Collation::CaseFold
                             : Collation::Binary;
-  const ns::Value& l = left.value;
+  const ns::Value& l = *left.value;
   if (c.op == ComparisonOperator::In) {
     if (c.constants.empty()) return false;
     if (l.isNilOrNull()) return std::nullopt;
@@ -748,7 +749,7 @@ std::optional<bool> ContextCore::evaluate(const Condition& c, ManagedObject* roo
     }
     return false;
   }
-  ns::Value r = c.right == Condition::Right::Path ? valueAt(root, c.rhs).value : c.constant;
+  const ns::Value& r = c.right == Condition::Right::Path ? *valueAt(root, c.rhs).value : c.constant;
   switch (c.op) {
     case ComparisonOperator::EqualTo:
     case ComparisonOperator::NotEqualTo: {
@@ -872,7 +873,7 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
       if (!v || !*v) continue;
     }
     Hit hit{o, {}};
-    for (const auto& key : q.sortKeys) hit.keys.push_back(valueAt(o, key.path).value);
+    for (const auto& key : q.sortKeys) hit.keys.push_back(*valueAt(o, key.path).value);
     hits.push_back(std::move(hit));
   }
   auto order = [](const ManagedObject* o) {

@@ -141,8 +141,10 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
 
   // In-memory evaluation, three-valued as SQL is: nothing stands for unknown.
   std::optional<bool> evaluate(const Condition& c, ManagedObject* root);
+  // The attribute's value (kept by its record, or a shared Nil) or the
+  // record a relationship leads to.
   struct PathValue {
-    ns::Value value;
+    const ns::Value* value;
     ManagedObject* object = nullptr;
   };
   PathValue valueAt(ManagedObject* root, const ResolvedPath& path);
