@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -113,9 +114,18 @@ void Application::postNotification(const char* name, const ns::Dictionary& userI
   ns::NotificationCenter::defaultCenter()->postNotificationName(name, this, userInfo);
 }
 
+void Application::registerSchemesOfPackage() {
+  // The URL types the package declares are this application's own schemes.
+  const ns::Value& types = ns::Bundle::mainBundle()->infoDictionary().get("CFBundleURLTypes");
+  for (const ns::Value& type : types.array())
+    for (const ns::Value& scheme : type["CFBundleURLSchemes"].array())
+      if (scheme.isString()) registerURLScheme(scheme.string());
+}
+
 bool Application::launch(const ns::Dictionary& launchOptions) {
   if (launched_) return true;
   launched_ = true;
+  registerSchemesOfPackage();
   state_ = ApplicationState::Inactive;
   auto d = delegate_;
   bool ok = true;

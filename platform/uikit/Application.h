@@ -126,8 +126,9 @@ class Application {
   bool isLaunched() const { return launched_; }
 
   // ---- the platform's events (the program's front and tests drive these)
-  // willFinish, didFinish (inactive), then did-become-active. Returns the
-  // delegate's answer.
+  // Registers the URL schemes the package's Info.plist declares
+  // (CFBundleURLTypes), then willFinish, didFinish (inactive), the launch
+  // URL if any, then did-become-active. Returns the delegate's answer.
   bool launch(const ns::Dictionary& launchOptions = {});
   // will-resign-active (active -> inactive); nothing unless active.
   void resignActive();
@@ -230,6 +231,7 @@ class Application {
  private:
   Application();
   void postNotification(const char* name, const ns::Dictionary& userInfo = {});
+  void registerSchemesOfPackage();
   void scheduleExpirations();
   Rect keyboardFrameForScreen() const;
 

@@ -274,4 +274,16 @@ std::vector<std::string> Button::automationTexts() const {
   return {t};
 }
 
+std::vector<std::string> Button::automationState() const {
+  auto out = Control::automationState();
+  // An icon button is known by its image.
+  if (auto img = currentImage(); img && currentTitle().empty()) {
+    std::string name = img->name();
+    auto slash = name.find_last_of('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    if (!name.empty()) out.push_back("image=" + name);
+  }
+  return out;
+}
+
 }  // namespace ui

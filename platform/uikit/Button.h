@@ -76,6 +76,7 @@ class Button : public Control {
   Size intrinsicContentSize() const override;
   void drawContent(GraphicsContext& context) const override;
   std::vector<std::string> automationTexts() const override;
+  std::vector<std::string> automationState() const override;
 
  private:
   template <class V>

@@ -173,4 +173,22 @@ void TabBar::layoutSubviews() {
 
 Size TabBar::sizeThatFits(Size size) const { return {size.width > 0 ? size.width : bounds().width(), 49}; }
 
+void TabBar::drawContent(GraphicsContext& context) const {
+  Rect b = bounds();
+  context.saveGState();
+  if (backgroundImage_) {
+    context.drawImage(*backgroundImage_, b);
+  } else if (!backgroundColor()) {
+    context.setFillColor(barTintColor_.value_or(Color(0.97, 0.97, 0.97, 1)));
+    context.fillRect(b);
+  }
+  if (shadowImage_) {
+    context.drawImage(*shadowImage_, {{b.minX(), b.minY() - shadowImage_->size().height}, {b.width(), shadowImage_->size().height}});
+  } else {
+    context.setFillColor(Color(0, 0, 0, 0.3));
+    context.fillRect({{b.minX(), b.minY()}, {b.width(), 0.5}});
+  }
+  context.restoreGState();
+}
+
 }  // namespace ui

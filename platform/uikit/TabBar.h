@@ -120,6 +120,7 @@ class TabBar : public View {
 
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
+  void drawContent(GraphicsContext& context) const override;
 
  private:
   friend class TabBarButton;

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Window.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -179,6 +182,25 @@ TEST_F(ApplicationTest, OpeningUrlsForOtherApplicationsIsRecordedNotRun) {
     EXPECT_EQ(app().openedURLs(), c.recorded ? Log{c.url} : Log{}) << c.url;
   }
   EXPECT_EQ(take(), (Log{"open corvane://back@active"}));
+}
+
+TEST_F(ApplicationTest, ThePackagesUrlTypesAreTheApplicationsOwnSchemes) {
+  corvane::test::TempDir package;
+  ns::Dictionary type;
+  type.set("CFBundleURLSchemes", ns::Array{ns::Value("CorvaneBack"), ns::Value(42)});
+  ns::Dictionary info;
+  info.set("CFBundleURLTypes", ns::Array{ns::Value(type)});
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(info), package.file("Info.plist")));
+  ns::Bundle::setMainBundlePath(package.path());
+  EXPECT_FALSE(app().canOpenURL("corvaneback://login"));
+  app().launch();
+  EXPECT_TRUE(app().canOpenURL("corvaneback://login"));
+  take();
+  EXPECT_TRUE(app().openURL("corvaneback://login?ok=1"));
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(take(), (Log{"open corvaneback://login?ok=1@active"}));
+  EXPECT_TRUE(app().openedURLs().empty());
+  ns::Bundle::setMainBundlePath("");
 }
 
 TEST_F(ApplicationTest, BackgroundTasksExpireOnceAfterTheTimeLimit) {
