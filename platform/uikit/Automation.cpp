@@ -102,10 +102,6 @@ double parseNumber(const std::string& s, const std::string& what) {
   }
 }
 
-void needArgs(const std::vector<std::string>& w, std::size_t min, std::size_t max, const std::string& usage) {
-  if (w.size() - 1 < min || w.size() - 1 > max) throw AutomationError("usage: " + usage);
-}
-
 }  // namespace
 
 // ---- queries
@@ -644,168 +640,148 @@ std::vector<std::string> Automation::splitCommand(const std::string& line) {
   return words;
 }
 
+namespace {
+
+using Words = std::vector<std::string>;
+
+// A built-in command: its arguments (after the name), its usage, and whether
+// it is a person's action (animations it starts are let finish).
+struct Command {
+  std::size_t minArgs, maxArgs;
+  const char* usage;
+  bool acts;
+  std::function<std::string(const Words& args)> run;
+};
+
+ViewPtr queryArg(const std::string& spec) { return Automation::find(ViewQuery::parse(spec)); }
+
+void advanceBy(double seconds) {
+  Automation::settle();
+  if (ns::Clock::isVirtual())
+    ns::Clock::advance(seconds);
+  else
+    ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(seconds));
+  Automation::settle();
+}
+
+SwipeGestureRecognizerDirection directionArg(const std::string& s) {
+  static const std::map<std::string, SwipeGestureRecognizerDirection> dirs = {
+      {"left", SwipeGestureRecognizerDirection::Left},
+      {"right", SwipeGestureRecognizerDirection::Right},
+      {"up", SwipeGestureRecognizerDirection::Up},
+      {"down", SwipeGestureRecognizerDirection::Down}};
+  auto it = dirs.find(s);
+  if (it == dirs.end()) throw AutomationError("a swipe goes left, right, up or down, not " + quote(s));
+  return it->second;
+}
+
+void chooseSegmentArg(const ViewPtr& v, const std::string& which) {
+  // A title wins over an index: a segment may be titled "2".
+  auto seg = std::dynamic_pointer_cast<SegmentedControl>(v);
+  bool titled = false;
+  for (std::size_t i = 0; seg && i < seg->numberOfSegments(); ++i) titled = titled || seg->titleForSegmentAtIndex(i) == which;
+  bool digits = !which.empty() && std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && !titled)
+    Automation::chooseSegment(v, static_cast<std::size_t>(std::stoul(which)));
+  else
+    Automation::chooseSegment(v, which);
+}
+
+const std::map<std::string, Command>& commands() {
+  using A = Automation;
+  static const std::map<std::string, Command> table = {
+      {"tap", {1, 1, "tap QUERY", true, [](const Words& a) { A::tap(queryArg(a[0])); return ""; }}},
+      {"doubletap", {1, 1, "doubletap QUERY", true, [](const Words& a) { A::doubleTap(queryArg(a[0])); return ""; }}},
+      {"longpress", {1, 1, "longpress QUERY", true, [](const Words& a) { A::longPress(queryArg(a[0])); return ""; }}},
+      {"swipe",
+       {2, 2, "swipe QUERY left|right|up|down", true,
+        [](const Words& a) { A::swipe(queryArg(a[0]), directionArg(a[1])); return ""; }}},
+      {"pan",
+       {3, 3, "pan QUERY DX DY", true,
+        [](const Words& a) { A::pan(queryArg(a[0]), {parseNumber(a[1], "DX"), parseNumber(a[2], "DY")}); return ""; }}},
+      {"type",
+       {1, 2, "type [QUERY] TEXT", true,
+        [](const Words& a) {
+          if (a.size() == 1)
+            A::typeText(a[0]);
+          else
+            A::typeText(queryArg(a[0]), a[1]);
+          return "";
+        }}},
+      {"delete",
+       {1, 2, "delete QUERY [COUNT]", true,
+        [](const Words& a) {
+          double n = a.size() == 2 ? parseNumber(a[1], "COUNT") : 1;
+          if (n < 0) throw AutomationError("COUNT cannot be negative");
+          A::deleteBackward(queryArg(a[0]), static_cast<std::size_t>(n));
+          return "";
+        }}},
+      {"return", {0, 1, "return [QUERY]", true, [](const Words& a) { A::pressReturn(a.empty() ? nullptr : queryArg(a[0])); return ""; }}},
+      {"hidekeyboard", {0, 0, "hidekeyboard", true, [](const Words&) { A::dismissKeyboard(); return ""; }}},
+      {"back", {0, 0, "back", true, [](const Words&) { A::goBack(); return ""; }}},
+      {"toggle", {1, 1, "toggle QUERY", true, [](const Words& a) { A::toggle(queryArg(a[0])); return ""; }}},
+      {"segment",
+       {2, 2, "segment QUERY INDEX-OR-TITLE", true,
+        [](const Words& a) { chooseSegmentArg(queryArg(a[0]), a[1]); return ""; }}},
+      {"slide",
+       {2, 2, "slide QUERY VALUE", true,
+        [](const Words& a) { A::slide(queryArg(a[0]), static_cast<float>(parseNumber(a[1], "VALUE"))); return ""; }}},
+      {"scroll",
+       {3, 3, "scroll QUERY DX DY", true,
+        [](const Words& a) { A::scroll(queryArg(a[0]), {parseNumber(a[1], "DX"), parseNumber(a[2], "DY")}); return ""; }}},
+      {"link", {2, 2, "link QUERY URL", true, [](const Words& a) { A::tapLink(queryArg(a[0]), a[1]); return ""; }}},
+      {"wait",
+       {1, 1, "wait SECONDS", false,
+        [](const Words& a) {
+          double s = parseNumber(a[0], "SECONDS");
+          if (s < 0) throw AutomationError("SECONDS cannot be negative");
+          advanceBy(s);
+          return "";
+        }}},
+      {"open",
+       {1, 2, "open URL [SOURCE-APPLICATION]", true,
+        [](const Words& a) {
+          Application::sharedApplication().openURLFromOutside(a[0], a.size() == 2 ? a[1] : std::string{});
+          return "";
+        }}},
+      {"background", {0, 0, "background", false, [](const Words&) { Application::sharedApplication().enterBackground(); return ""; }}},
+      {"foreground", {0, 0, "foreground", false, [](const Words&) { Application::sharedApplication().enterForeground(); return ""; }}},
+      {"dump", {0, 0, "dump", false, [](const Words&) { return A::screenTree(); }}},
+      {"png", {1, 1, "png FILE", false, [](const Words& a) { A::saveScreenPNG(a[0]); return ""; }}},
+      {"expect", {1, 1, "expect QUERY", false, [](const Words& a) { (void)queryArg(a[0]); return ""; }}},
+      {"absent",
+       {1, 1, "absent QUERY", false,
+        [](const Words& a) {
+          auto query = ViewQuery::parse(a[0]);
+          if (A::findOrNull(query)) throw AutomationError("expected nothing to match " + query.description());
+          return "";
+        }}},
+  };
+  return table;
+}
+
+}  // namespace
+
 std::string Automation::runCommand(const std::string& line) {
   auto w = splitCommand(line);
   if (w.empty() || w[0][0] == '#') return {};
-  const std::string& cmd = w[0];
-  auto q = [&](std::size_t i) { return find(ViewQuery::parse(w[i])); };
-  auto acted = [] {
-    finishAnimations();
-    return std::string{};
-  };
-  if (cmd == "tap") {
-    needArgs(w, 1, 1, "tap QUERY");
-    tap(q(1));
-    return acted();
-  }
-  if (cmd == "doubletap") {
-    needArgs(w, 1, 1, "doubletap QUERY");
-    doubleTap(q(1));
-    return acted();
-  }
-  if (cmd == "longpress") {
-    needArgs(w, 1, 1, "longpress QUERY");
-    longPress(q(1));
-    return acted();
-  }
-  if (cmd == "swipe") {
-    needArgs(w, 2, 2, "swipe QUERY left|right|up|down");
-    static const std::map<std::string, SwipeGestureRecognizerDirection> dirs = {
-        {"left", SwipeGestureRecognizerDirection::Left},
-        {"right", SwipeGestureRecognizerDirection::Right},
-        {"up", SwipeGestureRecognizerDirection::Up},
-        {"down", SwipeGestureRecognizerDirection::Down}};
-    auto it = dirs.find(w[2]);
-    if (it == dirs.end()) throw AutomationError("a swipe goes left, right, up or down, not " + quote(w[2]));
-    swipe(q(1), it->second);
-    return acted();
-  }
-  if (cmd == "pan") {
-    needArgs(w, 3, 3, "pan QUERY DX DY");
-    pan(q(1), {parseNumber(w[2], "DX"), parseNumber(w[3], "DY")});
-    return acted();
-  }
-  if (cmd == "type") {
-    needArgs(w, 1, 2, "type [QUERY] TEXT");
-    if (w.size() == 2)
-      typeText(w[1]);
-    else
-      typeText(q(1), w[2]);
-    return acted();
-  }
-  if (cmd == "delete") {
-    needArgs(w, 1, 2, "delete QUERY [COUNT]");
-    double n = w.size() == 3 ? parseNumber(w[2], "COUNT") : 1;
-    if (n < 0) throw AutomationError("COUNT cannot be negative");
-    deleteBackward(q(1), static_cast<std::size_t>(n));
-    return acted();
-  }
-  if (cmd == "return") {
-    needArgs(w, 0, 1, "return [QUERY]");
-    pressReturn(w.size() == 2 ? q(1) : nullptr);
-    return acted();
-  }
-  if (cmd == "hidekeyboard") {
-    needArgs(w, 0, 0, "hidekeyboard");
-    dismissKeyboard();
-    return acted();
-  }
-  if (cmd == "back") {
-    needArgs(w, 0, 0, "back");
-    goBack();
-    return acted();
-  }
-  if (cmd == "toggle") {
-    needArgs(w, 1, 1, "toggle QUERY");
-    toggle(q(1));
-    return acted();
-  }
-  if (cmd == "segment") {
-    needArgs(w, 2, 2, "segment QUERY INDEX-OR-TITLE");
-    auto v = q(1);
-    bool digits = !w[2].empty() && std::all_of(w[2].begin(), w[2].end(), [](char c) { return c >= '0' && c <= '9'; });
-    auto seg = std::dynamic_pointer_cast<SegmentedControl>(v);
-    bool titled = false;
-    if (seg)
-      for (std::size_t i = 0; i < seg->numberOfSegments(); ++i) titled = titled || seg->titleForSegmentAtIndex(i) == w[2];
-    if (digits && !titled)
-      chooseSegment(v, static_cast<std::size_t>(std::stoul(w[2])));
-    else
-      chooseSegment(v, w[2]);
-    return acted();
-  }
-  if (cmd == "slide") {
-    needArgs(w, 2, 2, "slide QUERY VALUE");
-    slide(q(1), static_cast<float>(parseNumber(w[2], "VALUE")));
-    return acted();
-  }
-  if (cmd == "scroll") {
-    needArgs(w, 3, 3, "scroll QUERY DX DY");
-    scroll(q(1), {parseNumber(w[2], "DX"), parseNumber(w[3], "DY")});
-    return acted();
-  }
-  if (cmd == "link") {
-    needArgs(w, 2, 2, "link QUERY URL");
-    tapLink(q(1), w[2]);
-    return acted();
-  }
-  if (cmd == "wait") {
-    needArgs(w, 1, 1, "wait SECONDS");
-    double s = parseNumber(w[1], "SECONDS");
-    if (s < 0) throw AutomationError("SECONDS cannot be negative");
+  Words args(w.begin() + 1, w.end());
+  std::string out;
+  if (auto it = commands().find(w[0]); it != commands().end()) {
+    const Command& c = it->second;
+    if (args.size() < c.minArgs || args.size() > c.maxArgs) throw AutomationError(std::string("usage: ") + c.usage);
+    out = c.run(args);
+    if (c.acts) finishAnimations();
     settle();
-    if (ns::Clock::isVirtual())
-      ns::Clock::advance(s);
-    else
-      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(s));
-    settle();
-    return {};
-  }
-  if (cmd == "open") {
-    needArgs(w, 1, 2, "open URL [SOURCE-APPLICATION]");
-    Application::sharedApplication().openURLFromOutside(w[1], w.size() == 3 ? w[2] : std::string{});
-    return acted();
-  }
-  if (cmd == "background") {
-    needArgs(w, 0, 0, "background");
-    Application::sharedApplication().enterBackground();
-    settle();
-    return {};
-  }
-  if (cmd == "foreground") {
-    needArgs(w, 0, 0, "foreground");
-    Application::sharedApplication().enterForeground();
-    settle();
-    return {};
-  }
-  if (cmd == "dump") {
-    needArgs(w, 0, 0, "dump");
-    return screenTree();
-  }
-  if (cmd == "png") {
-    needArgs(w, 1, 1, "png FILE");
-    saveScreenPNG(w[1]);
-    return {};
-  }
-  if (cmd == "expect") {
-    needArgs(w, 1, 1, "expect QUERY");
-    (void)q(1);
-    return {};
-  }
-  if (cmd == "absent") {
-    needArgs(w, 1, 1, "absent QUERY");
-    auto query = ViewQuery::parse(w[1]);
-    if (findOrNull(query)) throw AutomationError("expected nothing to match " + query.description());
-    return {};
+    return out;
   }
   auto& v = verbs();
-  if (auto it = v.find(cmd); it != v.end()) {
-    std::vector<std::string> args(w.begin() + 1, w.end());
-    std::string out = it->second(args);
+  if (auto it = v.find(w[0]); it != v.end()) {
+    out = it->second(args);
     finishAnimations();
     return out;
   }
-  throw AutomationError("unknown command " + quote(cmd));
+  throw AutomationError("unknown command " + quote(w[0]));
 }
 
 // ---- extension points

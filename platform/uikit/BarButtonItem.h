@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/uikit/Control.h"
 #include "platform/uikit/Image.h"
@@ -161,6 +162,28 @@ class BarButtonItem : public BarItem {
 };
 
 using BarButtonItemPtr = std::shared_ptr<BarButtonItem>;
+
+// A fingerprint of the items a bar shows (which ones, and each one's
+// changes): a bar makes its views again when it differs. Never 0.
+class ItemsStamp {
+ public:
+  void add(const void* item, std::uint64_t generation) {
+    mix(reinterpret_cast<std::uintptr_t>(item));
+    mix(generation);
+  }
+  void mix(std::uint64_t v) { h_ = (h_ ^ v) * 1099511628211ULL; }
+  std::uint64_t value() const { return h_ | 1; }
+
+ private:
+  std::uint64_t h_ = 14695981039346656037ULL;
+};
+
+template <class Item>
+std::uint64_t stampOfItems(const std::vector<std::shared_ptr<Item>>& items) {
+  ItemsStamp s;
+  for (const auto& i : items) s.add(i.get(), i ? i->generation() : 0);
+  return s.value();
+}
 
 // The platform's title for a system item ("Done", "Cancel", ...); empty for
 // spaces and icon items.

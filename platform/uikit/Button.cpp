@@ -189,28 +189,26 @@ Rect shift(Rect r, const EdgeInsets& i, ControlContentHorizontalAlignment h, Con
 }
 }  // namespace
 
-Rect Button::imageRectForContentRect(Rect content) const {
+Button::PartRects Button::partRects(Rect content) const {
+  // Image then title, as one run placed by the alignment.
   Size is = imageSize();
   is.width = std::min(is.width, std::max(0.0, content.width()));
   is.height = std::min(is.height, std::max(0.0, content.height()));
   Size ts = titleSize();
   double tw = std::min(ts.width, std::max(0.0, content.width() - is.width));
-  double x = runStart(contentHorizontalAlignment(), content, is.width + tw);
-  Rect r{{x, placeY(contentVerticalAlignment(), content, is.height)}, is};
-  return shift(r, imageEdgeInsets_, contentHorizontalAlignment(), contentVerticalAlignment());
-}
-
-Rect Button::titleRectForContentRect(Rect content) const {
-  Size is = imageSize();
-  is.width = std::min(is.width, std::max(0.0, content.width()));
-  Size ts = titleSize();
-  double tw = std::min(ts.width, std::max(0.0, content.width() - is.width));
   if (contentHorizontalAlignment() == ControlContentHorizontalAlignment::Fill) tw = content.width() - is.width;
   double th = std::min(ts.height, std::max(0.0, content.height()));
-  double x = runStart(contentHorizontalAlignment(), content, is.width + tw) + is.width;
-  Rect r{{x, placeY(contentVerticalAlignment(), content, th)}, {tw, th}};
-  return shift(r, titleEdgeInsets_, contentHorizontalAlignment(), contentVerticalAlignment());
+  double x = runStart(contentHorizontalAlignment(), content, is.width + tw);
+  auto v = contentVerticalAlignment();
+  auto h = contentHorizontalAlignment();
+  Rect image{{x, placeY(v, content, is.height)}, is};
+  Rect title{{x + is.width, placeY(v, content, th)}, {tw, th}};
+  return {shift(image, imageEdgeInsets_, h, v), shift(title, titleEdgeInsets_, h, v)};
 }
+
+Rect Button::imageRectForContentRect(Rect content) const { return partRects(content).image; }
+
+Rect Button::titleRectForContentRect(Rect content) const { return partRects(content).title; }
 
 void Button::updateParts() {
   std::string title = currentTitle();

@@ -84,6 +84,10 @@ class Button : public Control {
   template <class V>
   static std::optional<V> lookup(const PerState<V>& m, ControlState state);
   void updateParts();
+  struct PartRects {
+    Rect image, title;
+  };
+  PartRects partRects(Rect contentRect) const;
   Size titleSize() const;
   Size imageSize() const;
 

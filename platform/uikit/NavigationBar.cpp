@@ -15,7 +15,6 @@ bool gExchanged = false;
 constexpr double kSideMargin = 8;
 constexpr double kItemGap = 8;
 
-void mix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; }
 }  // namespace
 
 // ---- NavigationItem
@@ -138,23 +137,17 @@ bool NavigationBar::tapBackButton() {
 }
 
 std::uint64_t NavigationBar::itemsGeneration() const {
-  std::uint64_t h = 14695981039346656037ULL;
-  mix(h, items_.size());
-  auto top = topItem();
-  auto back = backItem();
-  for (const auto& item : {top, back}) {
-    mix(h, reinterpret_cast<std::uintptr_t>(item.get()));
+  ItemsStamp stamp;
+  stamp.mix(items_.size());
+  for (const auto& item : {topItem(), backItem()}) {
+    stamp.add(item.get(), item ? item->generation() : 0);
     if (!item) continue;
-    mix(h, item->generation());
     for (const auto* list : {&item->leftBarButtonItems(), &item->rightBarButtonItems()})
-      for (const auto& b : *list) {
-        mix(h, reinterpret_cast<std::uintptr_t>(b.get()));
-        mix(h, b ? b->generation() : 0);
-      }
-    if (auto b = item->backBarButtonItem()) mix(h, b->generation() + 1);
+      for (const auto& b : *list) stamp.add(b.get(), b ? b->generation() : 0);
+    if (auto b = item->backBarButtonItem()) stamp.add(b.get(), b->generation());
   }
-  mix(h, reinterpret_cast<std::uintptr_t>(titleTextAttributes_.font.get()));
-  return h | 1;  // never 0: 0 asks for a rebuild
+  stamp.mix(reinterpret_cast<std::uintptr_t>(titleTextAttributes_.font.get()));
+  return stamp.value();
 }
 
 void NavigationBar::rebuild() {

@@ -6,10 +6,6 @@
 
 namespace ui {
 
-namespace {
-void mix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; }
-}  // namespace
-
 // ---- TabBarItem
 
 TabBarItem::TabBarItem(const std::string& title, ImagePtr image, std::int64_t tag) {
@@ -137,15 +133,6 @@ std::vector<std::shared_ptr<TabBarButton>> TabBar::itemButtons() const {
   return out;
 }
 
-std::uint64_t TabBar::itemsGeneration() const {
-  std::uint64_t h = 14695981039346656037ULL;
-  for (const auto& i : items_) {
-    mix(h, reinterpret_cast<std::uintptr_t>(i.get()));
-    mix(h, i->generation());
-  }
-  return h | 1;
-}
-
 void TabBar::rebuildButtons() {
   for (auto& b : itemButtons()) b->removeFromSuperview();
   auto self = sharedAs<TabBar>();
@@ -154,7 +141,7 @@ void TabBar::rebuildButtons() {
 }
 
 void TabBar::layoutSubviews() {
-  std::uint64_t g = itemsGeneration();
+  std::uint64_t g = stampOfItems(items_);
   if (g != builtGeneration_) {
     builtGeneration_ = g;
     rebuildButtons();

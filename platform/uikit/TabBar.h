@@ -125,7 +125,6 @@ class TabBar : public View {
  private:
   friend class TabBarButton;
   void rebuildButtons();
-  std::uint64_t itemsGeneration() const;
   std::vector<TabBarItemPtr> items_;
   std::weak_ptr<TabBarItem> selectedItem_;
   std::weak_ptr<TabBarDelegate> delegate_;

@@ -7,7 +7,6 @@ namespace ui {
 namespace {
 constexpr double kMargin = 16;
 constexpr double kGap = 8;
-void mix(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 1099511628211ULL; }
 }  // namespace
 
 ToolBar::ToolBar() : View(Rect{{0, 0}, {0, 44}}) {}
@@ -33,17 +32,8 @@ ImagePtr ToolBar::backgroundImageForToolbarPosition_barMetrics(ToolbarPosition p
   return it != backgroundImages_.end() ? it->second : nullptr;
 }
 
-std::uint64_t ToolBar::itemsGeneration() const {
-  std::uint64_t h = 14695981039346656037ULL;
-  for (const auto& i : items_) {
-    mix(h, reinterpret_cast<std::uintptr_t>(i.get()));
-    mix(h, i->generation());
-  }
-  return h | 1;
-}
-
 void ToolBar::layoutSubviews() {
-  std::uint64_t g = itemsGeneration();
+  std::uint64_t g = stampOfItems(items_);
   if (g != builtGeneration_) {
     builtGeneration_ = g;
     for (auto& v : shown_)

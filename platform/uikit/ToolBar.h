@@ -37,7 +37,6 @@ class ToolBar : public View {
   Size sizeThatFits(Size size) const override;
 
  private:
-  std::uint64_t itemsGeneration() const;
   std::vector<BarButtonItemPtr> items_;
   std::vector<std::shared_ptr<View>> shown_;
   BarStyle barStyle_ = BarStyle::Default;
