@@ -215,8 +215,15 @@ void AlertBox::build() {
     addSubview(cancelGroup_);
   }
   std::weak_ptr<AlertBox> weak = sharedAs<AlertBox>();
-  for (std::size_t i = 0; i < specs_.size(); ++i) {
-    if (!m.buttons[i]) continue;
+  buttonSpec_.clear();
+  for (std::size_t i = 0; i < specs_.size(); ++i)
+    if (m.buttons[i]) buttonSpec_.push_back(i);
+  std::stable_sort(buttonSpec_.begin(), buttonSpec_.end(), [&](std::size_t a, std::size_t b) {
+    if (m.inCancelGroup[a] != m.inCancelGroup[b]) return !m.inCancelGroup[a];
+    if (m.buttons[a]->minY() != m.buttons[b]->minY()) return m.buttons[a]->minY() < m.buttons[b]->minY();
+    return m.buttons[a]->minX() < m.buttons[b]->minX();
+  });
+  for (std::size_t i : buttonSpec_) {
     auto b = std::make_shared<AlertButton>(specs_[i]);
     bool bold = isCancel(specs_[i]) || specs_[i].preferred;
     double size = alert ? 17 : 20;
@@ -242,11 +249,8 @@ void AlertBox::layoutSubviews() {
   if (titleLabel_) titleLabel_->setFrame(m.title);
   if (messageLabel_) messageLabel_->setFrame(m.message);
   for (std::size_t i = 0; i < fields_.size() && i < m.fields.size(); ++i) fields_[i]->setFrame(m.fields[i]);
-  std::size_t v = 0;
-  for (std::size_t i = 0; i < specs_.size(); ++i) {
-    if (!m.buttons[i]) continue;
-    if (v < buttonViews_.size()) buttonViews_[v++]->setFrame(*m.buttons[i]);
-  }
+  for (std::size_t v = 0; v < buttonViews_.size() && v < buttonSpec_.size(); ++v)
+    if (const auto& r = m.buttons[buttonSpec_[v]]) buttonViews_[v]->setFrame(*r);
 }
 
 Rect placeAlertBox(const AlertBox& box, Rect screen, std::optional<Rect> anchor) {

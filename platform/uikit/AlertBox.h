@@ -60,6 +60,7 @@ class AlertBox : public View {
   Kind kind() const { return kind_; }
   // Buttons in the order given; the box puts them where the kind says (a
   // sheet's cancel button apart at the bottom, a popover without it).
+  // buttons() lists them as they show: top to bottom, left to right.
   void setContent(std::optional<std::string> title, std::optional<std::string> message,
                   std::vector<AlertButtonSpec> buttons, std::vector<std::shared_ptr<TextField>> fields);
   // Told the index of a tapped button.
@@ -83,7 +84,8 @@ class AlertBox : public View {
   std::function<void(std::int64_t)> onButton_;
   std::shared_ptr<View> main_, cancelGroup_;
   std::shared_ptr<Label> titleLabel_, messageLabel_;
-  std::vector<std::shared_ptr<AlertButton>> buttonViews_;
+  std::vector<std::shared_ptr<AlertButton>> buttonViews_;  // as they show
+  std::vector<std::size_t> buttonSpec_;                    // each one's spec
   bool built_ = false;
 };
 
