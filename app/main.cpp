@@ -20,6 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/ListAutomation.h"
 
 namespace {
 
@@ -149,6 +150,10 @@ int main(int argc, char** argv) {
     in = &file;
     source = o.script;
   }
+
+  // The list and alert verbs (pick, select, ...) are there even before any
+  // screen has used those classes.
+  ui::ListAutomation::registerVerbs();
 
   auto delegate = ui::makeApplicationDelegate("AppDelegate");
   if (!delegate) delegate = corvane::makeStartAppDelegate();

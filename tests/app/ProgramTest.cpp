@@ -95,11 +95,13 @@ TEST_F(ProgramTest, AFailingStepStopsAScriptButNotAPerson) {
   EXPECT_NE(r.err.find("script.txt:2: nothing on screen matches the view showing \"Sign in\""), std::string::npos)
       << r.err;
 
-  r = run("", "tap \"Sign in\"\nfly\ndump\n");
+  r = run("", "tap \"Sign in\"\nfly\npick OK\ndump\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kPhoneTree);
   EXPECT_NE(r.err.find("<stdin>:1:"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("<stdin>:2: unknown command \"fly\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("<stdin>:3:"), std::string::npos) << "no alert to pick from: " << r.err;
+  EXPECT_EQ(r.err.find("unknown command \"pick\""), std::string::npos) << "the list verbs are there: " << r.err;
 }
 
 TEST_F(ProgramTest, BadOptionsAreRefusedWithUsage) {
