@@ -108,3 +108,8 @@ ns::Value ModuleRouter::PXDLogin_VCWithAnimation_thirdAuth(bool isAnimation, con
 }
 
 ns::Value ModuleRouter::PXDChangePassword_Init() { return perform("PXDChangePassword", "PXDChangePasswordInit", {}); }
+
+std::shared_ptr<ui::NavigationController> ModuleRouter::Action_PXDDestinationNavigationController(
+    const ns::Value& params) {
+  return performForObject<ui::NavigationController>("MoveOrCopyModule", "PXDDestinationNavigationController", params);
+}

@@ -23,6 +23,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/kits/router/ClassToken.h"
 #include "platform/kits/router/Router.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 
 class ModuleRouter {
@@ -64,6 +65,8 @@ class ModuleRouter {
   ns::Value PXDLogin_VCWithAnimation_thirdAuth(bool isAnimation, const ns::Value& thirdAuth);
   // "PXDChangePassword": no dictionary.
   ns::Value PXDChangePassword_Init();
+  // "MoveOrCopyModule": the destination chooser, only as a navigation controller.
+  std::shared_ptr<ui::NavigationController> Action_PXDDestinationNavigationController(const ns::Value& params = {});
 
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.

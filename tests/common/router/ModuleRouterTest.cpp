@@ -60,6 +60,7 @@ const std::vector<TargetSpec> kTargets = {
     {"HelpModule", {"PXDQuickEnterPreviewViewController"}},
     {"PXDLogin", {"PXDLoginVCWithAnimation"}},
     {"PXDChangePassword", {"PXDChangePasswordInit"}},
+    {"MoveOrCopyModule", {"PXDDestinationNavigationController"}},
 };
 
 void registerRecorders(const ns::Value& answer) {
@@ -132,6 +133,8 @@ std::vector<Wrapper> wrappers() {
       {"PXDLogin", "PXDLoginVCWithAnimation",
        [](ModuleRouter& m) { return m.PXDLogin_VCWithAnimation_thirdAuth(true, ns::Dictionary{}); }},
       {"PXDChangePassword", "PXDChangePasswordInit", [](ModuleRouter& m) { return m.PXDChangePassword_Init(); }},
+      {"MoveOrCopyModule", "PXDDestinationNavigationController",
+       [=](ModuleRouter& m) { return screen(m.Action_PXDDestinationNavigationController(p)); }},
   };
 }
 
@@ -168,6 +171,12 @@ TEST_F(ModuleRouterTest, ScreenCreatorsAndClassQueriesKeepOnlyTheRightKind) {
   registerRecorders(screen);
   EXPECT_EQ(router.Action_PXDCategoryTableViewController(), screen);
   EXPECT_EQ(router.Action_PXDQuickEnterPreviewViewController(), screen);
+  // The chooser must be a navigation controller: another screen is not enough.
+  EXPECT_EQ(router.Action_PXDDestinationNavigationController(), nullptr);
+  auto navigation = std::make_shared<ui::NavigationController>();
+  registerRecorders(navigation);
+  EXPECT_EQ(router.Action_PXDDestinationNavigationController(), navigation);
+  EXPECT_EQ(router.Action_PXDSettingController(), navigation);
 
   registerRecorders(kit::ClassToken::of<ListScreen>("PXDCategorySearchViewController"));
   auto token = router.Action_PXDCategorySearchViewControllerType();  // no dictionary
