@@ -118,6 +118,19 @@ std::shared_ptr<ui::Button> CommonMethod::makeButton(ui::ButtonType type, ui::Re
   return button;
 }
 
+std::shared_ptr<ui::AlertController>
+CommonMethod::creatAlertControllerByControllerTitle_Message_ControllerStyle_OKTitle_OKHandler_CancelTitle_CancelHandler(
+    const std::optional<std::string>& title, const std::optional<std::string>& message, ui::AlertControllerStyle style,
+    const std::string& okTitle, ui::AlertAction::Handler okHandler, const std::string& cancelTitle,
+    ui::AlertAction::Handler cancelHandler) {
+  auto alert = ui::AlertController::alertControllerWithTitle_message_preferredStyle(title, message, style);
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler(okTitle, ui::AlertActionStyle::Default,
+                                                                  std::move(okHandler)));
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler(cancelTitle, ui::AlertActionStyle::Cancel,
+                                                                  std::move(cancelHandler)));
+  return alert;
+}
+
 double CommonMethod::getWindowWidth() { return UIUTils::getWindowWidth(); }
 double CommonMethod::getWindowHeight() { return UIUTils::getWindowHeight(); }
 

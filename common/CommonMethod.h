@@ -14,6 +14,7 @@
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/http/Progress.h"
+#include "platform/uikit/AlertController.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 
@@ -85,6 +86,14 @@ class CommonMethod {
     if (target && action) button->addTarget_action_forControlEvents(target, action, ui::ControlEvents::TouchUpInside);
     return button;
   }
+
+  // An alert controller of the style with a default action (first) and a
+  // cancel action (second), each with its handler.
+  static std::shared_ptr<ui::AlertController>
+  creatAlertControllerByControllerTitle_Message_ControllerStyle_OKTitle_OKHandler_CancelTitle_CancelHandler(
+      const std::optional<std::string>& title, const std::optional<std::string>& message,
+      ui::AlertControllerStyle style, const std::string& okTitle, ui::AlertAction::Handler okHandler,
+      const std::string& cancelTitle, ui::AlertAction::Handler cancelHandler);
 
   static void presentLogViewController(const std::shared_ptr<ui::Responder>& controller) { (void)controller; }
   // Size of the application's first window.

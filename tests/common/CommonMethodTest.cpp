@@ -271,6 +271,24 @@ TEST_F(Toast, TipsStayOneLineHighAndFadeInTwoSeconds) {
   EXPECT_FALSE(label->superview());
 }
 
+TEST(CommonMethod, AlertWithADefaultThenACancelAction) {
+  std::vector<std::string> ran;
+  auto alert = CommonMethod::creatAlertControllerByControllerTitle_Message_ControllerStyle_OKTitle_OKHandler_CancelTitle_CancelHandler(
+      "提示", "注册成功", ui::AlertControllerStyle::Alert, "确定", [&](const ui::AlertActionPtr&) { ran.push_back("ok"); },
+      "取消", [&](const ui::AlertActionPtr&) { ran.push_back("cancel"); });
+  EXPECT_EQ(alert->title(), "提示");
+  EXPECT_EQ(alert->message(), std::optional<std::string>("注册成功"));
+  EXPECT_EQ(alert->preferredStyle(), ui::AlertControllerStyle::Alert);
+  ASSERT_EQ(alert->actions().size(), 2u);
+  EXPECT_EQ(alert->actions()[0]->title(), "确定");
+  EXPECT_EQ(alert->actions()[0]->style(), ui::AlertActionStyle::Default);
+  EXPECT_EQ(alert->actions()[1]->title(), "取消");
+  EXPECT_EQ(alert->actions()[1]->style(), ui::AlertActionStyle::Cancel);
+  alert->actions()[1]->handler()(alert->actions()[1]);
+  alert->actions()[0]->handler()(alert->actions()[0]);
+  EXPECT_EQ(ran, (std::vector<std::string>{"cancel", "ok"}));
+}
+
 TEST(CommonMethod, NoKeyWindowNoToast) { EXPECT_EQ(CommonMethod::creatToastView("x"), nullptr); }
 
 }  // namespace
