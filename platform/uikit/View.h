@@ -292,7 +292,6 @@ class View : public Responder {
   friend class Window;
   void setViewController(const std::shared_ptr<ViewController>& vc) { viewController_ = vc; }
   void insertSubviewAt(const std::shared_ptr<View>& view, std::size_t index);
-  void detachFromSuperview(bool notify);
   void notifyWindowChange(Window* oldWindow, Window* newWindow);
   Window* windowRaw() const;
   AffineTransform toSuperview() const;

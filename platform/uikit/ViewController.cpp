@@ -39,7 +39,6 @@ void ViewController::setView(std::shared_ptr<View> view) {
 
 void ViewController::loadView() {
   auto v = std::make_shared<View>(Screen::mainScreen().bounds());
-  v->setBackgroundColor(Color::whiteColor());
   v->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
   setView(v);
 }

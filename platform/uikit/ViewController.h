@@ -72,7 +72,7 @@ class ViewController : public Responder {
   bool isViewLoaded() const { return view_ != nullptr; }
   std::shared_ptr<View> viewIfLoaded() const { return view_; }
   void loadViewIfNeeded() { (void)view(); }
-  // Default: a plain view the size of the screen, white background.
+  // Default: a plain view the size of the screen (no background colour).
   virtual void loadView();
   virtual void viewDidLoad() {}
   virtual void viewWillAppear(bool animated) { (void)animated; }
