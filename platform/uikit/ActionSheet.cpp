@@ -75,12 +75,11 @@ void ActionSheet::present(std::optional<Rect> anchor) {
   auto self = sharedAs<ActionSheet>();
   bool pad = isPad();
   Rect screen = Screen::mainScreen().bounds();
-  if (window_) {
+  if (isVisible()) {
     // Shown again (from another place): it moves there.
-    if (box_) setFrame(placeAlertBox(*box_, screen, anchor));
+    setFrame(placeAlertBox(*box(), screen, anchor));
     return;
   }
-  dismissing_ = false;
   if (auto d = delegate_.lock()) d->willPresentActionSheet(*this);
   std::vector<AlertButtonSpec> specs;
   for (std::int64_t i = 0; i < numberOfButtons(); ++i) {
@@ -89,57 +88,43 @@ void ActionSheet::present(std::optional<Rect> anchor) {
                                           : AlertActionStyle::Default;
     specs.push_back({buttons_[static_cast<std::size_t>(i)], style, i, true, false});
   }
-  box_ = std::make_shared<AlertBox>(pad ? AlertBox::Kind::Popover : AlertBox::Kind::Sheet);
-  box_->setContent(title_, std::nullopt, specs, {});
+  auto box = std::make_shared<AlertBox>(pad ? AlertBox::Kind::Popover : AlertBox::Kind::Sheet);
+  box->setContent(title_, std::nullopt, specs, {});
   std::weak_ptr<ActionSheet> weak = self;
-  box_->setOnButton([weak](std::int64_t index) {
+  box->setOnButton([weak](std::int64_t index) {
     if (auto s = weak.lock()) s->tapButtonAtIndex(index);
   });
-  addSubview(box_);
-  Rect frame = placeAlertBox(*box_, screen, anchor);
   std::function<void()> outside;
   if (pad)
     outside = [weak] {
       if (auto s = weak.lock()) s->tapOutside();
     };
-  window_ = AlertWindow::present(self, frame, !pad, outside);
-  View::afterAnimation(kSlideDuration, [weak] {
+  Rect frame = placeAlertBox(*box, screen, anchor);
+  presentBox(box, frame, !pad, outside, kSlideDuration, [weak] {
     auto s = weak.lock();
-    if (s && s->window_ && !s->dismissing_)
-      if (auto d = s->delegate_.lock()) d->didPresentActionSheet(*s);
+    if (!s) return;
+    if (auto d = s->delegate_.lock()) d->didPresentActionSheet(*s);
   });
 }
 
-void ActionSheet::layoutSubviews() {
-  if (box_) box_->setFrame(bounds());
-}
-
 void ActionSheet::tapButtonAtIndex(std::int64_t index) {
-  if (!window_ || dismissing_) return;
-  finish(index, true, true);
+  if (canAnswer()) finish(index, true, true);
 }
 
 void ActionSheet::tapOutside() {
-  if (!window_ || dismissing_) return;
-  finish(cancelIndex_, true, true);
+  if (canAnswer()) finish(cancelIndex_, true, true);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex_animated(std::int64_t index, bool animated) {
-  if (!window_ || dismissing_) return;
-  finish(index, false, animated);
+  if (canAnswer()) finish(index, false, animated);
 }
 
 void ActionSheet::finish(std::int64_t index, bool clicked, bool animated) {
   auto self = sharedAs<ActionSheet>();
-  dismissing_ = true;
   auto d = delegate_.lock();
   if (clicked && d) d->actionSheet_clickedButtonAtIndex(*this, index);
   if (d) d->actionSheet_willDismissWithButtonIndex(*this, index);
-  View::afterAnimation(animated ? kSlideDuration : 0, [self, index] {
-    if (self->window_) self->window_->close();
-    self->window_.reset();
-    if (self->box_) self->box_->removeFromSuperview();
-    self->box_.reset();
+  closeAfter(animated ? kSlideDuration : 0, [self, index] {
     if (auto del = self->delegate_.lock()) del->actionSheet_didDismissWithButtonIndex(*self, index);
   });
 }

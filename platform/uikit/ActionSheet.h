@@ -50,7 +50,7 @@ class ActionSheetDelegate {
   }
 };
 
-class ActionSheet : public View {
+class ActionSheet : public AlertOverlay {
  public:
   static constexpr double kSlideDuration = 0.3;
 
@@ -84,7 +84,6 @@ class ActionSheet : public View {
   void setDestructiveButtonIndex(std::int64_t index) { destructiveIndex_ = index; }
   std::int64_t firstOtherButtonIndex() const;
 
-  bool isVisible() const { return window_ != nullptr; }
   // Showing again while it shows only moves it.
   void showInView(const std::shared_ptr<View>& view);
   void showFromTabBar(const std::shared_ptr<TabBar>& tabBar);
@@ -97,9 +96,8 @@ class ActionSheet : public View {
   void tapButtonAtIndex(std::int64_t index);
   void tapOutside();
   // Whether it shows as the pad's popover (no cancel button).
-  bool isPopover() const { return box_ && box_->kind() == AlertBox::Kind::Popover; }
+  bool isPopover() const { return box() && box()->kind() == AlertBox::Kind::Popover; }
   std::string className() const override { return "ActionSheet"; }
-  void layoutSubviews() override;
 
  private:
   void present(std::optional<Rect> anchor);
@@ -111,9 +109,6 @@ class ActionSheet : public View {
   std::vector<std::string> buttons_;
   std::int64_t cancelIndex_ = -1;
   std::int64_t destructiveIndex_ = -1;
-  std::shared_ptr<AlertBox> box_;
-  std::shared_ptr<AlertWindow> window_;
-  bool dismissing_ = false;
 };
 
 using ActionSheetPtr = std::shared_ptr<ActionSheet>;

@@ -306,4 +306,37 @@ void AlertWindow::close() {
   for (const auto& v : std::vector<std::shared_ptr<View>>(subviews())) v->removeFromSuperview();
 }
 
+// ---- overlays
+
+void AlertOverlay::layoutSubviews() {
+  if (box_) box_->setFrame(bounds());
+}
+
+void AlertOverlay::presentBox(std::shared_ptr<AlertBox> box, Rect frame, bool dimmed,
+                              std::function<void()> tappedOutside, double delay, std::function<void()> presented) {
+  auto self = sharedAs<AlertOverlay>();
+  dismissing_ = false;
+  box_ = std::move(box);
+  addSubview(box_);
+  window_ = AlertWindow::present(self, frame, dimmed, std::move(tappedOutside));
+  std::weak_ptr<AlertOverlay> weak = self;
+  View::afterAnimation(delay, [weak, presented = std::move(presented)] {
+    auto s = weak.lock();
+    if (s && s->canAnswer() && presented) presented();
+  });
+}
+
+void AlertOverlay::closeAfter(double delay, std::function<void()> dismissed) {
+  dismissing_ = true;
+  // It stays alive until it has gone, whoever else lets it go.
+  auto self = sharedAs<AlertOverlay>();
+  View::afterAnimation(delay, [self, dismissed = std::move(dismissed)] {
+    if (self->window_) self->window_->close();
+    self->window_.reset();
+    if (self->box_) self->box_->removeFromSuperview();
+    self->box_.reset();
+    if (dismissed) dismissed();
+  });
+}
+
 }  // namespace ui

@@ -117,4 +117,29 @@ class AlertWindow : public Window {
   std::shared_ptr<AlertBackdropView> backdrop_;
 };
 
+// What the older alert view and action sheet share: a box shown in a window
+// of its own, kept alive while it shows, answering one tap.
+class AlertOverlay : public View {
+ public:
+  bool isVisible() const { return window_ != nullptr; }
+  void layoutSubviews() override;
+
+ protected:
+  // Shows `box` at `frame` (window coordinates); `presented` runs after
+  // `delay` unless the overlay is being dismissed by then.
+  void presentBox(std::shared_ptr<AlertBox> box, Rect frame, bool dimmed, std::function<void()> tappedOutside,
+                  double delay, std::function<void()> presented);
+  // Shown and not yet answered.
+  bool canAnswer() const { return window_ && !dismissing_; }
+  // Starts the dismissal: after `delay` the window goes, then `dismissed`
+  // runs.
+  void closeAfter(double delay, std::function<void()> dismissed);
+  const std::shared_ptr<AlertBox>& box() const { return box_; }
+
+ private:
+  std::shared_ptr<AlertBox> box_;
+  std::shared_ptr<AlertWindow> window_;
+  bool dismissing_ = false;
+};
+
 }  // namespace ui

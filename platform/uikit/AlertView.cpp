@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/foundation/Log.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/Screen.h"
@@ -71,18 +70,17 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::int64_t index) {
 }
 
 void AlertView::show() {
-  if (window_) return;
+  if (isVisible()) return;
   auto self = sharedAs<AlertView>();
-  dismissing_ = false;
   if (auto d = delegate_.lock()) d->willPresentAlertView(*this);
   std::vector<AlertButtonSpec> specs;
   for (std::int64_t i = 0; i < numberOfButtons(); ++i)
     specs.push_back({buttons_[static_cast<std::size_t>(i)],
                      i == cancelIndex_ ? AlertActionStyle::Cancel : AlertActionStyle::Default, i, true, false});
-  box_ = std::make_shared<AlertBox>(AlertBox::Kind::Alert);
-  box_->setContent(title_, message_, specs, fields_);
+  auto box = std::make_shared<AlertBox>(AlertBox::Kind::Alert);
+  box->setContent(title_, message_, specs, fields_);
   std::weak_ptr<AlertView> weak = self;
-  box_->setOnButton([weak](std::int64_t index) {
+  box->setOnButton([weak](std::int64_t index) {
     if (auto a = weak.lock()) a->tapButtonAtIndex(index);
   });
   for (auto& f : fields_)
@@ -91,56 +89,42 @@ void AlertView::show() {
           if (auto a = weak.lock()) a->updateFirstOtherButton();
         },
         ControlEvents::EditingChanged);
-  addSubview(box_);
-  Rect frame = placeAlertBox(*box_, Screen::mainScreen().bounds(), std::nullopt);
-  window_ = AlertWindow::present(self, frame, true, nullptr);
+  Rect frame = placeAlertBox(*box, Screen::mainScreen().bounds(), std::nullopt);
+  presentBox(box, frame, true, nullptr, kFadeDuration, [weak] {
+    auto a = weak.lock();
+    if (!a) return;
+    if (auto d = a->delegate_.lock()) d->didPresentAlertView(*a);
+  });
   updateFirstOtherButton();
   if (!fields_.empty()) fields_.front()->becomeFirstResponder();
-  View::afterAnimation(kFadeDuration, [weak] {
-    auto a = weak.lock();
-    if (a && a->window_ && !a->dismissing_)
-      if (auto d = a->delegate_.lock()) d->didPresentAlertView(*a);
-  });
 }
 
 void AlertView::updateFirstOtherButton() {
-  if (!box_) return;
+  if (!box()) return;
   std::int64_t first = firstOtherButtonIndex();
   if (first < 0) return;
   auto d = delegate_.lock();
   // The platform asks only while the alert takes text.
   bool enabled = style_ == AlertViewStyle::Default || !d || d->alertViewShouldEnableFirstOtherButton(*this);
-  box_->setButtonEnabled(first, enabled);
-}
-
-void AlertView::layoutSubviews() {
-  if (box_) box_->setFrame(bounds());
+  box()->setButtonEnabled(first, enabled);
 }
 
 void AlertView::tapButtonAtIndex(std::int64_t index) {
-  if (!window_ || dismissing_) return;
-  finish(index, true, true);
+  if (canAnswer()) finish(index, true, true);
 }
 
 void AlertView::dismissWithClickedButtonIndex_animated(std::int64_t index, bool animated) {
-  if (!window_ || dismissing_) return;
-  finish(index, false, animated);
+  if (canAnswer()) finish(index, false, animated);
 }
 
 void AlertView::finish(std::int64_t index, bool clicked, bool animated) {
   auto self = sharedAs<AlertView>();
-  dismissing_ = true;
   auto d = delegate_.lock();
   if (clicked && d) d->alertView_clickedButtonAtIndex(*this, index);
   if (d) d->alertView_willDismissWithButtonIndex(*this, index);
   for (auto& f : fields_)
     if (f->isFirstResponder()) Responder::forceResign(*f);
-  std::weak_ptr<AlertView> weak = self;
-  View::afterAnimation(animated ? kFadeDuration : 0, [self, index] {
-    if (self->window_) self->window_->close();
-    self->window_.reset();
-    if (self->box_) self->box_->removeFromSuperview();
-    self->box_.reset();
+  closeAfter(animated ? kFadeDuration : 0, [self, index] {
     if (auto del = self->delegate_.lock()) del->alertView_didDismissWithButtonIndex(*self, index);
   });
 }

@@ -51,7 +51,7 @@ class AlertViewDelegate {
   }
 };
 
-class AlertView : public View {
+class AlertView : public AlertOverlay {
  public:
   static constexpr double kFadeDuration = 0.2;
 
@@ -90,14 +90,12 @@ class AlertView : public View {
   // the platform raises a range exception.
   std::shared_ptr<TextField> textFieldAtIndex(std::int64_t index);
 
-  bool isVisible() const { return window_ != nullptr; }
   void show();
   void dismissWithClickedButtonIndex_animated(std::int64_t index, bool animated);
 
   // A person's tap on button `index` (what its button does).
   void tapButtonAtIndex(std::int64_t index);
   std::string className() const override { return "AlertView"; }
-  void layoutSubviews() override;
 
  private:
   void finish(std::int64_t index, bool clicked, bool animated);
@@ -109,9 +107,6 @@ class AlertView : public View {
   std::int64_t cancelIndex_ = -1;
   AlertViewStyle style_ = AlertViewStyle::Default;
   std::vector<std::shared_ptr<TextField>> fields_;
-  std::shared_ptr<AlertBox> box_;
-  std::shared_ptr<AlertWindow> window_;
-  bool dismissing_ = false;
 };
 
 using AlertViewPtr = std::shared_ptr<AlertView>;

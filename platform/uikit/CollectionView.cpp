@@ -5,6 +5,7 @@
 
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/ListViewSupport.h"
 
 namespace ui {
 
@@ -65,21 +66,8 @@ void CollectionViewCell::prepareForReuse() {
 
 void CollectionViewCell::layoutSubviews() {
   attachParts();
-  Rect b = bounds();
-  std::size_t at = 0;
-  auto place = [&](const std::shared_ptr<View>& v, bool show) {
-    if (!v) return;
-    if (!show) {
-      if (v->superview().get() == this) v->removeFromSuperview();
-      return;
-    }
-    v->setFrame(b);
-    if (v->superview().get() != this || subviews()[at] != v) insertSubview_atIndex(v, at);
-    ++at;
-  };
-  place(backgroundView_, true);
-  place(selectedBackgroundView_, selected_ || highlighted_);
-  contentView_->setFrame(b);
+  placeBackgroundViews(*this, {{backgroundView_, true}, {selectedBackgroundView_, selected_ || highlighted_}});
+  contentView_->setFrame(bounds());
 }
 
 std::vector<std::string> CollectionViewCell::automationState() const {
@@ -467,26 +455,19 @@ void CollectionView::checkItem(const IndexPath& p, const char* what) {
 
 void CollectionView::performBatchUpdates_completion(const std::function<void()>& updates,
                                                     std::function<void(bool)> completion) {
-  if (updateDepth_++ == 0) pending_.clear();
+  batch_.begin();
   try {
     if (updates) updates();
   } catch (...) {
-    --updateDepth_;
+    batch_.abandon();
     throw;
   }
-  if (--updateDepth_ == 0) {
-    ListUpdate u = pending_;
-    pending_.clear();
-    applyUpdate(u);
-  }
+  batch_.end([this](ListUpdate& u) { applyUpdate(u); });
   if (completion) View::afterAnimation(0, [completion] { completion(true); });
 }
 
 void CollectionView::updateOrRun(const std::function<void(ListUpdate&)>& change) {
-  if (updateDepth_ > 0) return change(pending_);
-  ListUpdate u;
-  change(u);
-  applyUpdate(u);
+  batch_.change(change, [this](ListUpdate& u) { applyUpdate(u); });
 }
 
 void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& paths) {
@@ -712,11 +693,7 @@ void CollectionView::orderSubviews() {
     if (key.kind.empty()) order.push_back(v);
   for (auto& [key, v] : shown_)
     if (!key.kind.empty()) order.push_back(v);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const auto& subs = subviews();
-    if (i < subs.size() && subs[i] == order[i]) continue;
-    insertSubview_atIndex(order[i], i);
-  }
+  placeSubviewsFirst(*this, order);
 }
 
 void CollectionView::layoutSubviews() {

@@ -382,8 +382,7 @@ class CollectionView : public ScrollView {
   bool loaded_ = false;
   bool layoutValid_ = false;
   std::vector<std::int64_t> counts_;
-  int updateDepth_ = 0;
-  ListUpdate pending_;
+  ListUpdateBatch batch_;
   std::map<std::string, CellFactory> factories_;  // "kind/identifier"
   std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> reuse_;
   std::map<Key, std::shared_ptr<CollectionReusableView>> shown_;

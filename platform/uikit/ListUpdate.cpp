@@ -154,4 +154,18 @@ bool ListUpdate::Map::find(const IndexPath& old, IndexPath& now) const {
   return true;
 }
 
+void ListUpdateBatch::end(const Apply& apply) {
+  if (depth_ == 0 || --depth_ > 0) return;
+  ListUpdate u = pending_;
+  pending_.clear();
+  apply(u);
+}
+
+void ListUpdateBatch::change(const std::function<void(ListUpdate&)>& record, const Apply& apply) {
+  if (depth_ > 0) return record(pending_);
+  ListUpdate u;
+  record(u);
+  apply(u);
+}
+
 }  // namespace ui

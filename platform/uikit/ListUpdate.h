@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,28 @@ class ListUpdate {
     bool find(const IndexPath& old, IndexPath& now) const;
   };
   Map map(const std::vector<std::int64_t>& oldCounts, const std::vector<std::int64_t>& newCounts) const;
+};
+
+// The changes a list gathers inside a batch (nested batches count as one),
+// applied together when the outermost batch ends.
+class ListUpdateBatch {
+ public:
+  using Apply = std::function<void(ListUpdate&)>;
+  void begin() {
+    if (depth_++ == 0) pending_.clear();
+  }
+  // Ends a batch; the outermost one applies what was gathered.
+  void end(const Apply& apply);
+  // Ends a batch whose block failed, applying nothing.
+  void abandon() {
+    if (depth_ > 0 && --depth_ == 0) pending_.clear();
+  }
+  // A change inside a batch joins it; outside one it is applied alone.
+  void change(const std::function<void(ListUpdate&)>& record, const Apply& apply);
+
+ private:
+  int depth_ = 0;
+  ListUpdate pending_;
 };
 
 }  // namespace ui

@@ -226,14 +226,7 @@ void NavigationController::changeTop(const ViewControllerPtr& from, const ViewCo
     if (isViewLoaded()) installTopView(to);
     if (from && from != to && from->isViewLoaded() && from->viewIfLoaded()->superview() == viewIfLoaded())
       from->viewIfLoaded()->removeFromSuperview();
-    for (auto& vc : t->removed) {
-      vc->removeFromParentViewController();
-      vc->setMovingFromParentViewController(false);
-    }
-    for (auto& vc : t->added) {
-      vc->didMoveToParentViewController(this);
-      vc->setMovingToParentViewController(false);
-    }
+    endContainment(*t);
     return;
   }
   // The new screen's view loads before anyone hears of the change.
@@ -262,16 +255,21 @@ void NavigationController::finishTransition() {
   }
   if (t->from) t->from->endAppearanceTransition();
   if (t->to) t->to->endAppearanceTransition();
-  for (auto& vc : t->removed) {
+  endContainment(*t);
+  showPending_ = false;
+  if (auto d = delegate_.lock()) d->navigationController_didShowViewController_animated(*this, t->to, t->animated);
+}
+
+// Popped screens leave their parent; pushed ones have arrived.
+void NavigationController::endContainment(Transition& t) {
+  for (auto& vc : t.removed) {
     vc->removeFromParentViewController();
     vc->setMovingFromParentViewController(false);
   }
-  for (auto& vc : t->added) {
+  for (auto& vc : t.added) {
     vc->didMoveToParentViewController(this);
     vc->setMovingToParentViewController(false);
   }
-  showPending_ = false;
-  if (auto d = delegate_.lock()) d->navigationController_didShowViewController_animated(*this, t->to, t->animated);
 }
 
 void NavigationController::viewWillAppear(bool animated) {

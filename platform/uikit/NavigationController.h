@@ -134,6 +134,7 @@ class NavigationController : public ViewController {
   void changeTop(const ViewControllerPtr& from, const ViewControllerPtr& to, NavigationControllerOperation op,
                  bool animated, std::vector<ViewControllerPtr> removed, std::vector<ViewControllerPtr> added);
   void finishTransition();
+  void endContainment(Transition& t);
   void installTopView(const ViewControllerPtr& to);
   void updateBars(bool animated);
   void updateBottomBar(bool hidesBefore, bool hidesAfter);

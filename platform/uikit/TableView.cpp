@@ -5,6 +5,7 @@
 
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/ListViewSupport.h"
 
 namespace ui {
 
@@ -222,23 +223,14 @@ void TableView::checkRow(const IndexPath& p, const char* what) {
                                               : std::string{}));
 }
 
-void TableView::beginUpdates() {
-  if (updateDepth_++ == 0) pending_.clear();
-}
+void TableView::beginUpdates() { batch_.begin(); }
 
 void TableView::endUpdates() {
-  if (updateDepth_ == 0) return;
-  if (--updateDepth_ > 0) return;
-  ListUpdate u = pending_;
-  pending_.clear();
-  applyUpdate(u);
+  batch_.end([this](ListUpdate& u) { applyUpdate(u); });
 }
 
 void TableView::updateOrRun(const std::function<void(ListUpdate&)>& change) {
-  if (updateDepth_ > 0) return change(pending_);
-  ListUpdate u;
-  change(u);
-  applyUpdate(u);
+  batch_.change(change, [this](ListUpdate& u) { applyUpdate(u); });
 }
 
 void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
@@ -808,11 +800,7 @@ void TableView::orderSubviews() {
   for (auto& [s, v] : headers_) order.push_back(v);
   for (auto& [s, v] : footers_) order.push_back(v);
   if (tableFooterView_) order.push_back(tableFooterView_);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const auto& subs = subviews();
-    if (i < subs.size() && subs[i] == order[i]) continue;
-    insertSubview_atIndex(order[i], i);
-  }
+  placeSubviewsFirst(*this, order);
 }
 
 void TableView::layoutSubviews() {

@@ -365,8 +365,7 @@ class TableView : public ScrollView {
   bool loaded_ = false;
   std::vector<Section> sections_;
   double contentHeight_ = 0;
-  int updateDepth_ = 0;
-  ListUpdate pending_;
+  ListUpdateBatch batch_;
   std::map<std::string, CellFactory> factories_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuse_;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/uikit/GraphicsContext.h"
+#include "platform/uikit/ListViewSupport.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextLayout.h"
 
@@ -294,30 +295,18 @@ void TableViewCell::configure(const std::shared_ptr<TableView>& table, TableView
 // The selection look behind the content: the system's selected background,
 // or the platform's grey.
 void TableViewCell::placeBackgrounds() {
-  Rect b = bounds();
-  std::size_t at = 0;
-  auto place = [&](const std::shared_ptr<View>& v, bool show) {
-    if (!v) return;
-    if (!show) {
-      if (v->superview().get() == this) v->removeFromSuperview();
-      return;
-    }
-    v->setFrame(b);
-    if (v->superview().get() != this || subviews()[at] != v) insertSubview_atIndex(v, at);
-    ++at;
-  };
   bool multipleLook = editing_ && multipleSelectionEditing_;
   bool selectedLook = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
-  place(backgroundView_, true);
-  place(multipleSelectionBackgroundView_, multipleLook && selected_);
   bool ownSelected = selectedLook && !(multipleLook && multipleSelectionBackgroundView_);
   if (ownSelected && !selectedBackgroundView_ && !defaultSelectedBackground_) {
     defaultSelectedBackground_ = std::make_shared<View>();
     defaultSelectedBackground_->setBackgroundColor(kSelectedBackground);
     defaultSelectedBackground_->setAutomationInternal(true);
   }
-  place(selectedBackgroundView_, ownSelected);
-  place(defaultSelectedBackground_, ownSelected && !selectedBackgroundView_);
+  placeBackgroundViews(*this, {{backgroundView_, true},
+                               {multipleSelectionBackgroundView_, multipleLook && selected_},
+                               {selectedBackgroundView_, ownSelected},
+                               {defaultSelectedBackground_, ownSelected && !selectedBackgroundView_}});
 }
 
 void TableViewCell::layoutSubviews() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ const Case kCases[] = {
     {"controller sheet", Kind::AlertControllerSheet, "取消", "删除", {"移动"}, {}, "移动", 2, {"删除", "移动", "取消"}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class AlertIndexOrderTest : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
@@ -142,7 +145,9 @@ TEST_P(AlertIndexOrderTest, ButtonReportsItsIndexOnce) {
   Automation::tap(button);
   Automation::tap(button);
   bool controller = c.kind == Kind::AlertControllerAlert || c.kind == Kind::AlertControllerSheet;
-  if (controller) EXPECT_TRUE(handled.empty()) << "the handler waits for the dismissal";
+  if (controller) {
+    EXPECT_TRUE(handled.empty()) << "the handler waits for the dismissal";
+  }
   Automation::finishAnimations();
   std::string idx = std::to_string(c.index);
   if (controller) {
