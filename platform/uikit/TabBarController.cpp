@@ -145,6 +145,8 @@ void TabBarController::show(std::int64_t index) {
   }
   bool shown = isVisible();
   if (shown) {
+    // The new screen's view loads before anyone hears of the change.
+    next->loadViewIfNeeded();
     if (old) old->beginAppearanceTransition(false, false);
     next->beginAppearanceTransition(true, false);
   }

@@ -20,6 +20,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/uikit/ScreenFixtures.h"
 
 namespace {
 
@@ -81,18 +82,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class AlertIndexOrderTest : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    host = std::make_shared<ViewController>();
-    window = Window::create();
-    window->setRootViewController(host);
-    window->makeKeyAndVisible();
+    shown = std::make_unique<uitest::ShownWindow>();
+    host = shown->host;
     Automation::finishAnimations();
   }
-  void TearDown() override {
-    Automation::finishAnimations();
-    window->setHidden(true);
-  }
+  void TearDown() override { Automation::finishAnimations(); }
+  std::unique_ptr<uitest::ShownWindow> shown;
   std::shared_ptr<ViewController> host;
-  std::shared_ptr<Window> window;
 };
 
 TEST_P(AlertIndexOrderTest, ButtonReportsItsIndexOnce) {
@@ -221,10 +217,8 @@ TEST_F(AlertBehaviourTest, ControllerRefusesWhatThePlatformRefuses) {
   EXPECT_THROW(sheet->addTextFieldWithConfigurationHandler(nullptr), InternalInconsistencyException);
 
   // A prompt: the field's text is there when the handler runs.
-  auto host = std::make_shared<ViewController>();
-  auto window = Window::create();
-  window->setRootViewController(host);
-  window->makeKeyAndVisible();
+  uitest::ShownWindow shown;
+  auto host = shown.host;
   auto prompt = AlertController::alertControllerWithTitle_message_preferredStyle("请输入", "", AlertControllerStyle::Alert);
   prompt->addTextFieldWithConfigurationHandler([](const std::shared_ptr<TextField>& f) { f->setText("默认"); });
   std::string answer;
@@ -265,9 +259,7 @@ TEST_F(PadAlertTest, SheetFromTabBarIsAPopoverCancelledOutside) {
   root->navigationItem()->setRightBarButtonItem(item);
   auto tabs = std::make_shared<TabBarController>();
   tabs->setViewControllers({NavigationController::initWithRootViewController(root)});
-  auto window = Window::create();
-  window->setRootViewController(tabs);
-  window->makeKeyAndVisible();
+  uitest::ShownWindow shown(tabs);
   Automation::settle();
 
   auto listener = std::make_shared<Listener>();

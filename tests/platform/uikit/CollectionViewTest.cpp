@@ -14,6 +14,7 @@
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/uikit/ScreenFixtures.h"
 
 namespace {
 
@@ -89,10 +90,8 @@ class Grid : public CollectionViewDataSource, public CollectionViewDelegateFlowL
 class CollectionViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    host = std::make_shared<ViewController>();
-    window = Window::create();
-    window->setRootViewController(host);
-    window->makeKeyAndVisible();
+    screen = std::make_unique<uitest::ShownWindow>();
+    host = screen->host;
     layout = std::make_shared<CollectionViewFlowLayout>();
     // The grid of the system's folder screen: 8 apart, insets 9/11/0/11.
     layout->setMinimumLineSpacing(8);
@@ -108,7 +107,6 @@ class CollectionViewTest : public testing::Test {
     host->view()->addSubview(cv);
     TitleCell::made = 0;
   }
-  void TearDown() override { window->setHidden(true); }
 
   std::map<IndexPath, std::string> shown() {
     Automation::settle();
@@ -122,8 +120,8 @@ class CollectionViewTest : public testing::Test {
     return c ? c->frame() : Rect{};
   }
 
+  std::unique_ptr<uitest::ShownWindow> screen;
   std::shared_ptr<ViewController> host;
-  std::shared_ptr<Window> window;
   std::shared_ptr<CollectionViewFlowLayout> layout;
   std::shared_ptr<Grid> grid;
   std::shared_ptr<CollectionView> cv;

@@ -11,26 +11,14 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TableViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/uikit/ScreenFixtures.h"
 
 namespace {
 
 using namespace ui;
-using Events = std::vector<std::string>;
+using uitest::Events;
 
-// Writes its life-cycle callbacks into a shared list.
-class DetailScreen : public ViewController {
- public:
-  DetailScreen(std::string name, Events& events) : name_(std::move(name)), events_(events) { setTitle(name_); }
-  void viewDidLoad() override { events_.push_back(name_ + " load"); }
-  void viewWillAppear(bool) override { events_.push_back(name_ + " willAppear"); }
-  void viewDidAppear(bool) override { events_.push_back(name_ + " didAppear"); }
-  void viewWillDisappear(bool) override { events_.push_back(name_ + " willDisappear"); }
-  void viewDidDisappear(bool) override { events_.push_back(name_ + " didDisappear"); }
-
- private:
-  std::string name_;
-  Events& events_;
-};
+using DetailScreen = uitest::LoggingScreen;
 
 class ListScreen : public TableViewController {
  public:
@@ -74,18 +62,15 @@ class NavigationTableTest : public testing::Test {
   void SetUp() override {
     list = std::make_shared<ListScreen>(events);
     nav = NavigationController::initWithRootViewController(list);
-    window = Window::create();
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    shown = std::make_unique<uitest::ShownWindow>(nav);
     Automation::finishAnimations();
     events.clear();
   }
-  void TearDown() override { window->setHidden(true); }
 
   Events events;
   std::shared_ptr<ListScreen> list;
   std::shared_ptr<NavigationController> nav;
-  std::shared_ptr<Window> window;
+  std::unique_ptr<uitest::ShownWindow> shown;
 };
 
 TEST_F(NavigationTableTest, TapRowPushesDetailAndBackReturns) {
@@ -132,12 +117,12 @@ TEST_F(NavigationTableTest, TapRowPushesDetailAndBackReturns) {
 TEST_F(NavigationTableTest, ScriptDrivesTheSameRoad) {
   Automation::runCommand("tap Gamma");
   auto tree = Automation::runCommand("dump");
-  EXPECT_NE(tree.find("<DetailScreen>"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("<LoggingScreen>"), std::string::npos) << tree;
   EXPECT_EQ(tree.find("\"Alpha\""), std::string::npos) << tree;
   Automation::runCommand("back");
   tree = Automation::runCommand("dump");
   EXPECT_NE(tree.find("TableViewCell (0,88,375,44) [row=0.2, disclosure]"), std::string::npos) << tree;
-  EXPECT_EQ(tree.find("<DetailScreen>"), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("<LoggingScreen>"), std::string::npos) << tree;
 }
 
 TEST_F(NavigationTableTest, StackOperationsAndTheirLimits) {

@@ -13,24 +13,14 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/uikit/ScreenFixtures.h"
 
 namespace {
 
 using namespace ui;
-using Events = std::vector<std::string>;
+using uitest::Events;
 
-class Screen : public ViewController {
- public:
-  Screen(std::string name, Events& events) : name_(std::move(name)), events_(events) { setTitle(name_); }
-  void viewWillAppear(bool) override { events_.push_back(name_ + " willAppear"); }
-  void viewDidAppear(bool) override { events_.push_back(name_ + " didAppear"); }
-  void viewWillDisappear(bool) override { events_.push_back(name_ + " willDisappear"); }
-  void viewDidDisappear(bool) override { events_.push_back(name_ + " didDisappear"); }
-
- private:
-  std::string name_;
-  Events& events_;
-};
+using Screen = uitest::LoggingScreen;
 
 class Veto : public TabBarControllerDelegate {
  public:
@@ -69,20 +59,17 @@ class NavigationTabsTest : public testing::Test {
     tabs->setViewControllers({filesNav, recent, me});
     veto = std::make_shared<Veto>(events);
     tabs->setDelegate(veto);
-    window = Window::create();
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
+    shown = std::make_unique<uitest::ShownWindow>(tabs);
     Automation::finishAnimations();
     events.clear();
   }
-  void TearDown() override { window->setHidden(true); }
 
   Events events;
   std::shared_ptr<Screen> files, recent, me;
   std::shared_ptr<NavigationController> filesNav;
   std::shared_ptr<Tabs> tabs;
   std::shared_ptr<Veto> veto;
-  std::shared_ptr<Window> window;
+  std::unique_ptr<uitest::ShownWindow> shown;
 };
 
 TEST_F(NavigationTabsTest, TappedTabAsksShowsThenTells) {
@@ -90,7 +77,7 @@ TEST_F(NavigationTabsTest, TappedTabAsksShowsThenTells) {
   // The stack shows its root screen's item.
   EXPECT_EQ(filesNav->tabBarItem(), files->tabBarItem());
   Automation::tap(ViewQuery::text("Recent"));
-  EXPECT_EQ(events, (Events{"should Recent", "Files willDisappear", "Recent willAppear", "Files didDisappear",
+  EXPECT_EQ(events, (Events{"should Recent", "Recent load", "Files willDisappear", "Recent willAppear", "Files didDisappear",
                             "Recent didAppear", "bar Recent", "did Recent"}));
   EXPECT_EQ(tabs->selectedIndex(), 1);
   EXPECT_EQ(tabs->tabBar()->selectedItem(), recent->tabBarItem());
@@ -107,7 +94,7 @@ TEST_F(NavigationTabsTest, TappedTabAsksShowsThenTells) {
   // From code nobody is asked or told; the screens still come and go.
   events.clear();
   tabs->setSelectedIndex(2);
-  EXPECT_EQ(events, (Events{"Recent willDisappear", "Me willAppear", "Recent didDisappear", "Me didAppear"}));
+  EXPECT_EQ(events, (Events{"Me load", "Recent willDisappear", "Me willAppear", "Recent didDisappear", "Me didAppear"}));
   tabs->setSelectedIndex(7);
   EXPECT_EQ(tabs->selectedIndex(), 2);
 }
@@ -157,13 +144,12 @@ TEST(TabBarHeightTest, TallPhonesAddTheHomeIndicator) {
   ns::DeviceSettings::set(tall);
   auto tabs = std::make_shared<TabBarController>();
   tabs->setViewControllers({std::make_shared<ViewController>()});
-  auto window = Window::create();
-  window->setRootViewController(tabs);
-  window->makeKeyAndVisible();
-  Automation::settle();
-  EXPECT_EQ(Application::sharedApplication().statusBarFrame().height(), 44);
-  EXPECT_EQ(tabs->tabBar()->frame(), RectMake(0, 729, 375, 83));
-  window->setHidden(true);
+  {
+    uitest::ShownWindow shown(tabs);
+    Automation::settle();
+    EXPECT_EQ(Application::sharedApplication().statusBarFrame().height(), 44);
+    EXPECT_EQ(tabs->tabBar()->frame(), RectMake(0, 729, 375, 83));
+  }
   ns::DeviceSettings::set(saved);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/uikit/PickerView.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/uikit/ScreenFixtures.h"
 
 namespace {
 
@@ -50,18 +51,16 @@ class TablePickerTest : public testing::Test {
     auto s = saved;
     s.timeZone = "Asia/Shanghai";
     ns::DeviceSettings::set(s);
-    host = std::make_shared<ViewController>();
-    window = Window::create();
-    window->setRootViewController(host);
-    window->makeKeyAndVisible();
+    shown = std::make_unique<uitest::ShownWindow>();
+    host = shown->host;
   }
   void TearDown() override {
-    window->setHidden(true);
+    shown.reset();
     ns::DeviceSettings::set(saved);
   }
   ns::DeviceSettings saved;
+  std::unique_ptr<uitest::ShownWindow> shown;
   std::shared_ptr<ViewController> host;
-  std::shared_ptr<Window> window;
 };
 
 TEST_F(TablePickerTest, WheelShowsRowsAroundTheSelectionAndTellsChoices) {

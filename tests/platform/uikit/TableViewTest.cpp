@@ -16,6 +16,7 @@
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/platform/uikit/ScreenFixtures.h"
 
 namespace {
 
@@ -96,17 +97,14 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
 class TableViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    host = std::make_shared<ViewController>();
-    window = Window::create();
-    window->setRootViewController(host);
-    window->makeKeyAndVisible();
+    screen = std::make_unique<uitest::ShownWindow>();
+    host = screen->host;
     table = std::make_shared<TableView>(RectMake(0, 0, 320, 200));
     rows = std::make_shared<Rows>();
     table->setDataSource(rows);
     table->setDelegate(rows);
     host->view()->addSubview(table);
   }
-  void TearDown() override { window->setHidden(true); }
 
   // The rows on screen and the text each cell shows.
   std::map<IndexPath, std::string> shown() {
@@ -128,8 +126,8 @@ class TableViewTest : public testing::Test {
       }
   }
 
+  std::unique_ptr<uitest::ShownWindow> screen;
   std::shared_ptr<ViewController> host;
-  std::shared_ptr<Window> window;
   std::shared_ptr<TableView> table;
   std::shared_ptr<Rows> rows;
 };
