@@ -303,6 +303,8 @@ void ListAutomation::registerVerbs() {
   // "back" on a stack whose bar shows no back button (hidden, or the screen
   // draws its own bar) is the back swipe; a shown back button is tapped.
   Automation::addBackHandler([] {
+    // Nobody swipes back past an alert that waits for an answer.
+    if (!alertButtonTitles().empty()) return false;
     auto nav = frontStack();
     if (!nav) return false;
     auto bar = nav->navigationBar();

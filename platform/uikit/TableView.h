@@ -168,10 +168,6 @@ class TableViewDelegate : public virtual ScrollViewDelegate {
   virtual void tableView_accessoryButtonTappedForRowWithIndexPath(TableView& tableView, const IndexPath& indexPath) {
     (void)tableView, (void)indexPath;
   }
-  virtual bool tableView_shouldIndentWhileEditingRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
-    (void)tableView, (void)indexPath;
-    return true;
-  }
 };
 
 class TableView : public ScrollView {
