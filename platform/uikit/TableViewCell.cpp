@@ -317,7 +317,12 @@ void TableViewCell::layoutSubviews() {
   // The edit control takes the left while the table edits the row.
   bool wantControl = editing_ && (multipleSelectionEditing_ || editingStyle_ != TableViewCellEditingStyle::None);
   if (wantControl) {
-    if (!editControl_) editControl_ = std::make_shared<TableViewCellEditControl>();
+    if (!editControl_) {
+      editControl_ = std::make_shared<TableViewCellEditControl>();
+      // Its image view is there at once: the system's own layout swaps its
+      // image right after this one.
+      editControl_->addSubview(editControl_->imageView_);
+    }
     editControl_->style_ = editingStyle_;
     editControl_->multiple_ = multipleSelectionEditing_;
     if (editControl_->superview().get() != this) addSubview(editControl_);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
@@ -317,6 +319,40 @@ TEST_F(TableViewTest, MultipleSelectionWhileEditingShowsEditControls) {
   Automation::settle();
   EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
   EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0})->editControl());
+}
+
+// The system's list cells find the edit control by its class and put their
+// own selection images into it after the platform's layout.
+class CircleCell : public TableViewCell {
+ public:
+  using TableViewCell::TableViewCell;
+  static inline ImagePtr on = Image::imageWithColor(Color::redColor(), {22, 22});
+  static inline ImagePtr off = Image::imageWithColor(Color::grayColor(), {22, 22});
+  void layoutSubviews() override {
+    TableViewCell::layoutSubviews();
+    for (auto& v : subviews())
+      if (v->privateRole() == PrivateViewRole::TableViewCellEditControl)
+        for (auto& inner : v->subviews())
+          if (auto image = std::dynamic_pointer_cast<ImageView>(inner)) image->setImage(isSelected() ? on : off);
+  }
+};
+
+TEST_F(TableViewTest, TheSystemSwapsTheEditControlImages) {
+  rows->sections = {{"A", "B"}};
+  auto cells = std::make_shared<std::vector<std::shared_ptr<CircleCell>>>();
+  table->registerCellFactory_forCellReuseIdentifier(
+      [cells](const std::string& id) {
+        cells->push_back(std::make_shared<CircleCell>(TableViewCellStyle::Default, id));
+        return cells->back();
+      },
+      "cell");
+  table->setAllowsMultipleSelectionDuringEditing(true);
+  table->setEditing(true);
+  Automation::runCommand("select B");
+  ASSERT_EQ(cells->size(), 2u);
+  auto imageOf = [&](const IndexPath& p) { return table->cellForRowAtIndexPath(p)->editControl()->imageView()->image(); };
+  EXPECT_EQ(imageOf({0, 1}), CircleCell::on);
+  EXPECT_EQ(imageOf({0, 0}), CircleCell::off);
 }
 
 TEST_F(TableViewTest, SwipeDeleteCommitsThroughTheDataSource) {
