@@ -61,32 +61,29 @@ void ListUpdate::validate(const std::vector<std::int64_t>& oldCounts, const std:
          std::to_string(insertedSections.size()) + " inserted, " + std::to_string(deletedSections.size()) +
          " deleted).");
 
+  auto countIn = [](const std::vector<std::int64_t>& counts, std::int64_t section) -> std::int64_t {
+    return section >= 0 && section < static_cast<std::int64_t>(counts.size()) ? counts[static_cast<std::size_t>(section)]
+                                                                               : 0;
+  };
+  auto outside = [&](const IndexPath& p, const std::vector<std::int64_t>& counts) {
+    return p.section() < 0 || p.section() >= static_cast<std::int64_t>(counts.size()) || p.row() < 0 ||
+           p.row() >= countIn(counts, p.section());
+  };
+  auto notBefore = [&](const char* verb, const IndexPath& p) {
+    fail("attempt to " + std::string(verb) + " " + w.row + " " + std::to_string(p.row()) + " from section " +
+         std::to_string(p.section()) + " which only contains " + plural(countIn(oldCounts, p.section()), w.row) +
+         " before the update");
+  };
   for (const auto& p : deletedRows) {
-    if (reloadedRows.count(p))
-      fail("attempt to delete and reload the same index path " + p.description());
-    if (p.section() < 0 || p.section() >= oldSections || p.row() < 0 ||
-        p.row() >= oldCounts[static_cast<std::size_t>(p.section())])
-      fail("attempt to delete " + std::string(w.row) + " " + std::to_string(p.row()) + " from section " +
-           std::to_string(p.section()) + " which only contains " +
-           plural(p.section() >= 0 && p.section() < oldSections ? oldCounts[static_cast<std::size_t>(p.section())] : 0,
-                  w.row) +
-           " before the update");
+    if (reloadedRows.count(p)) fail("attempt to delete and reload the same index path " + p.description());
+    if (outside(p, oldCounts)) notBefore("delete", p);
   }
   for (const auto& p : reloadedRows)
-    if (p.section() < 0 || p.section() >= oldSections || p.row() < 0 ||
-        p.row() >= oldCounts[static_cast<std::size_t>(p.section())])
-      fail("attempt to reload " + std::string(w.row) + " " + std::to_string(p.row()) + " from section " +
-           std::to_string(p.section()) + " which only contains " +
-           plural(p.section() >= 0 && p.section() < oldSections ? oldCounts[static_cast<std::size_t>(p.section())] : 0,
-                  w.row) +
-           " before the update");
+    if (outside(p, oldCounts)) notBefore("reload", p);
   for (const auto& p : insertedRows)
-    if (p.section() < 0 || p.section() >= newSections || p.row() < 0 ||
-        p.row() >= newCounts[static_cast<std::size_t>(p.section())])
+    if (outside(p, newCounts))
       fail("attempt to insert " + std::string(w.row) + " " + std::to_string(p.row()) + " into section " +
-           std::to_string(p.section()) + ", but there are only " +
-           plural(p.section() >= 0 && p.section() < newSections ? newCounts[static_cast<std::size_t>(p.section())] : 0,
-                  w.row) +
+           std::to_string(p.section()) + ", but there are only " + plural(countIn(newCounts, p.section()), w.row) +
            " in section " + std::to_string(p.section()) + " after the update");
 
   // Every section that lives on keeps its rows but for those deleted and inserted.
