@@ -147,6 +147,18 @@ TEST_F(CollectionViewTest, FlowLayoutFillsLinesEdgeToEdge) {
   EXPECT_EQ(frameOf({0, 4}), RectMake(120, 117, 100, 100));
 }
 
+TEST_F(CollectionViewTest, HorizontalFlowFillsColumns) {
+  grid->sections = {Grid::numbered(4)};
+  grid->itemSize = {100, 140};
+  layout->setScrollDirection(CollectionViewScrollDirection::Horizontal);
+  Automation::settle();
+  // 300 points high less insets 9 and 0: two items of 140 with 11 between.
+  EXPECT_EQ(cv->layoutAttributesForItemAtIndexPath({0, 0})->frame, RectMake(11, 9, 100, 140));
+  EXPECT_EQ(cv->layoutAttributesForItemAtIndexPath({0, 1})->frame, RectMake(11, 160, 100, 140));
+  EXPECT_EQ(cv->layoutAttributesForItemAtIndexPath({0, 2})->frame, RectMake(119, 9, 100, 140));
+  EXPECT_EQ(cv->contentSize(), SizeMake(11 + 100 + 8 + 100 + 11, 300));
+}
+
 TEST_F(CollectionViewTest, PinnedHeadersStayInSightAndCellsAreReused) {
   grid->sections = {Grid::numbered(9), Grid::numbered(9)};
   layout->setHeaderReferenceSize({0, 30});

@@ -177,6 +177,37 @@ TEST_F(TableViewTest, PlainHeadersStayAtTheTopOfTheirSection) {
   EXPECT_NE(tree.find("\"Second\""), std::string::npos) << tree;
 }
 
+// The system's folder list: a search strip as the table's header view and a
+// header view of its own height for each group.
+class GroupRows : public Rows {
+ public:
+  double tableView_heightForHeaderInSection(TableView&, std::int64_t) override { return 37; }
+  std::shared_ptr<View> tableView_viewForHeaderInSection(TableView&, std::int64_t s) override {
+    auto v = std::make_shared<View>();
+    v->setTag(500 + s);
+    return v;
+  }
+};
+
+TEST_F(TableViewTest, HeaderViewsAndTheTableHeaderTakeTheirPlaces) {
+  auto groups = std::make_shared<GroupRows>();
+  groups->sections = {{"a", "b"}, {"c"}};
+  table->setDataSource(groups);
+  table->setDelegate(groups);
+  table->setTableHeaderView(std::make_shared<View>(RectMake(0, 0, 100, 44)));
+  Automation::settle();
+  EXPECT_EQ(table->tableHeaderView()->frame(), RectMake(0, 0, 320, 44));
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), RectMake(0, 81, 320, 44));
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), RectMake(0, 206, 320, 44));
+  EXPECT_EQ(table->contentSize(), SizeMake(320, 250));
+  EXPECT_EQ(table->viewWithTag(501)->frame(), RectMake(0, 169, 320, 37));
+  EXPECT_EQ(table->headerViewForSection(0)->tag(), 500);
+  // A reload forgets the selection, as the platform's does.
+  table->selectRowAtIndexPath_animated_scrollPosition(IndexPath(1, 0), false, TableViewScrollPosition::None);
+  table->reloadData();
+  EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
+}
+
 TEST_F(TableViewTest, UpdatesMoveCellsAndSelectionWithTheirRows) {
   rows->sections = {{"A", "B", "C", "D"}};
   Automation::settle();
