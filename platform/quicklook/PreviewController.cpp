@@ -1,0 +1,127 @@
+#include "platform/quicklook/PreviewController.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/View.h"
+
+namespace ql {
+
+namespace {
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<PreviewController*>& registry() {
+  static std::vector<PreviewController*> r;
+  return r;
+}
+
+std::string fileName(const std::string& url) {
+  auto parsed = ns::URL::URLWithString(url);
+  return parsed ? parsed->lastPathComponent() : url;
+}
+
+}  // namespace
+
+PreviewController::PreviewController() {
+  std::lock_guard lock(registryMutex());
+  registry().push_back(this);
+}
+
+PreviewController::~PreviewController() {
+  std::lock_guard lock(registryMutex());
+  std::erase(registry(), this);
+}
+
+std::shared_ptr<PreviewController> PreviewController::previewControllerAt(const void* object) {
+  if (!object) return nullptr;
+  std::lock_guard lock(registryMutex());
+  for (PreviewController* c : registry()) {
+    if (static_cast<const void*>(c) == object) return c->sharedAs<PreviewController>();
+  }
+  return nullptr;
+}
+
+std::int64_t PreviewController::numberOfItems() {
+  auto source = dataSource_.lock();
+  return source ? std::max<std::int64_t>(0, source->numberOfPreviewItemsInPreviewController(*this)) : 0;
+}
+
+void PreviewController::setCurrentPreviewItemIndex(std::int64_t index) {
+  std::int64_t count = numberOfItems();
+  currentIndex_ = count == 0 ? 0 : std::clamp<std::int64_t>(index, 0, count - 1);
+  if (isViewLoaded()) showCurrentItem(false);
+}
+
+std::shared_ptr<PreviewItem> PreviewController::currentPreviewItem() {
+  auto source = dataSource_.lock();
+  if (!source || currentIndex_ >= numberOfItems()) return nullptr;
+  return source->previewController_previewItemAtIndex(*this, currentIndex_);
+}
+
+void PreviewController::reloadData() { setCurrentPreviewItemIndex(currentIndex_); }
+
+void PreviewController::refreshCurrentPreviewItem() {
+  if (isViewLoaded()) showCurrentItem(false);
+}
+
+bool PreviewController::canPreviewItem(const PreviewItem& item) {
+  auto url = ns::URL::URLWithString(item.previewItemURL());
+  if (!url || !url->isFileURL()) return false;
+  bool directory = false;
+  return ns::FileManager::defaultManager()->fileExistsAtPath_isDirectory(url->path(), &directory) && !directory;
+}
+
+std::shared_ptr<ui::BarButtonItem> PreviewController::shareItem() {
+  if (!shareItem_) {
+    shareItem_ = ui::BarButtonItem::initWithBarButtonSystemItem_target_action(
+        ui::BarButtonSystemItem::Action, sharedAs<PreviewController>(), &PreviewController::actionButtonTapped,
+        kShareAction);
+  }
+  return shareItem_;
+}
+
+void PreviewController::actionButtonTapped(const std::shared_ptr<ui::BarButtonItem>& sender) {
+  (void)sender;
+  auto item = currentPreviewItem();
+  if (item && shareHandler_) shareHandler_(*this, item->previewItemURL());
+}
+
+void PreviewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  auto v = view();
+  v->setBackgroundColor(ui::Color::whiteColor());
+  nameLabel_ = ui::Label::create(ui::RectMake(0, 0, v->bounds().width(), 44));
+  nameLabel_->setTextAlignment(ui::TextAlignment::Center);
+  nameLabel_->setCenter({v->bounds().midX(), v->bounds().midY()});
+  nameLabel_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleTopMargin |
+                                  ui::AutoresizingMask::FlexibleBottomMargin);
+  v->addSubview(nameLabel_);
+}
+
+void PreviewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  showCurrentItem(animated);
+}
+
+void PreviewController::showCurrentItem(bool animated) {
+  auto item = currentPreviewItem();
+  std::string title;
+  if (item) {
+    title = item->previewItemTitle();
+    if (title.empty()) title = fileName(item->previewItemURL());
+  }
+  setTitle(title);
+  if (nameLabel_) nameLabel_->setText(title);
+  // The share button goes up each time an item is shown, through the
+  // navigation item's setter (which the system may have exchanged).
+  navigationItem()->setRightBarButtonItem_animated(item ? shareItem() : nullptr, animated);
+}
+
+}  // namespace ql
