@@ -113,3 +113,13 @@ std::shared_ptr<ui::NavigationController> ModuleRouter::Action_PXDDestinationNav
     const ns::Value& params) {
   return performForObject<ui::NavigationController>("MoveOrCopyModule", "PXDDestinationNavigationController", params);
 }
+
+// ---- sharing and metadata class queries
+
+kit::ClassTokenPtr ModuleRouter::Action_PXDAddVisitorControllerType(const ns::Value& params) {
+  return performForClass("AddVisitorModule", "PXDAddVisitorControllerType", params);
+}
+
+kit::ClassTokenPtr ModuleRouter::Action_PXDAddDocumentTagsViewControllerType(const ns::Value& params) {
+  return performForClass("TagsModule", "PXDAddDocumentTagsViewControllerType", params);
+}

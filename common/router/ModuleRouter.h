@@ -68,6 +68,10 @@ class ModuleRouter {
   // "MoveOrCopyModule": the destination chooser, only as a navigation controller.
   std::shared_ptr<ui::NavigationController> Action_PXDDestinationNavigationController(const ns::Value& params = {});
 
+  // ---- sharing and metadata class queries: "AddVisitorModule", "TagsModule"
+  kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});
+  kit::ClassTokenPtr Action_PXDAddDocumentTagsViewControllerType(const ns::Value& params = {});
+
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.
   ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);

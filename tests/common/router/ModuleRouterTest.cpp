@@ -61,6 +61,8 @@ const std::vector<TargetSpec> kTargets = {
     {"PXDLogin", {"PXDLoginVCWithAnimation"}},
     {"PXDChangePassword", {"PXDChangePasswordInit"}},
     {"MoveOrCopyModule", {"PXDDestinationNavigationController"}},
+    {"AddVisitorModule", {"PXDAddVisitorControllerType"}},
+    {"TagsModule", {"PXDAddDocumentTagsViewControllerType"}},
 };
 
 void registerRecorders(const ns::Value& answer) {
@@ -135,6 +137,10 @@ std::vector<Wrapper> wrappers() {
       {"PXDChangePassword", "PXDChangePasswordInit", [](ModuleRouter& m) { return m.PXDChangePassword_Init(); }},
       {"MoveOrCopyModule", "PXDDestinationNavigationController",
        [=](ModuleRouter& m) { return screen(m.Action_PXDDestinationNavigationController(p)); }},
+      {"AddVisitorModule", "PXDAddVisitorControllerType",
+       [=](ModuleRouter& m) { return screen(m.Action_PXDAddVisitorControllerType()); }},
+      {"TagsModule", "PXDAddDocumentTagsViewControllerType",
+       [=](ModuleRouter& m) { return screen(m.Action_PXDAddDocumentTagsViewControllerType()); }},
   };
 }
 
