@@ -116,8 +116,8 @@ class NavigationController : public ViewController {
 
   // A stack shows its own tab item once one was set (or asked for while the
   // stack was empty); until then its root screen's, as the platform does.
-  std::shared_ptr<TabBarItem> tabBarItem();
-  void setTabBarItem(std::shared_ptr<TabBarItem> item);
+  std::shared_ptr<TabBarItem> tabBarItem() override;
+  void setTabBarItem(std::shared_ptr<TabBarItem> item) override;
 
   void loadView() override;
   void viewWillAppear(bool animated) override;

@@ -17,7 +17,7 @@ class TextView;
 
 enum class TextItemInteraction { InvokeDefaultAction = 0, PresentActions = 1, Preview = 2 };
 
-class TextViewDelegate : public ScrollViewDelegate {
+class TextViewDelegate : public virtual ScrollViewDelegate {
  public:
   virtual bool textViewShouldBeginEditing(TextView& textView) { (void)textView; return true; }
   virtual void textViewDidBeginEditing(TextView& textView) { (void)textView; }

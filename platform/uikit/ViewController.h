@@ -89,8 +89,8 @@ class ViewController : public Responder {
   // Also the navigation item's title (and the tab item's when it has none).
   virtual void setTitle(const std::string& title);
   std::shared_ptr<NavigationItem> navigationItem();
-  std::shared_ptr<TabBarItem> tabBarItem();
-  void setTabBarItem(std::shared_ptr<TabBarItem> item);
+  virtual std::shared_ptr<TabBarItem> tabBarItem();
+  virtual void setTabBarItem(std::shared_ptr<TabBarItem> item);
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool v) { hidesBottomBarWhenPushed_ = v; }
   const std::vector<BarButtonItemPtr>& toolbarItems() const { return toolbarItems_; }
