@@ -1,9 +1,11 @@
 #include "common/store/DataStoreCore.h"
 
+#include "common/PackageConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace {
@@ -13,6 +15,26 @@ ns::SharedInstance<DataStoreCore>& instanceOf(StoreGeneration generation) {
   static ns::SharedInstance<DataStoreCore> oldCore;
   return generation == StoreGeneration::New ? newCore : oldCore;
 }
+
+std::mutex& makerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+DataStoreCore::Maker& makerOf(StoreGeneration generation) {
+  static DataStoreCore::Maker newMaker;
+  static DataStoreCore::Maker oldMaker;
+  return generation == StoreGeneration::New ? newMaker : oldMaker;
+}
+
+// Both stores write the one settings file; one write at a time.
+std::mutex& settingsFileMutex() {
+  static std::mutex m;
+  return m;
+}
+
+constexpr std::int64_t kDefaultPortKORP = 9999;
+constexpr std::int64_t kDefaultPortVLSPFORMAT = 9124;
 
 std::mutex& freeSpaceMutex() {
   static std::mutex m;
@@ -35,9 +57,125 @@ const char* languageFolder(std::int64_t type) {
 
 }  // namespace
 
-DataStoreCore& DataStoreCore::forGeneration(StoreGeneration generation) {
-  return *instanceOf(generation).get([] { return std::make_shared<DataStoreCore>(); });
+std::shared_ptr<DataStoreCore> DataStoreCore::sharedForGeneration(StoreGeneration generation) {
+  return instanceOf(generation).get(
+      [generation] {
+        Maker maker;
+        {
+          std::lock_guard lock(makerMutex());
+          maker = makerOf(generation);
+        }
+        return maker ? maker() : std::make_shared<DataStoreCore>();
+      },
+      [](DataStoreCore& core) { core.loadOnCreation(); });
 }
+
+DataStoreCore& DataStoreCore::forGeneration(StoreGeneration generation) { return *sharedForGeneration(generation); }
+
+void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker maker) {
+  std::lock_guard lock(makerMutex());
+  makerOf(generation) = std::move(maker);
+}
+
+void DataStoreCore::loadOnCreation() {
+  auto oem = packagePropertyList(kOEMConfigName);
+  {
+    std::lock_guard lock(mutex_);
+    oemConfig_ = oem ? std::move(*oem) : ns::Dictionary{};
+  }
+  initDataFromFile();
+}
+
+ns::Dictionary DataStoreCore::OEMConfig() const {
+  std::lock_guard lock(mutex_);
+  return oemConfig_;
+}
+
+std::optional<std::string> DataStoreCore::sIpAddress() const {
+  std::lock_guard lock(mutex_);
+  return ipAddress_;
+}
+
+void DataStoreCore::setSIpAddress(std::optional<std::string> address) {
+  std::lock_guard lock(mutex_);
+  ipAddress_ = std::move(address);
+}
+
+std::optional<std::string> DataStoreCore::serverVersion() const {
+  std::lock_guard lock(mutex_);
+  return serverVersion_;
+}
+
+void DataStoreCore::setServerVersion(std::optional<std::string> version) {
+  std::lock_guard lock(mutex_);
+  serverVersion_ = std::move(version);
+}
+
+bool DataStoreCore::checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort) const {
+  if (isKestro()) {
+    auto entry = certifyCustomerMessageDic();
+    return entry && entry->get("IsHttps").boolValue();
+  }
+  return !(korpPort == 9998 && vlspPort == 9123);
+}
+
+std::optional<ns::Dictionary> DataStoreCore::certifyCustomerMessageDic() const {
+  std::lock_guard lock(mutex_);
+  return certifyCustomerMessageDic_;
+}
+
+void DataStoreCore::setCertifyCustomerMessageDic(std::optional<ns::Dictionary> entry) {
+  std::lock_guard lock(mutex_);
+  certifyCustomerMessageDic_ = std::move(entry);
+}
+
+std::optional<std::string> DataStoreCore::currentGuideIndex() const {
+  std::lock_guard lock(mutex_);
+  return currentGuideIndex_;
+}
+
+void DataStoreCore::setCurrentGuideIndex(std::optional<std::string> index) {
+  std::lock_guard lock(mutex_);
+  currentGuideIndex_ = std::move(index);
+}
+
+std::string DataStoreCore::settingsFilePath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }
+
+void DataStoreCore::initDataFromFile() {
+  ns::Dictionary file = ns::dictionaryWithContentsOfFile(settingsFilePath()).value_or(ns::Dictionary{});
+  setSFlagIsLogin(file.get("bIsLogin").boolValue());
+  setIsNewBigVersion(file.get("isNewBigVersion").boolValue());
+  std::int64_t korp = kDefaultPortKORP;
+  std::int64_t vlsp = kDefaultPortVLSPFORMAT;
+  if (const ns::Value* v = file.find("korp")) korp = v->integerValue();
+  if (const ns::Value* v = file.find("vlspformat")) vlsp = v->integerValue();
+  setSPortKORP(korp);
+  setSPortVLSPFORMAT(vlsp);
+  bool https = checkIsUseHttpsKorpPort_VlspPort(korp, vlsp);
+  if (const ns::Value* v = file.find("UseHttps")) https = v->integerValue() != 0;
+  setSUseHttps(https);
+  const ns::Value& ip = file.get("ip");
+  setSIpAddress(ip.isString() && !ip.string().empty() ? std::optional<std::string>(ip.string()) : std::nullopt);
+}
+
+bool DataStoreCore::saveDataToFile() {
+  const std::optional<std::string> ip = sIpAddress();
+  std::lock_guard lock(settingsFileMutex());
+  const std::string path = settingsFilePath();
+  ns::Dictionary file = ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
+  file.set("bIsLogin", sFlagIsLogin());
+  file.set("isNewBigVersion", isNewBigVersion());
+  file.set("UseHttps", sUseHttps());
+  file.set("korp", static_cast<long long>(sPortKORP()));
+  file.set("vlspformat", static_cast<long long>(sPortVLSPFORMAT()));
+  // Nil removes the key: a removed server does not come back.
+  file.set("ip", ip ? ns::Value(*ip) : ns::Value());
+  if (ns::writeToFile_atomically(ns::Value(std::move(file)), path)) return true;
+  ns::Log("the settings file could not be written");
+  return false;
+}
+
+void DataStoreCore::pauseUpload_Preview() { pauseCount_.fetch_add(1); }
 
 DataStoreCore& DataStoreCore::newGeneration() { return forGeneration(StoreGeneration::New); }
 DataStoreCore& DataStoreCore::oldGeneration() { return forGeneration(StoreGeneration::Old); }
@@ -116,4 +254,15 @@ void DataStoreCore::createMyDefineViewWithTitle_image(const std::string& titleKe
 void DataStoreCore::setNoticePresenter(NoticePresenter presenter) {
   std::lock_guard lock(mutex_);
   noticePresenter_ = std::move(presenter);
+}
+
+// ---- notices and dialogs
+
+std::string DataStoreCore::getPreferredLanguage() {
+  auto main = ns::Bundle::mainBundle();
+  if (!main) return {};
+  auto preferred = main->preferredLocalizations();
+  std::string first = preferred.empty() ? std::string() : preferred.front();
+  if (first == "zh-Hans" && main->localizedStringForKey_value_table("保存", "", "") == "儲存") return "zh-Hant";
+  return first;
 }

@@ -3,11 +3,18 @@
 // their own, and code in common/ reads the instance of the generation it
 // serves.
 //
-// So far it holds what the shared utilities ask of the stores: the user's
-// language choice and the localised texts it selects, the free disk space,
-// and the notice box the stores show.
+// So far it holds what the shared utilities and the launch ask of the
+// stores: the user's language choice and the localised texts it selects, the
+// free disk space, the notice box the stores show, the server settings and
+// the generation flag kept in the settings file, the OEM configuration, the
+// customer edition and the device facts.
+//
+// A store is published before it loads (the OEM configuration and the
+// settings file), under a re-entrant lock, so that code the loading runs may
+// ask for the store being set up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,17 +24,103 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Value.h"
+
 namespace ns {
 class Bundle;
 }
 
 enum class StoreGeneration { New, Old };
 
+// ---- what the notice and dialog state below refers to
+namespace ns {
+class Timer;
+}
+namespace ui {
+class View;
+}
+class MyDefineViewCore;
+
 class DataStoreCore {
  public:
+  DataStoreCore() = default;
+  virtual ~DataStoreCore() = default;
+  DataStoreCore(const DataStoreCore&) = delete;
+  DataStoreCore& operator=(const DataStoreCore&) = delete;
+
   static DataStoreCore& newGeneration();
   static DataStoreCore& oldGeneration();
   static DataStoreCore& forGeneration(StoreGeneration generation);
+  static std::shared_ptr<DataStoreCore> sharedForGeneration(StoreGeneration generation);
+  // The generation's store class (PXDData, KMData) makes its instance; until
+  // one is set a plain core is made. Set before the first use.
+  using Maker = std::function<std::shared_ptr<DataStoreCore>()>;
+  static void setMakerForGeneration(StoreGeneration generation, Maker maker);
+
+  // ---- the OEM configuration: "CorvaneOEMConfig" of the package as the
+  // store read it when it was made (empty when the file is missing).
+  ns::Dictionary OEMConfig() const;
+
+  // ---- server settings and the generation flag
+  // The stored server address (nothing when no server was ever entered).
+  std::optional<std::string> sIpAddress() const;
+  void setSIpAddress(std::optional<std::string> address);
+  std::int64_t sPortKORP() const { return portKORP_.load(); }
+  void setSPortKORP(std::int64_t port) { portKORP_.store(port); }
+  std::int64_t sPortVLSPFORMAT() const { return portVLSPFORMAT_.load(); }
+  void setSPortVLSPFORMAT(std::int64_t port) { portVLSPFORMAT_.store(port); }
+  bool sUseHttps() const { return useHttps_.load(); }
+  void setSUseHttps(bool on) { useHttps_.store(on); }
+  bool sFlagIsLogin() const { return flagIsLogin_.load(); }
+  void setSFlagIsLogin(bool on) { flagIsLogin_.store(on); }
+  // The server's raw "server_version".
+  std::optional<std::string> serverVersion() const;
+  void setServerVersion(std::optional<std::string> version);
+  // The generation flag as the store keeps and saves it.
+  bool isNewBigVersion() const { return isNewBigVersion_.load(); }
+  void setIsNewBigVersion(bool on) { isNewBigVersion_.store(on); }
+  // Whether a port pair is spoken to with HTTPS: in the Kestro edition the
+  // customer entry's "IsHttps" (missing: NO); otherwise plain HTTP only for
+  // exactly 9998 and 9123.
+  bool checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort) const;
+
+  // ---- the customer edition
+  bool isKestro() const { return isKestro_.load(); }
+  void setIsKestro(bool on) { isKestro_.store(on); }
+  // The customer entry of the OEM configuration; nothing when the build has none.
+  std::optional<ns::Dictionary> certifyCustomerMessageDic() const;
+  void setCertifyCustomerMessageDic(std::optional<ns::Dictionary> entry);
+
+  // ---- device facts and launch state
+  // The feature guide's progress ("GuideFunction" of the user defaults).
+  std::optional<std::string> currentGuideIndex() const;
+  void setCurrentGuideIndex(std::optional<std::string> index);
+  bool isSupportFaceID() const { return supportFaceID_.load(); }
+  void setIsSupportFaceID(bool on) { supportFaceID_.store(on); }
+  bool isSupportFingerprint() const { return supportFingerprint_.load(); }
+  void setIsSupportFingerprint(bool on) { supportFingerprint_.store(on); }
+  bool isShowedVersionUpdateMessage() const { return showedVersionUpdateMessage_.load(); }
+  void setIsShowedVersionUpdateMessage(bool on) { showedVersionUpdateMessage_.store(on); }
+
+  // ---- the settings file: Documents/"Data.txt", a property-list dictionary
+  // that both stores read and write.
+  static std::string settingsFilePath();
+  // Reads the server settings, the sign-in flag and the generation flag
+  // back (absent keys: signed out, flag NO, ports 9999 and 9124, HTTPS by
+  // the port rule unless "UseHttps" is present). The server address comes
+  // from the older layout's "ip" until the server store restores it.
+  virtual void initDataFromFile();
+  // Writes this store's keys ("bIsLogin", "isNewBigVersion", "UseHttps",
+  // "korp", "vlspformat", and "ip" while the address is kept only here) into
+  // the settings file, atomically; keys the store does not hold yet are kept
+  // as they are. Any queue. False when the file could not be written (the
+  // old one stays).
+  bool saveDataToFile();
+
+  // ---- transfers the previous process left running
+  // Stops them; there are no transfers yet, so it only counts the calls.
+  void pauseUpload_Preview();
+  std::size_t pauseUpload_PreviewCount() const { return pauseCount_.load(); }
 
   // The language chosen in the client: 0 follow the device, 1 simplified
   // Chinese, 2 traditional Chinese, 3 English; nothing when never chosen.
@@ -55,13 +148,70 @@ class DataStoreCore {
   using NoticePresenter = std::function<void(const std::string& text, const std::string& imageName)>;
   void setNoticePresenter(NoticePresenter presenter);
 
+  // ---- notices and dialogs (the notice toolkit, the same-name notice, the
+  // rename dialog). Main thread only, as the toolkit uses them.
+  // A screen's own one-second notice is on screen; screens test and set it,
+  // the toolkit's delayed removals clear it.
+  bool isMyDefineViewAppeared() const { return myDefineViewAppeared_; }
+  void setIsMyDefineViewAppeared(bool on) { myDefineViewAppeared_ = on; }
+  // A same-name notice is on screen: no notice box is created meanwhile.
+  bool isrenameDefineViewAppeared() const { return renameDefineViewAppeared_; }
+  void setIsrenameDefineViewAppeared(bool on) { renameDefineViewAppeared_ = on; }
+  // The one pending removal timer of notice boxes, shared by every toolkit
+  // instance of the generation; a new one replaces (invalidates) it.
+  std::shared_ptr<ns::Timer> dismissTimer_myDefineView() const { return dismissTimerMyDefineView_; }
+  void setDismissTimer_myDefineView(std::shared_ptr<ns::Timer> timer) { dismissTimerMyDefineView_ = std::move(timer); }
+  // The same-name notice's removal timer.
+  std::shared_ptr<ns::Timer> dismissTimer_renameAlertView() const { return dismissTimerRenameAlertView_; }
+  void setDismissTimer_renameAlertView(std::shared_ptr<ns::Timer> timer) {
+    dismissTimerRenameAlertView_ = std::move(timer);
+  }
+  // The store's long-lived toolkit for its short notices, and the one that
+  // shows the same-name notice.
+  std::shared_ptr<MyDefineViewCore> myDefineView() const { return myDefineView_; }
+  void setMyDefineView(std::shared_ptr<MyDefineViewCore> toolkit) { myDefineView_ = std::move(toolkit); }
+  std::shared_ptr<MyDefineViewCore> renameAlertView() const { return renameAlertView_; }
+  void setRenameAlertView(std::shared_ptr<MyDefineViewCore> toolkit) { renameAlertView_ = std::move(toolkit); }
+  // The rename or input dialog on screen (null when none).
+  std::shared_ptr<ui::View> singleRenameView() const { return singleRenameView_; }
+  void setSingleRenameView(std::shared_ptr<ui::View> dialog) { singleRenameView_ = std::move(dialog); }
+  // The package's first preferred localisation ("zh-Hans", "en", ...),
+  // except that "zh-Hans" is answered as "zh-Hant" when the package's own
+  // text for "保存" reads "儲存".
+  static std::string getPreferredLanguage();
+
  private:
   std::shared_ptr<ns::Bundle> languageBundle(const std::string& language) const;
+  void loadOnCreation();
 
   mutable std::mutex mutex_;
   std::optional<std::int64_t> languageType_;
+  ns::Dictionary oemConfig_;
+  std::optional<std::string> ipAddress_;
+  std::optional<std::string> serverVersion_;
+  std::optional<ns::Dictionary> certifyCustomerMessageDic_;
+  std::optional<std::string> currentGuideIndex_;
+  std::atomic<std::int64_t> portKORP_{9999};
+  std::atomic<std::int64_t> portVLSPFORMAT_{9124};
+  std::atomic<bool> useHttps_{true};
+  std::atomic<bool> flagIsLogin_{false};
+  std::atomic<bool> isNewBigVersion_{false};
+  std::atomic<bool> isKestro_{false};
+  std::atomic<bool> supportFaceID_{false};
+  std::atomic<bool> supportFingerprint_{false};
+  std::atomic<bool> showedVersionUpdateMessage_{false};
+  std::atomic<std::size_t> pauseCount_{0};
   NoticePresenter noticePresenter_;
   // Language folder bundles by package path and language, so that a table is
   // read once.
   mutable std::map<std::string, std::shared_ptr<ns::Bundle>> languageBundles_;
+
+  // ---- notices and dialogs
+  bool myDefineViewAppeared_ = false;
+  bool renameDefineViewAppeared_ = false;
+  std::shared_ptr<ns::Timer> dismissTimerMyDefineView_;
+  std::shared_ptr<ns::Timer> dismissTimerRenameAlertView_;
+  std::shared_ptr<MyDefineViewCore> myDefineView_;
+  std::shared_ptr<MyDefineViewCore> renameAlertView_;
+  std::shared_ptr<ui::View> singleRenameView_;
 };

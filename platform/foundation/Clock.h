@@ -55,6 +55,9 @@ class ActivityToken {
   ActivityToken(const ActivityToken&) = delete;
   ActivityToken& operator=(const ActivityToken&) = delete;
 
+  // How many tokens live now (a program waiting for its transfers to end).
+  static std::size_t liveCount();
+
  private:
   std::uint64_t id_;
 };

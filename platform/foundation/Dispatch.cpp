@@ -501,6 +501,12 @@ ActivityToken::~ActivityToken() {
   g.changed();
 }
 
+std::size_t ActivityToken::liveCount() {
+  auto& g = detail::global();
+  std::lock_guard<std::mutex> lock(g.m);
+  return g.tokens.size();
+}
+
 // ---------------------------------------------------------------- queues
 
 bool isMainThread() { return std::this_thread::get_id() == detail::kMainThread; }

@@ -1,0 +1,27 @@
+#include "common/AppServices.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex& servicesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::weak_ptr<AppServices>& registered() {
+  static std::weak_ptr<AppServices> services;
+  return services;
+}
+
+}  // namespace
+
+std::shared_ptr<AppServices> AppServices::current() {
+  std::lock_guard lock(servicesMutex());
+  return registered().lock();
+}
+
+void AppServices::registerServices(const std::shared_ptr<AppServices>& services) {
+  std::lock_guard lock(servicesMutex());
+  registered() = services;
+}

@@ -1,0 +1,27 @@
+// What code below the shell asks of the running application: the key window
+// and its root screen so far (the main tab bar's marks, presenting the
+// sign-in or main interface and the pad's detail players join it as they are
+// built). The application delegate implements it and registers at launch.
+#pragma once
+
+#include <memory>
+
+namespace ui {
+class ViewController;
+class Window;
+}  // namespace ui
+
+class AppServices {
+ public:
+  virtual ~AppServices() = default;
+
+  // The application's window (null before the launch has made it).
+  virtual std::shared_ptr<ui::Window> keyWindow() const = 0;
+  // The window's root screen (null when there is none).
+  virtual std::shared_ptr<ui::ViewController> rootViewController() const = 0;
+
+  // The registered services, held weakly; null when none are registered or
+  // they are gone.
+  static std::shared_ptr<AppServices> current();
+  static void registerServices(const std::shared_ptr<AppServices>& services);
+};

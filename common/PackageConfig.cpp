@@ -1,0 +1,27 @@
+#include "common/PackageConfig.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PropertyList.h"
+
+std::optional<ns::Dictionary> packagePropertyList(std::string_view name) {
+  auto bundle = ns::Bundle::mainBundle();
+  if (!bundle) return std::nullopt;
+  auto path = bundle->pathForResource_ofType(name, "plist");
+  if (!path) return std::nullopt;
+  return ns::dictionaryWithContentsOfFile(*path);
+}
+
+ns::Value packageConfigValue(std::string_view key) {
+  auto config = packagePropertyList(kPackageConfigName);
+  return config ? config->get(key) : ns::Value();
+}
+
+bool isCloudEdition() {
+  ns::Value name = packageConfigValue("APPName");
+  return name.isString() && name.string() == kCloudEditionAppName;
+}
+
+ns::Dictionary cloudServerSetting() {
+  ns::Value setting = packageConfigValue("cloudServer");
+  return setting.isDictionary() ? setting.dictionary() : ns::Dictionary{};
+}
