@@ -3,7 +3,8 @@
 // input, printing what they print (the screen tree for "dump").
 //
 // Scripted runs use the virtual clock, so "wait 2" is instant and every run
-// of a script comes out the same.
+// of a script comes out the same. Network transfers are real: "idle" waits
+// until none is in flight and the work they caused has run.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,10 +18,12 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
+#include "shell/ProgramEntry.h"
 
 namespace {
 
@@ -37,8 +40,9 @@ constexpr const char* kUsage =
     "  tap Q | doubletap Q | longpress Q | swipe Q DIR | pan Q DX DY\n"
     "  type [Q] TEXT | delete Q [N] | return [Q] | hidekeyboard | back\n"
     "  toggle Q | segment Q INDEX-OR-TITLE | slide Q VALUE | scroll Q DX DY | link Q URL\n"
-    "  pick TITLE | wait SECONDS | open URL | background | foreground\n"
-    "  dump | png FILE | expect Q | absent Q | quit\n"
+    "  pick TITLE | wait SECONDS | idle | open URL | background | foreground\n"
+    "  dump | png FILE | expect Q | absent Q | generation | quit\n"
+    "  (idle: until no network transfer is in flight; generation: the one launched)\n"
     "  Q is a text, text:TEXT, id:IDENTIFIER, tag:N, class:NAME[#N] or path:0/1/2\n";
 
 struct Options {
@@ -154,6 +158,17 @@ int main(int argc, char** argv) {
   // The list and alert verbs (pick, select, ...) are there even before any
   // screen has used those classes.
   ui::ListAutomation::registerVerbs();
+  ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
+    if (!args.empty()) throw ui::AutomationError("idle takes nothing");
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    return {};
+  });
+
+  // The application's own entry: the settings file, and what the previous
+  // process left running.
+  corvaneProgramEntry();
 
   auto delegate = ui::makeApplicationDelegate("AppDelegate");
   if (!delegate) delegate = corvane::makeStartAppDelegate();

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/foundation/PropertyList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCorvane.h"
 
 namespace {
 
@@ -28,10 +31,11 @@ std::string shellQuote(const std::string& s) {
 class ProgramTest : public testing::Test {
  protected:
   // Runs the program with the arguments (already quoted) and the script on
-  // standard input when `stdinScript` is set.
-  ProgramRun run(const std::string& args, const std::string& stdinScript = {}) {
+  // standard input when `stdinScript` is set, in the home folder `home` of
+  // the test's folder.
+  ProgramRun run(const std::string& args, const std::string& stdinScript = {}, const std::string& home = "home") {
     std::string errFile = dir.file("stderr.txt");
-    std::string cmd = shellQuote(CORVANE_PROGRAM) + " --home " + shellQuote(dir.file("home")) + " " + args;
+    std::string cmd = shellQuote(CORVANE_PROGRAM) + " --home " + shellQuote(dir.file(home)) + " " + args;
     if (!stdinScript.empty()) cmd += " < " + shellQuote(write("stdin.txt", stdinScript));
     cmd += " 2> " + shellQuote(errFile);
     ProgramRun r;
@@ -57,16 +61,18 @@ class ProgramTest : public testing::Test {
   corvane::test::TempDir dir;
 };
 
+// The launch placeholder holds the window until a generation's first screen.
 const char* kPhoneTree =
     "Window (0,0,375,667) [key]\n"
-    "  View (0,0,375,667) <StartViewController>\n"
-    "    Label (87.5,323,200,21) \"Corvane\"\n";
+    "  View (0,0,375,667) <PXDTempMainViewController>\n";
+// What the launch logs on a device without biometry.
+const char* kLaunchLog = "不支持指纹识别\n";
 
 TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
   ProgramRun r = run(script("# the first screen\ndump\nwait 2\n\ndump\nquit\ndump\n"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kPhoneTree) + kPhoneTree) << "nothing after quit runs";
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kLaunchLog);
 }
 
 TEST_F(ProgramTest, TheMainRoadScriptPrintsTheFirstWindow) {
@@ -77,11 +83,46 @@ TEST_F(ProgramTest, TheMainRoadScriptPrintsTheFirstWindow) {
   EXPECT_EQ(r.out.rfind("Window (0,0,375,667) [key]\n", 0), 0u) << r.out;
 }
 
+TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
+  std::string top = CORVANE_SOURCE_DIR;
+  struct Case {
+    const char* version;
+    const char* printed;
+    bool saved;
+  } cases[] = {{"6.0.10-20200101-1000", "generation: new\n", true}, {"5.0.27-20180823-8114", "generation: old\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    corvane::test::TestCorvaneOptions options;
+    options.serverVersion = c.version;
+    corvane::test::TestCorvane server(options);
+    std::string home = std::string("home-") + c.version;
+    std::string settings = dir.file(home) + "/Documents/Data.txt";
+    std::filesystem::create_directories(dir.file(home) + "/Documents");
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                    {"korp", server.korp().port()},
+                                                                    {"vlspformat", server.vlsp().port()},
+                                                                    {"UseHttps", false}}),
+                                           settings));
+    ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("generation\nidle\ngeneration\n"),
+                       {}, home);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Before "idle" the probe may or may not have been answered; after it, it has.
+    EXPECT_TRUE(r.out.ends_with(c.printed)) << r.out;
+    EXPECT_EQ(server.korp().requestsFor("/auth1", "getconfig").size(), 1u);
+    auto saved = ns::dictionaryWithContentsOfFile(settings);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->get("isNewBigVersion"), ns::Value(c.saved));
+  }
+  ProgramRun r = run(script("idle now\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("idle takes nothing"), std::string::npos) << r.err;
+}
+
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
   ProgramRun r = run("--device pad --size 1024x768 --scale 1 --language en-US " + script("dump\npng " + dir.file("s.png") + "\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("Label (412,373.5,200,21) \"Corvane\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n  View (0,0,1024,768) <PXDTempMainViewController>\n", 0), 0u)
+      << r.out;
   std::ifstream png(dir.file("s.png"), std::ios::binary);
   char magic[8] = {};
   png.read(magic, 8);

@@ -1,0 +1,159 @@
+// The application delegate: the launch puts up the window with the launch
+// placeholder, records the device facts in both data stores, and chooses the
+// generation: without a stored server the old one at once; otherwise the
+// getconfig probe asks the server for its version, and its answer (or, when
+// it gets none, the generation the settings file remembers) decides which
+// launch method runs on the main queue.
+//
+// It is also the AppServices of the code below the shell.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/AppServices.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URLResponse.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
+class DataStoreCore;
+
+class AppDelegate : public ui::ApplicationDelegate,
+                    public AppServices,
+                    public std::enable_shared_from_this<AppDelegate> {
+ public:
+  enum class Generation { New, Old };
+
+  // ---- the platform's callbacks
+  std::shared_ptr<ui::Window> window() const override { return window_; }
+  // Always YES.
+  bool application_didFinishLaunchingWithOptions(ui::Application& app, const ns::Dictionary& options) override;
+
+  // ---- AppServices
+  std::shared_ptr<ui::Window> keyWindow() const override { return window_; }
+  std::shared_ptr<ui::ViewController> rootViewController() const override;
+
+  // ---- the launch
+  // The device facts: the user's language, the feature guide's progress
+  // (new store only) and the biometrics, in the new and the old store.
+  void newVersionInitDeviceMessage();
+  void oldVersionInitDeviceMessage();
+  // The generations' launch methods. Until the generations' first screens
+  // exist they record that they ran (launchedGenerations).
+  void newVersionlaunchMethod();
+  void oldVersionlaunchMethod();
+  const std::vector<Generation>& launchedGenerations() const { return launchedGenerations_; }
+
+  // ---- the Kestro edition's VPN results
+  // Observes "StartVPNSucceeded" and "StartVPNFailed".
+  void registerNotifications();
+  // Hand a result to the generation the flag selects.
+  void actionStartVPNSucceeded(const ns::Notification& notification);
+  void actionStartVPNFailed(const ns::Notification& notification);
+  // Until the VPN chain is built they record the result
+  // ("new StartVPNSucceeded", "old StartVPNFailed", ...).
+  void newVersionActionStartVPNSucceeded(const ns::Notification& notification);
+  void oldVersionActionStartVPNSucceeded(const ns::Notification& notification);
+  void newVersionActionStartVPNFailed(const ns::Notification& notification);
+  void oldVersionActionStartVPNFailed(const ns::Notification& notification);
+  const std::vector<std::string>& handledVPNResults() const { return handledVPNResults_; }
+
+  // ---- fields
+  // The split container of the signed-in interface.
+  std::shared_ptr<ui::ViewController> main() const { return main_; }
+  void setMain(std::shared_ptr<ui::ViewController> main) { main_ = std::move(main); }
+  // The sign-in screen while it is the window's root.
+  std::shared_ptr<ui::ViewController> LoginController() const { return loginController_; }
+  void setLoginController(std::shared_ptr<ui::ViewController> vc) { loginController_ = std::move(vc); }
+  // Opens the customer's authentication application.
+  const std::optional<std::string>& appUrl() const { return appUrl_; }
+  void setAppUrl(std::optional<std::string> url) { appUrl_ = std::move(url); }
+  // A deep link kept until the feature guide has finished.
+  const std::optional<std::string>& notificationURL() const { return notificationURL_; }
+  void setNotificationURL(std::optional<std::string> url) { notificationURL_ = std::move(url); }
+  // From the launch until the generation launch has shown its first screen.
+  bool isLaunching() const { return isLaunching_; }
+  void setIsLaunching(bool on) { isLaunching_ = on; }
+  bool isEnterFromBackgroud() const { return isEnterFromBackgroud_; }
+  void setIsEnterFromBackgroud(bool on) { isEnterFromBackgroud_ = on; }
+  // "1" from the launch until the first resign event.
+  const std::string& launchFlag() const { return launchFlag_; }
+  void setLaunchFlag(std::string flag) { launchFlag_ = std::move(flag); }
+  // YES holds the phone in portrait.
+  bool isLandscape() const { return isLandscape_; }
+  void setIsLandscape(bool on) { isLandscape_ = on; }
+  // Background URL-session completion handlers by session identifier, and
+  // the last one.
+  std::map<std::string, std::function<void()>>& completionHandlerDictionary() { return completionHandlerDictionary_; }
+  const std::function<void()>& backgroundSessionCompletionHandler() const { return backgroundSessionCompletionHandler_; }
+  void setBackgroundSessionCompletionHandler(std::function<void()> handler) {
+    backgroundSessionCompletionHandler_ = std::move(handler);
+  }
+  // The privacy cover.
+  std::shared_ptr<ui::ImageView> tempImageViewJoinForegound() const { return tempImageViewJoinForegound_; }
+  void setTempImageViewJoinForegound(std::shared_ptr<ui::ImageView> v) { tempImageViewJoinForegound_ = std::move(v); }
+  // The lock screens of the two generations.
+  std::shared_ptr<ui::ViewController> PXDLockVc() const { return pxdLockVc_; }
+  void setPXDLockVc(std::shared_ptr<ui::ViewController> vc) { pxdLockVc_ = std::move(vc); }
+  std::shared_ptr<ui::ViewController> lockVc() const { return lockVc_; }
+  void setLockVc(std::shared_ptr<ui::ViewController> vc) { lockVc_ = std::move(vc); }
+  // What main presented when a lock screen took its place.
+  std::shared_ptr<ui::ViewController> cachedPresentedController() const { return cachedPresentedController_; }
+  void setCachedPresentedController(std::shared_ptr<ui::ViewController> vc) {
+    cachedPresentedController_ = std::move(vc);
+  }
+  // A URL that arrived while isLaunching was YES.
+  const std::optional<std::string>& thirdAppHandleOpenURL() const { return thirdAppHandleOpenURL_; }
+  void setThirdAppHandleOpenURL(std::optional<std::string> url) { thirdAppHandleOpenURL_ = std::move(url); }
+  // The last sign-in hand-over URL.
+  const std::optional<std::string>& thirdAppURL() const { return thirdAppURL_; }
+  void setThirdAppURL(std::optional<std::string> url) { thirdAppURL_ = std::move(url); }
+  // Files handed over wait for the share-in screen.
+  bool openShareFileView() const { return openShareFileView_.load(); }
+  void setOpenShareFileView(bool on) { openShareFileView_.store(on); }
+  // The file waiting for the old share-in screen, and those for the new one.
+  const std::optional<std::string>& sharedUrl() const { return sharedUrl_; }
+  void setSharedUrl(std::optional<std::string> url) { sharedUrl_ = std::move(url); }
+  std::vector<std::string>& sharedUrlAry() { return sharedUrlAry_; }
+
+ private:
+  void initDeviceMessage(DataStoreCore& store, bool isNewGeneration);
+  void sendGetconfigProbe(const std::string& address);
+  // Runs on the probe session's queue.
+  void probeDidComplete(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                        const ns::ErrorPtr& error);
+  void queueLaunchMethod(bool isNewGeneration);
+
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<ui::ViewController> main_;
+  std::shared_ptr<ui::ViewController> loginController_;
+  std::optional<std::string> appUrl_;
+  std::optional<std::string> notificationURL_;
+  bool isLaunching_ = false;
+  bool isEnterFromBackgroud_ = false;
+  std::string launchFlag_;
+  bool isLandscape_ = false;
+  std::map<std::string, std::function<void()>> completionHandlerDictionary_;
+  std::function<void()> backgroundSessionCompletionHandler_;
+  std::shared_ptr<ui::ImageView> tempImageViewJoinForegound_;
+  std::shared_ptr<ui::ViewController> pxdLockVc_;
+  std::shared_ptr<ui::ViewController> lockVc_;
+  std::shared_ptr<ui::ViewController> cachedPresentedController_;
+  std::optional<std::string> thirdAppHandleOpenURL_;
+  std::optional<std::string> thirdAppURL_;
+  std::atomic<bool> openShareFileView_{false};
+  std::optional<std::string> sharedUrl_;
+  std::vector<std::string> sharedUrlAry_;
+
+  std::vector<Generation> launchedGenerations_;
+  std::vector<std::string> handledVPNResults_;
+};

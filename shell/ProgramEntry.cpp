@@ -1,0 +1,14 @@
+#include "shell/ProgramEntry.h"
+
+#include "common/PXUtility.h"
+#include "common/UIFont+ChangeName.h"
+#include "newgen/store/PXDData.h"
+#include "oldgen/store/KMData.h"
+
+void corvaneProgramEntry() {
+  installChangeNameFontSwap();
+  if (PXUtility::sharedInstance()->isNewBigVersion())
+    PXDData::pauseUpload_Preview();
+  else
+    KMData::pauseUpload_Preview();
+}
