@@ -1,0 +1,96 @@
+#include "common/MyDefineRenameView.h"
+
+#include "common/store/DataStoreCore.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Screen.h"
+
+namespace {
+
+std::string text(const std::string& key) { return DataStoreCore::oldGeneration().getLocalizableStringForKey_withTable(key); }
+
+}  // namespace
+
+std::shared_ptr<ui::Label> MyDefineRenameView::createLabel_text_alignment_textColor(ui::Rect frame,
+                                                                                   const std::string& text,
+                                                                                   ui::TextAlignment alignment,
+                                                                                   ui::Color textColor) {
+  return alertlook::createLabel(frame, text, alignment, textColor);
+}
+
+void MyDefineRenameView::createRenameView(const std::shared_ptr<ui::View>& view) {
+  if (!view) return;
+  view_ = view;
+  auto cover = alertlook::makeCover(*view);
+  cover->setTag(kCoverTag);
+  view->addSubview(cover);
+
+  double W = ui::isPad() ? 280 : 270;
+  double y = ui::isPad() ? 130 : alertlook::boxTopForHost(*view, 130);
+  double screenWidth = ui::Screen::mainScreen().bounds().width();
+  whiteView_ = alertlook::makeBox(ui::RectMake((screenWidth - W) / 2, y, W, 150), 8);
+  whiteView_->setTag(kBoxTag);
+  view->addSubview(whiteView_);
+
+  auto title = createLabel_text_alignment_textColor(ui::RectMake(0, 5, W, 40), text("重命名"),
+                                                    ui::TextAlignment::Center, ui::Color::blackColor());
+  title->setFont(ui::Font::boldSystemFontOfSize(18));
+  whiteView_->addSubview(title);
+
+  auto self = sharedAs<MyDefineRenameView>();
+  auto cancelButton = createBtnFrame_title_target_action(ui::RectMake(-1, 110, W / 2 + 1, 40), text("取消"), self,
+                                                         &MyDefineRenameView::cancel, "cancel:");
+  okButton_ = createBtnFrame_title_target_action(ui::RectMake(W / 2 - 1, 110, W / 2 + 2, 40), text("确认"), self,
+                                                 &MyDefineRenameView::ok, "ok:");
+  for (const auto& button : {cancelButton, okButton_}) {
+    button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
+    alertlook::giveBorder(*button);
+    whiteView_->addSubview(button);
+  }
+
+  tf_ = ui::TextField::create(ui::RectMake(20, 53, W - 40, 35));
+  tf_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+  tf_->setTag(kFieldTag);
+  tf_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
+  whiteView_->addSubview(tf_);
+
+  std::weak_ptr<ui::TextField> field = tf_;
+  ns::DispatchQueue::main()->async([field] {
+    if (auto f = field.lock()) f->becomeFirstResponder();
+  });
+}
+
+void MyDefineRenameView::cancel(const std::shared_ptr<ui::Button>& button) {
+  (void)button;
+  removeMyDefienView();
+}
+
+void MyDefineRenameView::removeMyDefienView() {
+  if (!view_) return;
+  if (auto cover = view_->viewWithTag(kCoverTag)) cover->removeFromSuperview();
+  if (auto box = view_->viewWithTag(kBoxTag)) box->removeFromSuperview();
+}
+
+void MyDefineRenameView::ok(const std::shared_ptr<ui::Button>& button) {
+  (void)button;
+  if (tf_) tf_->endEditing(true);
+  if (auto d = delegate_.lock()) d->renameButton();
+}
+
+bool MyDefineRenameView::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
+                                                                                  ns::Range range,
+                                                                                  const std::string& string) {
+  (void)textField, (void)range;
+  tfString_ = string;
+  return true;
+}
+
+void MyDefineRenameView::textFieldDidEndEditing(ui::TextField& textField) { tfString_ = textField.text(); }
+
+bool MyDefineRenameView::textFieldShouldBeginEditing(ui::TextField& textField) {
+  (void)textField;
+  return true;
+}
+
+void MyDefineRenameView::textFieldDidBeginEditing(ui::TextField& textField) { (void)textField; }

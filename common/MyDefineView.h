@@ -1,0 +1,140 @@
+// The notice toolkit of both generations: PXDMyDefineView (new) and
+// MyDefineView (old) are thin over one implementation. An instance is never
+// shown itself; it builds, places and removes overlays on the application's
+// windows: the notice box (a small dark box of white text at three quarters
+// of the screen's height), the same-name notice and the activity indicator.
+//
+// The flags and the one shared removal timer live in the data store of the
+// toolkit's generation (DataStoreCore), so that every instance sees them.
+// Everything runs on the main thread. A pending removal keeps its instance
+// alive until it has run, so a caller may drop the instance at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/store/DataStoreCore.h"
+#include "platform/uikit/ActivityIndicatorView.h"
+#include "platform/uikit/View.h"
+
+namespace ns {
+class Timer;
+}
+namespace ui {
+class ViewController;
+}
+
+class MyDefineViewCore : public ui::View {
+ public:
+  static constexpr double kBoxWidth = 231;
+  static constexpr double kTextWidth = 215;
+  static constexpr double kFontSize = 15;
+  // Texts of this many UTF-16 units or more are shortened (new generation).
+  static constexpr std::size_t kLongText = 67;
+
+  // ---- fields
+  // The notice box this instance built (null when none).
+  std::shared_ptr<ui::View> myNoticeView() const { return myNoticeView_; }
+  void setMyNoticeView(std::shared_ptr<ui::View> view) { myNoticeView_ = std::move(view); }
+  std::shared_ptr<ui::ActivityIndicatorView> activityIndicator() const { return activityIndicator_; }
+  void setActivityIndicator(std::shared_ptr<ui::ActivityIndicatorView> v) { activityIndicator_ = std::move(v); }
+
+  // ---- the notice box (title and images are accepted and not shown)
+  // On the key window, or on the last window (above the keyboard) while a
+  // search-like screen is on the documents tab's stack. Nothing while a
+  // same-name notice shows.
+  void creatMyHUDShowTitle_status_images(const std::string& title, const std::string& status,
+                                         const std::string& images);
+  // Always on the key window; the text is never shortened.
+  void ncreatMyHUDShowTitle_status_images(const std::string& title, const std::string& status,
+                                          const std::string& images);
+  // Removes every notice box (any subview 231 points wide) of every window,
+  // then shows the text on the last window.
+  void creatMyHUDShowTitleAtlastWindow_status_images(const std::string& title, const std::string& status,
+                                                     const std::string& images);
+  // Sizes and places the box for the text: 231 wide, centred, its top at
+  // three quarters of the screen's height, 20 taller than the text.
+  void setNoticeFrameWithTitle(const std::string& text);
+  // A new text in the box on screen (nothing without one).
+  void changeStatus_changeImage(const std::string& status, const std::string& image);
+
+  // ---- removal
+  // After the delay (or 3 seconds, whatever the argument) the box goes and
+  // the store's isMyDefineViewAppeared is cleared.
+  void dismissAfterDelayInSecond(double seconds);
+  void dismissAfterDelay(double seconds);
+  // Replaces the store's one removal timer with one for this instance.
+  void dismissAfterDelay_NSTimer(double seconds);
+  // What that timer runs: the box goes after a 0.1-second step, and the
+  // store's timer is invalidated and cleared.
+  void removeNoticeview(ns::Timer& timer);
+
+  // ---- the activity indicator: large, white, hidden while stopped, centred
+  // on the key window (on a pad: on the detail pane beside the 320-point
+  // master column). The new generation leaves adding it to the caller.
+  void creatActivityIndicatorView();
+
+  // ---- the same-name notice: two lines near the bottom of the root
+  // screen's view, for 3 seconds; no notice box is created meanwhile.
+  void creatSameNameAlertWithFirstStr_SecondStr(const std::string& firstStr, const std::string& secondStr);
+  // Removes it 3 seconds from now.
+  void removeRenameAlertUpload();
+  // Removes it now (after a 0.1-second step), with its timer.
+  void removeRenameView();
+
+  // The text a new-generation box shows: 67 UTF-16 units or more become the
+  // first 33, "..." and the last 33; a cut inside a user-perceived character
+  // moves to the nearer edge of it (to the outside on a tie).
+  static std::string shortenedText(std::string_view text);
+
+  StoreGeneration generation() const { return variant_.generation; }
+  DataStoreCore& store() const { return DataStoreCore::forGeneration(variant_.generation); }
+
+  // Makes the data store's short notices (createMyDefineViewWithTitle:image:)
+  // show in the generation's toolkit: a box on screen takes the new text and
+  // goes 2 seconds after it, otherwise a new toolkit shows it for 3 seconds.
+  static void installNoticePresenters();
+
+ protected:
+  struct Variant {
+    StoreGeneration generation;
+    bool shortensLongTexts;
+    double labelTop;          // of the label in a box made by creatMyHUDShowTitle
+    double sameNameTop;       // the same-name notice's top, from the screen's bottom
+    bool addsIndicatorToView;
+  };
+  explicit MyDefineViewCore(const Variant& variant);
+  // The screens of the documents tab during which a keyboard may be up.
+  virtual bool isSearchLikeScreen(const ui::ViewController& screen) const = 0;
+
+ private:
+  void buildBox(const std::string& text, double labelTop);
+  std::shared_ptr<ui::View> hostWindowForNotice() const;
+  void removeBoxAfterStep(std::function<void(MyDefineViewCore&)> then);
+  static std::shared_ptr<MyDefineViewCore> makeToolkit(StoreGeneration generation);
+
+  Variant variant_;
+  std::shared_ptr<ui::View> myNoticeView_;
+  std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
+};
+
+class PXDMyDefineView : public MyDefineViewCore {
+ public:
+  PXDMyDefineView();
+
+ protected:
+  // The classes the router names: document search, add visitor, recycle
+  // search, document tags.
+  bool isSearchLikeScreen(const ui::ViewController& screen) const override;
+};
+
+class MyDefineView : public MyDefineViewCore {
+ public:
+  MyDefineView();
+
+ protected:
+  // The old document search and visitor search screens, by class.
+  bool isSearchLikeScreen(const ui::ViewController& screen) const override;
+};

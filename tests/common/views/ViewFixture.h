@@ -1,0 +1,67 @@
+// What the shared-view tests stand on: a simulated phone or pad, a shown key
+// window with a plain root screen, and the application services that name
+// them, as the application delegate registers them at launch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/AppServices.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
+namespace viewtest {
+
+class Services : public AppServices {
+ public:
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::Window> keyWindow() const override { return window; }
+  std::shared_ptr<ui::ViewController> rootViewController() const override {
+    return window ? window->rootViewController() : nullptr;
+  }
+};
+
+inline void useDevice(ns::Idiom idiom, double width, double height, double scale = 2) {
+  ns::DeviceSettings s = ns::DeviceSettings::current();
+  s.idiom = idiom;
+  s.screenWidth = width;
+  s.screenHeight = height;
+  s.screenScale = scale;
+  ns::DeviceSettings::set(s);
+}
+inline void usePhone(double width = 375, double height = 667) { useDevice(ns::Idiom::Phone, width, height); }
+inline void usePad(double width = 1024, double height = 768) { useDevice(ns::Idiom::Pad, width, height); }
+
+class ScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    usePhone();
+    showWindow(std::make_shared<ui::ViewController>());
+  }
+  void TearDown() override {
+    ui::Automation::finishAnimations();
+    if (window) window->setHidden(true);
+    AppServices::registerServices(nullptr);
+  }
+  // A new key window (the screen's size) with `root`, registered as the
+  // application's window.
+  void showWindow(std::shared_ptr<ui::ViewController> root) {
+    if (window) window->setHidden(true);
+    window = ui::Window::create();
+    window->setRootViewController(std::move(root));
+    window->makeKeyAndVisible();
+    services = std::make_shared<Services>();
+    services->window = window;
+    AppServices::registerServices(services);
+    ui::Automation::settle();
+  }
+  std::shared_ptr<ui::View> rootView() { return window->rootViewController()->view(); }
+
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<Services> services;
+};
+
+}  // namespace viewtest
