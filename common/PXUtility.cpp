@@ -101,16 +101,6 @@ std::shared_ptr<PXUtility> PXUtility::sharedInstance() {
                               [](PXUtility& utility) { utility.initDataFromFile(); });
 }
 
-std::optional<std::string> PXUtility::sIpAddress() const {
-  std::lock_guard lock(mutex_);
-  return ipAddress_;
-}
-
-void PXUtility::setSIpAddress(std::optional<std::string> address) {
-  std::lock_guard lock(mutex_);
-  ipAddress_ = std::move(address);
-}
-
 std::optional<ns::URL> PXUtility::getUserDocumentsURL() {
   // The sandbox makes the folder, intermediate folders included.
   std::string path = ns::Sandbox::documentsDirectory();

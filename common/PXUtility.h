@@ -15,11 +15,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/store/LockedValue.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/Value.h"
@@ -82,8 +82,8 @@ class PXUtility {
   // 0 until a probe has been answered.
   std::int64_t serverVersion() const { return serverVersion_.load(); }
   void setServerVersion(std::int64_t version) { serverVersion_.store(version); }
-  std::optional<std::string> sIpAddress() const;
-  void setSIpAddress(std::optional<std::string> address);
+  std::optional<std::string> sIpAddress() const { return ipAddress_.get(); }
+  void setSIpAddress(std::optional<std::string> address) { ipAddress_.set(std::move(address)); }
   std::uint64_t sPortKORP() const { return portKORP_.load(); }
   void setSPortKORP(std::uint64_t port) { portKORP_.store(port); }
   std::uint64_t sPortVLSPFORMAT() const { return portVLSPFORMAT_.load(); }
@@ -131,6 +131,5 @@ class PXUtility {
   std::atomic<std::uint64_t> portKORP_{kDefaultPortKORP};
   std::atomic<std::uint64_t> portVLSPFORMAT_{kDefaultPortVLSPFORMAT};
   std::atomic<bool> useHttps_{true};
-  mutable std::mutex mutex_;
-  std::optional<std::string> ipAddress_;
+  LockedValue<std::optional<std::string>> ipAddress_;
 };

@@ -78,37 +78,8 @@ void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker make
 }
 
 void DataStoreCore::loadOnCreation() {
-  auto oem = packagePropertyList(kOEMConfigName);
-  {
-    std::lock_guard lock(mutex_);
-    oemConfig_ = oem ? std::move(*oem) : ns::Dictionary{};
-  }
+  oemConfig_.set(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}));
   initDataFromFile();
-}
-
-ns::Dictionary DataStoreCore::OEMConfig() const {
-  std::lock_guard lock(mutex_);
-  return oemConfig_;
-}
-
-std::optional<std::string> DataStoreCore::sIpAddress() const {
-  std::lock_guard lock(mutex_);
-  return ipAddress_;
-}
-
-void DataStoreCore::setSIpAddress(std::optional<std::string> address) {
-  std::lock_guard lock(mutex_);
-  ipAddress_ = std::move(address);
-}
-
-std::optional<std::string> DataStoreCore::serverVersion() const {
-  std::lock_guard lock(mutex_);
-  return serverVersion_;
-}
-
-void DataStoreCore::setServerVersion(std::optional<std::string> version) {
-  std::lock_guard lock(mutex_);
-  serverVersion_ = std::move(version);
 }
 
 bool DataStoreCore::checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort) const {
@@ -117,26 +88,6 @@ bool DataStoreCore::checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std:
     return entry && entry->get("IsHttps").boolValue();
   }
   return !(korpPort == 9998 && vlspPort == 9123);
-}
-
-std::optional<ns::Dictionary> DataStoreCore::certifyCustomerMessageDic() const {
-  std::lock_guard lock(mutex_);
-  return certifyCustomerMessageDic_;
-}
-
-void DataStoreCore::setCertifyCustomerMessageDic(std::optional<ns::Dictionary> entry) {
-  std::lock_guard lock(mutex_);
-  certifyCustomerMessageDic_ = std::move(entry);
-}
-
-std::optional<std::string> DataStoreCore::currentGuideIndex() const {
-  std::lock_guard lock(mutex_);
-  return currentGuideIndex_;
-}
-
-void DataStoreCore::setCurrentGuideIndex(std::optional<std::string> index) {
-  std::lock_guard lock(mutex_);
-  currentGuideIndex_ = std::move(index);
 }
 
 std::string DataStoreCore::settingsFilePath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/store/LockedValue.h"
 #include "platform/foundation/Value.h"
 
 namespace ns {
@@ -59,12 +60,12 @@ class DataStoreCore {
 
   // ---- the OEM configuration: "CorvaneOEMConfig" of the package as the
   // store read it when it was made (empty when the file is missing).
-  ns::Dictionary OEMConfig() const;
+  ns::Dictionary OEMConfig() const { return oemConfig_.get(); }
 
   // ---- server settings and the generation flag
   // The stored server address (nothing when no server was ever entered).
-  std::optional<std::string> sIpAddress() const;
-  void setSIpAddress(std::optional<std::string> address);
+  std::optional<std::string> sIpAddress() const { return ipAddress_.get(); }
+  void setSIpAddress(std::optional<std::string> address) { ipAddress_.set(std::move(address)); }
   std::int64_t sPortKORP() const { return portKORP_.load(); }
   void setSPortKORP(std::int64_t port) { portKORP_.store(port); }
   std::int64_t sPortVLSPFORMAT() const { return portVLSPFORMAT_.load(); }
@@ -74,8 +75,8 @@ class DataStoreCore {
   bool sFlagIsLogin() const { return flagIsLogin_.load(); }
   void setSFlagIsLogin(bool on) { flagIsLogin_.store(on); }
   // The server's raw "server_version".
-  std::optional<std::string> serverVersion() const;
-  void setServerVersion(std::optional<std::string> version);
+  std::optional<std::string> serverVersion() const { return serverVersion_.get(); }
+  void setServerVersion(std::optional<std::string> version) { serverVersion_.set(std::move(version)); }
   // The generation flag as the store keeps and saves it.
   bool isNewBigVersion() const { return isNewBigVersion_.load(); }
   void setIsNewBigVersion(bool on) { isNewBigVersion_.store(on); }
@@ -88,13 +89,15 @@ class DataStoreCore {
   bool isKestro() const { return isKestro_.load(); }
   void setIsKestro(bool on) { isKestro_.store(on); }
   // The customer entry of the OEM configuration; nothing when the build has none.
-  std::optional<ns::Dictionary> certifyCustomerMessageDic() const;
-  void setCertifyCustomerMessageDic(std::optional<ns::Dictionary> entry);
+  std::optional<ns::Dictionary> certifyCustomerMessageDic() const { return certifyCustomerMessageDic_.get(); }
+  void setCertifyCustomerMessageDic(std::optional<ns::Dictionary> entry) {
+    certifyCustomerMessageDic_.set(std::move(entry));
+  }
 
   // ---- device facts and launch state
   // The feature guide's progress ("GuideFunction" of the user defaults).
-  std::optional<std::string> currentGuideIndex() const;
-  void setCurrentGuideIndex(std::optional<std::string> index);
+  std::optional<std::string> currentGuideIndex() const { return currentGuideIndex_.get(); }
+  void setCurrentGuideIndex(std::optional<std::string> index) { currentGuideIndex_.set(std::move(index)); }
   bool isSupportFaceID() const { return supportFaceID_.load(); }
   void setIsSupportFaceID(bool on) { supportFaceID_.store(on); }
   bool isSupportFingerprint() const { return supportFingerprint_.load(); }
@@ -186,11 +189,11 @@ class DataStoreCore {
 
   mutable std::mutex mutex_;
   std::optional<std::int64_t> languageType_;
-  ns::Dictionary oemConfig_;
-  std::optional<std::string> ipAddress_;
-  std::optional<std::string> serverVersion_;
-  std::optional<ns::Dictionary> certifyCustomerMessageDic_;
-  std::optional<std::string> currentGuideIndex_;
+  LockedValue<ns::Dictionary> oemConfig_;
+  LockedValue<std::optional<std::string>> ipAddress_;
+  LockedValue<std::optional<std::string>> serverVersion_;
+  LockedValue<std::optional<ns::Dictionary>> certifyCustomerMessageDic_;
+  LockedValue<std::optional<std::string>> currentGuideIndex_;
   std::atomic<std::int64_t> portKORP_{9999};
   std::atomic<std::int64_t> portVLSPFORMAT_{9124};
   std::atomic<bool> useHttps_{true};

@@ -3,18 +3,10 @@
 // generation's own operations join it here as they are built.
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include "common/store/GenerationStore.h"
 
-#include "common/store/DataStoreCore.h"
-
-class KMData : public DataStoreCore {
+class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
  public:
-  // Made on first use and never nil; making it reads the OEM configuration
-  // and the settings file.
-  static std::shared_ptr<KMData> sharedInstance();
-
-  // As PXDData::pauseUpload_Preview, for the old generation's transfers.
-  static void pauseUpload_Preview();
-  static bool checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort);
+  // Makes the old generation's store one of this class.
+  static void registerClass();
 };
