@@ -62,24 +62,25 @@ class DataStoreCore {
   // store read it when it was made (empty when the file is missing).
   ns::Dictionary OEMConfig() const { return oemConfig_.get(); }
 
-  // ---- server settings and the generation flag
+  // ---- server settings and the generation flag (each store class also
+  // copies the session's setters into its request manager)
   // The stored server address (nothing when no server was ever entered).
   std::optional<std::string> sIpAddress() const { return ipAddress_.get(); }
-  void setSIpAddress(std::optional<std::string> address) { ipAddress_.set(std::move(address)); }
+  virtual void setSIpAddress(std::optional<std::string> address) { ipAddress_.set(std::move(address)); }
   std::int64_t sPortKORP() const { return portKORP_.load(); }
-  void setSPortKORP(std::int64_t port) { portKORP_.store(port); }
+  virtual void setSPortKORP(std::int64_t port) { portKORP_.store(port); }
   std::int64_t sPortVLSPFORMAT() const { return portVLSPFORMAT_.load(); }
-  void setSPortVLSPFORMAT(std::int64_t port) { portVLSPFORMAT_.store(port); }
+  virtual void setSPortVLSPFORMAT(std::int64_t port) { portVLSPFORMAT_.store(port); }
   bool sUseHttps() const { return useHttps_.load(); }
-  void setSUseHttps(bool on) { useHttps_.store(on); }
+  virtual void setSUseHttps(bool on) { useHttps_.store(on); }
   bool sFlagIsLogin() const { return flagIsLogin_.load(); }
-  void setSFlagIsLogin(bool on) { flagIsLogin_.store(on); }
+  virtual void setSFlagIsLogin(bool on) { flagIsLogin_.store(on); }
   // The server's raw "server_version".
   std::optional<std::string> serverVersion() const { return serverVersion_.get(); }
   void setServerVersion(std::optional<std::string> version) { serverVersion_.set(std::move(version)); }
   // The generation flag as the store keeps and saves it.
   bool isNewBigVersion() const { return isNewBigVersion_.load(); }
-  void setIsNewBigVersion(bool on) { isNewBigVersion_.store(on); }
+  virtual void setIsNewBigVersion(bool on) { isNewBigVersion_.store(on); }
   // Whether a port pair is spoken to with HTTPS: in the Kestro edition the
   // customer entry's "IsHttps" (missing: NO); otherwise plain HTTP only for
   // exactly 9998 and 9123.
@@ -183,8 +184,12 @@ class DataStoreCore {
   // text for "保存" reads "儲存".
   static std::string getPreferredLanguage();
 
- private:
+ protected:
+  // A language folder of the package ("zh-Hans") as a bundle, made once;
+  // null when the package has none.
   std::shared_ptr<ns::Bundle> languageBundle(const std::string& language) const;
+
+ private:
   void loadOnCreation();
 
   mutable std::mutex mutex_;
