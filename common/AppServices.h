@@ -19,6 +19,9 @@ class AppServices {
   virtual std::shared_ptr<ui::Window> keyWindow() const = 0;
   // The window's root screen (null when there is none).
   virtual std::shared_ptr<ui::ViewController> rootViewController() const = 0;
+  // The split container of the signed-in interface (the delegate's "main",
+  // an openSplitViewController); null before the main interface was shown.
+  virtual std::shared_ptr<ui::ViewController> main() const { return nullptr; }
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

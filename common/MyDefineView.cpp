@@ -49,9 +49,10 @@ std::shared_ptr<ui::ViewController> applicationRootScreen() {
   return window ? window->rootViewController() : nullptr;
 }
 
-// The split container of the signed-in interface.
+// The application delegate's split container of the signed-in interface.
 std::shared_ptr<openSplitViewController> splitContainer() {
-  return std::dynamic_pointer_cast<openSplitViewController>(applicationRootScreen());
+  auto services = AppServices::current();
+  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
 }
 
 // A cut at `index` that falls inside a user-perceived character moves to

@@ -10,6 +10,11 @@ double openSplitViewController::masterWidth() {
   return ui::isPad() ? kPadMasterWidth : ui::Screen::mainScreen().bounds().width();
 }
 
+double openSplitViewController::detailPaneWidth() {
+  double screen = ui::Screen::mainScreen().bounds().width();
+  return ui::isPad() ? screen - kPadMasterWidth - 1 : screen;
+}
+
 void openSplitViewController::setViewControllers(std::vector<std::shared_ptr<ui::ViewController>> viewControllers) {
   for (const auto& child : viewControllers_) {
     if (!child) continue;

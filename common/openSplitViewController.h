@@ -61,6 +61,9 @@ class openSplitViewController : public ui::ViewController {
 
   // The master column's width: 320 on a pad, the screen's width on a phone.
   static double masterWidth();
+  // The detail side's width beside the master column and its one-point
+  // border on a pad (the screen's width less 321); the screen's on a phone.
+  static double detailPaneWidth();
 
  private:
   void layoutChildren();

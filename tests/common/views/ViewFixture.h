@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/AppServices.h"
+#include "common/openSplitViewController.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ViewController.h"
@@ -21,6 +22,10 @@ class Services : public AppServices {
   std::shared_ptr<ui::Window> keyWindow() const override { return window; }
   std::shared_ptr<ui::ViewController> rootViewController() const override {
     return window ? window->rootViewController() : nullptr;
+  }
+  // The window's root when it is the split container.
+  std::shared_ptr<ui::ViewController> main() const override {
+    return std::dynamic_pointer_cast<openSplitViewController>(rootViewController());
   }
 };
 

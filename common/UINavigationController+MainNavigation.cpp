@@ -1,0 +1,21 @@
+#include "common/UINavigationController+MainNavigation.h"
+
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+
+void removePlatformTabBarButtons(ui::NavigationController& navigationController) {
+  auto tabs = navigationController.tabBarController();
+  if (!tabs) return;
+  for (const auto& sub : tabs->tabBar()->subviews()) {
+    if (sub->privateRole() == ui::PrivateViewRole::TabBarButton) sub->removeFromSuperview();
+  }
+}
+
+void keepTabBarAtBottom(ui::NavigationController& navigationController) {
+  auto tabs = navigationController.tabBarController();
+  if (!tabs) return;
+  auto bar = tabs->tabBar();
+  ui::Rect f = bar->frame();
+  f.origin.y = ui::Screen::mainScreen().bounds().height() - f.height();
+  bar->setFrame(f);
+}

@@ -1,0 +1,12 @@
+// What the main navigation controllers of both generations do to the custom
+// tab bar of their tab bar controller around every screen change.
+#pragma once
+
+#include "platform/uikit/NavigationController.h"
+
+// Removes the platform's own item buttons from the enclosing tab bar
+// controller's tab bar (the custom buttons stay).
+void removePlatformTabBarButtons(ui::NavigationController& navigationController);
+// Puts the enclosing tab bar controller's tab bar back at the bottom edge of
+// the main screen (its x, width and height kept).
+void keepTabBarAtBottom(ui::NavigationController& navigationController);

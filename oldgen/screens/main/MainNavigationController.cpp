@@ -1,0 +1,37 @@
+#include "oldgen/screens/main/MainNavigationController.h"
+
+#include "common/UINavigationController+MainNavigation.h"
+#include "oldgen/screens/browser/yvCategoryTableViewController.h"
+
+void MainNavigationController::viewDidLoad() {
+  NavigationController::viewDidLoad();
+  setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>(sharedAs<MainNavigationController>()));
+}
+
+void MainNavigationController::pushViewController_animated(const ui::ViewControllerPtr& viewController,
+                                                           bool animated) {
+  NavigationController::pushViewController_animated(viewController, animated);
+  keepTabBarAtBottom(*this);
+}
+
+void MainNavigationController::navigationController_willShowViewController_animated(
+    ui::NavigationController& navigationController, const ui::ViewControllerPtr& viewController, bool animated) {
+  (void)viewController, (void)animated;
+  removePlatformTabBarButtons(navigationController);
+}
+
+void MainNavigationController::pushViewControllerRoot_animated(const ui::ViewControllerPtr& viewController,
+                                                               bool animated) {
+  removePlatformTabBarButtons(*this);
+  pushViewController_animated(viewController, animated);
+}
+
+void MainNavigationController::pushFolder_Animated_WithType_withHandleType_withInternalFile(
+    const std::shared_ptr<ns::Object>& doc, bool animated, std::int32_t type, const std::string& handleType,
+    const std::optional<std::string>& internalFile) {
+  auto folder =
+      yvCategoryTableViewController::initWithDoc_rootFolderType_withHandleType_withInternalFile(doc, type, handleType,
+                                                                                                internalFile);
+  if (handleType == "searchDocument") folder->setHidesBottomBarWhenPushed(true);
+  pushViewControllerRoot_animated(folder, animated);
+}

@@ -1,0 +1,112 @@
+// The new generation's tab and detail navigation controllers and its empty
+// detail pane, inside a tab bar controller and the split container.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
+#include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
+#include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
+#include "common/openSplitViewController.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/Window.h"
+
+namespace {
+
+void useDevice(ns::Idiom idiom, double width, double height) {
+  ns::DeviceSettings s = ns::DeviceSettings::current();
+  s.idiom = idiom;
+  s.screenWidth = width;
+  s.screenHeight = height;
+  ns::DeviceSettings::set(s);
+}
+
+std::size_t platformButtons(ui::TabBar& bar) {
+  std::size_t n = 0;
+  for (const auto& v : bar.subviews()) n += v->privateRole() == ui::PrivateViewRole::TabBarButton;
+  return n;
+}
+
+class MainNavigationTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    ui::Automation::finishAnimations();
+    if (window) window->setHidden(true);
+  }
+  void show(std::shared_ptr<ui::ViewController> root) {
+    window = ui::Window::create();
+    window->setRootViewController(std::move(root));
+    window->makeKeyAndVisible();
+    ui::Automation::settle();
+  }
+  std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(MainNavigationTest, AScreenChangeTakesThePlatformTabButtonsAwayAndAPushKeepsTheBarDown) {
+  useDevice(ns::Idiom::Phone, 375, 667);
+  auto documents = PXDMainNavigationController::initWithHandleType("normalDocument");
+  documents->setViewControllers({std::make_shared<ui::ViewController>()});
+  auto other = std::make_shared<PXDMainNavigationController>();
+  other->setViewControllers({std::make_shared<ui::ViewController>()});
+  EXPECT_EQ(documents->handelType(), "normalDocument");
+  EXPECT_EQ(other->handelType(), std::nullopt);
+  auto tabs = std::make_shared<ui::TabBarController>();
+  tabs->setViewControllers({documents, other});
+  auto custom = ui::View::create(ui::RectMake(0, 0, 93, 49));  // the custom tab button
+  show(tabs);
+  auto bar = tabs->tabBar();
+  bar->addSubview(custom);
+  ASSERT_EQ(platformButtons(*bar), 2u);
+
+  ui::Rect f = bar->frame();
+  bar->setFrame(ui::RectMake(f.minX(), 100, f.width(), f.height()));
+  documents->pushViewController_animated(std::make_shared<ui::ViewController>(), false);
+  EXPECT_EQ(platformButtons(*bar), 0u);  // the stack is about to show a new screen
+  EXPECT_EQ(custom->superview(), bar);
+  EXPECT_EQ(bar->frame().minY(), 667 - bar->frame().height());
+  EXPECT_EQ(bar->frame().width(), f.width());
+  EXPECT_EQ(documents->view()->backgroundColor(), ui::Color::whiteColor());
+}
+
+TEST_F(MainNavigationTest, TheDetailBarTakesTheDefaultRedWithoutACustomerColour) {
+  auto detail = std::make_shared<PXDyvDetailNavigationController>();
+  detail->loadViewIfNeeded();
+  EXPECT_EQ(detail->navigationBar()->tintColor(), ui::Color(221 / 255.0, 51 / 255.0, 51 / 255.0, 1));
+  auto player = std::make_shared<ui::ViewController>();
+  detail->setPlayerViewController(player);
+  EXPECT_EQ(detail->playerViewController(), player);
+  EXPECT_EQ(detail->vlcPlayerViewController(), nullptr);
+}
+
+TEST_F(MainNavigationTest, TheEmptyDetailPaneIsAWhitePageWithABarAsWideAsTheDetail) {
+  struct Case {
+    ns::Idiom idiom;
+    double width, height;
+    double barWidth;
+  } cases[] = {{ns::Idiom::Pad, 1024, 768, 703}, {ns::Idiom::Pad, 1366, 1024, 1045}, {ns::Idiom::Phone, 375, 667, 375}};
+  for (const auto& c : cases) {
+    useDevice(c.idiom, c.width, c.height);
+    auto pane = std::make_shared<PXDDetailBackgroundViewController>();
+    auto detail = std::make_shared<PXDyvDetailNavigationController>();
+    detail->pushViewController_animated(pane, false);
+    auto split = std::make_shared<openSplitViewController>();
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<PXDMainNavigationController>()});
+    split->setViewControllers({tabs, detail});
+    show(split);
+    ASSERT_NE(pane->navigationBar(), nullptr);
+    EXPECT_EQ(pane->navigationBar()->frame().width(), c.barWidth);
+    EXPECT_EQ(pane->navigationBar()->superview(), pane->view());
+    EXPECT_EQ(pane->view()->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_TRUE(detail->isNavigationBarHidden());
+    EXPECT_EQ(pane->navigationBar()->titleView(), nullptr);
+    EXPECT_EQ(pane->navigationBar()->leftBar(), nullptr);
+    window->setHidden(true);
+  }
+}
+
+}  // namespace
