@@ -1,0 +1,430 @@
+#include "common/errors/ErrorMapping.h"
+
+#include <algorithm>
+
+#include "common/errors/TextPlaceholders.h"
+#include "platform/foundation/JSON.h"
+#include "platform/kits/reachability/Reachability.h"
+
+bool ErrorAnswer::isKindOf(std::string_view kind) const {
+  return std::find(requestKinds.begin(), requestKinds.end(), kind) != requestKinds.end();
+}
+
+// ---- tables
+
+ErrorTable ErrorTable::withRows(std::vector<ErrcodeRow> added) const {
+  ErrorTable t = *this;
+  added.insert(added.end(), t.rows.begin(), t.rows.end());
+  t.rows = std::move(added);
+  return t;
+}
+
+ErrorTable ErrorTable::withoutCodes(const std::vector<std::int64_t>& codes) const {
+  ErrorTable t = *this;
+  for (ErrcodeRow& row : t.rows) {
+    std::erase_if(row.codes, [&](std::int64_t c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); });
+  }
+  std::erase_if(t.rows, [](const ErrcodeRow& row) { return row.codes.empty(); });
+  return t;
+}
+
+ErrorTable ErrorTable::withOtherCodes(ErrcodeRow row) const {
+  ErrorTable t = *this;
+  t.otherCodes = std::move(row);
+  return t;
+}
+
+ErrorTable ErrorTable::withReactions(std::vector<ReactionRow> added) const {
+  ErrorTable t = *this;
+  added.insert(added.end(), t.reactions.begin(), t.reactions.end());
+  t.reactions = std::move(added);
+  return t;
+}
+
+ErrorTable ErrorTable::withoutReactions(const std::vector<ErrorClass>& classes) const {
+  ErrorTable t = *this;
+  std::erase_if(t.reactions, [&](const ReactionRow& row) {
+    return row.caught && std::find(classes.begin(), classes.end(), *row.caught) != classes.end();
+  });
+  return t;
+}
+
+ErrorTable ErrorTable::withOtherException(ReactionRow row) const {
+  ErrorTable t = *this;
+  t.otherException = std::move(row);
+  return t;
+}
+
+ErrorTable ErrorTable::named(std::string newName) const {
+  ErrorTable t = *this;
+  t.name = std::move(newName);
+  return t;
+}
+
+const ErrcodeRow* ErrorTable::rowForCode(std::int64_t code, bool isFolder, bool transportError) const {
+  for (const ErrcodeRow& row : rows) {
+    if (std::find(row.codes.begin(), row.codes.end(), code) == row.codes.end()) continue;
+    if (row.entry == EntryKind::Folder && !isFolder) continue;
+    if (row.entry == EntryKind::File && isFolder) continue;
+    if (row.onlyWithoutTransportError && transportError) continue;
+    return &row;
+  }
+  return nullptr;
+}
+
+ErrorAction ErrorAction::networkAvailable(bool available) {
+  ErrorAction a;
+  a.kind = Kind::SetNetworkAvailable;
+  a.available = available;
+  return a;
+}
+
+ErrorAction ErrorAction::signOutWith(SignOutKind kind) {
+  ErrorAction a;
+  a.kind = Kind::SignOut;
+  a.signOut = kind;
+  return a;
+}
+
+// ---- the mapping
+
+namespace {
+
+bool isURLError(const ns::ErrorPtr& error) { return error && error->domain() == ns::NSURLErrorDomain; }
+
+int reachabilityOf(const ErrorAnswer& answer) {
+  if (answer.reachability) return *answer.reachability;
+  return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+}
+
+// The answer's JSON object, when it is one.
+std::optional<ns::Dictionary> answerObject(const std::optional<ns::Data>& data) {
+  if (!data) return std::nullopt;
+  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(
+      std::span<const std::uint8_t>(data->data(), data->size()),
+      ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
+  if (!value || !value->isDictionary()) return std::nullopt;
+  return value->dictionary();
+}
+
+struct Mapping {
+  const ErrorAnswer& answer;
+  const ErrorTable& table;
+  const Localizer& localize;
+  ErrorDecision d;
+  // The answer's "errmsg"; nothing when it had none.
+  std::optional<std::string> serverMessage;
+
+  std::string serverText() const { return serverMessage.value_or(""); }
+
+  std::string text(const TextSpec& spec) const {
+    std::string out;
+    switch (spec.source) {
+      case TextSpec::Source::None:
+        return {};
+      case TextSpec::Source::ServerMessage:
+        out = serverText();
+        break;
+      case TextSpec::Source::Reason:
+        out = d.reason;
+        break;
+      case TextSpec::Source::DeviceMessage:
+        out = d.strDeviceMsg.value_or("");
+        break;
+      case TextSpec::Source::Fixed: {
+        std::vector<std::string> arguments;
+        for (const std::string& name : spec.arguments) {
+          const ns::Value& v = answer.arguments.get(name);
+          if (v.isNilOrNull() && spec.serverMessageWhenArgumentMissing) return serverText();
+          arguments.push_back(v.isNilOrNull() ? std::string() : v.stringValue());
+        }
+        out = localize(spec.key);
+        if (!spec.arguments.empty()) out = fillTextPlaceholders(out, arguments);
+        break;
+      }
+    }
+    return spec.lookUpAgain ? localize(out) : out;
+  }
+
+  bool holds(const ReactionCondition& c) const {
+    switch (c.kind) {
+      case ReactionCondition::Kind::Always:
+        return true;
+      case ReactionCondition::Kind::RequestFlagIn:
+        return answer.requestFlag &&
+               std::find(c.flags.begin(), c.flags.end(), *answer.requestFlag) != c.flags.end();
+      case ReactionCondition::Kind::Folder:
+        return answer.isFolder;
+      case ReactionCondition::Kind::File:
+        return !answer.isFolder;
+      case ReactionCondition::Kind::StatusCodeIs:
+        return d.statusErrorCode == c.statusCode;
+      case ReactionCondition::Kind::EmptyReason:
+        return d.reason.empty();
+    }
+    return false;
+  }
+
+  void react() {
+    const ReactionRow* row = &table.otherException;
+    for (const ReactionRow& r : table.reactions) {
+      if (d.raised && r.caught == d.raised && holds(r.when)) {
+        row = &r;
+        break;
+      }
+    }
+    if (row->signOut) d.reaction.push_back(ErrorAction::signOutWith(*row->signOut));
+    if (row->show == Presentation::Alert) {
+      ErrorAction a;
+      a.kind = ErrorAction::Kind::Alert;
+      a.alert.title = localize(row->title);
+      a.alert.message = text(row->message);
+      a.alert.cancelButtonTitle = localize(row->cancelButton);
+      if (row->otherButton) a.alert.otherButtonTitle = localize(*row->otherButton);
+      a.alert.offersPasswordChange = row->offersPasswordChange;
+      a.alert.view = row->view;
+      a.alert.delay = row->delay;
+      d.reaction.push_back(std::move(a));
+    } else if (row->show == Presentation::Notice) {
+      ErrorAction a;
+      a.kind = ErrorAction::Kind::Notice;
+      a.notice.text = text(row->message);
+      a.notice.imageName = row->imageName;
+      a.notice.delay = row->delay;
+      d.reaction.push_back(std::move(a));
+    }
+    if (row->resultIsData) d.result = answer.data;
+  }
+
+  void raise(std::optional<ErrorClass> cls, std::string name, std::string reason) {
+    d.outcome = ErrorDecision::Outcome::Caught;
+    d.raised = cls;
+    d.name = std::move(name);
+    d.reason = std::move(reason);
+    react();
+  }
+
+  void transportFailure() {
+    int reach = reachabilityOf(answer);
+    long code = answer.error ? answer.error->code() : 0;
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
+    if (table.timeoutMarksNetworkDown && key == "您的请求已超时") {
+      d.beforeRaise.push_back(ErrorAction::networkAvailable(false));
+    }
+    raise(ErrorClass::KMConnectionFailedException, localize(table.connectionFailedName),
+          key ? localize(*key) : std::string());
+  }
+
+  void errcodeRows(std::int64_t code) {
+    d.errcode = code;
+    bool transportError = isURLError(answer.error);
+    const ErrcodeRow* row = table.rowForCode(code, answer.isFolder, transportError);
+    if (!row && table.reading == AnswerReading::Upload && transportError) {
+      transportFailure();
+      return;
+    }
+    if (!row) row = &table.otherCodes;
+
+    if (row->before) d.beforeRaise.push_back(ErrorAction::signOutWith(*row->before));
+    std::string message = text(row->message);
+    bool fixedText = row->message.source == TextSpec::Source::Fixed;
+    switch (row->field) {
+      case MessageField::ErrorMessage:
+        if (fixedText) {
+          d.setsErrorMessage = true;
+          d.errorMessage = message;
+        }
+        break;
+      case MessageField::DeviceMessage:
+        d.strDeviceMsg = message;
+        break;
+      case MessageField::ReasonOnly:
+        break;
+    }
+
+    bool raises = true;
+    switch (row->rule) {
+      case RaiseRule::Always:
+        break;
+      case RaiseRule::WhileSignedIn:
+        d.readsSignedIn = true;
+        raises = answer.signedIn;
+        break;
+      case RaiseRule::UnlessRequestKind:
+        raises = !answer.isKindOf(row->requestKind);
+        break;
+      case RaiseRule::Never:
+        raises = false;
+        break;
+    }
+    if (!raises) {
+      d.outcome = ErrorDecision::Outcome::Silent;
+      if (row->unraisedResultIsData) d.result = answer.data;
+      return;
+    }
+    raise(row->raised, localize(table.errorName), message);
+  }
+
+  void run() {
+    d.strDeviceMsg = answer.strDeviceMsg;
+    if (table.networkAvailableFirst) d.beforeRaise.push_back(ErrorAction::networkAvailable(true));
+    switch (table.reading) {
+      case AnswerReading::TransportOnly:
+        d.outcome = ErrorDecision::Outcome::Silent;
+        if (answer.data || !isURLError(answer.error)) return;
+        transportFailure();
+        return;
+
+      case AnswerReading::Standard: {
+        if (!answer.data) {
+          if (!isURLError(answer.error)) {
+            d.outcome = ErrorDecision::Outcome::Silent;
+            return;
+          }
+          transportFailure();
+          return;
+        }
+        auto object = answerObject(answer.data);
+        if (object && object->contains("errcode")) {
+          const ns::Value& message = object->get("errmsg");
+          if (!message.isNilOrNull()) serverMessage = message.stringValue();
+          if (table.storesServerMessage) {
+            d.setsErrorMessage = true;
+            d.errorMessage = serverMessage;
+          }
+          errcodeRows(object->get("errcode").integerValue());
+          return;
+        }
+        if (answer.statusCode == 200) {
+          d.outcome = ErrorDecision::Outcome::Success;
+          d.result = answer.data;
+          return;
+        }
+        transportFailure();
+        return;
+      }
+
+      case AnswerReading::Upload: {
+        d.outcome = ErrorDecision::Outcome::Silent;
+        if (!answer.data && !answer.error) return;
+        auto object = answerObject(answer.data);
+        if (object && object->contains("errcode")) {
+          const ns::Value& message = object->get("errmsg");
+          if (!message.isNilOrNull()) serverMessage = message.stringValue();
+          if (table.storesServerMessage) {
+            d.setsErrorMessage = true;
+            d.errorMessage = serverMessage;
+          }
+          errcodeRows(object->get("errcode").integerValue());
+          return;
+        }
+        long code = answer.error ? answer.error->code() : 0;
+        if (code == 0) return;
+        errcodeRows(code);
+        return;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+Localizer ErrorMapping::localizerFor(StoreGeneration generation) {
+  return [generation](std::string_view key) {
+    return DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable(key);
+  };
+}
+
+std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode, bool cancelIsSilent) {
+  if (reachability == 0) return "网络连接失败";
+  if (errorCode == ns::NSURLErrorTimedOut && reachability != 2) return "您的请求已超时";
+  if (cancelIsSilent && errorCode == ns::NSURLErrorCancelled) return std::nullopt;
+  return "无法连接服务器";
+}
+
+ErrorDecision ErrorMapping::decide(const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
+  Mapping m{answer, table, localize, {}, std::nullopt};
+  m.run();
+  return std::move(m.d);
+}
+
+ErrorDecision ErrorMapping::react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
+                                  const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
+  Mapping m{answer, table, localize, {}, std::nullopt};
+  m.d.strDeviceMsg = answer.strDeviceMsg;
+  m.d.statusErrorCode = statusErrorCode;
+  m.raise(caught, caught ? errorClassInfo(*caught).exceptionName : "NSException", std::move(reason));
+  return std::move(m.d);
+}
+
+// ---- the checker
+
+ErrorChecker::ErrorChecker(std::shared_ptr<const ErrorTable> table, std::shared_ptr<ErrorDecisionPerformer> performer,
+                           StoreGeneration generation)
+    : table_(std::move(table)), performer_(std::move(performer)), localize_(ErrorMapping::localizerFor(generation)) {}
+
+ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
+  ErrorDecision decision = ErrorMapping::decide(answer, *table_, localize_);
+  perform(decision.beforeRaise);
+  if (decision.readsSignedIn) {
+    // The sign-in test reads the flag after the row's sign-out has been asked for.
+    answer.signedIn = performer_->sFlagIsLogin();
+    ErrorDecision settled = ErrorMapping::decide(answer, *table_, localize_);
+    settled.beforeRaise = decision.beforeRaise;
+    decision = std::move(settled);
+  }
+  perform(decision.reaction);
+  return decision;
+}
+
+ErrorDecision ErrorChecker::handle(const ns::Exception& caught, const ErrorAnswer& answer) {
+  std::optional<std::int64_t> status;
+  if (auto* s = dynamic_cast<const KMConnectionStatusCodeException*>(&caught)) status = s->errorCode();
+  ErrorDecision decision = ErrorMapping::react(errorClassOf(caught), caught.reason(), status, answer, *table_, localize_);
+  decision.name = caught.name();
+  perform(decision.reaction);
+  return decision;
+}
+
+void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
+  for (const ErrorAction& a : actions) {
+    switch (a.kind) {
+      case ErrorAction::Kind::SetNetworkAvailable:
+        performer_->setSIsAvailableNetwork(a.available);
+        break;
+      case ErrorAction::Kind::SignOut:
+        switch (a.signOut) {
+          case SignOutKind::IPDisabled:
+            performer_->handleWithIPDisabled();
+            break;
+          case SignOutKind::LogoutWithoutClearCache:
+            performer_->handleWithLogoutWithoutClearCache();
+            break;
+          case SignOutKind::InvalidDevice:
+            performer_->invalidDeviceAndLogout(std::nullopt);
+            break;
+          case SignOutKind::InvalidDeviceErase:
+            performer_->invalidDeviceAndLogout(std::string("erase"));
+            break;
+        }
+        break;
+      case ErrorAction::Kind::Alert: {
+        ErrorDecisionPerformer::AlertBlock block;
+        if (a.alert.offersPasswordChange) {
+          std::weak_ptr<ErrorDecisionPerformer> weak = performer_;
+          block = [weak](std::size_t index) {
+            if (index != 1) return;
+            if (auto p = weak.lock()) p->presentChangePassword();
+          };
+        } else {
+          block = [](std::size_t) {};
+        }
+        performer_->showAlert(a.alert, std::move(block));
+        break;
+      }
+      case ErrorAction::Kind::Notice:
+        performer_->showNotice(a.notice);
+        break;
+    }
+  }
+}

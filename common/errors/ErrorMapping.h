@@ -1,0 +1,342 @@
+// The one engine that turns a failed exchange into what the user sees.
+//
+// An answer (body, HTTP status, platform error, reachability, sign-in state,
+// the request's kind and flag) goes through a table of rows (ErrorTable):
+// errcode rows pick the error class raised, its message and the sign-out done
+// before raising; reaction rows, tried in order, pick what catching that
+// class shows, which sign-out it does and what the caller gets back. The
+// decision names all of it; an ErrorChecker carries it out through an
+// ErrorDecisionPerformer, which each generation's data store implements.
+//
+// Request classes do not copy the frame: they take a table of
+// ErrorTables.h and change only the rows in which they differ.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errors/KMRequestExceptions.h"
+#include "common/store/DataStoreCore.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+// ---- the answer
+
+struct ErrorAnswer {
+  // The answer body; nothing when no answer came (an empty body is a body).
+  std::optional<ns::Data> data;
+  // The HTTP status; 0 without a response.
+  std::int64_t statusCode = 0;
+  // The platform error of the run; only NSURLErrorDomain counts as transport.
+  ns::ErrorPtr error;
+  // 0 not reachable, 1 cellular, 2 Wi-Fi; nothing: read the reachability
+  // monitor when a transport failure needs it.
+  std::optional<int> reachability;
+  // sFlagIsLogin as it reads after the sign-out done before raising (an
+  // ErrorChecker reads it from its performer at that moment).
+  bool signedIn = true;
+  // The request's class and the classes it derives from
+  // ("PXDLogoutAccountRequest", "PXDBaseRequest").
+  std::vector<std::string> requestKinds;
+  // The request's purpose ("download", "mutilDownload", "open").
+  std::optional<std::string> requestFlag;
+  // The entry the request works on is a folder (its data size is -1).
+  bool isFolder = false;
+  // Texts a request's own rows fill into their messages, by name
+  // ("oldName", "lockername").
+  ns::Dictionary arguments;
+  // The request's strDeviceMsg before this exchange (read by the device
+  // reaction when another site raised the device class).
+  std::optional<std::string> strDeviceMsg;
+
+  bool isKindOf(std::string_view kind) const;
+};
+
+// ---- the table
+
+enum class SignOutKind {
+  IPDisabled,               // handleWithIPDisabled: signs out and clears the cache
+  LogoutWithoutClearCache,  // handleWithLogoutWithoutClearCache
+  InvalidDevice,            // invalidDeviceAndLogout: with nil
+  InvalidDeviceErase,       // invalidDeviceAndLogout: with "erase" (remote erase)
+};
+
+// A message: where it comes from and how it is looked up.
+struct TextSpec {
+  enum class Source {
+    None,           // no text
+    ServerMessage,  // the answer's "errmsg" (empty when missing)
+    Fixed,          // a source text, looked up, then its placeholders filled
+    Reason,         // the caught error's reason (reaction rows)
+    DeviceMessage,  // the request's strDeviceMsg (reaction rows)
+  };
+  Source source = Source::None;
+  std::string key;
+  // Names in ErrorAnswer::arguments filled into the looked-up text.
+  std::vector<std::string> arguments;
+  // The finished text is looked up once more.
+  bool lookUpAgain = false;
+  // An argument that is missing gives the server's message instead.
+  bool serverMessageWhenArgumentMissing = false;
+
+  static TextSpec none() { return {}; }
+  static TextSpec serverMessage() { return {Source::ServerMessage, {}, {}, false, false}; }
+  static TextSpec fixed(std::string key, std::vector<std::string> arguments = {}, bool lookUpAgain = false) {
+    return {Source::Fixed, std::move(key), std::move(arguments), lookUpAgain, false};
+  }
+  static TextSpec fixedOrServerMessage(std::string key, std::vector<std::string> arguments) {
+    return {Source::Fixed, std::move(key), std::move(arguments), false, true};
+  }
+  static TextSpec reason(bool lookUpAgain = false) { return {Source::Reason, {}, {}, lookUpAgain, false}; }
+  static TextSpec deviceMessage() { return {Source::DeviceMessage, {}, {}, false, false}; }
+};
+
+enum class EntryKind { Any, Folder, File };
+
+// Whether a matched row raises its class.
+enum class RaiseRule {
+  Always,
+  WhileSignedIn,      // only while signed in after the row's sign-out
+  UnlessRequestKind,  // not for requests of ErrcodeRow::requestKind
+  Never,              // the message is kept, nothing is raised
+};
+
+// Where a row's message is kept on the request.
+enum class MessageField {
+  ErrorMessage,  // errorMessage (a fixed text replaces the server's)
+  DeviceMessage, // strDeviceMsg
+  ReasonOnly,    // only the raised reason; errorMessage keeps the server's text
+};
+
+struct ErrcodeRow {
+  std::vector<std::int64_t> codes;
+  EntryKind entry = EntryKind::Any;
+  // The sign-out done before raising (and before the sign-in test).
+  std::optional<SignOutKind> before;
+  ErrorClass raised = ErrorClass::KMRequestLoginInfoException;
+  TextSpec message = TextSpec::serverMessage();
+  MessageField field = MessageField::ErrorMessage;
+  RaiseRule rule = RaiseRule::Always;
+  std::string requestKind;
+  // What the caller gets when the row raises nothing.
+  bool unraisedResultIsData = false;
+  // The row is passed over when the platform error is a URL-loading one
+  // (the upload checker's 501002).
+  bool onlyWithoutTransportError = false;
+};
+
+enum class Presentation { Nothing, Alert, Notice };
+// The alert object that shows it.
+enum class AlertView { PXDSingleAlertView, SingleAlertView };
+
+struct ReactionCondition {
+  enum class Kind { Always, RequestFlagIn, Folder, File, StatusCodeIs, EmptyReason };
+  Kind kind = Kind::Always;
+  std::vector<std::string> flags;
+  std::int64_t statusCode = 0;
+
+  static ReactionCondition always() { return {}; }
+  static ReactionCondition requestFlagIn(std::vector<std::string> flags) {
+    return {Kind::RequestFlagIn, std::move(flags), 0};
+  }
+  static ReactionCondition folder() { return {Kind::Folder, {}, 0}; }
+  static ReactionCondition file() { return {Kind::File, {}, 0}; }
+  // The status class's errorCode.
+  static ReactionCondition statusCodeIs(std::int64_t code) { return {Kind::StatusCodeIs, {}, code}; }
+  static ReactionCondition emptyReason() { return {Kind::EmptyReason, {}, 0}; }
+};
+
+struct ReactionRow {
+  // The caught class; nothing: any other platform exception.
+  std::optional<ErrorClass> caught;
+  ReactionCondition when;
+  // The sign-out done before the message.
+  std::optional<SignOutKind> signOut;
+  Presentation show = Presentation::Alert;
+  std::string title = "提示";
+  TextSpec message = TextSpec::reason();
+  std::string cancelButton = "好";
+  std::optional<std::string> otherButton;
+  // The other button ("是") opens the change-password screen.
+  bool offersPasswordChange = false;
+  AlertView view = AlertView::PXDSingleAlertView;
+  // Seconds before the alert or notice shows.
+  double delay = 0;
+  bool resultIsData = false;
+  std::string imageName = "哭脸";
+};
+
+// How the checker reads the answer before the rows.
+enum class AnswerReading {
+  Standard,       // an "errcode" anywhere wins; no "errcode" and status 200 is success
+  TransportOnly,  // any body ends silently; only URL-loading errors are looked at
+  Upload,         // no "errcode": the platform error's code stands in for it
+};
+
+struct ErrorTable {
+  std::string name;
+  AnswerReading reading = AnswerReading::Standard;
+  // The network flag is set to available before anything else.
+  bool networkAvailableFirst = false;
+  // The time-out message also marks the network unavailable.
+  bool timeoutMarksNetworkDown = false;
+  // A cancelled run (-999) gets no message.
+  bool cancelIsSilent = false;
+  // The server's "errmsg" is kept in errorMessage.
+  bool storesServerMessage = true;
+  // The name of the transport failure's error (looked up).
+  std::string connectionFailedName = "连接服务器失败";
+  // The name of the errcode rows' errors (looked up).
+  std::string errorName = "提示";
+  // First match wins.
+  std::vector<ErrcodeRow> rows;
+  // Every code without a row of its own.
+  ErrcodeRow otherCodes;
+  // Tried in order; first match wins.
+  std::vector<ReactionRow> reactions;
+  // Every other platform exception.
+  ReactionRow otherException;
+
+  // The same table with rows placed before its own (so they win for their
+  // codes and entry kinds).
+  ErrorTable withRows(std::vector<ErrcodeRow> rows) const;
+  // The same table without rows for these codes: they take otherCodes.
+  ErrorTable withoutCodes(const std::vector<std::int64_t>& codes) const;
+  ErrorTable withOtherCodes(ErrcodeRow row) const;
+  // Reaction rows placed before the table's own.
+  ErrorTable withReactions(std::vector<ReactionRow> rows) const;
+  // The same table without reactions for these classes: they take otherException.
+  ErrorTable withoutReactions(const std::vector<ErrorClass>& classes) const;
+  ErrorTable withOtherException(ReactionRow row) const;
+  ErrorTable named(std::string name) const;
+
+  // The row for a code and entry (nullptr: otherCodes).
+  const ErrcodeRow* rowForCode(std::int64_t code, bool isFolder, bool transportError) const;
+};
+
+// ---- the decision
+
+struct ErrorAlert {
+  std::string title;
+  std::string message;
+  std::string cancelButtonTitle;
+  std::optional<std::string> otherButtonTitle;
+  bool offersPasswordChange = false;
+  AlertView view = AlertView::PXDSingleAlertView;
+  double delay = 0;
+};
+
+struct ErrorNotice {
+  // As handed to the store's notice operation (which looks it up once more).
+  std::string text;
+  std::string imageName;
+  double delay = 0;
+};
+
+struct ErrorAction {
+  enum class Kind { SetNetworkAvailable, SignOut, Alert, Notice };
+  Kind kind = Kind::Alert;
+  bool available = false;
+  SignOutKind signOut = SignOutKind::IPDisabled;
+  ErrorAlert alert;
+  ErrorNotice notice;
+
+  static ErrorAction networkAvailable(bool available);
+  static ErrorAction signOutWith(SignOutKind kind);
+};
+
+struct ErrorDecision {
+  enum class Outcome {
+    Success,  // nothing went wrong
+    Silent,   // nothing is raised or shown (beyond the actions listed)
+    Caught,   // an error was raised and caught
+  };
+  Outcome outcome = Outcome::Success;
+  std::optional<std::int64_t> errcode;
+  std::optional<ErrorClass> raised;
+  std::string name;
+  std::string reason;
+  // The status class's errorCode.
+  std::optional<std::int64_t> statusErrorCode;
+  // The request's fields after the exchange; errorMessage only when set.
+  bool setsErrorMessage = false;
+  std::optional<std::string> errorMessage;
+  std::optional<std::string> strDeviceMsg;
+  // The row read sFlagIsLogin after its sign-out.
+  bool readsSignedIn = false;
+  // In order: what happens before raising, then the reaction.
+  std::vector<ErrorAction> beforeRaise;
+  std::vector<ErrorAction> reaction;
+  // What the caller gets: the answer body, or nothing.
+  std::optional<ns::Data> result;
+};
+
+// Looks a source text up in the chosen language.
+using Localizer = std::function<std::string(std::string_view)>;
+
+class ErrorMapping {
+ public:
+  // The texts of a generation's data store.
+  static Localizer localizerFor(StoreGeneration generation);
+
+  // The whole mapping of one exchange.
+  static ErrorDecision decide(const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
+  // The reaction to an error raised elsewhere (the old generation's status
+  // class, a request's own raise): class (nothing: a platform exception
+  // outside the family), reason and the status code.
+  static ErrorDecision react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
+                             const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
+  // The transport-failure message: "网络连接失败" without a connection,
+  // "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器" otherwise; nothing
+  // for -999 when cancelIsSilent. Source texts, not yet looked up.
+  static std::optional<std::string> transportMessageKey(int reachability, long errorCode, bool cancelIsSilent);
+};
+
+// ---- carrying it out
+
+// What a generation's data store does for a decision. Alerts and notices
+// return at once and show from the main queue; sign-outs likewise.
+class ErrorDecisionPerformer {
+ public:
+  virtual ~ErrorDecisionPerformer() = default;
+  virtual bool sFlagIsLogin() = 0;
+  virtual void setSIsAvailableNetwork(bool available) = 0;
+  virtual void handleWithIPDisabled() = 0;
+  virtual void handleWithLogoutWithoutClearCache() = 0;
+  // "erase" for a remote erase, nothing otherwise.
+  virtual void invalidDeviceAndLogout(const std::optional<std::string>& kind) = 0;
+  // The block is called with the tapped button's index (0 cancel, 1 other).
+  using AlertBlock = std::function<void(std::size_t buttonIndex)>;
+  virtual void showAlert(const ErrorAlert& alert, AlertBlock block) = 0;
+  virtual void showNotice(const ErrorNotice& notice) = 0;
+  // The change-password screen, presented from the window's root.
+  virtual void presentChangePassword() = 0;
+};
+
+class ErrorChecker {
+ public:
+  ErrorChecker(std::shared_ptr<const ErrorTable> table, std::shared_ptr<ErrorDecisionPerformer> performer,
+               StoreGeneration generation = StoreGeneration::New);
+
+  // Maps the exchange and carries the decision out: the actions before
+  // raising, then (reading sFlagIsLogin where the row asks) the reaction.
+  ErrorDecision check(ErrorAnswer answer);
+  // Reacts to an error raised elsewhere and carries the reaction out; an
+  // exception outside the family takes the table's otherException row.
+  ErrorDecision handle(const ns::Exception& caught, const ErrorAnswer& answer);
+
+  const ErrorTable& table() const { return *table_; }
+  const std::shared_ptr<ErrorDecisionPerformer>& performer() const { return performer_; }
+
+ private:
+  void perform(const std::vector<ErrorAction>& actions);
+
+  std::shared_ptr<const ErrorTable> table_;
+  std::shared_ptr<ErrorDecisionPerformer> performer_;
+  Localizer localize_;
+};
