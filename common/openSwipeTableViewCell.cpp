@@ -169,6 +169,7 @@ void openSwipeTableViewCell::setItemData(std::shared_ptr<TPDataModel> data) {
 }
 
 void openSwipeTableViewCell::layoutSubviews() {
+  double slidX = contentView()->center().x;
   TableViewCell::layoutSubviews();
   auto content = contentView();
   double contentX = content->frame().minX();
@@ -180,6 +181,7 @@ void openSwipeTableViewCell::layoutSubviews() {
   progressView_->setFrame(progress);
 
   originalCenter_ = content->frame().width() / 2;
+  if (slid_) content->setCenter({slidX, content->center().y});
 
   titleLabel_->setFrame(ui::RectMake(15, 15, 300, 30));
   titleLabel_->setText(itemData_ ? itemData_->title : "");
@@ -201,6 +203,7 @@ void openSwipeTableViewCell::layoutSubviews() {
 void openSwipeTableViewCell::setRevealing(bool revealing) {
   if (revealing == revealing_) return;
   revealing_ = revealing;
+  if (revealing) slid_ = true;
   if (auto d = delegate_.lock()) {
     if (revealing) {
       d->cellDidReveal(*this);
@@ -246,7 +249,10 @@ void openSwipeTableViewCell::slideOutContentViewInDirection(std::int32_t directi
 
 void openSwipeTableViewCell::slideInContentViewFromDirection(std::int32_t direction) {
   auto content = contentView();
-  if (content->center().x == originalCenter_) return;
+  if (content->center().x == originalCenter_) {
+    slid_ = false;
+    return;
+  }
   double bounce = direction == 1 ? kBounce : direction == 2 ? -kBounce : 0;
   std::weak_ptr<ui::View> weak = content;
   std::weak_ptr<openSwipeTableViewCell*> token = alive_;
@@ -268,6 +274,7 @@ void openSwipeTableViewCell::slideInContentViewFromDirection(std::int32_t direct
                   [token](bool) {
                     auto cell = token.lock();
                     if (!cell || !*cell) return;
+                    if (!(**cell).revealing_) (**cell).slid_ = false;
                     (**cell).currentStatus_ = 0;
                     (**cell).togglePanelWithFlag();
                   });

@@ -159,6 +159,9 @@ class openSwipeTableViewCell : public ui::TableViewCell, public ui::GestureRecog
   std::shared_ptr<TPDataModel> itemData_;
   double originalCenter_ = 0;
   bool revealing_ = false;
+  // From a reveal until the content is back: the cell's own layout keeps
+  // the content where the slide put it.
+  bool slid_ = false;
   std::int32_t lastDirection_ = 0;
   std::weak_ptr<openSwipeTableViewCellDelegate> delegate_;
   double initialHorizontalCenter_ = 0;
