@@ -1,25 +1,9 @@
-// The detail navigation controller of the new generation's iPad split: its
-// bar takes the customer's main colour, and it remembers the player shown
-// in it so that sign-out and a language change can stop it.
+// The detail navigation controller of the new generation's iPad split.
 #pragma once
 
-#include <memory>
+#include "common/DetailNavigationController.h"
 
-#include "platform/uikit/NavigationController.h"
-
-class PXDyvDetailNavigationController : public ui::NavigationController {
+class PXDyvDetailNavigationController : public DetailNavigationControllerCore {
  public:
-  using ui::NavigationController::NavigationController;
-
-  // The online player and the local player shown in the detail, or nothing.
-  std::shared_ptr<ui::ViewController> playerViewController() const { return playerViewController_; }
-  void setPlayerViewController(std::shared_ptr<ui::ViewController> vc) { playerViewController_ = std::move(vc); }
-  std::shared_ptr<ui::ViewController> vlcPlayerViewController() const { return vlcPlayerViewController_; }
-  void setVlcPlayerViewController(std::shared_ptr<ui::ViewController> vc) { vlcPlayerViewController_ = std::move(vc); }
-
-  void viewDidLoad() override;
-
- private:
-  std::shared_ptr<ui::ViewController> playerViewController_;
-  std::shared_ptr<ui::ViewController> vlcPlayerViewController_;
+  using DetailNavigationControllerCore::DetailNavigationControllerCore;
 };

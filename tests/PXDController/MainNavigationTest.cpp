@@ -9,27 +9,16 @@
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "common/openSplitViewController.h"
-#include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/ViewFixture.h"
 
 namespace {
 
-void useDevice(ns::Idiom idiom, double width, double height) {
-  ns::DeviceSettings s = ns::DeviceSettings::current();
-  s.idiom = idiom;
-  s.screenWidth = width;
-  s.screenHeight = height;
-  ns::DeviceSettings::set(s);
-}
-
-std::size_t platformButtons(ui::TabBar& bar) {
-  std::size_t n = 0;
-  for (const auto& v : bar.subviews()) n += v->privateRole() == ui::PrivateViewRole::TabBarButton;
-  return n;
-}
+using viewtest::platformTabButtons;
+using viewtest::useDevice;
 
 class MainNavigationTest : public testing::Test {
  protected:
@@ -60,12 +49,12 @@ TEST_F(MainNavigationTest, AScreenChangeTakesThePlatformTabButtonsAwayAndAPushKe
   show(tabs);
   auto bar = tabs->tabBar();
   bar->addSubview(custom);
-  ASSERT_EQ(platformButtons(*bar), 2u);
+  ASSERT_EQ(platformTabButtons(*bar), 2u);
 
   ui::Rect f = bar->frame();
   bar->setFrame(ui::RectMake(f.minX(), 100, f.width(), f.height()));
   documents->pushViewController_animated(std::make_shared<ui::ViewController>(), false);
-  EXPECT_EQ(platformButtons(*bar), 0u);  // the stack is about to show a new screen
+  EXPECT_EQ(platformTabButtons(*bar), 0u);  // the stack is about to show a new screen
   EXPECT_EQ(custom->superview(), bar);
   EXPECT_EQ(bar->frame().minY(), 667 - bar->frame().height());
   EXPECT_EQ(bar->frame().width(), f.width());

@@ -1,26 +1,10 @@
-// The detail navigation controller of the old generation's iPad split: its
-// bar takes the customer's main colour, and it remembers the player shown
-// in it so that sign-out and a language change can stop it.
+// The detail navigation controller of the old generation's iPad split; its
+// players are the old KMAVPlayerController and KMVLCPlayController.
 #pragma once
 
-#include <memory>
+#include "common/DetailNavigationController.h"
 
-#include "platform/uikit/NavigationController.h"
-
-class yvDetailNavigationController : public ui::NavigationController {
+class yvDetailNavigationController : public DetailNavigationControllerCore {
  public:
-  using ui::NavigationController::NavigationController;
-
-  // The online player (KMAVPlayerController) and the local player
-  // (KMVLCPlayController) shown in the detail, or nothing.
-  std::shared_ptr<ui::ViewController> playerViewController() const { return playerViewController_; }
-  void setPlayerViewController(std::shared_ptr<ui::ViewController> vc) { playerViewController_ = std::move(vc); }
-  std::shared_ptr<ui::ViewController> vlcPlayerViewController() const { return vlcPlayerViewController_; }
-  void setVlcPlayerViewController(std::shared_ptr<ui::ViewController> vc) { vlcPlayerViewController_ = std::move(vc); }
-
-  void viewDidLoad() override;
-
- private:
-  std::shared_ptr<ui::ViewController> playerViewController_;
-  std::shared_ptr<ui::ViewController> vlcPlayerViewController_;
+  using DetailNavigationControllerCore::DetailNavigationControllerCore;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DetailNavigationController.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDNavigationBarNative.h"
 #include "common/UINavigationItem+Custom.h"
@@ -242,6 +243,21 @@ TEST(NativeBarColourTest, WithoutAColourTheButtonsAreRed) {
   }
   auto bar = PXDNavigationBarNative::initWithFrame(ui::RectMake(0, 0, 375, 44));
   EXPECT_EQ(bar->tintColor(), ui::Color(221 / 255.0, 51 / 255.0, 51 / 255.0, 1));
+  ns::Bundle::setMainBundlePath("");
+}
+
+TEST(NativeBarColourTest, TheDetailNavigationBarTakesTheCustomersColour) {
+  corvane::test::TempDir package;
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Dictionary{{"KAppMainColor", "FF8000-0.5"}},
+                                         package.file("CorvaneOEMConfig.plist")));
+  ns::Bundle::setMainBundlePath(package.path());
+  if (!DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor").isString()) {
+    ns::Bundle::setMainBundlePath("");
+    GTEST_SKIP() << "the store read its configuration earlier in this process";
+  }
+  auto detail = std::make_shared<DetailNavigationControllerCore>(std::make_shared<ui::ViewController>());
+  detail->loadViewIfNeeded();
+  EXPECT_EQ(detail->navigationBar()->tintColor(), ui::Color(1, 128 / 255.0, 0, 0.5));
   ns::Bundle::setMainBundlePath("");
 }
 

@@ -11,6 +11,7 @@
 #include "common/openSplitViewController.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/TabBar.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -36,6 +37,12 @@ inline void useDevice(ns::Idiom idiom, double width, double height, double scale
   s.screenHeight = height;
   s.screenScale = scale;
   ns::DeviceSettings::set(s);
+}
+// The platform's own item buttons on a tab bar; custom buttons do not count.
+inline std::size_t platformTabButtons(ui::TabBar& bar) {
+  std::size_t n = 0;
+  for (const auto& v : bar.subviews()) n += v->privateRole() == ui::PrivateViewRole::TabBarButton;
+  return n;
 }
 inline void usePhone(double width = 375, double height = 667) { useDevice(ns::Idiom::Phone, width, height); }
 inline void usePad(double width = 1024, double height = 768) { useDevice(ns::Idiom::Pad, width, height); }

@@ -10,26 +10,15 @@
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 #include "oldgen/screens/main/MainNavigationController.h"
 #include "oldgen/screens/main/yvDetailNavigationController.h"
-#include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/ViewFixture.h"
 
 namespace {
 
-void useDevice(ns::Idiom idiom, double width, double height) {
-  ns::DeviceSettings s = ns::DeviceSettings::current();
-  s.idiom = idiom;
-  s.screenWidth = width;
-  s.screenHeight = height;
-  ns::DeviceSettings::set(s);
-}
-
-std::size_t platformButtons(ui::TabBar& bar) {
-  std::size_t n = 0;
-  for (const auto& v : bar.subviews()) n += v->privateRole() == ui::PrivateViewRole::TabBarButton;
-  return n;
-}
+using viewtest::platformTabButtons;
+using viewtest::useDevice;
 
 class Entry : public ns::Object {};
 
@@ -68,7 +57,7 @@ TEST_F(OldMainNavigationTest, AFolderOpensOnTheTabsStackWithoutThePlatformTabBut
     auto entry = std::make_shared<Entry>();
     documents->pushFolder_Animated_WithType_withHandleType_withInternalFile(entry, false, 3, c.handleType,
                                                                              c.internalFile);
-    EXPECT_EQ(platformButtons(*bar), 0u);
+    EXPECT_EQ(platformTabButtons(*bar), 0u);
     auto folder = std::dynamic_pointer_cast<yvCategoryTableViewController>(documents->topViewController());
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->doc(), entry);

@@ -1,8 +1,8 @@
-#include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
+#include "common/DetailNavigationController.h"
 
 #include "common/PXUtility.h"
 
-void PXDyvDetailNavigationController::viewDidLoad() {
+void DetailNavigationControllerCore::viewDidLoad() {
   NavigationController::viewDidLoad();
   navigationBar()->setTintColor(PXOEMMainColor().value_or(PXDefaultMainColor()));
 }

@@ -1,8 +1,0 @@
-#include "oldgen/screens/main/yvDetailNavigationController.h"
-
-#include "common/PXUtility.h"
-
-void yvDetailNavigationController::viewDidLoad() {
-  NavigationController::viewDidLoad();
-  navigationBar()->setTintColor(PXOEMMainColor().value_or(PXDefaultMainColor()));
-}
