@@ -234,13 +234,7 @@ TEST_F(AlertServicesTest, TheCustomAlertsBoxFollowsItsRowsWithinTheDevicesWidth)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.pad)
-      viewtest::usePad();
-    else
-      viewtest::usePhone(c.hostWidth, 568);
-    showWindow(std::make_shared<ui::ViewController>());
-    auto host = ui::View::create(ui::RectMake(0, 0, c.hostWidth, 568));
-    rootView()->addSubview(host);
+    auto host = showHost(c.pad, c.hostWidth, 568, 568);
     auto service = PXDSingleAlertView::sharedAlertView();
     service->createAlertView_Type_title_messageTitles_messages_cancelButtonTitle_otherButtonTitle_block(
         host, "recycle", "属性", c.names, c.values, "确认", {}, nullptr);

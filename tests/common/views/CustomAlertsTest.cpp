@@ -87,13 +87,7 @@ TEST_F(CustomAlertsTest, TheRetainedAlertGrowsWithItsMessageAndTakesTheDevicesWi
     double W;
   } cases[] = {{false, 320, 280}, {false, 414, 280}, {true, 320, 300}, {true, 1024, 300}};
   for (const auto& c : cases) {
-    if (c.pad)
-      viewtest::usePad();
-    else
-      viewtest::usePhone(c.hostWidth, 736);
-    showWindow(std::make_shared<ui::ViewController>());
-    auto host = ui::View::create(ui::RectMake(0, 0, c.hostWidth, 600));
-    rootView()->addSubview(host);
+    auto host = showHost(c.pad, c.hostWidth, 736, 600);
     alert->creatRetainAlertView_title_message_cancelButtonTitle_otherButtonTitle_block(host, "提示", "短", "取消",
                                                                                     "确定", nullptr);
     double shortHeight = alert->whiteView()->frame().height();
@@ -227,13 +221,7 @@ TEST_F(NameTooLongTest, TheBoxIs190HighAndItsWidthFollowsTheHost) {
   } cases[] = {{false, 320, 280}, {false, 375, 300}, {true, 320, 300}};
   auto alert = PXDCreateFileNameLongerAlertView::sharedAlertView();
   for (const auto& c : cases) {
-    if (c.pad)
-      viewtest::usePad();
-    else
-      viewtest::usePhone(c.hostWidth, 568);
-    showWindow(std::make_shared<ui::ViewController>());
-    auto host = ui::View::create(ui::RectMake(0, 0, c.hostWidth, 568));
-    rootView()->addSubview(host);
+    auto host = showHost(c.pad, c.hostWidth, 568, 568);
     alert->creatFileNameLongerAlertView_withMsg(host, "名称不能包含下列任何字符：/:*?<>|,且长度不能超过255个字符");
     auto box = host->viewWithTag(147);
     ASSERT_NE(box, nullptr);

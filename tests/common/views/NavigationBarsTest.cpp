@@ -220,45 +220,40 @@ TEST_F(NavigationBarsTest, NativeBarsAreWhiteWithButtonsInTheCustomersColour) {
   }
 }
 
-TEST(NativeBarColourTest, TheColourComesFromTheNewStoresOEMConfiguration) {
-  corvane::test::TempDir package;
-  ASSERT_TRUE(ns::writeToFile_atomically(ns::Dictionary{{"KAppMainColor", "0-122-255-1"}},
-                                         package.file("CorvaneOEMConfig.plist")));
-  ns::Bundle::setMainBundlePath(package.path());
-  if (!DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor").isString()) {
-    ns::Bundle::setMainBundlePath("");
-    GTEST_SKIP() << "the store read its configuration earlier in this process";
+// The new store reads the package's OEM configuration once per process
+// (each test runs in its own under CTest).
+class NativeBarColourTest : public testing::Test {
+ protected:
+  void TearDown() override { ns::Bundle::setMainBundlePath(""); }
+  // The package's "KAppMainColor", or none; false when the store read its
+  // configuration before.
+  bool usePackageColour(const char* colour) {
+    if (colour && !ns::writeToFile_atomically(ns::Dictionary{{"KAppMainColor", colour}},
+                                              package.file("CorvaneOEMConfig.plist")))
+      return false;
+    ns::Bundle::setMainBundlePath(package.path());
+    return DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor").isString() == (colour != nullptr);
   }
+  corvane::test::TempDir package;
+};
+
+TEST_F(NativeBarColourTest, TheColourComesFromTheNewStoresOEMConfiguration) {
+  if (!usePackageColour("0-122-255-1")) GTEST_SKIP() << "the store read its configuration earlier in this process";
   auto bar = KMNavigationBarNative::initWithFrame(ui::RectMake(0, 0, 375, 44));
   EXPECT_EQ(bar->tintColor(), ui::Color(0, 122 / 255.0, 1, 1));
-  ns::Bundle::setMainBundlePath("");
 }
 
-TEST(NativeBarColourTest, WithoutAColourTheButtonsAreRed) {
-  corvane::test::TempDir package;
-  ns::Bundle::setMainBundlePath(package.path());
-  if (DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor").isString()) {
-    ns::Bundle::setMainBundlePath("");
-    GTEST_SKIP() << "the store read its configuration earlier in this process";
-  }
+TEST_F(NativeBarColourTest, WithoutAColourTheButtonsAreRed) {
+  if (!usePackageColour(nullptr)) GTEST_SKIP() << "the store read its configuration earlier in this process";
   auto bar = PXDNavigationBarNative::initWithFrame(ui::RectMake(0, 0, 375, 44));
   EXPECT_EQ(bar->tintColor(), ui::Color(221 / 255.0, 51 / 255.0, 51 / 255.0, 1));
-  ns::Bundle::setMainBundlePath("");
 }
 
-TEST(NativeBarColourTest, TheDetailNavigationBarTakesTheCustomersColour) {
-  corvane::test::TempDir package;
-  ASSERT_TRUE(ns::writeToFile_atomically(ns::Dictionary{{"KAppMainColor", "FF8000-0.5"}},
-                                         package.file("CorvaneOEMConfig.plist")));
-  ns::Bundle::setMainBundlePath(package.path());
-  if (!DataStoreCore::newGeneration().OEMConfig().get("KAppMainColor").isString()) {
-    ns::Bundle::setMainBundlePath("");
-    GTEST_SKIP() << "the store read its configuration earlier in this process";
-  }
+TEST_F(NativeBarColourTest, TheDetailNavigationBarTakesTheCustomersColour) {
+  if (!usePackageColour("FF8000-0.5")) GTEST_SKIP() << "the store read its configuration earlier in this process";
   auto detail = std::make_shared<DetailNavigationControllerCore>(std::make_shared<ui::ViewController>());
   detail->loadViewIfNeeded();
   EXPECT_EQ(detail->navigationBar()->tintColor(), ui::Color(1, 128 / 255.0, 0, 0.5));
-  ns::Bundle::setMainBundlePath("");
 }
 
 // ---- the preview's share button

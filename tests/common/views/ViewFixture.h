@@ -71,6 +71,18 @@ class ScreenTest : public testing::Test {
     ui::Automation::settle();
   }
   std::shared_ptr<ui::View> rootView() { return window->rootViewController()->view(); }
+  // A fresh window on a pad (its usual screen) or on a phone as wide as the
+  // host, with a host view of that width in its root screen.
+  std::shared_ptr<ui::View> showHost(bool pad, double hostWidth, double screenHeight, double hostHeight) {
+    if (pad)
+      usePad();
+    else
+      usePhone(hostWidth, screenHeight);
+    showWindow(std::make_shared<ui::ViewController>());
+    auto host = ui::View::create(ui::RectMake(0, 0, hostWidth, hostHeight));
+    rootView()->addSubview(host);
+    return host;
+  }
 
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<Services> services;
