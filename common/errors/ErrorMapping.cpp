@@ -265,6 +265,20 @@ struct Mapping {
     raise(row->raised, localize(table.errorName), message);
   }
 
+  // An answer with "errcode" goes to the rows, whatever else came with it.
+  bool serverErrcode() {
+    auto object = answerObject(answer.data);
+    if (!object || !object->contains("errcode")) return false;
+    const ns::Value& message = object->get("errmsg");
+    if (!message.isNilOrNull()) serverMessage = message.stringValue();
+    if (table.storesServerMessage) {
+      d.setsErrorMessage = true;
+      d.errorMessage = serverMessage;
+    }
+    errcodeRows(object->get("errcode").integerValue());
+    return true;
+  }
+
   void run() {
     d.strDeviceMsg = answer.strDeviceMsg;
     if (table.networkAvailableFirst) d.beforeRaise.push_back(ErrorAction::networkAvailable(true));
@@ -284,17 +298,7 @@ struct Mapping {
           transportFailure();
           return;
         }
-        auto object = answerObject(answer.data);
-        if (object && object->contains("errcode")) {
-          const ns::Value& message = object->get("errmsg");
-          if (!message.isNilOrNull()) serverMessage = message.stringValue();
-          if (table.storesServerMessage) {
-            d.setsErrorMessage = true;
-            d.errorMessage = serverMessage;
-          }
-          errcodeRows(object->get("errcode").integerValue());
-          return;
-        }
+        if (serverErrcode()) return;
         if (answer.statusCode == 200) {
           d.outcome = ErrorDecision::Outcome::Success;
           d.result = answer.data;
@@ -307,17 +311,7 @@ struct Mapping {
       case AnswerReading::Upload: {
         d.outcome = ErrorDecision::Outcome::Silent;
         if (!answer.data && !answer.error) return;
-        auto object = answerObject(answer.data);
-        if (object && object->contains("errcode")) {
-          const ns::Value& message = object->get("errmsg");
-          if (!message.isNilOrNull()) serverMessage = message.stringValue();
-          if (table.storesServerMessage) {
-            d.setsErrorMessage = true;
-            d.errorMessage = serverMessage;
-          }
-          errcodeRows(object->get("errcode").integerValue());
-          return;
-        }
+        if (serverErrcode()) return;
         long code = answer.error ? answer.error->code() : 0;
         if (code == 0) return;
         errcodeRows(code);

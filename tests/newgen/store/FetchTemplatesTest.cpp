@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "common/model/ObjectModels.h"
 #include "common/model/UniversalMessageEntities.h"
@@ -55,6 +56,19 @@ class FetchTemplatesTest : public StoreFixture {
     return ids;
   }
 
+  // A template, its variables (none when empty) and the docIDs it selects.
+  struct Case {
+    const char* name;
+    ns::Dictionary variables;
+    Ids selected;
+  };
+  void expectSelections(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(run(c.name, c.variables.empty() ? std::nullopt : std::optional(c.variables)), c.selected);
+    }
+  }
+
   std::shared_ptr<PXDCoreDataOperator> op;
   std::shared_ptr<cd::ManagedObjectContext> context;
 };
@@ -71,11 +85,7 @@ TEST_F(FetchTemplatesTest, TheTreeTemplatesSelectNodesByParentTypeAndSize) {
   node("gns://U/b", 5, personal);
   ASSERT_TRUE(context->save());
 
-  struct Case {
-    const char* name;
-    ns::Dictionary variables;
-    Ids selected;
-  } cases[] = {
+  const Case cases[] = {
       {"FETCH_BY_DOCID", {{"DOCID", "gns://U/a"}}, {"gns://U/a"}},
       {"FETCH_CHILD_BY_PARENT", {{"DOCID", "gns://U"}}, {"gns://U/F", "gns://U/a", "gns://U/b"}},
       {"FETCH_CHILD_BY_PARENT_FOLDER", {{"DOCID", "gns://U"}, {"SIZE", -1}}, {"gns://U/F"}},
@@ -88,10 +98,7 @@ TEST_F(FetchTemplatesTest, TheTreeTemplatesSelectNodesByParentTypeAndSize) {
       {"FETCH_BY_VIEW_DOCTYPE_FILE", {{"DOCID", "/"}, {"VIEW_DOCTYPE", 7}, {"SIZE", 0}}, {"gns://C2"}},
       {"FETCH_ROOTFOLDERDETAIL_ALL", {}, {"/", "/", "gns://C1", "gns://C2", "gns://C3", "gns://U"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run(c.name, c.variables.empty() ? std::nullopt : std::optional(c.variables)), c.selected);
-  }
+  expectSelections(cases);
 
   auto root = PXDFetchTemplateRunner::getFetchResultWithFetchName_withFetchVariables(*op, "FETCH_GET_ROOT",
                                                                                      ns::Dictionary{{"DOCTYPE", 3}});
@@ -144,11 +151,7 @@ TEST_F(FetchTemplatesTest, TheTransferTemplatesSelectByState) {
   row->setParent(library);
   ASSERT_TRUE(context->save());
 
-  struct Case {
-    const char* name;
-    ns::Dictionary variables;
-    Ids selected;
-  } cases[] = {
+  const Case cases[] = {
       {"FETCH_DOCDOWNLOAD_ALL", {}, {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"}},
       {"FETCH_DOCDOWNLOAD_LOADARR", {}, {"d0", "d1", "d2", "d3", "d4", "d6"}},
       {"FETCH_DOCDOWNLOAD_LOADEDARR", {}, {"d5"}},
@@ -172,10 +175,7 @@ TEST_F(FetchTemplatesTest, TheTransferTemplatesSelectByState) {
       {"FETCH_DOCRECYCLE_BY_ISROOT", {{"ISROOT", 1}}, {"r/"}},
       {"FETCH_CHILDDOCRECYCLE_BY_PARENT", {{"DOCID", "r/"}}, {"r/a"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run(c.name, c.variables.empty() ? std::nullopt : std::optional(c.variables)), c.selected);
-  }
+  expectSelections(cases);
 }
 
 TEST_F(FetchTemplatesTest, ThePhotoBackupTemplatesSelectByKindAndState) {
