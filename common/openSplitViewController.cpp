@@ -96,7 +96,8 @@ void openSplitViewController::layoutForCollapsed(bool collapsed, bool animated) 
       kSlideDuration, 0, ui::ViewAnimationOptions::LayoutSubviews, place, [weak, weakMaster, collapsed](bool) {
         auto self = weak.lock();
         if (!self) return;
-        if (collapsed) {
+        // An expand that came before the slide ended keeps the master.
+        if (collapsed && self->collapsed_) {
           if (auto m = weakMaster.lock()) m->removeFromSuperview();
         }
         if (auto d = self->delegate_.lock()) d->splitViewController_didLayoutViewForCollapsed(*self, collapsed);

@@ -118,6 +118,18 @@ TEST_F(SplitContainerTest, CollapsingHidesTheMasterAndExpandingBringsItBack) {
   EXPECT_EQ(listener->heard, (std::vector<std::string>{"screen YES", "layout YES", "screen NO", "layout NO"}));
 }
 
+TEST_F(SplitContainerTest, AnExpandDuringTheCollapsesSlideKeepsTheMaster) {
+  show(true, 1024, 768);
+  split->collapseBarButtonTapped(nullptr);
+  wait(0.1);
+  split->collapseBarButtonTapped(nullptr);
+  wait(0.3);
+  EXPECT_FALSE(split->isCollapsed());
+  EXPECT_EQ(master->view()->superview(), split->view());
+  EXPECT_EQ(masterFrame(), ui::RectMake(0, 0, 321, 768));
+  EXPECT_EQ(detailFrame(), ui::RectMake(320, 0, 704, 768));
+}
+
 TEST_F(SplitContainerTest, ATogglerWithoutAButtonLeavesTheButtonsTitle) {
   show(true, 1024, 768);
   auto button = split->collapseBarButton();
