@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/model/ObjectModels.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
@@ -72,16 +73,7 @@ ns::URL PXDCoreDataOperator::applicationDocumentsDirectory() {
   return ns::URL::fileURLWithPath_isDirectory(ns::Sandbox::documentsDirectory(), true);
 }
 
-ns::URL PXDCoreDataOperator::getUserDocumentsURL() {
-  std::string path = ns::Sandbox::documentsDirectory();
-  auto fm = ns::FileManager::defaultManager();
-  if (!fm->fileExistsAtPath(path)) {
-    ns::Dictionary attributes;
-    attributes.set(ns::NSFileProtectionKey, ns::NSFileProtectionComplete);
-    fm->createDirectoryAtPath_withIntermediateDirectories_attributes_error(path, true, attributes);
-  }
-  return ns::URL::fileURLWithPath_isDirectory(path, true);
-}
+ns::URL PXDCoreDataOperator::getUserDocumentsURL() { return PXDUserPathManager::getUserDocumentsURL(); }
 
 std::optional<std::string> PXDCoreDataOperator::extensionName(std::string_view fileName) {
   auto dot = fileName.rfind('.');
