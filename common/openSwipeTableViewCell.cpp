@@ -218,6 +218,18 @@ void openSwipeTableViewCell::setRevealing(bool revealing) {
     slideInContentViewFromDirection(lastDirection_);
 }
 
+// A bounce step of one slide; a later slide makes the steps left of this one
+// do nothing, so that they do not push the content off its new place.
+std::function<void(double)> openSwipeTableViewCell::bounceStep(std::uint64_t run) {
+  std::weak_ptr<ui::View> weak = contentView();
+  std::weak_ptr<openSwipeTableViewCell*> token = alive_;
+  return [weak, token, run](double dx) {
+    auto cell = token.lock();
+    if (!cell || !*cell || (**cell).slideRun_ != run) return;
+    if (auto v = weak.lock()) v->setFrame(v->frame().offsetBy(dx, 0));
+  };
+}
+
 void openSwipeTableViewCell::slideOutContentViewInDirection(std::int32_t direction) {
   auto content = contentView();
   double x = content->center().x;
@@ -228,9 +240,7 @@ void openSwipeTableViewCell::slideOutContentViewInDirection(std::int32_t directi
     bounce = kBounce;
   }
   std::weak_ptr<ui::View> weak = content;
-  auto moveBy = [weak](double dx) {
-    if (auto v = weak.lock()) v->setFrame(v->frame().offsetBy(dx, 0));
-  };
+  auto moveBy = bounceStep(++slideRun_);
   ui::View::animateWithDuration_delay_options_animations_completion(
       kStepDuration, 0, ui::ViewAnimationOptions::CurveEaseOut,
       [weak, x] {
@@ -257,24 +267,24 @@ void openSwipeTableViewCell::slideInContentViewFromDirection(std::int32_t direct
   std::weak_ptr<ui::View> weak = content;
   std::weak_ptr<openSwipeTableViewCell*> token = alive_;
   double centre = originalCenter_;
-  auto moveBy = [weak](double dx) {
-    if (auto v = weak.lock()) v->setFrame(v->frame().offsetBy(dx, 0));
-  };
+  std::uint64_t run = ++slideRun_;
+  auto moveBy = bounceStep(run);
   ui::View::animateWithDuration_delay_options_animations_completion(
       kStepDuration, 0, ui::ViewAnimationOptions::CurveEaseOut | ui::ViewAnimationOptions::AllowUserInteraction,
       [weak, centre] {
         if (auto v = weak.lock()) v->setCenter({centre, v->center().y});
       },
-      [moveBy, bounce, token](bool) {
+      [moveBy, bounce, token, run](bool) {
         ui::View::animateWithDuration_delay_options_animations_completion(
             kStepDuration, 0, ui::ViewAnimationOptions::CurveEaseOut, [moveBy, bounce] { moveBy(bounce); },
-            [moveBy, bounce, token](bool) {
+            [moveBy, bounce, token, run](bool) {
               ui::View::animateWithDuration_delay_options_animations_completion(
                   kStepDuration, 0, ui::ViewAnimationOptions::CurveEaseIn, [moveBy, bounce] { moveBy(-bounce); },
-                  [token](bool) {
+                  [token, run](bool) {
                     auto cell = token.lock();
-                    if (!cell || !*cell) return;
-                    if (!(**cell).revealing_) (**cell).slid_ = false;
+                    // A row opened again before the slide ended keeps its panel.
+                    if (!cell || !*cell || (**cell).slideRun_ != run) return;
+                    (**cell).slid_ = false;
                     (**cell).currentStatus_ = 0;
                     (**cell).togglePanelWithFlag();
                   });

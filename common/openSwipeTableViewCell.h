@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,7 @@ class openSwipeTableViewCell : public ui::TableViewCell, public ui::GestureRecog
  private:
   void slideOutContentViewInDirection(std::int32_t direction);
   void slideInContentViewFromDirection(std::int32_t direction);
+  std::function<void(double)> bounceStep(std::uint64_t run);
   template <class Method>
   void wire(ui::Button& button, Method method);
 
@@ -162,6 +164,8 @@ class openSwipeTableViewCell : public ui::TableViewCell, public ui::GestureRecog
   // From a reveal until the content is back: the cell's own layout keeps
   // the content where the slide put it.
   bool slid_ = false;
+  // Counts the slides; only the latest one's steps act.
+  std::uint64_t slideRun_ = 0;
   std::int32_t lastDirection_ = 0;
   std::weak_ptr<openSwipeTableViewCellDelegate> delegate_;
   double initialHorizontalCenter_ = 0;

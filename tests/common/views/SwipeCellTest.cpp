@@ -179,6 +179,24 @@ TEST_F(SwipeCellTest, RevealingSlidesTheContentOutWithABounceAndBack) {
   EXPECT_EQ(cell->bottomLeftView(), nullptr);
 }
 
+TEST_F(SwipeCellTest, ARowOpenedAgainWhileClosingKeepsItsPanel) {
+  viewtest::usePhone(320, 568);
+  auto cell = rowOfWidth(320);
+  cell->setLastDirection(1);
+  cell->optionButtons().push_back(ui::Button::create(ui::RectMake(0, 0, 30, 30)));
+  cell->layoutBottomView();
+  cell->setRevealing(true);
+  ui::Automation::finishAnimations();
+  cell->setRevealing(false);
+  wait(0.1);
+  cell->setRevealing(true);
+  ui::Automation::finishAnimations();
+  EXPECT_TRUE(cell->revealing());
+  EXPECT_EQ(cell->currentStatus(), 3);
+  EXPECT_NE(cell->bottomLeftView(), nullptr);
+  EXPECT_EQ(cell->contentView()->frame().minX(), 240);
+}
+
 TEST_F(SwipeCellTest, WithoutADirectionTheContentStays) {
   auto cell = rowOfWidth(375);
   auto recorder = std::make_shared<Recorder>();
