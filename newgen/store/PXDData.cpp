@@ -1,8 +1,420 @@
 #include "newgen/store/PXDData.h"
 
+#include <cmath>
+
+#include "common/AppServices.h"
+#include "common/PXUtility.h"
+#include "common/PackageConfig.h"
+#include "newgen/request/PXDPingRequest.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
+
 void PXDData::registerClass() { makeStoresOfThisClass(); }
 
 namespace {
 // Common code may ask for the new store before anyone names PXDData.
 [[maybe_unused]] const bool registered = (PXDData::registerClass(), true);
+
+constexpr const char* kFailureImage = "哭脸";
+
+std::atomic<bool>& storeMade() {
+  static std::atomic<bool> made{false};
+  return made;
+}
+
+std::mutex& lockPasswordMutex() {
+  static std::mutex m;
+  return m;
+}
+
+PXDData::LockPasswordLoader& lockPasswordLoader() {
+  static PXDData::LockPasswordLoader loader;
+  return loader;
+}
+
+std::uint64_t configuredPort(const char* key) {
+  auto config = packagePropertyList(kPackageConfigName);
+  if (!config) return 0;
+  const ns::Value& ports = config->get("ports");
+  if (!ports.isDictionary()) return 0;
+  const ns::Value& port = ports.dictionary().get(key);
+  return port.isNumber() || port.isString() ? static_cast<std::uint64_t>(port.integerValue()) : 0;
+}
+
+std::string textOrNull(const std::optional<std::string>& text) { return text ? *text : std::string("(null)"); }
+
+std::int64_t nowInMilliseconds() { return std::llround(ns::Clock::now() * 1000); }
+
 }  // namespace
+
+PXDData::PXDData() {
+  storeMade().store(true);
+  previewQueue_ = ns::DispatchQueue::serial("preview.queue");
+  thumbnailQueue_ = ns::DispatchQueue::serial("thumbnail.queue");
+  requestQueue_ = ns::OperationQueue::create("request queue");
+  uploadRequestQueue_ = ns::OperationQueue::create("upload request queue");
+  uploadRequestQueue_->setMaxConcurrentOperationCount(1);
+  fileTypeImage_.set(packagePropertyList("fileTypeImg"));
+  setSMinSizeForCellularWarning(packageConfigValue("warningSize").integerValue());
+}
+
+PXDData::~PXDData() = default;
+
+std::shared_ptr<PXDData> PXDData::allocWithZone() {
+  static std::mutex classLock;
+  std::lock_guard lock(classLock);
+  if (storeMade().load()) return nullptr;
+  return sharedInstance();
+}
+
+// ---------------------------------------------------------------- setters
+
+void PXDData::setSIpAddress(std::optional<std::string> address) {
+  DataStoreCore::setSIpAddress(address);
+  PXDRequestManager::sharedManager()->setIpAddress(std::move(address));
+}
+
+void PXDData::setSUseHttps(bool on) {
+  DataStoreCore::setSUseHttps(on);
+  PXDRequestManager::sharedManager()->setUseHttps(on);
+}
+
+void PXDData::setSPortKORP(std::int64_t port) {
+  DataStoreCore::setSPortKORP(port);
+  PXDRequestManager::sharedManager()->setSPortKORP(static_cast<std::uint64_t>(port));
+}
+
+void PXDData::setSPortVLSPFORMAT(std::int64_t port) {
+  DataStoreCore::setSPortVLSPFORMAT(port);
+  PXDRequestManager::sharedManager()->setSPortVLSPFORMAT(static_cast<std::uint64_t>(port));
+}
+
+void PXDData::setSFlagIsLogin(bool on) {
+  DataStoreCore::setSFlagIsLogin(on);
+  writeAppGroupFlag("isLogin", on);
+}
+
+void PXDData::setIsNewBigVersion(bool on) {
+  DataStoreCore::setIsNewBigVersion(on);
+  writeAppGroupFlag("isNewBigVersion", on);
+}
+
+void PXDData::setSUserId(std::optional<std::string> userId) {
+  sUserId_.set(userId);
+  PXDRequestManager::sharedManager()->setUserID(std::move(userId));
+}
+
+void PXDData::setSTokenId(std::optional<std::string> tokenId) {
+  sTokenId_.set(tokenId);
+  PXDRequestManager::sharedManager()->setTokenID(std::move(tokenId));
+}
+
+void PXDData::writeAppGroupFlag(const char* key, bool on) const {
+  // The share extension reads these from the group's defaults; a build
+  // without a group writes the application's own.
+  const ns::Value& groups = OEMConfig().get("App Groups");
+  std::string suite;
+  if (groups.isArray() && !groups.array().empty()) suite = groups.array().front().stringValue();
+  auto defaults = suite.empty() ? ns::UserDefaults::standardUserDefaults() : ns::UserDefaults::initWithSuiteName(suite);
+  if (!defaults) return;
+  defaults->setBool_forKey(on, key);
+  defaults->synchronize();
+}
+
+void PXDData::initDataFromFile() {
+  DataStoreCore::initDataFromFile();
+  // A fresh install or a cleared settings file must not start offline: the
+  // first request would fail without ever touching the network.
+  auto file = ns::dictionaryWithContentsOfFile(settingsFilePath());
+  setSIsAvailableNetwork(!file || file->find("isAvailableNetwork") != nullptr);
+}
+
+// ---------------------------------------------------------------- computed
+
+std::uint64_t PXDData::sKORPPort() const {
+  std::uint64_t stored = sKORPPort_.load();
+  return stored ? stored : configuredPort("korp");
+}
+
+std::uint64_t PXDData::sVLSPFormatPort() const {
+  std::uint64_t stored = sVLSPFormatPort_.load();
+  return stored ? stored : configuredPort("vlspformat");
+}
+
+std::string PXDData::currentUser() const { return textOrNull(sAccount()) + "@" + textOrNull(sEname()); }
+
+bool PXDData::isPassCodeEnabled() const {
+  LockPasswordLoader loader;
+  {
+    std::lock_guard lock(lockPasswordMutex());
+    loader = lockPasswordLoader();
+  }
+  if (!loader) return false;
+  auto pattern = loader();
+  return pattern && !pattern->empty();
+}
+
+void PXDData::setLockPasswordLoader(LockPasswordLoader loader) {
+  std::lock_guard lock(lockPasswordMutex());
+  lockPasswordLoader() = std::move(loader);
+}
+
+std::string PXDData::appVersion() { return getAppInfoWithKey("CFBundleVersion").stringValue(); }
+
+// ---------------------------------------------------------------- icons
+
+std::shared_ptr<ui::Image> PXDData::loadIcon(const std::string& name) const {
+  auto image = ui::Image::imageNamed(name);
+  return image ? image->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysOriginal) : nullptr;
+}
+
+namespace {
+std::optional<std::string> iconName(const std::optional<ns::Dictionary>& table, std::string_view extension) {
+  if (!table) return std::nullopt;
+  if (const ns::Value* name = table->find(extension); name && name->isString()) return name->string();
+  if (const ns::Value* other = table->find("other"); other && other->isString()) return other->string();
+  return std::nullopt;
+}
+}  // namespace
+
+std::shared_ptr<ui::Image> PXDData::iconForType(std::string_view extension) {
+  auto name = iconName(fileTypeImage(), extension);
+  return name ? loadIcon(*name) : nullptr;
+}
+
+std::shared_ptr<ui::Image> PXDData::iconForBigType(std::string_view extension) {
+  setIsMedia(false);
+  auto name = iconName(fileTypeImage(), extension);
+  if (!name) return nullptr;
+  for (const char* media : {"music", "video", "img"}) {
+    if (name->find(media) != std::string::npos) {
+      setIsMedia(true);
+      break;
+    }
+  }
+  return loadIcon(*name + "_big");
+}
+
+// ---------------------------------------------------------------- localisation
+
+std::shared_ptr<ns::Bundle> PXDData::zhHansBundle() const { return languageBundle("zh-Hans"); }
+std::shared_ptr<ns::Bundle> PXDData::zhHantBundle() const { return languageBundle("zh-Hant"); }
+std::shared_ptr<ns::Bundle> PXDData::enBundle() const { return languageBundle("en"); }
+
+std::string PXDData::toBinarySystemWithDecimalSystem(std::int64_t decimal) {
+  if (decimal <= 0) return "0";
+  std::string digits;
+  for (std::int64_t value = decimal; value > 0; value /= 2) digits.insert(digits.begin(), static_cast<char>('0' + value % 2));
+  return digits;
+}
+
+std::string PXDData::getAccessAuthorityNoticeString_isFile(const ns::Value& mask, bool isFile) {
+  std::int64_t bits = mask.integerValue();
+  if (bits < 0) return {};
+  auto store = sharedInstance();
+  std::string text;
+  auto add = [&](const char* key) {
+    if (!text.empty()) text += "/";
+    text += store->getLocalizableStringForKey_withTable(key);
+  };
+  if (bits & 1) add("预览");
+  if (bits & 2) add("下载");
+  if ((bits & 4) && !isFile) add("上传");
+  return text;
+}
+
+// ---------------------------------------------------------------- probe and network check
+
+void PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(std::function<void()> block,
+                                                                                   bool isNeedNotice,
+                                                                                   bool isNeedPingServer) {
+  (void)block;
+  if (isNeedNotice) {
+    auto store = sharedInstance();
+    if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
+        kit::kNetworkNotReachable) {
+      store->createMyDefineViewWithTitle_image("网络连接失败", kFailureImage);
+      return;
+    }
+    if (!store->sIsAvailableNetwork()) store->createMyDefineViewWithTitle_image("无法连接服务器", kFailureImage);
+  }
+  if (isNeedPingServer) PXDPingRequest::probeKORPPort();
+}
+
+std::optional<ns::Dictionary> PXDData::getServerConfig() {
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  auto built = request->sendRequestNativeSync();
+  if (!built) return std::nullopt;
+  built->setTimeoutInterval(7);
+  PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
+  if (outcome.statusCode() != 200) {
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return std::nullopt;
+  }
+  if (!outcome.data) return std::nullopt;
+  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*outcome.data),
+                                                                      ns::JSONReadingMutableContainers);
+  if (!json || !json->isDictionary()) return std::nullopt;
+  return json->dictionary();
+}
+
+bool PXDData::checkErrorIsSupportWithData(const std::optional<ns::Data>& data) const {
+  if (!data) return true;
+  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data),
+                                                                      ns::JSONReadingMutableContainers);
+  if (!json || !json->isDictionary()) return true;
+  const ns::Value* code = json->dictionary().find("errcode");
+  if (!code) return true;
+  std::int64_t value = code->integerValue();
+  return value != 501002 && value != 400003;
+}
+
+namespace {
+std::shared_ptr<ui::ViewController> rootScreen() {
+  if (auto services = AppServices::current()) return services->rootViewController();
+  auto delegate = ui::Application::sharedApplication().delegate();
+  auto window = delegate ? delegate->window() : nullptr;
+  return window ? window->rootViewController() : nullptr;
+}
+}  // namespace
+
+void PXDData::showPreventViewOnMainView() {
+  auto store = sharedInstance();
+  auto blocker = store->preventView();
+  if (blocker && blocker->superview()) return;
+  if (!blocker) {
+    ui::Rect screen = ui::Screen::mainScreen().bounds();
+    blocker = ui::View::create(ui::Rect{{0, 0}, screen.size});
+    blocker->setBackgroundColor(ui::Color::clearColor());
+    store->setPreventView(blocker);
+  }
+  auto root = rootScreen();
+  if (root) root->view()->addSubview(blocker);
+}
+
+void PXDData::removePreventViewFromMainViewWithTime(double seconds) {
+  ns::dispatchAfter(seconds == 0 ? 1 : seconds, ns::DispatchQueue::main(), [] {
+    if (auto blocker = sharedInstance()->preventView()) blocker->removeFromSuperview();
+  });
+}
+
+// ---------------------------------------------------------------- versions, information, links
+
+bool PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(const std::optional<std::string>& first,
+                                                             const std::optional<std::string>& second) {
+  return PXUtility::compareVersionIsBiggerFirstNumBer_SecondNumber(first, second);
+}
+
+std::optional<std::string> PXDData::formattServerVersion(const std::optional<ns::Dictionary>& config) {
+  if (!config) return std::nullopt;
+  const ns::Value* version = config->find("server_version");
+  if (!version || version->isNil() || version->isNull()) return std::nullopt;
+  return version->stringValue();
+}
+
+std::string PXDData::makeInternalLinkPrefix() {
+  auto store = sharedInstance();
+  if (auto config = store->serverConfigDic()) {
+    if (const ns::Value* prefix = config->find("internal_link_prefix"); prefix && !prefix->isNil()) {
+      return prefix->stringValue();
+    }
+  }
+  return store->OEMConfig().get("KAppInternalLinkPrefix").stringValue();
+}
+
+std::optional<std::string> PXDData::modifyKestroUrl(const std::string& url) {
+  auto parsed = ns::URL::URLWithString(url);
+  if (!parsed || !parsed->scheme()) return std::nullopt;
+  const std::string specifier = parsed->resourceSpecifier();
+  const std::size_t colon = specifier.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  auto entry = sharedInstance()->certifyCustomerMessageDic().value_or(ns::Dictionary{});
+  return *parsed->scheme() + "://" + entry.get("ip").stringValue() + ":" + entry.get("CertifyMark").stringValue() +
+         specifier.substr(colon + 1);
+}
+
+std::optional<ns::Value> PXDData::jsonFormatFromJsonData(const ns::Value& dataOrString) {
+  ns::ErrorPtr error;
+  std::optional<ns::Value> parsed;
+  if (dataOrString.isString()) {
+    parsed = ns::JSONSerialization::JSONObjectWithData_options_error(dataOrString.string(),
+                                                                     ns::JSONReadingMutableContainers, &error);
+  } else if (dataOrString.isData()) {
+    parsed = ns::JSONSerialization::JSONObjectWithData_options_error(
+        std::span<const std::uint8_t>(dataOrString.data()), ns::JSONReadingMutableContainers, &error);
+  }
+  if (!parsed) {
+    ns::Log("json解析失败：" + (error ? error->localizedDescription() : std::string("(null)")));
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+std::string PXDData::getRecycleSortWayFromNative() {
+  const ns::Value stored = ns::UserDefaults::standardUserDefaults()->objectForKey("recycleSortMethod");
+  return stored.integerValue() == 1 ? "name" : "time";
+}
+
+void PXDData::saveRecycleSortWayToNative(const std::string& sortWay) {
+  auto defaults = ns::UserDefaults::standardUserDefaults();
+  defaults->setObject_forKey(ns::Value(std::string(sortWay == "name" ? "1" : "0")), "recycleSortMethod");
+  defaults->synchronize();
+}
+
+void PXDData::performDurationTime_useFirst_Completion_callBack(double seconds, bool useFirst,
+                                                               std::function<void()> completion,
+                                                               std::function<void()> callBack) {
+  auto store = sharedInstance();
+  const std::int64_t now = nowInMilliseconds();
+  const auto window = static_cast<std::int64_t>(seconds * 1000);
+  if (useFirst) {
+    if (now - store->FirstHandleTime() < window) {
+      if (callBack) callBack();
+      return;
+    }
+    store->setFirstHandleTime(now);
+    ns::dispatchAfter(seconds, ns::DispatchQueue::main(), [completion] {
+      if (completion) completion();
+    });
+    return;
+  }
+  store->setLatestHandleTime(now + window);
+  ns::dispatchAfter(seconds, ns::DispatchQueue::main(), [completion, callBack] {
+    // A later call has moved the deadline on: this one gives way.
+    if (sharedInstance()->LatestHandleTime() > nowInMilliseconds()) {
+      if (callBack) callBack();
+    } else if (completion) {
+      completion();
+    }
+  });
+}
+
+std::int64_t PXDData::getFileSize(const std::string& path) {
+  auto manager = ns::FileManager::defaultManager();
+  bool isDirectory = false;
+  if (!manager->fileExistsAtPath_isDirectory(path, &isDirectory) || isDirectory) return 0;
+  auto attributes = manager->attributesOfItemAtPath_error(path);
+  return attributes ? attributes->get(ns::NSFileSize).integerValue() : 0;
+}
+
+ns::Value PXDData::getAppInfoWithKey(std::string_view key) {
+  auto main = ns::Bundle::mainBundle();
+  return main ? main->objectForInfoDictionaryKey(key) : ns::Value();
+}

@@ -1,0 +1,53 @@
+#include "newgen/request/PXDPingRequest.h"
+
+#include "newgen/request/PXDSessionChallengeHandler.h"
+#include "newgen/store/PXDData.h"
+#include "platform/kits/reachability/Reachability.h"
+
+PXDPingRequest::PXDPingRequest(std::uint64_t port, std::string type) : port_(port), type_(std::move(type)) {}
+
+std::shared_ptr<PXDPingRequest> PXDPingRequest::initWithPort_withType(std::uint64_t port, std::string type) {
+  return std::make_shared<PXDPingRequest>(port, std::move(type));
+}
+
+kit::ClassTokenPtr PXDPingRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDPingRequest>("PXDPingRequest");
+  return token;
+}
+
+ns::Array PXDPingRequest::beforeSend() {
+  std::string path = type_ == "vlspformat" ? std::string("ping") : openapiVersion() + "/ping";
+  return ns::Array{ns::Value(requestStringWithRequestMethod_port_params_isNew(
+      path, static_cast<std::int64_t>(port_), std::nullopt, true))};
+}
+
+std::optional<ns::URLRequest> PXDPingRequest::sendRequestNativeSync() {
+  ns::Array built = beforeSend();
+  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt,
+                                                                           std::nullopt);
+  request.setTimeoutInterval(kTimeout);
+  return request;
+}
+
+void PXDPingRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                               const ns::URLResponsePtr& response,
+                                                               const ns::ErrorPtr& error) {
+  PXDData::sharedInstance()->setSIsAvailableNetwork(true);
+  mapFailure(Checker::Probe, data, response, error);
+}
+
+void PXDPingRequest::probeCompletion(const ns::ErrorPtr& error) {
+  bool connected =
+      kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() != kit::kNetworkNotReachable;
+  PXDData::sharedInstance()->setSIsAvailableNetwork(!(connected && isUnreachableError(error)));
+}
+
+void PXDPingRequest::probeKORPPort() {
+  auto probe = initWithPort_withType(static_cast<std::uint64_t>(PXDData::sharedInstance()->sPortKORP()), "korp");
+  auto request = probe->sendRequestNativeSync();
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(), nullptr);
+  auto task = session->dataTaskWithRequest_completionHandler(
+      *request, [](std::optional<ns::Data>, ns::URLResponsePtr, ns::ErrorPtr error) { probeCompletion(error); });
+  task->resume();
+}

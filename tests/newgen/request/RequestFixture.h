@@ -1,0 +1,138 @@
+// The application package, a local Corvane on 127.0.0.1 and the new data
+// store pointed at it, with the notices the store shows recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "tests/support/TestCorvane.h"
+
+// What a run's completion got, from whichever thread it ran on.
+struct RecordedRun {
+  std::mutex m;
+  std::atomic<int> calls{0};
+  std::optional<ns::Data> data;
+  ns::URLResponsePtr response;
+  ns::ErrorPtr error;
+  bool onMainThread = false;
+  // For the checking runner.
+  bool success = false;
+  std::optional<ns::Value> json;
+
+  PXDBaseRequest::DataTaskCompletion completion() {
+    return [this](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+      std::lock_guard lock(m);
+      data = std::move(d);
+      response = std::move(r);
+      error = std::move(e);
+      onMainThread = ns::isMainThread();
+      calls.fetch_add(1);
+    };
+  }
+  PXDBaseRequest::CheckedCompletion checkedCompletion() {
+    return [this](bool ok, std::optional<ns::Value> j, std::optional<ns::Data> d, ns::URLResponsePtr r,
+                  ns::ErrorPtr e) {
+      std::lock_guard lock(m);
+      success = ok;
+      json = std::move(j);
+      data = std::move(d);
+      response = std::move(r);
+      error = std::move(e);
+      calls.fetch_add(1);
+    };
+  }
+  bool done() const { return calls.load() > 0; }
+  long status() {
+    std::lock_guard lock(m);
+    return PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
+  }
+  long errorCode() {
+    std::lock_guard lock(m);
+    return error ? error->code() : 0;
+  }
+  std::string body() {
+    std::lock_guard lock(m);
+    return data ? std::string(data->begin(), data->end()) : std::string();
+  }
+};
+
+// A request class of the tests' own: it records its checker's calls, and
+// what had happened by then.
+class RecordingRequest : public PXDBaseRequest {
+ public:
+  std::atomic<int> checkerCalls{0};
+  std::atomic<int> completionsBeforeChecker{-1};
+  RecordedRun* run = nullptr;
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>&, const ns::URLResponsePtr&,
+                                                 const ns::ErrorPtr&) override {
+    if (run) completionsBeforeChecker.store(run->calls.load());
+    checkerCalls.fetch_add(1);
+  }
+};
+
+class RequestFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    server_ = std::make_unique<corvane::test::TestCorvane>(serverOptions());
+    store_ = PXDData::sharedInstance();
+    store_->setSIpAddress(std::string("127.0.0.1"));
+    store_->setSUseHttps(server_->options().https);
+    store_->setSPortKORP(server_->korp().port());
+    store_->setSPortVLSPFORMAT(server_->vlsp().port());
+    store_->setSIsAvailableNetwork(true);
+    store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
+      std::lock_guard lock(noticeMutex_);
+      notices_.push_back(text + "|" + image);
+    });
+  }
+  void TearDown() override {
+    server_.reset();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  virtual corvane::test::TestCorvaneOptions serverOptions() const { return {}; }
+
+  corvane::test::TestServer& korp() { return server_->korp(); }
+  corvane::test::TestServer& vlsp() { return server_->vlsp(); }
+  PXDData& store() { return *store_; }
+
+  // A POST to the file service as the request classes build it.
+  ns::URLRequest fileServiceRequest(const std::string& resource, const std::string& method, double timeout = 7) {
+    RecordingRequest builder;
+    std::string url = builder.requestStringWithRequestMethod_port_params_isNew(
+        PXDBaseRequest::openapiVersion() + resource, server_->vlsp().port(), ns::Dictionary{{"method", method}}, true);
+    ns::URLRequest request = PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt,
+                                                                                            std::nullopt);
+    request.setTimeoutInterval(timeout);
+    return request;
+  }
+
+  static void waitFor(const std::function<bool()>& done) { ns::RunLoop::main().runUntil(done); }
+
+  // The notices shown so far ("text|image"), after the main queue ran.
+  std::vector<std::string> notices() {
+    ns::RunLoop::main().drain();
+    std::lock_guard lock(noticeMutex_);
+    return notices_;
+  }
+
+ private:
+  std::unique_ptr<corvane::test::TestCorvane> server_;
+  std::shared_ptr<PXDData> store_;
+  std::mutex noticeMutex_;
+  std::vector<std::string> notices_;
+};
