@@ -198,14 +198,17 @@ void MyDefineViewCore::dismissAfterDelay_NSTimer(double seconds) {
   auto timer = ns::Timer::scheduledTimerWithTimeInterval(seconds, false,
                                                          [self](ns::Timer& t) { self->removeNoticeview(t); });
   s.setDismissTimer_myDefineView(timer);
+  ownTimer_ = timer;
 }
 
 // After an empty 0.1-second animation the box fades out and leaves; `then`
 // finishes the removal.
-void MyDefineViewCore::removeBoxAfterStep(std::function<void(MyDefineViewCore&)> then) {
+void MyDefineViewCore::removeBoxAfterStep(std::function<void(MyDefineViewCore&)> then,
+                                          std::function<bool(MyDefineViewCore&)> wanted) {
   auto self = sharedAs<MyDefineViewCore>();
-  ns::DispatchQueue::main()->async([self, then = std::move(then)] {
-    ui::View::animateWithDuration_animations_completion(kRemovalStep, [] {}, [self, then](bool) {
+  ns::DispatchQueue::main()->async([self, then = std::move(then), wanted = std::move(wanted)] {
+    ui::View::animateWithDuration_animations_completion(kRemovalStep, [] {}, [self, then, wanted](bool) {
+      if (wanted && !wanted(*self)) return;
       if (auto box = self->myNoticeView_) {
         box->setAlpha(0);
         box->removeFromSuperview();
@@ -218,11 +221,17 @@ void MyDefineViewCore::removeBoxAfterStep(std::function<void(MyDefineViewCore&)>
 
 void MyDefineViewCore::removeNoticeview(ns::Timer& timer) {
   (void)timer;
-  removeBoxAfterStep([](MyDefineViewCore& self) {
-    DataStoreCore& s = self.store();
-    if (auto t = s.dismissTimer_myDefineView()) t->invalidate();
-    s.setDismissTimer_myDefineView(nullptr);
-  });
+  removeBoxAfterStep(
+      [](MyDefineViewCore& self) {
+        DataStoreCore& s = self.store();
+        if (auto t = s.dismissTimer_myDefineView()) t->invalidate();
+        s.setDismissTimer_myDefineView(nullptr);
+      },
+      // The fired timer is spent by now; a valid one was started since.
+      [](MyDefineViewCore& self) {
+        auto newer = self.ownTimer_.lock();
+        return !newer || !newer->isValid();
+      });
 }
 
 void MyDefineViewCore::creatActivityIndicatorView() {

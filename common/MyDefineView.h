@@ -68,7 +68,9 @@ class MyDefineViewCore : public ui::View {
   // Replaces the store's one removal timer with one for this instance.
   void dismissAfterDelay_NSTimer(double seconds);
   // What that timer runs: the box goes after a 0.1-second step, and the
-  // store's timer is invalidated and cleared.
+  // store's timer is invalidated and cleared - unless a newer timer of this
+  // instance was started during the step (a new text came); that one
+  // removes the box in its time.
   void removeNoticeview(ns::Timer& timer);
 
   // ---- the activity indicator: large, white, hidden while stopped, centred
@@ -112,12 +114,17 @@ class MyDefineViewCore : public ui::View {
  private:
   void buildBox(const std::string& text, double labelTop);
   std::shared_ptr<ui::View> hostWindowForNotice() const;
-  void removeBoxAfterStep(std::function<void(MyDefineViewCore&)> then);
+  // `wanted`, when given, is asked at the end of the step whether the
+  // removal still stands.
+  void removeBoxAfterStep(std::function<void(MyDefineViewCore&)> then,
+                          std::function<bool(MyDefineViewCore&)> wanted = nullptr);
   static std::shared_ptr<MyDefineViewCore> makeToolkit(StoreGeneration generation);
 
   Variant variant_;
   std::shared_ptr<ui::View> myNoticeView_;
   std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
+  // The removal timer this instance started last.
+  std::weak_ptr<ns::Timer> ownTimer_;
 };
 
 class PXDMyDefineView : public MyDefineViewCore {

@@ -350,6 +350,24 @@ TEST_F(NoticeToolkitTest, TheStoresShortNoticesShowOneBoxThatGoesTwoSecondsAfter
   EXPECT_EQ(store.dismissTimer_myDefineView(), nullptr);
 }
 
+TEST_F(NoticeToolkitTest, AShortNoticeDuringTheRemovalStepKeepsTheBoxForItsTwoSeconds) {
+  MyDefineViewCore::installNoticePresenters();
+  store.createMyDefineViewWithTitle_image("第一条", "笑脸");
+  ns::RunLoop::main().drain();
+  wait(3.05);  // the timer has fired; the box is in its last 0.1 seconds
+  ASSERT_EQ(boxesOn(*window).size(), 1u);
+  store.createMyDefineViewWithTitle_image("第二条", "笑脸");
+  ns::RunLoop::main().drain();
+  wait(0.2);
+  auto boxes = boxesOn(*window);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(noticeLabel(*boxes[0])->text(), "第二条");
+  EXPECT_NE(store.dismissTimer_myDefineView(), nullptr);
+  wait(2);
+  EXPECT_TRUE(boxesOn(*window).empty());
+  EXPECT_EQ(store.dismissTimer_myDefineView(), nullptr);
+}
+
 TEST_F(NoticeToolkitTest, TheLastWindowFormClearsEveryEarlierBox) {
   auto a = std::make_shared<PXDMyDefineView>();
   a->ncreatMyHUDShowTitle_status_images("", "a", "");
