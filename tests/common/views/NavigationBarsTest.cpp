@@ -205,6 +205,29 @@ TEST_F(NavigationBarsTest, TheTappableTitleIsAThirdOfTheBarOrCutToTheMiddle) {
   EXPECT_EQ(tappedWith, bar->titleBtnView()->arrowImageView());
 }
 
+TEST_F(NavigationBarsTest, TheTitleButtonFitsItsTextAndArrowInItsFrame) {
+  struct Case {
+    std::string text;
+    double width;
+    bool smaller;
+  } cases[] = {{"文档", 125, false}, {"二〇一九年第三季度项目评审会议纪要与附件材料汇总", 195, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto title = PXDFileTitleButton::initWithframe_AndText_needSmaller(ui::RectMake(0, 0, c.width, 22), c.text, c.smaller);
+    rootView()->addSubview(title);
+    title->layoutIfNeeded();
+    EXPECT_EQ(title->titleLabel()->font()->pointSize(), c.smaller ? 15 : 18);
+    ui::Rect label = title->titleLabel()->frame(), arrow = title->arrowImageView()->frame();
+    EXPECT_GE(label.minX(), 0);
+    EXPECT_LT(label.maxX(), arrow.minX());
+    EXPECT_LE(arrow.maxX(), c.width);
+    EXPECT_DOUBLE_EQ(label.minX(), c.width - arrow.maxX());  // centred together
+    // Without a block a tap does nothing.
+    ui::Automation::tap(title);
+    title->removeFromSuperview();
+  }
+}
+
 // ---- the native bars
 
 TEST_F(NavigationBarsTest, NativeBarsAreWhiteWithButtonsInTheCustomersColour) {
