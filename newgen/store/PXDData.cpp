@@ -129,7 +129,7 @@ void PXDData::setSTokenId(std::optional<std::string> tokenId) {
 void PXDData::writeAppGroupFlag(const char* key, bool on) const {
   // The share extension reads these from the group's defaults; a build
   // without a group writes the application's own.
-  const ns::Value& groups = OEMConfig().get("App Groups");
+  const ns::Value groups = OEMConfig().get("App Groups");
   std::string suite;
   if (groups.isArray() && !groups.array().empty()) suite = groups.array().front().stringValue();
   auto defaults = suite.empty() ? ns::UserDefaults::standardUserDefaults() : ns::UserDefaults::initWithSuiteName(suite);
