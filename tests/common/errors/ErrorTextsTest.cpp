@@ -1,0 +1,60 @@
+// Every text the error classes and the checkers' tables can show is in the
+// package's Traditional Chinese and English tables.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "common/errors/ErrorTables.h"
+#include "common/store/DataStoreCore.h"
+#include "platform/foundation/Bundle.h"
+
+namespace {
+
+void addText(std::set<std::string>& texts, const TextSpec& spec) {
+  if (spec.source == TextSpec::Source::Fixed) texts.insert(spec.key);
+}
+
+std::set<std::string> textsOf(const ErrorTable& table) {
+  std::set<std::string> texts = {table.connectionFailedName, table.errorName};
+  for (const ErrcodeRow& row : table.rows) addText(texts, row.message);
+  addText(texts, table.otherCodes.message);
+  auto reactions = table.reactions;
+  reactions.push_back(table.otherException);
+  for (const ReactionRow& r : reactions) {
+    if (r.show != Presentation::Alert) continue;
+    texts.insert(r.title);
+    texts.insert(r.cancelButton);
+    if (r.otherButton) texts.insert(*r.otherButton);
+    addText(texts, r.message);
+  }
+  return texts;
+}
+
+TEST(ErrorTexts, EveryTextShownHasItsTranslations) {
+  ns::Bundle::setMainBundlePath(std::string(CORVANE_SOURCE_DIR) + "/resources");
+  std::set<std::string> texts = {"网络连接失败", "您的请求已超时", "无法连接服务器"};
+  for (const auto& table : {ErrorTables::base(), ErrorTables::baseCheck(), ErrorTables::probe(), ErrorTables::upload()}) {
+    texts.merge(textsOf(*table));
+  }
+  for (const ErrorClassInfo& info : allErrorClasses()) texts.insert(info.reasonKey);
+  EXPECT_GT(texts.size(), 40u);
+
+  // Words that read the same in both Chinese scripts.
+  const std::set<std::string> sameInTraditional = {"提示", "好", "否", "是"};
+  DataStoreCore& store = DataStoreCore::newGeneration();
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    store.setLanguageType(3);
+    std::string english = store.getLocalizableStringForKey_withTable(text);
+    EXPECT_NE(english, text);
+    store.setLanguageType(2);
+    if (!sameInTraditional.count(text)) {
+      EXPECT_NE(store.getLocalizableStringForKey_withTable(text), text);
+    }
+  }
+  store.setLanguageType(std::nullopt);
+  ns::Bundle::setMainBundlePath("");
+}
+
+}  // namespace
