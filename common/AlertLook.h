@@ -54,4 +54,22 @@ std::shared_ptr<ui::Button> createButton(ui::ButtonType type, ui::Rect frame, co
   return button;
 }
 
+// createLabel:text:alignment:textColor: and createBtnFrame:title:target:action:
+// as every alert class offers them; each class makes its own button type.
+template <ui::ButtonType kButtonType>
+class Makers {
+ public:
+  std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
+                                                                  ui::TextAlignment alignment, ui::Color textColor) {
+    return createLabel(frame, text, alignment, textColor);
+  }
+  template <class T, class C, class R, class... A>
+  std::shared_ptr<ui::Button> createBtnFrame_title_target_action(ui::Rect frame,
+                                                                 const std::optional<std::string>& title,
+                                                                 const std::shared_ptr<T>& target,
+                                                                 R (C::*action)(A...), std::string selector = {}) {
+    return createButton(kButtonType, frame, title, target, action, std::move(selector));
+  }
+};
+
 }  // namespace alertlook

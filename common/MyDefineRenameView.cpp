@@ -12,13 +12,6 @@ std::string text(const std::string& key) { return DataStoreCore::oldGeneration()
 
 }  // namespace
 
-std::shared_ptr<ui::Label> MyDefineRenameView::createLabel_text_alignment_textColor(ui::Rect frame,
-                                                                                   const std::string& text,
-                                                                                   ui::TextAlignment alignment,
-                                                                                   ui::Color textColor) {
-  return alertlook::createLabel(frame, text, alignment, textColor);
-}
-
 void MyDefineRenameView::createRenameView(const std::shared_ptr<ui::View>& view) {
   if (!view) return;
   view_ = view;

@@ -20,7 +20,9 @@ class MyDefineRenameViewDelegate {
   virtual void renameButton() = 0;
 };
 
-class MyDefineRenameView : public ui::View, public ui::TextFieldDelegate {
+class MyDefineRenameView : public ui::View,
+                           public ui::TextFieldDelegate,
+                           public alertlook::Makers<ui::ButtonType::System> {
  public:
   static constexpr std::int64_t kCoverTag = 6969;
   static constexpr std::int64_t kBoxTag = 112;
@@ -50,16 +52,6 @@ class MyDefineRenameView : public ui::View, public ui::TextFieldDelegate {
   void textFieldDidEndEditing(ui::TextField& textField) override;
   bool textFieldShouldBeginEditing(ui::TextField& textField) override;
   void textFieldDidBeginEditing(ui::TextField& textField) override;
-
-  std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
-                                                                  ui::TextAlignment alignment, ui::Color textColor);
-  template <class T, class C, class R, class... A>
-  std::shared_ptr<ui::Button> createBtnFrame_title_target_action(ui::Rect frame,
-                                                                 const std::optional<std::string>& title,
-                                                                 const std::shared_ptr<T>& target,
-                                                                 R (C::*action)(A...), std::string selector = {}) {
-    return alertlook::createButton(ui::ButtonType::System, frame, title, target, action, std::move(selector));
-  }
 
  private:
   std::shared_ptr<ui::View> view_;

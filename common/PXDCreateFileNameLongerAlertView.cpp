@@ -48,11 +48,6 @@ std::string PXDCreateFileNameLongerAlertView::manualPageURL(const std::string& h
          "&anchor=0x01000001";
 }
 
-std::shared_ptr<ui::Label> PXDCreateFileNameLongerAlertView::createLabel_text_alignment_textColor(
-    ui::Rect frame, const std::string& text, ui::TextAlignment alignment, ui::Color textColor) {
-  return alertlook::createLabel(frame, text, alignment, textColor);
-}
-
 void PXDCreateFileNameLongerAlertView::creatFileNameLongerAlertView_withMsg(const std::shared_ptr<ui::View>& view,
                                                                            const std::string& msg) {
   if (!view) return;

@@ -13,7 +13,9 @@
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/View.h"
 
-class PXDCreateFileNameLongerAlertView : public ui::View, public ui::TextViewDelegate {
+class PXDCreateFileNameLongerAlertView : public ui::View,
+                                         public ui::TextViewDelegate,
+                                         public alertlook::Makers<ui::ButtonType::System> {
  public:
   static constexpr std::int64_t kCoverTag = 5999;
   static constexpr std::int64_t kBoxTag = 147;
@@ -45,16 +47,6 @@ class PXDCreateFileNameLongerAlertView : public ui::View, public ui::TextViewDel
   static std::string manualPageURL(const std::string& helpSiteHost);
   // The build's help-site host; nothing when it has none.
   static std::optional<std::string> helpSiteHost();
-
-  std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
-                                                                  ui::TextAlignment alignment, ui::Color textColor);
-  template <class T, class C, class R, class... A>
-  std::shared_ptr<ui::Button> createBtnFrame_title_target_action(ui::Rect frame,
-                                                                 const std::optional<std::string>& title,
-                                                                 const std::shared_ptr<T>& target,
-                                                                 R (C::*action)(A...), std::string selector = {}) {
-    return alertlook::createButton(ui::ButtonType::System, frame, title, target, action, std::move(selector));
-  }
 
  private:
   PXDCreateFileNameLongerAlertView() = default;

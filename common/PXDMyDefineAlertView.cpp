@@ -15,13 +15,6 @@ std::shared_ptr<MyDefineAlertView> MyDefineAlertView::sharedAlertView() {
   return instance;
 }
 
-std::shared_ptr<ui::Label> MyDefineAlertViewCore::createLabel_text_alignment_textColor(ui::Rect frame,
-                                                                                       const std::string& text,
-                                                                                       ui::TextAlignment alignment,
-                                                                                       ui::Color textColor) {
-  return alertlook::createLabel(frame, text, alignment, textColor);
-}
-
 void MyDefineAlertViewCore::createAlertSuperview_Title_message_optionsButtonTitle_otherButtonTitle_block(
     const std::shared_ptr<ui::View>& superview, const std::string& title, const std::string& message,
     const std::vector<std::string>& optionsButtonTitle, const std::vector<std::string>& otherButtonTitle,

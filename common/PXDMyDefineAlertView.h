@@ -16,7 +16,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/View.h"
 
-class MyDefineAlertViewCore : public ui::View {
+class MyDefineAlertViewCore : public ui::View, public alertlook::Makers<ui::ButtonType::Custom> {
  public:
   static constexpr std::int64_t kBoxTag = 299;
   static constexpr std::int64_t kOptionTag = 300;
@@ -46,17 +46,6 @@ class MyDefineAlertViewCore : public ui::View {
   void removeMyDefieneView();
   void optionButtonChoose(const std::shared_ptr<ui::Button>& button);
   void handleButtonChoose(const std::shared_ptr<ui::Button>& button);
-
-  std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
-                                                                  ui::TextAlignment alignment, ui::Color textColor);
-  // A custom-type button.
-  template <class T, class C, class R, class... A>
-  std::shared_ptr<ui::Button> createBtnFrame_title_target_action(ui::Rect frame,
-                                                                 const std::optional<std::string>& title,
-                                                                 const std::shared_ptr<T>& target,
-                                                                 R (C::*action)(A...), std::string selector = {}) {
-    return alertlook::createButton(ui::ButtonType::Custom, frame, title, target, action, std::move(selector));
-  }
 
  protected:
   MyDefineAlertViewCore() = default;

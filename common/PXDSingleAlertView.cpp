@@ -18,13 +18,6 @@ std::shared_ptr<PXDSingleAlertView> PXDSingleAlertView::sharedAlertView() {
   return instance;
 }
 
-std::shared_ptr<ui::Label> PXDSingleAlertView::createLabel_text_alignment_textColor(ui::Rect frame,
-                                                                                    const std::string& text,
-                                                                                    ui::TextAlignment alignment,
-                                                                                    ui::Color textColor) {
-  return alertlook::createLabel(frame, text, alignment, textColor);
-}
-
 void PXDSingleAlertView::createAlertView_Type_title_messageTitles_messages_cancelButtonTitle_otherButtonTitle_block(
     const std::shared_ptr<ui::View>& view, const std::string& type, const std::string& title,
     const std::vector<std::string>& messageTitles, const std::vector<std::string>& messages,

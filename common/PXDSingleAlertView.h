@@ -16,7 +16,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 
-class PXDSingleAlertView : public SingleAlertViewCore {
+class PXDSingleAlertView : public SingleAlertViewCore, public alertlook::Makers<ui::ButtonType::System> {
  public:
   static constexpr std::int64_t kCancelTag = 1200;
   static constexpr std::int64_t kOtherTag = 1201;
@@ -45,17 +45,6 @@ class PXDSingleAlertView : public SingleAlertViewCore {
   void clickAlertButton(const std::shared_ptr<ui::Button>& button);
   // The system alert as the old class does, then the custom alert too.
   void dismiss() override;
-
-  std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
-                                                                  ui::TextAlignment alignment, ui::Color textColor);
-  // A system-type button.
-  template <class T, class C, class R, class... A>
-  std::shared_ptr<ui::Button> createBtnFrame_title_target_action(ui::Rect frame,
-                                                                 const std::optional<std::string>& title,
-                                                                 const std::shared_ptr<T>& target,
-                                                                 R (C::*action)(A...), std::string selector = {}) {
-    return alertlook::createButton(ui::ButtonType::System, frame, title, target, action, std::move(selector));
-  }
 
  private:
   PXDSingleAlertView() = default;
