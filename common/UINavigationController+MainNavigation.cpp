@@ -19,3 +19,20 @@ void keepTabBarAtBottom(ui::NavigationController& navigationController) {
   f.origin.y = ui::Screen::mainScreen().bounds().height() - f.height();
   bar->setFrame(f);
 }
+
+void MainNavigationControllerCore::viewDidLoad() {
+  NavigationController::viewDidLoad();
+  setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>(sharedAs<MainNavigationControllerCore>()));
+}
+
+void MainNavigationControllerCore::pushViewController_animated(const ui::ViewControllerPtr& viewController,
+                                                               bool animated) {
+  NavigationController::pushViewController_animated(viewController, animated);
+  keepTabBarAtBottom(*this);
+}
+
+void MainNavigationControllerCore::navigationController_willShowViewController_animated(
+    ui::NavigationController& navigationController, const ui::ViewControllerPtr& viewController, bool animated) {
+  (void)viewController, (void)animated;
+  removePlatformTabBarButtons(navigationController);
+}

@@ -7,22 +7,19 @@
 #include <optional>
 #include <string>
 
-#include "platform/uikit/NavigationController.h"
+#include "common/UINavigationController+MainNavigation.h"
 
-class PXDMainNavigationController : public ui::NavigationController, public ui::NavigationControllerDelegate {
+class PXDMainNavigationController : public MainNavigationControllerCore {
  public:
-  using ui::NavigationController::NavigationController;
+  using MainNavigationControllerCore::MainNavigationControllerCore;
   // The documents tab's form: the handle type ("normalDocument") kept.
   static std::shared_ptr<PXDMainNavigationController> initWithHandleType(const std::string& handleType);
 
   const std::optional<std::string>& handelType() const { return handelType_; }
   void setHandelType(std::optional<std::string> type) { handelType_ = std::move(type); }
 
+  // A white page.
   void viewDidLoad() override;
-  void pushViewController_animated(const ui::ViewControllerPtr& viewController, bool animated) override;
-  void navigationController_willShowViewController_animated(ui::NavigationController& navigationController,
-                                                            const ui::ViewControllerPtr& viewController,
-                                                            bool animated) override;
 
  private:
   std::optional<std::string> handelType_;

@@ -3,23 +3,6 @@
 #include "common/UINavigationController+MainNavigation.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 
-void MainNavigationController::viewDidLoad() {
-  NavigationController::viewDidLoad();
-  setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>(sharedAs<MainNavigationController>()));
-}
-
-void MainNavigationController::pushViewController_animated(const ui::ViewControllerPtr& viewController,
-                                                           bool animated) {
-  NavigationController::pushViewController_animated(viewController, animated);
-  keepTabBarAtBottom(*this);
-}
-
-void MainNavigationController::navigationController_willShowViewController_animated(
-    ui::NavigationController& navigationController, const ui::ViewControllerPtr& viewController, bool animated) {
-  (void)viewController, (void)animated;
-  removePlatformTabBarButtons(navigationController);
-}
-
 void MainNavigationController::pushViewControllerRoot_animated(const ui::ViewControllerPtr& viewController,
                                                                bool animated) {
   removePlatformTabBarButtons(*this);

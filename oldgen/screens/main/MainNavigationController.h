@@ -10,17 +10,12 @@
 #include <string>
 
 #include "platform/foundation/Object.h"
-#include "platform/uikit/NavigationController.h"
+#include "common/UINavigationController+MainNavigation.h"
 
-class MainNavigationController : public ui::NavigationController, public ui::NavigationControllerDelegate {
+class MainNavigationController : public MainNavigationControllerCore {
  public:
-  using ui::NavigationController::NavigationController;
+  using MainNavigationControllerCore::MainNavigationControllerCore;
 
-  void viewDidLoad() override;
-  void pushViewController_animated(const ui::ViewControllerPtr& viewController, bool animated) override;
-  void navigationController_willShowViewController_animated(ui::NavigationController& navigationController,
-                                                            const ui::ViewControllerPtr& viewController,
-                                                            bool animated) override;
   // Removes the platform tab bar buttons, then pushes.
   void pushViewControllerRoot_animated(const ui::ViewControllerPtr& viewController, bool animated);
   // Opens a folder of the old browser; a search hides the bottom bar.
