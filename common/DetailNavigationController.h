@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "common/openSplitViewController.h"
 #include "platform/uikit/NavigationController.h"
 
 class DetailNavigationControllerCore : public ui::NavigationController {
@@ -24,3 +25,15 @@ class DetailNavigationControllerCore : public ui::NavigationController {
   std::shared_ptr<ui::ViewController> playerViewController_;
   std::shared_ptr<ui::ViewController> vlcPlayerViewController_;
 };
+
+// The empty detail pane of both generations, on loading: a white page whose
+// navigation controller hides its bar, showing an empty bar of `Bar` as
+// wide as the detail side. Returns the bar.
+template <class Bar>
+std::shared_ptr<Bar> loadEmptyDetailPane(ui::ViewController& pane) {
+  pane.view()->setBackgroundColor(ui::Color::whiteColor());
+  if (auto nav = pane.navigationController()) nav->setNavigationBarHidden(true);
+  auto bar = Bar::initWithWidth(openSplitViewController::detailPaneWidth());
+  pane.view()->addSubview(bar);
+  return bar;
+}

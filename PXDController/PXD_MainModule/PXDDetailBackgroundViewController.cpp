@@ -1,12 +1,8 @@
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 
-#include "common/openSplitViewController.h"
-#include "platform/uikit/NavigationController.h"
+#include "common/DetailNavigationController.h"
 
 void PXDDetailBackgroundViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  view()->setBackgroundColor(ui::Color::whiteColor());
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
-  navigationBar_ = PXDNavigationBar::initWithWidth(openSplitViewController::detailPaneWidth());
-  view()->addSubview(navigationBar_);
+  navigationBar_ = loadEmptyDetailPane<PXDNavigationBar>(*this);
 }

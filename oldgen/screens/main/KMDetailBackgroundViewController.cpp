@@ -1,12 +1,8 @@
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 
-#include "common/openSplitViewController.h"
-#include "platform/uikit/NavigationController.h"
+#include "common/DetailNavigationController.h"
 
 void KMDetailBackgroundViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  view()->setBackgroundColor(ui::Color::whiteColor());
-  if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
-  navigationBar_ = KMNavigationBar::initWithWidth(openSplitViewController::detailPaneWidth());
-  view()->addSubview(navigationBar_);
+  navigationBar_ = loadEmptyDetailPane<KMNavigationBar>(*this);
 }
