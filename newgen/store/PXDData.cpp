@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/AppServices.h"
+#include "common/MyDefineView.h"
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
 #include "newgen/request/PXDPingRequest.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -217,6 +219,63 @@ std::shared_ptr<ui::Image> PXDData::iconForBigType(std::string_view extension) {
 std::shared_ptr<ns::Bundle> PXDData::zhHansBundle() const { return languageBundle("zh-Hans"); }
 std::shared_ptr<ns::Bundle> PXDData::zhHantBundle() const { return languageBundle("zh-Hant"); }
 std::shared_ptr<ns::Bundle> PXDData::enBundle() const { return languageBundle("en"); }
+
+namespace {
+
+// The store's short notice: a box on screen takes the new text and goes 2
+// seconds after it; otherwise a new one shows it for 3 seconds. Main queue.
+void showShortNotice(PXDData& store, const std::string& text, const std::string& imageName, bool secondForm) {
+  auto shown = store.myDefineView();
+  if (shown && shown->myNoticeView()) {
+    shown->changeStatus_changeImage(text, imageName);
+    shown->dismissAfterDelay_NSTimer(2);
+    return;
+  }
+  store.setIsMyCreatViewAppeared(true);
+  auto toolkit = std::make_shared<PXDMyDefineView>();
+  store.setMyDefineView(toolkit);
+  if (secondForm) {
+    toolkit->ncreatMyHUDShowTitle_status_images("", text, imageName);
+  } else {
+    toolkit->creatMyHUDShowTitle_status_images("", text, imageName);
+  }
+  toolkit->dismissAfterDelay_NSTimer(3);
+}
+
+// The format's first "%@" filled with the value (the value is not read as a
+// format itself).
+std::string withValue(std::string format, const std::string& value) {
+  if (auto at = format.find("%@"); at != std::string::npos) format.replace(at, 2, value);
+  return format;
+}
+
+}  // namespace
+
+void PXDData::ncreateMyDefineViewWithTitle_image(const std::string& titleKey, const std::string& imageName) {
+  std::string text = getLocalizableStringForKey_withTable(titleKey);
+  ns::DispatchQueue::main()->async([text, imageName] { showShortNotice(*sharedInstance(), text, imageName, true); });
+}
+
+void PXDData::createSameNameAlertViewWithTitle_oriName_currentName(const std::string& title, const std::string& oriName,
+                                                                   const std::string& currentName) {
+  (void)title;
+  ns::DispatchQueue::main()->async([oriName, currentName] {
+    auto store = sharedInstance();
+    if (auto previous = store->renameAlertView(); previous && previous->myNoticeView()) previous->removeRenameView();
+    if (auto shown = store->myDefineView(); shown && shown->myNoticeView()) shown->dismissAfterDelay_NSTimer(0.1);
+    auto notice = std::make_shared<PXDMyDefineView>();
+    store->setRenameAlertView(notice);
+    if (ns::utf16Length(currentName) >= 256) {
+      showShortNotice(*store, store->getLocalizableStringForKey_withTable("重命名失败，文件名长度不能超过255个字符"),
+                      kFailureImage, false);
+      return;
+    }
+    notice->creatSameNameAlertWithFirstStr_SecondStr(
+        withValue(store->getLocalizableStringForKey_withTable("由于云端存在同名文件，已将文件 \"%@\""), oriName),
+        withValue(store->getLocalizableStringForKey_withTable("重命名为\"%@\""), currentName));
+    notice->removeRenameAlertUpload();
+  });
+}
 
 std::string PXDData::toBinarySystemWithDecimalSystem(std::int64_t decimal) {
   if (decimal <= 0) return "0";

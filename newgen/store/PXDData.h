@@ -323,6 +323,14 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<ns::Bundle> zhHansBundle() const;
   std::shared_ptr<ns::Bundle> zhHantBundle() const;
   std::shared_ptr<ns::Bundle> enBundle() const;
+  // The short notice in its second presentation (always on the key window,
+  // never shortened). Returns at once; shown from the main queue.
+  void ncreateMyDefineViewWithTitle_image(const std::string& titleKey, const std::string& imageName);
+  // Tells the user, for 3 seconds, that an upload was stored under a new
+  // name; a new name of 256 UTF-16 units or more shows the rename failure
+  // instead. The title takes no part. Returns at once.
+  void createSameNameAlertViewWithTitle_oriName_currentName(const std::string& title, const std::string& oriName,
+                                                            const std::string& currentName);
   // The binary digits of a non-negative number, most significant first.
   static std::string toBinarySystemWithDecimalSystem(std::int64_t decimal);
   // The allowed actions of a link permission mask: preview, download and

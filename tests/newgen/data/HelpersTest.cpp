@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "newgen/store/PXDData.h"
+#include "tests/newgen/data/StoreFixture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -15,15 +16,7 @@
 
 namespace {
 
-class Helpers : public testing::Test {
- protected:
-  void SetUp() override {
-    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    store_ = PXDData::sharedInstance();
-  }
-  void TearDown() override { ns::Bundle::setMainBundlePath(""); }
-  std::shared_ptr<PXDData> store_;
-};
+class Helpers : public StoreTest {};
 
 TEST_F(Helpers, AVersionIsAtLeastTheOtherUpToTheShorterOnesLastPart) {
   struct Case {

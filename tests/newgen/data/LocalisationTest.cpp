@@ -134,7 +134,13 @@ TEST(StringTables, EveryLookedUpKeyHasATextInEachLanguage) {
       std::stringstream text;
       text << in.rdbuf();
       const std::string source = text.str();
-      for (std::sregex_iterator it(source.begin(), source.end(), lookup), end; it != end; ++it) keys.insert((*it)[1]);
+      for (std::sregex_iterator it(source.begin(), source.end(), lookup), end; it != end; ++it) {
+        // The key as the program holds it: escapes undone.
+        std::string key;
+        const std::string quoted = (*it)[1];
+        for (std::size_t i = 0; i < quoted.size(); ++i) key += quoted[i] == '\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
+        keys.insert(key);
+      }
     }
   }
   ASSERT_FALSE(keys.empty());

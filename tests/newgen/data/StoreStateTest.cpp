@@ -5,6 +5,7 @@
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDData.h"
+#include "tests/newgen/data/StoreFixture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/OperationQueue.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-class StoreState : public testing::Test {
- protected:
-  void SetUp() override {
-    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    store_ = PXDData::sharedInstance();
-  }
-  void TearDown() override { ns::Bundle::setMainBundlePath(""); }
-  std::shared_ptr<PXDData> store_;
-};
+class StoreState : public StoreTest {};
 
 TEST_F(StoreState, OneStorePerProcess) {
   EXPECT_EQ(PXDData::allocWithZone(), nullptr);

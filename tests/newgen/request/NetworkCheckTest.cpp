@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
+#include "tests/common/views/ViewFixture.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/security/Trust.h"
@@ -117,15 +118,7 @@ TEST_F(NetworkCheck, OnlyTwoErrorCodesMeanAnUnsupportedOperation) {
   }
 }
 
-class Services : public AppServices {
- public:
-  std::shared_ptr<ui::Window> window;
-  std::shared_ptr<ui::Window> keyWindow() const override { return window; }
-  std::shared_ptr<ui::ViewController> rootViewController() const override {
-    return window ? window->rootViewController() : nullptr;
-  }
-  std::shared_ptr<ui::ViewController> main() const override { return nullptr; }
-};
+using viewtest::Services;
 
 TEST_F(NetworkCheck, TheTouchBlockerIsOneViewShownOnceAndTakenOffAfterItsDelay) {
   auto services = std::make_shared<Services>();
