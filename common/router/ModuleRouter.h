@@ -18,6 +18,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Value.h"
@@ -67,6 +69,23 @@ class ModuleRouter {
   ns::Value PXDChangePassword_Init();
   // "MoveOrCopyModule": the destination chooser, only as a navigation controller.
   std::shared_ptr<ui::NavigationController> Action_PXDDestinationNavigationController(const ns::Value& params = {});
+
+  // ---- target "PXDAutoSave": the photo backup engine's marks, carried
+  // between the engine and the per-user photo-backup file
+  // The creation time (microseconds since 1970) of the newest photo backed
+  // up, as the engine answers it; nothing when none.
+  ns::Value PXDAutoSave_GetFinishTime();
+  // A missing time is sent as the number 0.
+  void PXDAutoSave_SetFinishTime(const ns::Value& finishTime);
+  ns::Value PXDAutoSave_GetVideoFinishTime();
+  void PXDAutoSave_SetVideoFinishTime(const ns::Value& videoFinishTime);
+  // The user stopped the backup; NO when the engine is missing.
+  bool PXDAutoSave_GetIsCanceled();
+  void PXDAutoSave_SetIsCanceled(bool isCanceled);
+  // The backup's destination folder id, as the engine answers it.
+  ns::Value PXDAutoSave_GetUploadPathID();
+  // A missing id is sent as the empty text.
+  void PXDAutoSave_SetUploadPathID(const std::optional<std::string>& uploadPathID);
 
   // ---- sharing and metadata class queries: "AddVisitorModule", "TagsModule"
   kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});

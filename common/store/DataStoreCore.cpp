@@ -96,6 +96,12 @@ void DataStoreCore::initDataFromFile() {
   ns::Dictionary file = ns::dictionaryWithContentsOfFile(settingsFilePath()).value_or(ns::Dictionary{});
   setSFlagIsLogin(file.get("bIsLogin").boolValue());
   setIsNewBigVersion(file.get("isNewBigVersion").boolValue());
+  readServerSettingsFromFile(file);
+  const ns::Value& ip = file.get("ip");
+  setSIpAddress(ip.isString() && !ip.string().empty() ? std::optional<std::string>(ip.string()) : std::nullopt);
+}
+
+void DataStoreCore::readServerSettingsFromFile(const ns::Dictionary& file) {
   std::int64_t korp = kDefaultPortKORP;
   std::int64_t vlsp = kDefaultPortVLSPFORMAT;
   if (const ns::Value* v = file.find("korp")) korp = v->integerValue();
@@ -105,8 +111,6 @@ void DataStoreCore::initDataFromFile() {
   bool https = checkIsUseHttpsKorpPort_VlspPort(korp, vlsp);
   if (const ns::Value* v = file.find("UseHttps")) https = v->integerValue() != 0;
   setSUseHttps(https);
-  const ns::Value& ip = file.get("ip");
-  setSIpAddress(ip.isString() && !ip.string().empty() ? std::optional<std::string>(ip.string()) : std::nullopt);
 }
 
 bool DataStoreCore::saveDataToFile() {

@@ -118,8 +118,8 @@ class DataStoreCore {
   // "korp", "vlspformat", and "ip" while the address is kept only here) into
   // the settings file, atomically; keys the store does not hold yet are kept
   // as they are. Any queue. False when the file could not be written (the
-  // old one stays).
-  bool saveDataToFile();
+  // old one stays). A store class that keeps every key writes its own.
+  virtual bool saveDataToFile();
 
   // ---- transfers the previous process left running
   // Stops them; there are no transfers yet, so it only counts the calls.
@@ -185,6 +185,10 @@ class DataStoreCore {
   static std::string getPreferredLanguage();
 
  protected:
+  // The ports and the HTTPS choice as the settings file gives them: 9999
+  // and 9124 for absent ports, HTTPS by the port rule unless "UseHttps" is
+  // present (then its integer value not 0).
+  void readServerSettingsFromFile(const ns::Dictionary& file);
   // A language folder of the package ("zh-Hans") as a bundle, made once;
   // null when the package has none.
   std::shared_ptr<ns::Bundle> languageBundle(const std::string& language) const;

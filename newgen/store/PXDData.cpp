@@ -140,14 +140,6 @@ void PXDData::writeAppGroupFlag(const char* key, bool on) const {
   defaults->synchronize();
 }
 
-void PXDData::initDataFromFile() {
-  DataStoreCore::initDataFromFile();
-  // A fresh install or a cleared settings file must not start offline: the
-  // first request would fail without ever touching the network.
-  auto file = ns::dictionaryWithContentsOfFile(settingsFilePath());
-  setSIsAvailableNetwork(!file || file->find("isAvailableNetwork") != nullptr);
-}
-
 // ---------------------------------------------------------------- computed
 
 std::uint64_t PXDData::sKORPPort() const {

@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/store/GenerationStore.h"
 #include "common/store/LockedValue.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
@@ -34,6 +37,7 @@ class ViewController;
 namespace cd {
 class ManagedObject;
 }
+class PXDCoreDataOperator;
 
 // A property of the store: a getter of its name and the setter the system
 // names, read and written whole from any thread; the initial value follows.
@@ -73,9 +77,40 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::optional<std::string> sTokenId() const { return sTokenId_.get(); }
   void setSTokenId(std::optional<std::string> tokenId);
 
-  // The settings file as far as this store reads it so far: the shared
-  // keys, and the network flag, which starts as available.
+  // ---- the settings file, the keychain items and the photo-backup file
+  // Reads the settings file (Documents/"Data.txt"; missing or unreadable:
+  // every absent-key value), the token id and the pass code from their
+  // keychain items (an older file's "tokenid" and "passCode" win and move
+  // into the items), the package configuration's "warningSize", and the
+  // server address and account from the server store (an older file's "ip"
+  // and "account" are recorded there first). The network flag starts as
+  // available without a readable file or with its key present.
   void initDataFromFile() override;
+  // Writes every setting the file keeps (never the token id or the pass
+  // code, nor an older layout's keys), atomically, then stores the two
+  // secrets in their keychain items (removing one that became nothing).
+  // False when the file or an item could not be written; the old file stays.
+  bool saveDataToFile() override;
+  // The signed-in user's Library/<user id>.txt: the three backup switches
+  // and the backup engine's marks (through the module router). Nothing
+  // without a user id.
+  void savePhotoInfoToFile();
+  // Reads it back (missing: the switches off but Wi-Fi only on) and hands
+  // the engine its marks; without a user id the defaults apply.
+  void initPhotoInfoFromFile();
+
+  // ---- the two object stores
+  // The document tree's and the servers-and-accounts' operators, made on
+  // first use; signed out, a new one replaces one whose store file is gone.
+  std::shared_ptr<PXDCoreDataOperator> coreDataOperator();
+  std::shared_ptr<PXDCoreDataOperator> universalCoreDataOperator();
+  using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
+  // A named fetch template run on the main context of the document tree or
+  // of the server store; an empty list when it fails.
+  static Records getFetchResultWithFetchName_withFetchVariables(std::string_view name,
+                                                                const std::optional<ns::Dictionary>& variables);
+  static Records getUnivsersalFetchResultWithFetchName_withFetchVariables(
+      std::string_view name, const std::optional<ns::Dictionary>& variables);
 
   // ---- the session
   // The server was reachable at the last request; while NO every run is
@@ -388,6 +423,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
  private:
   std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;
   void writeAppGroupFlag(const char* key, bool on) const;
+  void restoreFromServerStore(const ns::Dictionary& file);
+  std::shared_ptr<PXDCoreDataOperator> operatorFor(std::shared_ptr<PXDCoreDataOperator>& held, const char* model,
+                                                   const ns::URL& url);
 
   std::atomic<bool> isAvailableNetwork_{true};
   std::atomic<std::uint64_t> sKORPPort_{0};
@@ -399,6 +437,12 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<ns::OperationQueue> uploadRequestQueue_;
   std::shared_ptr<ns::DispatchQueue> previewQueue_;
   std::shared_ptr<ns::DispatchQueue> thumbnailQueue_;
+  std::mutex operatorMutex_;
+  std::shared_ptr<PXDCoreDataOperator> coreDataOperator_;
+  std::shared_ptr<PXDCoreDataOperator> universalCoreDataOperator_;
+  // An older layout's "ip" and "account" that the server store could not
+  // keep this launch: saves carry them on until it can.
+  LockedValue<ns::Dictionary> olderLayoutKept_;
 };
 
 #undef PXD_PROPERTY

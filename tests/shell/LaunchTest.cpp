@@ -138,7 +138,14 @@ TEST_P(LaunchTest, TheProbeChoosesTheGeneration) {
     EXPECT_EQ(after.get("korp"), before.get("korp"));
     EXPECT_EQ(after.get("vlspformat"), before.get("vlspformat"));
     EXPECT_EQ(after.get("UseHttps"), ns::Value(false));
-    EXPECT_EQ(after.get("ip"), before.get("ip"));
+    // The server's address moved from the file into the server store.
+    EXPECT_FALSE(after.contains("ip"));
+    if (before.contains("ip")) {
+      EXPECT_EQ(PXDData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
+                    "FETCH_SERVERMESSAGE_BY_SERVERIP", ns::Dictionary{{"SERVERIP", before.get("ip")}})
+                    .size(),
+                1u);
+    }
     EXPECT_EQ(after.get("userid"), ns::Value("u-7"));
   }
 }

@@ -1,0 +1,109 @@
+#include "newgen/store/PXDDataErrorPerformer.h"
+
+#include "common/AppServices.h"
+#include "common/PXDSingleAlertView.h"
+#include "common/SingleAlertView.h"
+#include "common/router/ModuleRouter.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/ViewController.h"
+
+namespace {
+
+// Runs the block on the main queue, after the delay when there is one.
+void onMainQueue(double delay, std::function<void()> block) {
+  if (delay > 0) {
+    ns::dispatchAfter(delay, ns::DispatchQueue::main(), std::move(block));
+  } else {
+    ns::DispatchQueue::main()->async(std::move(block));
+  }
+}
+
+std::shared_ptr<SingleAlertViewCore> alertViewFor(AlertView view) {
+  if (view == AlertView::SingleAlertView) return SingleAlertView::sharedAlertView();
+  return PXDSingleAlertView::sharedAlertView();
+}
+
+}  // namespace
+
+std::shared_ptr<PXDDataErrorPerformer> PXDDataErrorPerformer::sharedPerformer() {
+  static ns::SharedInstance<PXDDataErrorPerformer> instance;
+  return instance.get([] { return std::make_shared<PXDDataErrorPerformer>(); });
+}
+
+bool PXDDataErrorPerformer::sFlagIsLogin() { return PXDData::sharedInstance()->sFlagIsLogin(); }
+
+void PXDDataErrorPerformer::setSIsAvailableNetwork(bool available) {
+  PXDData::sharedInstance()->setSIsAvailableNetwork(available);
+}
+
+void PXDDataErrorPerformer::record(SignOutKind kind) {
+  std::lock_guard lock(mutex_);
+  signOuts_.push_back(kind);
+}
+
+void PXDDataErrorPerformer::handleWithIPDisabled() { record(SignOutKind::IPDisabled); }
+
+void PXDDataErrorPerformer::handleWithLogoutWithoutClearCache() { record(SignOutKind::LogoutWithoutClearCache); }
+
+void PXDDataErrorPerformer::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
+  record(kind == "erase" ? SignOutKind::InvalidDeviceErase : SignOutKind::InvalidDevice);
+}
+
+std::vector<SignOutKind> PXDDataErrorPerformer::recordedSignOuts() const {
+  std::lock_guard lock(mutex_);
+  return signOuts_;
+}
+
+void PXDDataErrorPerformer::clearRecordedSignOuts() {
+  std::lock_guard lock(mutex_);
+  signOuts_.clear();
+}
+
+void PXDDataErrorPerformer::showAlert(const ErrorAlert& alert, AlertBlock block) {
+  auto view = alertViewFor(alert.view);
+  auto create = [view, alert, block = std::move(block)] {
+    view->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+        alert.title, alert.message, alert.cancelButtonTitle, alert.otherButtonTitle,
+        [block](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+          if (block && index >= 0) block(static_cast<std::size_t>(index));
+        });
+    // The create's own work is queued on the main queue; the show goes after it.
+    ns::DispatchQueue::main()->async([view] { view->show(); });
+  };
+  if (alert.delay > 0) {
+    onMainQueue(alert.delay, std::move(create));
+  } else {
+    create();
+  }
+}
+
+void PXDDataErrorPerformer::showNotice(const ErrorNotice& notice) {
+  if (notice.delay > 0) {
+    onMainQueue(notice.delay, [notice] {
+      PXDData::sharedInstance()->createMyDefineViewWithTitle_image(notice.text, notice.imageName);
+    });
+  } else {
+    PXDData::sharedInstance()->createMyDefineViewWithTitle_image(notice.text, notice.imageName);
+  }
+}
+
+void PXDDataErrorPerformer::presentChangePassword() {
+  onMainQueue(0, [] {
+    auto screen = ModuleRouter::sharedInstance().PXDChangePassword_Init().objectAs<ui::ViewController>();
+    if (!screen) {
+      ns::Log("the change-password screen is not available");
+      return;
+    }
+    auto services = AppServices::current();
+    auto root = services ? services->rootViewController() : nullptr;
+    if (!root) {
+      ns::Log("no screen to present the change-password screen from");
+      return;
+    }
+    root->presentViewController_animated_completion(ui::NavigationController::initWithRootViewController(screen), true,
+                                                    nullptr);
+  });
+}
