@@ -60,10 +60,12 @@ ns::Dictionary readDictionary(const std::string& path, bool* readable = nullptr)
 std::int64_t wholeSecondsNow() { return static_cast<std::int64_t>(std::trunc(ns::Clock::now())); }
 
 // The older files' secret: taken as the property's value and moved into its
-// keychain item; otherwise the item's value.
-std::optional<std::string> secretFrom(const ns::Dictionary& file, std::string_view key, SessionSecret secret) {
+// keychain item; otherwise the item's value. A secret the item took is
+// dropped from the copy of the file in clear.
+std::optional<std::string> secretFrom(const ns::Dictionary& file, std::string_view key, SessionSecret secret,
+                                      ns::Dictionary& clear) {
   if (auto old = textOf(file.get(key))) {
-    SessionKeychain::store(secret, old);
+    if (SessionKeychain::store(secret, old)) clear.remove(key);
     return old;
   }
   return SessionKeychain::read(secret);
@@ -104,7 +106,8 @@ void PXDData::initDataFromFile() {
   setSPName(textOf(file.get("name")));
   setSPAccount(textOf(file.get("sPAccount")));
   setSUserId(textOf(file.get("userid")));
-  setSTokenId(secretFrom(file, "tokenid", SessionSecret::TokenId));
+  ns::Dictionary clear = file;
+  setSTokenId(secretFrom(file, "tokenid", SessionSecret::TokenId, clear));
 
   setSDeviceToken(textOf(file.get("deviceToken")));
   setSFlagIsLogin(file.get("bIsLogin").boolValue());
@@ -114,7 +117,7 @@ void PXDData::initDataFromFile() {
 
   setSWifiOnly(flagOf(file, "WifiOnly", true));
   setSCellularWarning(flagOf(file, "CellularWarning", true));
-  setSPassCode(secretFrom(file, "passCode", SessionSecret::PassCode));
+  setSPassCode(secretFrom(file, "passCode", SessionSecret::PassCode, clear));
   setLastUser(textOf(file.get("lastUser")));
   setLogoutUrl(textOf(file.get("logoutUrl")));
   setSMinSizeForCellularWarning(packageConfigValue("warningSize").integerValue());
@@ -126,6 +129,14 @@ void PXDData::initDataFromFile() {
   setIsAlertShowedWhileAppStart(file.get("KMWifiPromptAppearedWhileAppStart").boolValue());
 
   restoreFromServerStore(file);
+
+  // A secret moved into the keychain does not wait in the file for the
+  // next save; the rest of the file stays as it is.
+  if (clear.size() != file.size()) {
+    std::lock_guard lock(saveMutex());
+    if (!ns::writeToFile_atomically(ns::Value(std::move(clear)), PXDUserPathManager::getUserInfoURL().path()))
+      ns::Log("the settings file could not be written");
+  }
 }
 
 bool PXDData::saveDataToFile() {

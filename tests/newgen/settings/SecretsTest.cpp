@@ -67,9 +67,10 @@ TEST_F(SecretsTest, AnOlderFilesSecretMovesIntoTheKeychain) {
       s->initDataFromFile();
       EXPECT_EQ((*s.*secret.get)(), c.expected);
       EXPECT_EQ(SessionKeychain::read(secret.which), c.expected);
+      // Out of the file at once; the rest of it stays.
+      EXPECT_EQ(readSettings(), ns::Dictionary({{"bIsLogin", true}}));
 
-      // The next save writes the file without the secret, and the item
-      // keeps it for the next launch.
+      // Saves keep it out, and the item keeps it for the next launch.
       ASSERT_TRUE(s->saveDataToFile());
       EXPECT_FALSE(readSettings().contains(secret.fileKey));
       (*s.*secret.set)(std::string("stale"));
@@ -110,6 +111,9 @@ TEST_F(SecretsTest, AfterASavedSessionNoFileButTheKeychainHoldsTheSecrets) {
   auto s = store();
   ASSERT_EQ(s->sTokenId(), token);
   ASSERT_EQ(s->sPassCode(), passCode);
+  // Gone from the file as soon as the keychain holds them.
+  EXPECT_EQ(filesHolding(token), std::vector<std::string>{});
+  EXPECT_EQ(filesHolding(passCode), std::vector<std::string>{});
   s->setSAccount(std::string("alice"));
   ASSERT_TRUE(s->saveDataToFile());
   s->savePhotoInfoToFile();
