@@ -9,8 +9,10 @@
 
 #include "common/AppServices.h"
 #include "common/PXDSingleAlertView.h"
+#include "common/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/router/Router.h"
 #include "platform/uikit/Automation.h"
@@ -164,6 +166,43 @@ TEST_F(ErrorPerformerTest, ThePasswordOffersOpenTheChangePasswordScreenOnYes) {
     }
   }
   EXPECT_TRUE(performer_->recordedSignOuts().empty());
+}
+
+TEST_F(ErrorPerformerTest, LateAlertsAndNoticesWaitForTheirDelayOnTheirOwnAlertView) {
+  struct Case {
+    AlertView view;
+    double delay;
+  } cases[] = {{AlertView::PXDSingleAlertView, 0}, {AlertView::PXDSingleAlertView, 1.5}, {AlertView::SingleAlertView, 0},
+               {AlertView::SingleAlertView, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.view)) + " after " + std::to_string(c.delay));
+    notices_.clear();
+    ErrorAlert alert;
+    alert.title = "提示";
+    alert.message = "稍后出现";
+    alert.cancelButtonTitle = "好";
+    alert.view = c.view;
+    alert.delay = c.delay;
+    int answered = -1;
+    performer_->showAlert(alert, [&](std::size_t index) { answered = static_cast<int>(index); });
+    performer_->showNotice(ErrorNotice{"稍后的提示", "哭脸", c.delay});
+    std::shared_ptr<SingleAlertViewCore> shown = PXDSingleAlertView::sharedAlertView();
+    std::shared_ptr<SingleAlertViewCore> other = SingleAlertView::sharedAlertView();
+    if (c.view == AlertView::SingleAlertView) std::swap(shown, other);
+    ns::RunLoop::main().drain();
+    if (c.delay > 0) {
+      EXPECT_FALSE(shown->alert());
+      EXPECT_TRUE(notices_.empty());
+      ns::Clock::advance(c.delay);
+      ns::RunLoop::main().drain();
+    }
+    ASSERT_TRUE(shown->alert());
+    EXPECT_FALSE(other->alert());
+    EXPECT_EQ(shown->alert()->message(), "稍后出现");
+    EXPECT_EQ(notices_, std::vector<std::string>{"稍后的提示|哭脸"});
+    ui::ListAutomation::pickAlertButton("好");
+    EXPECT_EQ(answered, 0);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 struct Engine {
   ns::Value finishTime, videoFinishTime, uploadPathID;
   bool isCanceled = false;
+  ns::Value isCanceledSent;
   std::vector<std::string> told;
   int asked = 0;
 };
@@ -50,7 +51,8 @@ class AutoSaveTarget : public kit::RouterTarget {
     });
     addAction("Action_PXDAutoSaveSetIsCanceled", [](const ns::Value& params) {
       engine.told.push_back("isCanceled");
-      engine.isCanceled = params["isCanceled"].boolValue();
+      engine.isCanceledSent = params["isCanceled"];
+      engine.isCanceled = engine.isCanceledSent.boolValue();
       return ns::Value();
     });
   }
@@ -122,7 +124,7 @@ TEST_F(PhotoBackupFileTest, TheSwitchesAndTheEnginesMarksComeBackForTheirUser) {
   EXPECT_FALSE(s->isAutoSaveWiFiOnly());
   EXPECT_EQ(engine.finishTime, expected.get("photoFinishTime"));
   EXPECT_EQ(engine.videoFinishTime, expected.get("videoFinishTime"));
-  EXPECT_TRUE(engine.isCanceled);
+  EXPECT_EQ(engine.isCanceledSent, ns::Value(true));
   EXPECT_EQ(engine.uploadPathID, ns::Value("gns://ABC/DEF"));
   EXPECT_EQ(engine.told, (std::vector<std::string>{"finishTime", "videoFinishTime", "isCanceled", "uploadPathID"}));
 }
@@ -142,6 +144,7 @@ TEST_F(PhotoBackupFileTest, AbsentKeysGiveTheDefaultsAndTheEngineItsEmptyMarks) 
   EXPECT_EQ(engine.finishTime, ns::Value(0));
   EXPECT_EQ(engine.videoFinishTime, ns::Value(0));
   EXPECT_FALSE(engine.isCanceled);
+  EXPECT_EQ(engine.isCanceledSent, ns::Value(0));  // NO travels as the integer 0
   EXPECT_EQ(engine.uploadPathID, ns::Value(""));
 
   // Marks the engine does not have are left out of the file.
