@@ -167,4 +167,36 @@ TEST_F(ServerStoreRestoreTest, AServerTheStoreCannotKeepStaysInTheFile) {
   EXPECT_EQ(readSettings().get("account"), ns::Value("carol"));
 }
 
+TEST_F(ServerStoreRestoreTest, AnOperatorIsKeptWhileItsFileStaysOrTheUserIsSignedIn) {
+  struct Store {
+    const char* file;
+    std::shared_ptr<PXDCoreDataOperator> (PXDData::*get)();
+  } stores[] = {{PXDCoreDataOperator::kFolderStructStoreName, &PXDData::coreDataOperator},
+                {PXDCoreDataOperator::kUniversalMessageStoreName, &PXDData::universalCoreDataOperator}};
+  struct Case {
+    bool signedIn, fileRemoved, kept;
+  } cases[] = {{false, false, true}, {false, true, false}, {true, false, true}, {true, true, true}};
+  auto s = store();
+  for (const Store& st : stores) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(st.file) + (c.signedIn ? " signed in" : " signed out") +
+                   (c.fileRemoved ? ", file removed" : ""));
+      s->setSFlagIsLogin(false);
+      auto first = (*s.*st.get)();
+      first->persistentStoreCoordinator();  // opens the tree store
+      first->universalPersistentStoreCoordinator();
+      const std::string path = ns::Sandbox::documentsDirectory() + "/" + st.file;
+      ASSERT_TRUE(std::filesystem::exists(path));
+      s->setSFlagIsLogin(c.signedIn);
+      if (c.fileRemoved) std::filesystem::remove(path);
+      auto second = (*s.*st.get)();
+      EXPECT_EQ(second == first, c.kept);
+      // Once its store is open again, the new one is kept.
+      second->persistentStoreCoordinator();
+      second->universalPersistentStoreCoordinator();
+      EXPECT_EQ((*s.*st.get)(), second);
+    }
+  }
+}
+
 }  // namespace
