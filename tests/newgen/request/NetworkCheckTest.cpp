@@ -38,7 +38,6 @@ TEST_F(NetworkCheck, TheCheckWarnsAndProbesAsItsFlagsAndTheDeviceSay) {
       {"no notice asked: a probe only", true, false, false, true, nullptr, true},
       {"nothing asked: nothing", true, false, false, false, nullptr, false},
       {"nothing asked without a connection: nothing", false, true, false, false, nullptr, false},
-      // Last: with the flag already up, nothing tells when its probe is over.
       {"all well: a probe only", true, true, true, true, nullptr, true},
   };
   for (const Case& c : cases) {
@@ -47,6 +46,10 @@ TEST_F(NetworkCheck, TheCheckWarnsAndProbesAsItsFlagsAndTheDeviceSay) {
     store().setSIsAvailableNetwork(c.serverAvailable);
     const std::size_t noticesBefore = notices().size();
     const std::size_t pingsBefore = korp().requestsFor("/ping").size();
+    // A probe's answer waits until the flag is down, so that its arrival is
+    // seen and no probe outlives its case.
+    std::optional<corvane::test::TestServer::Hold> hold;
+    if (c.probes) hold.emplace(korp().hold("/ping"));
     bool blockCalled = false;
     PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer([&] { blockCalled = true; },
                                                                                   c.notice, c.ping);
@@ -56,9 +59,12 @@ TEST_F(NetworkCheck, TheCheckWarnsAndProbesAsItsFlagsAndTheDeviceSay) {
       EXPECT_EQ(shown.back(), c.shown);
     }
     if (c.probes) {
-      waitFor([&] { return korp().requestsFor("/ping").size() == pingsBefore + 1; });
+      ASSERT_TRUE(hold->waitUntilHeld(1));
+      store().setSIsAvailableNetwork(false);
+      hold->release();
       // The server answered: the flag is up again.
       waitFor([&] { return store().sIsAvailableNetwork(); });
+      EXPECT_EQ(korp().requestsFor("/ping").size(), pingsBefore + 1);
     } else {
       EXPECT_EQ(korp().requestsFor("/ping").size(), pingsBefore);
       EXPECT_EQ(store().sIsAvailableNetwork(), c.serverAvailable);

@@ -100,6 +100,8 @@ class RequestFixture : public testing::Test {
     });
   }
   void TearDown() override {
+    store_->setNoticePresenter(nullptr);
+    PXDBaseRequest::setErrorMappingHook(nullptr);
     server_.reset();
     ns::Bundle::setMainBundlePath("");
   }
