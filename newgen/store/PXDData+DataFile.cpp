@@ -51,10 +51,8 @@ void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number) {
   if (number.isNumber()) file.set(key, number);
 }
 
-ns::Dictionary readDictionary(const std::string& path, bool* readable = nullptr) {
-  auto file = ns::dictionaryWithContentsOfFile(path);
-  if (readable) *readable = file.has_value();
-  return file.value_or(ns::Dictionary{});
+ns::Dictionary readDictionary(const std::string& path) {
+  return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
 }
 
 std::int64_t wholeSecondsNow() { return static_cast<std::int64_t>(std::trunc(ns::Clock::now())); }
@@ -91,11 +89,12 @@ void PXDData::initDataFromFile() {
   // Paths follow the store's user from the first read on.
   PXDUserPathManager::setUserIdProvider([] { return PXDData::sharedInstance()->sUserId(); });
 
-  bool readable = false;
-  const ns::Dictionary file = readDictionary(PXDUserPathManager::getUserInfoURL().path(), &readable);
-  // A fresh install or a cleared settings file must not start offline: the
-  // first request would fail without ever touching the network.
-  setSIsAvailableNetwork(!readable || file.contains("isAvailableNetwork"));
+  const ns::Dictionary file = readDictionary(PXDUserPathManager::getUserInfoURL().path());
+  // The flag always starts available: a file without the key (a fresh
+  // install, or one the old store wrote) must not start offline, where the
+  // first request would fail without ever touching the network; a present
+  // key means available whatever it holds.
+  setSIsAvailableNetwork(true);
 
   setSOpenFingerprint(file.get("sOpenFingerprint").boolValue());
   setSLastHandleTime(numberOf(file.get("lastHandleTime")));

@@ -23,7 +23,7 @@ TEST_F(StoreState, OneStorePerProcess) {
   EXPECT_EQ(&DataStoreCore::newGeneration(), store_.get());
 }
 
-TEST_F(StoreState, TheNetworkFlagStartsAvailableUnlessASettingsFileLacksItsKey) {
+TEST_F(StoreState, TheNetworkFlagStartsAvailableWhateverTheSettingsFileHolds) {
   struct Case {
     const char* name;
     std::optional<ns::Dictionary> file;  // nothing: no settings file
@@ -31,7 +31,7 @@ TEST_F(StoreState, TheNetworkFlagStartsAvailableUnlessASettingsFileLacksItsKey) 
   };
   const Case cases[] = {
       {"fresh install", std::nullopt, true},
-      {"file without the key", ns::Dictionary{{"bIsLogin", true}}, false},
+      {"file without the key", ns::Dictionary{{"bIsLogin", true}}, true},
       {"key present and YES", ns::Dictionary{{"isAvailableNetwork", true}}, true},
       // A present key means available whatever it holds.
       {"key present and NO", ns::Dictionary{{"isAvailableNetwork", false}}, true},
