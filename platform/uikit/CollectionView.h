@@ -274,6 +274,10 @@ class CollectionView : public ScrollView {
       Rect frame, std::shared_ptr<CollectionViewLayout> layout) {
     return std::make_shared<CollectionView>(frame, std::move(layout));
   }
+  // Hides the scroll view's create: a collection view needs its layout.
+  static std::shared_ptr<CollectionView> create(Rect frame, std::shared_ptr<CollectionViewLayout> layout) {
+    return initWithFrame_collectionViewLayout(frame, std::move(layout));
+  }
 
   std::shared_ptr<CollectionViewLayout> collectionViewLayout() const { return layout_; }
   void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout);

@@ -179,6 +179,10 @@ class TableView : public ScrollView {
   static std::shared_ptr<TableView> initWithFrame_style(Rect frame, TableViewStyle style) {
     return std::make_shared<TableView>(frame, style);
   }
+  // Hides the scroll view's create, which would quietly make a plain scroll view.
+  static std::shared_ptr<TableView> create(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain) {
+    return initWithFrame_style(frame, style);
+  }
   TableViewStyle style() const { return style_; }
 
   std::weak_ptr<TableViewDataSource> dataSource() const { return dataSource_; }
