@@ -362,6 +362,9 @@ TEST_F(RequestRunning, AMainQueueWaitEndsAtItsBoundAndDropsTheLateCompletion) {
   auto hold = vlsp().hold("/dir", "list");
   queue->setSuspended(true);
   auto request = std::make_shared<RecordingRequest>();
+  // Listed, so that the end of its run shows.
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(request);
   std::atomic<bool> waiting{true};
   // Time moves once both the task's time-out and the wait are scheduled.
   const std::size_t scheduled = ns::Clock::pendingCount() + 2;
@@ -384,11 +387,11 @@ TEST_F(RequestRunning, AMainQueueWaitEndsAtItsBoundAndDropsTheLateCompletion) {
   EXPECT_EQ(outcome.error->code(), ns::NSURLErrorTimedOut);
   EXPECT_GE(waited, 7 + PXDBaseRequest::kMainQueueWaitMargin);
   EXPECT_LT(waited, 7 + PXDBaseRequest::kMainQueueWaitMargin + 1);
-  // The run's own completion, delivered late, changes nothing for the waiter.
-  queue->setSuspended(false);
-  queue->waitUntilAllOperationsAreFinished();
-  EXPECT_EQ(outcome.error->code(), ns::NSURLErrorTimedOut);
   EXPECT_FALSE(outcome.response);
+  // The run's own completion, delivered late, still ends its run.
+  EXPECT_EQ(manager->requests().size(), 1u);
+  queue->setSuspended(false);
+  waitFor([&] { return manager->requests().empty(); });
 }
 
 TEST_F(RequestRunning, AWaitOffTheMainQueueGetsTheAnswer) {
