@@ -10,21 +10,23 @@
 
 namespace {
 
+// The stores and their makers are never destroyed: a request's completion
+// may still reach its store on a worker thread while the process exits.
 ns::SharedInstance<DataStoreCore>& instanceOf(StoreGeneration generation) {
-  static ns::SharedInstance<DataStoreCore> newCore;
-  static ns::SharedInstance<DataStoreCore> oldCore;
-  return generation == StoreGeneration::New ? newCore : oldCore;
+  static auto* newCore = new ns::SharedInstance<DataStoreCore>();
+  static auto* oldCore = new ns::SharedInstance<DataStoreCore>();
+  return generation == StoreGeneration::New ? *newCore : *oldCore;
 }
 
 std::mutex& makerMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex();
+  return *m;
 }
 
 DataStoreCore::Maker& makerOf(StoreGeneration generation) {
-  static DataStoreCore::Maker newMaker;
-  static DataStoreCore::Maker oldMaker;
-  return generation == StoreGeneration::New ? newMaker : oldMaker;
+  static auto* newMaker = new DataStoreCore::Maker();
+  static auto* oldMaker = new DataStoreCore::Maker();
+  return generation == StoreGeneration::New ? *newMaker : *oldMaker;
 }
 
 // Both stores write the one settings file; one write at a time.
