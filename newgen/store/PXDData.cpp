@@ -1,4 +1,5 @@
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDDataErrorPerformer.h"
 
 #include <cmath>
 
@@ -75,6 +76,7 @@ PXDData::PXDData() {
   uploadRequestQueue_->setMaxConcurrentOperationCount(1);
   fileTypeImage_.set(packagePropertyList("fileTypeImg"));
   setSMinSizeForCellularWarning(packageConfigValue("warningSize").integerValue());
+  PXDDataErrorPerformer::installRequestErrorMapping();
 }
 
 PXDData::~PXDData() = default;

@@ -3,7 +3,9 @@
 #include "common/AppServices.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/SingleAlertView.h"
+#include "common/errors/ErrorTables.h"
 #include "common/router/ModuleRouter.h"
+#include "newgen/request/PXDBaseRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -105,5 +107,29 @@ void PXDDataErrorPerformer::presentChangePassword() {
     }
     root->presentViewController_animated_completion(ui::NavigationController::initWithRootViewController(screen), true,
                                                     nullptr);
+  });
+}
+
+void PXDDataErrorPerformer::installRequestErrorMapping() {
+  PXDBaseRequest::setErrorMappingHook([](PXDBaseRequest& request, PXDBaseRequest::Checker checker,
+                                         const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                         const ns::ErrorPtr& error) {
+    std::shared_ptr<const ErrorTable> table;
+    switch (checker) {
+      case PXDBaseRequest::Checker::BaseCheck: table = ErrorTables::baseCheck(); break;
+      case PXDBaseRequest::Checker::BaseMapping: table = ErrorTables::base(); break;
+      case PXDBaseRequest::Checker::Probe: table = ErrorTables::probe(); break;
+    }
+    ErrorAnswer answer;
+    answer.data = data;
+    answer.statusCode = PXDRequestOutcome{data, response, error}.statusCode();
+    answer.error = error;
+    answer.requestKinds = {request.className()};
+    if (request.className() != "PXDBaseRequest") answer.requestKinds.push_back("PXDBaseRequest");
+    answer.requestFlag = request.requestFlag();
+    answer.strDeviceMsg = request.strDeviceMsg();
+    const ErrorDecision decision = ErrorChecker(table, sharedPerformer()).check(std::move(answer));
+    if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
+    if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);
   });
 }

@@ -37,6 +37,10 @@ class PXDDataErrorPerformer : public ErrorDecisionPerformer {
   // Nothing when the screen or the root is missing.
   void presentChangePassword() override;
 
+  // Makes the request layer's failures go through the mapping tables
+  // (the base check, the base mapping, the probe's) and this performer.
+  static void installRequestErrorMapping();
+
   // The sign-outs asked for so far, oldest first.
   std::vector<SignOutKind> recordedSignOuts() const;
   void clearRecordedSignOuts();

@@ -6,6 +6,7 @@
 #include "common/AppServices.h"
 #include "tests/common/views/ViewFixture.h"
 #include "newgen/request/PXDPingRequest.h"
+#include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/security/Trust.h"
 #include "platform/uikit/Screen.h"
@@ -100,6 +101,30 @@ TEST_F(NetworkCheck, TheServerConfigurationIsFetchedAndWaitedFor) {
   store().setSIsAvailableNetwork(false);
   EXPECT_FALSE(store().getServerConfig());
   waitFor([&] { return store().sIsAvailableNetwork(); });
+}
+
+// With nothing else installed, a failed exchange goes through the store's
+// mapping tables to its performer: the sign-outs a code asks for happen.
+TEST_F(NetworkCheck, AFailedFetchGoesThroughTheMappingToTheStore) {
+  struct Case {
+    int status;
+    long errcode;
+    std::vector<SignOutKind> signOuts;
+  };
+  const Case cases[] = {
+      {401, 401001, {SignOutKind::IPDisabled}},
+      {401, 401009, {SignOutKind::InvalidDevice}},
+      {401, 401010, {SignOutKind::InvalidDeviceErase}},
+      {500, 500000, {}},
+  };
+  auto performer = PXDDataErrorPerformer::sharedPerformer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errcode);
+    performer->clearRecordedSignOuts();
+    korp().answerError("/auth1", "getconfig", c.status, c.errcode, "refused");
+    EXPECT_FALSE(store().getServerConfig());
+    EXPECT_EQ(performer->recordedSignOuts(), c.signOuts);
+  }
 }
 
 TEST_F(NetworkCheck, OnlyTwoErrorCodesMeanAnUnsupportedOperation) {
