@@ -206,6 +206,47 @@ std::optional<OrgEntry> Organisation::childNamed(const std::string& parentDocid,
   return std::nullopt;
 }
 
+std::optional<std::string> Organisation::namePathOf(const std::string& docid) const {
+  std::lock_guard lock(mu_);
+  std::string path;
+  std::string at = docid;
+  while (true) {
+    if (auto lib = copyOf(libraries_, at)) return path.empty() ? lib->name : lib->name + "/" + path;
+    auto e = copyOf(entries_, at);
+    if (!e) return std::nullopt;
+    path = path.empty() ? e->name : e->name + "/" + path;
+    at = e->parentDocid;
+  }
+}
+
+std::optional<OrgEntry> Organisation::entryAtNamePath(const std::string& namePath) const {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= namePath.size()) {
+    std::size_t end = namePath.find('/', start);
+    if (end == std::string::npos) end = namePath.size();
+    names.push_back(namePath.substr(start, end - start));
+    start = end + 1;
+  }
+  if (names.empty() || names.front().empty()) return std::nullopt;
+  std::optional<OrgEntry> found;
+  {
+    std::lock_guard lock(mu_);
+    for (const auto& [id, lib] : libraries_) {
+      if (lib.name != names.front()) continue;
+      OrgEntry root;
+      root.docid = lib.docid;
+      root.name = lib.name;
+      root.isFolder = true;
+      root.creatorId = lib.ownerId;
+      found = root;
+      break;
+    }
+  }
+  for (std::size_t i = 1; found && i < names.size(); ++i) found = childNamed(found->docid, names[i]);
+  return found;
+}
+
 std::string Organisation::signIn(const std::string& userId) {
   std::lock_guard<std::mutex> lock(mu_);
   std::string token = nextHex();

@@ -93,6 +93,10 @@ class Organisation {
   // Folders first, then files, each by name.
   std::vector<OrgEntry> children(const std::string& parentDocid) const;
   std::optional<OrgEntry> childNamed(const std::string& parentDocid, const std::string& name) const;
+  // Name paths: the library's name, then the names below it, joined by "/".
+  // A library's root answers as a folder entry without a parent.
+  std::optional<std::string> namePathOf(const std::string& docid) const;
+  std::optional<OrgEntry> entryAtNamePath(const std::string& namePath) const;
 
   // Sign-in sessions: a token for a user, checked on every signed-in call.
   std::string signIn(const std::string& userId);

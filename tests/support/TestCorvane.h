@@ -37,6 +37,17 @@ class TestCorvane {
   // The answer of "/auth1" method "getconfig": the configuration record.
   ns::Dictionary serverConfig() const;
 
+  // A session for the user with this account: the token the file service
+  // accepts as "tokenid". Throws std::out_of_range for an unknown account.
+  std::string signIn(const std::string& account);
+
+  // The file service's entry calls, on the organisation, for signed-in
+  // sessions only (401001 otherwise): "/dir" "create" and "list", "/file"
+  // "getinfobypath" and "convertpath". A missing entry is 404 with 404006.
+  void addEntryResources();
+  // An entry as the file service describes it.
+  static ns::Dictionary entryInfo(const OrgEntry& entry);
+
  private:
   TestCorvaneOptions options_;
   std::unique_ptr<Organisation> org_;

@@ -1,0 +1,22 @@
+#include "newgen/requests/PXDFileServiceCall.h"
+
+#include "newgen/request/PXDRequestManager.h"
+
+namespace PXDFileServiceCall {
+
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method) {
+  auto manager = PXDRequestManager::sharedManager();
+  ns::Dictionary query{{"method", std::string(method)}};
+  if (auto user = manager->userID()) query.set("userid", *user);
+  if (auto token = manager->tokenID()) query.set("tokenid", *token);
+  return request.requestStringWithRequestMethod_port_params_isNew(
+      PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(manager->sPortVLSPFORMAT()),
+      query, true);
+}
+
+ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body) {
+  return PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(urlString, 0, std::nullopt,
+                                                                        PXDBaseRequest::bodyDataWithJsonParams(body));
+}
+
+}  // namespace PXDFileServiceCall

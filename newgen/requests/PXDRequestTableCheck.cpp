@@ -1,0 +1,71 @@
+#include "newgen/requests/PXDRequestTableCheck.h"
+
+#include <mutex>
+
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDDataErrorPerformer.h"
+#include "platform/foundation/JSON.h"
+
+namespace {
+
+std::mutex& performerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<ErrorDecisionPerformer>& installedPerformer() {
+  static std::shared_ptr<ErrorDecisionPerformer> performer;
+  return performer;
+}
+
+}  // namespace
+
+std::shared_ptr<ErrorDecisionPerformer> PXDRequestTableCheck::performer() {
+  {
+    std::lock_guard lock(performerMutex());
+    if (installedPerformer()) return installedPerformer();
+  }
+  return PXDDataErrorPerformer::sharedPerformer();
+}
+
+void PXDRequestTableCheck::setPerformer(std::shared_ptr<ErrorDecisionPerformer> performer) {
+  std::lock_guard lock(performerMutex());
+  installedPerformer() = std::move(performer);
+}
+
+std::optional<std::int64_t> PXDRequestTableCheck::errcodeOf(const std::optional<ns::Data>& data) {
+  if (!data) return std::nullopt;
+  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
+  if (!json || !json->isDictionary()) return std::nullopt;
+  const ns::Value& code = (*json)["errcode"];
+  if (code.isNilOrNull()) return std::nullopt;
+  return code.integerValue();
+}
+
+ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
+                                          const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                          const ns::ErrorPtr& error, const Context& context) {
+  ErrorAnswer answer;
+  answer.data = data;
+  answer.statusCode = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
+  answer.error = error;
+  answer.requestKinds = {request.className(), "PXDBaseRequest"};
+  answer.requestFlag = request.requestFlag();
+  answer.isFolder = context.isFolder;
+  answer.arguments = context.arguments;
+  answer.strDeviceMsg = request.strDeviceMsg();
+
+  ErrorDecision decision;
+  try {
+    ErrorChecker checker(std::move(table), performer());
+    decision = checker.check(std::move(answer));
+    if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
+    if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);
+  } catch (...) {
+    // The request leaves the list also when something outside the table went wrong.
+    PXDRequestManager::sharedManager()->removeRequest(&request);
+    throw;
+  }
+  PXDRequestManager::sharedManager()->removeRequest(&request);
+  return decision;
+}

@@ -1,0 +1,37 @@
+// A request class's own response check: its table of differences on the one
+// mapping engine, carried out through the new data store. The request's
+// errorMessage and strDeviceMsg follow the decision, and the request leaves
+// the live list on every way out.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "common/errors/ErrorMapping.h"
+#include "newgen/request/PXDBaseRequest.h"
+
+class PXDRequestTableCheck {
+ public:
+  // What the check needs of the request beyond the answer.
+  struct Context {
+    ns::Dictionary arguments;
+    bool isFolder = false;
+  };
+
+  static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
+                             const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                             const ns::ErrorPtr& error, const Context& context);
+  static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
+                             const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                             const ns::ErrorPtr& error) {
+    return check(request, std::move(table), data, response, error, Context{});
+  }
+
+  // The performer the checks use: the new store's unless one is set (nothing
+  // restores the store's).
+  static std::shared_ptr<ErrorDecisionPerformer> performer();
+  static void setPerformer(std::shared_ptr<ErrorDecisionPerformer> performer);
+
+  // The answer's "errcode" when the body is a JSON object that has one.
+  static std::optional<std::int64_t> errcodeOf(const std::optional<ns::Data>& data);
+};

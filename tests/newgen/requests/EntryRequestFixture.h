@@ -1,0 +1,97 @@
+// The local Corvane with its entry resources, the new store pointed at it
+// with alice signed in, and a performer that records what the request
+// classes' checks show and do. Notices the runner shows itself are recorded
+// from the store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "tests/common/errors/RecordingPerformer.h"
+#include "tests/support/TestCorvane.h"
+
+// Marks the alerts that go through the old generation's alert view.
+class ViewRecordingPerformer : public RecordingPerformer {
+ public:
+  void showAlert(const ErrorAlert& alert, AlertBlock block) override {
+    RecordingPerformer::showAlert(alert, std::move(block));
+    if (alert.view == AlertView::SingleAlertView) calls.back() += " [old alert]";
+  }
+};
+
+class EntryRequestFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    server_ = std::make_unique<corvane::test::TestCorvane>();
+    server_->addEntryResources();
+    store_ = PXDData::sharedInstance();
+    store_->setSIpAddress(std::string("127.0.0.1"));
+    store_->setSUseHttps(false);
+    store_->setSPortKORP(server_->korp().port());
+    store_->setSPortVLSPFORMAT(server_->vlsp().port());
+    store_->setServerVersion(server_->options().serverVersion);
+    store_->setSIsAvailableNetwork(true);
+    store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
+      std::lock_guard lock(noticeMutex_);
+      storeNotices_.push_back(text + "|" + image);
+    });
+    auto manager = PXDRequestManager::sharedManager();
+    manager->setUserID(org().userByAccount("alice")->id);
+    manager->setTokenID(server_->signIn("alice"));
+    PXDRequestTableCheck::setPerformer(performer_);
+  }
+  void TearDown() override {
+    PXDRequestTableCheck::setPerformer(nullptr);
+    PXDRequestManager::sharedManager()->cancelAllRequests();
+    store_->setNoticePresenter(nullptr);
+    server_.reset();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  corvane::test::TestServer& vlsp() { return server_->vlsp(); }
+  corvane::test::Organisation& org() { return server_->organisation(); }
+  PXDData& store() { return *store_; }
+
+  // The docid of an entry of the seeded tree, by name path.
+  std::string docid(const std::string& namePath) {
+    auto e = org().entryAtNamePath(namePath);
+    EXPECT_TRUE(e) << namePath;
+    return e ? e->docid : std::string();
+  }
+  static bool isLive(const PXDBaseRequest* request) {
+    for (const auto& r : PXDRequestManager::sharedManager()->requests())
+      if (r.get() == request) return true;
+    return false;
+  }
+  static std::string text(const std::optional<ns::Data>& data) {
+    return data ? std::string(data->begin(), data->end()) : std::string();
+  }
+  static void waitFor(const std::function<bool()>& done) { ns::RunLoop::main().runUntil(done); }
+  // The notices the store showed itself ("text|image"), after the main queue ran.
+  std::vector<std::string> storeNotices() {
+    ns::RunLoop::main().drain();
+    std::lock_guard lock(noticeMutex_);
+    return storeNotices_;
+  }
+
+  std::shared_ptr<ViewRecordingPerformer> performer_ = std::make_shared<ViewRecordingPerformer>();
+
+ private:
+  std::unique_ptr<corvane::test::TestCorvane> server_;
+  std::shared_ptr<PXDData> store_;
+  std::mutex noticeMutex_;
+  std::vector<std::string> storeNotices_;
+};
