@@ -1,0 +1,23 @@
+#include "newgen/requests/PXDAnswerReading.h"
+
+#include "platform/foundation/JSON.h"
+
+namespace PXDAnswerReading {
+
+std::optional<ns::Value> parse(const std::optional<ns::Data>& data) {
+  if (!data || data->empty()) return std::nullopt;
+  return ns::JSONSerialization::JSONObjectWithData_options_error(
+      *data, ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
+}
+
+std::optional<ns::Value> errorPair(const std::optional<ns::Value>& answer) {
+  if (!answer || !answer->isDictionary()) return std::nullopt;
+  ns::Dictionary pair;
+  for (const char* key : {"errcode", "errmsg"}) {
+    const ns::Value& value = (*answer)[key];
+    if (!value.isNil()) pair.set(key, value);
+  }
+  return ns::Value(pair);
+}
+
+}  // namespace PXDAnswerReading

@@ -1,0 +1,42 @@
+#include "newgen/requests/entry/PXDConvertPathRequest.h"
+
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDAnswerReading.h"
+
+PXDConvertPathRequest::PXDConvertPathRequest(std::string gns) : gns_(std::move(gns)) {}
+
+std::shared_ptr<PXDConvertPathRequest> PXDConvertPathRequest::initWithGNS(std::string gns) {
+  return std::make_shared<PXDConvertPathRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr PXDConvertPathRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDConvertPathRequest>("PXDConvertPathRequest");
+  return token;
+}
+
+std::string PXDConvertPathRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDConvertPathRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+ns::Array PXDConvertPathRequest::beforeSend() {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  std::string url = PXDFileServiceCall::urlString(*this, "/file", "convertpath");
+  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"docid", gns()}})};
+}
+
+std::optional<ns::Value> PXDConvertPathRequest::sendRequestNativeSyncResult() {
+  if (gns().empty()) return std::nullopt;
+  ns::Array built = beforeSend();
+  PXDRequestOutcome outcome = sendRequestAndWait(PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
+  if (!outcome.data) return std::nullopt;
+  std::optional<ns::Value> answer = PXDAnswerReading::parse(outcome.data);
+  if (outcome.statusCode() == 200) return answer;
+  return PXDAnswerReading::errorPair(answer);
+}
