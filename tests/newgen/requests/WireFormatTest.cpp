@@ -5,6 +5,7 @@
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
+#include "newgen/requests/entry/PXDListRequest.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 
 namespace {
@@ -42,6 +43,12 @@ TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
          return sendBuilt(r, *r->sendRequestNativeSync());
        },
        "/dir", "create", {{"docid", lib}, {"name", "新 建"}, {"ondup", "2"}}, 3},
+      {"folder listing",
+       [lib](EntryRequestFixture&) {
+         auto r = PXDListRequest::initWithGNS(lib);
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/dir", "list", {{"attr", true}, {"docid", lib}}, 15},
       {"path lookup, built only",
        [](EntryRequestFixture&) {
          auto r = PXDGetInfoByPathRequest::initWithNamePath("Alice/Documents");

@@ -1,0 +1,94 @@
+#include "newgen/requests/entry/PXDListRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/entry/PXDListDocumentRootRequest.h"
+#include "newgen/store/PXDData.h"
+
+namespace {
+
+using C = ErrorClass;
+
+// The two checks set the store's IP flag themselves for these codes, before
+// the sign-out their rows start.
+void markIPDisabled(const std::optional<ns::Data>& data, std::initializer_list<std::int64_t> codes) {
+  auto code = PXDRequestTableCheck::errcodeOf(data);
+  if (!code) return;
+  for (std::int64_t c : codes)
+    if (*code == c) PXDData::sharedInstance()->setIsIPDisabled(true);
+}
+
+}  // namespace
+
+PXDListRequest::PXDListRequest(std::optional<std::string> gns) : gns_(std::move(gns)) {}
+
+std::shared_ptr<PXDListRequest> PXDListRequest::initWithGNS(std::optional<std::string> gns) {
+  return std::make_shared<PXDListRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr PXDListRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDListRequest>("PXDListRequest");
+  return token;
+}
+
+std::optional<std::string> PXDListRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDListRequest::setGns(std::optional<std::string> gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+ns::Array PXDListRequest::beforeSend() {
+  auto manager = PXDRequestManager::sharedManager();
+  {
+    // Cancelling and joining are one step for other threads' listings.
+    std::lock_guard lock(manager->requestsLock());
+    manager->cancelRequest(PXDListRequest::classToken());
+    manager->cancelRequest(PXDListDocumentRootRequest::classToken());
+    manager->addRequest(shared_from_this());
+  }
+  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "list");
+  ns::Dictionary body{{"docid", gns().value_or(kPlaceholderDocid)}, {"attr", true}};
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+std::optional<ns::URLRequest> PXDListRequest::sendRequestNativeSync() {
+  ns::Array built = beforeSend();
+  ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
+  request.setTimeoutInterval(kTimeout);
+  return request;
+}
+
+std::shared_ptr<const ErrorTable> PXDListRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      ErrorTables::base()
+          ->withoutCodes({401012, 401013, 401017, 403171, 403172, 500001})
+          .withReactions({ErrorTables::nothing(C::KMConnectionFailedException)})
+          .named("list"));
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDListRequest::refreshErrorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      ErrorTables::base()->withoutCodes({401012, 401013, 401017, 401051}).named("list refresh"));
+  return table;
+}
+
+void PXDListRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                               const ns::URLResponsePtr& response,
+                                                               const ns::ErrorPtr& error) {
+  markIPDisabled(data, {404027});
+  PXDRequestTableCheck::check(*this, errorTable(), data, response, error);
+}
+
+void PXDListRequest::secRefreshCheckDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                         const ns::URLResponsePtr& response,
+                                                                         const ns::ErrorPtr& error) {
+  markIPDisabled(data, {404027, 401031});
+  PXDRequestTableCheck::check(*this, refreshErrorTable(), data, response, error);
+}

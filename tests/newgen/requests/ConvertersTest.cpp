@@ -1,0 +1,117 @@
+// The entry answers' converters: the folder listing (folders, then files),
+// the top-level listing (names, kinds and their numbers) and the search
+// (full names of the hits), with nothing lost or made up for odd bodies.
+#include <gtest/gtest.h>
+
+#include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
+#include "newgen/requests/entry/PXDListRequestConverter.h"
+#include "newgen/requests/entry/PXDSearchRequestConverter.h"
+#include "platform/foundation/JSON.h"
+
+namespace {
+
+std::optional<ns::Value> json(const char* text) {
+  return ns::JSONSerialization::JSONObjectWithData_options_error(std::string_view(text));
+}
+
+// JSON text with sorted keys: records compare whatever order their keys were set in.
+std::string canonical(const ns::Value& value) {
+  return ns::JSONSerialization::stringWithJSONObject_options(value).value_or("(not JSON)");
+}
+
+TEST(ListConverter, FoldersComeFirstAndOddBodiesGiveAnEmptyList) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> body;  // nothing: no body at all
+    const char* expected;             // JSON; nullptr: nothing
+  } cases[] = {
+      {"no body", std::nullopt, nullptr},
+      {"empty body", "", "[]"},
+      {"not JSON", "<html>", "[]"},
+      {"a top-level array", "[1,2]", "[]"},
+      {"both empty", R"({"dirs":[],"files":[]})", "[]"},
+      {"files written first", R"({"files":[{"name":"f1"},{"name":"f2"}],"dirs":[{"name":"d","size":-1}]})",
+       R"([{"name":"d","size":-1},{"name":"f1"},{"name":"f2"}])"},
+      {"null folders", R"({"dirs":null,"files":[{"a":1},{"b":2}]})", R"([{"a":1},{"b":2}])"},
+      {"no files", R"({"dirs":[{"a":1}]})", R"([{"a":1}])"},
+      {"other keys and odd elements", R"({"dirs":"x","files":[3,"t",null],"more":[9]})", R"([3,"t",null])"},
+  };
+  PXDListRequestConverter converter;
+  converter.setCompletion([](const std::optional<ns::Data>&) { return std::optional<ns::Value>(ns::Value("set")); });
+  auto convert = converter.completion();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ns::Data> data;
+    if (c.body) data = ns::Data(c.body->begin(), c.body->end());
+    std::optional<ns::Value> result = convert(data);
+    if (!c.expected) {
+      EXPECT_FALSE(result);
+    } else {
+      ASSERT_TRUE(result);
+      EXPECT_EQ(*result, *json(c.expected));
+    }
+  }
+}
+
+struct ConverterCase {
+  const char* name;
+  std::optional<std::string> body;  // nothing: no body at all
+  const char* expected;             // JSON; nullptr: nothing
+};
+
+void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::initializer_list<ConverterCase> cases) {
+  for (const ConverterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ns::Data> data;
+    if (c.body) data = ns::Data(c.body->begin(), c.body->end());
+    std::optional<ns::Value> result = convert(data);
+    if (!c.expected) {
+      EXPECT_FALSE(result);
+    } else {
+      ASSERT_TRUE(result);
+      ASSERT_TRUE(json(c.expected)) << c.expected;
+      EXPECT_EQ(canonical(*result), canonical(*json(c.expected)));
+    }
+  }
+}
+
+TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDropped) {
+  expectConversions(
+      PXDListDocumentRootRequestConverter().completion(),
+      {
+          {"no body", std::nullopt, nullptr},
+          {"not JSON", "nope", "[]"},
+          {"empty object", "{}", "[]"},
+          {"empty list", R"({"docinfos":[]})", "[]"},
+          {"shared library with a backslash",
+           R"({"docinfos":[{"docid":"gns://A","docname":"Team\\Plans","doctype":"sharedoc","size":-1}]})",
+           R"([{"docid":"gns://A","docname":"Team/Plans","doctype":4,"newdoctype":"sharedoc","size":-1}])"},
+          {"every kind in order",
+           R"({"docinfos":[{"doctype":"userdoc"},{"doctype":"groupdoc"},{"doctype":"customdoc"},)"
+           R"({"doctype":"sharedoc"},{"doctype":"archivedoc"}]})",
+           R"([{"doctype":1,"newdoctype":"userdoc"},{"doctype":2,"newdoctype":"groupdoc"},)"
+           R"({"doctype":3,"newdoctype":"customdoc"},{"doctype":4,"newdoctype":"sharedoc"},)"
+           R"({"doctype":5,"newdoctype":"archivedoc"}])"},
+          {"unknown and missing kinds dropped",
+           R"({"docinfos":[{"docid":"1","doctype":"userdoc"},{"docid":"2","doctype":"otherdoc"},{"docid":"3"},)"
+           R"({"docid":"4","doctype":"archivedoc"}]})",
+           R"([{"docid":"1","doctype":1,"newdoctype":"userdoc"},{"docid":"4","doctype":5,"newdoctype":"archivedoc"}])"},
+      });
+}
+
+TEST(SearchConverter, HitsGetTheirFullNamesAndMissingPartsAreEmpty) {
+  expectConversions(
+      PXDSearchRequestConverter().completion(),
+      {
+          {"no body", std::nullopt, nullptr},
+          {"not JSON", "nope", "[{},{}]"},
+          {"hits",
+           R"({"response":{"next":20,"docs":[{"basename":"plan","ext":".doc","docid":"a"},{"basename":"README"},)"
+           R"({"ext":".txt"}]},"highlighting":{"a":{"content":["<em>x</em>"]}}})",
+           R"([{"next":20,"docs":[{"basename":"plan.doc","ext":".doc","docid":"a"},{"basename":"README"},)"
+           R"({"ext":".txt"}]},{"a":{"content":["<em>x</em>"]}}])"},
+          {"no highlighting", R"({"response":{"docs":[]}})", R"([{"docs":[]},{}])"},
+      });
+}
+
+}  // namespace
