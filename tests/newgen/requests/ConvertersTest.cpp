@@ -19,40 +19,6 @@ std::string canonical(const ns::Value& value) {
   return ns::JSONSerialization::stringWithJSONObject_options(value).value_or("(not JSON)");
 }
 
-TEST(ListConverter, FoldersComeFirstAndOddBodiesGiveAnEmptyList) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> body;  // nothing: no body at all
-    const char* expected;             // JSON; nullptr: nothing
-  } cases[] = {
-      {"no body", std::nullopt, nullptr},
-      {"empty body", "", "[]"},
-      {"not JSON", "<html>", "[]"},
-      {"a top-level array", "[1,2]", "[]"},
-      {"both empty", R"({"dirs":[],"files":[]})", "[]"},
-      {"files written first", R"({"files":[{"name":"f1"},{"name":"f2"}],"dirs":[{"name":"d","size":-1}]})",
-       R"([{"name":"d","size":-1},{"name":"f1"},{"name":"f2"}])"},
-      {"null folders", R"({"dirs":null,"files":[{"a":1},{"b":2}]})", R"([{"a":1},{"b":2}])"},
-      {"no files", R"({"dirs":[{"a":1}]})", R"([{"a":1}])"},
-      {"other keys and odd elements", R"({"dirs":"x","files":[3,"t",null],"more":[9]})", R"([3,"t",null])"},
-  };
-  PXDListRequestConverter converter;
-  converter.setCompletion([](const std::optional<ns::Data>&) { return std::optional<ns::Value>(ns::Value("set")); });
-  auto convert = converter.completion();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::optional<ns::Data> data;
-    if (c.body) data = ns::Data(c.body->begin(), c.body->end());
-    std::optional<ns::Value> result = convert(data);
-    if (!c.expected) {
-      EXPECT_FALSE(result);
-    } else {
-      ASSERT_TRUE(result);
-      EXPECT_EQ(*result, *json(c.expected));
-    }
-  }
-}
-
 struct ConverterCase {
   const char* name;
   std::optional<std::string> body;  // nothing: no body at all
@@ -73,6 +39,26 @@ void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::
       EXPECT_EQ(canonical(*result), canonical(*json(c.expected)));
     }
   }
+}
+
+TEST(ListConverter, FoldersComeFirstAndOddBodiesGiveAnEmptyList) {
+  PXDListRequestConverter converter;
+  // The class's own conversion stands whatever was assigned.
+  converter.setCompletion([](const std::optional<ns::Data>&) { return std::optional<ns::Value>(ns::Value("set")); });
+  expectConversions(
+      converter.completion(),
+      {
+          {"no body", std::nullopt, nullptr},
+          {"empty body", "", "[]"},
+          {"not JSON", "<html>", "[]"},
+          {"a top-level array", "[1,2]", "[]"},
+          {"both empty", R"({"dirs":[],"files":[]})", "[]"},
+          {"files written first", R"({"files":[{"name":"f1"},{"name":"f2"}],"dirs":[{"name":"d","size":-1}]})",
+           R"([{"name":"d","size":-1},{"name":"f1"},{"name":"f2"}])"},
+          {"null folders", R"({"dirs":null,"files":[{"a":1},{"b":2}]})", R"([{"a":1},{"b":2}])"},
+          {"no files", R"({"dirs":[{"a":1}]})", R"([{"a":1}])"},
+          {"other keys and odd elements", R"({"dirs":"x","files":[3,"t",null],"more":[9]})", R"([3,"t",null])"},
+      });
 }
 
 TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDropped) {
