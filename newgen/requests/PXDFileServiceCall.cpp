@@ -5,12 +5,17 @@
 namespace PXDFileServiceCall {
 
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method) {
+  return urlString(request, resource, method, PXDRequestManager::sharedManager()->sPortVLSPFORMAT());
+}
+
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                      std::uint64_t port) {
   auto manager = PXDRequestManager::sharedManager();
   ns::Dictionary query{{"method", std::string(method)}};
   if (auto user = manager->userID()) query.set("userid", *user);
   if (auto token = manager->tokenID()) query.set("tokenid", *token);
   return request.requestStringWithRequestMethod_port_params_isNew(
-      PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(manager->sPortVLSPFORMAT()),
+      PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(port),
       query, true);
 }
 

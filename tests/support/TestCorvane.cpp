@@ -119,6 +119,19 @@ void TestCorvane::addEntryResources() {
     if (!e) return out.error(404, 404006, "path not found");
     out.json(ns::Value(entryInfo(*e)));
   });
+  korp_->on("/entrydoc", "get", [&org](const ServerRequest& in, ServerResponse& out) {
+    auto user = sessionUser(org, in, out);
+    if (!user) return;
+    static const char* const kinds[] = {"", "userdoc", "groupdoc", "customdoc", "sharedoc", "archivedoc"};
+    ns::Array docinfos;
+    for (const OrgLibrary& lib : org.librariesOf(user->id)) {
+      docinfos.push_back(ns::Value(ns::Dictionary{{"docid", lib.docid},
+                                                  {"docname", lib.name},
+                                                  {"doctype", kinds[static_cast<int>(lib.type)]},
+                                                  {"size", -1}}));
+    }
+    out.json(ns::Value(ns::Dictionary{{"docinfos", docinfos}}));
+  });
   vlsp_->on("/file", "convertpath", [&org](const ServerRequest& in, ServerResponse& out) {
     if (!sessionUser(org, in, out)) return;
     auto path = org.namePathOf(bodyText(in, "docid"));

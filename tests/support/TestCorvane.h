@@ -41,9 +41,11 @@ class TestCorvane {
   // accepts as "tokenid". Throws std::out_of_range for an unknown account.
   std::string signIn(const std::string& account);
 
-  // The file service's entry calls, on the organisation, for signed-in
-  // sessions only (401001 otherwise): "/dir" "create" and "list", "/file"
-  // "getinfobypath" and "convertpath". A missing entry is 404 with 404006.
+  // The entry calls, on the organisation, for signed-in sessions only
+  // (401001 otherwise): the file service's "/dir" "create" and "list",
+  // "/file" "getinfobypath" and "convertpath", and the access-control
+  // service's "/entrydoc" "get" (the user's libraries). A missing entry is
+  // 404 with 404006.
   void addEntryResources();
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);

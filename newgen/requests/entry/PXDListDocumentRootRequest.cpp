@@ -1,7 +1,77 @@
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
 
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/entry/PXDListRequest.h"
+
+namespace {
+
+using C = ErrorClass;
+
+// Both checks: 401033 counts only while a user is signed in, and then signs
+// out keeping the cache before its alert; the password and account codes
+// take the server's text.
+ErrorTable rootTable(std::vector<std::int64_t> withoutCodes) {
+  ErrcodeRow disabledClient = ErrorTables::row({401033}, C::KMRequestAdminHasDisabledTheClientLogin,
+                                               TextSpec::fixed("管理员已禁止此类客户端登录"));
+  disabledClient.rule = RaiseRule::WhileSignedIn;
+  ReactionRow disabledAlert = ErrorTables::alert(C::KMRequestAdminHasDisabledTheClientLogin);
+  disabledAlert.signOut = SignOutKind::LogoutWithoutClearCache;
+  withoutCodes.insert(withoutCodes.end(), {401003, 401012, 401013, 401017});
+  return ErrorTables::base()->withoutCodes(withoutCodes).withRows({disabledClient}).withReactions({disabledAlert});
+}
+
+}  // namespace
+
 kit::ClassTokenPtr PXDListDocumentRootRequest::classToken() {
   static const kit::ClassTokenPtr token =
       kit::ClassToken::of<PXDListDocumentRootRequest>("PXDListDocumentRootRequest");
   return token;
+}
+
+ns::Array PXDListDocumentRootRequest::beforeSend() {
+  auto manager = PXDRequestManager::sharedManager();
+  {
+    std::lock_guard lock(manager->requestsLock());
+    manager->cancelRequest(PXDListRequest::classToken());
+    manager->cancelRequest(PXDListDocumentRootRequest::classToken());
+    manager->addRequest(shared_from_this());
+  }
+  return ns::Array{ns::Value(PXDFileServiceCall::urlString(*this, "/entrydoc", "get", manager->sPortKORP()))};
+}
+
+std::optional<ns::URLRequest> PXDListDocumentRootRequest::sendRequestNativeSync() {
+  ns::Array built = beforeSend();
+  ns::URLRequest request =
+      requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt, std::nullopt);
+  request.setTimeoutInterval(kTimeout);
+  return request;
+}
+
+std::shared_ptr<const ErrorTable> PXDListDocumentRootRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      rootTable({401051})
+          .withReactions({ErrorTables::nothing(C::KMConnectionFailedException)})
+          .named("root listing"));
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDListDocumentRootRequest::refreshErrorTable() {
+  static const std::shared_ptr<const ErrorTable> table =
+      std::make_shared<const ErrorTable>(rootTable({403171, 403172, 500001}).named("root listing refresh"));
+  return table;
+}
+
+void PXDListDocumentRootRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                           const ns::URLResponsePtr& response,
+                                                                           const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, errorTable(), data, response, error);
+}
+
+void PXDListDocumentRootRequest::refreshCheckDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                                  const ns::URLResponsePtr& response,
+                                                                                  const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, refreshErrorTable(), data, response, error);
 }

@@ -61,6 +61,7 @@ class EntryRequestFixture : public testing::Test {
     ns::Bundle::setMainBundlePath("");
   }
 
+  corvane::test::TestCorvane& server() { return *server_; }
   corvane::test::TestServer& vlsp() { return server_->vlsp(); }
   corvane::test::Organisation& org() { return server_->organisation(); }
   PXDData& store() { return *store_; }
