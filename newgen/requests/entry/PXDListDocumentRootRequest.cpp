@@ -32,14 +32,9 @@ kit::ClassTokenPtr PXDListDocumentRootRequest::classToken() {
 }
 
 ns::Array PXDListDocumentRootRequest::beforeSend() {
-  auto manager = PXDRequestManager::sharedManager();
-  {
-    std::lock_guard lock(manager->requestsLock());
-    manager->cancelRequest(PXDListRequest::classToken());
-    manager->cancelRequest(PXDListDocumentRootRequest::classToken());
-    manager->addRequest(shared_from_this());
-  }
-  return ns::Array{ns::Value(PXDFileServiceCall::urlString(*this, "/entrydoc", "get", manager->sPortKORP()))};
+  PXDListRequest::cancelListingsAndRegister(shared_from_this());
+  return ns::Array{ns::Value(
+      PXDFileServiceCall::urlString(*this, "/entrydoc", "get", PXDRequestManager::sharedManager()->sPortKORP()))};
 }
 
 std::optional<ns::URLRequest> PXDListDocumentRootRequest::sendRequestNativeSync() {

@@ -43,15 +43,16 @@ void PXDListRequest::setGns(std::optional<std::string> gns) {
   gns_ = std::move(gns);
 }
 
-ns::Array PXDListRequest::beforeSend() {
+void PXDListRequest::cancelListingsAndRegister(const std::shared_ptr<PXDBaseRequest>& listing) {
   auto manager = PXDRequestManager::sharedManager();
-  {
-    // Cancelling and joining are one step for other threads' listings.
-    std::lock_guard lock(manager->requestsLock());
-    manager->cancelRequest(PXDListRequest::classToken());
-    manager->cancelRequest(PXDListDocumentRootRequest::classToken());
-    manager->addRequest(shared_from_this());
-  }
+  std::lock_guard lock(manager->requestsLock());
+  manager->cancelRequest(PXDListRequest::classToken());
+  manager->cancelRequest(PXDListDocumentRootRequest::classToken());
+  manager->addRequest(listing);
+}
+
+ns::Array PXDListRequest::beforeSend() {
+  cancelListingsAndRegister(shared_from_this());
   std::string url = PXDFileServiceCall::urlString(*this, "/dir", "list");
   ns::Dictionary body{{"docid", gns().value_or(kPlaceholderDocid)}, {"attr", true}};
   return ns::Array{ns::Value(url), ns::Value(body)};

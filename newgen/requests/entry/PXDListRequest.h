@@ -47,6 +47,10 @@ class PXDListRequest : public PXDBaseRequest {
   static std::shared_ptr<const ErrorTable> errorTable();
   static std::shared_ptr<const ErrorTable> refreshErrorTable();
 
+  // What building any listing does first: the running folder and top-level
+  // listings are cancelled and the new one joins the live list, as one step.
+  static void cancelListingsAndRegister(const std::shared_ptr<PXDBaseRequest>& listing);
+
  private:
   mutable std::mutex fieldsMutex_;
   std::optional<std::string> gns_;
