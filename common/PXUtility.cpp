@@ -155,9 +155,15 @@ std::string PXUtility::requestStringWithRequestMethod_port_params_ip_useHttps(co
 ns::URLRequest PXUtility::requestWithRequestString_isPOST_headFields_body(
     const std::string& urlString, std::int64_t isPOST, const std::optional<ns::Dictionary>& headFields,
     const std::optional<ns::Data>& body) const {
+  return requestWithTimeout(kRequestTimeout, urlString, isPOST, headFields, body);
+}
+
+ns::URLRequest PXUtility::requestWithTimeout(double timeout, const std::string& urlString, std::int64_t isPOST,
+                                             const std::optional<ns::Dictionary>& headFields,
+                                             const std::optional<ns::Data>& body) {
   auto url = ns::URL::URLWithString(urlString);
   ns::URLRequest request = url ? ns::URLRequest(*url) : ns::URLRequest();
-  request.setTimeoutInterval(kRequestTimeout);
+  request.setTimeoutInterval(timeout);
   switch (isPOST) {
     case 0: request.setHTTPMethod("POST"); break;
     case 1: request.setHTTPMethod("GET"); break;

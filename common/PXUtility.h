@@ -112,6 +112,11 @@ class PXUtility {
   ns::URLRequest requestWithRequestString_isPOST_headFields_body(const std::string& urlString, std::int64_t isPOST,
                                                                  const std::optional<ns::Dictionary>& headFields,
                                                                  const std::optional<ns::Data>& body) const;
+  // The same with the caller's time-out; both generations' request layers
+  // build their requests through it.
+  static ns::URLRequest requestWithTimeout(double timeout, const std::string& urlString, std::int64_t isPOST,
+                                           const std::optional<ns::Dictionary>& headFields,
+                                           const std::optional<ns::Data>& body);
 
   // Reads a getconfig answer's "server_version" into serverVersion and the
   // flag (only the first digit counts: 6 and more is the new generation; no

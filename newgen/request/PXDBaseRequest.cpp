@@ -1,5 +1,6 @@
 #include "newgen/request/PXDBaseRequest.h"
 
+#include "common/PXUtility.h"
 #include "common/PackageConfig.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -213,20 +214,7 @@ std::optional<ns::Data> PXDBaseRequest::bodyDataWithJsonParams(const std::option
 ns::URLRequest PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(
     const std::string& urlString, std::int64_t isPOST, const std::optional<ns::Dictionary>& headFields,
     const std::optional<ns::Data>& body) {
-  auto url = ns::URL::URLWithString(urlString);
-  ns::URLRequest request = url ? ns::URLRequest(*url) : ns::URLRequest();
-  request.setTimeoutInterval(kDefaultTimeout);
-  switch (isPOST) {
-    case 0: request.setHTTPMethod("POST"); break;
-    case 1: request.setHTTPMethod("GET"); break;
-    case 2: request.setHTTPMethod("PUT"); break;
-    default: break;
-  }
-  if (headFields) {
-    for (const auto& [field, value] : *headFields) request.setValue_forHTTPHeaderField(value.stringValue(), field);
-  }
-  if (body) request.setHTTPBody(*body);
-  return request;
+  return PXUtility::requestWithTimeout(kDefaultTimeout, urlString, isPOST, headFields, body);
 }
 
 // ---------------------------------------------------------------- checkers
