@@ -119,6 +119,14 @@ void TestCorvane::addEntryResources() {
     if (!e) return out.error(404, 404006, "path not found");
     out.json(ns::Value(entryInfo(*e)));
   });
+  vlsp_->on("/file", "metadata", [&org](const ServerRequest& in, ServerResponse& out) {
+    if (!sessionUser(org, in, out)) return;
+    auto e = org.entry(bodyText(in, "docid"));
+    if (!e || e->isFolder) return out.error(404, 404006, "file not found");
+    ns::Dictionary answer = entryInfo(*e);
+    answer.set("needdownloadwatermark", false);
+    out.json(ns::Value(answer));
+  });
   korp_->on("/entrydoc", "get", [&org](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(org, in, out);
     if (!user) return;

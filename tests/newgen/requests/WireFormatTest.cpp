@@ -5,6 +5,7 @@
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
+#include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 
@@ -36,6 +37,7 @@ class WireFormat : public EntryRequestFixture {
 
 TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
   const std::string lib = alice();
+  const std::string notes = docid("Alice/notes.txt");
   const WireCase cases[] = {
       {"create folder",
        [lib](EntryRequestFixture&) {
@@ -49,6 +51,12 @@ TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
          return sendBuilt(r, *r->sendRequestNativeSync());
        },
        "/dir", "list", {{"attr", true}, {"docid", lib}}, 15},
+      {"file metadata",
+       [notes](EntryRequestFixture&) {
+         auto r = PXDGetObjectInfoRequest::initWithGNS_withRequestFlag_withFileName(notes, "open", "notes.txt");
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/file", "metadata", {{"docid", notes}}, 15},
       {"path lookup, built only",
        [](EntryRequestFixture&) {
          auto r = PXDGetInfoByPathRequest::initWithNamePath("Alice/Documents");
