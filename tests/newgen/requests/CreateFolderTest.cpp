@@ -101,22 +101,10 @@ TEST_F(CreateFolder, ATimeOutAfterThreeSecondsIsToldByTheConnection) {
     performer_->calls.clear();
     store().setSIsAvailableNetwork(true);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    auto hold = vlsp().hold("/dir", "create");
     auto request = PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "Slow");
     auto built = request->sendRequestNativeSync();
     ASSERT_EQ(built->timeoutInterval(), 3);
-    PXDRequestOutcome outcome;
-    bool done = false;
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::nullopt, std::nullopt, [&](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
-          kit::Reachability::setDeviceNetwork(c.network);
-          request->checkDataException_withResponse_withError(d, r, e);
-          outcome = {d, r, e};
-          ns::DispatchQueue::main()->async([&] { done = true; });
-        });
-    ASSERT_TRUE(hold.waitUntilHeld(1));
-    ns::Clock::advance(3.5);
-    waitFor([&] { return done; });
+    PXDRequestOutcome outcome = timeOutThenCheck(request, *built, "/dir", "create", c.network);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code(), ns::NSURLErrorTimedOut);
     EXPECT_EQ(performer_->calls, std::vector<std::string>{c.notice});

@@ -16,6 +16,8 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "tests/common/errors/RecordingPerformer.h"
@@ -86,6 +88,28 @@ class EntryRequestFixture : public testing::Test {
     ns::RunLoop::main().drain();
     std::lock_guard lock(noticeMutex_);
     return storeNotices_;
+  }
+
+  // Runs the built request while the server holds the call, until its
+  // time-out has passed; the completion finds the device on `network` and
+  // runs the request's own check.
+  PXDRequestOutcome timeOutThenCheck(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
+                                     const std::string& resource, const std::string& method,
+                                     ns::NetworkKind network) {
+    auto hold = vlsp().hold(resource, method);
+    PXDRequestOutcome outcome;
+    bool done = false;
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        built, std::nullopt, std::nullopt, [&](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+          kit::Reachability::setDeviceNetwork(network);
+          request->checkDataException_withResponse_withError(d, r, e);
+          outcome = {d, r, e};
+          ns::DispatchQueue::main()->async([&] { done = true; });
+        });
+    EXPECT_TRUE(hold.waitUntilHeld(1));
+    ns::Clock::advance(built.timeoutInterval() + 0.5);
+    waitFor([&] { return done; });
+    return outcome;
   }
 
   std::shared_ptr<ViewRecordingPerformer> performer_ = std::make_shared<ViewRecordingPerformer>();

@@ -144,23 +144,11 @@ TEST_F(ObjectInfo, ATimeOutIsToldByTheConnectionExceptAfterAnUpload) {
     performer_->calls.clear();
     store().setSIsAvailableNetwork(true);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    auto hold = vlsp().hold("/file", "metadata");
     auto request = PXDGetObjectInfoRequest::initWithGNS_withRequestFlag_withFileName(docid("Alice/notes.txt"),
                                                                                      c.flag, "notes.txt");
     auto built = request->sendRequestNativeSync();
     built->setTimeoutInterval(7);
-    PXDRequestOutcome outcome;
-    bool done = false;
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::nullopt, std::nullopt, [&](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
-          kit::Reachability::setDeviceNetwork(c.network);
-          request->checkDataException_withResponse_withError(d, r, e);
-          outcome = {d, r, e};
-          ns::DispatchQueue::main()->async([&] { done = true; });
-        });
-    ASSERT_TRUE(hold.waitUntilHeld(1));
-    ns::Clock::advance(7.5);
-    waitFor([&] { return done; });
+    PXDRequestOutcome outcome = timeOutThenCheck(request, *built, "/file", "metadata", c.network);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code(), ns::NSURLErrorTimedOut);
     EXPECT_EQ(performer_->calls, c.seen);
