@@ -55,6 +55,15 @@ struct OrgEntry {
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
 
+// A message to a user: its kind ("type") and whether it was read.
+struct OrgMessage {
+  std::string id;
+  std::string userId;
+  int type = 0;
+  bool isRead = false;
+  std::int64_t stamp = 0;  // order of arrival, from 1
+};
+
 class Organisation {
  public:
   // The password of the seeded user "alice" unless the caller gives one. A
@@ -103,6 +112,13 @@ class Organisation {
   std::optional<OrgUser> userForToken(const std::string& tokenId) const;
   void signOut(const std::string& tokenId);
 
+  // Messages, in order of arrival; those after a stamp (0: all).
+  OrgMessage addMessage(const std::string& userId, int type, bool isRead);
+  std::vector<OrgMessage> messagesOf(const std::string& userId, std::int64_t afterStamp = 0) const;
+  // Every user holds every permission bit on every entry unless withheld.
+  void withholdPermission(const std::string& userId, const std::string& docid, int permBits);
+  bool holdsPermission(const std::string& userId, const std::string& docid, int permBits) const;
+
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
@@ -118,6 +134,8 @@ class Organisation {
   std::map<std::string, OrgLibrary> libraries_;
   std::map<std::string, OrgEntry> entries_;
   std::map<std::string, std::string> tokens_;  // token → user id
+  std::vector<OrgMessage> messages_;
+  std::map<std::pair<std::string, std::string>, int> withheld_;  // (user, docid) → bits
 };
 
 }  // namespace corvane::test

@@ -47,6 +47,12 @@ class TestCorvane {
   // service's "/entrydoc" "get" (the user's libraries). A missing entry is
   // 404 with 404006.
   void addEntryResources();
+  // The access-control service's permission, message and user calls, for
+  // signed-in sessions only: "/perm1" "getsharedocconfig" (every kind of
+  // share link allowed) and "check" ("result" 0 when the user holds the
+  // bits), "/message" "get" (the user's messages after "stamp"), "/user"
+  // "get" (the user's own record).
+  void addPermissionAndMessageResources();
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
 
