@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/Log.h"
+
 namespace {
 
 std::mutex& servicesMutex() {
@@ -24,4 +26,10 @@ std::shared_ptr<AppServices> AppServices::current() {
 void AppServices::registerServices(const std::shared_ptr<AppServices>& services) {
   std::lock_guard lock(servicesMutex());
   registered() = services;
+}
+
+void AppServices::newVersionPresentMainViewController() { ns::Log("the main interface is not available"); }
+
+void AppServices::newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool, bool) {
+  ns::Log("the sign-in screen is not available");
 }

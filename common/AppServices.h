@@ -22,6 +22,13 @@ class AppServices {
   // The split container of the signed-in interface (the delegate's "main",
   // an openSplitViewController); null before the main interface was shown.
   virtual std::shared_ptr<ui::ViewController> main() const { return nullptr; }
+  // The new generation's main interface becomes the window's root (a sign-in
+  // has set up the session). Until the shell offers it: a log line.
+  virtual void newVersionPresentMainViewController();
+  // The new generation's sign-in screen becomes the window's root (the first
+  // flag has no effect; the second animates). Until the shell offers it: a
+  // log line.
+  virtual void newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

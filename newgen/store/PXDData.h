@@ -38,6 +38,12 @@ namespace cd {
 class ManagedObject;
 }
 class PXDCoreDataOperator;
+class DocRelation;
+class DocDownload;
+class DocUpload;
+class DocPreview;
+class History;
+class DocRelation;
 
 // A property of the store: a getter of its name and the setter the system
 // names, read and written whole from any thread; the initial value follows.
@@ -419,6 +425,161 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   static std::int64_t getFileSize(const std::string& path);
   // The value of the key in the main bundle's information dictionary.
   static ns::Value getAppInfoWithKey(std::string_view key);
+
+  // ---- session start, sign-out, clearing and the configuration check
+  // Where a configuration check is sent: the session's own server, or a
+  // sign-in hand-over's, which the session takes over only once the check
+  // succeeded.
+  struct ServerAddress {
+    std::string ip;
+    std::int64_t korpPort = 0;
+    bool useHttps = false;
+  };
+  // The server's configuration, at most once per signed-in session: YES at
+  // once when this session has it; otherwise it is fetched, the switches,
+  // the kept answer and the server's record follow it, and YES comes; NO
+  // when the request failed (its checker has told the user) and nothing
+  // changed. The completion runs on the request queue.
+  void checkChaoGiBiaoGe(std::function<void(bool)> completion);
+  // The same check on a given server; the server record is that server's.
+  void checkChaoGiBiaoGeOnServer(const std::optional<ServerAddress>& server, std::function<void(bool)> completion);
+
+  // A successful sign-in becomes the session: the configuration check, the
+  // server and account records, the hand-over's server and ports, the
+  // previous user's data cleared when the user changed, the ids, the token
+  // refresh, the saved settings and the main screen. Returns at once. A
+  // hand-over's "ip", "korpport" and "vlspport" (all three) are used for the
+  // whole attempt and adopted only when the check succeeds. The completion
+  // (main queue) gets NO when the check failed and nothing changed, YES once
+  // the main screen is shown.
+  static void loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(
+      const ns::Dictionary& dic, bool useHttps, bool isCertifyLogin, std::function<void(bool)> completion = nullptr);
+
+  // The first step of every sign-out (main queue): the pad's players close,
+  // the part uploads are cancelled, the running upload keeps its progress,
+  // the preview download pauses and the tree is saved.
+  static void conformLogout();
+  // A disabled account or device, or a finished remote wipe ("erase"): the
+  // sign-in screen, every local table and the cache go, then the wipe is
+  // acknowledged (and the token revoked). Nothing while signed out.
+  static void invalidDeviceAndLogout(const std::optional<std::string>& kind);
+  // An expired session or a sign-in kind turned off: the sign-in screen, the
+  // cache and the tables go, the settings file a second later. Returns at
+  // once; the work runs on the main queue.
+  void handleWithIPDisabled();
+  // A server rule, the fixed-time sign-out or the gesture lock: the sign-in
+  // screen; the local data stays, the running transfers stop and are marked.
+  // Returns at once; the work runs on the main queue.
+  void handleWithLogoutWithoutClearCache();
+  // Its step that drops the album-backup records and stops the running
+  // download with status 7, keeping its resume state.
+  void accountInvalidAndLogout();
+
+  // The device storage of the signed-in user: downloads, recently opened,
+  // previews, thumbnails and the file cache go; the tree, the uploads and the
+  // settings stay. The tables go 0.5 s later. Main queue.
+  void clearCache();
+  // Everything of the user: also the uploads, the tree, the album-backup
+  // records, the view settings and the settings file. Main queue.
+  void clearAllInfo();
+  // One table (or setting) each, on the tree's main context.
+  void clearHistory();
+  void clearDocUpload();
+  void clearDocDownload();
+  void clearDocPreview();
+  void clearDocThumbnail();
+  void clearDocDetail();
+  void clearDocRelation();
+  void clearSearchDocDetail();
+  void clearRootFolderDetail();
+  void clearDocPhotoAutoUpload();
+  void clearDocRecycleViewMode();
+  void clearUpdatesSortMode();
+  // List entries are dictionaries with "docid" and "SaveID" (a file URL
+  // text). Deletes the saved files of cached entries no fresh entry names.
+  void clearDeletedFileCacheWithFileArray_cachedStruct(const ns::Array& fileArray, const ns::Array& cachedStruct);
+  // Gives each fresh entry the saved file of its cached twin.
+  void loadSaveIDWithFileArray_CachedStruct(ns::Array& fileArray, const ns::Array& cachedStruct);
+
+  // ---- cache paths and file opening
+  // The relative cache path of a file: the id's object ids, the cache type
+  // and the stored name ("A/B/downloadCache/report.docx"). Ids and names
+  // each stay one path component; long names are shortened keeping the
+  // extension.
+  static std::string creatFileCachePathFromFileName_docID_cacheType(std::string_view fileName, std::string_view docID,
+                                                                    std::string_view cacheType);
+  // The user's cache root (made when missing) joined with the relative
+  // path; always below that root. No existence test.
+  static std::string getAbsolutePathWithRelativePath(std::string_view relativePath);
+  // The file URL text of the relative path: handle type 1 for writing (its
+  // folder is made), any other for reading or deleting (the folders of
+  // earlier versions are searched when the user's cache has no file).
+  // Nothing for nothing.
+  static std::optional<std::string> getAbsolutePathWithRelativePath_pathHandleType(
+      const std::optional<std::string>& relativePath, std::int64_t pathHandleType);
+  // Documents/<name> when the documents folder exists; the name stays one
+  // component.
+  static std::optional<std::string> getFileFullPathWithFileName(std::string_view fileName);
+  ns::URL applicationDocumentsDirectory() const;
+  // The entry of the earlier layout's Documents/<parent ids>/struct.plist
+  // whose "docid" ends in the id's own object id; nothing when none.
+  static std::optional<ns::Dictionary> getFileInfoWithGNS(std::string_view gns);
+  // Removes the cached file (read resolution); errors are ignored.
+  static void deleteFileIfPathIsExist(const std::optional<std::string>& relativePath);
+  // Removes the file at the URL when it exists inside the application's
+  // home.
+  static void deleteUploadFileIfPathIsExist(const std::optional<ns::URL>& fileURL);
+  // Bytes of every file below the folder; 0 when empty or unreadable.
+  static std::uint64_t fileSizeForDir(const std::string& path);
+  // Makes or resets the entry's download record for opening (waiting, now)
+  // and saves the download records; blocks until done on the main context.
+  void creatOrUpdateDocDownload(const std::shared_ptr<DocRelation>& docRelation);
+  // Opening a document: resets the record (and its local copy) when asked
+  // or when the last attempt failed, tells the open screen ("commonOpen") or
+  // the open-with view ("thirdOpen") what it shows, and hands the download
+  // to the transfer control, which starts it at once.
+  void startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(
+      const std::shared_ptr<DocRelation>& docRelation, bool isUpdateDocDownload, std::string_view controlType);
+  // On the pad, while an opening's download runs, closes the open screen's
+  // current preview.
+  void removeOpenView(const ns::Value& unused = {});
+  // The entry of a download, upload or history row, made (not saved) when
+  // the row has none; nothing for any other object.
+  static std::shared_ptr<DocRelation> openFileGetDocRealtionFromObject(const std::shared_ptr<cd::ManagedObject>& object);
+
+  // ---- document relation helpers (records stay unsaved: the caller saves)
+  // Server time (microseconds since 1970) to whole seconds toward zero.
+  static ns::Date getDateFromNumberTime(const ns::Value& time);
+  // Now, as decimal microseconds since 1970.
+  static std::string getCurrentTime();
+  // The id of level index: "gns://" and the first index + 1 object ids.
+  static std::string getGNSFromDocid_index(std::string_view docid, std::size_t index);
+  static std::string getRootDocidFromDocid(std::string_view docid);
+  static std::string getBaseNameFromDocName(std::string_view name);
+  // The display root of the type name; the name takes no part.
+  static std::optional<std::string> getParentPathFromDocName_typeName(std::string_view name, std::string_view typeName);
+  static std::int32_t getIsTopDirFromDocName(std::string_view name);
+  static std::optional<std::string> getPathFromDocName_index_docType(const std::vector<std::string>& names,
+                                                                     std::size_t index, std::string_view docType);
+  static std::string removeFirstPathComponent(const std::string& path);
+  std::string uuid() const;
+  static std::shared_ptr<DocRelation> creatDocRelationFromHistory(const std::shared_ptr<History>& row);
+  static std::shared_ptr<DocRelation> creatDocRelationFromDocDownload(const std::shared_ptr<DocDownload>& row);
+  static std::shared_ptr<DocRelation> creatDocRelationFromDocUpload(const std::shared_ptr<DocUpload>& row);
+  static std::shared_ptr<DocRelation> creatDocRelationFromDocPreview(const std::shared_ptr<DocPreview>& row);
+  static std::shared_ptr<DocRelation> updateUploadDownloadRecentPreviewAndRelation(
+      const std::shared_ptr<DocRelation>& relation);
+  static void updateSpecialDocDataFromNewDic_withDocRelation(const std::optional<ns::Dictionary>& answer,
+                                                             const std::shared_ptr<DocRelation>& relation);
+  static std::shared_ptr<DocRelation> getNewDocRelationWhenDownloadFromDic_oldDocRelation(
+      const ns::Dictionary& entry, const std::shared_ptr<DocRelation>& relation);
+  static std::optional<std::string> getFileTypeFromName(std::string_view name);
+  static bool isFileSupport(std::string_view name);
+  // "http[s]://host:port/#/link/<id>" (the customer edition's form when
+  // flagged); a nil or empty id as it is.
+  static std::optional<std::string> getLinkFromLink_withDicPort_withHttps(const std::optional<std::string>& link,
+                                                                          const ns::Dictionary& hostInfo,
+                                                                          const ns::Dictionary& config);
 
  private:
   std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;

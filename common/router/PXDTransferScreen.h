@@ -1,0 +1,28 @@
+// What code below the transfer screens reads and empties on the transfer
+// screen singleton (the object ModuleRouter::PXDTransfer_SharedManager
+// answers), without naming its class: the screen implements this.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace ns {
+class Object;
+}
+namespace ui {
+class ViewController;
+}
+
+class PXDTransferScreen {
+ public:
+  virtual ~PXDTransferScreen() = default;
+
+  // The number of rows of the upload list (its uploadArr).
+  virtual std::size_t uploadArrCount() const = 0;
+  // The document open screen the browser keeps here (viewControllerIPhone);
+  // null when none.
+  virtual std::shared_ptr<ui::ViewController> viewControllerIPhone() const = 0;
+  // The download list's current downloader; null when none.
+  virtual std::shared_ptr<ns::Object> downloader() const = 0;
+  virtual void setDownloader(std::shared_ptr<ns::Object> downloader) = 0;
+};
