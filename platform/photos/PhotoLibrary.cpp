@@ -1,0 +1,389 @@
+#include "platform/photos/PhotoLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UUID.h"
+#include "platform/foundation/Value.h"
+#include "platform/uikit/Image.h"
+
+namespace ph {
+
+struct ChangeRequest::Step {
+  enum class Kind { ImageObject, ImageFile, VideoFile, Album, AddToAlbum, Delete } kind;
+  std::string identifier;
+  std::shared_ptr<ui::Image> image;
+  std::string path;
+  std::string title;
+  std::vector<std::string> identifiers;
+};
+
+struct PhotoLibrary::Index {
+  std::vector<Asset> assets;
+  std::vector<AssetCollection> albums;
+};
+
+namespace {
+
+constexpr const char* kIndexName = "Library.plist";
+
+std::mutex& authorizationMutex() {
+  static std::mutex m;
+  return m;
+}
+AuthorizationStatus& storedStatus() {
+  static AuthorizationStatus status = AuthorizationStatus::NotDetermined;
+  return status;
+}
+AuthorizationStatus& answerWhenAsked() {
+  static AuthorizationStatus status = AuthorizationStatus::Authorized;
+  return status;
+}
+
+// Settles a status not asked yet with the user's answer.
+AuthorizationStatus askIfNeeded() {
+  std::lock_guard lock(authorizationMutex());
+  if (storedStatus() == AuthorizationStatus::NotDetermined) storedStatus() = answerWhenAsked();
+  return storedStatus();
+}
+
+std::string newIdentifier(const char* kind) { return ns::UUID().UUIDString() + "/" + kind + "/001"; }
+
+ns::ErrorPtr failure(long code, const std::string& description) {
+  return ns::Error::withDescription(kErrorDomain, code, description);
+}
+
+std::string lowerExtension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+bool isPNG(const ns::Data& bytes) {
+  static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
+}
+
+ns::Dictionary assetRecord(const Asset& a) {
+  return ns::Dictionary{{"id", a.localIdentifier},
+                        {"type", static_cast<long long>(a.mediaType)},
+                        {"created", ns::Value(a.creationDate)},
+                        {"file", a.fileName},
+                        {"width", static_cast<long long>(a.pixelWidth)},
+                        {"height", static_cast<long long>(a.pixelHeight)}};
+}
+
+Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
+  Asset a;
+  a.localIdentifier = d.get("id").stringValue();
+  a.mediaType = static_cast<AssetMediaType>(d.get("type").integerValue());
+  if (d.get("created").isDate()) a.creationDate = d.get("created").date();
+  a.fileName = d.get("file").stringValue();
+  a.path = folder + "/" + a.fileName;
+  a.pixelWidth = static_cast<int>(d.get("width").integerValue());
+  a.pixelHeight = static_cast<int>(d.get("height").integerValue());
+  return a;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ changes
+
+std::string ChangeRequest::creationRequestForAssetFromImage(const std::shared_ptr<ui::Image>& image) {
+  auto step = std::make_shared<Step>(Step{Step::Kind::ImageObject, newIdentifier("L0"), image, {}, {}, {}});
+  steps_.push_back(step);
+  return step->identifier;
+}
+
+std::string ChangeRequest::creationRequestForAssetFromImageAtFileURL(const std::string& path) {
+  auto step = std::make_shared<Step>(Step{Step::Kind::ImageFile, newIdentifier("L0"), nullptr, path, {}, {}});
+  steps_.push_back(step);
+  return step->identifier;
+}
+
+std::string ChangeRequest::creationRequestForAssetFromVideoAtFileURL(const std::string& path) {
+  auto step = std::make_shared<Step>(Step{Step::Kind::VideoFile, newIdentifier("L0"), nullptr, path, {}, {}});
+  steps_.push_back(step);
+  return step->identifier;
+}
+
+std::string ChangeRequest::creationRequestForAssetCollectionWithTitle(const std::string& title) {
+  auto step = std::make_shared<Step>(Step{Step::Kind::Album, newIdentifier("L1"), nullptr, {}, title, {}});
+  steps_.push_back(step);
+  return step->identifier;
+}
+
+void ChangeRequest::addAssets_toAssetCollection(const std::vector<std::string>& assetIdentifiers,
+                                                const std::string& collectionIdentifier) {
+  steps_.push_back(std::make_shared<Step>(
+      Step{Step::Kind::AddToAlbum, collectionIdentifier, nullptr, {}, {}, assetIdentifiers}));
+}
+
+void ChangeRequest::deleteAssets(const std::vector<std::string>& assetIdentifiers) {
+  steps_.push_back(std::make_shared<Step>(Step{Step::Kind::Delete, {}, nullptr, {}, {}, assetIdentifiers}));
+}
+
+// ------------------------------------------------------------------ library
+
+PhotoLibrary::PhotoLibrary() : queue_(ns::DispatchQueue::serial("photos.library")) {}
+PhotoLibrary::~PhotoLibrary() = default;
+
+std::shared_ptr<PhotoLibrary> PhotoLibrary::sharedPhotoLibrary() {
+  static const std::shared_ptr<PhotoLibrary> library = std::make_shared<PhotoLibrary>();
+  return library;
+}
+
+AuthorizationStatus PhotoLibrary::authorizationStatus() {
+  std::lock_guard lock(authorizationMutex());
+  return storedStatus();
+}
+
+void PhotoLibrary::setAuthorizationStatus(AuthorizationStatus status) {
+  std::lock_guard lock(authorizationMutex());
+  storedStatus() = status;
+}
+
+void PhotoLibrary::setAnswerWhenAsked(AuthorizationStatus status) {
+  std::lock_guard lock(authorizationMutex());
+  answerWhenAsked() = status;
+}
+
+void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> handler) {
+  sharedPhotoLibrary()->queue_->async([handler = std::move(handler)] {
+    AuthorizationStatus status = askIfNeeded();
+    if (handler) handler(status);
+  });
+}
+
+std::string PhotoLibrary::libraryFolder() { return ns::Sandbox::home() + "/Media/PhotoLibrary"; }
+
+PhotoLibrary::Index PhotoLibrary::readIndex() const {
+  Index index;
+  const std::string folder = libraryFolder();
+  auto file = ns::dictionaryWithContentsOfFile(folder + "/" + kIndexName);
+  if (!file) return index;
+  for (const ns::Value& v : file->get("assets").array())
+    if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));
+  for (const ns::Value& v : file->get("albums").array()) {
+    if (!v.isDictionary()) continue;
+    AssetCollection album;
+    album.localIdentifier = v.dictionary().get("id").stringValue();
+    album.localizedTitle = v.dictionary().get("title").stringValue();
+    for (const ns::Value& id : v.dictionary().get("assets").array()) album.assetIdentifiers.push_back(id.stringValue());
+    index.albums.push_back(std::move(album));
+  }
+  return index;
+}
+
+bool PhotoLibrary::writeIndex(const Index& index) const {
+  ns::Array assets, albums;
+  for (const Asset& a : index.assets) assets.push_back(ns::Value(assetRecord(a)));
+  for (const AssetCollection& c : index.albums) {
+    ns::Array ids;
+    for (const std::string& id : c.assetIdentifiers) ids.push_back(ns::Value(id));
+    albums.push_back(ns::Value(ns::Dictionary{{"id", c.localIdentifier}, {"title", c.localizedTitle}, {"assets", ids}}));
+  }
+  return ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"assets", assets}, {"albums", albums}}),
+                                    libraryFolder() + "/" + kIndexName);
+}
+
+ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
+  std::lock_guard lock(mutex_);
+  auto files = ns::FileManager::defaultManager();
+  const std::string folder = libraryFolder();
+  if (!files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(folder, true))
+    return failure(error::writeFailed, "the photo library folder cannot be made");
+
+  Index index = readIndex();
+  std::vector<std::string> written;  // removed again when the change fails
+  std::vector<std::string> dropped;  // removed once the index no longer names them
+  auto undo = [&](ns::ErrorPtr e) {
+    for (const std::string& path : written) files->removeItemAtPath_error(path);
+    return e;
+  };
+  auto addAsset = [&](const std::string& id, AssetMediaType type, const ns::Data& bytes, const std::string& ext,
+                      int width, int height) -> ns::ErrorPtr {
+    Asset a;
+    a.localIdentifier = id;
+    a.mediaType = type;
+    a.creationDate = ns::Date::date();
+    a.fileName = ns::UUID().UUIDString() + "." + ext;
+    a.path = folder + "/" + a.fileName;
+    a.pixelWidth = width;
+    a.pixelHeight = height;
+    if (!files->createFileAtPath_contents_attributes(a.path, bytes))
+      return failure(error::writeFailed, "the asset could not be written");
+    written.push_back(a.path);
+    index.assets.push_back(std::move(a));
+    return nullptr;
+  };
+  auto album = [&](const std::string& id) -> AssetCollection* {
+    for (AssetCollection& c : index.albums)
+      if (c.localIdentifier == id) return &c;
+    return nullptr;
+  };
+  auto hasAsset = [&](const std::string& id) {
+    return std::any_of(index.assets.begin(), index.assets.end(),
+                       [&](const Asset& a) { return a.localIdentifier == id; });
+  };
+
+  for (const auto& step : request.steps()) {
+    using Kind = ChangeRequest::Step::Kind;
+    ns::ErrorPtr e;
+    switch (step->kind) {
+      case Kind::ImageObject: {
+        if (!step->image) return undo(failure(error::unsupportedFormat, "no picture"));
+        const bool png = step->image->hasAlpha();
+        ns::Data bytes = png ? step->image->PNGRepresentation() : step->image->JPEGRepresentation(0.9);
+        if (bytes.empty()) return undo(failure(error::unsupportedFormat, "the picture cannot be encoded"));
+        e = addAsset(step->identifier, AssetMediaType::Image, bytes, png ? "png" : "jpg", step->image->pixelWidth(),
+                     step->image->pixelHeight());
+        break;
+      }
+      case Kind::ImageFile: {
+        auto bytes = files->contentsAtPath(step->path);
+        if (!bytes) return undo(failure(error::resourceMissing, "the picture file is missing"));
+        auto image = ui::Image::imageWithData(*bytes);
+        if (!image) return undo(failure(error::unsupportedFormat, "the file is not a picture the library keeps"));
+        e = addAsset(step->identifier, AssetMediaType::Image, *bytes, isPNG(*bytes) ? "png" : "jpg",
+                     image->pixelWidth(), image->pixelHeight());
+        break;
+      }
+      case Kind::VideoFile: {
+        bool isFolder = false;
+        if (!files->fileExistsAtPath_isDirectory(step->path, &isFolder) || isFolder)
+          return undo(failure(error::resourceMissing, "the video file is missing"));
+        if (!VideoAtPathIsCompatibleWithSavedPhotosAlbum(step->path))
+          return undo(failure(error::unsupportedFormat, "the file is not a video the library keeps"));
+        auto bytes = files->contentsAtPath(step->path);
+        if (!bytes) return undo(failure(error::resourceMissing, "the video file cannot be read"));
+        e = addAsset(step->identifier, AssetMediaType::Video, *bytes, lowerExtension(step->path), 0, 0);
+        break;
+      }
+      case Kind::Album:
+        index.albums.push_back(AssetCollection{step->identifier, step->title, {}});
+        break;
+      case Kind::AddToAlbum: {
+        AssetCollection* c = album(step->identifier);
+        if (!c) return undo(failure(error::unknownIdentifier, "no such album"));
+        for (const std::string& id : step->identifiers) {
+          if (!hasAsset(id)) return undo(failure(error::unknownIdentifier, "no such asset"));
+          if (std::find(c->assetIdentifiers.begin(), c->assetIdentifiers.end(), id) == c->assetIdentifiers.end())
+            c->assetIdentifiers.push_back(id);
+        }
+        break;
+      }
+      case Kind::Delete:
+        for (const std::string& id : step->identifiers) {
+          auto it = std::find_if(index.assets.begin(), index.assets.end(),
+                                 [&](const Asset& a) { return a.localIdentifier == id; });
+          if (it == index.assets.end()) return undo(failure(error::unknownIdentifier, "no such asset"));
+          dropped.push_back(it->path);
+          index.assets.erase(it);
+          for (AssetCollection& c : index.albums) std::erase(c.assetIdentifiers, id);
+        }
+        break;
+    }
+    if (e) return undo(e);
+  }
+  if (!writeIndex(index)) return undo(failure(error::writeFailed, "the photo library index cannot be written"));
+  for (const std::string& path : dropped) files->removeItemAtPath_error(path);
+  return nullptr;
+}
+
+void PhotoLibrary::performChanges_completionHandler(ChangeBlock changes, ChangeCompletion completion) {
+  auto self = sharedPhotoLibrary();
+  queue_->async([self, changes = std::move(changes), completion = std::move(completion)] {
+    ns::ErrorPtr e;
+    AuthorizationStatus status = askIfNeeded();
+    if (status != AuthorizationStatus::Authorized && status != AuthorizationStatus::Limited) {
+      e = failure(error::accessDenied, "the user has not allowed access to the photo library");
+    } else {
+      ChangeRequest request;
+      if (changes) changes(request);
+      e = self->apply(request);
+    }
+    if (completion) completion(!e, e);
+  });
+}
+
+bool PhotoLibrary::performChangesAndWait_error(ChangeBlock changes, ns::ErrorPtr* error) {
+  auto done = std::make_shared<ns::Semaphore>(0);
+  auto result = std::make_shared<ns::ErrorPtr>();
+  performChanges_completionHandler(std::move(changes), [done, result](bool, ns::ErrorPtr e) {
+    *result = std::move(e);
+    done->signal();
+  });
+  done->wait();
+  if (error) *error = *result;
+  return !*result;
+}
+
+std::vector<Asset> PhotoLibrary::fetchAllAssets() const {
+  std::lock_guard lock(mutex_);
+  std::vector<Asset> assets = readIndex().assets;
+  std::stable_sort(assets.begin(), assets.end(), [](const Asset& a, const Asset& b) {
+    return a.creationDate.timeIntervalSince1970() < b.creationDate.timeIntervalSince1970();
+  });
+  return assets;
+}
+
+std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) const {
+  std::vector<Asset> assets = fetchAllAssets();
+  std::erase_if(assets, [type](const Asset& a) { return a.mediaType != type; });
+  return assets;
+}
+
+std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& identifier) const {
+  for (const Asset& a : fetchAllAssets())
+    if (a.localIdentifier == identifier) return a;
+  return std::nullopt;
+}
+
+std::vector<AssetCollection> PhotoLibrary::fetchAssetCollections() const {
+  std::lock_guard lock(mutex_);
+  return readIndex().albums;
+}
+
+std::vector<Asset> PhotoLibrary::fetchAssetsInAssetCollection(const std::string& collectionIdentifier) const {
+  std::vector<Asset> found;
+  for (const AssetCollection& c : fetchAssetCollections()) {
+    if (c.localIdentifier != collectionIdentifier) continue;
+    for (const std::string& id : c.assetIdentifiers)
+      if (auto a = assetWithLocalIdentifier(id)) found.push_back(*a);
+  }
+  return found;
+}
+
+// ------------------------------------------------------------------ one-call saves
+
+void ImageWriteToSavedPhotosAlbum(const std::shared_ptr<ui::Image>& image,
+                                  std::function<void(ns::ErrorPtr)> completion) {
+  PhotoLibrary::sharedPhotoLibrary()->performChanges_completionHandler(
+      [image](ChangeRequest& r) { r.creationRequestForAssetFromImage(image); },
+      [completion = std::move(completion)](bool, ns::ErrorPtr e) {
+        if (completion) completion(std::move(e));
+      });
+}
+
+void SaveVideoAtPathToSavedPhotosAlbum(const std::string& path, std::function<void(ns::ErrorPtr)> completion) {
+  PhotoLibrary::sharedPhotoLibrary()->performChanges_completionHandler(
+      [path](ChangeRequest& r) { r.creationRequestForAssetFromVideoAtFileURL(path); },
+      [completion = std::move(completion)](bool, ns::ErrorPtr e) {
+        if (completion) completion(std::move(e));
+      });
+}
+
+bool VideoAtPathIsCompatibleWithSavedPhotosAlbum(const std::string& path) {
+  static const char* const kKinds[] = {"mp4", "mov", "m4v", "3gp"};
+  const std::string ext = lowerExtension(path);
+  return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return ext == k; });
+}
+
+}  // namespace ph

@@ -1,0 +1,192 @@
+// The photo library keeps what a change block asks for, all or nothing, with
+// identifiers, media types and creation dates, and refuses what it cannot
+// keep or may not touch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Image.h"
+
+namespace {
+
+using ph::AssetMediaType;
+using ph::AuthorizationStatus;
+using ph::PhotoLibrary;
+
+ui::ImagePtr redSquare(int side = 4) { return ui::Image::imageWithColor(ui::Color(1, 0, 0, 1), {double(side), double(side)}); }
+
+std::string writeFile(const std::string& name, const ns::Data& bytes) {
+  const std::string path = ns::Sandbox::temporaryDirectory() + "/" + name;
+  ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
+      ns::Sandbox::temporaryDirectory(), true);
+  EXPECT_TRUE(ns::FileManager::defaultManager()->createFileAtPath_contents_attributes(path, bytes));
+  return path;
+}
+std::string writeText(const std::string& name, const std::string& text) {
+  return writeFile(name, ns::Data(text.begin(), text.end()));
+}
+
+// Files in the library folder besides its index.
+std::size_t assetFilesOnDisk() {
+  std::size_t n = 0;
+  if (!std::filesystem::exists(PhotoLibrary::libraryFolder())) return 0;
+  for (const auto& e : std::filesystem::directory_iterator(PhotoLibrary::libraryFolder()))
+    if (e.path().filename() != "Library.plist") ++n;
+  return n;
+}
+
+class PhotoLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::Authorized); }
+  std::shared_ptr<PhotoLibrary> library = PhotoLibrary::sharedPhotoLibrary();
+};
+
+TEST_F(PhotoLibraryTest, SavedPictureAndVideoAreAssetsWithTheirKindsAndDates) {
+  const ns::Date before = ns::Date::date();
+  std::string pictureId;
+  ns::ErrorPtr error;
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { pictureId = r.creationRequestForAssetFromImage(redSquare(6)); }, &error))
+      << error->localizedDescription();
+
+  ns::Clock::advance(30);
+  const std::string video = writeText("clip.MP4", "not decoded, only kept");
+  std::string videoId;
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { videoId = r.creationRequestForAssetFromVideoAtFileURL(video); }, &error));
+
+  auto all = library->fetchAllAssets();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].localIdentifier, pictureId);
+  EXPECT_EQ(all[1].localIdentifier, videoId);
+  EXPECT_NE(pictureId, videoId);
+  EXPECT_EQ(all[0].mediaType, AssetMediaType::Image);
+  EXPECT_EQ(all[1].mediaType, AssetMediaType::Video);
+  EXPECT_DOUBLE_EQ(all[0].creationDate.timeIntervalSince1970(), before.timeIntervalSince1970());
+  EXPECT_DOUBLE_EQ(all[1].creationDate.timeIntervalSince1970(), before.timeIntervalSince1970() + 30);
+  EXPECT_EQ(all[0].pixelWidth, 6);
+
+  // The picture reads back as the picture saved; the video's bytes are kept.
+  auto back = ui::Image::imageWithContentsOfFile(all[0].path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixelWidth(), 6);
+  EXPECT_GT(back->colorAtPixel(3, 3).red(), 0.9);
+  EXPECT_EQ(ns::FileManager::defaultManager()->contentsAtPath(all[1].path),
+            ns::FileManager::defaultManager()->contentsAtPath(video));
+
+  EXPECT_EQ(library->fetchAssetsWithMediaType(AssetMediaType::Video).size(), 1u);
+  EXPECT_EQ(library->assetWithLocalIdentifier(pictureId)->mediaType, AssetMediaType::Image);
+}
+
+TEST_F(PhotoLibraryTest, RefusedChangesLeaveTheLibraryAsItWas) {
+  const std::string notAPicture = writeText("fake.jpg", "plain text");
+  const std::string document = writeText("notes.txt", "a text");
+  const std::string picture = writeFile("ok.png", redSquare()->PNGRepresentation());
+  struct Case {
+    const char* name;
+    AuthorizationStatus status;
+    std::function<void(ph::ChangeRequest&)> changes;
+    long code;
+  } cases[] = {
+      {"a file that is no picture", AuthorizationStatus::Authorized,
+       [&](ph::ChangeRequest& r) { r.creationRequestForAssetFromImageAtFileURL(notAPicture); },
+       ph::error::unsupportedFormat},
+      {"no picture at all", AuthorizationStatus::Authorized,
+       [](ph::ChangeRequest& r) { r.creationRequestForAssetFromImage(nullptr); }, ph::error::unsupportedFormat},
+      {"a video of a kind the library does not keep", AuthorizationStatus::Authorized,
+       [&](ph::ChangeRequest& r) { r.creationRequestForAssetFromVideoAtFileURL(document); },
+       ph::error::unsupportedFormat},
+      {"a missing video", AuthorizationStatus::Authorized,
+       [](ph::ChangeRequest& r) { r.creationRequestForAssetFromVideoAtFileURL("/nonexistent/clip.mov"); },
+       ph::error::resourceMissing},
+      {"a good picture, then a bad one: neither", AuthorizationStatus::Authorized,
+       [&](ph::ChangeRequest& r) {
+         r.creationRequestForAssetFromImageAtFileURL(picture);
+         r.creationRequestForAssetFromImageAtFileURL(notAPicture);
+       },
+       ph::error::unsupportedFormat},
+      {"an album with an unknown asset", AuthorizationStatus::Authorized,
+       [](ph::ChangeRequest& r) {
+         r.addAssets_toAssetCollection({"nobody"}, r.creationRequestForAssetCollectionWithTitle("Trip"));
+       },
+       ph::error::unknownIdentifier},
+      {"access denied", AuthorizationStatus::Denied,
+       [&](ph::ChangeRequest& r) { r.creationRequestForAssetFromImageAtFileURL(picture); }, ph::error::accessDenied},
+      {"access restricted", AuthorizationStatus::Restricted,
+       [&](ph::ChangeRequest& r) { r.creationRequestForAssetFromImageAtFileURL(picture); }, ph::error::accessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhotoLibrary::setAuthorizationStatus(c.status);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(library->performChangesAndWait_error(c.changes, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), ph::kErrorDomain);
+    EXPECT_EQ(error->code(), c.code);
+    EXPECT_TRUE(library->fetchAllAssets().empty());
+    EXPECT_TRUE(library->fetchAssetCollections().empty());
+    EXPECT_EQ(assetFilesOnDisk(), 0u);
+  }
+}
+
+TEST_F(PhotoLibraryTest, AlbumsHoldAssetsAndLoseDeletedOnes) {
+  const std::string picture = writeFile("one.png", redSquare()->PNGRepresentation());
+  std::string albumId, first, second;
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        first = r.creationRequestForAssetFromImageAtFileURL(picture);
+        second = r.creationRequestForAssetFromImage(redSquare());
+        albumId = r.creationRequestForAssetCollectionWithTitle("Saved from Corvane");
+        r.addAssets_toAssetCollection({second, first, second}, albumId);
+      },
+      nullptr));
+  auto albums = library->fetchAssetCollections();
+  ASSERT_EQ(albums.size(), 1u);
+  EXPECT_EQ(albums[0].localizedTitle, "Saved from Corvane");
+  EXPECT_EQ(albums[0].assetIdentifiers, (std::vector<std::string>{second, first}));
+  EXPECT_EQ(assetFilesOnDisk(), 2u);
+
+  ASSERT_TRUE(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.deleteAssets({second}); }, nullptr));
+  auto inAlbum = library->fetchAssetsInAssetCollection(albumId);
+  ASSERT_EQ(inAlbum.size(), 1u);
+  EXPECT_EQ(inAlbum[0].localIdentifier, first);
+  EXPECT_EQ(assetFilesOnDisk(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, TheFirstChangeAsksTheUserAndKeepsTheAnswer) {
+  struct Case {
+    AuthorizationStatus answer;
+    bool saved;
+  } cases[] = {{AuthorizationStatus::Denied, false}, {AuthorizationStatus::Authorized, true},
+               {AuthorizationStatus::Limited, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::NotDetermined);
+    PhotoLibrary::setAnswerWhenAsked(c.answer);
+    std::optional<ns::ErrorPtr> outcome;
+    ph::ImageWriteToSavedPhotosAlbum(redSquare(), [&](ns::ErrorPtr e) { outcome = e; });
+    ns::RunLoop::main().runUntil([&] { return outcome.has_value(); });
+    EXPECT_EQ(!*outcome, c.saved);
+    EXPECT_EQ(PhotoLibrary::authorizationStatus(), c.answer);
+
+    // Asked once: a later answer of the user's no longer applies.
+    PhotoLibrary::setAnswerWhenAsked(AuthorizationStatus::Restricted);
+    std::optional<AuthorizationStatus> again;
+    PhotoLibrary::requestAuthorization([&](AuthorizationStatus s) { again = s; });
+    ns::RunLoop::main().runUntil([&] { return again.has_value(); });
+    EXPECT_EQ(*again, c.answer);
+  }
+  EXPECT_EQ(library->fetchAssetsWithMediaType(AssetMediaType::Image).size(), 2u);
+}
+
+TEST_F(PhotoLibraryTest, OnlyVideoKindsAreCompatible) {
+  for (const char* ok : {"a.mp4", "b.MOV", "c.m4v", "d.3gp"}) EXPECT_TRUE(ph::VideoAtPathIsCompatibleWithSavedPhotosAlbum(ok)) << ok;
+  for (const char* no : {"a.txt", "b", "c.mp4.exe", "d.jpg"}) EXPECT_FALSE(ph::VideoAtPathIsCompatibleWithSavedPhotosAlbum(no)) << no;
+}
+
+}  // namespace
