@@ -30,6 +30,8 @@ class OperationQueue;
 class Semaphore;
 }  // namespace ns
 namespace ui {
+class Button;
+class Color;
 class Image;
 class View;
 class ViewController;
@@ -580,6 +582,60 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   static std::optional<std::string> getLinkFromLink_withDicPort_withHttps(const std::optional<std::string>& link,
                                                                           const ns::Dictionary& hostInfo,
                                                                           const ns::Dictionary& config);
+
+  // ---- server switches, share-link authority, messages and saving to the device
+  // The custom-watermark switch: YES at once when this run has stored the
+  // server's answer; otherwise the configuration is asked, the switch
+  // stored and saved, and YES comes on the request queue; NO when the query
+  // failed (nothing is stored, so the next call asks again).
+  void getisEnableWaterMark(std::function<void(bool)> completion);
+  // The four share-link switches from the server; returns at once. A failed
+  // query allows every kind, an empty or unreadable answer changes nothing,
+  // a key the answer lacks reads NO.
+  void checkShareLinkAuthority();
+  // Counts the unread messages of the counted kinds (below 5, and 28) into
+  // msgNotReadNumber and shows it; requestIsFinishForMyView becomes YES
+  // whatever the outcome. Returns at once.
+  void checkMessageNumberNotRead();
+  // On the main queue: the count on item 3 of the main tab bar that holds
+  // the transfer screen, the settings table reloaded while signed in, and
+  // the application's icon badge.
+  void setRedNumberForNotReadMsg();
+  // The user's information into userMessage, its "name" and "account" into
+  // sPName and sPAccount (then saved). Returns at once; a failure is
+  // reported by the request's own check and the stored information stays.
+  void getAndSaveUserMessage();
+  // The top screen of the main tab bar's selected tab (main thread).
+  std::shared_ptr<ui::ViewController> getTopViewController();
+  // The shared utility's navigation-bar button under the store's name
+  // (defined in newgen/store/PXDData+Presentation.h).
+  template <class T, class Method>
+  static std::shared_ptr<ui::Button> creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      const std::optional<std::string>& title, const std::shared_ptr<ui::Image>& image, bool isLeft,
+      const std::shared_ptr<T>& target, Method action, std::int64_t index, std::string selector = {});
+  // The shared utility's 1-point-wide strip of the colour.
+  static std::shared_ptr<ui::Image> GetImageWithColor_andHeight(ui::Color color, double height);
+
+  // Saving a picture of the tree into the photo album. Returns at once:
+  // offline, a finished cached copy is written, else the user is told;
+  // online, the download permission and the metadata are asked first, then
+  // the cached copy is written when current, otherwise a download made for
+  // saving is queued ahead of the running one.
+  static void saveImageByLoad(const std::shared_ptr<DocRelation>& relation);
+  // Makes or reuses the entry's download record, resets it to waiting
+  // (dropping a cached copy that is no longer current) and starts or queues
+  // it. Button index 0 or 1 is the cellular prompt's answer for "download"
+  // and "mutilDownload" when the flag asks to record it.
+  static void loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle_handleType(
+      const std::shared_ptr<DocRelation>& relation, std::int64_t buttonIndex, const ns::Dictionary& updateDic,
+      bool isSetWifiPromptAppearedFlag, bool isLoadSingle, const std::string& handleType);
+  // Writes the cached picture into the album (a finished download not made
+  // for saving is left alone when isNeedLoad): more than 100 MiB must be
+  // free. The outcome is told 0.4 s later on the main queue.
+  static void saveImageForAlbum_isNeedLoad(const std::shared_ptr<DocRelation>& relation, bool isNeedLoad);
+  // The album write's completion target: the same outcome notices.
+  void image_didFinishSavingWithError_contextInfo(const std::shared_ptr<ui::Image>& image, const ns::ErrorPtr& error,
+                                                  void* contextInfo);
 
  private:
   std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;
