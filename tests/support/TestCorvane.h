@@ -53,6 +53,12 @@ class TestCorvane {
   // bits), "/message" "get" (the user's messages after "stamp"), "/user"
   // "get" (the user's own record).
   void addPermissionAndMessageResources();
+  // The online-play calls, for signed-in sessions only: the file service's
+  // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
+  // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
+  // (the streaming service's "port" and "https_port"). A missing file is
+  // 404 with 404006.
+  void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
 
