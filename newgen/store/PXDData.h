@@ -266,7 +266,8 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   PXD_PROPERTY(bool, isConvertting, setIsConvertting)
   PXD_PROPERTY(ns::Array, convertThumnailArr, setConvertThumnailArr)
   PXD_PROPERTY(bool, isConverttingThumnail, setIsConverttingThumnail)
-  PXD_PROPERTY(ns::Array, previewArray, setPreviewArray)
+  // The pictures the picture viewer pages through.
+  PXD_PROPERTY(Records, previewArray, setPreviewArray)
 
   // ---- shared screen objects and screen flags
   // The package's "fileTypeImg": file extension to icon name (nothing when
@@ -577,11 +578,35 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
       const ns::Dictionary& entry, const std::shared_ptr<DocRelation>& relation);
   static std::optional<std::string> getFileTypeFromName(std::string_view name);
   static bool isFileSupport(std::string_view name);
+  // The entry's metadata answer, waited for (7 seconds); nothing on any
+  // failure (the user is told, except for the flag "InsertNewFile").
+  static std::optional<ns::Dictionary> getObjectMetadataMessage_WithRequestFlag_withFileName(
+      const std::string& docid, const std::optional<std::string>& requestFlag,
+      const std::optional<std::string>& fileName);
+  // Refills previewArray with the pictures of the list, by the kind of its
+  // first record (relations, downloads or uploads), or of lists of
+  // downloads joined in order.
+  void getSpecialFilesFromArray(const Records& items);
+  void getSpecialFilesFromArray(const std::vector<Records>& groups);
   // "http[s]://host:port/#/link/<id>" (the customer edition's form when
   // flagged); a nil or empty id as it is.
   static std::optional<std::string> getLinkFromLink_withDicPort_withHttps(const std::optional<std::string>& link,
                                                                           const ns::Dictionary& hostInfo,
                                                                           const ns::Dictionary& config);
+  // A hit reached without browsing made a member of the tree (the library
+  // roots listed once, waited for up to 7 seconds, when its library is
+  // unknown); a folder hit's own node or the node that holds a file hit.
+  std::shared_ptr<DocRelation> updateSearchParentDocRelation_withInternalPath(const ns::Dictionary& hit,
+                                                                              const std::string& internalPath);
+  // 1 personal, 2 group, 3 custom, 4 shared, 5 archive; 0 unknown (after
+  // listing the library roots).
+  std::int64_t getRootFolderTypeFromDocID(const std::string& docid);
+  // Finds the node's entry by its stored name path on the server, then as
+  // above; the completion (parent, type) runs on the calling thread, at
+  // most once and only on success.
+  static void updateParentDocRelation_Completion(
+      const std::shared_ptr<DocRelation>& relation,
+      const std::function<void(std::shared_ptr<DocRelation>, std::int64_t)>& completion);
 
   // ---- server switches, share-link authority, messages and saving to the device
   // The custom-watermark switch: YES at once when this run has stored the
