@@ -7,11 +7,18 @@ kit::ClassTokenPtr PXDGetServerConfigRequest::classToken() {
   return token;
 }
 
+void PXDGetServerConfigRequest::setServer(std::string ip, std::int64_t korpPort, bool useHttps) {
+  server_ = Server{std::move(ip), korpPort, useHttps};
+}
+
 ns::Array PXDGetServerConfigRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   ns::Dictionary params{{"method", "getconfig"}};
-  std::string url = requestStringWithRequestMethod_port_params_isNew(
-      openapiVersion() + "/auth1", static_cast<std::int64_t>(manager->sPortKORP()), params, true);
+  const std::string path = openapiVersion() + "/auth1";
+  std::string url = server_ ? requestStringWithRequestMethod_port_params_ip_useHttps_isNew(
+                                  path, server_->korpPort, params, server_->ip, server_->useHttps, true)
+                            : requestStringWithRequestMethod_port_params_isNew(
+                                  path, static_cast<std::int64_t>(manager->sPortKORP()), params, true);
   manager->addRequest(shared_from_this());
   return ns::Array{ns::Value(url)};
 }

@@ -1,0 +1,87 @@
+// The server's configuration, once per signed-in session, and the switches
+// the store copies from it.
+#include "common/model/UniversalMessageEntities.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+// The once-per-session mark in requestTypeDic.
+constexpr const char* kConfigMark = "dirozorododu";
+// From this server version on, links speak the newer protocol.
+constexpr const char* kNewOpenProtocolVersion = "5.0.13-20170518-5877";
+
+bool isOne(const ns::Value& value) { return value.isNumber() && value.integerValue() == 1; }
+
+// The answer becomes the server record's when it differs from what the
+// record holds; saved only then.
+void keepInServerRecord(const std::optional<std::string>& ip, const ns::Dictionary& answer) {
+  if (!ip) return;
+  auto records = PXDData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
+      "FETCH_SERVERMESSAGE_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *ip}});
+  if (records.empty()) return;
+  auto server = std::dynamic_pointer_cast<ServerMessage>(records.front());
+  if (!server || server->serverConfig() == ns::Value(answer)) return;
+  auto context = PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext();
+  context->performBlockAndWait([&] {
+    server->setServerConfig(ns::Value(answer));
+    ns::ErrorPtr error;
+    if (!context->save(&error)) ns::Log("the server store could not keep the configuration");
+  });
+}
+
+}  // namespace
+
+void PXDData::checkChaoGiBiaoGe(std::function<void(bool)> completion) {
+  checkChaoGiBiaoGeOnServer(std::nullopt, std::move(completion));
+}
+
+void PXDData::checkChaoGiBiaoGeOnServer(const std::optional<ServerAddress>& server,
+                                        std::function<void(bool)> completion) {
+  if (requestTypeDic().get(kConfigMark).boolValue()) {
+    if (completion) completion(true);
+    return;
+  }
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  if (server) request->setServer(server->ip, server->korpPort, server->useHttps);
+  auto built = request->sendRequestNativeSync();
+  if (!built) {
+    if (completion) completion(false);
+    return;
+  }
+  const std::optional<std::string> recordIP = server ? std::optional<std::string>(server->ip) : sIpAddress();
+  auto self = sharedInstance();
+  request->useDefineDataTaskWithRequest_isCheck_handleType_preventViewType_completionHandler(
+      *built, true, std::nullopt, std::nullopt,
+      [self, recordIP, completion = std::move(completion)](bool success, std::optional<ns::Value> json,
+                                                           std::optional<ns::Data>, ns::URLResponsePtr,
+                                                           ns::ErrorPtr) {
+        if (!success) {
+          if (completion) completion(false);
+          return;
+        }
+        self->setSIsAvailableNetwork(true);
+        std::optional<ns::Dictionary> answer;
+        if (json && json->isDictionary()) answer = json->dictionary();
+        if (answer) {
+          self->setServerConfigDic(*answer);
+          ns::DispatchQueue::main()->async([recordIP, answer] { keepInServerRecord(recordIP, *answer); });
+        }
+        const ns::Dictionary config = answer.value_or(ns::Dictionary{});
+        const ns::Value& extapp = config.get("extapp");
+        self->setEnable_dirozorododuFlag(extapp.isDictionary() && isOne(extapp.dictionary().get("enable_dirozorododu")));
+        if (const ns::Value* secret = config.find("enable_secret_mode")) self->setIsSecretMode(isOne(*secret));
+        if (const ns::Value* comment = config.find("enable_doc_comment")) self->setEnable_comment(isOne(*comment));
+        const std::optional<std::string> version = formattServerVersion(answer);
+        self->setServerVersion(version);
+        self->setIsNewOpenProtocol(version && compareVersionIsBiggerFirstNumBer_SecondNumber(
+                                                  version, std::string(kNewOpenProtocolVersion)));
+        ns::Dictionary marks = self->requestTypeDic();
+        marks.set(kConfigMark, true);
+        self->setRequestTypeDic(std::move(marks));
+        if (completion) completion(true);
+      });
+}
