@@ -91,6 +91,10 @@ class ModuleRouter {
   kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});
   kit::ClassTokenPtr Action_PXDAddDocumentTagsViewControllerType(const ns::Value& params = {});
 
+  // ---- target "PXDTransfer": the download list
+  // Reloads the download list's table; nothing when no target answers.
+  void PXDDownload_ReloadData();
+
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.
   ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);
