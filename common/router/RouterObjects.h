@@ -1,0 +1,46 @@
+// Records and dispatch queues travel through router parameter dictionaries
+// as objects; these boxes carry them, and read them back by kind.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/coredata/ManagedObject.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+class RouterRecord : public ns::Object {
+ public:
+  explicit RouterRecord(std::shared_ptr<cd::ManagedObject> record) : record_(std::move(record)) {}
+  const std::shared_ptr<cd::ManagedObject>& record() const { return record_; }
+
+ private:
+  std::shared_ptr<cd::ManagedObject> record_;
+};
+
+class RouterQueue : public ns::Object {
+ public:
+  explicit RouterQueue(std::shared_ptr<ns::DispatchQueue> queue) : queue_(std::move(queue)) {}
+  const std::shared_ptr<ns::DispatchQueue>& queue() const { return queue_; }
+
+ private:
+  std::shared_ptr<ns::DispatchQueue> queue_;
+};
+
+// A record as a router value; Nil for none.
+inline ns::Value routerRecordValue(const std::shared_ptr<cd::ManagedObject>& record) {
+  return record ? ns::Value(std::make_shared<RouterRecord>(record)) : ns::Value();
+}
+
+// The record a value carries when it is a T; null otherwise.
+template <class T = cd::ManagedObject>
+std::shared_ptr<T> routerRecordOf(const ns::Value& value) {
+  auto box = value.objectAs<RouterRecord>();
+  return box ? std::dynamic_pointer_cast<T>(box->record()) : nullptr;
+}
+
+inline std::shared_ptr<ns::DispatchQueue> routerQueueOf(const ns::Value& value) {
+  auto box = value.objectAs<RouterQueue>();
+  return box ? box->queue() : nullptr;
+}
