@@ -86,7 +86,8 @@ std::string storedFileName(std::string_view fileName) {
 
 std::string relativeCachePath(std::string_view fileName, std::string_view docID, std::string_view cacheType) {
   std::string out;
-  for (std::string_view id : parts(ObjectIdPath::gnsWithNoPrefix(docID))) {
+  const std::string plain = ObjectIdPath::gnsWithNoPrefix(docID);
+  for (std::string_view id : parts(plain)) {
     out += pathComponent(id);
     out += '/';
   }

@@ -1,0 +1,225 @@
+// Relative cache paths, the names stored in them and where they resolve: a
+// name or id from outside stays one path component, and a resolved path
+// never leaves its root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/store/CachePaths.h"
+#include "common/store/ObjectIdPath.h"
+#include "platform/foundation/Text.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string repeat(std::string_view unit, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+// Ill-formed bytes would come back as U+FFFD.
+bool isWholeUtf8(const std::string& text) { return ns::utf16ToUtf8(ns::utf8ToUtf16(text)) == text; }
+
+void writeFile(const std::string& path, const std::string& contents = "x") {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << contents;
+}
+
+TEST(ObjectIdPath, ConvertsBetweenIdsAndPlainPaths) {
+  struct Case {
+    std::string text, noPrefix, withPrefix, objectId;
+  };
+  for (const Case& c : {
+           Case{"gns://A/B/C", "/A/B/C", "gns://gns://A/B/C", "C"},
+           Case{"/A/B/C", "/A/B/C", "gns://A/B/C", "C"},
+           Case{"//A/B/C", "/A/B/C", "gns://A/B/C", "C"},
+           Case{"A/B/C", "/A/B/C", "gns://A/B/C", "C"},
+           Case{"gns:A/B", "/A/B", "gns://gns:A/B", "B"},
+           Case{"A/B", "/A/B", "gns://A/B", "B"},
+           Case{"gns://A/B/", "/A/B/", "gns://gns://A/B/", "B"},
+           Case{"gns://A", "/A", "gns://gns://A", "A"},
+           Case{"", "/", "gns://", ""},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ObjectIdPath::gnsWithNoPrefix(c.text), c.noPrefix);
+    EXPECT_EQ(ObjectIdPath::stringWithGNSPrefix(c.text), c.withPrefix);
+    EXPECT_EQ(ObjectIdPath::objectId(c.text), c.objectId);
+  }
+  EXPECT_EQ(ObjectIdPath::objectId("/"), "/");
+  // A round trip gives the id back.
+  EXPECT_EQ(ObjectIdPath::stringWithGNSPrefix(ObjectIdPath::gnsWithNoPrefix("gns://A/B/C")), "gns://A/B/C");
+}
+
+TEST(CachePaths, RelativePathsKeepPlainNamesAndConfineHostileOnes) {
+  struct Case {
+    std::string name, docID, cacheType, expected;
+  };
+  const std::string chinese600 = repeat("中", 200);
+  for (const Case& c : {
+           Case{"report.docx", "gns://A/B", "downloadCache", "A/B/downloadCache/report.docx"},
+           Case{"photo 1.JPG", "gns://CD000A00A0000000B0B0A00A0EAB00D0", "thumbnailCache",
+                "CD000A00A0000000B0B0A00A0EAB00D0/thumbnailCache/photo 1.JPG"},
+           Case{"报告 (2).pdf", "gns://A/B/C", "thumbnailIconCache", "A/B/C/thumbnailIconCache/报告 (2).pdf"},
+           Case{"...notes", "gns://A", "downloadCache", "A/downloadCache/...notes"},
+           Case{"../x", "gns://A/B", "downloadCache", "A/B/downloadCache/.._x"},
+           Case{"a/b", "gns://A/B", "downloadCache", "A/B/downloadCache/a_b"},
+           Case{"\\..\\x", "gns://A/B", "downloadCache", "A/B/downloadCache/_.._x"},
+           Case{"..", "gns://A/B", "downloadCache", "A/B/downloadCache/__"},
+           Case{".", "gns://A/B", "downloadCache", "A/B/downloadCache/_"},
+           Case{"", "gns://A/B", "downloadCache", "A/B/downloadCache/_"},
+           Case{std::string("a\0b\n\x7f.txt", 9), "gns://A", "downloadCache", "A/downloadCache/a_b__.txt"},
+           Case{"x.txt", "gns://A/../../B", "downloadCache", "A/__/__/B/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A//B", "downloadCache", "A/B/downloadCache/x.txt"},
+           Case{"x.txt", "gns://..\\..\\etc", "downloadCache", ".._.._etc/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A", "../../up", "A/.._.._up/x.txt"},
+           Case{chinese600, "gns://A", "downloadCache", "A/downloadCache/" + repeat("中", 85)},
+       }) {
+    SCOPED_TRACE(c.name + " | " + c.docID);
+    std::string relative = CachePaths::relativeCachePath(c.name, c.docID, c.cacheType);
+    EXPECT_EQ(relative, c.expected);
+    const std::string root = "/home/u/Documents/1001/Caches";
+    std::string absolute = CachePaths::pathUnderRoot(root, relative);
+    EXPECT_TRUE(CachePaths::isPathInside(absolute, root)) << absolute;
+    EXPECT_EQ(fs::path(absolute).lexically_normal().string(), absolute);
+    std::string last = fs::path(absolute).filename().string();
+    EXPECT_LE(last.size(), CachePaths::kMaxNameBytes);
+    EXPECT_TRUE(isWholeUtf8(last));
+  }
+}
+
+TEST(CachePaths, LongNamesKeepTheirHeadTailAndExtension) {
+  const std::string a196 = repeat("a", 196);
+  struct Case {
+    std::string label, name, expected;
+  };
+  // An emoji with a skin tone (4 units) across the 145th unit, and a letter
+  // with a combining accent across the tail's first unit.
+  const std::string thumbs = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+  const std::string acute = "e\xCC\x81";
+  const std::string emojiName = repeat("h", 143) + thumbs + repeat("m", 40) + acute + repeat("t", 50) + ".pdf";
+  for (const Case& c : {
+           Case{"200 units", repeat("a", 195) + ".docx", repeat("a", 195) + ".docx"},
+           Case{"201 units", a196 + ".docx", repeat("a", 145) + repeat("a", 50) + ".docx"},
+           Case{"whole characters", emojiName, repeat("h", 143) + thumbs + acute + repeat("t", 50) + ".pdf"},
+           // 205 units of 3-byte characters: 145 + 55 units, then cut to 255
+           // bytes keeping ".docx".
+           Case{"Chinese", repeat("中", 200) + ".docx", repeat("中", 83) + ".docx"},
+       }) {
+    SCOPED_TRACE(c.label);
+    std::string stored = CachePaths::storedFileName(c.name);
+    EXPECT_EQ(stored, c.expected);
+    EXPECT_LE(stored.size(), CachePaths::kMaxNameBytes);
+  }
+  EXPECT_EQ(ns::utf16Length(emojiName), 143 + 4 + 40 + 2 + 50 + 4u);
+}
+
+TEST(CachePaths, TheByteCutKeepsTheExtensionAndWholeCharacters) {
+  struct Case {
+    std::string label, name, expected;
+  };
+  for (const Case& c : {
+           Case{"fits", repeat("b", 250) + ".txt", repeat("b", 250) + ".txt"},
+           Case{"ASCII", repeat("b", 300) + ".txt", repeat("b", 251) + ".txt"},
+           Case{"no extension", repeat("中", 90), repeat("中", 85)},
+           Case{"4-byte characters", repeat("\xF0\x9F\x98\x80", 70) + ".md", repeat("\xF0\x9F\x98\x80", 63) + ".md"},
+           Case{"extension too long", "a." + repeat("e", 300), "a." + repeat("e", 253)},
+           Case{"leading dot only", "." + repeat("z", 300), "." + repeat("z", 254)},
+       }) {
+    SCOPED_TRACE(c.label);
+    std::string cut = CachePaths::cutToBytesKeepingExtension(c.name);
+    EXPECT_EQ(cut, c.expected);
+    EXPECT_LE(cut.size(), 255u);
+  }
+}
+
+TEST(CachePaths, StoredRelativePathsCannotClimbOutOfTheirRoot) {
+  const std::string root = "/r/Caches";
+  struct Case {
+    std::string relative, expected;
+  };
+  for (const Case& c : {
+           Case{"A/B/downloadCache/report.docx", "/r/Caches/A/B/downloadCache/report.docx"},
+           Case{"/A/downloadCache/x", "/r/Caches/A/downloadCache/x"},
+           Case{"../../etc/passwd", "/r/Caches/__/__/etc/passwd"},
+           Case{"A/./../x", "/r/Caches/A/_/__/x"},
+           Case{"A\\..\\..\\x", "/r/Caches/A_.._.._x"},
+           Case{"", "/r/Caches"},
+       }) {
+    SCOPED_TRACE(c.relative);
+    std::string path = CachePaths::pathUnderRoot(root, c.relative);
+    EXPECT_EQ(path, c.expected);
+    if (!c.relative.empty()) {
+      EXPECT_TRUE(CachePaths::isPathInside(path, root));
+    }
+  }
+}
+
+TEST(CachePaths, InsideMeansStrictlyBelowTheRoot) {
+  struct Case {
+    std::string path;
+    bool inside;
+  };
+  for (const Case& c : {Case{"/r/Caches/a", true}, Case{"/r/Caches/a/b/../c", true}, Case{"/r/Caches", false},
+                        Case{"/r/Caches/", false}, Case{"/r/Caches/../x", false}, Case{"/r/CachesX/a", false},
+                        Case{"/r/Caches/a/../../x", false}, Case{"r/Caches/a", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(CachePaths::isPathInside(c.path, "/r/Caches"), c.inside);
+  }
+}
+
+TEST(CachePaths, ReadingFallsBackToTheLegacyRootsInOrder) {
+  corvane::test::TempDir dir;
+  const std::string main = dir.file("main"), first = dir.file("first"), second = dir.file("second");
+  const std::string relative = "A/downloadCache/r.docx";
+  EXPECT_EQ(CachePaths::existingOrMainPath(main, {first, second}, relative), main + "/" + relative);
+  writeFile(second + "/" + relative);
+  EXPECT_EQ(CachePaths::existingOrMainPath(main, {first, second}, relative), second + "/" + relative);
+  writeFile(first + "/" + relative);
+  EXPECT_EQ(CachePaths::existingOrMainPath(main, {first, second}, relative), first + "/" + relative);
+  writeFile(main + "/" + relative);
+  EXPECT_EQ(CachePaths::existingOrMainPath(main, {first, second}, relative), main + "/" + relative);
+  // A file beside the root is not found by climbing out of it.
+  writeFile(dir.file("outside.txt"));
+  EXPECT_EQ(CachePaths::existingOrMainPath(main, {first}, "../outside.txt"), main + "/__/outside.txt");
+}
+
+TEST(CachePaths, LegacyFolderNamesAreOneComponent) {
+  EXPECT_EQ(CachePaths::legacyFolderName(std::string("amy"), std::string("amy")), "amy@amy");
+  EXPECT_EQ(CachePaths::legacyFolderName(std::string("amy"), std::nullopt), "amy@(null)");
+  EXPECT_EQ(CachePaths::legacyFolderName(std::string("../a"), std::string("b/c")), ".._a@b_c");
+}
+
+TEST(CachePaths, FolderSizesCountEveryFileBelowAndNoLinks) {
+  corvane::test::TempDir dir;
+  EXPECT_EQ(CachePaths::fileSizeForDir(dir.path()), 0u);
+  EXPECT_EQ(CachePaths::fileSizeForDir(dir.file("missing")), 0u);
+  writeFile(dir.file("top.bin"), std::string(100, 'x'));
+  writeFile(dir.file("a/b/deep.bin"), std::string(2000, 'y'));
+  writeFile(dir.file("a/side.bin"), std::string(7, 'z'));
+  fs::create_directories(dir.file("empty"));
+  corvane::test::TempDir other;
+  writeFile(other.file("big.bin"), std::string(5000, 'w'));
+  fs::create_symlink(other.file("big.bin"), dir.file("link.bin"));
+  fs::create_directory_symlink(other.path(), dir.file("linkdir"));
+  EXPECT_EQ(CachePaths::fileSizeForDir(dir.path()), 2107u);
+  EXPECT_EQ(CachePaths::fileSizeForDir(dir.file("a")), 2007u);
+}
+
+TEST(CachePaths, RemovesOnlyFilesInsideTheRoot) {
+  corvane::test::TempDir dir;
+  const std::string root = dir.file("root");
+  writeFile(root + "/a/x.txt");
+  writeFile(dir.file("outside.txt"));
+  EXPECT_FALSE(CachePaths::removeFileInside(root + "/../outside.txt", root));
+  EXPECT_FALSE(CachePaths::removeFileInside(dir.file("outside.txt"), root));
+  EXPECT_TRUE(fs::exists(dir.file("outside.txt")));
+  EXPECT_FALSE(CachePaths::removeFileInside(root + "/a/missing.txt", root));
+  EXPECT_TRUE(CachePaths::removeFileInside(root + "/a/x.txt", root));
+  EXPECT_FALSE(fs::exists(root + "/a/x.txt"));
+}
+
+}  // namespace

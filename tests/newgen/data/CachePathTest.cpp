@@ -1,0 +1,158 @@
+// The new store's cache paths on disk: the user's cache root, the folders
+// earlier versions kept, writing, reading and deleting, and the files of
+// the earlier folder layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "tests/newgen/data/StoreFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CachePath : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    store_->setSUserId(std::string("1001"));
+    store_->setSAccount(std::string("amy"));
+    store_->setSEname(std::string("acme"));
+  }
+  void TearDown() override {
+    store_->setSUserId(std::nullopt);
+    store_->setSAccount(std::nullopt);
+    store_->setSEname(std::nullopt);
+    StoreTest::TearDown();
+  }
+  static std::string home() { return ns::Sandbox::home(); }
+  static std::string root() { return home() + "/Documents/1001/Caches"; }
+  static std::string legacy(const std::string& folder) { return home() + "/Library/Caches/" + folder; }
+  static void writeFile(const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "x";
+  }
+  static std::string pathOfURL(const std::optional<std::string>& url) {
+    if (!url) return "<none>";
+    auto parsed = ns::URL::URLWithString(*url);
+    return parsed ? parsed->path() : "<bad url>";
+  }
+};
+
+TEST_F(CachePath, AbsolutePathsLieUnderTheUsersCacheRoot) {
+  const std::string relative =
+      PXDData::creatFileCachePathFromFileName_docID_cacheType("report.docx", "gns://A/B", "downloadCache");
+  EXPECT_EQ(relative, "A/B/downloadCache/report.docx");
+  EXPECT_EQ(PXDData::getAbsolutePathWithRelativePath(relative), root() + "/A/B/downloadCache/report.docx");
+  EXPECT_TRUE(fs::is_directory(root()));
+  for (const std::string hostile : {"../../x", "A/../../../x", "/etc/passwd"}) {
+    SCOPED_TRACE(hostile);
+    std::string path = PXDData::getAbsolutePathWithRelativePath(hostile);
+    EXPECT_EQ(path.rfind(root() + "/", 0), 0u) << path;
+    EXPECT_EQ(fs::path(path).lexically_normal().string(), path);
+  }
+}
+
+TEST_F(CachePath, WritingMakesTheFolderAndNeverLooksAtEarlierFolders) {
+  const std::string relative = "A/B/downloadCache/new.pdf";
+  writeFile(legacy("amy@acme") + "/" + relative);
+  auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 1);
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->rfind("file://", 0), 0u);
+  EXPECT_EQ(pathOfURL(url), root() + "/" + relative);
+  EXPECT_TRUE(fs::is_directory(root() + "/A/B/downloadCache"));
+  EXPECT_FALSE(fs::exists(root() + "/" + relative));
+  EXPECT_FALSE(PXDData::getAbsolutePathWithRelativePath_pathHandleType(std::nullopt, 1));
+  EXPECT_FALSE(PXDData::getAbsolutePathWithRelativePath_pathHandleType(std::nullopt, 2));
+}
+
+TEST_F(CachePath, ReadingFindsTheFileWhereItIsInTheFixedOrder) {
+  struct Case {
+    std::vector<std::string> filesIn;  // "main", "twice", "ename"
+    std::string expectedRoot;
+  };
+  const std::vector<Case> cases = {
+      {{}, "main"},
+      {{"ename"}, "ename"},
+      {{"twice", "ename"}, "twice"},
+      {{"main", "twice", "ename"}, "main"},
+  };
+  auto rootOf = [&](const std::string& which) {
+    if (which == "twice") return legacy("amy@amy");
+    if (which == "ename") return legacy("amy@acme");
+    return root();
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string relative = "A/downloadCache/case" + std::to_string(n++) + ".txt";
+    SCOPED_TRACE(relative);
+    for (const auto& which : c.filesIn) writeFile(rootOf(which) + "/" + relative);
+    EXPECT_EQ(pathOfURL(PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2)),
+              rootOf(c.expectedRoot) + "/" + relative);
+  }
+}
+
+TEST_F(CachePath, DeletingRemovesTheCachedCopyAndNothingOutsideTheCache) {
+  const std::string relative = "A/downloadCache/x.txt";
+  writeFile(root() + "/" + relative);
+  PXDData::deleteFileIfPathIsExist(relative);
+  EXPECT_FALSE(fs::exists(root() + "/" + relative));
+
+  // Only the earlier version's copy exists: that one goes.
+  writeFile(legacy("amy@acme") + "/" + relative);
+  PXDData::deleteFileIfPathIsExist(relative);
+  EXPECT_FALSE(fs::exists(legacy("amy@acme") + "/" + relative));
+
+  writeFile(home() + "/Documents/Data.txt");
+  for (const std::string hostile : {"../../Data.txt", "../../../Documents/Data.txt"}) {
+    PXDData::deleteFileIfPathIsExist(hostile);
+  }
+  PXDData::deleteFileIfPathIsExist(std::nullopt);
+  EXPECT_TRUE(fs::exists(home() + "/Documents/Data.txt"));
+}
+
+TEST_F(CachePath, UploadCopiesAreRemovedOnlyInsideTheHome) {
+  const std::string copy = home() + "/Library/Caches/tempUplaod/a.txt";
+  writeFile(copy);
+  PXDData::deleteUploadFileIfPathIsExist(ns::URL::fileURLWithPath(copy));
+  EXPECT_FALSE(fs::exists(copy));
+  corvane::test::TempDir elsewhere;
+  writeFile(elsewhere.file("keep.txt"));
+  PXDData::deleteUploadFileIfPathIsExist(ns::URL::fileURLWithPath(elsewhere.file("keep.txt")));
+  PXDData::deleteUploadFileIfPathIsExist(std::nullopt);
+  EXPECT_TRUE(fs::exists(elsewhere.file("keep.txt")));
+}
+
+TEST_F(CachePath, DocumentsFilesAndTheCacheSize) {
+  fs::create_directories(home() + "/Documents");
+  EXPECT_EQ(PXDData::getFileFullPathWithFileName("a.pdf"), home() + "/Documents/a.pdf");
+  EXPECT_EQ(PXDData::getFileFullPathWithFileName("../x"), home() + "/Documents/.._x");
+  fs::remove_all(home() + "/Documents");
+  EXPECT_FALSE(PXDData::getFileFullPathWithFileName("a.pdf"));
+  EXPECT_EQ(store_->applicationDocumentsDirectory().path(), home() + "/Documents");
+
+  std::ofstream(PXDData::getAbsolutePathWithRelativePath("big.bin")) << std::string(1000, 'b');
+  writeFile(root() + "/A/downloadCache/y.txt");
+  EXPECT_EQ(PXDData::fileSizeForDir(root()), 1001u);
+}
+
+TEST_F(CachePath, TheEarlierLayoutsEntryIsFoundByItsOwnObjectId) {
+  ns::Array entries{ns::Dictionary{{"docid", "gns://A/B/X"}, {"name", "x"}},
+                    ns::Dictionary{{"docid", "gns://A/B/C"}, {"name", "first"}},
+                    ns::Dictionary{{"docid", "gns://Z/C"}, {"name", "second"}}, ns::Value("not an entry")};
+  fs::create_directories(home() + "/Documents/A/B");
+  ASSERT_TRUE(ns::PropertyList::writePropertyList_toFile_format(ns::Value(entries), home() + "/Documents/A/B/struct.plist",
+                                                                ns::PropertyListFormat::XML));
+  auto found = PXDData::getFileInfoWithGNS("gns://A/B/C");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->get("name").stringValue(), "first");
+  EXPECT_FALSE(PXDData::getFileInfoWithGNS("gns://A/B/Q"));
+  EXPECT_FALSE(PXDData::getFileInfoWithGNS("gns://A/Q/C"));  // no such folder file
+}
+
+}  // namespace
