@@ -73,7 +73,9 @@ TEST_F(AccountRecordsTest, AtMostFiveAccountsPerServerTheOldestGivesWay) {
     EXPECT_EQ(namesOf(ip), c.expected);
     if (c.signingIn && !c.signingIn->empty()) {
       for (const auto& a : accountsOf(ip)) {
-        if (a->accountName() == c.signingIn) EXPECT_EQ(a->saveAccountTime(), 100);
+        if (a->accountName() == c.signingIn) {
+          EXPECT_EQ(a->saveAccountTime(), 100);
+        }
       }
     }
     auto server = serverRecord(ip);
