@@ -64,8 +64,12 @@ TEST(PlayAddress, NoValueAddsAKeyOrLeavesItsPlace) {
   // The id's own characters come back whole from the decoded query.
   auto components = ns::URLComponents::componentsWithURL(*ns::URL::URLWithString(built[0]));
   for (const auto& item : components.queryItems().value_or(std::vector<ns::URLQueryItem>{})) {
-    if (item.name == "docid") EXPECT_EQ(item.value, std::optional<std::string>(id));
-    if (item.name == "userid") EXPECT_EQ(item.value, std::optional<std::string>("u&tokenid=stolen"));
+    if (item.name == "docid") {
+      EXPECT_EQ(item.value, std::optional<std::string>(id));
+    }
+    if (item.name == "userid") {
+      EXPECT_EQ(item.value, std::optional<std::string>("u&tokenid=stolen"));
+    }
   }
   // A quote in an id cannot close the HLS value's JSON text.
   EXPECT_EQ(PlayAddress::hlsQueryValue("a\"b", "h", true), "%7B%22docid%22%3A%22a%22b%22,%22reqhost%22%3A%22h%22,"

@@ -1,0 +1,75 @@
+#include "newgen/requests/media/PXDVideoKMListRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/media/PXDPlayAnswer.h"
+
+namespace {
+using C = ErrorClass;
+}
+
+PXDVideoKMListRequest::PXDVideoKMListRequest(std::string gns, bool od) : gns_(std::move(gns)), od_(od) {}
+
+std::shared_ptr<PXDVideoKMListRequest> PXDVideoKMListRequest::initWithGNS_isODL(std::string gns, bool od) {
+  return std::make_shared<PXDVideoKMListRequest>(std::move(gns), od);
+}
+
+kit::ClassTokenPtr PXDVideoKMListRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDVideoKMListRequest>("PXDVideoKMListRequest");
+  return token;
+}
+
+std::string PXDVideoKMListRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDVideoKMListRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+ns::Array PXDVideoKMListRequest::built(bool original) {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  std::string url = PXDFileServiceCall::urlString(*this, "/file", "playinfo");
+  ns::Dictionary body{{"docid", gns()}, {"rev", ""}, {"definition", original ? "" : "sd"}};
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+ns::Array PXDVideoKMListRequest::beforeSends() { return built(true); }
+ns::Array PXDVideoKMListRequest::beforeSendss() { return built(false); }
+
+ns::URLRequest PXDVideoKMListRequest::requestFor(bool original) {
+  ns::Array pair = original ? beforeSends() : beforeSendss();
+  ns::URLRequest request = PXDFileServiceCall::post(pair.at(0).stringValue(), pair.at(1).dictionary());
+  request.setTimeoutInterval(kTimeout);
+  return request;
+}
+
+std::optional<ns::URLRequest> PXDVideoKMListRequest::creatURLRequestWithFlag(const std::optional<std::string>&) {
+  return requestFor(od());
+}
+
+std::optional<ns::Value> PXDVideoKMListRequest::sendRequestNativeSyncIsOD(bool isOD) {
+  return PXDPlayAnswer::answerOrCheck(*this, sendRequestAndWait(requestFor(isOD)));
+}
+
+std::shared_ptr<const ErrorTable> PXDVideoKMListRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      ErrorTables::base()
+          // The password codes get the general alert with the server's text.
+          ->withoutCodes({401012, 401013, 401017})
+          .withRows({ErrorTables::row({403205}, C::KMRequestStartScanningForVirusesException,
+                                      TextSpec::fixed("正在扫描病毒，请稍后再试"))})
+          .withReactions({ErrorTables::notice(C::KMRequestStartScanningForVirusesException)})
+          .named("videoPlayInfo"));
+  return table;
+}
+
+void PXDVideoKMListRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                      const ns::URLResponsePtr& response,
+                                                                      const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, errorTable(), data, response, error);
+}

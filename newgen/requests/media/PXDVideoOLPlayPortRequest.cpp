@@ -1,0 +1,98 @@
+#include "newgen/requests/media/PXDVideoOLPlayPortRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/media/PXDPlayAnswer.h"
+
+namespace {
+using C = ErrorClass;
+}
+
+PXDVideoOLPlayPortRequest::PXDVideoOLPlayPortRequest(std::string gns) : gns_(std::move(gns)) {}
+
+std::shared_ptr<PXDVideoOLPlayPortRequest> PXDVideoOLPlayPortRequest::initWithGNS(std::string gns) {
+  return std::make_shared<PXDVideoOLPlayPortRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr PXDVideoOLPlayPortRequest::classToken() {
+  static const kit::ClassTokenPtr token =
+      kit::ClassToken::of<PXDVideoOLPlayPortRequest>("PXDVideoOLPlayPortRequest");
+  return token;
+}
+
+std::string PXDVideoOLPlayPortRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDVideoOLPlayPortRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+ns::Array PXDVideoOLPlayPortRequest::beforeSendss() {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  std::string url = PXDFileServiceCall::urlString(*this, "/redirect", "gethostinfo",
+                                                  PXDRequestManager::sharedManager()->sPortKORP());
+  // The SD rendition's host, whichever rendition is about to play.
+  ns::Dictionary body{{"docid", gns()}, {"rev", ""}, {"definition", "sd"}};
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+ns::URLRequest PXDVideoOLPlayPortRequest::buildRequest() {
+  ns::Array pair = beforeSendss();
+  ns::URLRequest request = PXDFileServiceCall::post(pair.at(0).stringValue(), pair.at(1).dictionary());
+  request.setTimeoutInterval(kTimeout);
+  return request;
+}
+
+std::optional<ns::URLRequest> PXDVideoOLPlayPortRequest::creatURLRequestWithFlag(const std::optional<std::string>&) {
+  return buildRequest();
+}
+
+std::optional<ns::Value> PXDVideoOLPlayPortRequest::sendRequestNativeSyncWithCompletionss(
+    std::function<void(ns::Value)> block) {
+  // Held for the call only: the answer is the result.
+  auto held = std::move(block);
+  return PXDPlayAnswer::answerOrCheck(*this, sendRequestAndWait(buildRequest()));
+}
+
+std::shared_ptr<const ErrorTable> PXDVideoOLPlayPortRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      ErrorTables::base()
+          // The password codes get the general alert with the server's text.
+          ->withoutCodes({401012, 401013, 401017})
+          .withRows({
+              ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException,
+                               TextSpec::fixed("加载失败，您的访问权限不足")),
+              ErrorTables::row({403142}, C::KMRequestCommentNotOpen,
+                               TextSpec::fixed("加载失败，评论功能没有正常启用，请联系管理员")),
+              ErrorTables::row({403143}, C::KMRequestCommentNotOpenWhenDelete,
+                               TextSpec::fixed("删除失败，评论功能没有正常启用，请联系管理员")),
+              ErrorTables::row({403205}, C::KMRequestStartScanningForVirusesException,
+                               TextSpec::fixed("正在扫描病毒，请稍后再试")),
+              ErrorTables::row({404006}, C::KMRequestFileNotExistException,
+                               TextSpec::fixed("加载失败，该文件已不存在")),
+              ErrorTables::row({500001}, C::KMRequestServerInternalErrorException,
+                               TextSpec::fixed("无法连接服务器")),
+          })
+          .withReactions({
+              ErrorTables::alert(C::KMRequestNotHandleAuthorizationException),
+              ErrorTables::alert(C::KMRequestCommentNotOpen),
+              ErrorTables::alert(C::KMRequestCommentNotOpenWhenDelete),
+              ErrorTables::notice(C::KMRequestStartScanningForVirusesException),
+              // Whatever the request flag.
+              ErrorTables::alert(C::KMRequestFileNotExistException),
+              ErrorTables::alert(C::KMRequestServerInternalErrorException),
+          })
+          .named("videoPlayPort"));
+  return table;
+}
+
+void PXDVideoOLPlayPortRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                          const ns::URLResponsePtr& response,
+                                                                          const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, errorTable(), data, response, error);
+}
