@@ -2,6 +2,7 @@
 // Caches, and the two folders earlier versions kept under Library/Caches.
 #include "common/store/CachePaths.h"
 #include "common/store/ObjectIdPath.h"
+#include "common/store/ResumeFile.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/FileManager.h"
@@ -83,10 +84,15 @@ void PXDData::deleteFileIfPathIsExist(const std::optional<std::string>& relative
   auto parsed = ns::URL::URLWithString(*url);
   if (!parsed) return;
   std::string path = parsed->path();
-  std::string root = userCacheRoot();
-  if (CachePaths::removeFileInside(path, root)) return;
-  for (const std::string& legacy : legacyCacheRoots()) {
-    if (CachePaths::removeFileInside(path, legacy)) return;
+  std::vector<std::string> roots = legacyCacheRoots();
+  roots.insert(roots.begin(), userCacheRoot());
+  for (const std::string& root : roots) {
+    if (!CachePaths::isPathInside(path, root)) continue;
+    CachePaths::removeFileInside(path, root);
+    // The partial data went with the copy: its resume state must not
+    // outlive it.
+    ResumeFile::clear(path);
+    return;
   }
 }
 

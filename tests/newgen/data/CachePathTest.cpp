@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/store/ResumeFile.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -107,6 +108,15 @@ TEST_F(CachePath, DeletingRemovesTheCachedCopyAndNothingOutsideTheCache) {
   writeFile(legacy("amy@acme") + "/" + relative);
   PXDData::deleteFileIfPathIsExist(relative);
   EXPECT_FALSE(fs::exists(legacy("amy@acme") + "/" + relative));
+
+  // A paused download's resume state goes with its copy.
+  writeFile(root() + "/" + relative);
+  ASSERT_TRUE(ResumeFile::write(root() + "/" + relative, {"gns://A", "r1", "127.0.0.1"}, ns::Data{1, 2, 3}));
+  ASSERT_TRUE(ResumeFile::header(root() + "/" + relative));
+  PXDData::deleteFileIfPathIsExist(relative);
+  EXPECT_FALSE(fs::exists(root() + "/" + relative));
+  EXPECT_FALSE(ResumeFile::header(root() + "/" + relative));
+  EXPECT_FALSE(fs::exists(ResumeFile::pathForCacheFile(root() + "/" + relative)));
 
   writeFile(home() + "/Documents/Data.txt");
   for (const std::string hostile : {"../../Data.txt", "../../../Documents/Data.txt"}) {
