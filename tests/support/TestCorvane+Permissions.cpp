@@ -1,0 +1,80 @@
+// The access-control service's permission, message and user calls, and the
+// organisation's messages and withheld permissions behind them.
+#include "tests/support/TestCorvane.h"
+
+namespace corvane::test {
+
+OrgMessage Organisation::addMessage(const std::string& userId, int type, bool isRead) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgMessage m;
+  m.id = nextId("msg");
+  m.userId = userId;
+  m.type = type;
+  m.isRead = isRead;
+  m.stamp = static_cast<std::int64_t>(messages_.size()) + 1;
+  messages_.push_back(m);
+  return m;
+}
+
+std::vector<OrgMessage> Organisation::messagesOf(const std::string& userId, std::int64_t afterStamp) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<OrgMessage> found;
+  for (const OrgMessage& m : messages_)
+    if (m.userId == userId && m.stamp > afterStamp) found.push_back(m);
+  return found;
+}
+
+void Organisation::withholdPermission(const std::string& userId, const std::string& docid, int permBits) {
+  std::lock_guard<std::mutex> lock(mu_);
+  withheld_[{userId, docid}] |= permBits;
+}
+
+bool Organisation::holdsPermission(const std::string& userId, const std::string& docid, int permBits) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = withheld_.find({userId, docid});
+  return it == withheld_.end() || (it->second & permBits) == 0;
+}
+
+void TestCorvane::addPermissionAndMessageResources() {
+  Organisation& org = *org_;
+  // The signed-in user of a call, or the session error already written.
+  auto sessionUser = [&org](const ServerRequest& in, ServerResponse& out) {
+    auto user = org.userForToken(in.queryValue("tokenid"));
+    if (!user) out.error(401, 401001, "invalid token");
+    return user;
+  };
+  korp_->on("/perm1", "getsharedocconfig", [sessionUser](const ServerRequest& in, ServerResponse& out) {
+    if (!sessionUser(in, out)) return;
+    out.json(ns::Value(ns::Dictionary{{"enable_group_doc_inner_link_share", true},
+                                      {"enable_group_doc_out_link_share", true},
+                                      {"enable_user_doc_inner_link_share", true},
+                                      {"enable_user_doc_out_link_share", true}}));
+  });
+  korp_->on("/perm1", "check", [&org, sessionUser](const ServerRequest& in, ServerResponse& out) {
+    auto user = sessionUser(in, out);
+    if (!user) return;
+    const std::string docid = in.json["docid"].stringValue();
+    if (!in.json["perm"].isNumber()) return out.error(400, 400000, "perm missing");
+    if (!org.entry(docid) && !org.library(docid)) return out.error(404, 404006, "entry not found");
+    const int perm = static_cast<int>(in.json["perm"].integerValue());
+    out.json(ns::Value(ns::Dictionary{{"result", org.holdsPermission(user->id, docid, perm) ? 0 : 1}}));
+  });
+  korp_->on("/message", "get", [&org, sessionUser](const ServerRequest& in, ServerResponse& out) {
+    auto user = sessionUser(in, out);
+    if (!user) return;
+    ns::Array msgs;
+    for (const OrgMessage& m : org.messagesOf(user->id, in.json["stamp"].integerValue())) {
+      msgs.push_back(ns::Value(ns::Dictionary{
+          {"id", m.id}, {"type", m.type}, {"isread", m.isRead ? 1 : 0}, {"stamp", static_cast<long long>(m.stamp)}}));
+    }
+    out.json(ns::Value(ns::Dictionary{{"msgs", msgs}}));
+  });
+  korp_->on("/user", "get", [sessionUser](const ServerRequest& in, ServerResponse& out) {
+    auto user = sessionUser(in, out);
+    if (!user) return;
+    out.json(ns::Value(ns::Dictionary{
+        {"userid", user->id}, {"account", user->account}, {"name", user->name}, {"mail", user->email}}));
+  });
+}
+
+}  // namespace corvane::test
