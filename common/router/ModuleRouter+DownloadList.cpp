@@ -1,0 +1,3 @@
+#include "common/router/ModuleRouter.h"
+
+void ModuleRouter::PXDDownload_ReloadData() { perform("PXDTransfer", "PXDDownloadReloadData", {}); }

@@ -1,0 +1,296 @@
+#include "common/store/TreeFetch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/model/FolderStructEntities.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/ManagedObjectModel.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+constexpr const char* kLibraryRoot = "/";
+
+std::shared_ptr<RootFolderDetail> rootDetailOf(const DocRelation& relation) {
+  auto detail = relation.docDetail();
+  return detail ? detail->rootFolderDetail() : nullptr;
+}
+
+std::optional<std::int64_t> displayorderOf(const DocRelation& relation) {
+  auto root = rootDetailOf(relation);
+  return root ? root->displayorder() : std::nullopt;
+}
+
+bool hasDisplayorder(const DocRelation& relation) {
+  auto order = displayorderOf(relation);
+  return order && *order >= 1;
+}
+
+// The library types in the order the list shows them: personal, group,
+// shared, custom, archive (the stored numbers put custom before shared).
+std::optional<std::int64_t> typeIndexOf(const ns::Dictionary& descriptor) {
+  static const std::pair<const char*, std::int64_t> kByName[] = {
+      {"userdoc", 1}, {"groupdoc", 2}, {"sharedoc", 3}, {"customdoc", 4}, {"archivedoc", 5}};
+  const ns::Value& name = descriptor.get("doctype");
+  if (name.isString()) {
+    for (const auto& [text, index] : kByName) {
+      if (name.string() == text) return index;
+    }
+  }
+  const ns::Value& number = descriptor.get("olddoctype");
+  if (number.isNumber()) {
+    switch (number.integerValue()) {
+      case 1: return 1;
+      case 2: return 2;
+      case 3: return 4;
+      case 4: return 3;
+      case 5: return 5;
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+// A missing value sorts before any number.
+bool numberBefore(const ns::Value& a, const ns::Value& b) {
+  if (!a.isNumber()) return b.isNumber();
+  if (!b.isNumber()) return false;
+  return a.integerValue() < b.integerValue();
+}
+
+TreeFetch::Relations fetchRelations(const std::shared_ptr<cd::ManagedObjectContext>& context, const char* name,
+                                    ns::Dictionary variables) {
+  return TreeFetch::relationsOf(TreeFetch::runTemplate(context, name, std::move(variables)));
+}
+
+TreeFetch::Relations joined(TreeFetch::Relations folders, const TreeFetch::Relations& files) {
+  folders.insert(folders.end(), files.begin(), files.end());
+  return folders;
+}
+
+}  // namespace
+
+TreeFetch::Records TreeFetch::runTemplateInPlace(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                 std::string_view name,
+                                                 const std::optional<ns::Dictionary>& variables) {
+  Records records;
+  if (!context) return records;
+  auto model = context->managedObjectModel();
+  if (!model) return records;
+  std::optional<cd::FetchRequest> request;
+  ns::ErrorPtr error;
+  if (variables) {
+    request = model->fetchRequestFromTemplateWithName_substitutionVariables(name, *variables, &error);
+  } else {
+    request = model->fetchRequestTemplateForName(name);
+  }
+  if (request) records = context->executeFetchRequest_error(*request, &error);
+  if (error) ns::Log("Fetch " + std::string(name) + " failed: " + error->localizedDescription());
+  return records;
+}
+
+TreeFetch::Records TreeFetch::runTemplate(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                          std::string_view name, const std::optional<ns::Dictionary>& variables) {
+  Records records;
+  if (context) context->performBlockAndWait([&] { records = runTemplateInPlace(context, name, variables); });
+  return records;
+}
+
+TreeFetch::Records TreeFetch::runSingleTemplate(const std::shared_ptr<cd::ManagedObjectContext>& privateContext,
+                                                const std::shared_ptr<cd::ManagedObjectContext>& mainContext,
+                                                std::string_view name,
+                                                const std::optional<ns::Dictionary>& variables) {
+  Records found;
+  if (!privateContext || !mainContext) return found;
+  std::optional<cd::ManagedObjectID> id;
+  privateContext->performBlockAndWait([&] {
+    auto records = runTemplateInPlace(privateContext, name, variables);
+    if (records.size() == 1) id = records.front()->objectID();
+  });
+  if (!id) return found;
+  std::shared_ptr<cd::ManagedObject> record;
+  mainContext->performBlockAndWait([&] { record = mainContext->objectWithID(*id); });
+  if (record) found.push_back(std::move(record));
+  return found;
+}
+
+TreeFetch::Relations TreeFetch::relationsOf(const Records& records) {
+  Relations relations;
+  relations.reserve(records.size());
+  for (const auto& record : records) {
+    if (auto relation = std::dynamic_pointer_cast<DocRelation>(record)) relations.push_back(std::move(relation));
+  }
+  return relations;
+}
+
+std::shared_ptr<DocRelation> TreeFetch::firstRelation(const Records& records) {
+  for (const auto& record : records) {
+    if (auto relation = std::dynamic_pointer_cast<DocRelation>(record)) return relation;
+  }
+  return nullptr;
+}
+
+bool TreeFetch::isSortByTime() {
+  auto method = ns::UserDefaults::standardUserDefaults()->stringForKey("sortMethod");
+  return method && *method == "1";
+}
+
+bool TreeFetch::comesBefore(const DocRelation& a, const DocRelation& b, bool byTime) {
+  auto detailA = a.docDetail();
+  auto detailB = b.docDetail();
+  if (byTime) {
+    // Shown to the second, so times within one second are equal.
+    auto seconds = [](const std::shared_ptr<DocDetail>& detail) -> std::optional<double> {
+      auto modified = detail ? detail->modified() : std::nullopt;
+      if (!modified) return std::nullopt;
+      return std::floor(modified->timeIntervalSince1970());
+    };
+    auto sa = seconds(detailA);
+    auto sb = seconds(detailB);
+    if (!sa || !sb) return sa.has_value() && !sb.has_value();
+    return *sa > *sb;
+  }
+  std::string nameA = detailA ? detailA->docName().value_or("") : "";
+  std::string nameB = detailB ? detailB->docName().value_or("") : "";
+  return ns::localizedStandardCompare(nameA, nameB) < 0;
+}
+
+void TreeFetch::sortByNameOrTime(Relations& relations) {
+  if (relations.size() < 2) return;
+  const bool byTime = isSortByTime();
+  std::stable_sort(relations.begin(), relations.end(),
+                   [byTime](const auto& a, const auto& b) { return comesBefore(*a, *b, byTime); });
+}
+
+bool TreeFetch::isUseDisplayorderForRootCustomFolder(const Relations& relations) {
+  bool use = std::any_of(relations.begin(), relations.end(), [](const auto& r) { return r && hasDisplayorder(*r); });
+  ns::Log(use ? "使用显示顺序排序" : "没有使用显示顺序排序");
+  return use;
+}
+
+TreeFetch::Relations TreeFetch::sortFetchResultFolderUseDisplayorder(const Relations& relations) {
+  Relations ordered;
+  Relations rest;
+  for (const auto& relation : relations) {
+    (relation && hasDisplayorder(*relation) ? ordered : rest).push_back(relation);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return *displayorderOf(*a) < *displayorderOf(*b); });
+  sortByNameOrTime(rest);
+  ordered.insert(ordered.end(), rest.begin(), rest.end());
+  return ordered;
+}
+
+std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  std::vector<ns::Dictionary> descriptors;
+  for (const auto& record : runTemplate(context, "FETCH_ROOTFOLDERDETAIL_ALLVIEWDOCTYPEVALUE", std::nullopt)) {
+    auto root = std::dynamic_pointer_cast<RootFolderDetail>(record);
+    if (!root) continue;
+    auto docType = root->docType();
+    auto doctype = root->doctype();
+    auto viewDoctype = root->view_doctype();
+    if (!docType && !doctype && !viewDoctype) continue;
+    ns::Dictionary descriptor;
+    if (doctype) descriptor.set("doctype", *doctype);
+    if (docType && *docType != 0) descriptor.set("olddoctype", *docType);
+    if (viewDoctype && *viewDoctype != 0) descriptor.set("view_doctype", *viewDoctype);
+    if (auto viewName = root->view_name()) descriptor.set("view_name", *viewName);
+    if (std::find(descriptors.begin(), descriptors.end(), descriptor) == descriptors.end()) {
+      descriptors.push_back(std::move(descriptor));
+    }
+  }
+  for (auto& descriptor : descriptors) {
+    if (auto index = typeIndexOf(descriptor)) descriptor.set("typeIndex", *index);
+  }
+  std::stable_sort(descriptors.begin(), descriptors.end(), [](const ns::Dictionary& a, const ns::Dictionary& b) {
+    if (numberBefore(a.get("typeIndex"), b.get("typeIndex"))) return true;
+    if (numberBefore(b.get("typeIndex"), a.get("typeIndex"))) return false;
+    return numberBefore(a.get("view_doctype"), b.get("view_doctype"));
+  });
+  return descriptors;
+}
+
+TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                    const std::shared_ptr<DocRelation>& relation, Rows rows,
+                                                    bool signedIn) {
+  FolderContents contents;
+  const bool withFiles = rows == Rows::FoldersAndFiles;
+  // The folders-only form lists whatever the store holds, signed in or not.
+  const bool mayList = signedIn || !withFiles;
+  auto docID = relation ? relation->docID() : std::nullopt;
+  if (!docID) {
+    if (withFiles) contents.lists.emplace_back();
+    return contents;
+  }
+
+  if (*docID == kLibraryRoot) {
+    contents.isTopLevel = true;
+    contents.descriptors = libraryGroups(context);
+    for (const auto& descriptor : contents.descriptors) {
+      Relations group;
+      if (!descriptor.empty() && mayList) {
+        const char* folderTemplate = "FETCH_BY_DOCTYPE_FOLDER";
+        const char* fileTemplate = "FETCH_BY_DOCTYPE_FILE";
+        ns::Dictionary variables{{"DOCID", *docID}};
+        if (descriptor.contains("view_doctype")) {
+          folderTemplate = "FETCH_BY_VIEW_DOCTYPE_FOLDER";
+          fileTemplate = "FETCH_BY_VIEW_DOCTYPE_FILE";
+          variables.set("VIEW_DOCTYPE", descriptor.get("view_doctype"));
+        } else {
+          const ns::Value& type = descriptor.get("olddoctype");
+          variables.set("DOCTYPE", type.isNil() ? ns::Value::null() : type);
+        }
+        ns::Dictionary folderVariables = variables;
+        folderVariables.set("SIZE", -1);
+        Relations folders = fetchRelations(context, folderTemplate, std::move(folderVariables));
+        if (folders.size() >= 2) {
+          if (descriptor.get("typeIndex").integerValue() == 4) {
+            bool use = isUseDisplayorderForRootCustomFolder(folders);
+            contents.isUseDisplayorder = use;
+            if (use) {
+              folders = sortFetchResultFolderUseDisplayorder(folders);
+            } else {
+              sortByNameOrTime(folders);
+            }
+          } else {
+            sortByNameOrTime(folders);
+          }
+        }
+        Relations files;
+        if (withFiles) {
+          variables.set("SIZE", 0);
+          files = fetchRelations(context, fileTemplate, std::move(variables));
+          sortByNameOrTime(files);
+        }
+        group = joined(std::move(folders), files);
+      }
+      contents.lists.push_back(std::move(group));
+    }
+    return contents;
+  }
+
+  Relations folders;
+  Relations files;
+  auto root = rootDetailOf(*relation);
+  if (mayList && root && root->isFake().value_or(false)) {
+    ns::Dictionary variables{{"DOCID", *docID}, {"DOCTYPE", root->docType() ? ns::Value(*root->docType()) : ns::Value::null()}};
+    ns::Dictionary folderVariables = variables;
+    folderVariables.set("SIZE", -1);
+    folders = fetchRelations(context, "FETCH_BY_DOCTYPE_FOLDER", std::move(folderVariables));
+    if (withFiles) {
+      variables.set("SIZE", 0);
+      files = fetchRelations(context, "FETCH_BY_DOCTYPE_FILE", std::move(variables));
+    }
+  } else if (mayList) {
+    folders = fetchRelations(context, "FETCH_CHILD_BY_PARENT_FOLDER", {{"DOCID", *docID}, {"SIZE", -1}});
+    if (withFiles) files = fetchRelations(context, "FETCH_CHILD_BY_PARENT_FILE", {{"DOCID", *docID}, {"SIZE", 0}});
+  }
+  sortByNameOrTime(folders);
+  sortByNameOrTime(files);
+  contents.lists.push_back(joined(std::move(folders), files));
+  return contents;
+}

@@ -1,0 +1,697 @@
+#include "common/store/TreeMerge.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DocRelationHelpers.h"
+#include "common/store/TreeFetch.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/coredata/Predicate.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/uikit/TextLayout.h"
+
+namespace {
+
+constexpr std::string_view kGNS = "gns://";
+constexpr const char* kLibraryRoot = "/";
+
+template <class T>
+std::shared_ptr<T> insert(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  return std::dynamic_pointer_cast<T>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context));
+}
+
+// Holds the tree context's lock for a merge's whole run.
+class ContextLock {
+ public:
+  explicit ContextLock(const std::shared_ptr<cd::ManagedObjectContext>& context) : context_(context) {
+    context_->lock();
+  }
+  ~ContextLock() { context_->unlock(); }
+  ContextLock(const ContextLock&) = delete;
+  ContextLock& operator=(const ContextLock&) = delete;
+
+ private:
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+};
+
+void saveIgnoringFailure(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  ns::ErrorPtr error;
+  bool saved = false;
+  context->performBlockAndWait([&] { saved = !context->hasChanges() || context->save(&error); });
+  // The changes stay in the context and go with its next save.
+  if (!saved) ns::Log("Saving the document tree failed: " + (error ? error->localizedDescription() : std::string()));
+}
+
+std::optional<std::string> textOf(const ns::Value& value) {
+  if (value.isString()) return value.string();
+  if (value.isNumber()) return value.stringValue();
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> numberOf(const ns::Value& value) {
+  if (value.isNumber()) return value.integerValue();
+  if (value.isString() && !value.string().empty()) return value.integerValue();
+  return std::nullopt;
+}
+
+std::optional<ns::Date> timeOf(const ns::Value& value) {
+  if (value.isNilOrNull()) return std::nullopt;
+  return DocRelationHelpers::getDateFromNumberTime(value);
+}
+
+// A listed time replaces a different stored one; an unlisted one clears it.
+void updateTimes(DocDetail& detail, const ns::Dictionary& entry) {
+  auto modified = timeOf(entry.get("modified"));
+  if (detail.modified() != modified) detail.setModified(modified);
+  auto clientTime = timeOf(entry.get("client_mtime"));
+  if (detail.client_mtime() != clientTime) detail.setClient_mtime(clientTime);
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    auto cut = text.find(separator, start);
+    parts.emplace_back(text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
+    if (cut == std::string_view::npos) break;
+    start = cut + 1;
+  }
+  return parts;
+}
+
+std::string_view withoutGNS(std::string_view id) {
+  if (id.substr(0, kGNS.size()) == kGNS) id.remove_prefix(kGNS.size());
+  return id;
+}
+
+std::shared_ptr<DocDetail> detailOf(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                    const std::shared_ptr<DocRelation>& relation) {
+  auto detail = relation->docDetail();
+  if (!detail) {
+    detail = insert<DocDetail>(context);
+    relation->setDocDetail(detail);
+  }
+  return detail;
+}
+
+// The new name reaches the node's download, upload and recent-file records.
+void rename(const TreeMerge::Tree& tree, DocRelation& relation, DocDetail& detail, const std::string& name) {
+  if (detail.docName() == name) return;
+  detail.setDocName(name);
+  if (auto download = relation.docDownload(); download && download->docName() != name) {
+    download->setDocName(name);
+    if (tree.downloadListChanged) tree.downloadListChanged();
+  }
+  if (auto upload = relation.docUpload(); upload && upload->docName() != name) upload->setDocName(name);
+  if (auto history = relation.history(); history && history->docName() != name) history->setDocName(name);
+}
+
+// Links of a node that stops being a top-level entry: its root detail is
+// reachable from nowhere else, so it goes.
+void dropRootDetail(const std::shared_ptr<cd::ManagedObjectContext>& context, DocDetail& detail) {
+  if (auto root = detail.rootFolderDetail()) {
+    detail.setRootFolderDetail(nullptr);
+    context->deleteObject(root);
+  }
+}
+
+// The nodes of the old list by id (the first node of an id wins) and which of
+// them a merge kept.
+class OldNodes {
+ public:
+  explicit OldNodes(const TreeMerge::Records& records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      auto relation = std::dynamic_pointer_cast<DocRelation>(records[i]);
+      if (!relation) continue;
+      if (auto id = relation->docID()) byID_.emplace(*id, relation);
+    }
+  }
+  std::shared_ptr<DocRelation> find(const std::string& id) const {
+    auto it = byID_.find(id);
+    return it == byID_.end() ? nullptr : it->second;
+  }
+  void keep(const std::shared_ptr<DocRelation>& relation) { kept_.insert(relation.get()); }
+  // Takes the kept nodes out of the list; answers the rest.
+  std::vector<std::shared_ptr<DocRelation>> removeKept(TreeMerge::Records& records) const {
+    std::vector<std::shared_ptr<DocRelation>> left;
+    TreeMerge::Records remaining;
+    for (auto& record : records) {
+      if (kept_.count(record.get())) continue;
+      if (auto relation = std::dynamic_pointer_cast<DocRelation>(record)) left.push_back(relation);
+      remaining.push_back(std::move(record));
+    }
+    records = std::move(remaining);
+    return left;
+  }
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID_;
+  std::unordered_set<const cd::ManagedObject*> kept_;
+};
+
+// Finds nodes by id anywhere in the tree: the nodes of the listed ids are
+// read in one fetch, and nodes the merge makes are added as it goes.
+class TreeIndex {
+ public:
+  TreeIndex(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::vector<std::string>& ids)
+      : context_(context) {
+    // In slices, so that no statement binds more values than the store allows.
+    constexpr std::size_t kSlice = 500;
+    for (std::size_t start = 0; start < ids.size(); start += kSlice) {
+      auto end = std::min(ids.size(), start + kSlice);
+      ns::Array values(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end));
+      cd::FetchRequest request(DocRelation::kEntityName);
+      request.setPredicate(cd::Expression::keyPath("docID").in(values));
+      ns::ErrorPtr error;
+      for (const auto& record : context->executeFetchRequest_error(request, &error)) {
+        auto relation = std::dynamic_pointer_cast<DocRelation>(record);
+        if (!relation) continue;
+        if (auto id = relation->docID()) byID_.emplace(*id, relation);
+      }
+      if (error) ns::Log("Looking nodes up by id failed: " + error->localizedDescription());
+    }
+  }
+  std::shared_ptr<DocRelation> find(const std::string& id) const {
+    auto it = byID_.find(id);
+    return it == byID_.end() ? nullptr : it->second;
+  }
+  void add(const std::shared_ptr<DocRelation>& relation) {
+    if (auto id = relation->docID()) byID_.emplace(*id, relation);
+  }
+
+ private:
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+  std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID_;
+};
+
+void detachOrDelete(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::shared_ptr<DocRelation>& node,
+                    bool deleteOld) {
+  if (deleteOld && !TreeMerge::isProtected(*node)) {
+    context->deleteObject(node);
+  } else if (node->parent()) {
+    node->setParent(nullptr);
+  }
+}
+
+// ---- the library list
+
+struct TopLevelEntry {
+  const ns::Dictionary* entry;
+  std::string docid;
+  std::vector<std::string> names;
+};
+
+// The names of an entry's levels: a name may itself hold "/", so surplus
+// parts belong to the entry's own name.
+std::vector<std::string> levelNames(std::string_view docid, const ns::Value& docname) {
+  if (!docname.isString()) return {};
+  auto levels = split(withoutGNS(docid), '/').size();
+  auto names = split(docname.string(), '/');
+  if (levels == 0 || names.size() <= levels) return names;
+  std::vector<std::string> cut(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(levels - 1));
+  std::string own;
+  for (std::size_t i = levels - 1; i < names.size(); ++i) {
+    if (i > levels - 1) own += '/';
+    own += names[i];
+  }
+  cut.push_back(std::move(own));
+  return cut;
+}
+
+class LibraryRoots {
+ public:
+  explicit LibraryRoots(const std::shared_ptr<cd::ManagedObjectContext>& context) : context_(context) {}
+
+  // The library root of the type, made when missing.
+  std::shared_ptr<DocRelation> rootFor(const ns::Value& doctype) {
+    auto type = numberOf(doctype);
+    auto key = type.value_or(kNoType);
+    if (auto it = roots_.find(key); it != roots_.end()) return it->second;
+    auto root = TreeFetch::firstRelation(TreeFetch::runTemplateInPlace(
+        context_, "FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", type ? ns::Value(*type) : ns::Value::null()}}));
+    if (!root) {
+      root = insert<DocRelation>(context_);
+      root->setDocID(std::string(kLibraryRoot));
+      auto detail = insert<DocDetail>(context_);
+      root->setDocDetail(detail);
+      auto rootDetail = insert<RootFolderDetail>(context_);
+      rootDetail->setDocType(type);
+      detail->setRootFolderDetail(rootDetail);
+    }
+    roots_.emplace(key, root);
+    return root;
+  }
+
+ private:
+  static constexpr std::int64_t kNoType = INT64_MIN;
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+  std::map<std::int64_t, std::shared_ptr<DocRelation>> roots_;
+};
+
+void setListedRootFields(RootFolderDetail& root, const ns::Dictionary& entry) {
+  root.setDoctype(textOf(entry.get("newdoctype")));
+  root.setDocType(numberOf(entry.get("doctype")));
+  root.setTypeName(textOf(entry.get("typename")));
+  root.setView_doctype(numberOf(entry.get("view_doctype")));
+  root.setView_doctypename(textOf(entry.get("view_doctypename")));
+  root.setView_name(textOf(entry.get("view_name")));
+  root.setView_type(numberOf(entry.get("view_type")));
+  root.setDisplayorder(numberOf(entry.get("displayorder")));
+}
+
+// The size a level gets: a folder's -1 stays; the levels above the entry are
+// folders; the entry itself has the listed size.
+std::optional<std::int64_t> levelSize(const ns::Dictionary& entry, bool isLast) {
+  auto size = numberOf(entry.get("size"));
+  if (size && *size == -1) return -1;
+  return isLast ? size : std::optional<std::int64_t>(-1);
+}
+
+void fillLevelDetail(DocDetail& detail, const ns::Dictionary& entry, const std::string& name, bool isLast) {
+  detail.setDocName(name);
+  detail.setRev(textOf(entry.get("otag")));
+  detail.setDataSize(levelSize(entry, isLast));
+  detail.setAttr(numberOf(entry.get("attr")));
+  detail.setClient_mtime(timeOf(entry.get("client_mtime")));
+  detail.setModified(timeOf(entry.get("modified")));
+}
+
+void updateKeptLevel(const TreeMerge::Tree& tree, const std::shared_ptr<DocRelation>& node, DocDetail& detail,
+                     const ns::Dictionary& entry, const std::string& name, bool isLast, bool isListed,
+                     const std::shared_ptr<DocRelation>& parent) {
+  rename(tree, *node, detail, name);
+  if (auto attr = numberOf(entry.get("attr")); detail.attr() != attr) detail.setAttr(attr);
+  if (auto rev = textOf(entry.get("otag")); detail.rev() != rev) detail.setRev(rev);
+  updateTimes(detail, entry);
+  if (!node->parent() && parent) node->setParent(parent);
+  if (isLast) {
+    if (auto size = numberOf(entry.get("size")); detail.dataSize() != size) detail.setDataSize(size);
+  }
+  auto root = detail.rootFolderDetail();
+  if (!root) return;
+  if (isLast) {
+    if (root->isFake().value_or(false)) root->setIsFake(false);
+  } else if (!root->isFake().value_or(false)) {
+    root->setIsFake(!isListed);
+  }
+  auto setText = [&](std::optional<std::string> current, const char* key, auto setter) {
+    if (auto listed = textOf(entry.get(key)); current != listed) (root.get()->*setter)(listed);
+  };
+  setText(root->doctype(), "newdoctype", &RootFolderDetail::setDoctype);
+  setText(root->typeName(), "typename", &RootFolderDetail::setTypeName);
+  setText(root->view_doctypename(), "view_doctypename", &RootFolderDetail::setView_doctypename);
+  setText(root->view_name(), "view_name", &RootFolderDetail::setView_name);
+  if (entry.contains("view_doctype")) {
+    if (auto listed = numberOf(entry.get("view_doctype")); root->view_doctype() != listed) root->setView_doctype(listed);
+  }
+  if (entry.contains("view_type")) {
+    if (auto listed = numberOf(entry.get("view_type")); root->view_type() != listed) root->setView_type(listed);
+  }
+  if (!entry.contains("displayorder")) {
+    if (root->displayorder()) root->setDisplayorder(std::nullopt);
+  } else if (auto order = numberOf(entry.get("displayorder")); order && *order != 0) {
+    std::int64_t stored = *order >= 1 ? *order : -1;
+    if (root->displayorder() != stored) root->setDisplayorder(stored);
+  }
+}
+
+bool beginsWith(const std::optional<std::string>& text, const std::optional<std::string>& prefix) {
+  return text && prefix && text->compare(0, prefix->size(), *prefix) == 0;
+}
+
+// ---- search hits
+
+void fillSearchDetail(SearchDocDetail& search, const ns::Dictionary& hit) {
+  search.setExt(textOf(hit.get("ext")));
+  search.setBaseName(textOf(hit.get("basename")));
+  search.setContent(textOf(hit.get("content")));
+  search.setAccess(numberOf(hit.get("access")));
+  const ns::Value& score = hit.get("score");
+  search.setScore(score.isNumber() || score.isString() ? std::optional<double>(score.doubleValue()) : std::nullopt);
+  search.setCreated(timeOf(hit.get("created")));
+  search.setCreator(textOf(hit.get("creator")));
+  search.setCsflevel(numberOf(hit.get("csflevel")));
+  const ns::Value& tags = hit.get("tags");
+  search.setTags(tags.isArray() ? tags : ns::Value());
+  search.setParentpath(textOf(hit.get("parentpath")));
+}
+
+}  // namespace
+
+bool TreeMerge::isProtected(const DocRelation& relation) {
+  return relation.docDownload() || relation.docUpload() || relation.history() || relation.docPreview() ||
+         relation.docThumbnail();
+}
+
+void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
+                                   Records& oldChildren, bool deleteOld) {
+  const auto& context = tree.context;
+  // Signed out (or nowhere to list into): the listing is ignored whole, so
+  // it cannot take the folder's children with it.
+  if (!context || !tree.signedIn || !folder || !folder->docID()) return;
+  {
+    ContextLock lock(context);
+    OldNodes old(oldChildren);
+    std::vector<std::string> unmatched;
+    for (const auto& value : entries) {
+      if (auto id = textOf(value["docid"]); id && !old.find(*id)) unmatched.push_back(*id);
+    }
+    TreeIndex index(context, unmatched);
+    for (const auto& value : entries) {
+      const ns::Dictionary* entry = value.dictionaryPtr();
+      auto id = entry ? textOf(entry->get("docid")) : std::nullopt;
+      if (!id) continue;
+      auto name = textOf(entry->get("name"));
+      auto rev = textOf(entry->get("rev"));
+      auto size = numberOf(entry->get("size"));
+      auto attr = numberOf(entry->get("attr"));
+      if (auto node = old.find(*id)) {
+        auto detail = detailOf(context, node);
+        if (name) rename(tree, *node, *detail, *name);
+        if (detail->rev() != rev) detail->setRev(rev);
+        updateTimes(*detail, *entry);
+        if (detail->dataSize() != size) detail->setDataSize(size);
+        if (detail->attr() != attr) detail->setAttr(attr);
+        dropRootDetail(context, *detail);
+        old.keep(node);
+      } else if (auto found = index.find(*id)) {
+        if (!found->parent()) found->setParent(folder);
+        auto detail = detailOf(context, found);
+        dropRootDetail(context, *detail);
+        detail->setDocName(name);
+        detail->setRev(rev);
+        detail->setDataSize(size);
+        detail->setAttr(attr);
+        detail->setClient_mtime(timeOf(entry->get("client_mtime")));
+        detail->setModified(timeOf(entry->get("modified")));
+      } else {
+        auto node = insert<DocRelation>(context);
+        node->setDocID(*id);
+        node->setParent(folder);
+        auto detail = insert<DocDetail>(context);
+        detail->setDocName(name);
+        detail->setRev(rev);
+        detail->setDataSize(size);
+        detail->setAttr(attr);
+        detail->setClient_mtime(timeOf(entry->get("client_mtime")));
+        detail->setModified(timeOf(entry->get("modified")));
+        node->setDocDetail(detail);
+        index.add(node);
+      }
+    }
+    for (const auto& node : old.removeKept(oldChildren)) detachOrDelete(context, node, deleteOld);
+  }
+  saveIgnoringFailure(context);
+}
+
+void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
+                                     const std::shared_ptr<DocRelation>& screen, Records& oldNodes, bool deleteOld) {
+  const auto& context = tree.context;
+  if (!context || !tree.signedIn || !screen || !screen->docID()) return;
+  {
+    ContextLock lock(context);
+    std::vector<TopLevelEntry> listed;
+    std::unordered_set<std::string> listedIDs;
+    for (const auto& value : entries) {
+      const ns::Dictionary* entry = value.dictionaryPtr();
+      auto id = entry ? textOf(entry->get("docid")) : std::nullopt;
+      if (!id) continue;
+      listedIDs.insert(*id);
+      listed.push_back({entry, *id, levelNames(*id, entry->get("docname"))});
+    }
+    OldNodes old(oldNodes);
+    std::vector<std::string> levelIDs;
+    for (const auto& item : listed) {
+      for (std::size_t i = 0; i < item.names.size(); ++i) {
+        auto id = DocRelationHelpers::getGNSFromDocid_index(item.docid, i);
+        if (!old.find(id)) levelIDs.push_back(std::move(id));
+      }
+    }
+    TreeIndex index(context, levelIDs);
+    LibraryRoots roots(context);
+
+    for (const auto& item : listed) {
+      const ns::Dictionary& entry = *item.entry;
+      const std::size_t count = item.names.size();
+      std::shared_ptr<DocRelation> previous;
+      for (std::size_t i = 0; i < count; ++i) {
+        const bool isLast = i + 1 == count;
+        const std::string& name = item.names[i];
+        const std::string id = DocRelationHelpers::getGNSFromDocid_index(item.docid, i);
+        const bool isListed = listedIDs.count(id) > 0;
+        if (auto node = old.find(id)) {
+          auto detail = detailOf(context, node);
+          auto parent = node->parent() ? nullptr : (i == 0 ? roots.rootFor(entry.get("doctype")) : previous);
+          updateKeptLevel(tree, node, *detail, entry, name, isLast, isListed, parent);
+          old.keep(node);
+          previous = node;
+        } else if (auto found = index.find(id)) {
+          if (!found->parent() && previous) found->setParent(previous);
+          auto detail = detailOf(context, found);
+          auto root = detail->rootFolderDetail();
+          if (!root) {
+            root = insert<RootFolderDetail>(context);
+            detail->setRootFolderDetail(root);
+          }
+          fillLevelDetail(*detail, entry, name, isLast);
+          bool placeholder = count > 1 && detail->dataSize() == -1 && !isLast && !isListed;
+          root->setIsFake(placeholder);
+          setListedRootFields(*root, entry);
+          previous = found;
+        } else {
+          auto node = insert<DocRelation>(context);
+          node->setDocID(id);
+          node->setParent(i == 0 ? roots.rootFor(entry.get("doctype")) : previous);
+          auto detail = insert<DocDetail>(context);
+          fillLevelDetail(*detail, entry, name, isLast);
+          node->setDocDetail(detail);
+          auto root = insert<RootFolderDetail>(context);
+          root->setIsFake(count >= 2 && detail->dataSize() == -1 && !isLast);
+          setListedRootFields(*root, entry);
+          detail->setRootFolderDetail(root);
+          DocRelationHelpers::updateUploadDownloadRecentPreviewAndRelation(node);
+          index.add(node);
+          previous = node;
+        }
+      }
+    }
+
+    const auto screenID = screen->docID();
+    for (const auto& node : old.removeKept(oldNodes)) {
+      auto id = node->docID();
+      if (id == kLibraryRoot || beginsWith(screenID, id)) continue;
+      detachOrDelete(context, node, deleteOld);
+    }
+  }
+  saveIgnoringFailure(context);
+}
+
+std::vector<std::shared_ptr<DocRecycle>> TreeMerge::mergeRecycleListing(const Tree& tree, const ns::Array& entries,
+                                                                       bool isRoot,
+                                                                       const std::shared_ptr<DocRecycle>& parent,
+                                                                       Records& oldRows, bool deleteOld) {
+  std::vector<std::shared_ptr<DocRecycle>> result;
+  const auto& context = tree.context;
+  if (!context || !tree.signedIn) return result;
+  std::vector<std::shared_ptr<DocRecycle>> leftover;
+  for (const auto& record : oldRows) {
+    if (auto row = std::dynamic_pointer_cast<DocRecycle>(record)) leftover.push_back(row);
+  }
+  for (const auto& value : entries) {
+    const ns::Dictionary* entry = value.dictionaryPtr();
+    if (!entry) continue;
+    auto id = textOf(entry->get("docid"));
+    auto size = numberOf(entry->get("size"));
+    auto match = std::find_if(leftover.begin(), leftover.end(), [&](const auto& row) { return row->docID() == id; });
+    std::shared_ptr<DocRecycle> row;
+    if (match != leftover.end()) {
+      row = *match;
+      leftover.erase(match);
+      auto update = [](auto current, auto listed, auto set) {
+        if (current != listed) set(listed);
+      };
+      if (isRoot) {
+        update(row->doctype(), textOf(entry->get("doctype")), [&](auto v) { row->setDoctype(v); });
+        update(row->rev(), textOf(entry->get("otag")), [&](auto v) { row->setRev(v); });
+        update(row->docName(), textOf(entry->get("docname")), [&](auto v) { row->setDocName(v); });
+        update(row->typename_(), textOf(entry->get("typename")), [&](auto v) { row->setTypename(v); });
+      } else {
+        update(row->editor(), textOf(entry->get("editor")), [&](auto v) { row->setEditor(v); });
+        update(row->modified(), numberOf(entry->get("modified")), [&](auto v) { row->setModified(v); });
+        update(row->docName(), textOf(entry->get("name")), [&](auto v) { row->setDocName(v); });
+        update(row->path(), textOf(entry->get("path")), [&](auto v) { row->setPath(v); });
+      }
+      update(row->dataSize(), size, [&](auto v) { row->setDataSize(v); });
+    } else {
+      row = insert<DocRecycle>(context);
+      if (isRoot) {
+        row->setIsRoot(true);
+        row->setDoctype(textOf(entry->get("doctype")));
+        row->setRev(textOf(entry->get("otag")));
+        row->setDocName(textOf(entry->get("docname")));
+        row->setTypename(textOf(entry->get("typename")));
+      } else {
+        row->setEditor(textOf(entry->get("editor")));
+        row->setModified(numberOf(entry->get("modified")));
+        row->setDocName(textOf(entry->get("name")));
+        row->setPath(textOf(entry->get("path")));
+        row->setParent(parent);
+      }
+      row->setDocID(id);
+      row->setDataSize(size);
+    }
+    result.push_back(row);
+  }
+  if (deleteOld) {
+    for (const auto& row : leftover) context->deleteObject(row);
+  }
+  saveIgnoringFailure(context);
+  return result;
+}
+
+// ---- search hits
+
+std::shared_ptr<DocRelation> TreeMerge::updateSearchRecord(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                           const ns::Dictionary& hit) {
+  auto id = textOf(hit.get("docid"));
+  if (!context || !id) return nullptr;
+  auto relation = TreeFetch::firstRelation(TreeFetch::runTemplateInPlace(context, "FETCH_BY_DOCID", {{{"DOCID", *id}}}));
+  if (relation) {
+    auto detail = detailOf(context, relation);
+    auto search = detail->searchDocDetail();
+    if (!search) search = insert<SearchDocDetail>(context);
+    fillSearchDetail(*search, hit);
+    detail->setSearchDocDetail(search);
+    return relation;
+  }
+  relation = insert<DocRelation>(context);
+  relation->setDocID(*id);
+  auto detail = insert<DocDetail>(context);
+  detail->setDocName(textOf(hit.get("basename")));
+  detail->setEditor(textOf(hit.get("editor")));
+  detail->setModified(timeOf(hit.get("modified")));
+  detail->setDataSize(numberOf(hit.get("size")));
+  auto search = insert<SearchDocDetail>(context);
+  fillSearchDetail(*search, hit);
+  detail->setSearchDocDetail(search);
+  relation->setDocDetail(detail);
+  return relation;
+}
+
+void TreeMerge::updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                       const std::shared_ptr<DocRelation>& relation) {
+  if (!context || !relation) return;
+  context->performBlockAndWait([&] {
+    auto detail = relation->docDetail();
+    auto search = detail ? detail->searchDocDetail() : nullptr;
+    auto path = search ? search->parentpath() : std::nullopt;
+    std::vector<std::string> names;
+    if (path && !withoutGNS(*path).empty()) names = split(withoutGNS(*path), '/');
+    auto id = relation->docID().value_or("");
+    // Only as many levels as the hit's id has above the hit itself.
+    auto levels = split(withoutGNS(id), '/').size();
+    if (names.size() >= levels) names.resize(levels > 0 ? levels - 1 : 0);
+    std::shared_ptr<DocRelation> previous;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      auto levelID = DocRelationHelpers::getGNSFromDocid_index(id, i);
+      auto found = TreeFetch::firstRelation(TreeFetch::runTemplateInPlace(context, "FETCH_BY_DOCID", {{{"DOCID", levelID}}}));
+      if (found) {
+        if (!found->parent()) found->setParent(previous);
+      } else {
+        found = insert<DocRelation>(context);
+        found->setDocID(levelID);
+        found->setParent(previous);
+        auto levelDetail = insert<DocDetail>(context);
+        levelDetail->setDocName(names[i]);
+        levelDetail->setDataSize(-1);
+        levelDetail->setAttr(detail ? detail->attr() : std::nullopt);
+        found->setDocDetail(levelDetail);
+      }
+      previous = found;
+    }
+    relation->setParent(previous);
+    ns::ErrorPtr error;
+    if (context->hasChanges() && !context->save(&error)) {
+      ns::Log("Saving the document tree failed: " + (error ? error->localizedDescription() : std::string()));
+    }
+  });
+}
+
+std::shared_ptr<DocRelation> TreeMerge::getNewDocRelation_FromOldDocRealtion(const std::shared_ptr<DocRelation>& fresh,
+                                                                            const std::shared_ptr<DocRelation>& kept) {
+  if (!fresh || !kept) return kept;
+  auto context = kept->managedObjectContext();
+  auto from = fresh->docDetail();
+  if (!context || !from) return kept;
+  auto to = detailOf(context, kept);
+  to->setDocName(from->docName());
+  to->setEditor(from->editor());
+  to->setModified(from->modified());
+  to->setDataSize(from->dataSize());
+  auto search = insert<SearchDocDetail>(context);
+  if (auto source = from->searchDocDetail()) {
+    search->setExt(source->ext());
+    search->setBaseName(source->baseName());
+    search->setContent(source->content());
+    search->setAccess(source->access());
+    search->setScore(source->score());
+    search->setCsflevel(source->csflevel());
+    search->setParentpath(source->parentpath());
+  }
+  to->setSearchDocDetail(search);
+  return kept;
+}
+
+ui::AttributedString TreeMerge::getAttributedStringFromString(const std::string& text) {
+  static constexpr std::string_view kOpen = "<em>";
+  static constexpr std::string_view kClose = "</em>";
+  std::string working = text;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // UTF-16 location, length
+  while (true) {
+    auto open = working.find(kOpen);
+    if (open == std::string::npos) break;
+    working.erase(open, kOpen.size());
+    auto close = working.find(kClose, open);
+    // An unmatched marker marks the rest of the text.
+    std::size_t end = close == std::string::npos ? working.size() : close;
+    if (close != std::string::npos) working.erase(close, kClose.size());
+    auto location = ns::utf16Length(std::string_view(working).substr(0, open));
+    spans.emplace_back(location, ns::utf16Length(std::string_view(working).substr(open, end - open)));
+  }
+  // Closing markers without an opening one are not shown either.
+  for (auto stray = working.find(kClose); stray != std::string::npos; stray = working.find(kClose)) {
+    auto location = ns::utf16Length(std::string_view(working).substr(0, stray));
+    working.erase(stray, kClose.size());
+    for (auto& span : spans) {
+      if (span.first > location) span.first -= kClose.size();
+    }
+  }
+  ui::AttributedString result(working);
+  ui::TextAttributes red;
+  red.foregroundColor = ui::Color::redColor();
+  for (const auto& [location, length] : spans) {
+    if (length > 0) result.addAttributes_range(red, location, length);
+  }
+  return result;
+}
+
+// ---- finished uploads
+
+std::shared_ptr<DocDetail> TreeMerge::insertDetailFromMetadata(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                              const ns::Dictionary& metadata) {
+  auto detail = insert<DocDetail>(context);
+  detail->setDocName(textOf(metadata.get("name")));
+  detail->setRev(textOf(metadata.get("rev")));
+  detail->setDataSize(metadata.get("size").integerValue());
+  detail->setDownloadStatus(std::nullopt);
+  detail->setClient_mtime(DocRelationHelpers::getDateFromNumberTime(metadata.get("client_mtime")));
+  detail->setModified(metadata.contains("modified") ? timeOf(metadata.get("modified")) : std::nullopt);
+  return detail;
+}

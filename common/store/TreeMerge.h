@@ -1,0 +1,97 @@
+// Bringing the document tree in line with what the server says: a folder
+// listing, the library list (top level), a recycle-bin level, search hits
+// and finished uploads. Both generations' stores are thin over it; each
+// passes its own tree context, sign-in state and download-list hook.
+//
+// What a merge keeps: every node that has a download, upload, recent-file,
+// preview or thumbnail record ("protected") is only ever detached, never
+// deleted, and a kept node's local state (cached copy, download state,
+// favourite, view mode, records, children) is left as it was.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace cd {
+class ManagedObject;
+class ManagedObjectContext;
+}  // namespace cd
+namespace ui {
+class AttributedString;
+}
+class DocRelation;
+class DocDetail;
+class DocRecycle;
+class DocUpload;
+class DocPhotoAutoUpload;
+
+class TreeMerge {
+ public:
+  using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
+
+  // The store a merge works on.
+  struct Tree {
+    // The tree's main context.
+    std::shared_ptr<cd::ManagedObjectContext> context;
+    // Read when the merge starts: a listing that arrives after sign-out
+    // changes nothing.
+    bool signedIn = false;
+    // Called when a rename reached a download record, so that the download
+    // list shows the new name.
+    std::function<void()> downloadListChanged;
+  };
+
+  // A node that has a download, upload, recent-file, preview or thumbnail
+  // record.
+  static bool isProtected(const DocRelation& relation);
+
+  // A folder's listing (entries of "dirs" then "files"). `oldChildren` are
+  // the folder's current children; the matched ones are taken out of it.
+  // Children no longer listed are deleted when `deleteOld` is set and they
+  // are not protected, otherwise detached. One save at the end.
+  static void mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
+                                 Records& oldChildren, bool deleteOld);
+  // The library list, or a group placeholder's part of it (`screen` is a
+  // library root "/" or a placeholder). Multi-level ids make their levels
+  // (placeholders where the listing lacks them) under the library root of
+  // the entry's type, made when missing. Nodes of `oldNodes` no longer
+  // listed are handled as above, except library roots and the nodes on the
+  // way to `screen`, which stay as they are.
+  static void mergeTopLevelListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& screen,
+                                   Records& oldNodes, bool deleteOld);
+  // A recycle-bin level: the listing's rows in listing order, updated or
+  // made; rows not listed are deleted when `deleteOld` is set (a later page
+  // of a folder passes it clear so the earlier pages stay).
+  static std::vector<std::shared_ptr<DocRecycle>> mergeRecycleListing(const Tree& tree, const ns::Array& entries,
+                                                                     bool isRoot,
+                                                                     const std::shared_ptr<DocRecycle>& parent,
+                                                                     Records& oldRows, bool deleteOld);
+
+  // ---- search hits
+  // The hit's node: an existing one keeps its name, size and parent and gets
+  // the hit's search detail; a new one has no parent. Nothing is saved.
+  static std::shared_ptr<DocRelation> updateSearchRecord(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                         const ns::Dictionary& hit);
+  // Makes the folders above a hit from its parent path (existing ones keep
+  // their parent), hangs the hit under the last and saves.
+  static void updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                     const std::shared_ptr<DocRelation>& relation);
+  // A fresh hit's name, editor, time, size and search detail copied into the
+  // node kept for the same entry; returns that node.
+  static std::shared_ptr<DocRelation> getNewDocRelation_FromOldDocRealtion(const std::shared_ptr<DocRelation>& fresh,
+                                                                          const std::shared_ptr<DocRelation>& kept);
+  // The visible text without "<em>" and "</em>", each marked span red.
+  static ui::AttributedString getAttributedStringFromString(const std::string& text);
+
+  // ---- finished uploads
+  // A detail filled from a metadata answer ("name", "rev", "size",
+  // "client_mtime", "modified"; a missing "modified" stays missing).
+  static std::shared_ptr<DocDetail> insertDetailFromMetadata(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                            const ns::Dictionary& metadata);
+};
