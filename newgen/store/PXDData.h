@@ -19,6 +19,7 @@
 
 #include "common/store/GenerationStore.h"
 #include "common/store/LockedValue.h"
+#include "common/store/TreeFetch.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -30,6 +31,7 @@ class OperationQueue;
 class Semaphore;
 }  // namespace ns
 namespace ui {
+class AttributedString;
 class Button;
 class Color;
 class Image;
@@ -45,6 +47,8 @@ class DocDownload;
 class DocUpload;
 class DocPreview;
 class History;
+class DocRecycle;
+class DocPhotoAutoUpload;
 class DocRelation;
 
 // A property of the store: a getter of its name and the setter the system
@@ -661,6 +665,58 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // The album write's completion target: the same outcome notices.
   void image_didFinishSavingWithError_contextInfo(const std::shared_ptr<ui::Image>& image, const ns::ErrorPtr& error,
                                                   void* contextInfo);
+
+  // ---- the document tree: fetches, listing merges, search records and upload results
+  // ---- fetches and folder contents
+  // A named template run on the tree's private context; exactly one match
+  // comes back as the main context's record, anything else as an empty list.
+  static Records getSingleFetchResultWithFetchName_withFetchVariables(std::string_view name,
+                                                                      const std::optional<ns::Dictionary>& variables);
+  // A folder screen's ordered rows (TreeFetch::FolderContents): only the
+  // relation decides; the template name and variables play no part.
+  static TreeFetch::FolderContents getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation(
+      std::string_view name, const std::optional<ns::Dictionary>& variables,
+      const std::shared_ptr<DocRelation>& relation);
+  // The same with folders only (the destination choosers), signed in or not.
+  static TreeFetch::FolderContents getFetchedResultsControllerWithFetchNameWithoutFile_withFetchVariables_withDocRelation(
+      std::string_view name, const std::optional<ns::Dictionary>& variables,
+      const std::shared_ptr<DocRelation>& relation);
+  // Sets isUseDisplayorder: whether any library has a display order of 1 or more.
+  void isUseDisplayorderForRootCustomFolder(const std::vector<std::shared_ptr<DocRelation>>& relations);
+  std::vector<std::shared_ptr<DocRelation>> sortFetchResultFolderUseDisplayorder(
+      const std::vector<std::shared_ptr<DocRelation>>& relations);
+
+  // ---- listing merges (main thread; one save each; nothing while signed out)
+  // A folder's listing; oldArray holds the folder's children and loses the
+  // matched ones.
+  static void updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+      const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+  // The library list (parentDoc a library root "/" or a group placeholder).
+  static void updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+      const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+  // A recycle-bin level: its rows in listing order.
+  static std::vector<std::shared_ptr<DocRecycle>> getRecycleArrayFromArray_isRoot_docRecycleParent_oldRecycleArray_isDeleteOld(
+      const ns::Array& entries, bool isRoot, const std::shared_ptr<DocRecycle>& docRecycleParent, Records& oldRecycleArray,
+      bool isDeleteOld);
+
+  // ---- search records
+  static std::shared_ptr<DocRelation> updateSearchRecord(const ns::Dictionary& hit);
+  // Any thread: runs inside the tree's main context and saves.
+  static void updateSearchDocRelationFromDocRelation(const std::shared_ptr<DocRelation>& relation);
+  static std::shared_ptr<DocRelation> getNewDocRelation_FromOldDocRealtion(const std::shared_ptr<DocRelation>& newRelation,
+                                                                          const std::shared_ptr<DocRelation>& oldRelation);
+  static ui::AttributedString getAttributedStringFromString(const std::string& text);
+
+  // ---- upload results (each waits for the metadata request, up to 7 s)
+  // The finished upload's node under the given parent, else the folder of
+  // its parentDocID; nothing (and no trace) when the metadata did not come.
+  // Not saved.
+  static std::shared_ptr<DocRelation> updateUploadedDocRelationFromDocUpload_withParentDocRelation(
+      const std::shared_ptr<DocUpload>& docUpload, const std::shared_ptr<DocRelation>& parentDocRelation);
+  // The backed-up photo's node under the folder of its parentDocID, saved;
+  // nothing when that folder is not in the tree. The second argument is not used.
+  static std::shared_ptr<DocRelation> updateUploadedDocRelationFromPaUpload_withParentDocRelation(
+      const std::shared_ptr<DocPhotoAutoUpload>& paUpload, const std::shared_ptr<DocRelation>& unused);
 
  private:
   std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;
