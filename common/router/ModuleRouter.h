@@ -28,6 +28,13 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 
+namespace cd {
+class ManagedObject;
+}
+namespace ns {
+class DispatchQueue;
+}
+
 class ModuleRouter {
  public:
   static ModuleRouter& sharedInstance();
@@ -94,6 +101,31 @@ class ModuleRouter {
   // ---- target "PXDTransfer": the download list
   // Reloads the download list's table; nothing when no target answers.
   void PXDDownload_ReloadData();
+
+  // ---- targets "PXDTransfer" and "PXDUpload": the transfer screens' lists
+  // and the upload engine, as the data store's transfer control reaches
+  // them. Records travel boxed (RouterObjects.h); a missing one as the null
+  // placeholder.
+  // The transfer screen singleton (made on first use); Nil without a target.
+  ns::Value PXDTransfer_SharedManager();
+  // The download list's first running record (1, 3 or 4), or null.
+  std::shared_ptr<cd::ManagedObject> PXDDownload_IsFileDownloading();
+  void PXDDownload_RefreshDataView();
+  // The list's scheduler picks and starts the next download.
+  void PXDDownload_StartDownload();
+  // The serial queue on which the list starts downloads; null without one.
+  std::shared_ptr<ns::DispatchQueue> PXDDownload_GetLoadQueue();
+  void PXDDownload_StartLoad(const std::shared_ptr<cd::ManagedObject>& docDownload);
+  void PXDUpload_RefreshDataView();
+  // The upload engine's current record (3, 10 or 11), or null.
+  std::shared_ptr<cd::ManagedObject> PXDUpload_GetIsUploading();
+  void PXDUpload_StartUploadWithDocUpload(const std::shared_ptr<cd::ManagedObject>& docUpload);
+  // The engine pauses whatever upload runs; the record is not read.
+  void PXDUpload_PauseUpload(const std::shared_ptr<cd::ManagedObject>& docUpload);
+  void PXDUpload_PauseUploadWhenKillApp();
+  void PXDUpload_RestartUploadWhenBecomeActive();
+  // Cancels the running part upload of one of the store's live requests.
+  void PXDUploadRequest_TaskPartUploadPutCancel(const ns::Value& uploadRequest);
 
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.

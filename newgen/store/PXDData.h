@@ -20,6 +20,8 @@
 #include "common/store/GenerationStore.h"
 #include "common/store/LockedValue.h"
 #include "common/store/TreeFetch.h"
+#include "common/store/ResumeFile.h"
+#include "common/store/TransferSchedule.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -42,6 +44,7 @@ namespace cd {
 class ManagedObject;
 }
 class PXDCoreDataOperator;
+class PXDBackGroudMusicTool;
 class DocRelation;
 class DocDownload;
 class DocUpload;
@@ -665,6 +668,74 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // The album write's completion target: the same outcome notices.
   void image_didFinishSavingWithError_contextInfo(const std::shared_ptr<ui::Image>& image, const ns::ErrorPtr& error,
                                                   void* contextInfo);
+
+  // ---- transfer control, transfer records and the transfer flag
+  // Pauses the running download `current` with `state` (0 waiting, 2 paused,
+  // 3 waiting for Wi-Fi, 4 waiting for network; finished when every byte is
+  // in) and hands the one download slot to `next`, which starts 0.2 s later.
+  // A running task is cancelled into resume state, kept in the resume file
+  // beside the record's cache file (never in it); empty resume state clears
+  // that file and sets the progress and byte count to 0. `current` in any
+  // state but 1, 3 or 4 keeps its state. With the flag the pad's open
+  // screen closes first.
+  void pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(std::int64_t state,
+                                                                             const std::shared_ptr<DocDownload>& current,
+                                                                             const std::shared_ptr<DocDownload>& next,
+                                                                             bool needRemoveRightView);
+  // Pauses the download list's running record (state 1 becomes 2; 3 and 4
+  // stay), stopping its task with its resume state kept.
+  void pauseDownloading();
+  // Keeps the upload engine's current upload in step with the network, or
+  // hands it the oldest waiting upload; sets the upload bit of the transfer
+  // flag, clears it when nothing waits.
+  static void getIsUploadingAndStartUpload();
+  static TransferNetState currentNetState();
+  // The preview download in progress (after a save), or null.
+  static std::shared_ptr<DocPreview> getDocPreview();
+  static void pausePreview();
+  // Program start and termination: the part uploads stop and every waiting
+  // or running upload is marked paused; the preview is not touched.
+  static void pauseUpload_Preview();
+  static void pauseDownload_Upload_Preview();
+  // Saves of the document tree after a record changed: directly (main
+  // queue), or inside the context's perform-and-wait (any queue).
+  void saveDownloadFileToCoreData();
+  void saveDownloadFileToCoreData_performBlockAndWait();
+  void saveUploadFileToCoreData();
+  // 0.2 s later on the main queue: the download list picks the next
+  // download, or starts exactly this record through its load queue.
+  void startDownloadKMData();
+  void startLoadDownloadKMData(const std::shared_ptr<DocDownload>& docDownload);
+  // The resume file's header for a download record: its id, its revision
+  // and the host the partial data came from.
+  static ResumeFileHeader resumeFileHeaderOfDownload(const std::shared_ptr<DocDownload>& record,
+                                                     const std::string& storageHost);
+  // The path of the record's cache file (its folder made); with the flag a
+  // record without a cache path gets one. Nothing when it has none.
+  static std::optional<std::string> resumeCacheFilePathOfDownload(const std::shared_ptr<DocDownload>& record,
+                                                                  bool giveCachePath);
+  // Keeps what a cancelled download task handed back for the record: the
+  // resume file written, or (for none) cleared with the store's progress
+  // and byte count set to 0; the record takes the store's progress and
+  // byte count. Inside the tree's perform-and-wait.
+  void keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                const std::string& storageHost);
+  // Adds (1 upload, 2 photo backup, 4 download) or removes (the negative) a
+  // kind of running transfer; signed out the flag becomes 0. The silent
+  // sound stops when the flag is 0.
+  void changeTransferFlag(std::int64_t d);
+  // The silent background sound, held only while it plays.
+  PXD_PROPERTY(std::shared_ptr<PXDBackGroudMusicTool>, bgmTool, setBgmTool)
+  void playBGM();
+  void stopBGM();
+  // The upload engine restarts after the application became active.
+  void restartUpload();
+  // The transfers the user let run over cellular while Wi-Fi only is on
+  // (user default "noWifiLimit"). Add answers YES when it was listed.
+  static bool addNoWifiLimitTask(const std::string& taskId);
+  static bool isContainNoWifiLimitTask(const std::string& taskId);
+  static void delNoWifiLimitTask(const std::string& taskId);
+  static void delAllNoWifiLimitTask();
 
   // ---- the document tree: fetches, listing merges, search records and upload results
   // ---- fetches and folder contents

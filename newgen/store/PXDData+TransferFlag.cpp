@@ -1,0 +1,57 @@
+// The bit set of running transfer kinds, the silent sound it keeps playing in
+// the background, and the list of transfers allowed over cellular.
+#include <mutex>
+
+#include "common/router/ModuleRouter.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDBackGroudMusicTool.h"
+
+namespace {
+// The flag and the sound change together: a change from another thread
+// never sees half of the other.
+std::recursive_mutex& flagMutex() {
+  static auto* m = new std::recursive_mutex();  // outlives static teardown
+  return *m;
+}
+}  // namespace
+
+void PXDData::changeTransferFlag(std::int64_t d) {
+  std::lock_guard lock(flagMutex());
+  if (!sFlagIsLogin()) {
+    setTransferFlag(0);
+    stopBGM();
+    return;
+  }
+  setTransferFlag(TransferSchedule::changedTransferFlag(transferFlag(), d));
+  if (transferFlag() == 0) stopBGM();
+}
+
+void PXDData::playBGM() {
+  std::lock_guard lock(flagMutex());
+  auto tool = bgmTool();
+  if (!tool) {
+    tool = PXDBackGroudMusicTool::init();
+    setBgmTool(tool);
+  }
+  tool->playBackGroudMusic();
+}
+
+void PXDData::stopBGM() {
+  std::lock_guard lock(flagMutex());
+  auto tool = bgmTool();
+  if (!tool) return;
+  tool->stopBackGroudMusic();
+  setBgmTool(nullptr);
+}
+
+void PXDData::restartUpload() { ModuleRouter::sharedInstance().PXDUpload_RestartUploadWhenBecomeActive(); }
+
+bool PXDData::addNoWifiLimitTask(const std::string& taskId) { return TransferSchedule::addNoWifiLimitTask(taskId); }
+
+bool PXDData::isContainNoWifiLimitTask(const std::string& taskId) {
+  return TransferSchedule::isContainNoWifiLimitTask(taskId);
+}
+
+void PXDData::delNoWifiLimitTask(const std::string& taskId) { TransferSchedule::delNoWifiLimitTask(taskId); }
+
+void PXDData::delAllNoWifiLimitTask() { TransferSchedule::delAllNoWifiLimitTask(); }

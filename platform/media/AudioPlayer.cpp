@@ -1,0 +1,122 @@
+#include "platform/media/AudioPlayer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+
+#include "platform/foundation/File.h"
+
+namespace media {
+
+namespace {
+std::atomic<std::size_t> playing{0};
+}
+
+AudioSession& AudioSession::sharedInstance() {
+  static AudioSession* session = new AudioSession();  // outlives static teardown
+  return *session;
+}
+
+bool AudioSession::setCategory_error(const std::string& category, ns::ErrorPtr*) {
+  std::lock_guard lock(m_);
+  category_ = category;
+  return true;
+}
+
+std::string AudioSession::category() const {
+  std::lock_guard lock(m_);
+  return category_;
+}
+
+bool AudioSession::setActive_error(bool active, ns::ErrorPtr*) {
+  std::lock_guard lock(m_);
+  active_ = active;
+  return true;
+}
+
+bool AudioSession::isActive() const {
+  std::lock_guard lock(m_);
+  return active_;
+}
+
+std::shared_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL_error(const ns::URL& url, ns::ErrorPtr* error) {
+  const std::string path = url.isFileURL() ? url.path() : std::string();
+  std::ifstream in(path, std::ios::binary);
+  if (path.empty() || !in || !ns::File::size(path)) {
+    if (error) *error = ns::File::errorForErrno(path.empty() ? EINVAL : ENOENT, path, false);
+    return nullptr;
+  }
+  return std::shared_ptr<AudioPlayer>(new AudioPlayer(url));
+}
+
+AudioPlayer::~AudioPlayer() {
+  if (playing_) playing.fetch_sub(1);
+}
+
+long AudioPlayer::numberOfLoops() const {
+  std::lock_guard lock(m_);
+  return loops_;
+}
+
+void AudioPlayer::setNumberOfLoops(long loops) {
+  std::lock_guard lock(m_);
+  loops_ = loops;
+}
+
+float AudioPlayer::volume() const {
+  std::lock_guard lock(m_);
+  return volume_;
+}
+
+void AudioPlayer::setVolume(float volume) {
+  std::lock_guard lock(m_);
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool AudioPlayer::prepareToPlay() {
+  std::lock_guard lock(m_);
+  prepared_ = true;
+  return true;
+}
+
+bool AudioPlayer::play() {
+  std::lock_guard lock(m_);
+  prepared_ = true;
+  if (!playing_) {
+    playing_ = true;
+    playing.fetch_add(1);
+  }
+  return true;
+}
+
+void AudioPlayer::pause() {
+  std::lock_guard lock(m_);
+  if (playing_) {
+    playing_ = false;
+    playing.fetch_sub(1);
+  }
+}
+
+void AudioPlayer::stop() {
+  std::lock_guard lock(m_);
+  if (playing_) {
+    playing_ = false;
+    playing.fetch_sub(1);
+  }
+  prepared_ = false;
+}
+
+bool AudioPlayer::isPlaying() const {
+  std::lock_guard lock(m_);
+  return playing_;
+}
+
+bool AudioPlayer::isPrepared() const {
+  std::lock_guard lock(m_);
+  return prepared_;
+}
+
+std::size_t AudioPlayer::playingCount() { return playing.load(); }
+
+}  // namespace media

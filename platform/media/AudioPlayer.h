@@ -1,0 +1,73 @@
+// The audio session and a sound player that keep every state the program
+// sets and reads (category, active, loops, volume, playing) and play
+// nothing: the device has no speaker. A player is made only for a readable
+// local file, as a real one would be.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URL.h"
+
+namespace media {
+
+inline constexpr const char* AudioSessionCategoryPlayback = "AVAudioSessionCategoryPlayback";
+inline constexpr const char* AudioSessionCategoryAmbient = "AVAudioSessionCategoryAmbient";
+
+class AudioSession {
+ public:
+  static AudioSession& sharedInstance();
+  bool setCategory_error(const std::string& category, ns::ErrorPtr* error = nullptr);
+  std::string category() const;
+  bool setActive_error(bool active, ns::ErrorPtr* error = nullptr);
+  bool isActive() const;
+
+ private:
+  mutable std::mutex m_;
+  std::string category_ = AudioSessionCategoryAmbient;
+  bool active_ = false;
+};
+
+class AudioPlayer {
+ public:
+  // Nothing (and an error in NSCocoaErrorDomain) when the URL is not a
+  // readable local file.
+  static std::shared_ptr<AudioPlayer> initWithContentsOfURL_error(const ns::URL& url, ns::ErrorPtr* error = nullptr);
+  ~AudioPlayer();
+  AudioPlayer(const AudioPlayer&) = delete;
+  AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+  const ns::URL& url() const { return url_; }
+  // -1 loops without end; 0 plays once.
+  long numberOfLoops() const;
+  void setNumberOfLoops(long loops);
+  float volume() const;
+  void setVolume(float volume);
+
+  bool prepareToPlay();
+  bool play();
+  // Keeps the position; play goes on from it.
+  void pause();
+  // Pauses and undoes what prepareToPlay did.
+  void stop();
+  bool isPlaying() const;
+  bool isPrepared() const;
+
+  // Players of the process that are playing now.
+  static std::size_t playingCount();
+
+ private:
+  explicit AudioPlayer(ns::URL url) : url_(std::move(url)) {}
+
+  ns::URL url_;
+  mutable std::mutex m_;
+  long loops_ = 0;
+  float volume_ = 1.0f;
+  bool playing_ = false;
+  bool prepared_ = false;
+};
+
+}  // namespace media
