@@ -127,6 +127,30 @@ class ModuleRouter {
   // Cancels the running part upload of one of the store's live requests.
   void PXDUploadRequest_TaskPartUploadPutCancel(const ns::Value& uploadRequest);
 
+  // ---- session start, sign-out and clearing: the transfer screen, the
+  // photo backup, and the preview and player screens
+  // "PXDTransfer". The boolean under "isInit".
+  void PXDTransfer_SetInitMode(bool isInit);
+  void PXDTransfer_IsShowFlagOfDownloadAndUpload();
+  void PXDTransfer_DestorySingleton();
+  void PXDDownload_RemoveAllObjects();
+  void PXDUpload_ChangeAutoSaveNumberLeft();
+  // The record as a router value; Nil travels as the null placeholder.
+  void PXDUpload_CancelUplaod(const ns::Value& docUpload);
+  void PXDUpload_RemoveAllObjects();
+  // "PXDDownload": a missing downloader travels as the null placeholder.
+  void PXDDownload_CancelDownload(const std::shared_ptr<ns::Object>& downloader);
+  // "PXDAutoSave"
+  void PXDAutoSave_AutoSavePause();
+  void PXDAutoSave_ChangeFinishTimeWhenLogout();
+  // Commands on open preview and player screens ("crl" = the screen).
+  void Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(const ns::Value& params);
+  void Action_CloseCurrentPreview_PXDPreviewWebViewController(const ns::Value& params);
+  void Action_PreviewHide_PXDPreviewViewController(const ns::Value& params);
+  void Action_CloseCurrentPreview_PXDExternalLinkPreviewViewController(const ns::Value& params);
+  void Action_Dismiss_PXDAVPlayerController(const ns::Value& params);
+  void Action_Stop_PXDVLCPlayController(const ns::Value& params);
+
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.
   ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);
