@@ -151,6 +151,11 @@ class ModuleRouter {
   void Action_Dismiss_PXDAVPlayerController(const ns::Value& params);
   void Action_Stop_PXDVLCPlayController(const ns::Value& params);
 
+  // ---- target "DocumentOpenModule": the open-with-another-app view
+  // The document the view hands to another application once its download
+  // has finished; a missing one travels as the null placeholder.
+  void PXDOpenFileWithOtherappView_SetPreviewItem(const std::shared_ptr<cd::ManagedObject>& docRelation);
+
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.
   ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);
