@@ -36,6 +36,7 @@ namespace ui {
 class AttributedString;
 class Button;
 class Color;
+struct Rect;
 class Image;
 class View;
 class ViewController;
@@ -44,6 +45,7 @@ namespace cd {
 class ManagedObject;
 }
 class PXDCoreDataOperator;
+class DocThumbnail;
 class PXDBackGroudMusicTool;
 class DocRelation;
 class DocDownload;
@@ -788,6 +790,42 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // nothing when that folder is not in the tree. The second argument is not used.
   static std::shared_ptr<DocRelation> updateUploadedDocRelationFromPaUpload_withParentDocRelation(
       const std::shared_ptr<DocPhotoAutoUpload>& paUpload, const std::shared_ptr<DocRelation>& unused);
+
+  // ---- thumbnails, image helpers and online play addresses
+  // Puts the relation's stored thumbnail (status 2) into a list row's left
+  // image view (widened from the 32-point icon frame to 40 points) or else a
+  // grid cell's main image view; a file that does not load changes nothing.
+  // Not stored: a row at the 40-point frame goes back to the icon frame.
+  static void showThumbnailForCell_CollectionCell_withDocRelation(const std::shared_ptr<ui::View>& cell,
+                                                                  const std::shared_ptr<ui::View>& collectionCell,
+                                                                  const std::shared_ptr<DocRelation>& docRelation);
+  // Received thumbnail bytes: signed in, on the main queue, stored as the
+  // largest centred square (JPEG 0.8) in the record's cache file, the
+  // record marked (2 stored, 3 not written) and saved, a search hit given
+  // its place in the tree; then the asking screen goes on with its next
+  // thumbnail. A failure stores nothing and still lets the screen go on.
+  static void saveThumbnailToLocalAndShow_withDocThumbnail_withData_withIsSuccess(
+      const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<DocThumbnail>& docThumbnail,
+      const std::optional<ns::Data>& data, bool isSuccess);
+  // The part of the image inside the rectangle (points as displayed), as
+  // an image of scale 1.
+  static std::shared_ptr<ui::Image> cut_ImageFromImage_inRect(const std::shared_ptr<ui::Image>& image, ui::Rect rect);
+  // The image redrawn at the base scale times a factor by the document's
+  // size and kind ("isPreview" or another text), tripled below 0.3.
+  static std::shared_ptr<ui::Image> normalizedImage_withScale_withFileSize_withType(
+      const std::shared_ptr<ui::Image>& image, double scale, std::int64_t fileSize, std::string_view type);
+  // The first picture of a local video; null when none can be made.
+  static std::shared_ptr<ui::Image> getVideoThumbnailFromLocalVideo(const std::string& path);
+  // The rows of a folder the user may no longer see: rows with transfer,
+  // recent, preview or thumbnail records are detached, the rest deleted;
+  // the array is emptied, the tree saved and the user told.
+  static void showNoticeCategoryNotPermissionAndUpdateDocRelation(std::vector<std::shared_ptr<DocRelation>>& relations);
+  // The current play address on the file service for the session.
+  std::string getPlayUrlWithDocid_withObjectStorgeUseHttps(const std::string& docid, bool objectStorageUseHttps) const;
+  // Asks the play information, the streaming host and the configuration
+  // (each waited for at most its time-out) and builds the address by the
+  // server's version; nothing when there is nothing to play.
+  std::optional<ns::URL> getVideoOnlineUrlForDocRelation_WithOD(const std::string& docid, bool od);
 
  private:
   std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;
