@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/ScratchDir.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/coredata/ManagedObjectModel.h"
@@ -47,23 +48,6 @@ const std::vector<Entry>& entries() {
   }();
   return list;
 }
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::shared_ptr<cd::ManagedObjectModel> treeModel() {
   auto model = std::make_shared<cd::ManagedObjectModel>();

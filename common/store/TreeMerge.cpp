@@ -101,6 +101,16 @@ std::shared_ptr<DocDetail> detailOf(const std::shared_ptr<cd::ManagedObjectConte
   return detail;
 }
 
+// A folder listing's entry written whole into a detail.
+void fillListedDetail(DocDetail& detail, const ns::Dictionary& entry) {
+  detail.setDocName(textOf(entry.get("name")));
+  detail.setRev(textOf(entry.get("rev")));
+  detail.setDataSize(numberOf(entry.get("size")));
+  detail.setAttr(numberOf(entry.get("attr")));
+  detail.setClient_mtime(timeOf(entry.get("client_mtime")));
+  detail.setModified(timeOf(entry.get("modified")));
+}
+
 // The new name reaches the node's download, upload and recent-file records.
 void rename(const TreeMerge::Tree& tree, DocRelation& relation, DocDetail& detail, const std::string& name) {
   if (detail.docName() == name) return;
@@ -385,23 +395,13 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         if (!found->parent()) found->setParent(folder);
         auto detail = detailOf(context, found);
         dropRootDetail(context, *detail);
-        detail->setDocName(name);
-        detail->setRev(rev);
-        detail->setDataSize(size);
-        detail->setAttr(attr);
-        detail->setClient_mtime(timeOf(entry->get("client_mtime")));
-        detail->setModified(timeOf(entry->get("modified")));
+        fillListedDetail(*detail, *entry);
       } else {
         auto node = insert<DocRelation>(context);
         node->setDocID(*id);
         node->setParent(folder);
         auto detail = insert<DocDetail>(context);
-        detail->setDocName(name);
-        detail->setRev(rev);
-        detail->setDataSize(size);
-        detail->setAttr(attr);
-        detail->setClient_mtime(timeOf(entry->get("client_mtime")));
-        detail->setModified(timeOf(entry->get("modified")));
+        fillListedDetail(*detail, *entry);
         node->setDocDetail(detail);
         index.add(node);
       }
