@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/router/RouterObjects.h"
 #include "common/store/ResumeFile.h"
@@ -44,6 +45,7 @@ struct Call {
   std::string docID;  // of the record passed, "" for none
   double at = 0;      // virtual time
   bool onMain = false;
+  bool nullPlaceholder = false;  // the record's key held the null placeholder
 };
 
 struct FakeTransferScreen : ns::Object, PXDTransferScreen {
@@ -83,7 +85,7 @@ ns::Value record(const std::string& action, const ns::Value& params, const char*
   if (key)
     if (auto r = routerRecordOf(params[key])) docID = r->valueForKey("docID").stringValue();
   std::lock_guard lock(screens->m);
-  screens->calls.push_back({action, docID, ns::Clock::now(), ns::isMainThread()});
+  screens->calls.push_back({action, docID, ns::Clock::now(), ns::isMainThread(), key && params[key].isNull()});
   return {};
 }
 
@@ -603,6 +605,17 @@ TEST_F(TransferControlTest, WithoutTheSoundInThePackageNothingPlays) {
 TEST_F(TransferControlTest, RestartUploadAsksTheUploadEngine) {
   store_->restartUpload();
   EXPECT_EQ(screens_.actions(), std::vector<std::string>{"PXDUploadRestartUploadWhenBecomeActive"});
+}
+
+TEST_F(TransferControlTest, AMissingRecordTravelsAsTheNullPlaceholder) {
+  ModuleRouter::sharedInstance().PXDDownload_StartLoad(nullptr);
+  ModuleRouter::sharedInstance().PXDUpload_StartUploadWithDocUpload(nullptr);
+  for (const char* action : {"PXDDownloadStartLoad", "PXDUploadStartUploadWithDocUpload"}) {
+    SCOPED_TRACE(action);
+    auto calls = screens_.callsOf(action);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].nullPlaceholder);
+  }
 }
 
 // ---- the cellular-limit task list
