@@ -65,6 +65,27 @@ class SessionFixture : public testing::Test {
     store_->setSPortVLSPFORMAT(server.vlsp().port());
   }
 
+  // The session calls of the access-control service: token refresh and
+  // revocation for signed-in tokens (401001 otherwise), and the wipe
+  // acknowledgement.
+  static void addSessionResources(corvane::test::TestCorvane& server) {
+    auto& org = server.organisation();
+    server.korp().on("/auth1", "refreshtoken", [&org](const corvane::test::ServerRequest& in,
+                                                      corvane::test::ServerResponse& out) {
+      if (!org.userForToken(in.json["tokenid"].stringValue())) return out.error(401, 401001, "token invalid");
+      out.json(ns::Value(ns::Dictionary{{"expires", 3600}}));
+    });
+    server.korp().on("/auth1", "revoketoken", [&org](const corvane::test::ServerRequest& in,
+                                                     corvane::test::ServerResponse& out) {
+      org.signOut(in.json["tokenid"].stringValue());
+      out.json(ns::Value(ns::Dictionary{}));
+    });
+    server.korp().on("/device", "onerasesuc", [](const corvane::test::ServerRequest&,
+                                                 corvane::test::ServerResponse& out) {
+      out.json(ns::Value(ns::Dictionary{}));
+    });
+  }
+
   corvane::test::TestCorvane& server() { return *server_; }
   corvane::test::TestServer& korp() { return server_->korp(); }
   PXDData& store() { return *store_; }

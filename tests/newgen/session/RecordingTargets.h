@@ -1,0 +1,156 @@
+// Stand-ins of the screens and engines the store reaches by name, and of the
+// application services: each records what it was asked, in order, on one
+// list ("PXDTransfer.PXDUploadRemoveAllObjects", "app.presentMain", ...), so
+// that a test reads what was sent and in which order. The answers they give
+// (the upload and download in flight, the backup's cancelled flag, the
+// transfer screen's lists) are set by the test.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/AppServices.h"
+#include "common/router/PXDTransferScreen.h"
+#include "common/router/RouterObjects.h"
+#include "platform/coredata/ManagedObject.h"
+#include "platform/kits/router/Router.h"
+#include "platform/uikit/ViewController.h"
+
+struct RecordedCalls {
+  std::mutex m;
+  std::vector<std::string> calls;
+  void add(std::string call) {
+    std::lock_guard lock(m);
+    calls.push_back(std::move(call));
+  }
+  std::vector<std::string> get() {
+    std::lock_guard lock(m);
+    return calls;
+  }
+  void clear() {
+    std::lock_guard lock(m);
+    calls.clear();
+  }
+  // The position of the first call with this name; -1 when none.
+  int indexOf(const std::string& call) {
+    std::lock_guard lock(m);
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i] == call) return static_cast<int>(i);
+    return -1;
+  }
+  std::size_t count(const std::string& call) {
+    std::lock_guard lock(m);
+    std::size_t n = 0;
+    for (const auto& c : calls) n += c == call;
+    return n;
+  }
+};
+
+class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
+ public:
+  std::size_t rows = 0;
+  std::shared_ptr<ui::ViewController> openScreen;
+  std::shared_ptr<ns::Object> currentDownloader;
+  std::size_t uploadArrCount() const override { return rows; }
+  std::shared_ptr<ui::ViewController> viewControllerIPhone() const override { return openScreen; }
+  std::shared_ptr<ns::Object> downloader() const override { return currentDownloader; }
+  void setDownloader(std::shared_ptr<ns::Object> downloader) override { currentDownloader = std::move(downloader); }
+};
+
+// What the targets answer and where they record.
+struct TargetWorld {
+  RecordedCalls recorded;
+  std::shared_ptr<FakeTransferScreen> transferScreen = std::make_shared<FakeTransferScreen>();
+  std::shared_ptr<cd::ManagedObject> uploadInFlight;
+  std::shared_ptr<cd::ManagedObject> downloadInFlight;
+  bool backupCanceled = false;
+};
+
+class RecordingTarget : public kit::RouterTarget {
+ public:
+  RecordingTarget(TargetWorld& world, std::string target, const std::vector<std::string>& actions) {
+    for (const auto& action : actions) {
+      addAction("Action_" + action, [&world, target, action](const ns::Value& params) -> ns::Value {
+        std::string call = target + "." + action;
+        if (params.isDictionary() && params.dictionary().find("isInit"))
+          call += params.dictionary().get("isInit").boolValue() ? " YES" : " NO";
+        if (params.isDictionary() && params.dictionary().find("isCanceled"))
+          call += params.dictionary().get("isCanceled").boolValue() ? " YES" : " NO";
+        world.recorded.add(call);
+        if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
+        if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
+        if (action == "PXDDownloadIsFileDownloading") return routerRecordValue(world.downloadInFlight);
+        if (action == "PXDAutoSaveGetIsCanceled") return ns::Value(world.backupCanceled);
+        return ns::Value();
+      });
+    }
+  }
+};
+
+class FakeAppServices : public AppServices {
+ public:
+  explicit FakeAppServices(RecordedCalls& recorded) : recorded_(recorded) {}
+  std::shared_ptr<ui::Window> keyWindow() const override { return nullptr; }
+  std::shared_ptr<ui::ViewController> rootViewController() const override { return nullptr; }
+  std::shared_ptr<ui::ViewController> main() const override { return split; }
+  void newVersionPresentMainViewController() override {
+    recorded_.add("app.presentMain");
+    if (onPresentMain) onPresentMain();
+  }
+  void newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool hide, bool animation) override {
+    recorded_.add(std::string("app.presentLogin") + (hide ? " YES" : " NO") + (animation ? " YES" : " NO"));
+  }
+  std::shared_ptr<ui::ViewController> split;
+  // Runs as the main interface is shown: what the store holds at that moment.
+  std::function<void()> onPresentMain;
+
+ private:
+  RecordedCalls& recorded_;
+};
+
+// Registers the stand-ins for the life of the object.
+class RecordingTargets {
+ public:
+  explicit RecordingTargets(TargetWorld& world) : world_(world) {
+    add("PXDTransfer", {"PXDTransferSharedManager", "PXDTransferSetInitMode", "PXDTransferIsShowFlagOfDownloadAndUpload",
+                        "PXDTransferDestorySingleton", "PXDDownloadIsFileDownloading", "PXDDownloadRefreshDataView",
+                        "PXDDownloadRemoveAllObjects", "PXDUploadChangeAutoSaveNumberLeft", "PXDUploadCancelUplaod",
+                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView"});
+    add("PXDUpload", {"PXDUploadGetIsUploading", "PXDUploadStartUploadWithDocUpload", "PXDUploadPauseUpload",
+                      "PXDUploadRequestTaskPartUploadPutCancel"});
+    add("PXDDownload", {"PXDDownloadCancelDownload"});
+    add("PXDAutoSave", {"PXDAutoSaveGetIsCanceled", "PXDAutoSaveSetIsCanceled", "PXDAutoSaveAutoSavePause",
+                        "PXDAutoSaveChangeFinishTimeWhenLogout", "PXDAutoSaveGetFinishTime",
+                        "PXDAutoSaveGetVideoFinishTime", "PXDAutoSaveGetUploadPathID"});
+    add("DocumentOpenModule", {"CloseCurrentPreview_PXDPhoneNewDetailViewController"});
+    add("WebPreviewModule", {"CloseCurrentPreview_PXDPreviewWebViewController"});
+    add("ImagePreviewModule", {"PreviewHide_PXDPreviewViewController"});
+    add("ExternalLinkPreviewMoudle", {"CloseCurrentPreview_PXDExternalLinkPreviewViewController"});
+    add("OnlinePlayerModule", {"Dismiss_PXDAVPlayerController"});
+    add("NativePlayerModule", {"Stop_PXDVLCPlayController"});
+    services_ = std::make_shared<FakeAppServices>(world.recorded);
+    AppServices::registerServices(services_);
+  }
+  ~RecordingTargets() {
+    for (const auto& name : names_) kit::Router::sharedInstance().unregisterTargetClass(name);
+    AppServices::registerServices(nullptr);
+  }
+  FakeAppServices& services() { return *services_; }
+
+ private:
+  void add(const std::string& target, std::vector<std::string> actions) {
+    const std::string name = "Target_" + target;
+    names_.push_back(name);
+    TargetWorld* world = &world_;
+    kit::Router::sharedInstance().registerTargetClass(name, [world, target, actions] {
+      return std::make_shared<RecordingTarget>(*world, target, actions);
+    });
+  }
+
+  TargetWorld& world_;
+  std::vector<std::string> names_;
+  std::shared_ptr<FakeAppServices> services_;
+};
