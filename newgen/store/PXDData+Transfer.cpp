@@ -143,9 +143,7 @@ void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& recor
 void PXDData::pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
     std::int64_t state, const std::shared_ptr<DocDownload>& current, const std::shared_ptr<DocDownload>& next,
     bool needRemoveRightView) {
-  // Closing the pad's open screen (removeOpenView) comes with the file-opening
-  // operations; until they are in, the flag is not acted on.
-  (void)needRemoveRightView;
+  if (needRemoveRightView) removeOpenView();
   detachDownloader();
   auto self = sharedInstance();
 

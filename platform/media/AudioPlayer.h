@@ -14,8 +14,8 @@
 
 namespace media {
 
-inline constexpr const char* AudioSessionCategoryPlayback = "AVAudioSessionCategoryPlayback";
-inline constexpr const char* AudioSessionCategoryAmbient = "AVAudioSessionCategoryAmbient";
+inline constexpr const char* AudioSessionCategoryPlayback = "playback";
+inline constexpr const char* AudioSessionCategoryAmbient = "ambient";
 
 class AudioSession {
  public:
