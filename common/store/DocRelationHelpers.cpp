@@ -7,9 +7,9 @@
 #include "common/Common.h"
 #include "common/NSString+FileString.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/TreeFetch.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
-#include "platform/coredata/ManagedObjectModel.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 
@@ -54,23 +54,11 @@ std::optional<std::string> textOf(const ns::Value& value) {
 
 std::shared_ptr<DocDetail> detailOf(const std::shared_ptr<DocRelation>& relation) {
   if (auto detail = relation->docDetail()) return detail;
-  auto detail = std::dynamic_pointer_cast<DocDetail>(cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(
-      DocDetail::kEntityName, relation->managedObjectContext()));
+  auto detail = std::dynamic_pointer_cast<DocDetail>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocDetail::kEntityName,
+                                                                                    relation->managedObjectContext()));
   if (detail) relation->setDocDetail(detail);
   return detail;
-}
-
-std::vector<std::shared_ptr<cd::ManagedObject>> runTemplate(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                                            std::string_view name, const ns::Dictionary& variables) {
-  std::vector<std::shared_ptr<cd::ManagedObject>> found;
-  if (!context) return found;
-  auto model = context->managedObjectModel();
-  if (!model) return found;
-  ns::ErrorPtr error;
-  auto request = model->fetchRequestFromTemplateWithName_substitutionVariables(name, variables, &error);
-  if (request) context->performBlockAndWait([&] { found = context->executeFetchRequest_error(*request, &error); });
-  if (error) ns::Log("Fetch " + std::string(name) + " failed: " + error->localizedDescription());
-  return found;
 }
 
 template <class Row>
@@ -205,12 +193,8 @@ std::shared_ptr<DocRelation> DocRelationHelpers::updateUploadDownloadRecentPrevi
     const std::shared_ptr<DocRelation>& relation) {
   if (!relation) return relation;
   auto context = relation->managedObjectContext();
-  ns::Dictionary variables;
-  variables.set("DOCID", relation->docID() ? ns::Value(*relation->docID()) : ns::Value());
-  auto first = [&](std::string_view name) {
-    auto found = runTemplate(context, name, variables);
-    return found.empty() ? nullptr : found.front();
-  };
+  const ns::Value docID = relation->docID() ? ns::Value(*relation->docID()) : ns::Value();
+  auto first = [&](std::string_view name) { return firstOfFetch(context, name, "DOCID", docID); };
   if (auto row = std::dynamic_pointer_cast<DocDownload>(first("FETCH_DOCDOWNLOAD_BY_DOCID"))) {
     relation->setDocDownload(row);
   }
@@ -348,7 +332,7 @@ std::shared_ptr<cd::ManagedObject> DocRelationHelpers::firstOfFetch(
     const ns::Value& value) {
   ns::Dictionary variables;
   variables.set(std::string(variable), value);
-  auto found = runTemplate(context, name, variables);
+  auto found = TreeFetch::runTemplate(context, name, variables);
   return found.empty() ? nullptr : found.front();
 }
 
@@ -422,7 +406,9 @@ std::shared_ptr<DocRelation> DocRelationHelpers::buildSearchParentChain(
     previous = relation;
   }
   ns::ErrorPtr error;
-  if (context && !context->save(&error) && error) ns::Log("Saving the search parents failed: " + error->localizedDescription());
+  if (context && !context->save(&error) && error) {
+    ns::Log("Saving the search parents failed: " + error->localizedDescription());
+  }
   return result;
 }
 

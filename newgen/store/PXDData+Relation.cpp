@@ -8,7 +8,9 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/UUID.h"
 
-ns::Date PXDData::getDateFromNumberTime(const ns::Value& time) { return DocRelationHelpers::getDateFromNumberTime(time); }
+ns::Date PXDData::getDateFromNumberTime(const ns::Value& time) {
+  return DocRelationHelpers::getDateFromNumberTime(time);
+}
 
 std::string PXDData::getCurrentTime() { return DocRelationHelpers::getCurrentTime(); }
 

@@ -1,0 +1,104 @@
+// Entries reached without browsing (search hits, links, messages,
+// favourites) made members of the tree, and the type of their library.
+#include "common/Common.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DocRelationHelpers.h"
+#include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
+#include "newgen/requests/entry/PXDListDocumentRootRequest.h"
+#include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/kits/reachability/Reachability.h"
+
+namespace {
+
+std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+
+bool deviceReachable() {
+  return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() !=
+         kit::kNetworkNotReachable;
+}
+
+// Lists the user's libraries and merges them into the tree under the
+// personal library's root. A failed listing is reported on the main queue
+// by the request's own check and changes nothing.
+void refreshLibraryRoots() {
+  auto store = PXDData::sharedInstance();
+  auto context = treeContext();
+  auto personal = std::dynamic_pointer_cast<DocRelation>(
+      DocRelationHelpers::firstOfFetch(context, "FETCH_GET_ROOT", "DOCTYPE", ns::Value(std::int64_t{1})));
+
+  auto request = std::make_shared<PXDListDocumentRootRequest>();
+  auto built = request->sendRequestNativeSync();
+  if (!built) return;
+  built->setTimeoutInterval(7);
+  // Waited for on the request's own session: bounded by the time-out on
+  // the main thread.
+  PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
+  if (!outcome.isSuccess()) {
+    ns::DispatchQueue::main()->async([request, outcome] {
+      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    });
+    return;
+  }
+  if (!outcome.data) return;
+  auto converted = PXDListDocumentRootRequestConverter().completion()(outcome.data);
+  if (!converted || !converted->isArray() || !deviceReachable()) return;
+  PXDData::Records oldArray = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL",
+                                                                                       std::nullopt);
+  store->updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(converted->array(), personal,
+                                                                                     oldArray, false);
+}
+
+std::int64_t rootTypeOf(const std::string& docid) {
+  return DocRelationHelpers::rootFolderTypeOf(
+      DocRelationHelpers::relationOfDocID(treeContext(), DocRelationHelpers::getRootDocidFromDocid(docid)));
+}
+
+}  // namespace
+
+std::shared_ptr<DocRelation> PXDData::updateSearchParentDocRelation_withInternalPath(const ns::Dictionary& hit,
+                                                                                     const std::string& internalPath) {
+  return DocRelationHelpers::buildSearchParentChain(treeContext(), hit, internalPath, refreshLibraryRoots);
+}
+
+std::int64_t PXDData::getRootFolderTypeFromDocID(const std::string& docid) {
+  const std::string rootID = DocRelationHelpers::getRootDocidFromDocid(docid);
+  if (DocRelationHelpers::relationOfDocID(treeContext(), rootID)) return rootTypeOf(docid);
+  refreshLibraryRoots();
+  return rootTypeOf(docid);
+}
+
+void PXDData::updateParentDocRelation_Completion(
+    const std::shared_ptr<DocRelation>& relation,
+    const std::function<void(std::shared_ptr<DocRelation>, std::int64_t)>& completion) {
+  auto store = sharedInstance();
+  if (!deviceReachable()) {
+    store->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+    return;
+  }
+  auto detail = relation ? relation->docDetail() : nullptr;
+  const std::string stored = detail && detail->path() ? *detail->path() : std::string();
+  const std::size_t mark = stored.find("://");
+  if (mark == std::string::npos) return;
+  std::string namePath = stored.substr(mark + 3);
+  // Anything after a further "://" is not part of the name path.
+  if (const std::size_t further = namePath.find("://"); further != std::string::npos) namePath.resize(further);
+
+  std::string lastName = lastPathComponentOfPath(namePath);
+  std::erase_if(lastName, [](char c) { return c == '\n' || c == '\r'; });
+  const bool folder = detail->dataSize().value_or(0) < 0;
+
+  auto request = PXDGetInfoByPathRequest::initWithNamePath(namePath);
+  request->setRequestFlag(std::string("shareMessage"));
+  request->setFileName(lastName + "/" + (folder ? "1" : "0"));
+  auto answer = request->sendRequestNativeSyncResult();
+  if (!answer || !answer->isDictionary() || !answer->dictionary().get("docid").isString()) return;
+
+  auto parent = store->updateSearchParentDocRelation_withInternalPath(answer->dictionary(), namePath);
+  const std::int64_t type = rootTypeOf(answer->dictionary().get("docid").stringValue());
+  if (completion) completion(parent, type);
+}
