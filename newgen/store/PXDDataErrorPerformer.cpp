@@ -46,12 +46,36 @@ void PXDDataErrorPerformer::record(SignOutKind kind) {
   signOuts_.push_back(kind);
 }
 
-void PXDDataErrorPerformer::handleWithIPDisabled() { record(SignOutKind::IPDisabled); }
+void PXDDataErrorPerformer::handleWithIPDisabled() { signOut(SignOutKind::IPDisabled); }
 
-void PXDDataErrorPerformer::handleWithLogoutWithoutClearCache() { record(SignOutKind::LogoutWithoutClearCache); }
+void PXDDataErrorPerformer::handleWithLogoutWithoutClearCache() { signOut(SignOutKind::LogoutWithoutClearCache); }
 
 void PXDDataErrorPerformer::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
-  record(kind == "erase" ? SignOutKind::InvalidDeviceErase : SignOutKind::InvalidDevice);
+  signOut(kind == "erase" ? SignOutKind::InvalidDeviceErase : SignOutKind::InvalidDevice);
+}
+
+void PXDDataErrorPerformer::signOut(SignOutKind kind) {
+  record(kind);
+  SignOutRoads roads;
+  {
+    std::lock_guard lock(mutex_);
+    roads = roads_;
+  }
+  if (roads) {
+    roads(kind);
+    return;
+  }
+  switch (kind) {
+    case SignOutKind::IPDisabled: PXDData::sharedInstance()->handleWithIPDisabled(); break;
+    case SignOutKind::LogoutWithoutClearCache: PXDData::sharedInstance()->handleWithLogoutWithoutClearCache(); break;
+    case SignOutKind::InvalidDevice: PXDData::invalidDeviceAndLogout(std::nullopt); break;
+    case SignOutKind::InvalidDeviceErase: PXDData::invalidDeviceAndLogout(std::string("erase")); break;
+  }
+}
+
+void PXDDataErrorPerformer::setSignOutRoads(SignOutRoads roads) {
+  std::lock_guard lock(mutex_);
+  roads_ = std::move(roads);
 }
 
 std::vector<SignOutKind> PXDDataErrorPerformer::recordedSignOuts() const {

@@ -4,11 +4,12 @@
 // notice box, and the password offer opens the change-password screen
 // through the module router.
 //
-// The store's sign-out operations are not built yet: until they are, a
-// sign-out a decision asks for is recorded here, in order, and nothing else
-// happens.
+// A sign-out a decision asks for runs the store's operation of that kind
+// (unless a test put other roads in their place), and is also recorded
+// here, in order.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,13 +42,20 @@ class PXDDataErrorPerformer : public ErrorDecisionPerformer {
   // (the base check, the base mapping, the probe's) and this performer.
   static void installRequestErrorMapping();
 
+  // In place of the store's sign-out operations (tests of the mapping
+  // alone); nothing restores them.
+  using SignOutRoads = std::function<void(SignOutKind)>;
+  void setSignOutRoads(SignOutRoads roads);
+
   // The sign-outs asked for so far, oldest first.
   std::vector<SignOutKind> recordedSignOuts() const;
   void clearRecordedSignOuts();
 
  private:
   void record(SignOutKind kind);
+  void signOut(SignOutKind kind);
 
   mutable std::mutex mutex_;
   std::vector<SignOutKind> signOuts_;
+  SignOutRoads roads_;
 };

@@ -6,6 +6,7 @@
 #include "common/DetailNavigationController.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "common/openSplitViewController.h"
+#include "newgen/store/PXDDataErrorPerformer.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/newgen/session/SessionStateFixture.h"
@@ -231,6 +232,37 @@ TEST_F(SignOutTimingTest, ConformLogoutKeepsTheUploadProgressAndStopsThePadsPlay
     EXPECT_EQ(detail->playerViewController() == nullptr, pad);
   }
   EXPECT_TRUE(store().isUploadCancelled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SignOutTimingTest, ResponseCheckersEndTheSessionThroughTheRealRoads) {
+  struct Case {
+    SignOutKind kind;
+    std::function<void(PXDDataErrorPerformer&)> ask;
+    const char* signInScreen;
+  };
+  const std::vector<Case> cases = {
+      {SignOutKind::IPDisabled, [](PXDDataErrorPerformer& p) { p.handleWithIPDisabled(); }, "app.presentLogin NO YES"},
+      {SignOutKind::LogoutWithoutClearCache, [](PXDDataErrorPerformer& p) { p.handleWithLogoutWithoutClearCache(); },
+       "app.presentLogin NO YES"},
+      {SignOutKind::InvalidDevice, [](PXDDataErrorPerformer& p) { p.invalidDeviceAndLogout(std::nullopt); },
+       "app.presentLogin YES YES"},
+  };
+  auto performer = PXDDataErrorPerformer::sharedPerformer();
+  for (const auto& c : cases) {
+    store().setSFlagIsLogin(true);
+    world_.recorded.clear();
+    performer->clearRecordedSignOuts();
+    c.ask(*performer);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(performer->recordedSignOuts(), std::vector<SignOutKind>{c.kind});
+    EXPECT_GE(world_.recorded.indexOf(c.signInScreen), 0) << c.signInScreen;
+    ns::Clock::advance(1.5);
+    waitFor([&] { return !store().sFlagIsLogin(); });
+  }
 }
 
 }  // namespace

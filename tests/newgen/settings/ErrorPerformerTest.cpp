@@ -56,6 +56,8 @@ class ErrorPerformerTest : public SettingsFixture {
     store()->setNoticePresenter(
         [this](const std::string& text, const std::string& image) { notices_.push_back(text + "|" + image); });
     performer_->clearRecordedSignOuts();
+    // The mapping alone: the sign-outs themselves are the session suite's.
+    performer_->setSignOutRoads([](SignOutKind) {});
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
