@@ -68,6 +68,13 @@ TEST_F(CachePath, WritingMakesTheFolderAndNeverLooksAtEarlierFolders) {
   EXPECT_EQ(pathOfURL(url), root() + "/" + relative);
   EXPECT_TRUE(fs::is_directory(root() + "/A/B/downloadCache"));
   EXPECT_FALSE(fs::exists(root() + "/" + relative));
+  // Names that a URL must escape come back whole from the URL text.
+  const std::string spaced = "A/B/downloadCache/报告 (2)#%.pdf";
+  EXPECT_EQ(pathOfURL(PXDData::getAbsolutePathWithRelativePath_pathHandleType(spaced, 1)), root() + "/" + spaced);
+  writeFile(root() + "/" + spaced);
+  EXPECT_EQ(pathOfURL(PXDData::getAbsolutePathWithRelativePath_pathHandleType(spaced, 2)), root() + "/" + spaced);
+  PXDData::deleteFileIfPathIsExist(spaced);
+  EXPECT_FALSE(fs::exists(root() + "/" + spaced));
   EXPECT_FALSE(PXDData::getAbsolutePathWithRelativePath_pathHandleType(std::nullopt, 1));
   EXPECT_FALSE(PXDData::getAbsolutePathWithRelativePath_pathHandleType(std::nullopt, 2));
 }
