@@ -258,6 +258,14 @@ TEST_F(SearchParent, MetadataIsWaitedForAndFailuresFollowTheFlag) {
     out.body = "[1,2]";
   });
   EXPECT_FALSE(PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string("open"), std::nullopt));
+
+  // A server marked unreachable answers at once: nothing is asked of it.
+  vlsp().clearRequests();
+  store().setSIsAvailableNetwork(false);
+  EXPECT_FALSE(PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(id, std::string("InsertNewFile"),
+                                                                             std::nullopt));
+  EXPECT_TRUE(vlsp().requestsFor("/file", "metadata").empty());
+  store().setSIsAvailableNetwork(true);
 }
 
 }  // namespace
