@@ -124,6 +124,9 @@ std::optional<std::string> PXDData::resumeCacheFilePathOfDownload(const std::sha
 
 void PXDData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
                                        const std::string& storageHost) {
+  // A record deleted meanwhile (its cache cleared, the user signed out)
+  // keeps nothing: no resume file is left behind in a cleared cache.
+  if (record->isDeleted() || !record->managedObjectContext()) return;
   if (data && !data->empty()) {
     if (auto path = resumeCacheFilePathOfDownload(record, true))
       ResumeFile::write(*path, resumeFileHeaderOfDownload(record, storageHost), *data);
