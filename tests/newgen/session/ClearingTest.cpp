@@ -72,13 +72,7 @@ TEST_F(ClearingTest, CacheAndAllInfoClearTheirOwnDepth) {
     EXPECT_EQ(defaultsHold("viewMode"), c.viewSettingsKept);
     EXPECT_EQ(defaultsHold("recycleSortMethod"), c.viewSettingsKept);
     EXPECT_EQ(TransferSchedule::noWifiLimitTasks(), c.cellularListLeft);
-    int last = -1;
-    for (const auto& call : c.listCalls) {
-      const int at = world_.recorded.indexOf(call);
-      EXPECT_GT(at, last) << call;
-      last = at;
-    }
-    for (const auto& call : c.absentCalls) EXPECT_EQ(world_.recorded.indexOf(call), -1) << call;
+    expectCalls(c.listCalls, c.absentCalls);
     EXPECT_FALSE(store().isClearCacheFlag());
   }
 }

@@ -118,6 +118,17 @@ class SessionStateFixture : public SessionFixture {
     ns::DeviceSettings::set(settings);
   }
   std::vector<std::string> calls() { return world_.recorded.get(); }
+  // The calls came in this order (others may come between), and the absent
+  // ones never.
+  void expectCalls(const std::vector<std::string>& inOrder, const std::vector<std::string>& absent) {
+    int last = -1;
+    for (const auto& call : inOrder) {
+      const int at = world_.recorded.indexOf(call);
+      EXPECT_GT(at, last) << call;
+      last = at;
+    }
+    for (const auto& call : absent) EXPECT_EQ(world_.recorded.indexOf(call), -1) << call;
+  }
   // The calls, with the ones matching none of the prefixes left out.
   std::vector<std::string> callsStartingWith(const std::vector<std::string>& prefixes) {
     std::vector<std::string> kept;

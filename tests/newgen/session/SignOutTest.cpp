@@ -144,13 +144,7 @@ TEST_P(SignOutTest, ClearsKeepsAndSendsWhatTheRoadSays) {
     EXPECT_FALSE(store().sFlagIsLogin());
     EXPECT_EQ(store().sPassCode(), std::string());
   }
-  int last = -1;
-  for (const auto& call : road.inOrder) {
-    const int at = world_.recorded.indexOf(call);
-    EXPECT_GT(at, last) << call;
-    last = at;
-  }
-  for (const auto& call : road.never) EXPECT_EQ(world_.recorded.indexOf(call), -1) << call;
+  expectCalls(road.inOrder, road.never);
   if (road.downloadStatus >= 0) {
     EXPECT_EQ(download_->status(), road.downloadStatus);
     if (road.downloadStatus == 7) {
