@@ -10,6 +10,12 @@ std::optional<ns::Value> parse(const std::optional<ns::Data>& data) {
       *data, ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
 }
 
+std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data) {
+  auto json = parse(data);
+  if (!json || !json->isDictionary()) return std::nullopt;
+  return json->dictionary();
+}
+
 std::optional<ns::Value> errorPair(const std::optional<ns::Value>& answer) {
   if (!answer || !answer->isDictionary()) return std::nullopt;
   ns::Dictionary pair;

@@ -3,9 +3,9 @@
 #include <span>
 
 #include "common/store/DocRelationHelpers.h"
+#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/UUID.h"
 
 ns::Date PXDData::getDateFromNumberTime(const ns::Value& time) {
@@ -98,11 +98,7 @@ std::optional<ns::Dictionary> PXDData::getObjectMetadataMessage_WithRequestFlag_
     }
     return std::nullopt;
   }
-  if (!outcome.data) return std::nullopt;
-  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*outcome.data),
-                                                                      ns::JSONReadingMutableContainers);
-  if (!json || !json->isDictionary()) return std::nullopt;
-  return json->dictionary();
+  return PXDAnswerReading::dictionary(outcome.data);
 }
 
 void PXDData::getSpecialFilesFromArray(const Records& items) {

@@ -9,6 +9,7 @@
 #include "common/PackageConfig.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -321,11 +322,7 @@ std::optional<ns::Dictionary> PXDData::getServerConfig() {
     request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  if (!outcome.data) return std::nullopt;
-  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*outcome.data),
-                                                                      ns::JSONReadingMutableContainers);
-  if (!json || !json->isDictionary()) return std::nullopt;
-  return json->dictionary();
+  return PXDAnswerReading::dictionary(outcome.data);
 }
 
 bool PXDData::checkErrorIsSupportWithData(const std::optional<ns::Data>& data) const {
