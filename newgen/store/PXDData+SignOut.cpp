@@ -32,13 +32,6 @@ void onMainQueue(std::function<void()> block) {
   }
 }
 
-void saveTree() {
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-  context->performBlockAndWait([&] {
-    if (context->hasChanges()) context->save();
-  });
-}
-
 ns::Value screenParameter(const std::shared_ptr<ui::ViewController>& screen) {
   return ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen))}};
 }
@@ -63,15 +56,6 @@ void pauseBackup(bool updateRemainingCount) {
 }
 
 // The running part uploads stop and the store forgets them.
-void cancelUploadParts(PXDData& store) {
-  store.setIsUploadCancelled(true);
-  for (const auto& request : store.uploadRequestArr()) {
-    store.setIsUploadCancelled(true);
-    ModuleRouter::sharedInstance().PXDUploadRequest_TaskPartUploadPutCancel(request);
-  }
-  store.setUploadRequestArr({});
-}
-
 void presentSignIn(bool hideLoginInfo) {
   if (auto services = AppServices::current())
     services->newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(hideLoginInfo, true);
@@ -126,15 +110,15 @@ void PXDData::conformLogout() {
       detail->setVlcPlayerViewController(nullptr);
     }
   }
-  saveTree();
-  cancelUploadParts(*store);
+  store->saveDownloadFileToCoreData_performBlockAndWait();
+  cancelPartUploads();
   if (auto upload = std::dynamic_pointer_cast<DocUpload>(router.PXDUpload_GetIsUploading())) {
     upload->setProgress(static_cast<double>(store->uploadProgress()));
     upload->setUploadedSize(store->uploadedLength());
   }
-  saveTree();
+  store->saveDownloadFileToCoreData_performBlockAndWait();
   store->pausePreview();
-  saveTree();
+  store->saveDownloadFileToCoreData_performBlockAndWait();
 }
 
 void PXDData::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
@@ -201,10 +185,10 @@ void PXDData::accountInvalidAndLogout() {
   auto context = coreDataOperator()->managedObjectContext();
   context->performBlock([store] { store->clearDocPhotoAutoUpload(); });
   setAccountInvalidFlag(true);
-  saveTree();
-  cancelUploadParts(*store);
+  store->saveDownloadFileToCoreData_performBlockAndWait();
+  cancelPartUploads();
   pausePreview();
-  saveTree();
+  store->saveDownloadFileToCoreData_performBlockAndWait();
 
   auto download = std::dynamic_pointer_cast<DocDownload>(router.PXDDownload_IsFileDownloading());
   if (auto screen = router.PXDTransfer_SharedManager().objectAs<PXDTransferScreen>()) screen->setDownloader(nullptr);

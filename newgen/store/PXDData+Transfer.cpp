@@ -328,11 +328,8 @@ void PXDData::pausePreview() {
   saveTree();
 }
 
-namespace {
-
-// The part uploads of the running upload stop; the upload engine tests the flag.
-void cancelPartUploads() {
-  auto self = PXDData::sharedInstance();
+void PXDData::cancelPartUploads() {
+  auto self = sharedInstance();
   self->setIsUploadCancelled(true);
   for (const auto& request : self->uploadRequestArr()) {
     self->setIsUploadCancelled(true);
@@ -340,8 +337,6 @@ void cancelPartUploads() {
   }
   self->setUploadRequestArr({});
 }
-
-}  // namespace
 
 void PXDData::pauseUpload_Preview() {
   sharedInstance()->DataStoreCore::pauseUpload_Preview();

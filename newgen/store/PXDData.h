@@ -698,6 +698,8 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // Program start and termination: the part uploads stop and every waiting
   // or running upload is marked paused; the preview is not touched.
   static void pauseUpload_Preview();
+  // Stops the running upload's part uploads; the upload engine reads the flag.
+  static void cancelPartUploads();
   static void pauseDownload_Upload_Preview();
   // Saves of the document tree after a record changed: directly (main
   // queue), or inside the context's perform-and-wait (any queue).
