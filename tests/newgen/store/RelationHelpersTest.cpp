@@ -7,6 +7,7 @@
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/PropertyList.h"
 #include "tests/newgen/store/StoreFixture.h"
 
 namespace {
@@ -97,6 +98,17 @@ TEST(RelationFileTypes, ExtensionLookup) {
                         {"ends.", "blank"},          {"x.zip", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(H::getFileTypeFromName(c.name, table), c.type) << c.name;
   EXPECT_EQ(H::getFileTypeFromName("a.jpg", std::nullopt), std::nullopt);
+}
+
+// The package's own table must give pictures the picture type, or no
+// picture ever reaches the picture viewer's list.
+TEST(RelationFileTypes, ThePackagesTableMarksPicturesWithThePictureType) {
+  auto table = ns::PropertyList::propertyListWithContentsOfFile(std::string(CORVANE_RESOURCES_DIR) + "/fileTypeImg.plist");
+  ASSERT_TRUE(table && table->isDictionary());
+  for (const char* name : {"a.jpg", "b.PNG", "c.jpeg", "d.gif"}) {
+    EXPECT_EQ(H::getFileTypeFromName(name, table->dictionary()), std::string(H::kPictureType)) << name;
+  }
+  EXPECT_NE(H::getFileTypeFromName("e.docx", table->dictionary()), std::string(H::kPictureType));
 }
 
 TEST(RelationLinks, SchemeAndPortFollowTheConfigurationOverTheSession) {
