@@ -7,6 +7,7 @@
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
+#include "common/store/TransferSchedule.h"
 #include "newgen/requests/account/PXDAuthRemoveRequest.h"
 #include "newgen/requests/account/PXDDeviceOperationRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr double kEraseAcknowledgementDelay = 0.6;
 // clearAllInfo follows a refused session's sign-out this much later.
 constexpr double kRefusedSessionClearDelay = 1;
-constexpr std::int64_t kDownloading = 1;
-constexpr std::int64_t kStoppedBySignIn = 7;
+constexpr std::int64_t kDownloading = statusValue(DocDownloadStatus::Downloading);
+constexpr std::int64_t kStoppedBySignIn = statusValue(DocDownloadStatus::AccountRelogin);
 
 void onMainQueue(std::function<void()> block) {
   if (ns::isMainThread()) {
