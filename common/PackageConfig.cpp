@@ -25,3 +25,9 @@ ns::Dictionary cloudServerSetting() {
   ns::Value setting = packageConfigValue("cloudServer");
   return setting.isDictionary() ? setting.dictionary() : ns::Dictionary{};
 }
+
+std::optional<std::string> editionServerHost(std::string_view edition) {
+  ns::Value host = packageConfigValue("EditionServerHosts")[edition];
+  if (!host.isString() || host.string().empty()) return std::nullopt;
+  return host.string();
+}

@@ -25,3 +25,7 @@ bool isCloudEdition();
 // "config", a dictionary with "address" (text), "korp" and "vlspformat"
 // (ports) and "UseHttps" (boolean). Empty when the build has none.
 ns::Dictionary cloudServerSetting();
+// The server host of a customer edition ("Hexmoor", "Nordvale"), a setting of
+// the build: "EditionServerHosts" of "config", edition name to host text.
+// Nothing when the build names none.
+std::optional<std::string> editionServerHost(std::string_view edition);
