@@ -33,3 +33,5 @@ void AppServices::newVersionPresentMainViewController() { ns::Log("the main inte
 void AppServices::newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool, bool) {
   ns::Log("the sign-in screen is not available");
 }
+
+void AppServices::newVersionExitApplication() { ns::Log("closing the application is not available"); }

@@ -29,6 +29,9 @@ class AppServices {
   // flag has no effect; the second animates). Until the shell offers it: a
   // log line.
   virtual void newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
+  // Closes the application (the window shrinks away, then the process
+  // ends). Until the shell offers it: a log line.
+  virtual void newVersionExitApplication();
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

@@ -829,6 +829,14 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // server's version; nothing when there is nothing to play.
   std::optional<ns::URL> getVideoOnlineUrlForDocRelation_WithOD(const std::string& docid, bool od);
 
+  // ---- client update
+  // The server's configuration, then (servers from 6.0.7 on, while the
+  // optional prompt has not been shown) the update check for the package's
+  // client version; an answer other than "ok" puts the version-too-old
+  // alert up on the main queue, forced for "forced". Waits for the
+  // configuration: not on the request queue.
+  static void checkVersionUpdateNew();
+
  private:
   std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;
   void writeAppGroupFlag(const char* key, bool on) const;
