@@ -4,6 +4,7 @@
 // probes). Suites add the resources they exercise.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,23 @@ class TestCorvane {
   // (the streaming service's "port" and "https_port"). A missing file is
   // 404 with 404006.
   void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
+  // The sign-in completions of the access-control service. "/auth1"
+  // "getbythirdparty": a ticket of `settings.tickets` handed over by the
+  // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",
+  // "params": ticket, "deviceinfo"} or {"thirdpartyid", "params": {"ostype":
+  // 1, "ticket": ticket}}), signs its account in: {"userid", "tokenid"}; an
+  // unknown system or ticket is 401 with 401003. "/auth1"
+  // "validatesecuritydevice": {"result": whether "params"."key" is the code
+  // of "params"."account"}. "/user" "agreedtotermsofuse", for signed-in
+  // sessions only: {"result": "ok"}.
+  struct CertifySettings {
+    std::string thirdPartyId = "plvrk";
+    // The ticket record's "ticket" text, to the account it signs in.
+    std::map<std::string, std::string> tickets;
+    // An account, to the code its security device shows.
+    std::map<std::string, std::string> deviceCodes;
+  };
+  void addCertifyResources(CertifySettings settings);
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
 
