@@ -202,13 +202,21 @@ std::optional<std::string> PXUtility::takeVersionFromAnswer(const std::optional<
     setIsNewBigVersion(false);
     return std::nullopt;
   }
-  setServerVersion(ns::integerValueOfText(without(without(*text, '.'), '-')));
+  setServerVersion(numericServerVersion(*text));
+  setIsNewBigVersion(isNewGenerationVersion(text));
+  return text;
+}
+
+bool PXUtility::isNewGenerationVersion(const std::optional<std::string>& version) {
+  if (!version) return false;
   // Only the first digit selects the generation: "10.0.0" is old. An empty
   // text has none and is old too.
-  std::string digits = without(*text, '.');
-  bool isNew = !digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && digits[0] >= '6';
-  setIsNewBigVersion(isNew);
-  return text;
+  std::string digits = without(*version, '.');
+  return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && digits[0] >= '6';
+}
+
+std::int64_t PXUtility::numericServerVersion(const std::string& version) {
+  return ns::integerValueOfText(without(without(version, '.'), '-'));
 }
 
 void PXUtility::copyFlagIntoDataStores() const {

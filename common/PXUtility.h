@@ -118,6 +118,13 @@ class PXUtility {
                                            const std::optional<ns::Dictionary>& headFields,
                                            const std::optional<ns::Data>& body);
 
+  // The generation a "server_version" text selects: only the first digit
+  // (after removing ".") counts, 6 and more is the new generation; no text,
+  // an empty one or one that does not start with a digit is the old one.
+  static bool isNewGenerationVersion(const std::optional<std::string>& version);
+  // The text with every "." and "-" removed, read as a number.
+  static std::int64_t numericServerVersion(const std::string& version);
+
   // Reads a getconfig answer's "server_version" into serverVersion and the
   // flag (only the first digit counts: 6 and more is the new generation; no
   // data, no text, or an empty one: NO). Answers the text, nothing when
