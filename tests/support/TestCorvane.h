@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -80,7 +81,26 @@ class TestCorvane {
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
 
+  // ---- sign-in
+  // The access-control service's sign-in calls, for a server holding this
+  // RSA private key (PEM) whose certificate the client's package has as
+  // "public_key.der": "/auth1" "getnew" (the account and the decrypted
+  // password checked against the organisation: "userid", a new "tokenid" and
+  // "expires"; 401003 otherwise), "getbyticket" (a ticket of issueTicket,
+  // good once) and "sendauthvcode" (the same check, then "authway" = the
+  // user's e-mail, "sendinterval" 60 and "isduplicatesended" when
+  // "oldtelnum" names that destination already). A body without its keys is
+  // 400 with 400002.
+  void addSignInResources(std::string privateKeyPem);
+  // A ticket an outside sign-in page would hand back for the account.
+  std::string issueTicket(const std::string& account);
+  // A "password" text as the server reads it: Base64 (line feeds ignored),
+  // then RSA PKCS#1 v1.5 with the private key; nothing when either fails.
+  static std::optional<std::string> decryptPassword(const std::string& privateKeyPem, const std::string& base64Text);
+
  private:
+  struct SignInState;
+  std::shared_ptr<SignInState> signIn_;
   TestCorvaneOptions options_;
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
