@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@
 
 namespace ns {
 class Timer;
+}
+namespace kit {
+class ProgressHUD;
 }
 namespace ui {
 class ViewController;
@@ -131,10 +135,38 @@ class PXDMyDefineView : public MyDefineViewCore {
  public:
   PXDMyDefineView();
 
+  // ---- the client-version-too-old alert (main thread)
+  // The retained alert on the view of the window's root screen (the view
+  // and the address are not used). Forced: one button "立即下载", which
+  // starts the download step; nothing closes it. Optional: "否" closes it,
+  // "更新" starts the download step; showing it marks the new store's
+  // isShowedVersionUpdateMessage. The download step shows the overlay,
+  // asks the update package's address, and on an answer closes the optional
+  // alert and opens the answer's "URL" when it is http or https (a notice
+  // otherwise); the overlay goes in every case.
+  void createVersionUpdateAlertInView_isForced_downloadUrl(const std::shared_ptr<ui::View>& view, bool isForced,
+                                                           const std::optional<std::string>& downloadUrl);
+  // The progress overlay with the text on the root screen's view, kept;
+  // one this instance still shows is hidden first.
+  std::shared_ptr<kit::ProgressHUD> makeHud(const std::string& text);
+  // Hides the kept overlay; nothing without one.
+  void hudDismiss();
+  std::shared_ptr<kit::ProgressHUD> hud() const { return hud_; }
+  // How the download step asks the address: the new generation's request,
+  // installed by its store. The answer comes on the main queue; nothing for
+  // a failure.
+  using UpdatePackageAddressQuery = std::function<void(std::function<void(std::optional<ns::Value> answer)>)>;
+  static void setUpdatePackageAddressQuery(UpdatePackageAddressQuery query);
+
  protected:
   // The classes the router names: document search, add visitor, recycle
   // search, document tags.
   bool isSearchLikeScreen(const ui::ViewController& screen) const override;
+
+ private:
+  void startUpdatePackageDownload(bool isForced);
+
+  std::shared_ptr<kit::ProgressHUD> hud_;
 };
 
 class MyDefineView : public MyDefineViewCore {
