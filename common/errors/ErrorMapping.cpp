@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/errors/TextPlaceholders.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/JSON.h"
 #include "platform/kits/reachability/Reachability.h"
 
@@ -114,6 +115,8 @@ struct Mapping {
   ErrorDecision d;
   // The answer's "errmsg"; nothing when it had none.
   std::optional<std::string> serverMessage;
+  // The answer's JSON object, once read.
+  std::optional<ns::Dictionary> object;
 
   std::string serverText() const { return serverMessage.value_or(""); }
 
@@ -131,6 +134,11 @@ struct Mapping {
       case TextSpec::Source::DeviceMessage:
         out = d.strDeviceMsg.value_or("");
         break;
+      case TextSpec::Source::Composed: {
+        std::string server = serverText();
+        out = spec.compose ? spec.compose(TextInputs{answer, object, server, localize}) : std::string();
+        break;
+      }
       case TextSpec::Source::Fixed: {
         std::vector<std::string> arguments;
         for (const std::string& name : spec.arguments) {
@@ -138,7 +146,7 @@ struct Mapping {
           if (v.isNilOrNull() && spec.serverMessageWhenArgumentMissing) return serverText();
           arguments.push_back(v.isNilOrNull() ? std::string() : v.stringValue());
         }
-        out = localize(spec.key);
+        out = spec.oldStoreLookup ? ErrorMapping::localizerFor(StoreGeneration::Old)(spec.key) : localize(spec.key);
         if (!spec.arguments.empty()) out = fillTextPlaceholders(out, arguments);
         break;
       }
@@ -173,6 +181,10 @@ struct Mapping {
         break;
       }
     }
+    show(row);
+  }
+
+  void show(const ReactionRow* row) {
     if (row->signOut) d.reaction.push_back(ErrorAction::signOutWith(*row->signOut));
     if (row->show == Presentation::Alert) {
       ErrorAction a;
@@ -182,6 +194,7 @@ struct Mapping {
       a.alert.cancelButtonTitle = localize(row->cancelButton);
       if (row->otherButton) a.alert.otherButtonTitle = localize(*row->otherButton);
       a.alert.offersPasswordChange = row->offersPasswordChange;
+      a.alert.dismissesCodeScreenFirst = row->dismissesCodeScreenFirst;
       a.alert.view = row->view;
       a.alert.delay = row->delay;
       d.reaction.push_back(std::move(a));
@@ -208,6 +221,12 @@ struct Mapping {
     int reach = reachabilityOf(answer);
     long code = answer.error ? answer.error->code() : 0;
     std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
+    if (!answer.data && table.transportFailureWithoutDataIsSilent) {
+      d.outcome = ErrorDecision::Outcome::Silent;
+      d.name = localize(table.connectionFailedName);
+      d.reason = key ? localize(*key) : std::string();
+      return;
+    }
     if (table.timeoutMarksNetworkDown && key == "您的请求已超时") {
       d.beforeRaise.push_back(ErrorAction::networkAvailable(false));
     }
@@ -225,23 +244,17 @@ struct Mapping {
     }
     if (!row) row = &table.otherCodes;
 
-    if (row->before) d.beforeRaise.push_back(ErrorAction::signOutWith(*row->before));
-    std::string message = text(row->message);
-    bool fixedText = row->message.source == TextSpec::Source::Fixed;
-    switch (row->field) {
-      case MessageField::ErrorMessage:
-        if (fixedText) {
-          d.setsErrorMessage = true;
-          d.errorMessage = message;
-        }
-        break;
-      case MessageField::DeviceMessage:
-        d.strDeviceMsg = message;
-        break;
-      case MessageField::ReasonOnly:
-        break;
+    if (row->logLine) {
+      ErrorAction log;
+      log.kind = ErrorAction::Kind::Log;
+      log.logLine = *row->logLine;
+      d.beforeRaise.push_back(std::move(log));
     }
-
+    if (row->before) d.beforeRaise.push_back(ErrorAction::signOutWith(*row->before));
+    d.followUps = row->followUps;
+    std::string message = text(row->message);
+    bool fixedText =
+        row->message.source == TextSpec::Source::Fixed || row->message.source == TextSpec::Source::Composed;
     bool raises = true;
     switch (row->rule) {
       case RaiseRule::Always:
@@ -257,17 +270,43 @@ struct Mapping {
         raises = false;
         break;
     }
+    if (row->textOnlyWhenRaised && !raises) fixedText = false;
+    switch (row->field) {
+      case MessageField::ErrorMessage:
+        if (fixedText) {
+          d.setsErrorMessage = true;
+          d.errorMessage = message;
+        }
+        break;
+      case MessageField::DeviceMessage:
+        d.strDeviceMsg = message;
+        break;
+      case MessageField::ReasonOnly:
+        break;
+    }
+
     if (!raises) {
       d.outcome = ErrorDecision::Outcome::Silent;
       if (row->unraisedResultIsData) d.result = answer.data;
+      if (row->shownWithoutRaise) {
+        d.reason = message;
+        show(&*row->shownWithoutRaise);
+      }
       return;
     }
-    raise(row->raised, localize(table.errorName), message);
+    const Localizer& nameLookup =
+        row->message.oldStoreLookup ? oldStoreLocalizer() : localize;
+    raise(row->raised, nameLookup(table.errorName), message);
   }
 
   // An answer with "errcode" goes to the rows, whatever else came with it.
+  const Localizer& oldStoreLocalizer() {
+    static const Localizer old = ErrorMapping::localizerFor(StoreGeneration::Old);
+    return old;
+  }
+
   bool serverErrcode() {
-    auto object = answerObject(answer.data);
+    object = answerObject(answer.data);
     if (!object || !object->contains("errcode")) return false;
     const ns::Value& message = object->get("errmsg");
     if (!message.isNilOrNull()) serverMessage = message.stringValue();
@@ -337,14 +376,14 @@ std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, l
 }
 
 ErrorDecision ErrorMapping::decide(const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
-  Mapping m{answer, table, localize, {}, std::nullopt};
+  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
   m.run();
   return std::move(m.d);
 }
 
 ErrorDecision ErrorMapping::react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
                                   const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
-  Mapping m{answer, table, localize, {}, std::nullopt};
+  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
   m.d.strDeviceMsg = answer.strDeviceMsg;
   m.d.statusErrorCode = statusErrorCode;
   m.raise(caught, caught ? errorClassInfo(*caught).exceptionName : "NSException", std::move(reason));
@@ -406,9 +445,16 @@ void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
         ErrorDecisionPerformer::AlertBlock block;
         if (a.alert.offersPasswordChange) {
           std::weak_ptr<ErrorDecisionPerformer> weak = performer_;
-          block = [weak](std::size_t index) {
+          bool overCodeScreen = a.alert.dismissesCodeScreenFirst;
+          block = [weak, overCodeScreen](std::size_t index) {
             if (index != 1) return;
-            if (auto p = weak.lock()) p->presentChangePassword();
+            auto p = weak.lock();
+            if (!p) return;
+            if (overCodeScreen) {
+              p->presentChangePasswordOverCodeScreen();
+            } else {
+              p->presentChangePassword();
+            }
           };
         } else {
           block = [](std::size_t) {};
@@ -418,6 +464,9 @@ void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
       }
       case ErrorAction::Kind::Notice:
         performer_->showNotice(a.notice);
+        break;
+      case ErrorAction::Kind::Log:
+        ns::Log(a.logLine);
         break;
     }
   }

@@ -57,6 +57,9 @@ struct ErrorAnswer {
   bool isKindOf(std::string_view kind) const;
 };
 
+// Looks a source text up in the chosen language.
+using Localizer = std::function<std::string(std::string_view)>;
+
 // ---- the table
 
 enum class SignOutKind {
@@ -64,6 +67,16 @@ enum class SignOutKind {
   LogoutWithoutClearCache,  // handleWithLogoutWithoutClearCache
   InvalidDevice,            // invalidDeviceAndLogout: with nil
   InvalidDeviceErase,       // invalidDeviceAndLogout: with "erase" (remote erase)
+};
+
+// What a composed text may read.
+struct TextInputs {
+  const ErrorAnswer& answer;
+  // The answer's JSON object, when it was one.
+  const std::optional<ns::Dictionary>& answerObject;
+  // The answer's "errmsg" ("" when it had none).
+  const std::string& serverMessage;
+  const Localizer& localize;
 };
 
 // A message: where it comes from and how it is looked up.
@@ -74,6 +87,7 @@ struct TextSpec {
     Fixed,          // a source text, looked up, then its placeholders filled
     Reason,         // the caught error's reason (reaction rows)
     DeviceMessage,  // the request's strDeviceMsg (reaction rows)
+    Composed,       // made by compose (texts that read the answer or join texts)
   };
   Source source = Source::None;
   std::string key;
@@ -83,17 +97,48 @@ struct TextSpec {
   bool lookUpAgain = false;
   // An argument that is missing gives the server's message instead.
   bool serverMessageWhenArgumentMissing = false;
+  // Looked up in the old generation's store (and so is the raised name).
+  bool oldStoreLookup = false;
+  std::function<std::string(const TextInputs&)> compose;
+
 
   static TextSpec none() { return {}; }
-  static TextSpec serverMessage() { return {Source::ServerMessage, {}, {}, false, false}; }
+  static TextSpec serverMessage() { return of(Source::ServerMessage); }
   static TextSpec fixed(std::string key, std::vector<std::string> arguments = {}, bool lookUpAgain = false) {
-    return {Source::Fixed, std::move(key), std::move(arguments), lookUpAgain, false};
+    TextSpec t = of(Source::Fixed);
+    t.key = std::move(key);
+    t.arguments = std::move(arguments);
+    t.lookUpAgain = lookUpAgain;
+    return t;
   }
   static TextSpec fixedOrServerMessage(std::string key, std::vector<std::string> arguments) {
-    return {Source::Fixed, std::move(key), std::move(arguments), false, true};
+    TextSpec t = fixed(std::move(key), std::move(arguments));
+    t.serverMessageWhenArgumentMissing = true;
+    return t;
   }
-  static TextSpec reason(bool lookUpAgain = false) { return {Source::Reason, {}, {}, lookUpAgain, false}; }
-  static TextSpec deviceMessage() { return {Source::DeviceMessage, {}, {}, false, false}; }
+  static TextSpec reason(bool lookUpAgain = false) {
+    TextSpec t = of(Source::Reason);
+    t.lookUpAgain = lookUpAgain;
+    return t;
+  }
+  static TextSpec deviceMessage() { return of(Source::DeviceMessage); }
+  static TextSpec fixedByOldStore(std::string key) {
+    TextSpec t = fixed(std::move(key));
+    t.oldStoreLookup = true;
+    return t;
+  }
+  static TextSpec composed(std::function<std::string(const TextInputs&)> compose) {
+    TextSpec t = of(Source::Composed);
+    t.compose = std::move(compose);
+    return t;
+  }
+
+ private:
+  static TextSpec of(Source source) {
+    TextSpec t;
+    t.source = source;
+    return t;
+  }
 };
 
 enum class EntryKind { Any, Folder, File };
@@ -113,22 +158,6 @@ enum class MessageField {
   ReasonOnly,    // only the raised reason; errorMessage keeps the server's text
 };
 
-struct ErrcodeRow {
-  std::vector<std::int64_t> codes;
-  EntryKind entry = EntryKind::Any;
-  // The sign-out done before raising (and before the sign-in test).
-  std::optional<SignOutKind> before;
-  ErrorClass raised = ErrorClass::KMRequestLoginInfoException;
-  TextSpec message = TextSpec::serverMessage();
-  MessageField field = MessageField::ErrorMessage;
-  RaiseRule rule = RaiseRule::Always;
-  std::string requestKind;
-  // What the caller gets when the row raises nothing.
-  bool unraisedResultIsData = false;
-  // The row is passed over when the platform error is a URL-loading one
-  // (the upload checker's 501002).
-  bool onlyWithoutTransportError = false;
-};
 
 enum class Presentation { Nothing, Alert, Notice };
 // The alert object that shows it.
@@ -164,11 +193,39 @@ struct ReactionRow {
   std::optional<std::string> otherButton;
   // The other button ("是") opens the change-password screen.
   bool offersPasswordChange = false;
+  // ... after the code screen, when in front, has been dismissed.
+  bool dismissesCodeScreenFirst = false;
   AlertView view = AlertView::PXDSingleAlertView;
   // Seconds before the alert or notice shows.
   double delay = 0;
   bool resultIsData = false;
   std::string imageName = "哭脸";
+};
+
+struct ErrcodeRow {
+  std::vector<std::int64_t> codes;
+  EntryKind entry = EntryKind::Any;
+  // The sign-out done before raising (and before the sign-in test).
+  std::optional<SignOutKind> before;
+  ErrorClass raised = ErrorClass::KMRequestLoginInfoException;
+  TextSpec message = TextSpec::serverMessage();
+  MessageField field = MessageField::ErrorMessage;
+  RaiseRule rule = RaiseRule::Always;
+  std::string requestKind;
+  // What the caller gets when the row raises nothing.
+  bool unraisedResultIsData = false;
+  // The row is passed over when the platform error is a URL-loading one
+  // (the upload checker's 501002).
+  bool onlyWithoutTransportError = false;
+  // The row's text replaces errorMessage only when the row raises.
+  bool textOnlyWhenRaised = false;
+  // What is shown when the row raises nothing (its text is the reason).
+  std::optional<ReactionRow> shownWithoutRaise;
+  // A line written to the log before anything else.
+  std::optional<std::string> logLine;
+  // Steps only the request's own checker knows, handed back in the
+  // decision for it to carry out ("goToLoginController").
+  std::vector<std::string> followUps;
 };
 
 // How the checker reads the answer before the rows.
@@ -189,6 +246,11 @@ struct ErrorTable {
   bool cancelIsSilent = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
+  // A failed run without answer data is told apart as usual, but nothing
+  // is raised or shown.
+  bool transportFailureWithoutDataIsSilent = false;
+  // The request leaves the live-request list on every way out.
+  bool removesRequestFromLiveList = true;
   // The name of the transport failure's error (looked up).
   std::string connectionFailedName = "连接服务器失败";
   // The name of the errcode rows' errors (looked up).
@@ -227,6 +289,7 @@ struct ErrorAlert {
   std::string cancelButtonTitle;
   std::optional<std::string> otherButtonTitle;
   bool offersPasswordChange = false;
+  bool dismissesCodeScreenFirst = false;
   AlertView view = AlertView::PXDSingleAlertView;
   double delay = 0;
 };
@@ -239,8 +302,9 @@ struct ErrorNotice {
 };
 
 struct ErrorAction {
-  enum class Kind { SetNetworkAvailable, SignOut, Alert, Notice };
+  enum class Kind { SetNetworkAvailable, SignOut, Alert, Notice, Log };
   Kind kind = Kind::Alert;
+  std::string logLine;
   bool available = false;
   SignOutKind signOut = SignOutKind::IPDisabled;
   ErrorAlert alert;
@@ -274,10 +338,9 @@ struct ErrorDecision {
   std::vector<ErrorAction> reaction;
   // What the caller gets: the answer body, or nothing.
   std::optional<ns::Data> result;
+  // The matched row's own steps, for the request's checker.
+  std::vector<std::string> followUps;
 };
-
-// Looks a source text up in the chosen language.
-using Localizer = std::function<std::string(std::string_view)>;
 
 class ErrorMapping {
  public:
@@ -316,6 +379,9 @@ class ErrorDecisionPerformer {
   virtual void showNotice(const ErrorNotice& notice) = 0;
   // The change-password screen, presented from the window's root.
   virtual void presentChangePassword() = 0;
+  // The same, but when the sign-in screen is not the one in front (read
+  // now), the root first dismisses what it presents.
+  virtual void presentChangePasswordOverCodeScreen() { presentChangePassword(); }
 };
 
 class ErrorChecker {

@@ -1,5 +1,7 @@
 #include "common/errors/ErrorTables.h"
 
+#include "common/errors/TextPlaceholders.h"
+
 namespace {
 
 using C = ErrorClass;
@@ -206,6 +208,190 @@ ErrorTable makeUpload() {
   return t;
 }
 
+ErrorTable makeAccount() {
+  ErrorTable t = makeBase()
+                     .withoutReactions({C::KMRequestLoginInvalidAccountPasswordException,
+                                        C::KMRequestLoginNoticeChangeInitPasswordException,
+                                        C::KMRequestLoginNoticeChangeInvalidPasswordException,
+                                        C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
+                                        C::KMRequestFileNotExistException, C::KMConnectionStatusCodeException,
+                                        C::KMRequestProductionException})
+                     .named("account");
+  // 401051's text (and its error's name) come from the old store's texts.
+  for (ErrcodeRow& r : t.rows) {
+    if (r.codes == std::vector<std::int64_t>{401051}) r.message = TextSpec::fixedByOldStore(r.message.key);
+  }
+  t.removesRequestFromLiveList = false;
+  return t;
+}
+
+ErrorTable makeSignInFrame() {
+  ErrorTable t;
+  t.name = "signInFrame";
+  t.removesRequestFromLiveList = false;
+  t.otherCodes = ErrorTables::row({}, C::KMRequestLoginInfoException);
+  t.reactions = {
+      ErrorTables::alert(C::KMRequestLoginInvalidAccountPasswordException, TextSpec::fixed("账号或密码不正确")),
+      ErrorTables::alert(C::KMChangeNewPasswordException),
+      ErrorTables::alert(C::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
+      ErrorTables::notice(C::KMConnectionFailedException),
+      ErrorTables::alert(C::KMRequestLoginInfoException),
+      ErrorTables::alert(C::KMRequestAdminHasDisabledTheClientLogin),
+      when(ErrorTables::nothing(C::KMRequestFileNotExistException),
+           ReactionCondition::requestFlagIn({"mutilDownload", "download", "open"})),
+      ErrorTables::alert(C::KMRequestFileNotExistException),
+      ErrorTables::alert(C::KMRequestIPDisabled),
+      ErrorTables::notice(C::KMRequestInsufficientSystemResourcesException),
+      ErrorTables::alert(C::KMRequestLoginAccountOnlyBoundedDevice),
+      withSignOut(ErrorTables::alert(C::KMRequestNetWorkChangedLoginAgainException),
+                  SignOutKind::LogoutWithoutClearCache),
+      ErrorTables::notice(C::KMRequestServerInternalErrorException),
+      ErrorTables::notice(C::KMRequestDualFactorException),
+      ErrorTables::notice(C::KMRequestModifiedPwdException),
+  };
+  t.otherException = ReactionRow{};
+  return t;
+}
+
+// One text for each screen.
+TextSpec byScreen(bool isLoginPage, const char* signInScreen, const char* codeScreen) {
+  return TextSpec::fixed(isLoginPage ? signInScreen : codeScreen);
+}
+
+// The text, with "验证失败，" in front on the code screen.
+TextSpec prefixedOnCodeScreen(bool isLoginPage, const char* text) {
+  return isLoginPage ? TextSpec::fixed(text) : ErrorTables::withFailedCheckPrefix(text);
+}
+
+ErrorTable makeSignIn(bool isLoginPage, bool isSms) {
+  constexpr const char* kSmsServerDown = "管理员已开启短信身份验证，但短信服务器异常，无法发送验证码，请联系管理员";
+  constexpr const char* kCodeSendFailed = "发送失败，可能短信服务器未正常启用，请联系管理员";
+  constexpr const char* kFactorMisconfigured = "多因子认证服务配置错误，请联系管理员";
+
+  auto row = [](std::vector<std::int64_t> codes, ErrorClass raised, TextSpec text = TextSpec::serverMessage()) {
+    return ErrorTables::row(std::move(codes), raised, std::move(text));
+  };
+  auto fixed = [&](std::vector<std::int64_t> codes, ErrorClass raised, const char* text) {
+    return row(std::move(codes), raised, TextSpec::fixed(text));
+  };
+  auto before = [](ErrcodeRow r, SignOutKind kind) {
+    r.before = kind;
+    return r;
+  };
+  auto device = [](ErrcodeRow r) {
+    r.field = MessageField::DeviceMessage;
+    return r;
+  };
+  auto logged = [](ErrcodeRow r, const char* line) {
+    r.logLine = line;
+    return r;
+  };
+  // Told as a toast, then the code screen goes back to the sign-in screen.
+  auto backToSignIn = [](std::vector<std::int64_t> codes, const char* text) {
+    ErrcodeRow r = ErrorTables::quietRow(std::move(codes), TextSpec::fixed(text),
+                                         ErrorTables::notice(C::KMRequestLoginInfoException));
+    r.followUps = {"clearAuthway", "goToLoginController"};
+    return r;
+  };
+
+  ErrcodeRow expired = fixed({401001}, C::KMRequestLoginInfoException, "账户已失效或过期,请重新登录");
+  expired.rule = RaiseRule::WhileSignedIn;
+  expired.textOnlyWhenRaised = true;
+
+  ErrcodeRow wrongPassword =
+      isLoginPage ? row({401003}, C::KMRequestLoginInvalidAccountPasswordException)
+                  : backToSignIn({401003}, "验证失败，您的账号密码可能被修改，请返回登录重试");
+
+  TextSpec disabledAccount =
+      isLoginPage ? TextSpec::fixed("账户已被禁用，请联系管理员") : TextSpec::composed([](const TextInputs& in) {
+        return fillTextPlaceholders(in.localize("%@您登录的账户已被禁用，请联系管理员"), {in.localize("验证失败，")});
+      });
+
+  TextSpec locked = TextSpec::composed([isLoginPage](const TextInputs& in) {
+    std::string duration = ErrorTables::remainLockTimeText(in, true);
+    if (isLoginPage) {
+      return fillTextPlaceholders(in.localize("您输入错误次数超过限制，账号已被锁定，%@内无法登录，请稍后重试。"), {duration});
+    }
+    return fillTextPlaceholders(in.localize("%@您登录的账号已被锁定，锁定后的%@内无法登录，请稍后重试"),
+                                {in.localize("验证失败，"), duration});
+  });
+
+  ErrcodeRow smsCode = fixed({401037}, C::KMRequestLoginInfoException, "请输入验证码");
+  if (isSms) smsCode = ErrorTables::quietRow({401037}, TextSpec::fixed("请输入验证码"));
+
+  TextSpec smsServerDown = byScreen(isLoginPage, kSmsServerDown, kCodeSendFailed);
+  TextSpec misconfigured = byScreen(isLoginPage, kFactorMisconfigured, kCodeSendFailed);
+
+  ErrorTable t = makeSignInFrame().named(std::string("signIn") + (isLoginPage ? "" : "+codeScreen") + (isSms ? "+sms" : ""));
+  t.rows = {
+      expired,
+      wrongPassword,
+      before(row({401004}, C::KMRequestLoginInfoException, disabledAccount), SignOutKind::InvalidDevice),
+      fixed({401006}, C::KMRequestLoginInfoException, "账号或密码不正确"),
+      before(device(row({401009}, C::KMRequestDeviceInfoException,
+                        byScreen(isLoginPage, "登录失败，本设备已被当前账号禁用",
+                                 "验证失败，您的账号被禁止登录当前设备，请联系管理员"))),
+             SignOutKind::InvalidDevice),
+      before(device(fixed({401010}, C::KMRequestDeviceInfoException, "远程擦除数据成功，请重新登录")),
+             SignOutKind::InvalidDeviceErase),
+      row({401011}, C::KMRequestLoginAccountOnlyBoundedDevice,
+          prefixedOnCodeScreen(isLoginPage, "当前设备无法登录，请使用绑定的设备登录或联系管理员")),
+      row({401012, 401027}, C::KMRequestLoginNoticeChangeInvalidPasswordException),
+      row({401013}, C::KMRequestLoginNoticeChangeNoSecurityPasswordException),
+      fixed({401014}, C::KMChangeNewPasswordException,
+            "密码只能包含英文或数字或~!%#@-_.字符，长度范围6~100个字符，请重新输入。"),
+      fixed({401015}, C::KMChangeNewPasswordException,
+            "密码必须同时包含大小写英文字母与数字，允许包含~!%#$@-_.字符，长度范围10~100个字符，请重新输入。"),
+      row({401017}, C::KMRequestLoginNoticeChangeInitPasswordException),
+      row({401020}, C::KMRequestLoginInfoException, locked),
+      row({401031}, C::KMRequestIPDisabled, prefixedOnCodeScreen(isLoginPage, "您受到IP网段限制，无法登录，\n请联系管理员")),
+      fixed({401033}, C::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录"),
+      fixed({401035}, C::KMRequestModifiedPwdException, "新密码不能为初始密码"),
+      fixed({401036}, C::KMRequestNetWorkChangedLoginAgainException, "您所在的网络环境已改变，请重新登录"),
+      smsCode,
+      fixed({401038}, C::KMRequestLoginInfoException, "验证码已过期，请重新输入"),
+      fixed({401039}, C::KMRequestLoginInfoException, "验证码不正确，请重新输入"),
+      row({401046, 401064, 403028, 404028, 404029, 404031}, C::KMRequestDualFactorException, smsServerDown),
+      before(fixed({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录"),
+             SignOutKind::IPDisabled),
+      fixed({401054}, C::KMRequestModifiedPwdException, "该邮箱未绑定"),
+      fixed({401055}, C::KMRequestModifiedPwdException, "该手机号未绑定"),
+      fixed({401056}, C::KMRequestDualFactorException, "验证码错误次数过多，请重新发送"),
+      fixed({401057}, C::KMRequestDualFactorException, "动态密码不能为空，请重新输入"),
+      fixed({401058}, C::KMRequestDualFactorException,
+            "管理员已开启短信身份验证，您尚未绑定手机，无法发送验证码，请联系管理员"),
+      fixed({401059}, C::KMRequestDualFactorException, "动态密码服务异常，请联系管理员"),
+      backToSignIn({401060}, "发送失败，您绑定的手机号发生变更，请返回登录重试"),
+      fixed({401061}, C::KMRequestDualFactorException, "动态密码不正确，请重新输入"),
+      fixed({401062}, C::KMRequestDualFactorException, "动态密码已过期，请重新输入"),
+      fixed({401063}, C::KMRequestDualFactorException, "动态密码错误次数过多，请重新获取"),
+      logged(row({401066}, C::KMRequestDualFactorException, misconfigured), "401066"),
+      logged(row({401067}, C::KMRequestDualFactorException, misconfigured), "401067"),
+      row({403047}, C::KMRequestLoginInfoException),
+      fixed({403171}, C::KMRequestServerAccountHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
+      fixed({403172}, C::KMRequestServerFileCreatorHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
+      row({404006}, C::KMRequestFileNotExistException),
+      fixed({404023}, C::KMRequestModifiedPwdException, "发送失败，SMTP服务器不可用，请联系管理员"),
+      fixed({404027}, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问"),
+      fixed({404030}, C::KMRequestDualFactorException, "动态密码服务器未设置，请联系管理员"),
+      fixed({500001}, C::KMRequestServerInternalErrorException, "无法连接服务器"),
+  };
+
+  // The password offers: the initial password's opens at once; the expired
+  // and weak ones first leave the code screen when it is in front.
+  t = t.withReactions({
+      ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeInitPasswordException,
+                                 "无法使用初始密码，是否立即修改密码？"),
+      ErrorTables::passwordOfferOverCodeScreen(
+          C::KMRequestLoginNoticeChangeInvalidPasswordException,
+          isLoginPage ? "你的登录密码已失效，是否立即修改密码？" : "您的登录密码失效，无法通过验证，是否立即修改密码？"),
+      ErrorTables::passwordOfferOverCodeScreen(
+          C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
+          isLoginPage ? "您的密码安全系数过低，是否立即修改密码？" : "您的登录密码安全系数过低，无法通过验证，是否立即修改密码？"),
+  });
+  return t;
+}
+
 }  // namespace
 
 std::shared_ptr<const ErrorTable> ErrorTables::base() {
@@ -264,5 +450,58 @@ ReactionRow ErrorTables::passwordOffer(ErrorClass caught, std::string message) {
   ReactionRow r = alert(caught, TextSpec::fixed(std::move(message)), "登录失败", "否");
   r.otherButton = "是";
   r.offersPasswordChange = true;
+  return r;
+}
+
+std::shared_ptr<const ErrorTable> ErrorTables::account() {
+  static const auto table = std::make_shared<const ErrorTable>(makeAccount());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> ErrorTables::signInFrame() {
+  static const auto table = std::make_shared<const ErrorTable>(makeSignInFrame());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> ErrorTables::signIn(bool isLoginPage, bool isSms) {
+  static const std::shared_ptr<const ErrorTable> tables[2][2] = {
+      {std::make_shared<const ErrorTable>(makeSignIn(false, false)),
+       std::make_shared<const ErrorTable>(makeSignIn(false, true))},
+      {std::make_shared<const ErrorTable>(makeSignIn(true, false)),
+       std::make_shared<const ErrorTable>(makeSignIn(true, true))},
+  };
+  return tables[isLoginPage ? 1 : 0][isSms ? 1 : 0];
+}
+
+std::string ErrorTables::remainLockTimeText(const TextInputs& in, bool minutesLookedUp) {
+  if (in.answerObject) {
+    const ns::Value& detail = in.answerObject->get("detail");
+    if (detail.isDictionary()) {
+      const ns::Value& minutes = detail.dictionary().get("remainlockTime");
+      if (!minutes.isNilOrNull()) {
+        std::string format = minutesLookedUp ? in.localize("%@分钟") : std::string("%@分钟");
+        return fillTextPlaceholders(format, {minutes.stringValue()});
+      }
+    }
+  }
+  return in.localize("一小时");
+}
+
+TextSpec ErrorTables::withFailedCheckPrefix(std::string key) {
+  return TextSpec::composed([key = std::move(key)](const TextInputs& in) {
+    return fillTextPlaceholders("%@%@", {in.localize("验证失败，"), in.localize(key)});
+  });
+}
+
+ReactionRow ErrorTables::passwordOfferOverCodeScreen(ErrorClass caught, std::string message) {
+  ReactionRow r = passwordOffer(caught, std::move(message));
+  r.dismissesCodeScreenFirst = true;
+  return r;
+}
+
+ErrcodeRow ErrorTables::quietRow(std::vector<std::int64_t> codes, TextSpec message, std::optional<ReactionRow> shown) {
+  ErrcodeRow r = row(std::move(codes), ErrorClass::KMRequestLoginInfoException, std::move(message));
+  r.rule = RaiseRule::Never;
+  r.shownWithoutRaise = std::move(shown);
   return r;
 }

@@ -1,9 +1,20 @@
-// The mapping tables of the new generation's base request class: the base
-// mapping every response checker repeats, and its three variants. A request
-// class's own table starts from base() and changes only its own rows.
+// The mapping tables of the new generation: the base mapping every response
+// checker repeats and its three variants, the template of the sign-in and
+// account requests, and the sign-in checker's frame and table. A request
+// class's own table starts from one of them and changes only its own rows:
+//
+//   static std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+//       ErrorTables::account()->withRows({ErrorTables::row({500001},
+//           ErrorClass::KMRequestServerInternalErrorException)}).named("unitCertify"));
+//   PXDRequestTableCheck::check(*this, table, data, response, error);
+//
+// The sign-in request's own check (table by screen, its follow-ups and
+// clean-up) is PXDSignInChecks::checkLoginRequest.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "common/errors/ErrorMapping.h"
 
@@ -19,6 +30,25 @@ class ErrorTables {
   // checkDataUploadException:withError:.
   static std::shared_ptr<const ErrorTable> upload();
 
+  // The response check of the sign-in, account and configuration requests
+  // (the form most of their copies have). Leaves the live-request list alone.
+  static std::shared_ptr<const ErrorTable> account();
+
+  // The sign-in checker's error-handling frame: its handlers, a code without
+  // a row raising KMRequestLoginInfoException with the server's text, and no
+  // rows (the password change, token refresh, update check and outside-app
+  // checkers add theirs).
+  static std::shared_ptr<const ErrorTable> signInFrame();
+  // The sign-in checker's whole table for the screen in front (isLoginPage)
+  // and whether the second factor in use is the text-message code.
+  static std::shared_ptr<const ErrorTable> signIn(bool isLoginPage, bool isSms);
+
+  // The locked account's duration: "%@分钟" filled with "detail"."remainlockTime"
+  // as sent, otherwise the looked-up "一小时". minutesLookedUp: "%@分钟" too.
+  static std::string remainLockTimeText(const TextInputs& in, bool minutesLookedUp);
+  // The code screen's prefix "验证失败，" in front of a text (looked up, "%@%@").
+  static TextSpec withFailedCheckPrefix(std::string key);
+
   // Rows and reactions the tables share, for request classes' own tables.
   static ErrcodeRow row(std::vector<std::int64_t> codes, ErrorClass raised, TextSpec message = TextSpec::serverMessage());
   static ReactionRow alert(ErrorClass caught, TextSpec message = TextSpec::reason(), std::string title = "提示",
@@ -28,4 +58,11 @@ class ErrorTables {
   // The three password notices: "登录失败", "否" and "是", which opens the
   // change-password screen.
   static ReactionRow passwordOffer(ErrorClass caught, std::string message);
+  // The same offer, whose "是" first dismisses the code screen when it is
+  // in front.
+  static ReactionRow passwordOfferOverCodeScreen(ErrorClass caught, std::string message);
+  // A row that raises nothing: its text is kept (replacing errorMessage)
+  // and, when given, shown by the reaction.
+  static ErrcodeRow quietRow(std::vector<std::int64_t> codes, TextSpec message,
+                             std::optional<ReactionRow> shown = std::nullopt);
 };

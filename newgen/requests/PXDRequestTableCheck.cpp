@@ -55,6 +55,7 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   answer.arguments = context.arguments;
   answer.strDeviceMsg = request.strDeviceMsg();
 
+  const bool leavesList = table->removesRequestFromLiveList;
   ErrorDecision decision;
   try {
     ErrorChecker checker(std::move(table), performer());
@@ -63,9 +64,9 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);
   } catch (...) {
     // The request leaves the list also when something outside the table went wrong.
-    PXDRequestManager::sharedManager()->removeRequest(&request);
+    if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
     throw;
   }
-  PXDRequestManager::sharedManager()->removeRequest(&request);
+  if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
   return decision;
 }

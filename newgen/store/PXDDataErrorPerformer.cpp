@@ -116,8 +116,12 @@ void PXDDataErrorPerformer::showNotice(const ErrorNotice& notice) {
   }
 }
 
-void PXDDataErrorPerformer::presentChangePassword() {
-  onMainQueue(0, [] {
+namespace {
+
+// The change-password screen in a navigation controller, from the window's
+// root, after the root has dismissed what it presents when asked.
+void presentChangePasswordFromRoot(bool dismissFirst) {
+  onMainQueue(0, [dismissFirst] {
     auto screen = ModuleRouter::sharedInstance().PXDChangePassword_Init().objectAs<ui::ViewController>();
     if (!screen) {
       ns::Log("the change-password screen is not available");
@@ -129,9 +133,25 @@ void PXDDataErrorPerformer::presentChangePassword() {
       ns::Log("no screen to present the change-password screen from");
       return;
     }
-    root->presentViewController_animated_completion(ui::NavigationController::initWithRootViewController(screen), true,
-                                                    nullptr);
+    auto navigation = ui::NavigationController::initWithRootViewController(screen);
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    if (!dismissFirst) {
+      root->presentViewController_animated_completion(navigation, true, nullptr);
+      return;
+    }
+    std::weak_ptr<ui::ViewController> weakRoot = root;
+    root->dismissViewControllerAnimated_completion(true, [weakRoot, navigation] {
+      if (auto r = weakRoot.lock()) r->presentViewController_animated_completion(navigation, true, nullptr);
+    });
   });
+}
+
+}  // namespace
+
+void PXDDataErrorPerformer::presentChangePassword() { presentChangePasswordFromRoot(false); }
+
+void PXDDataErrorPerformer::presentChangePasswordOverCodeScreen() {
+  presentChangePasswordFromRoot(!PXDData::sharedInstance()->isLoginPage());
 }
 
 void PXDDataErrorPerformer::installRequestErrorMapping() {

@@ -37,6 +37,9 @@ class PXDDataErrorPerformer : public ErrorDecisionPerformer {
   // presented animated, on the main queue, from the window's root screen.
   // Nothing when the screen or the root is missing.
   void presentChangePassword() override;
+  // With the sign-in screen not in front, the root first dismisses what it
+  // presents and presents the change-password screen when that has ended.
+  void presentChangePasswordOverCodeScreen() override;
 
   // Makes the request layer's failures go through the mapping tables
   // (the base check, the base mapping, the probe's) and this performer.
