@@ -117,6 +117,26 @@ namespace {
 void finishTransfer(Transfer* tr, CURLcode code);
 }
 
+bool NetworkEngine::settle(std::chrono::milliseconds bound) {
+  struct Pass {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto pass = std::make_shared<Pass>();
+  // The second round starts only after a whole pass of the loop that began
+  // once the first round ran.
+  post([this, pass] {
+    post([pass] {
+      std::lock_guard<std::mutex> lock(pass->m);
+      pass->done = true;
+      pass->cv.notify_all();
+    });
+  });
+  std::unique_lock<std::mutex> lock(pass->m);
+  return pass->cv.wait_for(lock, bound, [&] { return pass->done; });
+}
+
 void NetworkEngine::run() {
   Impl& d = *impl_;
   for (;;) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -172,6 +174,11 @@ class NetworkEngine {
   void unpause(Transfer* t);
   // Threads the worker has running now (0 or 1).
   long workerThreads();
+  // Returns once the worker has been twice round its loop, so that every
+  // transfer has reported what its sockets did so far (the bytes it sent,
+  // with their activity time); false when the real-time bound passes first.
+  // Tests that move the virtual clock past a time-out call it first.
+  bool settle(std::chrono::milliseconds bound);
 
  private:
   NetworkEngine();

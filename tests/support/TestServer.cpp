@@ -26,6 +26,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLSessionCore.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCertificates.h"
 
@@ -339,8 +340,14 @@ std::size_t TestServer::Hold::heldCount() const {
 
 bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bound) const {
   if (!state_) return false;
-  std::unique_lock<std::mutex> lock(state_->mu);
-  return state_->cv.wait_for(lock, bound, [&] { return state_->caught >= n; });
+  {
+    std::unique_lock<std::mutex> lock(state_->mu);
+    if (!state_->cv.wait_for(lock, bound, [&] { return state_->caught >= n; })) return false;
+  }
+  // The client's transfer may not have reported its last bytes sent yet; that
+  // report restarts its time-out, so a test that moves the clock on now would
+  // race it.
+  return ns::detail::NetworkEngine::shared().settle(bound);
 }
 
 // --- The server -------------------------------------------------------------
