@@ -81,6 +81,13 @@ class TestCorvane {
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
 
+  // ---- session keep-alive
+  // "/auth1" "refreshtoken" of the access-control service: a body naming a
+  // signed-in "tokenid" of that "userid" with "expirestype" 2 is
+  // {"expires": 3600}; an unknown token or another user's is 401 with
+  // 401001; a body without the three keys is 400 with 400002.
+  void addConfigResources();
+
   // ---- sign-in
   // The access-control service's sign-in calls, for a server holding this
   // RSA private key (PEM) whose certificate the client's package has as
