@@ -58,7 +58,7 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   const bool leavesList = table->removesRequestFromLiveList;
   ErrorDecision decision;
   try {
-    ErrorChecker checker(std::move(table), performer());
+    ErrorChecker checker(std::move(table), context.performer ? context.performer : performer());
     decision = checker.check(std::move(answer));
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);

@@ -16,6 +16,8 @@ class PXDRequestTableCheck {
   struct Context {
     ns::Dictionary arguments;
     bool isFolder = false;
+    // Carries this check's decision out in place of performer().
+    std::shared_ptr<ErrorDecisionPerformer> performer;
   };
 
   static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
