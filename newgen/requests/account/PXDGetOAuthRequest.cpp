@@ -1,0 +1,55 @@
+#include "newgen/requests/account/PXDGetOAuthRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/request/PXDSessionChallengeHandler.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "platform/foundation/JSON.h"
+
+namespace {
+
+std::shared_ptr<const ErrorTable> oauthTable() {
+  static const auto table = std::make_shared<const ErrorTable>(
+      ErrorTables::account()->withReactions({ErrorTables::nothing(ErrorClass::KMConnectionFailedException)}).named("getoauthinfo"));
+  return table;
+}
+
+}  // namespace
+
+kit::ClassTokenPtr PXDGetOAuthRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetOAuthRequest>("PXDGetOAuthRequest");
+  return token;
+}
+
+ns::Array PXDGetOAuthRequest::beforeSend() {
+  std::string url = requestStringWithRequestMethod_port_params_isNew(
+      openapiVersion() + "/auth", static_cast<std::int64_t>(PXDRequestManager::sharedManager()->sPortKORP()),
+      ns::Dictionary{{"method", "getoauthinfo"}}, true);
+  return ns::Array{ns::Value(url)};
+}
+
+std::optional<ns::URLRequest> PXDGetOAuthRequest::sendRequestNativeSync() {
+  return requestWithRequestString_isPOST_headFields_body(beforeSend().at(0).stringValue(), 0, std::nullopt,
+                                                         std::nullopt);
+}
+
+std::optional<ns::Value> PXDGetOAuthRequest::sendRequestNativeSyncResult() {
+  auto self = shared_from_this();
+  return sendOnOwnSessionAndWait(
+      *sendRequestNativeSync(), ns::URLSessionConfiguration::defaultSessionConfiguration(),
+      PXDSessionChallengeHandler::sharedHandler(), [self](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
+        if (!outcome.isSuccess()) {
+          self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+          return std::nullopt;
+        }
+        if (!outcome.data) return std::nullopt;
+        return ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data, ns::JSONReadingMutableContainers);
+      });
+}
+
+void PXDGetOAuthRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                   const ns::URLResponsePtr& response,
+                                                                   const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, oauthTable(), data, response, error);
+}

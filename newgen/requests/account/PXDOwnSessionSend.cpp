@@ -1,0 +1,53 @@
+#include "newgen/requests/account/PXDOwnSessionSend.h"
+
+#include <mutex>
+
+#include "platform/foundation/Dispatch.h"
+
+std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
+                                                 const ns::URLSessionConfiguration& configuration,
+                                                 std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                                 std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle) {
+  struct Wait {
+    std::mutex m;
+    bool finished = false;
+    std::optional<ns::Value> result;
+    ns::Semaphore done;
+  };
+  auto wait = std::make_shared<Wait>();
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate), nullptr);
+  auto task = session->dataTaskWithRequest_completionHandler(
+      request, [wait, handle = std::move(handle)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                  ns::ErrorPtr error) {
+        {
+          std::lock_guard lock(wait->m);
+          // The waiter on the main thread gave up: nobody reads this outcome.
+          if (wait->finished) return;
+        }
+        std::optional<ns::Value> result = handle ? handle(PXDRequestOutcome{std::move(data), std::move(response), std::move(error)})
+                                                 : std::nullopt;
+        {
+          std::lock_guard lock(wait->m);
+          if (wait->finished) return;
+          wait->finished = true;
+          wait->result = std::move(result);
+        }
+        wait->done.signal();
+      });
+  task->resume();
+  if (!ns::isMainThread()) {
+    wait->done.wait();
+  } else if (!wait->done.wait(request.timeoutInterval() + PXDBaseRequest::kMainQueueWaitMargin)) {
+    bool gaveUp = false;
+    {
+      std::lock_guard lock(wait->m);
+      if (!wait->finished) {
+        wait->finished = true;
+        gaveUp = true;
+      }
+    }
+    if (gaveUp) task->cancel();
+  }
+  std::lock_guard lock(wait->m);
+  return wait->result;
+}

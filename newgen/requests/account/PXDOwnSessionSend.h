@@ -1,0 +1,21 @@
+// Requests that go on a URL session of their own instead of the data
+// store's runner: the network flag is neither read nor set, the completion
+// runs on the session's own serial queue, and the caller waits for it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "newgen/request/PXDBaseRequest.h"
+
+// Sends `request` on a new session and waits until `handle` has run on the
+// session's queue with the outcome; returns what `handle` returned. Off the
+// main thread the wait has no bound of its own (the request's time-out ends
+// the exchange); on the main thread it lasts at most the time-out plus
+// PXDBaseRequest::kMainQueueWaitMargin, then the task is cancelled, nothing
+// is returned and the late outcome is not handled.
+std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
+                                                 const ns::URLSessionConfiguration& configuration,
+                                                 std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                                 std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle);
