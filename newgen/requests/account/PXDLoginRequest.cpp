@@ -23,6 +23,9 @@ long statusOf(const ns::URLResponsePtr& response) {
   return PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
 }
 
+// An empty body is no answer: there is nothing to read or store.
+bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
+
 ns::ErrorPtr timedOut() {
   return ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut);
 }
@@ -212,7 +215,7 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
     std::optional<ns::Value> result;
     if (error || statusOf(response) != 200) {
       self->checkDataException_withResponse_withError(data, response, error);
-    } else if (data) {
+    } else if (hasBody(data)) {
       try {
         result = self->afterSend(data);
       } catch (const KMRequestProductionException&) {
@@ -259,7 +262,7 @@ void PXDLoginRequest::sendAsyncRequestWithCompletion(LoginCompletion completion)
       std::optional<ns::Value> result;
       std::optional<ns::Value> errorInfo;
       if (!error && statusOf(response) == 200) {
-        if (data) {
+        if (hasBody(data)) {
           setAuthvcodeValue("authway", "");
           try {
             result = self->afterSend(data);
@@ -309,7 +312,7 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return false;
   }
-  if (!outcome.data) return true;
+  if (!hasBody(outcome.data)) return true;
   auto answer = PXDAnswerReading::dictionary(outcome.data);
   store->setAuthvcodeDic(answer);
   std::weak_ptr<PXDLoginRequest> weakSelf = std::static_pointer_cast<PXDLoginRequest>(shared_from_this());
