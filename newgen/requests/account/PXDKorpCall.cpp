@@ -1,0 +1,35 @@
+#include "newgen/requests/account/PXDKorpCall.h"
+
+#include "common/errors/ErrorTables.h"
+#include "common/errors/TextPlaceholders.h"
+#include "newgen/request/PXDRequestManager.h"
+
+namespace PXDKorpCall {
+
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, const ns::Dictionary& query) {
+  auto manager = PXDRequestManager::sharedManager();
+  return request.requestStringWithRequestMethod_port_params_isNew(
+      PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(manager->sPortKORP()), query,
+      true);
+}
+
+ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body,
+                    const std::optional<ns::Dictionary>& headFields, double timeout) {
+  ns::URLRequest built = PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(
+      urlString, 0, headFields, PXDBaseRequest::bodyDataWithJsonParams(body));
+  built.setTimeoutInterval(timeout);
+  return built;
+}
+
+ns::Array pair(std::string urlString, ns::Dictionary body) {
+  return ns::Array{ns::Value(std::move(urlString)), ns::Value(std::move(body))};
+}
+
+TextSpec lockedAccountText() {
+  return TextSpec::composed([](const TextInputs& in) {
+    return fillTextPlaceholders(in.localize("账号已被锁定，锁定后的%@内无法登录，请稍后重试"),
+                                {ErrorTables::remainLockTimeText(in, false)});
+  });
+}
+
+}  // namespace PXDKorpCall

@@ -1,0 +1,62 @@
+// The client-update check: the version-too-old alert when the server asks
+// for a newer client.
+#include "common/AppServices.h"
+#include "common/MyDefineView.h"
+#include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
+#include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/ViewController.h"
+
+namespace {
+
+// The first server version that answers the update check.
+constexpr const char* kUpdateCheckServerVersion = "6.0.7";
+
+// "RealVersion" of "UnmovableVersion" in the package's OEM configuration.
+std::optional<std::string> packageClientVersion(const PXDData& store) {
+  const ns::Value& entry = store.OEMConfig().get("UnmovableVersion");
+  if (!entry.isDictionary()) return std::nullopt;
+  const ns::Value& version = entry.dictionary().get("RealVersion");
+  if (!version.isString() || version.string().empty()) return std::nullopt;
+  return version.string();
+}
+
+void showUpdateAlert(bool isForced, std::optional<std::string> downloadUrl) {
+  ns::DispatchQueue::main()->async([isForced, downloadUrl] {
+    std::shared_ptr<ui::View> view;
+    if (auto services = AppServices::current())
+      if (auto root = services->rootViewController()) view = root->view();
+    std::make_shared<PXDMyDefineView>()->createVersionUpdateAlertInView_isForced_downloadUrl(view, isForced,
+                                                                                              downloadUrl);
+  });
+}
+
+}  // namespace
+
+void PXDData::checkVersionUpdateNew() {
+  auto store = sharedInstance();
+  auto config = store->getServerConfig();
+  if (!config) return;
+  auto serverVersion = formattServerVersion(config);
+  if (!serverVersion || !compareVersionIsBiggerFirstNumBer_SecondNumber(serverVersion, kUpdateCheckServerVersion))
+    return;
+  if (store->isShowedVersionUpdateMessage()) return;
+  auto clientVersion = packageClientVersion(*store);
+  if (!clientVersion) {
+    ns::Log("the package names no client version; the update check is not sent");
+    return;
+  }
+  PXDGetDownloadUrlRequest::installAsUpdatePackageAddressQuery();
+  PXDCheckVersionUpdateRequest::initWithVersion(*clientVersion)
+      ->sendAsyncRequestWithCompletion([](std::optional<ns::Value> answer) {
+        if (!answer || !answer->isDictionary()) return;
+        const ns::Dictionary& object = answer->dictionary();
+        const ns::Value& result = object.get("result");
+        if (result.isString() && result.string() == "ok") return;
+        const ns::Value& address = object.get("downloadurl");
+        showUpdateAlert(result.isString() && result.string() == "forced",
+                        address.isString() ? std::optional<std::string>(address.string()) : std::nullopt);
+      });
+}
