@@ -198,12 +198,13 @@ struct Mapping {
       a.alert.view = row->view;
       a.alert.delay = row->delay;
       d.reaction.push_back(std::move(a));
-    } else if (row->show == Presentation::Notice) {
+    } else if (row->show == Presentation::Notice || row->show == Presentation::NoticeBox) {
       ErrorAction a;
       a.kind = ErrorAction::Kind::Notice;
       a.notice.text = text(row->message);
       a.notice.imageName = row->imageName;
       a.notice.delay = row->delay;
+      a.notice.inNoticeBox = row->show == Presentation::NoticeBox;
       d.reaction.push_back(std::move(a));
     }
     if (row->resultIsData) d.result = answer.data;
@@ -463,7 +464,11 @@ void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
         break;
       }
       case ErrorAction::Kind::Notice:
-        performer_->showNotice(a.notice);
+        if (a.notice.inNoticeBox) {
+          performer_->showNoticeBox(a.notice);
+        } else {
+          performer_->showNotice(a.notice);
+        }
         break;
       case ErrorAction::Kind::Log:
         ns::Log(a.logLine);

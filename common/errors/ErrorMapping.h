@@ -159,7 +159,8 @@ enum class MessageField {
 };
 
 
-enum class Presentation { Nothing, Alert, Notice };
+// NoticeBox: the one-second notice box, shown only while no screen notice is up.
+enum class Presentation { Nothing, Alert, Notice, NoticeBox };
 // The alert object that shows it.
 enum class AlertView { PXDSingleAlertView, SingleAlertView };
 
@@ -299,6 +300,8 @@ struct ErrorNotice {
   std::string text;
   std::string imageName;
   double delay = 0;
+  // In the one-second notice box (ReactionRow's NoticeBox).
+  bool inNoticeBox = false;
 };
 
 struct ErrorAction {
@@ -377,6 +380,8 @@ class ErrorDecisionPerformer {
   using AlertBlock = std::function<void(std::size_t buttonIndex)>;
   virtual void showAlert(const ErrorAlert& alert, AlertBlock block) = 0;
   virtual void showNotice(const ErrorNotice& notice) = 0;
+  // The one-second notice box; nothing while a screen notice is up.
+  virtual void showNoticeBox(const ErrorNotice& notice) { showNotice(notice); }
   // The change-password screen, presented from the window's root.
   virtual void presentChangePassword() = 0;
   // The same, but when the sign-in screen is not the one in front (read

@@ -16,6 +16,11 @@ ErrcodeRow fixedRow(std::vector<std::int64_t> codes, ErrorClass raised, std::str
   return r;
 }
 
+ErrcodeRow before(ErrcodeRow r, SignOutKind kind) {
+  r.before = kind;
+  return r;
+}
+
 ReactionRow withSignOut(ReactionRow r, SignOutKind kind) {
   r.signOut = kind;
   return r;
@@ -79,8 +84,9 @@ ErrorTable makeBase() {
       fixedRow({401033}, C::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录",
                SignOutKind::LogoutWithoutClearCache),
       fixedRow({401036}, C::KMRequestNetWorkChangedLoginAgainException, "您所在的网络环境已改变，请重新登录"),
-      fixedRow({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录",
-               SignOutKind::IPDisabled),
+      before(ErrorTables::row({401051}, C::KMRequestLoginInfoException,
+                              TextSpec::fixedByOldStore("管理员已关闭身份证号登录，请重新登录")),
+             SignOutKind::IPDisabled),
       ErrorTables::row({403047}, C::KMRequestLoginInfoException),
       fixedRow({403171}, C::KMRequestServerAccountHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
       fixedRow({403172}, C::KMRequestServerFileCreatorHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
@@ -217,10 +223,6 @@ ErrorTable makeAccount() {
                                         C::KMRequestFileNotExistException, C::KMConnectionStatusCodeException,
                                         C::KMRequestProductionException})
                      .named("account");
-  // 401051's text (and its error's name) come from the old store's texts.
-  for (ErrcodeRow& r : t.rows) {
-    if (r.codes == std::vector<std::int64_t>{401051}) r.message = TextSpec::fixedByOldStore(r.message.key);
-  }
   t.removesRequestFromLiveList = false;
   return t;
 }
@@ -273,10 +275,6 @@ ErrorTable makeSignIn(bool isLoginPage, bool isSms) {
   };
   auto fixed = [&](std::vector<std::int64_t> codes, ErrorClass raised, const char* text) {
     return row(std::move(codes), raised, TextSpec::fixed(text));
-  };
-  auto before = [](ErrcodeRow r, SignOutKind kind) {
-    r.before = kind;
-    return r;
   };
   auto device = [](ErrcodeRow r) {
     r.field = MessageField::DeviceMessage;
@@ -439,6 +437,12 @@ ReactionRow ErrorTables::notice(ErrorClass caught, TextSpec message) {
   return r;
 }
 
+ReactionRow ErrorTables::noticeBox(ErrorClass caught) {
+  ReactionRow r = notice(caught);
+  r.show = Presentation::NoticeBox;
+  return r;
+}
+
 ReactionRow ErrorTables::nothing(ErrorClass caught) {
   ReactionRow r;
   r.caught = caught;
@@ -485,6 +489,29 @@ std::string ErrorTables::remainLockTimeText(const TextInputs& in, bool minutesLo
     }
   }
   return in.localize("一小时");
+}
+
+ErrorTable ErrorTables::withPermissionAndLinkCodes(const ErrorTable& table) {
+  return table.withoutCodes({403171, 403172, 500001})
+      .withRows({
+          row({403002}, C::KMRequestNotHandleAuthorizationException),
+          row({403142}, C::KMRequestCommentNotOpen),
+          row({403143}, C::KMRequestCommentNotOpenWhenDelete),
+          row({403146}, C::KMRequestInterLinkSetOverMaxPermeException),
+          row({403147}, C::KMRequestInterLinkSetOverMaxTimeException),
+          row({403173}, C::KMRequestInterLinkCannotSetOwnerException),
+      })
+      .withoutReactions({C::KMRequestFileNotExistException})
+      .withReactions({
+          alert(C::KMRequestNotHandleAuthorizationException, TextSpec::fixed("加载失败，您的访问权限不足")),
+          alert(C::KMRequestCommentNotOpen, TextSpec::fixed("加载失败，评论功能没有正常启用，请联系管理员")),
+          alert(C::KMRequestCommentNotOpenWhenDelete, TextSpec::fixed("删除失败，评论功能没有正常启用，请联系管理员")),
+          alert(C::KMRequestInterLinkSetOverMaxPermeException, TextSpec::fixed("......")),
+          alert(C::KMRequestInterLinkSetOverMaxTimeException, TextSpec::fixed("......")),
+          alert(C::KMRequestInterLinkCannotSetOwnerException,
+                TextSpec::fixed("无法执行权限配置，您没有该文件或文件夹的所有者权限")),
+          alert(C::KMRequestFileNotExistException, TextSpec::fixed("该文件或目录不存在")),
+      });
 }
 
 TextSpec ErrorTables::withFailedCheckPrefix(std::string key) {

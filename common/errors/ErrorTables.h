@@ -43,6 +43,13 @@ class ErrorTables {
   // and whether the second factor in use is the text-message code.
   static std::shared_ptr<const ErrorTable> signIn(bool isLoginPage, bool isSms);
 
+  // The table with the permission, comment and link codes told by fixed
+  // alerts (403002, 403142, 403143, 403146, 403147, 403173, their errors'
+  // reasons the server's text), 404006 told as "该文件或目录不存在" whatever
+  // the request is for, and 403171, 403172 and 500001 left to the default
+  // (the terms acceptance and the branding section answer so).
+  static ErrorTable withPermissionAndLinkCodes(const ErrorTable& table);
+
   // The locked account's duration: "%@分钟" filled with "detail"."remainlockTime"
   // as sent, otherwise the looked-up "一小时". minutesLookedUp: "%@分钟" too.
   static std::string remainLockTimeText(const TextInputs& in, bool minutesLookedUp);
@@ -55,6 +62,8 @@ class ErrorTables {
                            std::string button = "好");
   static ReactionRow notice(ErrorClass caught, TextSpec message = TextSpec::reason());
   static ReactionRow nothing(ErrorClass caught);
+  // The reason in the one-second notice box.
+  static ReactionRow noticeBox(ErrorClass caught);
   // The three password notices: "登录失败", "否" and "是", which opens the
   // change-password screen.
   static ReactionRow passwordOffer(ErrorClass caught, std::string message);

@@ -1,6 +1,7 @@
 #include "newgen/store/PXDDataErrorPerformer.h"
 
 #include "common/AppServices.h"
+#include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
@@ -147,6 +148,17 @@ void presentChangePasswordFromRoot(bool dismissFirst) {
 }
 
 }  // namespace
+
+void PXDDataErrorPerformer::showNoticeBox(const ErrorNotice& notice) {
+  onMainQueue(notice.delay, [notice] {
+    auto store = PXDData::sharedInstance();
+    if (store->isMyDefineViewAppeared()) return;
+    store->setIsMyDefineViewAppeared(true);
+    auto box = std::make_shared<PXDMyDefineView>();
+    box->ncreatMyHUDShowTitle_status_images("", notice.text, notice.imageName);
+    box->dismissAfterDelayInSecond(1.0);
+  });
+}
 
 void PXDDataErrorPerformer::presentChangePassword() { presentChangePasswordFromRoot(false); }
 

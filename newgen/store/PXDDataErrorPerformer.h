@@ -33,6 +33,10 @@ class PXDDataErrorPerformer : public ErrorDecisionPerformer {
   void showAlert(const ErrorAlert& alert, AlertBlock block) override;
   // The store's short notice (which looks the text up).
   void showNotice(const ErrorNotice& notice) override;
+  // From the main queue: nothing while the store's isMyDefineViewAppeared is
+  // set; otherwise sets it and shows the text in a new notice box that goes
+  // (clearing the flag) after one second.
+  void showNoticeBox(const ErrorNotice& notice) override;
   // The router's change-password screen in a new navigation controller,
   // presented animated, on the main queue, from the window's root screen.
   // Nothing when the screen or the root is missing.

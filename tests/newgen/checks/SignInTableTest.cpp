@@ -4,11 +4,14 @@
 // text reads as its source text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/errors/ErrorTables.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
 
@@ -148,6 +151,158 @@ TEST_F(SignInTableTest, EveryCodeShowsItsTextForTheScreenInFrontAfterItsSignOut)
       Run run = checkCode(row.code, isLoginPage);
       EXPECT_EQ(run.calls, isLoginPage ? row.onSignInScreen : row.onCodeScreen);
     }
+  }
+}
+
+// The transport texts do not depend on the screen: reachability and the
+// error's code choose them, and a 502 page that is not JSON counts as a
+// failure without an error.
+TEST_F(SignInTableTest, TransportFailuresAreToldByReachabilityOnEitherScreen) {
+  struct Case {
+    int reachability;
+    std::optional<long> urlErrorCode;
+    std::optional<std::string> body;
+    long status;
+    Lines calls;
+  };
+  const Case cases[] = {
+      {1, ns::NSURLErrorTimedOut, std::nullopt, 0, {notice("您的请求已超时")}},
+      {2, ns::NSURLErrorTimedOut, std::nullopt, 0, {notice("无法连接服务器")}},
+      {0, ns::NSURLErrorTimedOut, std::nullopt, 0, {notice("网络连接失败")}},
+      {0, ns::NSURLErrorCannotConnectToHost, std::nullopt, 0, {notice("网络连接失败")}},
+      {1, ns::NSURLErrorCannotConnectToHost, std::nullopt, 0, {notice("无法连接服务器")}},
+      {2, std::nullopt, std::string("<html><body>502 Bad Gateway</body></html>"), 502, {notice("无法连接服务器")}},
+      {1, std::nullopt, std::string("{\"result\":1}"), 500, {notice("无法连接服务器")}},
+      {2, std::nullopt, std::string("{\"result\":1}"), 200, {}},
+      {2, std::nullopt, std::nullopt, 301, {}},
+  };
+  for (const Case& c : cases) {
+    for (bool isLoginPage : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "reachability " << c.reachability << " status " << c.status
+                                      << (isLoginPage ? " sign-in screen" : " code screen"));
+      ErrorAnswer a;
+      if (c.body) a.data = bytes(*c.body);
+      a.statusCode = c.status;
+      if (c.urlErrorCode) a.error = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, *c.urlErrorCode);
+      a.reachability = c.reachability;
+      auto performer = std::make_shared<RecordingPerformer>();
+      ErrorDecision d = ErrorChecker(ErrorTables::signIn(isLoginPage, false), performer).check(a);
+      EXPECT_EQ(performer->calls, c.calls);
+      if (!c.calls.empty()) {
+        EXPECT_EQ(d.raised, ErrorClass::KMConnectionFailedException);
+        EXPECT_EQ(d.name, "连接服务器失败");
+      }
+    }
+  }
+  // A failure outside URL loading, without an answer, shows nothing.
+  ErrorAnswer other;
+  other.error = ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4);
+  other.reachability = 1;
+  auto performer = std::make_shared<RecordingPerformer>();
+  ErrorChecker(ErrorTables::signIn(true, false), performer).check(other);
+  EXPECT_TRUE(performer->calls.empty());
+}
+
+TEST_F(SignInTableTest, AnExpiredSessionIsToldOnlyWhileSignedInAndKeepsTheServersTextOtherwise) {
+  Run in = checkCode(401001, true, false, true);
+  EXPECT_EQ(in.calls, Lines{alert("账户已失效或过期,请重新登录")});
+  EXPECT_EQ(in.decision.errorMessage, "账户已失效或过期,请重新登录");
+
+  Run out = checkCode(401001, true, false, false);
+  EXPECT_TRUE(out.calls.empty());
+  EXPECT_EQ(out.decision.errorMessage, kServerText);
+}
+
+TEST_F(SignInTableTest, TheTextMessageCodeRowIsQuietWhileThatCodeIsTheSecondFactor) {
+  for (bool isLoginPage : {true, false}) {
+    Run sms = checkCode(401037, isLoginPage, true);
+    EXPECT_TRUE(sms.calls.empty());
+    EXPECT_EQ(sms.decision.errorMessage, "请输入验证码");
+    Run other = checkCode(401037, isLoginPage, false);
+    EXPECT_EQ(other.calls, Lines{alert("请输入验证码")});
+  }
+}
+
+TEST_F(SignInTableTest, TheLockedAccountTextNamesTheRemainingTimeOnEachScreen) {
+  struct Case {
+    std::string detail;
+    std::string duration;
+  };
+  const Case cases[] = {
+      {"", "一小时"},
+      {",\"detail\":{}", "一小时"},
+      {",\"detail\":{\"other\":1}", "一小时"},
+      {",\"detail\":{\"remainlockTime\":30}", "30分钟"},
+      {",\"detail\":{\"remainlockTime\":\"45\"}", "45分钟"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    const std::string body = "{\"errcode\":401020,\"errmsg\":\"locked\"" + c.detail + "}";
+    Run front = check(true, false, body);
+    EXPECT_EQ(front.calls,
+              Lines{alert("您输入错误次数超过限制，账号已被锁定，" + c.duration + "内无法登录，请稍后重试。")});
+    EXPECT_EQ(front.decision.errorMessage, "您输入错误次数超过限制，账号已被锁定，" + c.duration + "内无法登录，请稍后重试。");
+    Run code = check(false, false, body);
+    EXPECT_EQ(code.calls, Lines{alert("验证失败，您登录的账号已被锁定，锁定后的" + c.duration + "内无法登录，请稍后重试")});
+  }
+}
+
+TEST_F(SignInTableTest, QuietRowsKeepTheirTextAndHandTheReturnToTheSignInScreenBack) {
+  Run back = checkCode(401003, false);
+  EXPECT_EQ(back.decision.outcome, ErrorDecision::Outcome::Silent);
+  EXPECT_FALSE(back.decision.raised);
+  EXPECT_EQ(back.decision.errorMessage, "验证失败，您的账号密码可能被修改，请返回登录重试");
+  EXPECT_EQ(back.decision.followUps, (std::vector<std::string>{"clearAuthway", "goToLoginController"}));
+
+  Run changed = checkCode(401060, true);
+  EXPECT_EQ(changed.decision.followUps, (std::vector<std::string>{"clearAuthway", "goToLoginController"}));
+
+  // With the sign-in screen in front, 401003 is a plain wrong password.
+  Run front = checkCode(401003, true);
+  EXPECT_EQ(front.decision.raised, ErrorClass::KMRequestLoginInvalidAccountPasswordException);
+  EXPECT_TRUE(front.decision.followUps.empty());
+  EXPECT_EQ(front.decision.errorMessage, kServerText);
+}
+
+TEST_F(SignInTableTest, DeviceRowsFillTheDeviceMessageAndTheMisconfiguredFactorIsLogged) {
+  Run device = checkCode(401009, false);
+  EXPECT_EQ(device.decision.strDeviceMsg, "验证失败，您的账号被禁止登录当前设备，请联系管理员");
+  EXPECT_EQ(device.decision.raised, ErrorClass::KMRequestDeviceInfoException);
+
+  std::vector<std::string> logged;
+  ns::setLogSink([&](const std::string& line) { logged.push_back(line); });
+  checkCode(401067, true);
+  ns::setLogSink(nullptr);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), "401067"), 1);
+}
+
+// "是" of the initial-password offer presents at once; the expired and weak
+// password offers leave the code screen first.
+class CodeScreenPerformer : public RecordingPerformer {
+ public:
+  void presentChangePasswordOverCodeScreen() override { calls.push_back("changePasswordOverCodeScreen"); }
+};
+
+TEST_F(SignInTableTest, PasswordOffersOpenTheChangeScreenOnlyOnYes) {
+  const std::pair<long long, std::string> offers[] = {
+      {401017, "changePassword"},
+      {401012, "changePasswordOverCodeScreen"},
+      {401013, "changePasswordOverCodeScreen"},
+      {401027, "changePasswordOverCodeScreen"},
+  };
+  for (const auto& [code, opened] : offers) {
+    SCOPED_TRACE(code);
+    auto performer = std::make_shared<CodeScreenPerformer>();
+    ErrorAnswer a;
+    a.data = bytes("{\"errcode\":" + std::to_string(code) + "}");
+    a.statusCode = 401;
+    ErrorChecker(ErrorTables::signIn(false, false), performer).check(a);
+    ASSERT_EQ(performer->alertBlocks.size(), 1u);
+    performer->alertBlocks[0](0);
+    EXPECT_EQ(performer->calls.size(), 1u);
+    performer->alertBlocks[0](1);
+    ASSERT_EQ(performer->calls.size(), 2u);
+    EXPECT_EQ(performer->calls[1], opened);
   }
 }
 

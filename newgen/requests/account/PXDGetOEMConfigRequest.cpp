@@ -1,0 +1,89 @@
+#include "newgen/requests/account/PXDGetOEMConfigRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/store/PXDData.h"
+
+namespace {
+
+using C = ErrorClass;
+
+// The common mapping with this class's file, comment and link codes, the
+// frozen-account and internal-error codes left to the default, its own
+// file-not-found text and the one-second notice box for connection failures.
+ErrorTable brandingTable() {
+  ErrorTable t = ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base())
+                     .withoutReactions({C::KMConnectionFailedException})
+                     .withReactions({ErrorTables::noticeBox(C::KMConnectionFailedException)})
+                     .named("branding");
+  t.removesRequestFromLiveList = true;
+  return t;
+}
+
+std::shared_ptr<const ErrorTable> table() {
+  static const auto made = std::make_shared<const ErrorTable>(brandingTable());
+  return made;
+}
+
+}  // namespace
+
+kit::ClassTokenPtr PXDGetOEMConfigRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetOEMConfigRequest>("PXDGetOEMConfigRequest");
+  return token;
+}
+
+ns::Array PXDGetOEMConfigRequest::beforeSend() {
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
+  ns::Dictionary query{{"method", "getoemconfigbysection"},
+                       {"userid", manager->userID().value_or("")},
+                       {"tokenid", manager->tokenID().value_or("")}};
+  ns::Dictionary body{{"section", "corvane"}};
+  std::string url = requestStringWithRequestMethod_port_params_isNew(
+      openapiVersion() + "/config", static_cast<std::int64_t>(manager->sPortKORP()), query, true);
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+std::optional<ns::URLRequest> PXDGetOEMConfigRequest::sendRequestNativeSync() {
+  ns::Array built = beforeSend();
+  return requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt,
+                                                         bodyDataWithJsonParams(built.at(1).dictionary()));
+}
+
+void PXDGetOEMConfigRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                       const ns::URLResponsePtr& response,
+                                                                       const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, table(), data, response, error);
+}
+
+PXDGetOEMConfigRequest::Agreement PXDGetOEMConfigRequest::agreementAfterAnswer(const std::optional<ns::Data>& data,
+                                                                               const ns::URLResponsePtr& response,
+                                                                               const ns::ErrorPtr& error) {
+  Agreement next;
+  if (error || PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode() != 200) {
+    if (!PXDData::sharedInstance()->checkErrorIsSupportWithData(data)) return next;
+    checkDataException_withResponse_withError(data, response, error);
+    next.step = Agreement::Step::Stop;
+    return next;
+  }
+  auto answer = PXDAnswerReading::dictionary(data);
+  if (!answer || !answer->get("autoPopUserAgreement").boolValue()) return next;
+  next.step = Agreement::Step::Show;
+  const ns::Value& text = answer->get("agreementText");
+  if (!text.isNilOrNull()) next.text = text.stringValue();
+  return next;
+}
+
+void PXDGetOEMConfigRequest::sendWithCompletion(std::function<void(Agreement)> completion) {
+  auto built = sendRequestNativeSync();
+  auto self = std::static_pointer_cast<PXDGetOEMConfigRequest>(shared_from_this());
+  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                 ns::ErrorPtr error) {
+        Agreement next = self->agreementAfterAnswer(data, response, error);
+        if (completion) completion(std::move(next));
+      });
+}
