@@ -1,20 +1,55 @@
 #include "newgen/requests/account/PXDDeviceOperationRequest.h"
 
-#include "newgen/requests/account/PXDUnwaitedSend.h"
-#include "platform/uikit/Device.h"
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/account/PXDDeviceInfo.h"
+
+namespace {
+
+ErrorTable acknowledgementTable() {
+  ErrcodeRow expired = ErrorTables::quietRow({401001}, TextSpec::fixed("账户已失效或过期,请重新登录"));
+  expired.before = SignOutKind::IPDisabled;
+  ErrorTable t = ErrorTables::account()
+                     ->withRows({expired, ErrorTables::quietRow({401031, 404027}, TextSpec::serverMessage())})
+                     .named("deviceOperation");
+  t.transportFailureWithoutDataIsSilent = true;
+  return t;
+}
+
+std::shared_ptr<const ErrorTable> table() {
+  static const auto made = std::make_shared<const ErrorTable>(acknowledgementTable());
+  return made;
+}
+
+}  // namespace
 
 kit::ClassTokenPtr PXDDeviceOperationRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDDeviceOperationRequest>("PXDDeviceOperationRequest");
   return token;
 }
 
+ns::Array PXDDeviceOperationRequest::beforeSend() {
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
+  ns::Dictionary query{{"method", "onerasesuc"},
+                       {"userid", manager->userID().value_or("")},
+                       {"tokenid", manager->tokenID().value_or("")}};
+  std::string url = requestStringWithRequestMethod_port_params_isNew(
+      openapiVersion() + "/device", static_cast<std::int64_t>(manager->sPortKORP()), query, false);
+  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"udid", PXDDeviceInfo::vendorIdentifier()}})};
+}
+
 std::optional<ns::URLRequest> PXDDeviceOperationRequest::sendRequestNativeSync() {
-  ns::Dictionary body{{"udid", ui::Device::currentDevice().identifierForVendor()}};
-  return korpJSONPost(*this, "/device", "onerasesuc", body, kTimeout);
+  ns::Array built = beforeSend();
+  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
+      built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
+  request.setTimeoutInterval(kTimeout);
+  return request;
 }
 
 void PXDDeviceOperationRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                           const ns::URLResponsePtr& response,
                                                                           const ns::ErrorPtr& error) {
-  mapFailure(Checker::BaseMapping, data, response, error);
+  PXDRequestTableCheck::check(*this, table(), data, response, error);
 }

@@ -1,0 +1,62 @@
+#include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/account/PXDWaitedAnswer.h"
+
+std::shared_ptr<PXDSecondSecurityDeviceCertifyRequest>
+PXDSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(ns::Dictionary paramsDic,
+                                                                        std::string certifyType) {
+  auto request = std::make_shared<PXDSecondSecurityDeviceCertifyRequest>();
+  request->setParamsDic(std::move(paramsDic));
+  request->setCertifyType(std::move(certifyType));
+  return request;
+}
+
+kit::ClassTokenPtr PXDSecondSecurityDeviceCertifyRequest::classToken() {
+  static const kit::ClassTokenPtr token =
+      kit::ClassToken::of<PXDSecondSecurityDeviceCertifyRequest>("PXDSecondSecurityDeviceCertifyRequest");
+  return token;
+}
+
+ns::Dictionary PXDSecondSecurityDeviceCertifyRequest::paramsDic() const {
+  std::lock_guard lock(fieldsMutex_);
+  return paramsDic_;
+}
+void PXDSecondSecurityDeviceCertifyRequest::setParamsDic(ns::Dictionary params) {
+  std::lock_guard lock(fieldsMutex_);
+  paramsDic_ = std::move(params);
+}
+std::string PXDSecondSecurityDeviceCertifyRequest::certifyType() const {
+  std::lock_guard lock(fieldsMutex_);
+  return certifyType_;
+}
+void PXDSecondSecurityDeviceCertifyRequest::setCertifyType(std::string type) {
+  std::lock_guard lock(fieldsMutex_);
+  certifyType_ = std::move(type);
+}
+
+ns::Array PXDSecondSecurityDeviceCertifyRequest::beforeSend() {
+  std::string url = requestStringWithRequestMethod_port_params_isNew(
+      openapiVersion() + "/auth1", static_cast<std::int64_t>(PXDRequestManager::sharedManager()->sPortKORP()),
+      ns::Dictionary{{"method", "validatesecuritydevice"}}, true);
+  ns::Dictionary body{{"thirdpartyid", certifyType()}, {"params", paramsDic()}};
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+std::optional<ns::Dictionary> PXDSecondSecurityDeviceCertifyRequest::sendRequestNativeSyncResult() {
+  ns::Array built = beforeSend();
+  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
+      built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
+  return PXDWaitedAnswer::sendAndRead(*this, request);
+}
+
+bool PXDSecondSecurityDeviceCertifyRequest::accepts(const std::optional<ns::Dictionary>& answer) {
+  return answer && answer->get("result").boolValue();
+}
+
+void PXDSecondSecurityDeviceCertifyRequest::checkDataException_withResponse_withError(
+    const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, ErrorTables::account(), data, response, error);
+}

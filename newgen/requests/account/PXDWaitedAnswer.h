@@ -1,0 +1,17 @@
+// How the account requests that send and wait turn the run into their
+// answer.
+#pragma once
+
+#include <optional>
+
+#include "newgen/request/PXDBaseRequest.h"
+
+namespace PXDWaitedAnswer {
+
+// Runs the request and waits (PXDBaseRequest::sendRequestAndWait). A 200
+// without an error gives its body as a JSON object (nothing for any other
+// body); every other outcome goes through the request's own check and gives
+// nothing.
+std::optional<ns::Dictionary> sendAndRead(PXDBaseRequest& request, const ns::URLRequest& built);
+
+}  // namespace PXDWaitedAnswer
