@@ -9,19 +9,11 @@ namespace {
 
 using C = ErrorClass;
 
-// The template with the file, comment and link codes of its own, the
-// password notices offering the change, and fixed texts for what it shows.
+// The template with the permission, comment and link codes, the password
+// notices offering the change, and the sign-in screen's notice box for a
+// failed connection.
 ErrorTable agreementTable() {
-  ErrorTable t = ErrorTables::account()
-                     ->withoutCodes({403171, 403172, 500001})
-                     .withRows({
-                         ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
-                         ErrorTables::row({403142}, C::KMRequestCommentNotOpen),
-                         ErrorTables::row({403143}, C::KMRequestCommentNotOpenWhenDelete),
-                         ErrorTables::row({403146}, C::KMRequestInterLinkSetOverMaxPermeException),
-                         ErrorTables::row({403147}, C::KMRequestInterLinkSetOverMaxTimeException),
-                         ErrorTables::row({403173}, C::KMRequestInterLinkCannotSetOwnerException),
-                     })
+  ErrorTable t = ErrorTables::withPermissionAndLinkCodes(*ErrorTables::account())
                      .withReactions({
                          ErrorTables::alert(C::KMRequestLoginInvalidAccountPasswordException,
                                             TextSpec::fixed("用户名或密码不正确")),
@@ -31,17 +23,7 @@ ErrorTable agreementTable() {
                                                     "你的登录密码已失效，是否立即修改密码？"),
                          ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
                                                     "您的密码安全系数过低，是否立即修改密码？"),
-                         ErrorTables::alert(C::KMRequestFileNotExistException, TextSpec::fixed("该文件或目录不存在")),
-                         ErrorTables::alert(C::KMRequestCommentNotOpen,
-                                            TextSpec::fixed("加载失败，评论功能没有正常启用，请联系管理员")),
-                         ErrorTables::alert(C::KMRequestCommentNotOpenWhenDelete,
-                                            TextSpec::fixed("删除失败，评论功能没有正常启用，请联系管理员")),
-                         ErrorTables::alert(C::KMRequestNotHandleAuthorizationException,
-                                            TextSpec::fixed("加载失败，您的访问权限不足")),
-                         ErrorTables::alert(C::KMRequestInterLinkCannotSetOwnerException,
-                                            TextSpec::fixed("无法执行权限配置，您没有该文件或文件夹的所有者权限")),
-                         ErrorTables::alert(C::KMRequestInterLinkSetOverMaxTimeException, TextSpec::fixed("......")),
-                         ErrorTables::alert(C::KMRequestInterLinkSetOverMaxPermeException, TextSpec::fixed("......")),
+                         ErrorTables::noticeBox(C::KMConnectionFailedException),
                      })
                      .named("agreeUserAgreement");
   t.removesRequestFromLiveList = true;
