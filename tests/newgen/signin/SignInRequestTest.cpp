@@ -3,6 +3,7 @@
 // forms and how each ends on every road.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "common/PXDSingleAlertView.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Device.h"
 #include "tests/newgen/signin/SignInFixture.h"
@@ -98,6 +100,30 @@ TEST_F(SignInRequestTest, AccountSignInSendsTheFiveKeysAndAPasswordOnlyTheServer
     // The request keeps only what it sent, never the typed password.
     EXPECT_EQ(request->password(), sent);
   }
+}
+
+TEST_F(SignInRequestTest, TheURLCarriesOnlyTheMethodOnTheEditionsServer) {
+  // Signed in or not, no "userid" or "tokenid" goes with a sign-in.
+  store().setSUserId(std::string("u-1"));
+  store().setSTokenId(std::string("t-1"));
+  const std::string port = std::to_string(korp().port());
+  auto ticket = PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "x"}});
+  auto built = ticket->beforeSend();
+  ASSERT_TRUE(built);
+  EXPECT_EQ((*built)[0].stringValue(), "http://127.0.0.1:" + port + "/v1/auth1?method=getbyticket");
+  EXPECT_EQ((*built)[1].dictionary(), (ns::Dictionary{{"ticket", "x"}}));
+
+  // The cloud edition signs in on its fixed https server, still on the KORP port.
+  const std::string config = package_.file("config.plist");
+  auto settings = ns::dictionaryWithContentsOfFile(config);
+  ASSERT_TRUE(settings);
+  settings->set("APPName", "PXC");
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(*settings), config));
+  auto account = accountSignIn("alice", Organisation::kDefaultTestPassword);
+  built = account->beforeSend();
+  ASSERT_TRUE(built);
+  EXPECT_EQ((*built)[0].stringValue(), "https://cloud.corvane.invalid:" + port + "/v1/auth1?method=getnew");
+  PXDRequestManager::sharedManager()->cancelAllRequests();
 }
 
 TEST_F(SignInRequestTest, TicketSignInSendsTheTicketUnchangedAndWaitsForTheAnswer) {
@@ -200,6 +226,32 @@ TEST_F(SignInRequestTest, TheSignInGivesUpAfterSevenSeconds) {
   EXPECT_FALSE(out.errorInfo);
   // Reachable over Wi-Fi: the connection failure's notice.
   EXPECT_EQ(notices(), std::vector<std::string>{"无法连接服务器|哭脸"});
+}
+
+TEST_F(SignInRequestTest, TheWaitingFormOnTheMainThreadEndsWithTheSevenSecondTimeOut) {
+  auto held = korp().hold("/auth1", "getbyticket");
+  auto request = PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", server().issueTicket("bob")}});
+  std::atomic<bool> waiting{true};
+  // Time moves once both the task's time-out and the wait are scheduled.
+  const std::size_t scheduled = ns::Clock::pendingCount() + 2;
+  const double start = ns::Clock::now();
+  // Time stops past the wait's own bound: a wait without one never returns.
+  const double stop = start + PXDLoginRequest::kLoginTimeout + PXDBaseRequest::kMainQueueWaitMargin + 0.5;
+  std::thread ticker([&] {
+    while (waiting.load() && ns::Clock::pendingCount() < scheduled) std::this_thread::yield();
+    while (waiting.load() && ns::Clock::now() < stop) {
+      ns::Clock::advance(0.25);
+      std::this_thread::yield();
+    }
+  });
+  auto answer = request->sendRequestNativeSyncResult();
+  const double waited = ns::Clock::now() - start;
+  waiting.store(false);
+  ticker.join();
+  EXPECT_FALSE(answer);
+  EXPECT_GE(waited, PXDLoginRequest::kLoginTimeout);
+  EXPECT_EQ(notices(), std::vector<std::string>{"无法连接服务器|哭脸"});
+  EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
 }
 
 TEST_F(SignInRequestTest, TheSignInGoesOutWhateverTheNetworkFlagSays) {
