@@ -3,7 +3,9 @@
 #include "common/model/UniversalMessageEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDServerConfigRecord.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
@@ -11,10 +13,6 @@ namespace {
 
 // The once-per-session mark in requestTypeDic.
 constexpr const char* kConfigMark = "dirozorododu";
-// From this server version on, links speak the newer protocol.
-constexpr const char* kNewOpenProtocolVersion = "5.0.13-20170518-5877";
-
-bool isOne(const ns::Value& value) { return value.isNumber() && value.integerValue() == 1; }
 
 // The answer becomes the server record's when it differs from what the
 // record holds; saved only then.
@@ -56,10 +54,17 @@ void PXDData::checkChaoGiBiaoGeOnServer(const std::optional<ServerAddress>& serv
   auto self = sharedInstance();
   request->useDefineDataTaskWithRequest_isCheck_handleType_preventViewType_completionHandler(
       *built, true, std::nullopt, std::nullopt,
-      [self, recordIP, completion = std::move(completion)](bool success, std::optional<ns::Value> json,
-                                                           std::optional<ns::Data>, ns::URLResponsePtr,
-                                                           ns::ErrorPtr) {
+      [self, request, recordIP, completion = std::move(completion)](
+          bool success, std::optional<ns::Value> json, std::optional<ns::Data> data, ns::URLResponsePtr response,
+          ns::ErrorPtr error) {
         if (!success) {
+          if (completion) completion(false);
+          return;
+        }
+        if (PXDRequestTableCheck::errcodeOf(data)) {
+          // An answer that names an error is a failure even with status 200:
+          // the user is told and nothing is kept or reset.
+          request->checkDataException_withResponse_withError(data, response, error);
           if (completion) completion(false);
           return;
         }
@@ -70,15 +75,13 @@ void PXDData::checkChaoGiBiaoGeOnServer(const std::optional<ServerAddress>& serv
           self->setServerConfigDic(*answer);
           ns::DispatchQueue::main()->async([recordIP, answer] { keepInServerRecord(recordIP, *answer); });
         }
-        const ns::Dictionary config = answer.value_or(ns::Dictionary{});
-        const ns::Value& extapp = config.get("extapp");
-        self->setEnable_dirozorododuFlag(extapp.isDictionary() && isOne(extapp.dictionary().get("enable_dirozorododu")));
-        if (const ns::Value* secret = config.find("enable_secret_mode")) self->setIsSecretMode(isOne(*secret));
-        if (const ns::Value* comment = config.find("enable_doc_comment")) self->setEnable_comment(isOne(*comment));
-        const std::optional<std::string> version = formattServerVersion(answer);
+        namespace record = PXDServerConfigRecord;
+        self->setEnable_dirozorododuFlag(record::spreadsheetApp(answer));
+        if (auto secret = record::secretMode(answer)) self->setIsSecretMode(*secret);
+        if (auto comment = record::docComment(answer)) self->setEnable_comment(*comment);
+        const std::optional<std::string> version = record::serverVersion(answer);
         self->setServerVersion(version);
-        self->setIsNewOpenProtocol(version && compareVersionIsBiggerFirstNumBer_SecondNumber(
-                                                  version, std::string(kNewOpenProtocolVersion)));
+        self->setIsNewOpenProtocol(record::speaksNewOpenProtocol(version));
         ns::Dictionary marks = self->requestTypeDic();
         marks.set(kConfigMark, true);
         self->setRequestTypeDic(std::move(marks));

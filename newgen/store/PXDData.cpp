@@ -9,7 +9,6 @@
 #include "common/PackageConfig.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -313,16 +312,7 @@ void PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServ
 }
 
 std::optional<ns::Dictionary> PXDData::getServerConfig() {
-  auto request = std::make_shared<PXDGetServerConfigRequest>();
-  auto built = request->sendRequestNativeSync();
-  if (!built) return std::nullopt;
-  built->setTimeoutInterval(7);
-  PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (outcome.statusCode() != 200) {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return PXDAnswerReading::dictionary(outcome.data);
+  return std::make_shared<PXDGetServerConfigRequest>()->sendRequestNativeSyncNew();
 }
 
 bool PXDData::checkErrorIsSupportWithData(const std::optional<ns::Data>& data) const {

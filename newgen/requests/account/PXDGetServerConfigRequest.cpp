@@ -1,6 +1,39 @@
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 
+#include "common/errors/ErrorTables.h"
+#include "common/errors/KMRequestExceptions.h"
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+
+namespace {
+
+const ns::Dictionary& configParams() {
+  static const ns::Dictionary params{{"method", "getconfig"}};
+  return params;
+}
+
+std::string configPath() { return PXDBaseRequest::openapiVersion() + "/auth1"; }
+
+// The family check; before sign-in the server is reached, so the network
+// flag is set first, and a time-out marks it unavailable again.
+std::shared_ptr<const ErrorTable> configTable() {
+  static const std::shared_ptr<const ErrorTable> table = [] {
+    ErrorTable t = ErrorTables::account()->named("getServerConfig");
+    t.networkAvailableFirst = true;
+    t.timeoutMarksNetworkDown = true;
+    return std::make_shared<const ErrorTable>(std::move(t));
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::shared_ptr<PXDGetServerConfigRequest> PXDGetServerConfigRequest::initWithPort(std::uint64_t port) {
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  request->port_ = port;
+  return request;
+}
 
 kit::ClassTokenPtr PXDGetServerConfigRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetServerConfigRequest>("PXDGetServerConfigRequest");
@@ -13,26 +46,74 @@ void PXDGetServerConfigRequest::setServer(std::string ip, std::int64_t korpPort,
 
 ns::Array PXDGetServerConfigRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
-  ns::Dictionary params{{"method", "getconfig"}};
-  const std::string path = openapiVersion() + "/auth1";
-  std::string url = server_ ? requestStringWithRequestMethod_port_params_ip_useHttps_isNew(
-                                  path, server_->korpPort, params, server_->ip, server_->useHttps, true)
-                            : requestStringWithRequestMethod_port_params_isNew(
-                                  path, static_cast<std::int64_t>(manager->sPortKORP()), params, true);
   manager->addRequest(shared_from_this());
+  std::string url;
+  if (server_) {
+    url = requestStringWithRequestMethod_port_params_ip_useHttps_isNew(configPath(), server_->korpPort, configParams(),
+                                                                       server_->ip, server_->useHttps, true);
+  } else {
+    const std::uint64_t port = port_ != 0 ? port_ : manager->sPortKORP();
+    url = requestStringWithRequestMethod_port_params_isNew(configPath(), static_cast<std::int64_t>(port),
+                                                           configParams(), true);
+  }
   return ns::Array{ns::Value(url)};
 }
 
-std::optional<ns::URLRequest> PXDGetServerConfigRequest::sendRequestNativeSync() {
+ns::URLRequest PXDGetServerConfigRequest::buildRequest(double timeout) {
   ns::Array built = beforeSend();
   ns::URLRequest request =
       requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt, std::nullopt);
+  request.setTimeoutInterval(timeout);
+  return request;
+}
+
+std::optional<ns::URLRequest> PXDGetServerConfigRequest::sendRequestNativeSync() { return buildRequest(kTimeout); }
+
+std::optional<ns::URLRequest> PXDGetServerConfigRequest::creatURLRequestWithFlag(const std::optional<std::string>& flag) {
+  (void)flag;
+  return buildRequest(kTimeout);
+}
+
+ns::URLRequest PXDGetServerConfigRequest::getMutableURLRequtestIp_port_useHttps(const std::string& ip,
+                                                                                std::int64_t port, bool useHttps) {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  std::string url =
+      requestStringWithRequestMethod_port_params_ip_useHttps_isNew(configPath(), port, configParams(), ip, useHttps, true);
+  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, std::nullopt);
   request.setTimeoutInterval(kTimeout);
   return request;
+}
+
+std::optional<ns::Dictionary> PXDGetServerConfigRequest::sendRequestNativeSyncNew() {
+  return configurationFromOutcome(sendRequestAndWait(buildRequest(kWaitingTimeout)));
+}
+
+bool PXDGetServerConfigRequest::isSuccessfulAnswer(const PXDRequestOutcome& outcome) {
+  return outcome.isSuccess() && !PXDRequestTableCheck::errcodeOf(outcome.data);
+}
+
+std::optional<ns::Dictionary> PXDGetServerConfigRequest::configurationFromOutcome(const PXDRequestOutcome& outcome) {
+  if (!isSuccessfulAnswer(outcome)) {
+    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return std::nullopt;
+  }
+  return PXDAnswerReading::dictionary(outcome.data);
+}
+
+std::optional<ns::Value> PXDGetServerConfigRequest::afterSend(const std::optional<ns::Data>& data) {
+  std::optional<ns::Value> parsed = PXDAnswerReading::parse(data ? data : std::optional<ns::Data>(receivedData()));
+  PXDRequestManager::sharedManager()->removeRequest(this);
+  if (parsed && parsed->isDictionary() && parsed->dictionary().contains("errcode")) {
+    const ns::Dictionary& answer = parsed->dictionary();
+    raiseErrorException(ErrorClass::KMRequestProductionException, "yvRequestProductionException",
+                        answer.get("causemsg").stringValue(),
+                        ns::Dictionary{{"errorCode", answer.get("errcode").integerValue()}});
+  }
+  return parsed;
 }
 
 void PXDGetServerConfigRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                           const ns::URLResponsePtr& response,
                                                                           const ns::ErrorPtr& error) {
-  mapFailure(Checker::BaseMapping, data, response, error);
+  PXDRequestTableCheck::check(*this, configTable(), data, response, error);
 }

@@ -6,10 +6,12 @@
 #include "common/AppServices.h"
 #include "tests/common/views/ViewFixture.h"
 #include "newgen/request/PXDPingRequest.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/security/Trust.h"
 #include "platform/uikit/Screen.h"
+#include "tests/common/errors/RecordingPerformer.h"
 #include "tests/support/TestCertificates.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -83,20 +85,19 @@ TEST_F(NetworkCheck, TheServerConfigurationIsFetchedAndWaitedFor) {
   EXPECT_EQ(received[0].httpMethod, "POST");
 
   // A failure goes to the configuration request's checker and gives nothing.
-  int mapped = 0;
-  PXDBaseRequest::setErrorMappingHook([&](PXDBaseRequest& request, PXDBaseRequest::Checker checker, const auto&,
-                                          const auto&, const auto&) {
-    mapped += request.className() == "PXDGetServerConfigRequest" && checker == PXDBaseRequest::Checker::BaseMapping;
-  });
+  auto checked = std::make_shared<RecordingPerformer>();
+  PXDRequestTableCheck::setPerformer(checked);
   korp().answerError("/auth1", "getconfig", 500, 500000, "broken");
   EXPECT_FALSE(store().getServerConfig());
-  EXPECT_EQ(mapped, 1);
+  const std::vector<std::string> told = {"network:1", "alert:提示|broken|好"};
+  EXPECT_EQ(checked->calls, told);
   // An answer that is not a JSON object gives nothing as well.
   korp().on("/auth1", "getconfig", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("not json");
   });
   EXPECT_FALSE(store().getServerConfig());
-  EXPECT_EQ(mapped, 1);
+  EXPECT_EQ(checked->calls, told);
+  PXDRequestTableCheck::setPerformer(nullptr);
   // Marked unreachable: answered before the wait begins.
   store().setSIsAvailableNetwork(false);
   EXPECT_FALSE(store().getServerConfig());
