@@ -96,18 +96,13 @@ ErrorTable makeBase() {
   };
   t.otherCodes = ErrorTables::row({}, C::KMRequestLoginInfoException);
 
-  t.reactions = {
-      ErrorTables::alert(C::KMRequestLoginInvalidAccountPasswordException, TextSpec::fixed("用户名或密码不正确")),
-      ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeInitPasswordException,
-                                 "无法使用初始密码，是否立即修改密码？"),
-      ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeInvalidPasswordException,
-                                 "你的登录密码已失效，是否立即修改密码？"),
-      ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
-                                 "您的密码安全系数过低，是否立即修改密码？"),
+  t.reactions = ErrorTables::passwordReactions();
+  std::vector<ReactionRow> shown = {
       ErrorTables::alert(C::KMChangeNewPasswordException),
       ErrorTables::alert(C::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
       ErrorTables::notice(C::KMConnectionFailedException),
   };
+  for (ReactionRow& r : shown) t.reactions.push_back(std::move(r));
   for (ReactionRow& r : statusCodeReactions()) t.reactions.push_back(std::move(r));
   std::vector<ReactionRow> rest = {
       ErrorTables::alert(C::KMRequestProductionException, TextSpec::reason(), "登录失败"),
@@ -531,4 +526,14 @@ ErrcodeRow ErrorTables::quietRow(std::vector<std::int64_t> codes, TextSpec messa
   r.rule = RaiseRule::Never;
   r.shownWithoutRaise = std::move(shown);
   return r;
+}
+
+std::vector<ReactionRow> ErrorTables::passwordReactions() {
+  return {
+      alert(C::KMRequestLoginInvalidAccountPasswordException, TextSpec::fixed("用户名或密码不正确")),
+      passwordOffer(C::KMRequestLoginNoticeChangeInitPasswordException, "无法使用初始密码，是否立即修改密码？"),
+      passwordOffer(C::KMRequestLoginNoticeChangeInvalidPasswordException, "你的登录密码已失效，是否立即修改密码？"),
+      passwordOffer(C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
+                    "您的密码安全系数过低，是否立即修改密码？"),
+  };
 }

@@ -67,6 +67,9 @@ class ErrorTables {
   // The three password notices: "登录失败", "否" and "是", which opens the
   // change-password screen.
   static ReactionRow passwordOffer(ErrorClass caught, std::string message);
+  // The wrong-password alert "用户名或密码不正确" and the three password
+  // offers, as the base mapping shows them.
+  static std::vector<ReactionRow> passwordReactions();
   // The same offer, whose "是" first dismisses the code screen when it is
   // in front.
   static ReactionRow passwordOfferOverCodeScreen(ErrorClass caught, std::string message);

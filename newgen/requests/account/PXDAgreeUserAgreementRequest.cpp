@@ -13,18 +13,10 @@ using C = ErrorClass;
 // notices offering the change, and the sign-in screen's notice box for a
 // failed connection.
 ErrorTable agreementTable() {
+  std::vector<ReactionRow> shown = ErrorTables::passwordReactions();
+  shown.push_back(ErrorTables::noticeBox(C::KMConnectionFailedException));
   ErrorTable t = ErrorTables::withPermissionAndLinkCodes(*ErrorTables::account())
-                     .withReactions({
-                         ErrorTables::alert(C::KMRequestLoginInvalidAccountPasswordException,
-                                            TextSpec::fixed("用户名或密码不正确")),
-                         ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeInitPasswordException,
-                                                    "无法使用初始密码，是否立即修改密码？"),
-                         ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeInvalidPasswordException,
-                                                    "你的登录密码已失效，是否立即修改密码？"),
-                         ErrorTables::passwordOffer(C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
-                                                    "您的密码安全系数过低，是否立即修改密码？"),
-                         ErrorTables::noticeBox(C::KMConnectionFailedException),
-                     })
+                     .withReactions(std::move(shown))
                      .named("agreeUserAgreement");
   t.removesRequestFromLiveList = true;
   return t;

@@ -2,6 +2,8 @@
 // server's verdict as the caller reads it, and every road to nothing.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/certify/CertifyFixture.h"
