@@ -2,6 +2,7 @@
 // for a newer client.
 #include "common/AppServices.h"
 #include "common/MyDefineView.h"
+#include "common/PackageConfig.h"
 #include "newgen/requests/account/PXDCheckVersionUpdateRequest.h"
 #include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
 #include "newgen/store/PXDData.h"
@@ -14,9 +15,11 @@ namespace {
 // The first server version that answers the update check.
 constexpr const char* kUpdateCheckServerVersion = "6.0.7";
 
-// "RealVersion" of "UnmovableVersion" in the package's OEM configuration.
-std::optional<std::string> packageClientVersion(const PXDData& store) {
-  const ns::Value& entry = store.OEMConfig().get("UnmovableVersion");
+// "RealVersion" of "UnmovableVersion" in the package's OEM configuration,
+// read from the package at each check.
+std::optional<std::string> packageClientVersion() {
+  const ns::Value entry =
+      packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}).get("UnmovableVersion");
   if (!entry.isDictionary()) return std::nullopt;
   const ns::Value& version = entry.dictionary().get("RealVersion");
   if (!version.isString() || version.string().empty()) return std::nullopt;
@@ -43,7 +46,7 @@ void PXDData::checkVersionUpdateNew() {
   if (!serverVersion || !compareVersionIsBiggerFirstNumBer_SecondNumber(serverVersion, kUpdateCheckServerVersion))
     return;
   if (store->isShowedVersionUpdateMessage()) return;
-  auto clientVersion = packageClientVersion(*store);
+  auto clientVersion = packageClientVersion();
   if (!clientVersion) {
     ns::Log("the package names no client version; the update check is not sent");
     return;
