@@ -200,7 +200,10 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
   if (!request) return std::nullopt;
   struct Wait {
     std::mutex m;
-    bool finished = false;
+    // The completion has begun its work: the outcome is its to tell.
+    bool claimed = false;
+    // The waiter gave up first: the late completion does nothing.
+    bool abandoned = false;
     std::optional<ns::Value> result;
     ns::Semaphore done;
   };
@@ -209,8 +212,8 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
   startLoginTask(*request, [self, wait](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
     {
       std::lock_guard lock(wait->m);
-      // The waiter gave up and has told the user already.
-      if (wait->finished) return;
+      if (wait->abandoned) return;
+      wait->claimed = true;
     }
     std::optional<ns::Value> result;
     if (error || statusOf(response) != 200) {
@@ -224,7 +227,6 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
     }
     {
       std::lock_guard lock(wait->m);
-      wait->finished = true;
       wait->result = std::move(result);
     }
     wait->done.signal();
@@ -235,11 +237,15 @@ std::optional<ns::Value> PXDLoginRequest::sendRequestNativeSyncResult() {
     bool gaveUp = false;
     {
       std::lock_guard lock(wait->m);
-      if (!wait->finished) wait->finished = gaveUp = true;
+      if (!wait->claimed) wait->abandoned = gaveUp = true;
     }
     if (gaveUp) {
       if (auto running = task()) running->cancel();
       checkDataException_withResponse_withError(std::nullopt, nullptr, timedOut());
+    } else {
+      // The completion is telling the user right now; its checker only
+      // queues work, so a short further wait sees it end.
+      wait->done.wait(kMainQueueWaitMargin);
     }
   }
   std::lock_guard lock(wait->m);
