@@ -4,6 +4,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/account/PXDKorpCall.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ ns::Array PXDAgreeUserAgreementRequest::beforeSend() {
   ns::Dictionary query{{"method", "agreedtotermsofuse"},
                        {"userid", manager->userID().value_or("")},
                        {"tokenid", manager->tokenID().value_or("")}};
-  return ns::Array{ns::Value(requestStringWithRequestMethod_port_params_isNew(
-      openapiVersion() + "/user", static_cast<std::int64_t>(manager->sPortKORP()), query, true))};
+  return ns::Array{ns::Value(PXDKorpCall::urlString(*this, "/user", query))};
 }
 
 std::optional<ns::URLRequest> PXDAgreeUserAgreementRequest::sendRequestNativeSync() {

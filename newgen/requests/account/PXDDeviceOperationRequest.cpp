@@ -4,6 +4,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDDeviceInfo.h"
+#include "newgen/requests/account/PXDKorpCall.h"
 
 namespace {
 
@@ -35,17 +36,15 @@ ns::Array PXDDeviceOperationRequest::beforeSend() {
   ns::Dictionary query{{"method", "onerasesuc"},
                        {"userid", manager->userID().value_or("")},
                        {"tokenid", manager->tokenID().value_or("")}};
+  // The user id goes to servers of every version.
   std::string url = requestStringWithRequestMethod_port_params_isNew(
       openapiVersion() + "/device", static_cast<std::int64_t>(manager->sPortKORP()), query, false);
-  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"udid", PXDDeviceInfo::vendorIdentifier()}})};
+  return PXDKorpCall::pair(url, ns::Dictionary{{"udid", PXDDeviceInfo::vendorIdentifier()}});
 }
 
 std::optional<ns::URLRequest> PXDDeviceOperationRequest::sendRequestNativeSync() {
   ns::Array built = beforeSend();
-  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
-      built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
-  request.setTimeoutInterval(kTimeout);
-  return request;
+  return PXDKorpCall::post(built.at(0).stringValue(), built.at(1).dictionary(), std::nullopt, kTimeout);
 }
 
 void PXDDeviceOperationRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

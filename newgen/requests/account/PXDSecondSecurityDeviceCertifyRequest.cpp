@@ -1,8 +1,8 @@
 #include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
 
 #include "common/errors/ErrorTables.h"
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/account/PXDWaitedAnswer.h"
 
 std::shared_ptr<PXDSecondSecurityDeviceCertifyRequest>
@@ -38,18 +38,14 @@ void PXDSecondSecurityDeviceCertifyRequest::setCertifyType(std::string type) {
 }
 
 ns::Array PXDSecondSecurityDeviceCertifyRequest::beforeSend() {
-  std::string url = requestStringWithRequestMethod_port_params_isNew(
-      openapiVersion() + "/auth1", static_cast<std::int64_t>(PXDRequestManager::sharedManager()->sPortKORP()),
-      ns::Dictionary{{"method", "validatesecuritydevice"}}, true);
-  ns::Dictionary body{{"thirdpartyid", certifyType()}, {"params", paramsDic()}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  return PXDKorpCall::pair(PXDKorpCall::urlString(*this, "/auth1", ns::Dictionary{{"method", "validatesecuritydevice"}}),
+                           ns::Dictionary{{"thirdpartyid", certifyType()}, {"params", paramsDic()}});
 }
 
 std::optional<ns::Dictionary> PXDSecondSecurityDeviceCertifyRequest::sendRequestNativeSyncResult() {
   ns::Array built = beforeSend();
-  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
-      built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
-  return PXDWaitedAnswer::sendAndRead(*this, request);
+  return PXDWaitedAnswer::sendAndRead(
+      *this, PXDKorpCall::post(built.at(0).stringValue(), built.at(1).dictionary(), std::nullopt, kDefaultTimeout));
 }
 
 bool PXDSecondSecurityDeviceCertifyRequest::accepts(const std::optional<ns::Dictionary>& answer) {

@@ -3,17 +3,15 @@
 #include "common/PackageConfig.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDAfterSend.h"
+#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/account/PXDWaitedAnswer.h"
 #include "newgen/requests/account/PXDDeviceInfo.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 
 namespace {
-
-std::string signInPath() { return PXDBaseRequest::openapiVersion() + "/auth1"; }
 
 ns::Dictionary signInQuery() { return ns::Dictionary{{"method", "getbythirdparty"}}; }
 
@@ -91,12 +89,9 @@ std::optional<ns::Dictionary> PXDUnitCertifyRequest::bodyFor(const std::optional
 }
 
 std::optional<ns::Array> PXDUnitCertifyRequest::beforeSend() {
-  auto manager = PXDRequestManager::sharedManager();
-  auto body = bodyFor(manager->ipAddress(), true);
+  auto body = bodyFor(PXDRequestManager::sharedManager()->ipAddress(), true);
   if (!body) return std::nullopt;
-  std::string url = requestStringWithRequestMethod_port_params_isNew(
-      signInPath(), static_cast<std::int64_t>(manager->sPortKORP()), signInQuery(), true);
-  return ns::Array{ns::Value(url), ns::Value(*body)};
+  return PXDKorpCall::pair(PXDKorpCall::urlString(*this, "/auth1", signInQuery()), *body);
 }
 
 std::optional<ns::Dictionary> PXDUnitCertifyRequest::sendRequestNativeSyncResult() {
@@ -105,10 +100,9 @@ std::optional<ns::Dictionary> PXDUnitCertifyRequest::sendRequestNativeSyncResult
     ns::Log("getbythirdparty: no ticket or outside system id, nothing sent");
     return std::nullopt;
   }
-  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
-      built->at(0).stringValue(), 0, ns::Dictionary{{"X-Request-MAC", PXDDeviceInfo::vendorIdentifier()}},
-      bodyDataWithJsonParams(built->at(1).dictionary()));
-  return PXDWaitedAnswer::sendAndRead(*this, request);
+  return PXDWaitedAnswer::sendAndRead(
+      *this, PXDKorpCall::post(built->at(0).stringValue(), built->at(1).dictionary(),
+                               ns::Dictionary{{"X-Request-MAC", PXDDeviceInfo::vendorIdentifier()}}, kDefaultTimeout));
 }
 
 std::optional<ns::URLRequest> PXDUnitCertifyRequest::getMutableURLRequtestIp_port_useHttps(const std::string& ip,
@@ -119,8 +113,8 @@ std::optional<ns::URLRequest> PXDUnitCertifyRequest::getMutableURLRequtestIp_por
     ns::Log("getbythirdparty: no ticket or outside system id, nothing built");
     return std::nullopt;
   }
-  std::string url =
-      requestStringWithRequestMethod_port_params_ip_useHttps_isNew(signInPath(), port, signInQuery(), ip, useHttps, true);
+  std::string url = requestStringWithRequestMethod_port_params_ip_useHttps_isNew(
+      openapiVersion() + "/auth1", port, signInQuery(), ip, useHttps, true);
   return requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, bodyDataWithJsonParams(*body));
 }
 
