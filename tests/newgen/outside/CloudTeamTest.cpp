@@ -8,6 +8,8 @@
 #include "newgen/requests/account/PXDGetUserOpRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/security/Trust.h"
+#include "tests/support/TestCertificates.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Window.h"
 #include "tests/newgen/outside/OutsideFixture.h"
@@ -27,16 +29,7 @@ class CloudTeam : public OutsideFixture {
   }
 
   std::optional<ns::Value> send(const std::function<void()>& whileWaiting = nullptr) {
-    auto request = std::make_shared<PXDGetUserOpRequest>();
-    std::optional<ns::Value> result;
-    std::thread caller([&] {
-      result = request->sendRequestNativeSyncResult();
-    });
-    if (whileWaiting) whileWaiting();
-    // The completion runs on the session's own queue, never on the main one.
-    caller.join();
-    ns::RunLoop::main().drain();
-    return result;
+    return sendOffMain<PXDGetUserOpRequest>(whileWaiting);
   }
   void answer(ns::Value value) {
     korp().onPath("/user/getuserop", "", [value = std::move(value)](const corvane::test::ServerRequest&,
@@ -133,6 +126,32 @@ TEST_F(CloudTeam, AnAnswerThatIsNotAnObjectIsHandedBackAsParsedAndStoresNothing)
   EXPECT_FALSE(send());
   EXPECT_TRUE(defaults()->boolForKey(PXDGetUserOpRequest::kBelongTeamKey));
   EXPECT_TRUE(toasts().empty());
+}
+
+// The service is believed only when its certificate passes the standard
+// evaluation; an untrusted one fails like any transport failure, and the
+// caller is released either way.
+TEST_F(CloudTeam, OnlyATrustedAccountServiceIsAsked) {
+  auto ca = sec::Certificate::fromPEM(corvane::test::sharedTestCA().certificatePem());
+  ASSERT_TRUE(ca);
+  sec::TrustStore::shared().importAnchor(*ca);
+  for (auto kind : {corvane::test::CertificateKind::Valid, corvane::test::CertificateKind::SelfSigned,
+                    corvane::test::CertificateKind::OtherHost}) {
+    const bool valid = kind == corvane::test::CertificateKind::Valid;
+    SCOPED_TRACE(valid ? "valid" : "untrusted");
+    corvane::test::TestServerOptions options;
+    options.https = true;
+    options.certificate = kind;
+    corvane::test::TestServer service(options);
+    service.onPath("/user/getuserop", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+      r.json(ns::Value(ns::Dictionary{{"isBelongTeam", false}}));
+    });
+    setAccountService("https://127.0.0.1:" + std::to_string(service.port()));
+    EXPECT_EQ(send().has_value(), valid);
+    EXPECT_EQ(service.requestsFor("/user/getuserop").size(), valid ? 1u : 0u);
+  }
+  sec::TrustStore::shared().removeAnchor(*ca);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{loc("无法连接服务器"), loc("无法连接服务器")}));
 }
 
 }  // namespace

@@ -161,9 +161,24 @@ TEST_F(ExtAppInfo, TheCheckKeepsItsMessagesOnTheRequest) {
   EXPECT_EQ(run()->strDeviceMsg(), loc("远程擦除数据成功，请重新登录"));
   korp().answerError("/auth1", "getextappinfo", 404, 404027, "no room");
   EXPECT_EQ(run()->errorMessage(), loc("服务器资源不足，无法访问"));
-  // Neither the server's words nor the jump text are kept for a code without a row.
+  // Neither the server's words nor the jump text are kept for a code without
+  // a row, nor the expiry text when nobody is signed in.
   korp().answerError("/auth1", "getextappinfo", 401, 499999, "the server's own words");
   EXPECT_EQ(run()->errorMessage(), std::nullopt);
+  performer_->signedIn = false;
+  korp().answerError("/auth1", "getextappinfo", 401, 401001, "expired");
+  EXPECT_EQ(run()->errorMessage(), std::nullopt);
+}
+
+TEST_F(ExtAppInfo, TheIdCardSignInTextComesInTheOldStoresLanguage) {
+  DataStoreCore::forGeneration(StoreGeneration::New).setLanguageType(1);
+  DataStoreCore::forGeneration(StoreGeneration::Old).setLanguageType(3);
+  korp().answerError("/auth1", "getextappinfo", 401, 401051, "off");
+  run();
+  const std::string english = DataStoreCore::forGeneration(StoreGeneration::Old)
+                                  .getLocalizableStringForKey_withTable("管理员已关闭身份证号登录，请重新登录");
+  ASSERT_NE(english, "管理员已关闭身份证号登录，请重新登录");
+  EXPECT_EQ(performer_->calls, (std::vector<std::string>{"IPDisabled", "alert:提示|" + english + "|确定"}));
 }
 
 TEST_F(ExtAppInfo, ATimeOutSaysTheJumpFailed) {
@@ -182,6 +197,10 @@ TEST_F(ExtAppInfo, AFailedAnswerWithoutACodeOrATransportErrorShowsNothing) {
   answerText("<html>502 Bad Gateway</html>", 502);
   run();
   korp().failWith("/auth1", "getextappinfo", 500);
+  run();
+  // An answer that is JSON but not an object carries no code either.
+  korp().clearFaults();
+  answer(ns::Value(ns::Array{ns::Dictionary{{"errcode", 401001}}}), 401);
   run();
   EXPECT_TRUE(performer_->calls.empty());
   EXPECT_TRUE(storeNotices().empty());

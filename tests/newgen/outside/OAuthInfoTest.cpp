@@ -13,21 +13,7 @@ namespace {
 
 class OAuthInfo : public OutsideFixture {
  protected:
-  // Sends from a thread of its own, as a caller off the main queue would,
-  // while the main queue keeps running.
-  std::optional<ns::Value> sendOffMain(const std::shared_ptr<PXDGetOAuthRequest>& request,
-                                       const std::function<void()>& whileWaiting = nullptr) {
-    std::optional<ns::Value> result;
-    std::thread caller([&] {
-      result = request->sendRequestNativeSyncResult();
-    });
-    if (whileWaiting) whileWaiting();
-    // The completion runs on the session's own queue, never on the main one.
-    caller.join();
-    ns::RunLoop::main().drain();
-    return result;
-  }
-  std::optional<ns::Value> send() { return sendOffMain(std::make_shared<PXDGetOAuthRequest>()); }
+  std::optional<ns::Value> send() { return sendOffMain<PXDGetOAuthRequest>(); }
 };
 
 TEST_F(OAuthInfo, AskWithTheMethodAloneAndHandBackTheParsedAnswer) {
@@ -98,7 +84,7 @@ TEST_F(OAuthInfo, ConnectionFailuresGiveNothingAndStaySilent) {
   korp().clearFaults();
   // A server that does not answer within the three seconds.
   auto hold = korp().hold("/auth", "getoauthinfo");
-  EXPECT_FALSE(sendOffMain(std::make_shared<PXDGetOAuthRequest>(), [&] {
+  EXPECT_FALSE(sendOffMain<PXDGetOAuthRequest>([&] {
     ASSERT_TRUE(hold.waitUntilHeld(1));
     ns::Clock::advance(3.5);
   }));
@@ -120,6 +106,31 @@ TEST_F(OAuthInfo, ACallOnTheMainThreadGetsTheAnswerToo) {
   auto result = std::make_shared<PXDGetOAuthRequest>()->sendRequestNativeSyncResult();
   ASSERT_TRUE(result);
   EXPECT_EQ((*result)["enable"], ns::Value(true));
+}
+
+TEST_F(OAuthInfo, AMainThreadCallerOfASilentServerIsReleasedByTheTimeOut) {
+  auto hold = korp().hold("/auth", "getoauthinfo");
+  std::atomic<bool> waiting{true};
+  std::atomic<bool> neededTheBound{false};
+  std::thread ticker([&] {
+    // The task's time-out runs from before the call reached the server.
+    EXPECT_TRUE(hold.waitUntilHeld(1));
+    const double held = ns::Clock::now();
+    // Past the three-second time-out, short of the wait's own bound.
+    while (waiting.load() && ns::Clock::now() < held + 3.5) ns::Clock::advance(0.25);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waiting.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    // Still waiting: only the bound can release it now.
+    if (waiting.load()) neededTheBound.store(true);
+    while (waiting.load()) ns::Clock::advance(0.25);
+  });
+  auto result = std::make_shared<PXDGetOAuthRequest>()->sendRequestNativeSyncResult();
+  waiting.store(false);
+  ticker.join();
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(neededTheBound.load());
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(performer_->calls.empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/PackageConfig.h"
@@ -78,22 +79,41 @@ class OutsideFixture : public testing::Test {
     return ui::Application::sharedApplication().openedURLs();
   }
 
+  // Runs a waiting send on a thread of its own, as a caller off the main
+  // queue would; `whileWaiting` runs on the main thread meanwhile. The
+  // completion runs on the session's own queue, never on the main one.
+  template <class Request>
+  std::optional<ns::Value> sendOffMain(const std::function<void()>& whileWaiting = nullptr) {
+    auto request = std::make_shared<Request>();
+    std::optional<ns::Value> result;
+    std::thread caller([&] { result = request->sendRequestNativeSyncResult(); });
+    if (whileWaiting) whileWaiting();
+    caller.join();
+    ns::RunLoop::main().drain();
+    return result;
+  }
+
+  // Names another base address as the cloud account service.
+  void setAccountService(const std::string& address) { writePackage(address); }
+
   std::shared_ptr<RecordingPerformer> performer_ = std::make_shared<RecordingPerformer>();
 
  private:
   // The real package's texts and configuration, with the cloud account
-  // service on the local server.
-  void writePackage() {
+  // service on the local server unless another address is given.
+  void writePackage(std::string accountService = {}) {
+    if (accountService.empty()) accountService = "http://127.0.0.1:" + std::to_string(server_->korp().port());
     namespace fs = std::filesystem;
     const fs::path real(CORVANE_RESOURCES_DIR);
     for (const char* language : {"zh-Hans.lproj", "zh-Hant.lproj", "en.lproj"}) {
-      fs::copy(real / language, fs::path(package_.path()) / language, fs::copy_options::recursive);
+      fs::copy(real / language, fs::path(package_.path()) / language,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     auto config = ns::dictionaryWithContentsOfFile((real / "config.plist").string());
     ASSERT_TRUE(config);
     ns::Dictionary cloud = config->get("cloudServer").isDictionary() ? config->get("cloudServer").dictionary()
                                                                       : ns::Dictionary{};
-    cloud.set("accountService", "http://127.0.0.1:" + std::to_string(server_->korp().port()));
+    cloud.set("accountService", accountService);
     config->set("cloudServer", cloud);
     ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(*config), package_.path() + "/config.plist"));
   }
