@@ -214,6 +214,17 @@ const TestCertificate& sharedTestCA() {
   return *ca;
 }
 
+const TestCertificate& sharedPasswordKeyPair() {
+  static const TestCertificate pair = [] {
+    CertificateSpec spec;
+    spec.commonName = "Corvane password key";
+    spec.keyKind = KeyKind::RSA;
+    spec.rsaBits = 1024;
+    return makeSelfSigned(spec);
+  }();
+  return pair;
+}
+
 TestCertificate makeLocalServerCertificate() {
   CertificateSpec spec;
   spec.commonName = "localhost";

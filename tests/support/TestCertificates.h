@@ -61,5 +61,9 @@ TestCertificate makeSelfSigned(const CertificateSpec& spec);
 const TestCertificate& sharedTestCA();
 // A server certificate of the shared CA for "localhost" and 127.0.0.1.
 TestCertificate makeLocalServerCertificate();
+// One 1024-bit RSA pair for the whole test process, made on first use: the
+// server's password key, whose certificate a package under test carries as
+// "public_key.der".
+const TestCertificate& sharedPasswordKeyPair();
 
 }  // namespace corvane::test

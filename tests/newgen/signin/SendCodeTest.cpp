@@ -2,7 +2,6 @@
 // back as "oldtelnum" the next time, and the ends without an answer.
 #include <gtest/gtest.h>
 
-#include "common/PXDSingleAlertView.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/Application.h"
@@ -19,10 +18,6 @@ class SendCodeTest : public SignInFixture {
     SignInFixture::SetUp();
     store().setSAccount(std::string("alice"));
     store().setSPwd(std::string(Organisation::kDefaultTestPassword));
-  }
-  void TearDown() override {
-    PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
-    SignInFixture::TearDown();
   }
   std::vector<ServerRequest> sendings() { return korp().requestsFor("/auth1", "sendauthvcode"); }
 };

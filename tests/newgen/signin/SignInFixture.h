@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/PXDSingleAlertView.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/AlertView.h"
 #include "tests/newgen/session/SessionFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
@@ -47,16 +49,7 @@ struct LoginResult {
 
 class SignInFixture : public SessionFixture {
  protected:
-  static const corvane::test::TestCertificate& serverKeyPair() {
-    static const corvane::test::TestCertificate pair = [] {
-      corvane::test::CertificateSpec spec;
-      spec.commonName = "Corvane sign-in key";
-      spec.keyKind = corvane::test::KeyKind::RSA;
-      spec.rsaBits = 1024;
-      return corvane::test::makeSelfSigned(spec);
-    }();
-    return pair;
-  }
+  static const corvane::test::TestCertificate& serverKeyPair() { return corvane::test::sharedPasswordKeyPair(); }
 
   void SetUp() override {
     SessionFixture::SetUp();
@@ -68,6 +61,17 @@ class SignInFixture : public SessionFixture {
     server().addSignInResources(serverKeyPair().privateKeyPem());
     store().setAuthvcodeDic(std::nullopt);
     store().setIsLoginPage(true);
+  }
+  void TearDown() override {
+    PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
+    SessionFixture::TearDown();
+  }
+
+  // The message of the alert on screen once the main queue has run; "" for none.
+  static std::string alertMessage() {
+    ns::RunLoop::main().drain();
+    auto alert = PXDSingleAlertView::sharedAlertView()->alert();
+    return alert ? alert->message().value_or("") : "";
   }
 
   static std::shared_ptr<PXDLoginRequest> accountSignIn(const std::string& account, const std::string& password,

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <thread>
 
-#include "common/PXDSingleAlertView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/store/PXDData.h"
@@ -14,7 +13,6 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/uikit/AlertView.h"
 #include "platform/uikit/Device.h"
 #include "tests/newgen/signin/SignInFixture.h"
 
@@ -25,19 +23,10 @@ using corvane::test::ServerRequest;
 
 class SignInRequestTest : public SignInFixture {
  protected:
-  void TearDown() override {
-    PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
-    SignInFixture::TearDown();
-  }
   ServerRequest onlyRequest(const char* method) {
     auto received = korp().requestsFor("/auth1", method);
     EXPECT_EQ(received.size(), 1u);
     return received.empty() ? ServerRequest{} : received.front();
-  }
-  std::string alertMessage() {
-    ns::RunLoop::main().drain();
-    auto alert = PXDSingleAlertView::sharedAlertView()->alert();
-    return alert ? alert->message().value_or("") : "";
   }
 };
 

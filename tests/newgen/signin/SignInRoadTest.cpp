@@ -2,7 +2,6 @@
 // take the user id and token from the answer, and keep the token alive.
 #include <gtest/gtest.h>
 
-#include "common/PXDSingleAlertView.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"
@@ -53,7 +52,7 @@ TEST_F(SignInRoadTest, SignInThenRefreshTheToken) {
   EXPECT_FALSE(refreshes[0].hasQuery("tokenid"));
   // The server took the token: no failure reached the user.
   EXPECT_TRUE(notices().empty());
-  EXPECT_FALSE(PXDSingleAlertView::sharedAlertView()->alert());
+  EXPECT_EQ(alertMessage(), "");
   EXPECT_TRUE(server().organisation().userForToken(tokenId));
   store().setSFlagIsLogin(false);
 }
