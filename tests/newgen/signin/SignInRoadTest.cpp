@@ -42,7 +42,7 @@ TEST_F(SignInRoadTest, SignInThenRefreshTheToken) {
   refresh->sendRequestNativeSync();
   refresh.reset();
   // The run holds the request until its completion has run.
-  waitFor([&] { return running.expired(); });
+  waitFor([&] { return korp().requestsFor("/auth1", "refreshtoken").size() == 1 && running.expired(); });
   ns::RunLoop::main().drain();
 
   auto refreshes = korp().requestsFor("/auth1", "refreshtoken");
