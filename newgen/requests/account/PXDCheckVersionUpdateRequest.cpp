@@ -2,7 +2,6 @@
 
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
 
@@ -38,18 +37,7 @@ void PXDCheckVersionUpdateRequest::sendAsyncRequestWithCompletion(AnswerCompleti
   ns::Array parts = beforeSend();
   ns::URLRequest built =
       PXDKorpCall::post(parts.at(0).stringValue(), parts.at(1).dictionary(), std::nullopt, kTimeout);
-  auto self = shared_from_this();
-  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      built, std::nullopt, std::nullopt,
-      [self, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        std::optional<ns::Value> answer;
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-          answer = PXDAnswerReading::parse(data);
-        } else {
-          self->checkDataException_withResponse_withError(data, response, error);
-        }
-        if (completion) completion(answer);
-      });
+  PXDKorpCall::sendForAnswer(shared_from_this(), built, false, std::move(completion));
 }
 
 void PXDCheckVersionUpdateRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -3,10 +3,8 @@
 #include "common/MyDefineView.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
-#include "platform/foundation/Dispatch.h"
 
 kit::ClassTokenPtr PXDGetDownloadUrlRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetDownloadUrlRequest>("PXDGetDownloadUrlRequest");
@@ -23,20 +21,7 @@ void PXDGetDownloadUrlRequest::sendAsyncRequestWithCompletion(AnswerCompletion c
   ns::Array parts = beforeSend();
   ns::URLRequest built =
       PXDKorpCall::post(parts.at(0).stringValue(), parts.at(1).dictionary(), std::nullopt, kTimeout);
-  auto self = std::static_pointer_cast<PXDGetDownloadUrlRequest>(shared_from_this());
-  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      built, std::nullopt, std::nullopt,
-      [self, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ns::DispatchQueue::main()->async([self, completion, data, response, error] {
-          std::optional<ns::Value> answer;
-          if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-            answer = PXDAnswerReading::parse(data);
-          } else {
-            self->checkDataException_withResponse_withError(data, response, error);
-          }
-          if (completion) completion(answer);
-        });
-      });
+  PXDKorpCall::sendForAnswer(shared_from_this(), built, true, std::move(completion));
 }
 
 void PXDGetDownloadUrlRequest::installAsUpdatePackageAddressQuery() {

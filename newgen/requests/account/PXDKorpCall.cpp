@@ -3,6 +3,8 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "platform/foundation/Dispatch.h"
 
 namespace PXDKorpCall {
 
@@ -23,6 +25,28 @@ ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body,
 
 ns::Array pair(std::string urlString, ns::Dictionary body) {
   return ns::Array{ns::Value(std::move(urlString)), ns::Value(std::move(body))};
+}
+
+void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
+                   PXDBaseRequest::AnswerCompletion completion) {
+  auto finish = [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+    std::optional<ns::Value> answer;
+    if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+      answer = PXDAnswerReading::parse(data);
+    } else {
+      request->checkDataException_withResponse_withError(data, response, error);
+    }
+    if (completion) completion(answer);
+  };
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      built, std::nullopt, std::nullopt,
+      [finish, onMainQueue](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!onMainQueue) {
+          finish(std::move(data), std::move(response), std::move(error));
+          return;
+        }
+        ns::DispatchQueue::main()->async([finish, data, response, error] { finish(data, response, error); });
+      });
 }
 
 TextSpec lockedAccountText() {

@@ -19,6 +19,13 @@ ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body,
                     const std::optional<ns::Dictionary>& headFields, double timeout);
 // The pair beforeSend returns: the URL text, then the body.
 ns::Array pair(std::string urlString, ns::Dictionary body);
+// Runs the built request with the plain runner. A 200 without an error
+// gives the completion the parsed body (nothing for an empty or non-JSON
+// one); any other outcome first goes to the request's check and gives
+// nothing. With onMainQueue all of it moves to the main queue; otherwise it
+// runs where the runner answers. The completion runs exactly once.
+void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
+                   PXDBaseRequest::AnswerCompletion completion);
 // The locked account's text of the update requests' checks: the looked-up
 // "账号已被锁定，锁定后的%@内无法登录，请稍后重试" filled with "%@分钟" of
 // "detail"."remainlockTime" as sent, or the looked-up "一小时".

@@ -31,9 +31,7 @@ struct Branch {
 
 void PrintTo(const Branch& b, std::ostream* os) { *os << b.name; }
 
-void answerLogout(SignOutFixture& f, int status, long errcode) {
-  f.korpServer().answerError("/auth1", "logout", status, errcode, "服务器说不");
-}
+void answerLogout(SignOutFixture& f, int status, long errcode) { f.answerLogoutError(status, errcode); }
 void certified(SignOutFixture& f) { f.dataStore().setIsCertify(true); }
 
 const std::string kRevoke = "/auth1 revoketoken";
@@ -47,7 +45,7 @@ const std::vector<Branch>& branches() {
        {kRevoke, "outside logout"}, Ending::SignInScreen, std::nullopt, {}, {}},
       {"SuccessWhoseBodyCarriesAnErrcode",
        [](SignOutFixture& f) {
-         f.korpServer().answerJSON("/auth1", "logout", ns::Value(ns::Dictionary{{"errcode", 401001}}));
+         f.answerLogout(200, ns::Value(ns::Dictionary{{"errcode", 401001}}));
        },
        {kRevoke}, Ending::SignInScreen, std::nullopt, {}, {}},
       {"ServerError", [](SignOutFixture& f) { answerLogout(f, 500, 500001); }, {}, Ending::SignInScreen, std::nullopt,
@@ -110,7 +108,9 @@ class SettingsSignOutTest : public SignOutFixture, public testing::WithParamInte
 TEST_P(SettingsSignOutTest, EndsOnTheDeviceFirstThenOnTheServerAndLeavesAsTheAnswerSays) {
   const Branch& branch = GetParam();
   branch.arrange(*this);
+  const double confirmedAfter = ns::Clock::now();
   confirmSignOut();
+  const double due = confirmedAfter + PXDSettingController::kLogoutSendDelay;
 
   // The device's part is done before anything is sent.
   EXPECT_FALSE(store().sFlagIsLogin());
@@ -124,11 +124,17 @@ TEST_P(SettingsSignOutTest, EndsOnTheDeviceFirstThenOnTheServerAndLeavesAsTheAns
   EXPECT_EQ(recycleViewMode(), 0);
   EXPECT_EQ(store().sPassCode(), std::string("4321"));
 
-  ns::Clock::advance(0.45);
-  EXPECT_TRUE(korp().requestsFor("/auth1", "logout").empty());
-  EXPECT_FALSE(ended());
+  // The dialog's own animations may already have moved the clock on.
+  if (ns::Clock::now() < due - 0.05) {
+    ns::Clock::advance(due - 0.05 - ns::Clock::now());
+    EXPECT_TRUE(korp().requestsFor("/auth1", "logout").empty());
+    EXPECT_FALSE(ended());
+  }
   ns::Clock::advance(0.1);
   waitFor([&] { return ended(); });
+  if (logoutArrivedAt_.load() >= 0) {
+    EXPECT_GE(logoutArrivedAt_.load(), due);
+  }
   waitFor([&] { return sent().size() >= branch.sent.size() + 1; });
   ns::RunLoop::main().drain();
 
@@ -211,13 +217,22 @@ TEST_F(SettingsSignOutDialogTest, OnAPadTheAlertAsksAndItsOtherButtonConfirms) {
 TEST_F(SettingsSignOutDialogTest, AServerSilentForThreeSecondsIsAFailure) {
   store().setLogoutUrl(outsideLogoutUrl());
   auto hold = korp().hold("/auth1", "logout");
+  const double before = ns::Clock::now();
   confirmSignOut();
-  ns::Clock::advance(0.55);
+  const double after = ns::Clock::now();
+  // The request starts between these two moments, half a second on.
+  auto advanceTo = [](double t) {
+    if (ns::Clock::now() < t) ns::Clock::advance(t - ns::Clock::now());
+  };
+  advanceTo(after + PXDSettingController::kLogoutSendDelay + 0.01);
   ASSERT_TRUE(hold.waitUntilHeld(1));
-  ns::Clock::advance(2.9);
-  ns::RunLoop::main().drain();
-  EXPECT_FALSE(ended());
-  ns::Clock::advance(0.2);
+  const double stillWaiting = before + PXDSettingController::kLogoutSendDelay + 2.9;
+  if (ns::Clock::now() < stillWaiting) {
+    advanceTo(stillWaiting);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(ended());
+  }
+  advanceTo(after + PXDSettingController::kLogoutSendDelay + 3.1);
   waitFor([&] { return ended(); });
   hold.drop();
   ns::RunLoop::main().drain();

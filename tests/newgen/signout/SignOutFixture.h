@@ -5,7 +5,9 @@
 // application services that record what they are asked.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,15 @@ class SignOutFixture : public SessionStateFixture {
   corvane::test::TestServer& korpServer() { return korp(); }
   PXDData& dataStore() { return store(); }
   std::string outsideLogoutUrl() const { return outside_->urlForPath("/sso/logout"); }
+  // What the sign-out route answers from now on.
+  void answerLogout(int status, ns::Value body) {
+    std::lock_guard lock(logoutMutex_);
+    logoutStatus_ = status;
+    logoutBody_ = std::move(body);
+  }
+  void answerLogoutError(int status, long errcode) {
+    answerLogout(status, ns::Value(ns::Dictionary{{"errcode", errcode}, {"errmsg", "服务器说不"}}));
+  }
   void setEditionHost(const std::string& hexmoorHost) {
     const std::string configPath = package_.path() + "/config.plist";
     ns::Dictionary config = ns::dictionaryWithContentsOfFile(configPath).value_or(ns::Dictionary{});
@@ -58,8 +69,10 @@ class SignOutFixture : public SessionStateFixture {
     SessionStateFixture::SetUp();
     makePackage();
     addSessionResources(server());
-    korp().on("/auth1", "logout", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.json(ns::Value(ns::Dictionary{}));
+    korp().on("/auth1", "logout", [this](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      logoutArrivedAt_.store(ns::Clock::now());
+      std::lock_guard lock(logoutMutex_);
+      out.json(logoutBody_, logoutStatus_);
     });
     outside_ = std::make_unique<corvane::test::TestServer>(corvane::test::TestServerOptions{"outside"});
     outside_->onPath("/sso/logout", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
@@ -128,6 +141,11 @@ class SignOutFixture : public SessionStateFixture {
   }
   std::string token_;
   std::string userId_;
+  // The virtual time at which the last sign-out request reached the server.
+  std::atomic<double> logoutArrivedAt_{-1};
+  std::mutex logoutMutex_;
+  int logoutStatus_ = 200;
+  ns::Value logoutBody_ = ns::Value(ns::Dictionary{});
   corvane::test::TempDir package_;
   std::unique_ptr<corvane::test::TestServer> outside_;
   std::shared_ptr<PXDSettingController> settings_;

@@ -80,7 +80,9 @@ TEST_F(SignOutRequestsTest, SignOutLeavesTheUserIdOutFromServerVersionSixZeroSev
     const auto sentRequest = korp().requestsFor("/auth1", "logout").back();
     EXPECT_EQ(sentRequest.httpMethod, "POST");
     EXPECT_EQ(sentRequest.hasQuery("userid"), c.sendsUserId);
-    if (c.sendsUserId) EXPECT_EQ(sentRequest.queryValue("userid"), userId_);
+    if (c.sendsUserId) {
+      EXPECT_EQ(sentRequest.queryValue("userid"), userId_);
+    }
     EXPECT_EQ(sentRequest.queryValue("tokenid"), token_);
     EXPECT_EQ(sentRequest.json, ns::Value(ns::Dictionary{{"ostype", 1}}));
     const std::string mac = sentRequest.header("X-Request-MAC");

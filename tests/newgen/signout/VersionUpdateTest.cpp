@@ -38,8 +38,11 @@ class VersionUpdateTest : public SignOutFixture {
   static bool shows(const std::string& text) { return ui::Automation::findOrNull(ui::ViewQuery::text(text)) != nullptr; }
   // Taps a button of the alert and waits until the overlay it puts up goes.
   void download(const std::string& button) {
+    auto hold = korp().hold("/update", "download");
     ui::Automation::tap(ui::ViewQuery::text(button));
+    ASSERT_TRUE(hold.waitUntilHeld(1));
     EXPECT_TRUE(shows("正在加载"));
+    hold.release();
     waitFor([] { return !shows("正在加载"); });
     ns::RunLoop::main().drain();
   }
