@@ -32,7 +32,6 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/kits/router/Router.h"
 #include "platform/security/Digest.h"
-#include "platform/security/RSA.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/ListAutomation.h"
@@ -49,27 +48,13 @@ namespace passwordtest {
 // The server's copy of the client signing constant.
 inline constexpr const char* kServerSignKey = "Cv7mR2qxT";
 
-inline const corvane::test::TestCertificate& serverKeyPair() {
-  static const corvane::test::TestCertificate pair = [] {
-    corvane::test::CertificateSpec spec;
-    spec.commonName = "Corvane password key";
-    spec.keyKind = corvane::test::KeyKind::RSA;
-    spec.rsaBits = 1024;
-    return corvane::test::makeSelfSigned(spec);
-  }();
-  return pair;
-}
+// The pair whose certificate the package holds and whose private key the
+// server reads passwords with.
+inline const corvane::test::TestCertificate& serverKeyPair() { return corvane::test::sharedPasswordKeyPair(); }
 
-// A password as the server reads it: Base64 (no line breaks allowed), then
-// the private key.
+// A password as the server reads it, with its private key.
 inline std::optional<std::string> decryptPassword(const std::string& base64) {
-  auto cipher = ns::base64DecodedData(base64);
-  if (!cipher) return std::nullopt;
-  auto key = sec::PrivateKey::fromPEM(serverKeyPair().privateKeyPem());
-  if (!key) return std::nullopt;
-  auto plain = sec::decryptPKCS1v15(*key, sec::ByteView(*cipher));
-  if (!plain) return std::nullopt;
-  return std::string(plain->begin(), plain->end());
+  return corvane::test::TestCorvane::decryptPassword(serverKeyPair().privateKeyPem(), base64);
 }
 
 // The sign-in and change-password screens the router hands out.
