@@ -26,6 +26,7 @@
 #include "platform/uikit/Application.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/support/TempDir.h"
+#include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
 
 class OutsideFixture : public testing::Test {
@@ -36,19 +37,11 @@ class OutsideFixture : public testing::Test {
     ns::Bundle::setMainBundlePath(package_.path());
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     store_ = PXDData::sharedInstance();
-    store_->setSIpAddress(std::string("127.0.0.1"));
-    store_->setSUseHttps(false);
-    store_->setSPortKORP(server_->korp().port());
-    store_->setSPortVLSPFORMAT(server_->vlsp().port());
-    store_->setServerVersion(server_->options().serverVersion);
-    store_->setSIsAvailableNetwork(true);
-    store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
-      std::lock_guard lock(noticeMutex_);
-      storeNotices_.push_back(text + "|" + image);
-    });
-    auto manager = PXDRequestManager::sharedManager();
-    manager->setUserID(server_->organisation().userByAccount("alice")->id);
-    manager->setTokenID(server_->signIn("alice"));
+    corvane::test::pointStoreAtServerSignedInAsAlice(
+        *server_, *store_, [this](const std::string& text, const std::string& image) {
+          std::lock_guard lock(noticeMutex_);
+          storeNotices_.push_back(text + "|" + image);
+        });
     PXDRequestTableCheck::setPerformer(performer_);
     ui::Application::sharedApplication().clearOpenedURLs();
   }

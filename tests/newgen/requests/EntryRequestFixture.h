@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "tests/common/errors/RecordingPerformer.h"
+#include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
 
 // Marks the alerts that go through the old generation's alert view.
@@ -40,19 +41,11 @@ class EntryRequestFixture : public testing::Test {
     server_ = std::make_unique<corvane::test::TestCorvane>();
     server_->addEntryResources();
     store_ = PXDData::sharedInstance();
-    store_->setSIpAddress(std::string("127.0.0.1"));
-    store_->setSUseHttps(false);
-    store_->setSPortKORP(server_->korp().port());
-    store_->setSPortVLSPFORMAT(server_->vlsp().port());
-    store_->setServerVersion(server_->options().serverVersion);
-    store_->setSIsAvailableNetwork(true);
-    store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
-      std::lock_guard lock(noticeMutex_);
-      storeNotices_.push_back(text + "|" + image);
-    });
-    auto manager = PXDRequestManager::sharedManager();
-    manager->setUserID(org().userByAccount("alice")->id);
-    manager->setTokenID(server_->signIn("alice"));
+    corvane::test::pointStoreAtServerSignedInAsAlice(
+        *server_, *store_, [this](const std::string& text, const std::string& image) {
+          std::lock_guard lock(noticeMutex_);
+          storeNotices_.push_back(text + "|" + image);
+        });
     PXDRequestTableCheck::setPerformer(performer_);
   }
   void TearDown() override {

@@ -1,0 +1,27 @@
+// The new store pointed at a local server with alice signed in: where every
+// suite that sends requests as a signed-in user starts.
+#pragma once
+
+#include <string>
+
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDData.h"
+#include "tests/support/TestCorvane.h"
+
+namespace corvane::test {
+
+inline void pointStoreAtServerSignedInAsAlice(TestCorvane& server, PXDData& store,
+                                              DataStoreCore::NoticePresenter notices) {
+  store.setSIpAddress(std::string("127.0.0.1"));
+  store.setSUseHttps(false);
+  store.setSPortKORP(server.korp().port());
+  store.setSPortVLSPFORMAT(server.vlsp().port());
+  store.setServerVersion(server.options().serverVersion);
+  store.setSIsAvailableNetwork(true);
+  store.setNoticePresenter(std::move(notices));
+  auto manager = PXDRequestManager::sharedManager();
+  manager->setUserID(server.organisation().userByAccount("alice")->id);
+  manager->setTokenID(server.signIn("alice"));
+}
+
+}  // namespace corvane::test
