@@ -2,6 +2,10 @@
 
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
+#include "common/openSplitViewController.h"
+#include "common/router/ModuleRouter.h"
+#include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
+#include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -12,6 +16,8 @@
 #include "platform/localauth/Context.h"
 #include "platform/security/Trust.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Screen.h"
 #include "shell/LaunchPlaceholder.h"
 
@@ -153,6 +159,68 @@ void AppDelegate::queueLaunchMethod(bool isNewGeneration) {
 
 void AppDelegate::newVersionlaunchMethod() {
   launchedGenerations_.push_back(Generation::New);
+  auto store = PXDData::sharedInstance();
+  if (store->sFlagIsLogin())
+    newVersionPresentMainViewController();
+  else
+    newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(false, true);
+  setIsLaunching(false);
+}
+
+// ---------------------------------------------------------------- first screens
+
+void AppDelegate::newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool /*hideLoginInfo*/,
+                                                                                  bool animation) {
+  auto store = PXDData::sharedInstance();
+  store->setMsgNotReadNumber(0);
+  ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+
+  ns::Value thirdAuth{ns::Dictionary{}};
+  if (!animation) {
+    if (auto config = store->getServerConfig()) {
+      const ns::Value& found = config->get("thirdauth");
+      if (found.isDictionary()) thirdAuth = found;
+    }
+  }
+  auto login = ModuleRouter::sharedInstance().PXDLogin_VCWithAnimation_thirdAuth(animation, thirdAuth)
+                   .objectAs<ui::ViewController>();
+  if (!login) {
+    ns::Log("The sign-in screen is not available");
+    return;
+  }
+  setLoginController(login);
+  auto navigation = std::make_shared<ui::NavigationController>();
+  navigation->pushViewController_animated(login, false);
+
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  auto show = [weak, navigation] {
+    auto self = weak.lock();
+    if (!self || !self->window_) return;
+    self->window_->setRootViewController(navigation);
+    self->setPXDLockVc(nullptr);
+  };
+  auto lock = PXDLockVc();
+  if (lock && lock->presentingViewController())
+    lock->dismissViewControllerAnimated_completion(false, show);
+  else
+    show();
+}
+
+void AppDelegate::newVersionPresentMainViewController() {
+  auto split = std::make_shared<openSplitViewController>();
+  setMain(split);
+  auto tabs = std::make_shared<ui::TabBarController>();
+  PXDData::sharedInstance()->setTabBarController(tabs);
+  std::shared_ptr<ui::ViewController> detail;
+  if (ns::DeviceSettings::current().idiom != ns::Idiom::Phone) {
+    auto navigation = std::make_shared<PXDyvDetailNavigationController>();
+    navigation->pushViewController_animated(std::make_shared<PXDDetailBackgroundViewController>(), false);
+    detail = navigation;
+  } else {
+    detail = std::make_shared<ui::NavigationController>();
+  }
+  split->setViewControllers({tabs, detail});
+  if (window_) window_->setRootViewController(split);
 }
 
 void AppDelegate::oldVersionlaunchMethod() {

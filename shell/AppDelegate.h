@@ -41,14 +41,23 @@ class AppDelegate : public ui::ApplicationDelegate,
   // ---- AppServices
   std::shared_ptr<ui::Window> keyWindow() const override { return window_; }
   std::shared_ptr<ui::ViewController> rootViewController() const override;
+  // The sign-in screen (through the module router) in a new navigation
+  // controller as the window's root; a presented lock screen goes first.
+  // The cloud edition's web sign-in page is not offered yet.
+  void newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) override;
+  // The signed-in interface: a split container as the window's root, the
+  // data store's tab bar controller as its master.
+  void newVersionPresentMainViewController() override;
 
   // ---- the launch
   // The device facts: the user's language, the feature guide's progress
   // (new store only) and the biometrics, in the new and the old store.
   void newVersionInitDeviceMessage();
   void oldVersionInitDeviceMessage();
-  // The generations' launch methods. Until the generations' first screens
-  // exist they record that they ran (launchedGenerations).
+  // The generations' launch methods; each records that it ran
+  // (launchedGenerations). The new one shows the main interface when a
+  // session is stored and the sign-in screen otherwise; the old one's
+  // first screen is not offered yet.
   void newVersionlaunchMethod();
   void oldVersionlaunchMethod();
   const std::vector<Generation>& launchedGenerations() const { return launchedGenerations_; }

@@ -18,8 +18,13 @@ void usage() {
   std::fprintf(stderr,
                "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
+               "                           [--sign-in-key-file PATH]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
+               "  --sign-in-key-file PATH\n"
+               "                 serves sign-in with a key pair made for this run and writes\n"
+               "                 its certificate (DER) there, for the client's package as\n"
+               "                 \"public_key.der\"\n"
                "  --password P   password of the seeded user \"alice\" (default: the test\n"
                "                 fixture value %s)\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n",
@@ -32,6 +37,7 @@ int main(int argc, char** argv) {
   corvane::test::TestCorvaneOptions options;
   bool ignoreStdin = false;
   std::string caFile;
+  std::string signInKeyFile;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
       options.prefix = value();
     } else if (a == "--ca-file") {
       caFile = value();
+    } else if (a == "--sign-in-key-file") {
+      signInKeyFile = value();
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--help") {
@@ -67,6 +75,18 @@ int main(int argc, char** argv) {
       std::ofstream out(caFile, std::ios::binary | std::ios::trunc);
       out << corvane::test::sharedTestCA().certificatePem();
       if (!out) throw std::runtime_error("cannot write " + caFile);
+    }
+    if (!signInKeyFile.empty()) {
+      const auto& keys = corvane::test::sharedPasswordKeyPair();
+      std::ofstream out(signInKeyFile, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(keys.certificateDer().data()),
+                static_cast<std::streamsize>(keys.certificateDer().size()));
+      if (!out) throw std::runtime_error("cannot write " + signInKeyFile);
+      // What a client signing in goes on to ask.
+      corvane.addSignInResources(keys.privateKeyPem());
+      corvane.addConfigResources();
+      corvane.addEntryResources();
+      corvane.addPermissionAndMessageResources();
     }
     std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
     std::fflush(stdout);
