@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 #include "tests/support/Organisation.h"
@@ -42,6 +43,17 @@ class TestCorvane {
   // A session for the user with this account: the token the file service
   // accepts as "tokenid". Throws std::out_of_range for an unknown account.
   std::string signIn(const std::string& account);
+
+  // ---- what the sign-in screen asks first
+  // The configuration record with `changes` laid over it: a key with a Nil
+  // value is left out, any other value (an object whole) replaces the key.
+  ns::Dictionary serverConfigWith(const ns::Dictionary& changes) const;
+  // "/auth1" "getconfig" answers serverConfigWith(changes) from now on.
+  void setServerConfigChanges(ns::Dictionary changes);
+  // "/auth1" "getvcode" with a {"uuid"} body: a new code for each call,
+  // {"uuid": "vcode-N" (N from 1), "vcode": picture N of `pictures` (in
+  // turn) as Base64 text in lines of 64}; 400 with 400002 without "uuid".
+  void addImageCodeResources(std::vector<ns::Data> pictures);
 
   // The entry calls, on the organisation, for signed-in sessions only
   // (401001 otherwise): the file service's "/dir" "create" and "list",
