@@ -34,4 +34,9 @@ void AppServices::newVersionPresentLoginViewControllerWithHideLoginInfo_Animatio
   ns::Log("the sign-in screen is not available");
 }
 
+std::shared_ptr<ui::ViewController> AppServices::oldVersionLoginNavigationController() {
+  ns::Log("the old sign-in screen is not available");
+  return nullptr;
+}
+
 void AppServices::newVersionExitApplication() { ns::Log("closing the application is not available"); }

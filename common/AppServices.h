@@ -29,6 +29,12 @@ class AppServices {
   // flag has no effect; the second animates). Until the shell offers it: a
   // log line.
   virtual void newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
+  // The old generation's sign-in screen (animation NO, sign-in information
+  // shown) pushed without animation onto a new navigation controller, and
+  // kept as the application's sign-in screen; the caller makes the returned
+  // navigation controller the window's root. Until the shell offers it: a
+  // log line and null.
+  virtual std::shared_ptr<ui::ViewController> oldVersionLoginNavigationController();
   // Closes the application (the window shrinks away, then the process
   // ends). Until the shell offers it: a log line.
   virtual void newVersionExitApplication();

@@ -7,6 +7,7 @@
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
@@ -204,6 +205,16 @@ void AppDelegate::newVersionPresentLoginViewControllerWithHideLoginInfo_Animatio
     lock->dismissViewControllerAnimated_completion(false, show);
   else
     show();
+}
+
+std::shared_ptr<ui::ViewController> AppDelegate::oldVersionLoginNavigationController() {
+  setLoginController(nullptr);
+  auto login = KMLoginController::initWithAnimation(false);
+  setLoginController(login);
+  auto navigation = std::make_shared<ui::NavigationController>();
+  login->setHideLoginInfo(false);
+  navigation->pushViewController_animated(login, false);
+  return navigation;
 }
 
 void AppDelegate::newVersionPresentMainViewController() {

@@ -48,6 +48,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // The signed-in interface: a split container as the window's root, the
   // data store's tab bar controller as its master.
   void newVersionPresentMainViewController() override;
+  // The old generation's sign-in screen in a new navigation controller,
+  // kept as LoginController (the previous one let go first).
+  std::shared_ptr<ui::ViewController> oldVersionLoginNavigationController() override;
 
   // ---- the launch
   // The device facts: the user's language, the feature guide's progress

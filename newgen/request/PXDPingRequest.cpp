@@ -15,10 +15,15 @@ kit::ClassTokenPtr PXDPingRequest::classToken() {
   return token;
 }
 
+void PXDPingRequest::setServer(std::string ip, bool useHttps) { server_ = Server{std::move(ip), useHttps}; }
+
 ns::Array PXDPingRequest::beforeSend() {
   std::string path = type_ == "vlspformat" ? std::string("ping") : openapiVersion() + "/ping";
-  return ns::Array{ns::Value(requestStringWithRequestMethod_port_params_isNew(
-      path, static_cast<std::int64_t>(port_), std::nullopt, true))};
+  const auto port = static_cast<std::int64_t>(port_);
+  if (server_)
+    return ns::Array{ns::Value(requestStringWithRequestMethod_port_params_ip_useHttps_isNew(
+        path, port, std::nullopt, server_->ip, server_->useHttps, true))};
+  return ns::Array{ns::Value(requestStringWithRequestMethod_port_params_isNew(path, port, std::nullopt, true))};
 }
 
 std::optional<ns::URLRequest> PXDPingRequest::sendRequestNativeSync() {

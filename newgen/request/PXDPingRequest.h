@@ -26,6 +26,9 @@ class PXDPingRequest : public PXDBaseRequest {
 
   std::uint64_t port() const { return port_; }
   const std::string& type() const { return type_; }
+  // Probes this address and scheme in place of the session's (a server the
+  // user has typed but not yet taken on).
+  void setServer(std::string ip, bool useHttps);
 
   // One element: the URL text, "openapi_version" + "/ping" on the port (the
   // file service's is the bare "ping"), without a query.
@@ -48,6 +51,11 @@ class PXDPingRequest : public PXDBaseRequest {
   static void probeCompletion(const ns::ErrorPtr& error);
 
  private:
+  struct Server {
+    std::string ip;
+    bool useHttps = false;
+  };
   std::uint64_t port_;
   std::string type_;
+  std::optional<Server> server_;
 };
