@@ -1,0 +1,293 @@
+// The new generation's sign-in screen. One class in several files:
+//   PXDLoginController.cpp             life cycle, entry, the sign-in and its
+//                                      refusals, the busy state, the buttons'
+//                                      screens, the views and their layout
+//   PXDLoginController+Modes.cpp       sign-in modes from the server's
+//                                      configuration, the extra rows, the page
+//                                      switch, the fields' input rules
+//   PXDLoginController+SavedAccounts.cpp  the saved-accounts list
+//   PXDLoginController+Completion.cpp  an accepted sign-in up to the hand-over
+//                                      to the data store
+//
+// Screen rules: portrait only on a phone, landscape only on a pad; views are
+// placed once in absolute frames from the main screen's bounds.
+//
+// Protocol bases are added with the definitions of their methods: the
+// methods below that match a platform protocol (text fields, the list, the
+// terms text) are declared with that protocol's signatures, so adding the
+// base makes them its overrides.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "newgen/requests/account/PXDLoginRequest.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/uikit/ActivityIndicatorView.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/IndexPath.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TableView.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/ViewController.h"
+
+class Account;
+class PXDLoginValidcodeViewController;
+class PXDMyDefineSecondCertifyView;
+namespace ui {
+class TableViewCell;
+class TextView;
+}  // namespace ui
+
+class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, public ui::AlertViewDelegate {
+ public:
+  // Column of the middle of the screen.
+  static constexpr double kPhoneColumnX = 30;
+  static constexpr double kPadColumnWidth = 350;
+  // Room one extra row (image code, one-time password) takes under the
+  // password row; the page switch moves the buttons by kPageSwitchMove plus
+  // that room.
+  static constexpr double kExtraRowHeight = 55;
+  static constexpr double kPageSwitchMove = 130;
+  // The failure toast waits this long.
+  static constexpr double kAlertMessageDelay = 0.6;
+
+  PXDLoginController();
+  ~PXDLoginController() override;
+
+  // ======== PXDLoginController.cpp: entry, life cycle, sign-in
+
+  static std::shared_ptr<PXDLoginController> initWithAnimation_thirdAuth(bool isAnimation,
+                                                                         const std::optional<ns::Dictionary>& thirdAuth);
+  std::string className() const override { return "PXDLoginController"; }
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void didReceiveMemoryWarning() override;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const;
+  ui::InterfaceOrientationMask supportedInterfaceOrientations() const override;
+
+  void btnPressLogin(const std::shared_ptr<ui::Button>& sender);
+  bool checkInput();
+  void loginStatusIndicator(bool on);
+  // The code screen's accepted sign-in.
+  void verifyLoginWithLoginInfo(const ns::Dictionary& loginInfo);
+  // PXDLoginDelegate: a sign-in code went out.
+  void canGoValidcodePage() override;
+  void alertMessageShow(const std::string& message);
+  void OAuthButtonClick(const std::shared_ptr<ui::Button>& sender = nullptr);
+  void languageSettingsButtonClick(const std::shared_ptr<ui::Button>& sender = nullptr);
+  void settingsButtonClick(const std::shared_ptr<ui::Button>& sender = nullptr);
+  void forgetPasswordSettingsButtonClick(const std::shared_ptr<ui::Button>& sender = nullptr);
+  // The input-check alert has gone: the sign-in button works again.
+  void alertView_didDismissWithButtonIndex(ui::AlertView& alertView, std::int64_t buttonIndex) override;
+  static ui::ImagePtr GetImageWithColor_andHeight(const ui::Color& color, double height);
+  // The hand-over's end: a session that could not be handed over ends the
+  // busy state (Completion passes this to the data store).
+  void handOverFinished(bool handedOver);
+
+  // ======== PXDLoginController.cpp: views and layout
+
+  void creatUI();
+  void layoutUI();
+  void layoutWithoutAnimation();
+  void layoutWithoutAnimationDefaultLogin();
+  void layoutWithoutAnimationThirdPartLogin();
+  void layoutTextFiledAccountPassword();
+  void layoutThirdPartLogin();
+  void layoutLoginingIndicator();
+  void layout_sloganLabel();
+  void layout_txtView();
+  void layout_Btns();
+  void layout_ThirdPartLogin();
+  void layout_baseBtns();
+  void clickShowVcode(const std::shared_ptr<ui::Button>& sender);
+  // Rows visible under the password row (0, 1 or 2) and the room they take:
+  // the image-code row stands above the one-time-password row, and whatever
+  // is below them (the buttons, a page switch's move) goes down by this.
+  int visibleExtraRows() const;
+  double extraRowsHeight() const { return kExtraRowHeight * visibleExtraRows(); }
+  // Left edge and width of the middle column.
+  static double columnX();
+  static double columnWidth();
+
+  // ======== PXDLoginController+Modes.cpp: modes, configuration, input
+
+  void initLoginView();
+  void setIsOAuthEnabled_vcodeConfigDic_dualFactorAuthDic_forgetPasswordDic(
+      bool isOAuthEnabled, const std::optional<ns::Dictionary>& vcodeConfigDic,
+      const std::optional<ns::Dictionary>& dualFactorAuthDic, const std::optional<ns::Dictionary>& forgetPasswordDic);
+  void checkThirdAuth();
+  void checkIsShowVcode_isShowDynamicPassword_check_isError(bool isShowVcode, bool isShowDynamicPassword, bool check,
+                                                            bool isError);
+  void changeLoginState();
+  void translateLoginWay(const std::shared_ptr<ui::Button>& sender);
+  void mixedLogin(const std::shared_ptr<ui::Button>& sender);
+  // ui::TextFieldDelegate
+  bool textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField, ui::Range range,
+                                                                 const std::string& string);
+  bool textFieldShouldReturn(ui::TextField& textField);
+  void textFieldDidBeginEditing(ui::TextField& textField);
+  bool textFieldShouldClear(ui::TextField& textField);
+  void textFieldChanged(const std::shared_ptr<ui::TextField>& sender);
+  // The tap outside the fields (touchesBegan_withEvent) is declared with its
+  // definition as an override of ui::Responder.
+  void KeyboardWillShow(const ns::Notification& notification);
+  void KeyboardWillHide(const ns::Notification& notification);
+
+  // ======== PXDLoginController+SavedAccounts.cpp: saved accounts
+
+  std::vector<std::shared_ptr<Account>> getMatchIPAccounts();
+  void clickShowAccount(const std::shared_ptr<ui::Button>& sender);
+  void checkCurrentView();
+  void hiddenPsswordOkShowAccount(bool show);
+  void deleteSavedAccount(const std::shared_ptr<ui::Button>& sender);
+  // ui::TableViewDataSource, ui::TableViewDelegate
+  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView);
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section);
+  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath);
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
+
+  // ======== PXDLoginController+Completion.cpp: completing the sign-in
+
+  void afterGetNew();
+  // PXDMyDefineSecondCertifyDelegate
+  void checkSecondCertifyKey(const std::string& key);
+  void loginSuccess(const std::optional<ns::Dictionary>& answer);
+  void creatAgreementViewWithText(const std::optional<std::string>& text);
+  void agreeAndLogin(const std::shared_ptr<ui::Button>& sender);
+  // ui::TextViewDelegate
+  bool textViewShouldBeginEditing(ui::TextView& textView);
+
+  // ======== members (read by tests and by the screens this one opens)
+
+  bool isAnimation() const { return isAnimation_; }
+  const std::optional<ns::Dictionary>& thirdauthDic() const { return thirdauthDic_; }
+  const std::optional<ns::Dictionary>& dicConfig() const { return dicConfig_; }
+  const std::optional<ns::Dictionary>& OAuthInfo() const { return OAuthInfo_; }
+  const std::optional<std::string>& thirdLoginText() const { return thirdLoginText_; }
+  bool isOAuthEnabled() const { return isOAuthEnabled_; }
+  bool isDefaultLogin() const { return isDefaultLogin_; }
+  bool isOnTheDefaultLogin() const { return isOnTheDefaultLogin_; }
+  bool canChangeLogin() const { return canChangeLogin_; }
+  bool backFromWeb() const { return backFromWeb_; }
+  // The outside-party page tells the screen the user came back from it.
+  void setBackFromWeb(bool v) { backFromWeb_ = v; }
+  bool isFinishAnimation() const { return isFinishAnimation_; }
+  double sloganLabelHeight() const { return sloganLabelHeight_; }
+  bool isShowVcode() const { return isShowVcode_; }
+  const std::optional<ns::Dictionary>& vcodeInfoDic() const { return vcodeInfoDic_; }
+  bool isAuthByDynamicPassword() const { return isAuthByDynamicPassword_; }
+  bool isAuthBySms() const { return isAuthBySms_; }
+  bool isAuthByEmail() const { return isAuthByEmail_; }
+  bool isAuthByUkey() const { return isAuthByUkey_; }
+  const std::shared_ptr<PXDLoginRequest>& loginRequest() const { return loginRequest_; }
+  const std::optional<ns::Dictionary>& dicLoginInfo() const { return dicLoginInfo_; }
+  const std::optional<std::string>& appID() const { return appID_; }
+  bool needShowAgreement() const { return needShowAgreement_.load(); }
+  const std::optional<ns::Dictionary>& loginDicInfo() const { return loginDicInfo_; }
+  const std::shared_ptr<ui::View>& agreementView() const { return agreementView_; }
+  const std::shared_ptr<PXDMyDefineSecondCertifyView>& secondCertifyView() const { return secondCertifyView_; }
+  const std::shared_ptr<PXDLoginValidcodeViewController>& loginValidcodeVC() const { return loginValidcodeVC_; }
+  const std::vector<std::shared_ptr<Account>>& fetchedAccountArray() const { return fetchedAccountArray_; }
+  const std::optional<std::string>& currentMatchIP() const { return currentMatchIP_; }
+  bool isFirst() const { return isFirst_; }
+
+  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<ui::ImageView>& logoImg() const { return logoImg_; }
+  const std::shared_ptr<ui::Label>& sloganLabel() const { return sloganLabel_; }
+  const std::shared_ptr<ui::ImageView>& accountLine() const { return accountLine_; }
+  const std::shared_ptr<ui::ImageView>& passwordLine() const { return passwordLine_; }
+  const std::shared_ptr<ui::ImageView>& vcodeLine() const { return vcodeLine_; }
+  const std::shared_ptr<ui::ImageView>& dynamicPasswordLine() const { return dynamicPasswordLine_; }
+  const std::shared_ptr<ui::TextField>& textFieldAccount() const { return textFieldAccount_; }
+  const std::shared_ptr<ui::TextField>& textFieldPassword() const { return textFieldPassword_; }
+  const std::shared_ptr<ui::TextField>& textFieldVcode() const { return textFieldVcode_; }
+  const std::shared_ptr<ui::TextField>& textFiledDynamicPassword() const { return textFiledDynamicPassword_; }
+  const std::vector<std::shared_ptr<ui::TextField>>& inputFocuses() const { return inputFocuses_; }
+  const std::shared_ptr<ui::TextField>& activeTextField() const { return activeTextField_; }
+  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
+  const std::shared_ptr<ui::Button>& showVcodeButton() const { return showVcodeButton_; }
+  const std::shared_ptr<ui::Button>& showAccountButton() const { return showAccountButton_; }
+  const std::shared_ptr<ui::Button>& OAuthButton() const { return OAuthButton_; }
+  const std::shared_ptr<ui::Button>& languageSettings() const { return languageSettings_; }
+  const std::shared_ptr<ui::Button>& settings() const { return settings_; }
+  const std::shared_ptr<ui::Button>& forgetPasswordSettings() const { return forgetPasswordSettings_; }
+  const std::shared_ptr<ui::Label>& powerLabel() const { return powerLabel_; }
+  const std::shared_ptr<ui::View>& loginingView() const { return loginingView_; }
+  const std::shared_ptr<ui::ActivityIndicatorView>& loginingIndicator() const { return loginingIndicator_; }
+
+ private:
+  std::shared_ptr<PXDLoginController> self();
+  // The sign-in and switch buttons where the account page has them.
+  void placeAccountPageButtons();
+  // The sign-in request's answer, on the main queue.
+  void loginAnswered(const std::optional<ns::Value>& result, const std::optional<ns::Value>& errorInfo);
+
+  // The member list. Every member starts as NO, nil or 0.
+  bool isAnimation_ = false;
+  std::optional<ns::Dictionary> thirdauthDic_;
+  std::optional<ns::Dictionary> dicConfig_;
+  std::optional<ns::Dictionary> OAuthInfo_;
+  std::optional<std::string> thirdLoginText_;
+  bool isOAuthEnabled_ = false;
+  bool isDefaultLogin_ = false;
+  bool isOnTheDefaultLogin_ = false;
+  bool canChangeLogin_ = false;
+  bool backFromWeb_ = false;
+  bool isFinishAnimation_ = false;
+  double sloganLabelHeight_ = 0;
+  bool isShowVcode_ = false;
+  std::optional<ns::Dictionary> vcodeInfoDic_;
+  bool isAuthByDynamicPassword_ = false;
+  bool isAuthBySms_ = false;
+  bool isAuthByEmail_ = false;
+  bool isAuthByUkey_ = false;
+  std::shared_ptr<PXDLoginRequest> loginRequest_;
+  std::optional<ns::Dictionary> dicLoginInfo_;
+  std::optional<std::string> appID_;
+  std::atomic<bool> needShowAgreement_{false};
+  std::optional<ns::Dictionary> loginDicInfo_;
+  std::shared_ptr<ui::View> agreementView_;
+  std::shared_ptr<PXDMyDefineSecondCertifyView> secondCertifyView_;
+  std::shared_ptr<PXDLoginValidcodeViewController> loginValidcodeVC_;
+  std::vector<std::shared_ptr<Account>> fetchedAccountArray_;
+  std::optional<std::string> currentMatchIP_;
+  bool isFirst_ = false;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<ui::ImageView> logoImg_;
+  std::shared_ptr<ui::Label> sloganLabel_;
+  std::shared_ptr<ui::ImageView> accountLine_;
+  std::shared_ptr<ui::ImageView> passwordLine_;
+  std::shared_ptr<ui::ImageView> vcodeLine_;
+  std::shared_ptr<ui::ImageView> dynamicPasswordLine_;
+  std::shared_ptr<ui::TextField> textFieldAccount_;
+  std::shared_ptr<ui::TextField> textFieldPassword_;
+  std::shared_ptr<ui::TextField> textFieldVcode_;
+  std::shared_ptr<ui::TextField> textFiledDynamicPassword_;
+  std::vector<std::shared_ptr<ui::TextField>> inputFocuses_;
+  std::shared_ptr<ui::TextField> activeTextField_;
+  std::shared_ptr<ui::Button> buttonLogin_;
+  std::shared_ptr<ui::Button> showVcodeButton_;
+  std::shared_ptr<ui::Button> showAccountButton_;
+  std::shared_ptr<ui::Button> OAuthButton_;
+  std::shared_ptr<ui::Button> languageSettings_;
+  std::shared_ptr<ui::Button> settings_;
+  std::shared_ptr<ui::Button> forgetPasswordSettings_;
+  std::shared_ptr<ui::Label> powerLabel_;
+  std::shared_ptr<ui::View> loginingView_;
+  std::shared_ptr<ui::ActivityIndicatorView> loginingIndicator_;
+  bool addedObserver_ = false;
+};
