@@ -81,13 +81,30 @@ class TestCorvane {
   // unknown system or ticket is 401 with 401003. "/auth1"
   // "validatesecuritydevice": {"result": whether "params"."key" is the code
   // of "params"."account"}. "/user" "agreedtotermsofuse", for signed-in
-  // sessions only: {"result": "ok"}.
+  // sessions only: {"result": `agreementResult`}; an "ok" records the
+  // acceptance. "/user" "get", for signed-in sessions only: the user's
+  // record ("userid", "account", "name", "mail") with "agreedtotermsofuse"
+  // and "needsecondauth" for the accounts the settings name (replaces the
+  // plain record of addPermissionAndMessageResources when added after it).
+  // "/config" "getoemconfigbysection" with {"section": "corvane"}, for
+  // signed-in sessions only: {"autoPopUserAgreement", "agreementText"}, or
+  // when the section is not offered the error `brandingErrcode` (status:
+  // its first three digits); another section is 400 with 400002.
   struct CertifySettings {
     std::string thirdPartyId = "plvrk";
     // The ticket record's "ticket" text, to the account it signs in.
     std::map<std::string, std::string> tickets;
     // An account, to the code its security device shows.
     std::map<std::string, std::string> deviceCodes;
+    // An account, to its record's "agreedtotermsofuse" (absent for others).
+    std::map<std::string, bool> agreedTermsOfUse;
+    // An account, to its record's "needsecondauth" (absent for others).
+    std::map<std::string, bool> needSecondAuth;
+    bool autoPopUserAgreement = false;
+    std::string agreementText;
+    // Set: the server does not offer the branding section (501002, 400003).
+    std::optional<long> brandingErrcode;
+    std::string agreementResult = "ok";
   };
   void addCertifyResources(CertifySettings settings);
   // An entry as the file service describes it.
