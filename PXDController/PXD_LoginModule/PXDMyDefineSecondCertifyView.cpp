@@ -83,4 +83,5 @@ void PXDMyDefineSecondCertifyView::clickOk(const std::shared_ptr<ui::Button>& se
 void PXDMyDefineSecondCertifyView::clickCancel(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;
   removeMyDefienView();
+  if (auto delegate = secondCertifyDelegate_.lock()) delegate->secondCertifyViewDidCancel();
 }

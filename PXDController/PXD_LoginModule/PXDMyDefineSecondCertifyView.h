@@ -21,6 +21,8 @@ class PXDMyDefineSecondCertifyDelegate {
   virtual ~PXDMyDefineSecondCertifyDelegate() = default;
   // The code as typed (possibly empty), on the main queue.
   virtual void checkSecondCertifyKey(const std::string& key) = 0;
+  // The user cancelled: whoever waits for the code stops waiting.
+  virtual void secondCertifyViewDidCancel() {}
 };
 
 class PXDMyDefineSecondCertifyView : public ui::View,
@@ -59,7 +61,8 @@ class PXDMyDefineSecondCertifyView : public ui::View,
   // OK: the keyboard goes down and the delegate gets the text; the dialog
   // stays until the delegate removes it.
   void clickOk(const std::shared_ptr<ui::Button>& sender);
-  // Cancel: the dialog goes; the delegate is told nothing.
+  // Cancel: the dialog goes; the delegate gets no code, only the news that
+  // none will come.
   void clickCancel(const std::shared_ptr<ui::Button>& sender);
 
   // ---- the code field's delegate: every edit is accepted

@@ -18,7 +18,9 @@ namespace {
 class RecordingCertifyDelegate : public PXDMyDefineSecondCertifyDelegate {
  public:
   void checkSecondCertifyKey(const std::string& key) override { keys.push_back(key); }
+  void secondCertifyViewDidCancel() override { ++cancels; }
   std::vector<std::string> keys;
+  int cancels = 0;
 };
 
 class SecurityDeviceDialogTest : public viewtest::ScreenTest {
@@ -95,10 +97,11 @@ TEST_F(SecurityDeviceDialogTest, OkHandsOnTheTypedCodeAndTheDialogStays) {
     EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::withTag(PXDMyDefineSecondCertifyView::kBoxTag)));
     EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::withTag(PXDMyDefineSecondCertifyView::kCoverTag)));
     EXPECT_EQ(dialog->keyTextField()->text(), c.typed);
+    EXPECT_EQ(delegate->cancels, 0);
   }
 }
 
-TEST_F(SecurityDeviceDialogTest, CancelLeavesTheParentAsItWasAndTellsNobody) {
+TEST_F(SecurityDeviceDialogTest, CancelLeavesTheParentAsItWasAndHandsOnNoCode) {
   viewtest::usePhone(375, 667);
   showWindow(std::make_shared<ui::ViewController>());
   auto below = ui::Button::create(ui::RectMake(10, 200, 100, 40));
@@ -112,6 +115,7 @@ TEST_F(SecurityDeviceDialogTest, CancelLeavesTheParentAsItWasAndTellsNobody) {
   ui::Automation::tap(ui::ViewQuery::text("取消"));
   EXPECT_EQ(rootView()->subviews(), before);
   EXPECT_TRUE(delegate->keys.empty());
+  EXPECT_EQ(delegate->cancels, 1);
   // Removing again, or a dialog never shown, changes nothing.
   dialog->removeMyDefienView();
   PXDMyDefineSecondCertifyView::init()->removeMyDefienView();
