@@ -18,7 +18,23 @@ struct TestCorvane::SignInState {
   std::mutex mu;
   std::map<std::string, std::string> tickets;  // ticket → account
   std::uint64_t counter = 0;
+  SignInSettings settings;
+  std::map<std::string, int> refusedPasswords;  // account → count
+
+  // Whether the account's sign-in needs the image code now (lock held).
+  bool imageCodeDemanded(const std::string& account) const {
+    if (!settings.imageCodeAfterFailures) return false;
+    auto found = refusedPasswords.find(account);
+    return (found == refusedPasswords.end() ? 0 : found->second) >= *settings.imageCodeAfterFailures;
+  }
 };
+
+void TestCorvane::setSignInSettings(SignInSettings settings) {
+  if (!signIn_) throw std::logic_error("addSignInResources first");
+  std::lock_guard lock(signIn_->mu);
+  signIn_->settings = std::move(settings);
+  signIn_->refusedPasswords.clear();
+}
 
 std::optional<std::string> TestCorvane::decryptPassword(const std::string& privateKeyPem,
                                                         const std::string& base64Text) {
@@ -81,12 +97,47 @@ void TestCorvane::addSignInResources(std::string privateKeyPem) {
   auto session = [&org](const OrgUser& user) {
     return ns::Value(ns::Dictionary{{"userid", user.id}, {"tokenid", org.signIn(user.id)}, {"expires", 3600}});
   };
-  korp_->on("/auth1", "getnew", [checkedUser, session](const ServerRequest& in, ServerResponse& out) {
-    if (!in.json["vcodeinfo"].isDictionary() || !in.json["dualfactorauthinfo"].isDictionary())
-      return out.error(400, 400002, "invalid params");
-    if (auto user = checkedUser(in, out)) out.json(session(*user));
-  });
   auto state = signIn_;
+  korp_->on("/auth1", "getnew", [&org, privateKeyPem, state, session](const ServerRequest& in, ServerResponse& out) {
+    const ns::Value& vcodeinfo = in.json["vcodeinfo"];
+    const ns::Value& factors = in.json["dualfactorauthinfo"];
+    if (!vcodeinfo.isDictionary() || !factors.isDictionary() || !in.json["account"].isString() ||
+        !in.json["password"].isString() || !in.json["deviceinfo"].isDictionary())
+      return out.error(400, 400002, "invalid params");
+    const std::string account = in.json["account"].string();
+    auto plain = decryptPassword(privateKeyPem, in.json["password"].string());
+    auto user = org.userByAccount(account);
+    std::lock_guard lock(state->mu);
+    const SignInSettings& settings = state->settings;
+    auto refuse = [&](long errcode, const char* message) {
+      ns::Value detail;
+      if (state->imageCodeDemanded(account)) detail = ns::Value(ns::Dictionary{{"isShowStatus", true}});
+      out.error(401, errcode, message, detail);
+    };
+    if (!plain || !user || user->password != *plain) {
+      ++state->refusedPasswords[account];
+      return refuse(401003, "用户名或密码不正确");
+    }
+    if (state->imageCodeDemanded(account)) {
+      const std::string uuid = vcodeinfo["uuid"].stringValue();
+      const std::string text = vcodeinfo["vcode"].stringValue();
+      if (uuid.rfind("vcode-", 0) != 0 || text.empty()) return refuse(401037, "请输入验证码");
+      if (text != settings.imageCodeText) return refuse(401039, "验证码不正确");
+    }
+    if (auto otp = settings.oneTimePasswords.find(account); otp != settings.oneTimePasswords.end()) {
+      const ns::Value& typed = factors["OTP"]["OTP"];
+      if (!typed.isString() || typed.string().empty()) return refuse(401057, "动态密码不能为空");
+      if (typed.string() != otp->second) return refuse(401061, "动态密码不正确");
+    }
+    if (settings.codeAccounts.count(account)) {
+      const ns::Value& code = factors["validcode"]["vcode"];
+      if (!code.isString() || code.string().empty()) return refuse(401037, "请输入验证码");
+      if (code.string() == settings.expiredCode) return refuse(401038, "验证码已过期");
+      if (code.string() != settings.sentCode) return refuse(401039, "验证码不正确");
+    }
+    state->refusedPasswords.erase(account);
+    out.json(session(*user));
+  });
   korp_->on("/auth1", "getbyticket", [&org, state, session](const ServerRequest& in, ServerResponse& out) {
     const ns::Value& ticket = in.json["ticket"];
     if (!ticket.isString()) return out.error(400, 400002, "invalid params");

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,29 @@ class TestCorvane {
   // "oldtelnum" names that destination already). A body without its keys is
   // 400 with 400002.
   void addSignInResources(std::string privateKeyPem);
+  // What "getnew" asks of an account beyond its password, checked in this
+  // order after the password (a refusal leaves the rest unchecked).
+  struct SignInSettings {
+    // The image code: once an account has this many refused passwords (0:
+    // from the first attempt) every refusal of it carries "detail"
+    // {"isShowStatus": true}, and its sign-in needs "vcodeinfo" with the
+    // "uuid" of a code "getvcode" gave ("vcode-N") and the text
+    // `imageCodeText`: none is 401037, another text 401039. A sign-in that
+    // gets through clears the count. Nothing: no image code.
+    std::optional<int> imageCodeAfterFailures;
+    std::string imageCodeText = "7Q4M";
+    // An account, to its one-time password: a sign-in without
+    // "dualfactorauthinfo"."OTP"."OTP" is 401057, a wrong one 401061.
+    std::map<std::string, std::string> oneTimePasswords;
+    // Accounts whose sign-in needs the code "sendauthvcode" sends by SMS or
+    // e-mail, under "dualfactorauthinfo"."validcode"."vcode": none is 401037,
+    // `expiredCode` 401038, another text 401039, `sentCode` lets it in.
+    std::set<std::string> codeAccounts;
+    std::string sentCode = "246810";
+    std::string expiredCode = "135790";
+  };
+  // Replaces the settings (default: the password alone) and the counts.
+  void setSignInSettings(SignInSettings settings);
   // A ticket an outside sign-in page would hand back for the account.
   std::string issueTicket(const std::string& account);
   // A "password" text as the server reads it: Base64 (line feeds ignored),
