@@ -117,6 +117,9 @@ class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, p
   // is below them (the buttons, a page switch's move) goes down by this.
   int visibleExtraRows() const;
   double extraRowsHeight() const { return kExtraRowHeight * visibleExtraRows(); }
+  // The sign-in and switch buttons where the account page has them, below
+  // the visible extra rows (what re-places them after the rows change).
+  void placeAccountPageButtons();
   // Left edge and width of the middle column.
   static double columnX();
   static double columnWidth();
@@ -231,8 +234,6 @@ class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, p
 
  private:
   std::shared_ptr<PXDLoginController> self();
-  // The sign-in and switch buttons where the account page has them.
-  void placeAccountPageButtons();
   // The sign-in request's answer, on the main queue.
   void loginAnswered(const std::optional<ns::Value>& result, const std::optional<ns::Value>& errorInfo);
 
