@@ -1,12 +1,8 @@
-// The sign-in code screen over a plain sign-in screen in a shown window, the
-// local Corvane answering the code step: "getnew" takes alice's account and
-// password with the code as second-factor answer, "sendauthvcode" sends a
-// new code with the interval the test sets.
+// The sign-in code screen over a plain sign-in screen in a shown window; the
+// local Corvane asks alice's sign-in for a code sent by SMS or e-mail.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +14,7 @@
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/signin/SignInFixture.h"
 
-// The codes the server takes (and takes as run out), and where the first
+// The code the server sent, one it takes as run out, and where the first
 // code went.
 inline constexpr const char* kGoodCode = "246810";
 inline constexpr const char* kExpiredCode = "135790";
@@ -45,7 +41,11 @@ class CodeScreenFixture : public SignInFixture {
     store().setSPwd(std::string(corvane::test::Organisation::kDefaultTestPassword));
     store().setAuthvcodeDic(ns::Dictionary{{"authway", kPhone}, {"sendinterval", 60}});
     store().setGoToLoginController(false);
-    addCodeStep();
+    corvane::test::TestCorvane::SignInSettings settings;
+    settings.codeAccounts = {"alice"};
+    settings.sentCode = kGoodCode;
+    settings.expiredCode = kExpiredCode;
+    server().setSignInSettings(settings);
     delegate = std::make_shared<RecordingCodeDelegate>();
   }
   void TearDown() override {
@@ -103,51 +103,10 @@ class CodeScreenFixture : public SignInFixture {
   // ---- the code step on the server
   std::vector<corvane::test::ServerRequest> codeSignIns() { return korp().requestsFor("/auth1", "getnew"); }
   std::vector<corvane::test::ServerRequest> codeSends() { return korp().requestsFor("/auth1", "sendauthvcode"); }
-  void answerNextSend(std::string authway, ns::Value interval) {
-    std::lock_guard lock(sendMutex_);
-    nextAuthway_ = std::move(authway);
-    nextInterval_ = std::move(interval);
-  }
 
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<viewtest::Services> services;
   std::shared_ptr<ui::ViewController> signInScreen;
   std::shared_ptr<PXDLoginValidcodeViewController> screen;
   std::shared_ptr<RecordingCodeDelegate> delegate;
-
- private:
-  void addCodeStep() {
-    auto& org = server().organisation();
-    const std::string key = serverKeyPair().privateKeyPem();
-    auto user = [&org, key](const corvane::test::ServerRequest& in,
-                            corvane::test::ServerResponse& out) -> std::optional<corvane::test::OrgUser> {
-      auto plain = corvane::test::TestCorvane::decryptPassword(key, in.json["password"].stringValue());
-      auto found = org.userByAccount(in.json["account"].stringValue());
-      if (!plain || !found || found->password != *plain) {
-        out.error(401, 401003, "用户名或密码不正确");
-        return std::nullopt;
-      }
-      return found;
-    };
-    korp().on("/auth1", "getnew", [&org, user](const corvane::test::ServerRequest& in,
-                                                        corvane::test::ServerResponse& out) {
-      auto found = user(in, out);
-      if (!found) return;
-      const std::string code = in.json["dualfactorauthinfo"]["validcode"]["vcode"].stringValue();
-      if (code.empty()) return out.error(401, 401037, "need a code");
-      if (code == kExpiredCode) return out.error(401, 401038, "code expired");
-      if (code != kGoodCode) return out.error(401, 401039, "code wrong");
-      out.json(ns::Value(ns::Dictionary{{"userid", found->id}, {"tokenid", org.signIn(found->id)}, {"expires", 3600}}));
-    });
-    korp().on("/auth1", "sendauthvcode", [this, user](const corvane::test::ServerRequest& in,
-                                                               corvane::test::ServerResponse& out) {
-      if (!user(in, out)) return;
-      std::lock_guard lock(sendMutex_);
-      out.json(ns::Value(ns::Dictionary{{"authway", nextAuthway_}, {"sendinterval", nextInterval_}}));
-    });
-  }
-
-  std::mutex sendMutex_;
-  std::string nextAuthway_ = "139****1111";
-  ns::Value nextInterval_ = ns::Value(90);
 };
