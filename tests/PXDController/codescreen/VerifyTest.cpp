@@ -49,6 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
                     ChannelCase{"NoDestinationKnown", false, false, "", "邮箱登录验证码已发送至手机： "}),
     [](const testing::TestParamInfo<ChannelCase>& info) { return std::string(info.param.name); });
 
+// The texts come from the table of the language chosen in the client, the
+// seconds filled into their own place.
+TEST_F(CodeScreenChannelTest, SpeaksTheChosenLanguage) {
+  struct Language {
+    std::int64_t type;
+    std::string destination, placeholder, verify, back, counting, ready;
+  };
+  const std::vector<Language> languages = {
+      {3, "SMS sign-in code has been sent to: 138****0000", "Please enter the verification code", "Verify now",
+       "Sign in", "Send again (60s)", "Send code"},
+      {2, "簡訊登入驗證碼已傳送至手機： 138****0000", "請輸入驗證碼", "立即驗證", "登入", "再次傳送60s", "傳送驗證碼"},
+  };
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.type);
+    store().setLanguageType(l.type);
+    showSignInScreen();
+    present(true, false);
+    EXPECT_EQ(screen->tapLabel()->text(), l.destination);
+    EXPECT_EQ(screen->textFieldValidcode()->placeholder(), l.placeholder);
+    EXPECT_EQ(screen->verifyBtn()->currentTitle(), l.verify);
+    EXPECT_EQ(screen->returnLogin()->currentTitle(), l.back);
+    EXPECT_EQ(resendTitle(), l.counting);
+    wait(60);
+    EXPECT_EQ(resendTitle(), l.ready);
+  }
+  store().setLanguageType(std::nullopt);
+}
+
 // ---- the code field
 
 class CodeScreenFieldTest : public CodeScreenFixture {};
