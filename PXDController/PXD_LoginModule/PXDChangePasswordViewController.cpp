@@ -1,0 +1,519 @@
+#include "PXDController/PXD_LoginModule/PXDChangePasswordViewController.h"
+
+#include <cmath>
+
+#include "common/PXDNavigationBar.h"
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/openAlertViewWithBlock.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDGetVcodeRequest.h"
+#include "newgen/store/PXDData+Presentation.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+
+namespace {
+
+constexpr double kStandardBarHeight = 44;
+constexpr double kFieldHeight = 40;
+constexpr double kFieldGap = 30;
+constexpr double kLeftViewWidth = 66;
+constexpr double kLeftViewHeight = 44;
+
+ui::Color lineGrey() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
+
+bool isPhone() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
+
+// The keyboard's height from a show notification: its bounds rectangle, or
+// else its final frame (the same keyboard); nothing when neither is there.
+std::optional<double> keyboardHeightOf(const ns::Notification& notification) {
+  for (const char* key : {"UIKeyboardBoundsUserInfoKey", ui::UIKeyboardFrameEndUserInfoKey}) {
+    const ns::Value& value = notification.userInfo.get(key);
+    if (!value.isString()) continue;
+    if (auto rect = ui::rectFromString(value.stringValue())) return rect->height();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PXDChangePasswordViewController::PXDChangePasswordViewController() = default;
+
+std::shared_ptr<PXDChangePasswordViewController> PXDChangePasswordViewController::init() {
+  return std::make_shared<PXDChangePasswordViewController>();
+}
+
+std::string PXDChangePasswordViewController::localized(const std::string& key) const {
+  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+}
+
+std::shared_ptr<ui::Image> PXDChangePasswordViewController::GetImageWithColor_andHeight(ui::Color color,
+                                                                                        double height) {
+  return PXDData::GetImageWithColor_andHeight(color, height);
+}
+
+// ---- life cycle
+
+void PXDChangePasswordViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  if (!_addedObserver) {
+    auto self = sharedAs<PXDChangePasswordViewController>();
+    std::weak_ptr<PXDChangePasswordViewController> weak = self;
+    auto center = ns::NotificationCenter::defaultCenter();
+    center->addObserver(self, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& n) {
+      if (auto s = weak.lock()) s->KeyboardWillShow(n);
+    });
+    center->addObserver(self, ui::UIKeyboardDidHideNotification, [weak](const ns::Notification& n) {
+      if (auto s = weak.lock()) s->KeyboardWillHide(n);
+    });
+    _addedObserver = true;
+  }
+  setBGColorAndNavBar();
+  creatUI();
+}
+
+void PXDChangePasswordViewController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  getServerConfig();
+}
+
+void PXDChangePasswordViewController::didReceiveMemoryWarning() { ui::ViewController::didReceiveMemoryWarning(); }
+
+// ---- building
+
+void PXDChangePasswordViewController::setBGColorAndNavBar() {
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
+  navigationBar_ = PXDNavigationBar::initWithWidth(ui::Screen::mainScreen().bounds().width());
+  view()->addSubview(navigationBar_);
+  ui::Color background = PXDData::sharedInstance()->sFlagIsLogin()
+                             ? ui::Color::whiteColor()
+                             : ui::Color::colorWithRed_green_blue_alpha(243 / 255.0, 249 / 255.0, 1, 1);
+  view()->setBackgroundColor(background);
+  navigationBar_->setBackgroundColor(background);
+
+  auto self = sharedAs<PXDChangePasswordViewController>();
+  auto back = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      std::nullopt, imageNamedForScreenScale("back"), true, self, &PXDChangePasswordViewController::backOriginalController,
+      0, "backOriginalController:");
+  navigationBar_->setLeftBarButtonItems({back});
+  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(localized("修改密码"), navigationBar_));
+}
+
+void PXDChangePasswordViewController::creatUI() {
+  auto self = sharedAs<PXDChangePasswordViewController>();
+  auto store = PXDData::sharedInstance();
+  struct FieldSpec {
+    const char* placeholder;
+    const char* icon;
+    bool secure;
+    std::optional<std::string> text;
+    const char* identifier;
+  };
+  const std::array<FieldSpec, kFieldCount> specs{{
+      {"请输入账号", "用户名", false, store->sAccount(), "account"},
+      {"请输入旧密码", "密码", true, store->sPwd(), "oldPassword"},
+      {"设置新密码", "new_password", true, std::nullopt, "newPassword"},
+      {"确认新密码", "makesure_password", true, std::nullopt, "confirmPassword"},
+      {"请输入验证码", "验证码_PX", false, std::nullopt, "vcode"},
+  }};
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const FieldSpec& spec = specs[i];
+    auto field = ui::TextField::create();
+    field->setBackgroundColor(ui::Color::clearColor());
+    auto icon = ui::ImageView::create(ui::RectMake(0, 0, kLeftViewWidth, kLeftViewHeight));
+    icon->setImage(imageNamedForScreenScale(spec.icon));
+    icon->setContentMode(ui::ContentMode::Center);
+    field->setLeftView(icon);
+    field->setLeftViewMode(ui::TextFieldViewMode::Always);
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    field->setClearsOnBeginEditing(false);
+    field->setSecureTextEntry(spec.secure);
+    field->setPlaceholder(localized(spec.placeholder));
+    if (spec.text && !spec.text->empty()) field->setText(*spec.text);
+    field->setDelegate(self);
+    field->addTarget_action_forControlEvents(self, &PXDChangePasswordViewController::textFieldChanged,
+                                             ui::ControlEvents::EditingChanged, "textFieldChanged:");
+    field->setAccessibilityIdentifier(spec.identifier);
+    view()->addSubview(field);
+    _textFieldArr[i] = field;
+
+    auto line = ui::ImageView::create();
+    line->setBackgroundColor(lineGrey());
+    view()->addSubview(line);
+    lines_[i] = line;
+  }
+  _accountTextField = _textFieldArr[kAccount];
+  _oldPasswordTextField = _textFieldArr[kOldPassword];
+  _newPasswordTextField = _textFieldArr[kNewPassword];
+  _confirmPasswordTextField = _textFieldArr[kConfirmPassword];
+  _vcodeTextField = _textFieldArr[kVcode];
+  _accountLine = lines_[kAccount];
+  _oldPasswordLine = lines_[kOldPassword];
+  _newPasswordLine = lines_[kNewPassword];
+  _confirmPasswordLine = lines_[kConfirmPassword];
+  _vcodeLine = lines_[kVcode];
+  // The account is the signed-in one's; it is shown, never edited.
+  _accountTextField->setEnabled(false);
+  _vcodeTextField->setHidden(true);
+  _vcodeLine->setHidden(true);
+
+  _showVcodeButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  _showVcodeButton->addTarget_action_forControlEvents(self, &PXDChangePasswordViewController::clickChangeVcode,
+                                                      ui::ControlEvents::TouchUpInside, "clickChangeVcode:");
+  _showVcodeButton->setAccessibilityIdentifier("showVcode");
+  _showVcodeButton->setHidden(true);
+  view()->addSubview(_showVcodeButton);
+
+  _submitButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  _submitButton->setEnabled(false);
+  _submitButton->setBackgroundImage_forState(GetImageWithColor_andHeight(PXDMainColor(), 44), ui::ControlState::Normal);
+  _submitButton->layer().cornerRadius = 5;
+  _submitButton->layer().masksToBounds = true;
+  _submitButton->setTitle_forState(localized("确定"), ui::ControlState::Normal);
+  _submitButton->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  _submitButton->addTarget_action_forControlEvents(self, &PXDChangePasswordViewController::submitClick,
+                                                   ui::ControlEvents::TouchUpInside, "submitClick:");
+  _submitButton->setAccessibilityIdentifier("submit");
+  view()->addSubview(_submitButton);
+}
+
+void PXDChangePasswordViewController::layoutUI() {
+  const double W = ui::Screen::mainScreen().bounds().width();
+  const double T = ui::Application::sharedApplication().statusBarFrame().height() + kStandardBarHeight;
+  const bool phone = isPhone();
+  const double fieldX = phone ? 20 : (W - 340) / 2 - 15;
+  const double fieldWidth = phone ? W - 55 : 355;
+  const double lineX = phone ? 30 : (W - 350) / 2;
+  const double lineWidth = phone ? W - 60 : 350;
+
+  double y = T + 40;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const double width = i == kVcode ? (phone ? W - 180 : 235) : fieldWidth;
+    _textFieldArr[i]->setFrame(ui::RectMake(fieldX, y, width, kFieldHeight));
+    lines_[i]->setFrame(ui::RectMake(lineX, y + kFieldHeight, lineWidth, 1));
+    y = lines_[i]->frame().maxY() + kFieldGap;
+  }
+  const ui::Rect code = _vcodeTextField->frame();
+  _showVcodeButton->setFrame(ui::RectMake(code.maxX(), code.minY() - 15, 120, 45));
+}
+
+void PXDChangePasswordViewController::placeSubmitButtonUnder(const std::shared_ptr<ui::ImageView>& line) {
+  const double W = ui::Screen::mainScreen().bounds().width();
+  _submitButton->setFrame(ui::RectMake((W - 350) / 2, line->frame().maxY() + 50, 350, 44));
+}
+
+// ---- the image code
+
+void PXDChangePasswordViewController::getServerConfig() {
+  auto self = sharedAs<PXDChangePasswordViewController>();
+  fetchServerConfig([self](PXDGetServerConfigRequest& request, const PXDRequestOutcome& outcome) {
+    // A failure has been reported by the request's check; it and an answer
+    // that is no configuration both hide the code.
+    std::optional<ns::Dictionary> config = request.configurationFromOutcome(outcome);
+    const ns::Value& vcodeConfig = config ? config->get("vcode_login_config") : ns::Value();
+    if (!vcodeConfig["isenable"].boolValue()) {
+      self->isShowVcode_ = false;
+    } else if (vcodeConfig["passwderrcnt"].integerValue() == 0) {
+      self->isShowVcode_ = true;
+    }
+    self->layoutUI();
+    self->setTxtFieldTextAndVcode();
+  });
+}
+
+void PXDChangePasswordViewController::fetchServerConfig(
+    std::function<void(PXDGetServerConfigRequest&, const PXDRequestOutcome&)> then) {
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  auto built = request->sendRequestNativeSync();
+  auto session = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration());
+  auto task = session->dataTaskWithRequest_completionHandler(
+      *built, [request, then = std::move(then)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                ns::ErrorPtr error) {
+        ns::DispatchQueue::main()->async([request, then, outcome = PXDRequestOutcome{std::move(data),
+                                                                                      std::move(response),
+                                                                                      std::move(error)}] {
+          then(*request, outcome);
+          PXDRequestManager::sharedManager()->removeRequest(request.get());
+        });
+      });
+  task->resume();
+}
+
+void PXDChangePasswordViewController::setTxtFieldTextAndVcode() {
+  if (!isShowVcode_) {
+    _vcodeTextField->setHidden(true);
+    _vcodeLine->setHidden(true);
+    _showVcodeButton->setHidden(true);
+    placeSubmitButtonUnder(_confirmPasswordLine);
+    return;
+  }
+  auto self = sharedAs<PXDChangePasswordViewController>();
+  PXDGetVcodeRequest::initWithUUID("")->sendAsyncRequestWithCompletion([self](std::optional<ns::Value> answer) {
+    ns::DispatchQueue::main()->async([self, answer = std::move(answer)] { self->showVcodeAnswer(answer); });
+  });
+}
+
+bool PXDChangePasswordViewController::showVcodeAnswer(const std::optional<ns::Value>& answer) {
+  if (!answer) return false;
+  auto picture = PXDGetVcodeRequest::vcodeImage(answer);
+  // An answer without a picture would leave a code nobody can read.
+  if (!picture) {
+    ns::Log("the image code answer carries no picture");
+    return false;
+  }
+  uuid_ = (*answer)["uuid"].stringValue();
+  _vcodeTextField->setHidden(false);
+  _vcodeLine->setHidden(false);
+  _showVcodeButton->setHidden(false);
+  _vcodeTextField->setText("");
+  _showVcodeButton->setBackgroundImage_forState(picture, ui::ControlState::Normal);
+  _showVcodeButton->setBackgroundImage_forState(picture, ui::ControlState::Selected);
+  _submitButton->setEnabled(false);
+  placeSubmitButtonUnder(_vcodeLine);
+  return true;
+}
+
+void PXDChangePasswordViewController::clickChangeVcode(const std::shared_ptr<ui::Button>&) {
+  _vcodeTextField->setText("");
+  _submitButton->setEnabled(false);
+  setTxtFieldTextAndVcode();
+}
+
+// ---- enabling the submit button
+
+std::size_t PXDChangePasswordViewController::indexOfField(const ui::TextField& textField) const {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    if (_textFieldArr[i].get() == &textField) return i;
+  return kFieldCount;
+}
+
+bool PXDChangePasswordViewController::isFilled(std::size_t index) const {
+  if (index == kVcode && !isShowVcode_) return true;
+  return !_textFieldArr[index]->text().empty();
+}
+
+bool PXDChangePasswordViewController::allFilledExcept(std::optional<std::size_t> index) const {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    if (i != index && !isFilled(i)) return false;
+  return true;
+}
+
+std::size_t PXDChangePasswordViewController::lastFieldInUse() const {
+  return isShowVcode_ ? kVcode : kConfirmPassword;
+}
+
+void PXDChangePasswordViewController::textFieldChanged(const std::shared_ptr<ui::TextField>& sender) {
+  if (!sender) return;
+  const std::size_t index = indexOfField(*sender);
+  if (!allFilledExcept(index)) {
+    _submitButton->setEnabled(false);
+    return;
+  }
+  _submitButton->setEnabled(!sender->text().empty());
+}
+
+bool PXDChangePasswordViewController::textField_shouldChangeCharactersInRange_replacementString(
+    ui::TextField& textField, ui::Range range, const std::string& string) {
+  const std::size_t index = indexOfField(textField);
+  const std::string& text = textField.text();
+  const std::string result = ns::substringToIndex(text, range.location) + string +
+                             ns::substringFromIndex(text, range.location + range.length);
+  bool allowed = true;
+  if (range.length != 1 && ns::utf16Length(result) > kMaxTextLength) {
+    textField.setText(ns::substringToIndex(result, kMaxTextLength));
+    allowed = false;
+  }
+  if (string.empty()) {
+    if (range.location == 0 && range.length >= ns::utf16Length(text)) _submitButton->setEnabled(false);
+  } else if (allFilledExcept(index)) {
+    // A cut paste still fills the field.
+    _submitButton->setEnabled(true);
+  }
+  return allowed;
+}
+
+bool PXDChangePasswordViewController::textFieldShouldClear(ui::TextField&) {
+  _submitButton->setEnabled(false);
+  return true;
+}
+
+void PXDChangePasswordViewController::touchesBegan_withEvent(const ui::TouchSet&, const ui::Event*) {
+  _submitButton->setEnabled(allFilledExcept(std::nullopt));
+  if (_isKeyboardShowing && _activeTextField) hideKeyBoard();
+  if (_activeTextField) _activeTextField->resignFirstResponder();
+}
+
+bool PXDChangePasswordViewController::textFieldShouldReturn(ui::TextField& textField) {
+  const std::size_t index = indexOfField(textField);
+  if (index >= lastFieldInUse()) {
+    submitClick(_submitButton);
+    return false;
+  }
+  _textFieldArr[index + 1]->becomeFirstResponder();
+  if (textField.isFirstResponder()) textField.resignFirstResponder();
+  return false;
+}
+
+// ---- keyboard
+
+void PXDChangePasswordViewController::textFieldDidBeginEditing(ui::TextField& textField) {
+  _activeTextField = textField.sharedAs<ui::TextField>();
+  setUnderlineColours(indexOfField(textField), true);
+  if (_invokeDelegateNow) autoAdjustTextFieldHeight(textField);
+}
+
+void PXDChangePasswordViewController::setUnderlineColours(std::optional<std::size_t> highlighted, bool includeVcode) {
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (i == kVcode && !includeVcode) continue;
+    lines_[i]->setBackgroundColor(i == highlighted ? PXDMainColor() : lineGrey());
+  }
+}
+
+void PXDChangePasswordViewController::KeyboardWillShow(const ns::Notification& notification) {
+  _isKeyboardShowing = true;
+  // Without a rectangle the last known height stays: a wrong one would lift
+  // the fields by the wrong amount, none lifts nothing.
+  if (auto height = keyboardHeightOf(notification)) _keyboardHeight = *height;
+  _invokeDelegateNow = true;
+  if (_activeTextField) textFieldDidBeginEditing(*_activeTextField);
+}
+
+void PXDChangePasswordViewController::autoAdjustTextFieldHeight(ui::TextField& textField) {
+  const ui::Rect frame = textField.frame();
+  const double overlap = std::trunc(frame.maxY() - (view()->frame().height() - _keyboardHeight));
+  if (overlap < 1) return;
+  auto content = view();
+  ui::View::animateWithDuration_animations(kKeyboardAnimationDuration, [content, overlap] {
+    ui::Rect bounds = content->bounds();
+    bounds.origin = ui::Point{0, overlap};
+    content->setBounds(bounds);
+  });
+}
+
+void PXDChangePasswordViewController::hideKeyBoard() {
+  auto content = view();
+  ui::View::animateWithDuration_animations(kKeyboardAnimationDuration, [content] {
+    ui::Rect bounds = content->bounds();
+    bounds.origin = ui::Point{0, 0};
+    content->setBounds(bounds);
+  });
+}
+
+void PXDChangePasswordViewController::KeyboardWillHide(const ns::Notification&) {
+  _isKeyboardShowing = false;
+  hideKeyBoard();
+  setUnderlineColours(std::nullopt, false);
+}
+
+// ---- submitting
+
+void PXDChangePasswordViewController::showPrompt(const std::string& message) {
+  auto title = localized("提示");
+  auto text = localized(message);
+  auto button = localized("好");
+  ns::DispatchQueue::main()->async([title, text, button] {
+    ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(title, text, {}, button, {})
+        ->show();
+  });
+}
+
+void PXDChangePasswordViewController::submitClick(const std::shared_ptr<ui::Button>&) {
+  if (_activeTextField) _activeTextField->resignFirstResponder();
+  if (!_submitButton->isEnabled()) return;
+  const std::string& newPassword = _newPasswordTextField->text();
+  if (newPassword != _confirmPasswordTextField->text()) {
+    showPrompt("您输入的新密码与确认密码不符，请重新输入");
+    return;
+  }
+  if (_oldPasswordTextField->text() == newPassword) {
+    showPrompt("您输入的新密码不能与旧密码相同，请重新输入");
+    return;
+  }
+  ns::Dictionary vcodeinfo;
+  if (isShowVcode_) vcodeinfo = ns::Dictionary{{"uuid", uuid_}, {"vcode", _vcodeTextField->text()}};
+  ns::Dictionary message{{"account", _accountTextField->text()},
+                         {"oldpwd", _oldPasswordTextField->text()},
+                         {"newpwd", newPassword},
+                         {"vcodeinfo", vcodeinfo}};
+
+  auto self = sharedAs<PXDChangePasswordViewController>();
+  fetchServerConfig([self, message](PXDGetServerConfigRequest& request, const PXDRequestOutcome& outcome) {
+    // A failure is reported by the check and sends nothing; a 200 answer
+    // that is no configuration ends the submit quietly.
+    std::optional<ns::Dictionary> config = request.configurationFromOutcome(outcome);
+    if (!config) return;
+    PXDData::sharedInstance()->setServerConfigDic(*config);
+    self->sendChangeWithMessage(message);
+  });
+}
+
+void PXDChangePasswordViewController::sendChangeWithMessage(const ns::Dictionary& message) {
+  auto request = PXDChangeLoginPasswordRequest::initWithAccountMessage(message);
+  auto built = request->sendRequestNativeSync();
+  if (!built) {
+    ns::Log("the password change was not sent: it could not be built");
+    return;
+  }
+  auto self = sharedAs<PXDChangePasswordViewController>();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        ns::DispatchQueue::main()->async(
+            [self, request, outcome = PXDRequestOutcome{std::move(data), std::move(response), std::move(error)}] {
+              if (!outcome.isSuccess())
+                request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+              self->handleChangeOutcome(outcome);
+            });
+      });
+}
+
+void PXDChangePasswordViewController::handleChangeOutcome(const PXDRequestOutcome& outcome) {
+  const bool hasBody = outcome.data && !outcome.data->empty();
+  if (outcome.isSuccess()) {
+    if (!hasBody) return;
+    std::weak_ptr<PXDChangePasswordViewController> weak = sharedAs<PXDChangePasswordViewController>();
+    auto alert = openAlertViewWithBlock::initWithTitle_message_block_cancelButtonTitle_otherButtonTitles(
+        localized("提示"), localized("密码修改成功！"),
+        [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+          if (index != 0) return;
+          ns::DispatchQueue::main()->async([weak] {
+            if (auto self = weak.lock()) self->backOriginalController(nullptr);
+          });
+        },
+        localized("确定"), std::nullopt);
+    ns::DispatchQueue::main()->async([alert] { alert->show(); });
+    return;
+  }
+  if (!hasBody) return;
+  std::optional<ns::Dictionary> answer = PXDAnswerReading::dictionary(outcome.data);
+  const std::int64_t errcode = answer ? answer->get("errcode").integerValue() : 0;
+  if (errcode == 0) return;
+  const ns::Value& detail = answer->get("detail");
+  const bool asksForCode = detail.isDictionary() && detail["isShowStatus"].boolValue();
+  const bool codeErrors = errcode == 401003 || errcode == 401037 || errcode == 401038 || errcode == 401039;
+  if (asksForCode && codeErrors) {
+    isShowVcode_ = true;
+    setTxtFieldTextAndVcode();
+  } else if (isShowVcode_) {
+    setTxtFieldTextAndVcode();
+  }
+}
+
+// ---- closing
+
+void PXDChangePasswordViewController::backOriginalController(const std::shared_ptr<ui::Button>&) {
+  std::shared_ptr<ui::ViewController> presented = navigationController();
+  if (!presented) presented = sharedAs<ui::ViewController>();
+  presented->dismissViewControllerAnimated_completion(true, nullptr);
+}
