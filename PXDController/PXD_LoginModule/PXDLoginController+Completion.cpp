@@ -1,0 +1,264 @@
+// An accepted sign-in up to the hand-over to the data store: the server's
+// configuration and the user's record, the security-device code for the
+// customer sign-in that asks for it, the terms of use, then the session.
+// The busy state stays on throughout and ends on every way that stops short
+// of the hand-over (also a hand-over the data store could not complete).
+#include "PXDController/PXD_LoginModule/PXDLoginController.h"
+
+#include "PXDController/PXD_LoginModule/PXDMyDefineSecondCertifyView.h"
+#include "common/AppServices.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
+#include "newgen/requests/account/PXDGetOEMConfigRequest.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
+#include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TextView.h"
+#include "platform/uikit/Window.h"
+
+namespace {
+
+// The customer's outside-party sign-in that checks a security device too.
+constexpr const char* kSecurityDeviceAuthID = "plvrk";
+constexpr double kTermsTop = 64;
+constexpr double kTermsButtonHeight = 50;
+constexpr double kTermsFontSize = 17;
+constexpr double kTermsInset = 25;
+
+std::string localized(std::string_view key) {
+  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+}
+
+std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view key) {
+  const ns::Value* value = dic.find(key);
+  if (!value || value->isNilOrNull()) return std::nullopt;
+  return value->stringValue();
+}
+
+// The dialog reporting to the screen that keeps it.
+class ScreenCertifyDialog : public PXDMyDefineSecondCertifyView, public PXDMyDefineSecondCertifyDelegate {
+ public:
+  explicit ScreenCertifyDialog(std::weak_ptr<PXDLoginController> screen) : screen_(std::move(screen)) {}
+  void checkSecondCertifyKey(const std::string& key) override {
+    if (auto screen = screen_.lock()) screen->checkSecondCertifyKey(key);
+  }
+  // No code will come: the sign-in stops and the busy state ends.
+  void secondCertifyViewDidCancel() override {
+    if (auto screen = screen_.lock()) screen->loginStatusIndicator(false);
+  }
+
+ private:
+  std::weak_ptr<PXDLoginController> screen_;
+};
+
+// The terms' text, asking the screen whether it may be edited.
+class TermsTextView : public ui::TextView, public ui::TextViewDelegate {
+ public:
+  TermsTextView(ui::Rect frame, std::weak_ptr<PXDLoginController> screen) : ui::TextView(frame), screen_(std::move(screen)) {}
+  bool textViewShouldBeginEditing(ui::TextView& textView) override {
+    auto screen = screen_.lock();
+    return screen && screen->textViewShouldBeginEditing(textView);
+  }
+
+ private:
+  std::weak_ptr<PXDLoginController> screen_;
+};
+
+// The view the security-device dialog covers: the window's root screen's.
+std::shared_ptr<ui::View> dialogHost(const std::shared_ptr<ui::View>& fallback) {
+  if (auto services = AppServices::current())
+    if (auto root = services->rootViewController()) return root->view();
+  return fallback;
+}
+
+}  // namespace
+
+void PXDLoginController::afterGetNew() {
+  auto config = std::make_shared<PXDGetServerConfigRequest>()->sendRequestNativeSyncNew();
+  if (config) {
+    const ns::Value& id = config->get("thirdauth")["id"];
+    if (!id.isNilOrNull()) appID_ = id.stringValue();
+  }
+  if (!config || !dicLoginInfo_) {
+    loginStatusIndicator(false);
+    return;
+  }
+
+  auto userRequest = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(
+      textOf(*dicLoginInfo_, "userid").value_or(""), textOf(*dicLoginInfo_, "tokenid").value_or(""));
+  userRequest->setRequestFlag(std::string("userMessage"));
+  auto record = userRequest->sendRequestNativeSyncNew();
+  if (!record) {
+    loginStatusIndicator(false);
+    return;
+  }
+  auto store = PXDData::sharedInstance();
+  store->setUserMessage(*record);
+  store->setSPName(textOf(*record, "name"));
+  store->setSPAccount(textOf(*record, "account"));
+
+  const ns::Value* agreed = record->find("agreedtotermsofuse");
+  needShowAgreement_.store(agreed && !agreed->isNilOrNull() && !agreed->boolValue());
+
+  if (appID_ == kSecurityDeviceAuthID) {
+    if (record->get("needsecondauth").boolValue()) {
+      auto screen = self();
+      ns::DispatchQueue::main()->async([screen] {
+        auto dialog = std::make_shared<ScreenCertifyDialog>(screen);
+        screen->secondCertifyView_ = dialog;
+        dialog->createSecondCertifyView(dialogHost(screen->view()));
+        dialog->setSecondCertifyDelegate(std::static_pointer_cast<PXDMyDefineSecondCertifyDelegate>(dialog));
+      });
+    } else {
+      loginSuccess(dicLoginInfo_);
+    }
+    store->setSCustomerAuthTypeID(appID_);
+  } else {
+    store->setSCustomerAuthTypeID(std::nullopt);
+    loginSuccess(dicLoginInfo_);
+  }
+}
+
+void PXDLoginController::checkSecondCertifyKey(const std::string& key) {
+  ns::Dictionary params{{"account", textFieldAccount_ ? textFieldAccount_->text() : std::string()}, {"key", key}};
+  auto request = PXDSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(std::move(params),
+                                                                                          appID_.value_or(""));
+  auto answer = request->sendRequestNativeSyncResult();
+  if (PXDSecondSecurityDeviceCertifyRequest::accepts(answer)) {
+    if (secondCertifyView_) secondCertifyView_->removeMyDefienView();
+    loginSuccess(dicLoginInfo_);
+    return;
+  }
+  if (answer) alertMessageShow("令牌验证码错误！");
+  loginStatusIndicator(false);
+}
+
+void PXDLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer) {
+  if (!answer) {
+    loginStatusIndicator(false);
+    return;
+  }
+  auto screen = self();
+  if (needShowAgreement_.load()) {
+    loginDicInfo_ = answer;
+    auto manager = PXDRequestManager::sharedManager();
+    manager->setUserID(textOf(*answer, "userid"));
+    manager->setTokenID(textOf(*answer, "tokenid"));
+    auto branding = PXDGetOEMConfigRequest::init();
+    branding->sendWithCompletion([screen, branding, answer](PXDGetOEMConfigRequest::Agreement next) {
+      PXDRequestManager::sharedManager()->removeRequest(branding.get());
+      // The screen's members are the main queue's.
+      ns::DispatchQueue::main()->async([screen, answer, next = std::move(next)] {
+        switch (next.step) {
+          case PXDGetOEMConfigRequest::Agreement::Step::Show:
+            screen->creatAgreementViewWithText(next.text);
+            break;
+          case PXDGetOEMConfigRequest::Agreement::Step::GoOn:
+            screen->needShowAgreement_.store(false);
+            screen->loginSuccess(answer);
+            break;
+          case PXDGetOEMConfigRequest::Agreement::Step::Stop:
+            screen->loginStatusIndicator(false);
+            break;
+        }
+      });
+    });
+    return;
+  }
+
+  auto store = PXDData::sharedInstance();
+  PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(
+      *answer, store->sUseHttps(), false, [screen](bool handedOver) {
+        screen->handOverFinished(handedOver);
+        // A screen presented over another goes; the main interface has
+        // replaced a root one. One that could not hand over stays.
+        if (!handedOver) return;
+        if (auto presenting = screen->presentingViewController())
+          presenting->dismissViewControllerAnimated_completion(false, [] {});
+      });
+}
+
+void PXDLoginController::creatAgreementViewWithText(const std::optional<std::string>& text) {
+  auto screen = self();
+  if (!text || text->empty()) {
+    // Without the terms' text nothing can be accepted: the sign-in stops.
+    loginStatusIndicator(false);
+    return;
+  }
+  ns::DispatchQueue::main()->async([screen, text = *text] {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto page = ui::View::create(screen->view()->frame());
+    page->setBackgroundColor(ui::Color::whiteColor());
+
+    auto title = ui::Label::create(ui::RectMake(0, 20, W, 40));
+    title->setText(localized("用户协议"));
+    title->setTextAlignment(ui::TextAlignment::Center);
+
+    auto terms = std::make_shared<TermsTextView>(ui::RectMake(0, kTermsTop, W, H - kTermsTop - kTermsButtonHeight),
+                                                 screen);
+    terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(terms));
+    terms->setFont(ui::Font::systemFontOfSize(kTermsFontSize));
+    ui::TextAttributes attributes;
+    attributes.font = ui::Font::systemFontOfSize(kTermsFontSize);
+    terms->setAttributedText(ui::AttributedString(text, attributes));
+    terms->setTextContainerInset({kTermsInset, kTermsInset, kTermsInset, kTermsInset});
+    terms->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
+    terms->layer().borderColor = ui::Color::blackColor();
+
+    auto agree = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    agree->setFrame(ui::RectMake(0, H - kTermsButtonHeight, W, kTermsButtonHeight));
+    agree->setTitle_forState(localized("同意并打开"), ui::ControlState::Normal);
+    agree->setTitleColor_forState(ui::Color::colorWithRed_green_blue_alpha(43.0 / 255, 123.0 / 255, 240.0 / 255, 1),
+                                  ui::ControlState::Normal);
+    agree->addTarget_action_forControlEvents(screen, &PXDLoginController::agreeAndLogin,
+                                             ui::ControlEvents::TouchUpInside, "agreeAndLogin:");
+
+    page->addSubview(title);
+    page->addSubview(terms);
+    page->addSubview(agree);
+    screen->agreementView_ = page;
+    screen->view()->addSubview(page);
+  });
+}
+
+void PXDLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender) {
+  // One acceptance at a time: a second press would hand the session over twice.
+  if (sender) sender->setEnabled(false);
+  auto request = std::make_shared<PXDAgreeUserAgreementRequest>();
+  auto built = request->sendRequestNativeSync();
+  auto screen = self();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [screen, request, sender](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const bool answered = PXDRequestOutcome{std::nullopt, response, error}.isSuccess();
+        if (!answered) {
+          request->checkDataException_withResponse_withError(data, response, error);
+        } else {
+          PXDRequestManager::sharedManager()->removeRequest(request.get());
+        }
+        const bool accepted = answered && PXDAgreeUserAgreementRequest::isAccepted(data);
+        ns::DispatchQueue::main()->async([screen, sender, accepted] {
+          if (!accepted || !screen->loginDicInfo_) {
+            if (sender) sender->setEnabled(true);
+            return;
+          }
+          if (screen->agreementView_) screen->agreementView_->removeFromSuperview();
+          screen->agreementView_ = nullptr;
+          screen->needShowAgreement_.store(false);
+          auto answer = screen->loginDicInfo_;
+          screen->loginDicInfo_.reset();
+          screen->loginSuccess(answer);
+        });
+      });
+}
+
+bool PXDLoginController::textViewShouldBeginEditing(ui::TextView& textView) {
+  (void)textView;
+  return false;
+}
