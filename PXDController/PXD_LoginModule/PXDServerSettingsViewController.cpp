@@ -136,7 +136,7 @@ void PXDServerSettingsViewController::viewDidLoad() {
 
 void PXDServerSettingsViewController::viewDidAppear(bool animated) {
   ui::ViewController::viewDidAppear(animated);
-  OkButton_->setEnabled(allFieldsFilled());
+  if (!probing_) OkButton_->setEnabled(allFieldsFilled());
 }
 
 void PXDServerSettingsViewController::loadSavedServers() {
@@ -285,11 +285,16 @@ void PXDServerSettingsViewController::showValidationAlert(const std::string& mes
 void PXDServerSettingsViewController::enableOkButtonLater() {
   std::weak_ptr<PXDServerSettingsViewController> weak = self();
   ns::DispatchQueue::main()->async([weak] {
-    if (auto s = weak.lock()) s->OkButton_->setEnabled(true);
+    if (auto s = weak.lock()) {
+      s->probing_ = false;
+      s->OkButton_->setEnabled(true);
+    }
   });
 }
 
 void PXDServerSettingsViewController::doneButtonPressed(const std::shared_ptr<ui::Button>&) {
+  // One probe at a time: the return key must not start a second one.
+  if (probing_) return;
   for (const auto& field : inputFocuses_) field->endEditing(true);
   OkButton_->setEnabled(false);
 
@@ -308,6 +313,7 @@ void PXDServerSettingsViewController::doneButtonPressed(const std::shared_ptr<ui
   entry.korpPort = ns::integerValueOfText(korpText);
   entry.vlspformatPort = ns::integerValueOfText(vlspText);
   entry.useHttps = useHttpsForKorpPort_vlspPort(entry.korpPort, entry.vlspformatPort);
+  probing_ = true;
   checkSPortKORP(entry);
 }
 
@@ -514,7 +520,7 @@ void PXDServerSettingsViewController::tableView_didSelectRowAtIndexPath(ui::Tabl
   const auto row = static_cast<std::size_t>(indexPath.row());
   if (row >= fetchedIPArray_.size()) return;
   ipAddress_->setText(fetchedIPArray_[row]->serverIP().value_or(""));
-  if (!korp_->text().empty() && !vlspformat_->text().empty()) OkButton_->setEnabled(true);
+  if (!probing_ && !korp_->text().empty() && !vlspformat_->text().empty()) OkButton_->setEnabled(true);
   checkCurrentView();
 }
 
@@ -555,7 +561,7 @@ bool PXDServerSettingsViewController::textField_shouldChangeCharactersInRange_re
   const bool othersFilled = std::all_of(inputFocuses_.begin(), inputFocuses_.end(), [&](const auto& f) {
     return f.get() == &textField || !f->text().empty();
   });
-  if (othersFilled) OkButton_->setEnabled(true);
+  if (othersFilled && !probing_) OkButton_->setEnabled(true);
   return true;
 }
 

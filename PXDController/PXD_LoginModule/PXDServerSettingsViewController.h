@@ -161,4 +161,7 @@ class PXDServerSettingsViewController : public ui::ViewController,
   bool invokeDelegateNow_ = false;
   bool pressedReturn_ = false;
   bool addedObserver_ = false;
+  // From a submit that passed the checks until its probe has ended; the
+  // OK button stays disabled meanwhile, whatever is typed.
+  bool probing_ = false;
 };
