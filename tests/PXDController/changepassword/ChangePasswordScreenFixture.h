@@ -21,8 +21,11 @@ namespace changepasswordtest {
 
 class ChangePasswordScreenTest : public passwordtest::PasswordFixture {
  protected:
+  // The phone the window is made for.
+  double phoneWidth = 375, phoneHeight = 667;
+
   void SetUp() override {
-    viewtest::usePhone();
+    viewtest::usePhone(phoneWidth, phoneHeight);
     PasswordFixture::SetUp();
     server().addImageCodeResources({picture(0.9, 0.1, 0.1), picture(0.1, 0.8, 0.2), picture(0.1, 0.2, 0.9)});
     store().setSAccount(std::string("alice"));
