@@ -13,7 +13,7 @@ namespace corvane::test {
 ns::Dictionary TestCorvane::serverConfigWith(const ns::Dictionary& changes) const {
   ns::Dictionary config = serverConfig();
   for (const auto& [key, value] : changes) {
-    if (value.isNil())
+    if (value.isNull())
       config.remove(key);
     else
       config.set(key, value);

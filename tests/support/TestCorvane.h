@@ -46,8 +46,9 @@ class TestCorvane {
   std::string signIn(const std::string& account);
 
   // ---- what the sign-in screen asks first
-  // The configuration record with `changes` laid over it: a key with a Nil
-  // value is left out, any other value (an object whole) replaces the key.
+  // The configuration record with `changes` laid over it: a key whose value
+  // is ns::Value::null() is left out, any other value (an object whole)
+  // replaces the key.
   ns::Dictionary serverConfigWith(const ns::Dictionary& changes) const;
   // "/auth1" "getconfig" answers serverConfigWith(changes) from now on.
   void setServerConfigChanges(ns::Dictionary changes);
