@@ -139,8 +139,6 @@ class ServerSettingsFixture : public testing::Test {
   }
   // Every saved server's address, newest first, as the store holds them.
   static std::vector<std::string> savedServers() {
-    auto context = PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext();
-    context->reset();
     std::vector<std::pair<std::int64_t, std::string>> found;
     for (const auto& record :
          PXDData::getUnivsersalFetchResultWithFetchName_withFetchVariables("FETCH_SERVERMESSAGE_ALL", std::nullopt)) {
