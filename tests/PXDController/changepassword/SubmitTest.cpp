@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "tests/PXDController/changepassword/ChangePasswordScreenFixture.h"
 
 namespace {
@@ -206,6 +207,55 @@ TEST_F(SubmitTest, ARefusalShowsItsMessageAndDecidesAboutTheCode) {
     services_->window->rootViewController()->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class SubmitWithoutAnswerTest : public changepasswordtest::ChangePasswordScreenTest {
+ protected:
+  void SetUp() override {
+    ChangePasswordScreenTest::SetUp();
+    open(codeConfig(true, 0));
+    type("newPassword", "N3w-pass");
+    type("confirmPassword", "N3w-pass");
+    type("vcode", "k7Qz");
+  }
+  // Nothing more than the change request's own check: the screen keeps its
+  // code, shows no alert and stays.
+  void expectNothingMoreThanTheMapping() {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty());
+    EXPECT_FALSE(codeRequestLive());
+    EXPECT_EQ(requestsOf("getvcode"), 1u);
+    EXPECT_EQ(screen->uuid(), "vcode-1");
+    EXPECT_EQ(field("vcode")->text(), "k7Qz");
+    EXPECT_TRUE(services_->window->rootViewController()->presentedViewController());
+  }
+};
+
+TEST_F(SubmitWithoutAnswerTest, AnAcceptedChangeWithoutABodyShowsNothing) {
+  korp().on("/auth1", "modifypassword",
+            [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.status = 200; });
+  const std::size_t idle = ns::ActivityToken::liveCount();
+  ui::Automation::tap(button("submit"));
+  ns::RunLoop::main().runUntil([this] { return requestsOf("modifypassword") == 1; });
+  // No transfer is left in flight once the answer is back.
+  ns::RunLoop::main().runUntil([idle] { return ns::ActivityToken::liveCount() <= idle; });
+  expectNothingMoreThanTheMapping();
+}
+
+TEST_F(SubmitWithoutAnswerTest, WhileTheServerIsUnreachableOnlyTheMappingRuns) {
+  store().setSIsAvailableNetwork(false);
+  ui::Automation::tap(button("submit"));
+  // The configuration still goes on its own session; the change is answered
+  // at once by the request layer, which probes the server.
+  ns::RunLoop::main().runUntil([this] { return requestsOf("getconfig") == 2; });
+  ns::RunLoop::main().runUntil([this] { return !korp().requestsFor("/ping", "").empty(); });
+  EXPECT_EQ(requestsOf("modifypassword"), 0u);
+  expectNothingMoreThanTheMapping();
 }
 
 }  // namespace
