@@ -8,6 +8,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "common/PXDNavigationBar.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "tests/PXDController/server/ServerSettingsFixture.h"
 
@@ -247,6 +248,23 @@ TEST_F(Probe, FieldsEditedDuringTheProbeChangeNothing) {
   EXPECT_EQ(store().sPortKORP(), korp().port());
   EXPECT_EQ(store().sPortVLSPFORMAT(), vlsp().port());
   EXPECT_EQ(savedServers(), std::vector<std::string>{"127.0.0.1"});
+}
+
+// ---- leaving without a probe
+TEST_F(Probe, BackLeavesWithoutSendingOrStoring) {
+  recordProbes({{"server_version", "6.0.7"}});
+  openScreen();
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("服务器设置")));
+  fillWithServer();
+  auto back = screen().navigationBar()->leftBarButtonItems().at(0);
+  ui::Automation::tap(back);
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(screen().isVisible());
+  EXPECT_EQ(opener()->presentedViewController(), nullptr);
+  EXPECT_TRUE(arrived().empty());
+  expectPreviousServerInForce();
+  EXPECT_TRUE(savedServers().empty());
+  EXPECT_TRUE(RecordingSignInTarget::calls().empty());
 }
 
 // ---- the scheme

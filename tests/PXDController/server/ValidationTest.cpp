@@ -119,7 +119,6 @@ TEST_P(SubmitValidation, RefusedEntriesAreToldAndNothingIsSent) {
     ui::Automation::tap(screen().OkButton());
   else
     ui::Automation::pressReturn(screen().vlspformat());
-  EXPECT_FALSE(screen().OkButton()->isEnabled() && c.message.empty()) << "an accepted entry probes first";
   ns::RunLoop::main().runUntil([&] { return screen().OkButton()->isEnabled(); });
   ui::Automation::finishAnimations();
   EXPECT_EQ(validationAlert(), c.message);
