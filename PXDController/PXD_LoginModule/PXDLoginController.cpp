@@ -149,6 +149,7 @@ void PXDLoginController::creatUI() {
     field->setLeftView(left);
     field->setLeftViewMode(ui::TextFieldViewMode::Always);
     field->setSecureTextEntry(secure);
+    field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     return field;
   };
   auto underline = [] {
@@ -196,6 +197,8 @@ void PXDLoginController::creatUI() {
 
   tableView_ = std::make_shared<ui::TableView>();
   tableView_->setHidden(true);
+  tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
   tableView_->setBackgroundColor(rgb(243, 249, 255));
   tableView_->setAlpha(1);
   tableView_->setSeparatorInset({0, 0, 0, 0});

@@ -41,6 +41,7 @@
 #include "platform/uikit/ViewController.h"
 
 class Account;
+class PXDGetServerConfigRequest;
 class PXDLoginValidcodeViewController;
 class PXDMyDefineSecondCertifyView;
 namespace ui {
@@ -48,7 +49,12 @@ class TableViewCell;
 class TextView;
 }  // namespace ui
 
-class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, public ui::AlertViewDelegate {
+class PXDLoginController : public ui::ViewController,
+                           public PXDLoginDelegate,
+                           public ui::AlertViewDelegate,
+                           public ui::TextFieldDelegate,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate {
  public:
   // Column of the middle of the screen.
   static constexpr double kPhoneColumnX = 30;
@@ -138,13 +144,13 @@ class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, p
   void mixedLogin(const std::shared_ptr<ui::Button>& sender);
   // ui::TextFieldDelegate
   bool textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField, ui::Range range,
-                                                                 const std::string& string);
-  bool textFieldShouldReturn(ui::TextField& textField);
-  void textFieldDidBeginEditing(ui::TextField& textField);
-  bool textFieldShouldClear(ui::TextField& textField);
+                                                                 const std::string& string) override;
+  bool textFieldShouldReturn(ui::TextField& textField) override;
+  void textFieldDidBeginEditing(ui::TextField& textField) override;
+  bool textFieldShouldClear(ui::TextField& textField) override;
   void textFieldChanged(const std::shared_ptr<ui::TextField>& sender);
-  // The tap outside the fields (touchesBegan_withEvent) is declared with its
-  // definition as an override of ui::Responder.
+  // A tap outside the fields.
+  void touchesBegan_withEvent(const ui::TouchSet& touches, const ui::Event* event) override;
   void KeyboardWillShow(const ns::Notification& notification);
   void KeyboardWillHide(const ns::Notification& notification);
 
@@ -156,12 +162,12 @@ class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, p
   void hiddenPsswordOkShowAccount(bool show);
   void deleteSavedAccount(const std::shared_ptr<ui::Button>& sender);
   // ui::TableViewDataSource, ui::TableViewDelegate
-  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView);
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section);
-  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
+  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                     const ui::IndexPath& indexPath);
-  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
+                                                                     const ui::IndexPath& indexPath) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
   // ======== PXDLoginController+Completion.cpp: completing the sign-in
 
@@ -236,6 +242,16 @@ class PXDLoginController : public ui::ViewController, public PXDLoginDelegate, p
   std::shared_ptr<PXDLoginController> self();
   // The sign-in request's answer, on the main queue.
   void loginAnswered(const std::optional<ns::Value>& result, const std::optional<ns::Value>& errorInfo);
+  // The configuration's answer, on the main queue.
+  void configurationAnswered(const std::shared_ptr<PXDGetServerConfigRequest>& request,
+                             const PXDRequestOutcome& outcome);
+  // A new image code from the server; its answer on the main queue.
+  void fetchImageCode(bool isError);
+  void imageCodeAnswered(const std::optional<ns::Value>& answer, bool isError);
+  // Enabled exactly when every field of a shown row holds text.
+  void updateLoginButtonByInputs();
+  // The saved accounts read again and the account field given the newest.
+  void fillAccountFieldFromSavedAccounts();
 
   // The member list. Every member starts as NO, nil or 0.
   bool isAnimation_ = false;
