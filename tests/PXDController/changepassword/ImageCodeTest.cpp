@@ -127,6 +127,14 @@ TEST_F(ImageCodeTest, ATapOnThePictureGivesANewCodeAndEmptiesTheField) {
   EXPECT_EQ(shownPicture(), pictureOfCode(2));
   EXPECT_FALSE(field("vcode")->isHidden());
   EXPECT_FALSE(submitEnabled());
+
+  // So does a 200 answer without a picture: no code nobody can read.
+  korp().answerJSON("/auth1", "getvcode", ns::Value(ns::Dictionary{{"errcode", 400002}, {"uuid", "vcode-x"}}));
+  ui::Automation::tap(button("showVcode"));
+  ns::RunLoop::main().runUntil([this] { return requestsOf("getvcode") == 4 && !codeRequestLive(); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(screen->uuid(), "vcode-2");
+  EXPECT_EQ(shownPicture(), pictureOfCode(2));
 }
 
 TEST_F(ImageCodeTest, FieldsAndButtonsOnPhoneAndPad) {
