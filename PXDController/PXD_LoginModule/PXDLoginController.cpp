@@ -1,10 +1,17 @@
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
+#include "PXDController/PXD_LoginModule/PXDOAuthViewController.h"
+#include "PXDController/PXD_LoginModule/PXDSelfServiceModifiedPwdViewController.h"
+#include "PXDController/PXD_LoginModule/PXDServerSettingsViewController.h"
+#include "common/NSString+URLEncode.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
@@ -27,7 +34,9 @@ ui::Color underlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
 }  // namespace
 
 PXDLoginController::PXDLoginController() = default;
-PXDLoginController::~PXDLoginController() = default;
+PXDLoginController::~PXDLoginController() {
+  if (addedObserver_) ns::NotificationCenter::defaultCenter()->removeObserver(this);
+}
 
 std::shared_ptr<PXDLoginController> PXDLoginController::self() {
   return std::static_pointer_cast<PXDLoginController>(shared_from_this());
@@ -45,15 +54,28 @@ std::shared_ptr<PXDLoginController> PXDLoginController::initWithAnimation_thirdA
 
 void PXDLoginController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
+  if (!addedObserver_) {
+    std::weak_ptr<PXDLoginController> weak = self();
+    auto center = ns::NotificationCenter::defaultCenter();
+    center->addObserver(this, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& note) {
+      if (auto screen = weak.lock()) screen->KeyboardWillShow(note);
+    });
+    center->addObserver(this, ui::UIKeyboardDidHideNotification, [weak](const ns::Notification& note) {
+      if (auto screen = weak.lock()) screen->KeyboardWillHide(note);
+    });
+    addedObserver_ = true;
+  }
   isFinishAnimation_ = false;
   isFirst_ = true;
   backFromWeb_ = false;
   auto store = PXDData::sharedInstance();
   store->setIsRefreshLoginPage(true);
   if (auto context = store->universalCoreDataOperator()->universalManagedObjectContext()) context->reset();
+  fetchedAccountArray_ = getMatchIPAccounts();
   currentMatchIP_ = store->sIpAddress();
   view()->setBackgroundColor(rgb(243, 249, 255));
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden_animated(true, false);
+  checkThirdAuth();
   creatUI();
   if (isAnimation_)
     layoutUI();
@@ -65,7 +87,22 @@ void PXDLoginController::viewWillAppear(bool animated) { ui::ViewController::vie
 
 void PXDLoginController::didReceiveMemoryWarning() { ui::ViewController::didReceiveMemoryWarning(); }
 
-void PXDLoginController::viewDidAppear(bool animated) { ui::ViewController::viewDidAppear(animated); }
+void PXDLoginController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  auto store = PXDData::sharedInstance();
+  const ns::Value oem(store->OEMConfig());
+  bool noServer = false;
+  if (oem["AutoLoginView"].boolValue()) {
+    const ns::Value& defaultIP = oem["DefaultIP"];
+    noServer = !defaultIP.isString() || defaultIP.string().empty();
+  } else {
+    noServer = !store->sIpAddress().has_value();
+  }
+  if (noServer)
+    settingsButtonClick();
+  else if (store->isNewBigVersion())
+    initLoginView();
+}
 
 bool PXDLoginController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const {
   (void)orientation;
@@ -128,6 +165,162 @@ void PXDLoginController::alertMessageShow(const std::string& message) {
   });
 }
 
+// ---- the sign-in
+
+void PXDLoginController::btnPressLogin(const std::shared_ptr<ui::Button>& sender) {
+  textFieldAccount_->resignFirstResponder();
+  textFieldPassword_->resignFirstResponder();
+  if (sender && !sender->isEnabled()) return;
+  if (!checkInput()) return;
+  if (sender) sender->setEnabled(false);
+  loginStatusIndicator(true);
+
+  auto store = PXDData::sharedInstance();
+  const std::string account = textFieldAccount_->text();
+  // A code destination remembered for another account is not sent.
+  if (store->sAccount().value_or(std::string()) != account) PXDLoginRequest::setAuthvcodeValue("authway", "");
+  store->setSAccount(account);
+  store->setSPwd(textFieldPassword_->text());
+
+  std::string vcode = textFieldVcode_->text();
+  std::string uuid;
+  if (vcodeInfoDic_ && isShowVcode_) {
+    std::string stored = (*vcodeInfoDic_)["uuid"].stringValue();
+    if (!stored.empty()) uuid = stored;
+  }
+  ns::Dictionary dynamicPwd;
+  if (isAuthByDynamicPassword_) dynamicPwd.set("OTP", textFiledDynamicPassword_->text());
+  const bool isSms = isAuthBySms_;
+
+  auto screen = self();
+  ns::DispatchQueue::global(ns::QueuePriority::High)->async([screen, vcode, uuid, dynamicPwd, isSms] {
+    auto shared = PXDData::sharedInstance();
+    auto request = PXDLoginRequest::initWithAccount_password_vcode_uuid_dynamicPwd_validcode_isSms(
+        shared->sAccount().value_or(std::string()), shared->sPwd().value_or(std::string()), vcode, uuid, dynamicPwd,
+        ns::Dictionary{}, isSms);
+    request->setLoginDelegate(std::static_pointer_cast<PXDLoginDelegate>(screen));
+    // The request is read and replaced on the main queue only.
+    ns::DispatchQueue::main()->async([screen, request] { screen->loginRequest_ = request; });
+    request->sendAsyncRequestWithCompletion(
+        PXDLoginRequest::LoginCompletion([screen](std::optional<ns::Value> result, std::optional<ns::Value> errorInfo) {
+          screen->loginAnswered(result, errorInfo);
+        }));
+  });
+}
+
+void PXDLoginController::loginAnswered(const std::optional<ns::Value>& result,
+                                       const std::optional<ns::Value>& errorInfo) {
+  if (result && result->isDictionary()) {
+    dicLoginInfo_ = result->dictionary();
+    afterGetNew();
+    return;
+  }
+  dicLoginInfo_.reset();
+  std::int64_t code = 0;
+  bool showStatus = false;
+  if (errorInfo && errorInfo->isDictionary()) {
+    code = (*errorInfo)["errcode"].integerValue();
+    const ns::Value& detail = (*errorInfo)["detail"];
+    if (detail.isDictionary() && !detail["isShowStatus"].isNil()) showStatus = detail["isShowStatus"].boolValue();
+  }
+  auto refreshRows = [this] {
+    checkIsShowVcode_isShowDynamicPassword_check_isError(isShowVcode_, isAuthByDynamicPassword_, true, true);
+  };
+  if (code == 401003 && showStatus) {
+    isShowVcode_ = true;
+    refreshRows();
+  } else if (code == 401037 || code == 401038 || code == 401039) {
+    if (showStatus || isShowVcode_) {
+      isShowVcode_ = true;
+      refreshRows();
+    } else if ((isAuthBySms_ || isAuthByUkey_ || isAuthByEmail_ || isAuthByDynamicPassword_) && loginRequest_) {
+      loginRequest_->sendRequestSendAuthVcodeWithSms_OrEmail(isAuthBySms_, isAuthByEmail_);
+    }
+  } else if (code == 401057) {
+    // Before the image-code rule: a refusal for the missing one-time password
+    // must bring its row also while the image code is on (the refresh then
+    // fetches a new image code too), or the next attempt would be refused
+    // the same way.
+    isAuthByDynamicPassword_ = true;
+    refreshRows();
+  } else if (code != 0 && isShowVcode_) {
+    refreshRows();
+  }
+  loginStatusIndicator(false);
+}
+
+void PXDLoginController::verifyLoginWithLoginInfo(const ns::Dictionary& loginInfo) {
+  dicLoginInfo_ = loginInfo;
+  afterGetNew();
+}
+
+void PXDLoginController::canGoValidcodePage() {
+  auto store = PXDData::sharedInstance();
+  if (!store->isLoginPage()) return;
+  loginValidcodeVC_ = PXDLoginValidcodeViewController::initWithSms_orEmail(isAuthBySms_, isAuthByEmail_);
+  loginValidcodeVC_->setLoginValidcodeDelegate(std::static_pointer_cast<PXDLoginValidcodeDelegate>(self()));
+  loginValidcodeVC_->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  presentViewController_animated_completion(loginValidcodeVC_, true, [] {
+    auto dic = PXDData::sharedInstance()->authvcodeDic();
+    if (!dic || !(*dic)["isduplicatesended"].boolValue()) return;
+    std::string interval = (*dic)["sendinterval"].stringValue();
+    PXDData::sharedInstance()->createMyDefineViewWithTitle_image(
+        fillTextPlaceholders(localized("再次发送验证码的间隔时间必须大于%@s"), {interval}), "");
+  });
+}
+
+// ---- the other screens
+
+void PXDLoginController::OAuthButtonClick(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  auto text = [](const std::optional<ns::Dictionary>& dic, std::string_view key) -> std::optional<std::string> {
+    if (!dic) return std::nullopt;
+    const ns::Value& v = (*dic)[key];
+    if (v.isNil() || v.isNull()) return std::nullopt;
+    return v.stringValue();
+  };
+  std::optional<std::string> url = text(OAuthInfo_, "authServer");
+  std::optional<std::string> service;
+  std::optional<std::string> kind = text(thirdauthDic_, "id");
+  if (kind == "wisedu_sync" || kind == "wisedu") {
+    // The way back is one query value: escaped, it cannot add keys.
+    if (url.value_or(std::string()).find("login") == std::string::npos)
+      url = text(OAuthInfo_, "oauthServer").value_or(std::string()) + "?service=" +
+            URLEncode(text(OAuthInfo_, "redirectServer").value_or(std::string())).value_or(std::string());
+    service = text(OAuthInfo_, "redirectServer");
+  }
+  auto page = PXDOAuthViewController::initWithAuthURL_authType_serviceURL_matchURL_serverVersion(
+      url, kind, service, text(OAuthInfo_, "matchUrl"), PXDData::formattServerVersion(dicConfig_));
+  auto navigation = ui::NavigationController::initWithRootViewController(page);
+  navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  presentViewController_animated_completion(navigation, true, nullptr);
+}
+
+void PXDLoginController::languageSettingsButtonClick(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  auto language = ModuleRouter::sharedInstance().Action_PXDLanguageSettingController();
+  if (!language) {
+    ns::Log("sign-in: the language screen is not available");
+    return;
+  }
+  language->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  presentViewController_animated_completion(language, true, nullptr);
+}
+
+void PXDLoginController::settingsButtonClick(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  auto navigation = ui::NavigationController::initWithRootViewController(PXDServerSettingsViewController::init());
+  navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  presentViewController_animated_completion(navigation, true, nullptr);
+}
+
+void PXDLoginController::forgetPasswordSettingsButtonClick(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  auto page = PXDSelfServiceModifiedPwdViewController::init();
+  page->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  presentViewController_animated_completion(page, true, nullptr);
+}
+
 ui::ImagePtr PXDLoginController::GetImageWithColor_andHeight(const ui::Color& color, double height) {
   return ui::Image::imageWithColor(color, {1, height});
 }
@@ -150,6 +343,8 @@ void PXDLoginController::creatUI() {
     field->setLeftViewMode(ui::TextFieldViewMode::Always);
     field->setSecureTextEntry(secure);
     field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
+    field->addTarget_action_forControlEvents(self(), &PXDLoginController::textFieldChanged,
+                                             ui::ControlEvents::EditingChanged, "textFieldChanged:");
     return field;
   };
   auto underline = [] {
@@ -193,6 +388,8 @@ void PXDLoginController::creatUI() {
   showAccountButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   showAccountButton_->setImage_forState(imageNamedForScreenScale("向下"), ui::ControlState::Normal);
   showAccountButton_->setImage_forState(imageNamedForScreenScale("向上"), ui::ControlState::Selected);
+  showAccountButton_->addTarget_action_forControlEvents(screen, &PXDLoginController::clickShowAccount,
+                                                        ui::ControlEvents::TouchUpInside, "clickShowAccount:");
   root->addSubview(showAccountButton_);
 
   tableView_ = std::make_shared<ui::TableView>();
@@ -220,6 +417,8 @@ void PXDLoginController::creatUI() {
   root->addSubview(textFieldVcode_);
   showVcodeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   showVcodeButton_->setHidden(true);
+  showVcodeButton_->addTarget_action_forControlEvents(screen, &PXDLoginController::clickShowVcode,
+                                                      ui::ControlEvents::TouchUpInside, "clickShowVcode:");
   root->addSubview(showVcodeButton_);
   vcodeLine_ = underline();
   vcodeLine_->setHidden(true);
@@ -239,10 +438,14 @@ void PXDLoginController::creatUI() {
   buttonLogin_->setClipsToBounds(true);
   buttonLogin_->setTitle_forState(localized("登录"), ui::ControlState::Normal);
   buttonLogin_->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  buttonLogin_->addTarget_action_forControlEvents(screen, &PXDLoginController::mixedLogin,
+                                                  ui::ControlEvents::TouchUpInside, "mixedLogin:");
   root->addSubview(buttonLogin_);
 
   OAuthButton_ = plainButton("切换登录");
   OAuthButton_->setHidden(true);
+  OAuthButton_->addTarget_action_forControlEvents(screen, &PXDLoginController::translateLoginWay,
+                                                  ui::ControlEvents::TouchUpInside, "translateLoginWay:");
   root->addSubview(OAuthButton_);
 
   languageSettings_ = plainButton("语言设置");
@@ -322,9 +525,8 @@ void PXDLoginController::placeAccountPageButtons() {
   OAuthButton_->setFrame({(W - 170) / 2, buttonLogin_->frame().maxY() + 20, 170, 30});
 }
 
-void PXDLoginController::layout_Btns() {
+void PXDLoginController::fadeInSignInButtons() {
   auto screen = self();
-  placeAccountPageButtons();
   buttonLogin_->setAlpha(0);
   OAuthButton_->setAlpha(0);
   ui::View::animateWithDuration_delay_options_animations_completion(
@@ -334,6 +536,11 @@ void PXDLoginController::layout_Btns() {
         screen->OAuthButton_->setAlpha(1);
       },
       [screen](bool) { screen->layoutLoginingIndicator(); });
+}
+
+void PXDLoginController::layout_Btns() {
+  placeAccountPageButtons();
+  fadeInSignInButtons();
 }
 
 void PXDLoginController::layoutThirdPartLogin() {
@@ -476,15 +683,11 @@ void PXDLoginController::layout_txtView() {
 }
 
 void PXDLoginController::layout_ThirdPartLogin() {
-  auto screen = self();
   layoutThirdPartLogin();
-  buttonLogin_->setAlpha(0);
-  OAuthButton_->setAlpha(0);
-  ui::View::animateWithDuration_delay_options_animations_completion(
-      1.0, 0, {},
-      [screen] {
-        screen->buttonLogin_->setAlpha(1);
-        screen->OAuthButton_->setAlpha(1);
-      },
-      [screen](bool) { screen->layoutLoginingIndicator(); });
+  fadeInSignInButtons();
+}
+
+void PXDLoginController::clickShowVcode(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  checkIsShowVcode_isShowDynamicPassword_check_isError(isShowVcode_, isAuthByDynamicPassword_, true, false);
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -42,7 +43,6 @@
 
 class Account;
 class PXDGetServerConfigRequest;
-class PXDLoginValidcodeViewController;
 class PXDMyDefineSecondCertifyView;
 namespace ui {
 class TableViewCell;
@@ -51,6 +51,7 @@ class TextView;
 
 class PXDLoginController : public ui::ViewController,
                            public PXDLoginDelegate,
+                           public PXDLoginValidcodeDelegate,
                            public ui::AlertViewDelegate,
                            public ui::TextFieldDelegate,
                            public ui::TableViewDataSource,
@@ -86,8 +87,8 @@ class PXDLoginController : public ui::ViewController,
   void btnPressLogin(const std::shared_ptr<ui::Button>& sender);
   bool checkInput();
   void loginStatusIndicator(bool on);
-  // The code screen's accepted sign-in.
-  void verifyLoginWithLoginInfo(const ns::Dictionary& loginInfo);
+  // PXDLoginValidcodeDelegate: the code screen's accepted sign-in.
+  void verifyLoginWithLoginInfo(const ns::Dictionary& loginInfo) override;
   // PXDLoginDelegate: a sign-in code went out.
   void canGoValidcodePage() override;
   void alertMessageShow(const std::string& message);
@@ -240,6 +241,9 @@ class PXDLoginController : public ui::ViewController,
 
  private:
   std::shared_ptr<PXDLoginController> self();
+  // The sign-in and switch buttons fade in for a second; then the busy
+  // indicator is placed.
+  void fadeInSignInButtons();
   // The sign-in request's answer, on the main queue.
   void loginAnswered(const std::optional<ns::Value>& result, const std::optional<ns::Value>& errorInfo);
   // The configuration's answer, on the main queue.
