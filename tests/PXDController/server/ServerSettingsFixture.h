@@ -70,8 +70,12 @@ class ServerSettingsFixture : public testing::Test {
   static constexpr std::int64_t kPreviousKorp = 9998;
   static constexpr std::int64_t kPreviousVlsp = 9123;
 
+  // The application package the launch reads (its OEM configuration
+  // among others).
+  virtual void preparePackage() { ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR); }
+
   void SetUp() override {
-    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    preparePackage();
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     sec::TrustStore::shared().importAnchor(*ca_);
     corvane::test::TestCorvaneOptions options;

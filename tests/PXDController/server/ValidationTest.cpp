@@ -1,8 +1,12 @@
 // What the server settings screen lets a person type, when its OK button
 // can be tapped, and which entries it refuses on submit (with which alert)
 // before anything is sent.
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/TempDir.h"
 
 #include "tests/PXDController/server/ServerSettingsFixture.h"
 
@@ -214,6 +218,30 @@ TEST_F(OkButton, FollowsWhetherEveryFieldHoldsText) {
   screen().ipAddress()->setText("127.0.0.1");
   ui::Automation::tap(screen().view());
   EXPECT_FALSE(screen().OkButton()->isEnabled());
+}
+
+// An edition whose OEM configuration names a default address.
+class DefaultAddress : public ServerSettingsFixture {
+ protected:
+  void preparePackage() override {
+    namespace fs = std::filesystem;
+    fs::copy(CORVANE_RESOURCES_DIR, package_.path(), fs::copy_options::recursive);
+    const std::string oemPath = package_.path() + "/CorvaneOEMConfig.plist";
+    ns::Dictionary oem = ns::dictionaryWithContentsOfFile(oemPath).value_or(ns::Dictionary{});
+    oem.set("DefaultIP", "default.localhost");
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(oem), oemPath));
+    ns::Bundle::setMainBundlePath(package_.path());
+  }
+  corvane::test::TempDir package_;
+};
+
+TEST_F(DefaultAddress, ReplacesTheStoredAddressEachTimeTheScreenLoads) {
+  ASSERT_EQ(store().OEMConfig().get("DefaultIP").stringValue(), "default.localhost");
+  openScreen();
+  EXPECT_EQ(screen().ipAddress()->text(), "default.localhost");
+  // The person may still change it; the ports come from the store.
+  EXPECT_EQ(retype(screen().ipAddress(), "127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(screen().korp()->text(), "9998");
 }
 
 }  // namespace
