@@ -5,7 +5,6 @@
 // of the hand-over (also a hand-over the data store could not complete).
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
-#include "PXDController/PXD_LoginModule/PXDMyDefineSecondCertifyView.h"
 #include "common/AppServices.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
@@ -16,6 +15,7 @@
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/Window.h"
@@ -39,40 +39,18 @@ std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view ke
   return value->stringValue();
 }
 
-// The dialog reporting to the screen that keeps it.
-class ScreenCertifyDialog : public PXDMyDefineSecondCertifyView, public PXDMyDefineSecondCertifyDelegate {
- public:
-  explicit ScreenCertifyDialog(std::weak_ptr<PXDLoginController> screen) : screen_(std::move(screen)) {}
-  void checkSecondCertifyKey(const std::string& key) override {
-    if (auto screen = screen_.lock()) screen->checkSecondCertifyKey(key);
-  }
-  // No code will come: the sign-in stops and the busy state ends.
-  void secondCertifyViewDidCancel() override {
-    if (auto screen = screen_.lock()) screen->loginStatusIndicator(false);
-  }
-
- private:
-  std::weak_ptr<PXDLoginController> screen_;
-};
-
-// The terms' text, asking the screen whether it may be edited.
-class TermsTextView : public ui::TextView, public ui::TextViewDelegate {
- public:
-  TermsTextView(ui::Rect frame, std::weak_ptr<PXDLoginController> screen) : ui::TextView(frame), screen_(std::move(screen)) {}
-  bool textViewShouldBeginEditing(ui::TextView& textView) override {
-    auto screen = screen_.lock();
-    return screen && screen->textViewShouldBeginEditing(textView);
-  }
-
- private:
-  std::weak_ptr<PXDLoginController> screen_;
-};
-
 // The view the security-device dialog covers: the window's root screen's.
 std::shared_ptr<ui::View> dialogHost(const std::shared_ptr<ui::View>& fallback) {
   if (auto services = AppServices::current())
     if (auto root = services->rootViewController()) return root->view();
   return fallback;
+}
+
+// Who presents the screen, or the navigation controller holding it.
+std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen) {
+  if (auto presenting = screen.presentingViewController()) return presenting;
+  auto navigation = screen.navigationController();
+  return navigation ? navigation->presentingViewController() : nullptr;
 }
 
 }  // namespace
@@ -108,10 +86,10 @@ void PXDLoginController::afterGetNew() {
     if (record->get("needsecondauth").boolValue()) {
       auto screen = self();
       ns::DispatchQueue::main()->async([screen] {
-        auto dialog = std::make_shared<ScreenCertifyDialog>(screen);
-        screen->secondCertifyView_ = dialog;
-        dialog->createSecondCertifyView(dialogHost(screen->view()));
-        dialog->setSecondCertifyDelegate(std::static_pointer_cast<PXDMyDefineSecondCertifyDelegate>(dialog));
+        screen->secondCertifyView_ = PXDMyDefineSecondCertifyView::init();
+        screen->secondCertifyView_->createSecondCertifyView(dialogHost(screen->view()));
+        screen->secondCertifyView_->setSecondCertifyDelegate(
+            std::static_pointer_cast<PXDMyDefineSecondCertifyDelegate>(screen));
       });
     } else {
       loginSuccess(dicLoginInfo_);
@@ -136,6 +114,8 @@ void PXDLoginController::checkSecondCertifyKey(const std::string& key) {
   if (answer) alertMessageShow("令牌验证码错误！");
   loginStatusIndicator(false);
 }
+
+void PXDLoginController::secondCertifyViewDidCancel() { loginStatusIndicator(false); }
 
 void PXDLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer) {
   if (!answer) {
@@ -177,8 +157,7 @@ void PXDLoginController::loginSuccess(const std::optional<ns::Dictionary>& answe
         // A screen presented over another goes; the main interface has
         // replaced a root one. One that could not hand over stays.
         if (!handedOver) return;
-        if (auto presenting = screen->presentingViewController())
-          presenting->dismissViewControllerAnimated_completion(false, [] {});
+        if (auto presenting = presenterOf(*screen)) presenting->dismissViewControllerAnimated_completion(false, [] {});
       });
 }
 
@@ -200,9 +179,8 @@ void PXDLoginController::creatAgreementViewWithText(const std::optional<std::str
     title->setText(localized("用户协议"));
     title->setTextAlignment(ui::TextAlignment::Center);
 
-    auto terms = std::make_shared<TermsTextView>(ui::RectMake(0, kTermsTop, W, H - kTermsTop - kTermsButtonHeight),
-                                                 screen);
-    terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(terms));
+    auto terms = ui::TextView::create(ui::RectMake(0, kTermsTop, W, H - kTermsTop - kTermsButtonHeight));
+    terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(screen));
     terms->setFont(ui::Font::systemFontOfSize(kTermsFontSize));
     ui::TextAttributes attributes;
     attributes.font = ui::Font::systemFontOfSize(kTermsFontSize);
@@ -232,6 +210,10 @@ void PXDLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender
   if (sender) sender->setEnabled(false);
   auto request = std::make_shared<PXDAgreeUserAgreementRequest>();
   auto built = request->sendRequestNativeSync();
+  if (!built) {
+    if (sender) sender->setEnabled(true);
+    return;
+  }
   auto screen = self();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,

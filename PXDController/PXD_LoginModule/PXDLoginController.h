@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
+#include "PXDController/PXD_LoginModule/PXDMyDefineSecondCertifyView.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -39,14 +40,13 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 
 class Account;
 class PXDGetServerConfigRequest;
-class PXDMyDefineSecondCertifyView;
 namespace ui {
 class TableViewCell;
-class TextView;
 }  // namespace ui
 
 class PXDLoginController : public ui::ViewController,
@@ -55,7 +55,9 @@ class PXDLoginController : public ui::ViewController,
                            public ui::AlertViewDelegate,
                            public ui::TextFieldDelegate,
                            public ui::TableViewDataSource,
-                           public ui::TableViewDelegate {
+                           public ui::TableViewDelegate,
+                           public PXDMyDefineSecondCertifyDelegate,
+                           public ui::TextViewDelegate {
  public:
   // Column of the middle of the screen.
   static constexpr double kPhoneColumnX = 30;
@@ -174,12 +176,14 @@ class PXDLoginController : public ui::ViewController,
 
   void afterGetNew();
   // PXDMyDefineSecondCertifyDelegate
-  void checkSecondCertifyKey(const std::string& key);
+  void checkSecondCertifyKey(const std::string& key) override;
+  // The dialog was cancelled: the sign-in stops, the busy state ends.
+  void secondCertifyViewDidCancel() override;
   void loginSuccess(const std::optional<ns::Dictionary>& answer);
   void creatAgreementViewWithText(const std::optional<std::string>& text);
   void agreeAndLogin(const std::shared_ptr<ui::Button>& sender);
   // ui::TextViewDelegate
-  bool textViewShouldBeginEditing(ui::TextView& textView);
+  bool textViewShouldBeginEditing(ui::TextView& textView) override;
 
   // ======== members (read by tests and by the screens this one opens)
 

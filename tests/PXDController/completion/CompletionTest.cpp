@@ -1,0 +1,329 @@
+// An accepted sign-in on the sign-in screen up to the data store's
+// hand-over: which ways reach it and with which session, the security-device
+// code, the terms of use, and the ways that stop with the busy state ended.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ostream>
+#include <optional>
+#include <string>
+
+#include "platform/uikit/TextView.h"
+#include "tests/PXDController/completion/CompletionFixture.h"
+
+namespace {
+
+using Settings = corvane::test::TestCorvane::CertifySettings;
+
+// ---- ways that need nothing from the user
+
+struct DirectCase {
+  const char* name;
+  const char* thirdAuthId;
+  std::optional<bool> agreed;      // the record's "agreedtotermsofuse"
+  std::optional<bool> secondAuth;  // the record's "needsecondauth"
+  bool autoPop = false;
+  std::optional<long> brandingErrcode;
+  // What the store keeps as the customer's authentication type.
+  std::optional<std::string> customerAuthType;
+  bool asksBranding = false;
+};
+
+void PrintTo(const DirectCase& c, std::ostream* os) { *os << c.name; }
+
+class DirectCompletionTest : public CompletionFixture, public testing::WithParamInterface<DirectCase> {};
+
+TEST_P(DirectCompletionTest, HandsTheAcceptedSessionOver) {
+  const DirectCase& c = GetParam();
+  Settings settings = certify();
+  if (c.agreed) settings.agreedTermsOfUse = {{"alice", *c.agreed}};
+  if (c.secondAuth) settings.needSecondAuth = {{"alice", *c.secondAuth}};
+  settings.autoPopUserAgreement = c.autoPop;
+  settings.agreementText = "条款";
+  settings.brandingErrcode = c.brandingErrcode;
+  server().addCertifyResources(settings);
+  useThirdAuthId(c.thirdAuthId);
+
+  acceptSignIn();
+  waitForEnd();
+
+  expectSessionOfAnswer();
+  EXPECT_EQ(screen_->appID(), *c.thirdAuthId ? std::optional<std::string>(c.thirdAuthId) : std::nullopt);
+  EXPECT_EQ(store().sCustomerAuthTypeID(), c.customerAuthType);
+  EXPECT_EQ(store().sPName(), server().organisation().userByAccount("alice")->name);
+  EXPECT_EQ(store().sPAccount(), std::string("alice"));
+  ASSERT_TRUE(store().userMessage());
+  EXPECT_EQ(store().userMessage()->get("account").stringValue(), "alice");
+  // The record was asked for with the accepted session, not a stored one.
+  ASSERT_EQ(calls("/user", "get"), 1u);
+  EXPECT_EQ(korp().requestsFor("/user", "get").front().queryValue("tokenid"), aliceToken_);
+  EXPECT_EQ(calls("/config", "getoemconfigbysection"), c.asksBranding ? 1u : 0u);
+  EXPECT_EQ(calls("/user", "agreedtotermsofuse"), 0u);
+  EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), 0u);
+  EXPECT_FALSE(shownDialog());
+  EXPECT_FALSE(screen_->agreementView());
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("同意并打开")));
+  EXPECT_TRUE(notices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DirectCompletionTest,
+    testing::Values(
+        DirectCase{"Plain", "", std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false},
+        DirectCase{"TermsAlreadyAccepted", "", true, std::nullopt, true, std::nullopt, std::nullopt, false},
+        DirectCase{"SecurityDeviceKindWithoutDeviceCheck", "plvrk", std::nullopt, false, false, std::nullopt,
+                   std::string("plvrk"), false},
+        DirectCase{"DeviceCheckAskedByAnotherKind", "cas", std::nullopt, true, false, std::nullopt, std::nullopt,
+                   false},
+        DirectCase{"TermsNotPoppingUp", "", false, std::nullopt, false, std::nullopt, std::nullopt, true},
+        DirectCase{"BrandingNotOffered501002", "", false, std::nullopt, true, 501002, std::nullopt, true},
+        DirectCase{"BrandingNotOffered400003", "", false, std::nullopt, true, 400003, std::nullopt, true},
+        DirectCase{"DeviceKindWithTermsNotOffered", "plvrk", false, false, true, 501002, std::string("plvrk"),
+                   true}),
+    [](const testing::TestParamInfo<DirectCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CompletionFixture, AScreenPresentedOverAnotherGoesOnceHandedOver) {
+  server().addCertifyResources(certify());
+  auto below = std::make_shared<ui::ViewController>();
+  window_->setRootViewController(below);
+  screen_ = PXDLoginController::initWithAnimation_thirdAuth(false, ns::Dictionary{});
+  auto navigation = ui::NavigationController::initWithRootViewController(screen_);
+  navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  below->presentViewController_animated_completion(navigation, false, nullptr);
+  ui::Automation::finishAnimations();
+  ASSERT_EQ(below->presentedViewController(), navigation);
+
+  acceptSignIn();
+  waitForEnd();
+  ui::Automation::finishAnimations();
+  expectSessionOfAnswer();
+  EXPECT_EQ(below->presentedViewController(), nullptr);
+}
+
+// ---- the security-device code
+
+class SecurityDeviceCompletionTest : public CompletionFixture {
+ protected:
+  void SetUp() override {
+    CompletionFixture::SetUp();
+    Settings settings = certify();
+    settings.needSecondAuth = {{"alice", true}};
+    server().addCertifyResources(settings);
+    useThirdAuthId("plvrk");
+  }
+};
+
+TEST_F(SecurityDeviceCompletionTest, TheRightCodeTakesTheDialogAwayAndSignsIn) {
+  acceptSignIn();
+  ASSERT_TRUE(shownDialog());
+  // The dialog covers the window's root screen, over the busy screen.
+  EXPECT_EQ(shownDialog()->view(), window_->rootViewController()->view());
+  EXPECT_TRUE(busy());
+  EXPECT_FALSE(handedOver());
+  EXPECT_EQ(store().sCustomerAuthTypeID(), std::string("plvrk"));
+
+  enterDeviceCode(kDeviceCode);
+  waitForEnd();
+
+  auto checks = korp().requestsFor("/auth1", "validatesecuritydevice");
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].json["thirdpartyid"].stringValue(), "plvrk");
+  EXPECT_EQ(checks[0].json["params"]["account"].stringValue(), "alice");
+  EXPECT_EQ(checks[0].json["params"]["key"].stringValue(), kDeviceCode);
+  EXPECT_FALSE(shownDialog());
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::withTag(PXDMyDefineSecondCertifyView::kCoverTag)));
+  expectSessionOfAnswer();
+  EXPECT_EQ(store().sCustomerAuthTypeID(), std::string("plvrk"));
+  EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(SecurityDeviceCompletionTest, AWrongCodeSaysSoAfterAMomentAndTheDialogStaysForAnotherTry) {
+  acceptSignIn();
+  ASSERT_TRUE(shownDialog());
+
+  enterDeviceCode("111111");
+  ui::Automation::settle();
+  EXPECT_FALSE(busy());
+  EXPECT_TRUE(shownDialog());
+  EXPECT_TRUE(notices().empty());
+  ns::Clock::advance(PXDLoginController::kAlertMessageDelay);
+  EXPECT_EQ(notices(), std::vector<std::string>{"令牌验证码错误！|哭脸"});
+  EXPECT_FALSE(handedOver());
+  EXPECT_FALSE(store().sFlagIsLogin());
+
+  enterDeviceCode(kDeviceCode);
+  waitFor([&] { return handedOver(); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), 2u);
+  EXPECT_FALSE(shownDialog());
+  expectSessionOfAnswer();
+}
+
+TEST_F(SecurityDeviceCompletionTest, NoAnswerToTheCheckShowsNothingAndKeepsTheDialog) {
+  korp().answerError("/auth1", "validatesecuritydevice", 500, 500001, "down");
+  acceptSignIn();
+  ASSERT_TRUE(shownDialog());
+  enterDeviceCode(kDeviceCode);
+  ui::Automation::settle();
+  ns::Clock::advance(PXDLoginController::kAlertMessageDelay);
+  EXPECT_TRUE(shownDialog());
+  EXPECT_FALSE(busy());
+  for (const std::string& notice : notices()) EXPECT_EQ(notice.find("令牌验证码错误"), std::string::npos) << notice;
+  EXPECT_FALSE(handedOver());
+}
+
+TEST_F(SecurityDeviceCompletionTest, CancelEndsTheBusyStateWithoutSigningIn) {
+  acceptSignIn();
+  ASSERT_TRUE(shownDialog());
+  ui::Automation::tap(ui::ViewQuery::text("取消"));
+  ui::Automation::settle();
+  EXPECT_FALSE(shownDialog());
+  EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), 0u);
+  expectNotSignedIn();
+}
+
+// ---- the terms of use
+
+class TermsCompletionTest : public CompletionFixture {
+ protected:
+  void useTerms(const std::string& text, const std::string& result = "ok") {
+    Settings settings = certify();
+    settings.agreedTermsOfUse = {{"alice", false}};
+    settings.autoPopUserAgreement = true;
+    settings.agreementText = text;
+    settings.agreementResult = result;
+    server().addCertifyResources(settings);
+  }
+  // Until the terms page is up.
+  void waitForTerms() {
+    waitFor([&] { return screen_->agreementView() != nullptr || !busy(); });
+    ui::Automation::settle();
+  }
+};
+
+TEST_F(TermsCompletionTest, TheTermsCoverTheScreenAndAcceptingSignsIn) {
+  useTerms("第一条 使用规则");
+  acceptSignIn();
+  waitForTerms();
+  ASSERT_TRUE(screen_->agreementView());
+  EXPECT_TRUE(busy());
+  EXPECT_FALSE(handedOver());
+  // The branding call carried the accepted session before the store had it.
+  auto branding = korp().requestsFor("/config", "getoemconfigbysection");
+  ASSERT_EQ(branding.size(), 1u);
+  EXPECT_EQ(branding[0].queryValue("tokenid"), aliceToken_);
+  EXPECT_FALSE(store().sFlagIsLogin());
+
+  auto page = screen_->agreementView();
+  EXPECT_EQ(page->frame(), screen_->view()->frame());
+  EXPECT_EQ(page->superview(), screen_->view());
+  EXPECT_EQ(ui::Automation::find(ui::ViewQuery::text("用户协议"))->frame(), ui::RectMake(0, 20, 375, 40));
+  // Title, text and button, in this order.
+  ASSERT_EQ(page->subviews().size(), 3u);
+  EXPECT_EQ(page->subviews()[0], ui::Automation::find(ui::ViewQuery::text("用户协议")));
+  auto terms = std::dynamic_pointer_cast<ui::TextView>(page->subviews()[1]);
+  ASSERT_TRUE(terms);
+  EXPECT_EQ(terms->frame(), ui::RectMake(0, 64, 375, 667 - 64 - 50));
+  ASSERT_TRUE(terms->attributedText());
+  EXPECT_EQ(terms->attributedText()->string(), "第一条 使用规则");
+  // The text cannot be edited.
+  EXPECT_THROW(ui::Automation::typeText(terms, "x"), ui::AutomationError);
+  EXPECT_EQ(terms->attributedText()->string(), "第一条 使用规则");
+  auto agree = ui::Automation::find(ui::ViewQuery::text("同意并打开"));
+  EXPECT_EQ(page->subviews()[2], agree);
+  EXPECT_EQ(agree->frame(), ui::RectMake(0, 617, 375, 50));
+
+  ui::Automation::tap(agree);
+  waitForEnd();
+
+  ASSERT_EQ(calls("/user", "agreedtotermsofuse"), 1u);
+  EXPECT_EQ(korp().requestsFor("/user", "agreedtotermsofuse").front().queryValue("tokenid"), aliceToken_);
+  EXPECT_FALSE(screen_->agreementView());
+  EXPECT_FALSE(page->superview());
+  EXPECT_FALSE(screen_->needShowAgreement());
+  expectSessionOfAnswer();
+}
+
+TEST_F(TermsCompletionTest, AnAcceptanceNotRecordedLeavesThePageForAnotherPress) {
+  useTerms("条款", "pending");
+  acceptSignIn();
+  waitForTerms();
+  ASSERT_TRUE(screen_->agreementView());
+  ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
+  waitFor([&] { return calls("/user", "agreedtotermsofuse") == 1; });
+  // The answer has come once the button works again.
+  waitFor([&] {
+    ns::RunLoop::main().drain();
+    auto agree = ui::Automation::findOrNull(ui::ViewQuery::text("同意并打开"));
+    return agree && std::static_pointer_cast<ui::Button>(agree)->isEnabled();
+  });
+  EXPECT_TRUE(screen_->agreementView());
+  EXPECT_FALSE(handedOver());
+  EXPECT_FALSE(store().sFlagIsLogin());
+  ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
+  waitFor([&] { return calls("/user", "agreedtotermsofuse") == 2; });
+}
+
+TEST_F(TermsCompletionTest, TermsToShowWithoutTextStopTheSignIn) {
+  useTerms("");
+  acceptSignIn();
+  waitForEnd();
+  EXPECT_EQ(calls("/config", "getoemconfigbysection"), 1u);
+  EXPECT_FALSE(screen_->agreementView());
+  expectNotSignedIn();
+}
+
+// ---- ways that stop short of the hand-over
+
+TEST_F(CompletionFixture, NoConfigurationEndsTheBusyState) {
+  server().addCertifyResources(certify());
+  korp().answerError("/auth1", "getconfig", 500, 500001, "down");
+  acceptSignIn();
+  waitForEnd();
+  expectNotSignedIn();
+  EXPECT_EQ(calls("/user", "get"), 0u);
+}
+
+TEST_F(CompletionFixture, NoUserRecordEndsTheBusyStateSilently) {
+  server().addCertifyResources(certify());
+  korp().answerError("/user", "get", 500, 500001, "down");
+  acceptSignIn();
+  waitForEnd();
+  expectNotSignedIn();
+  EXPECT_EQ(store().userMessage(), std::nullopt);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(alertMessage(), "");
+}
+
+TEST_F(CompletionFixture, AFailedBrandingRequestEndsTheBusyState) {
+  Settings settings = certify();
+  settings.agreedTermsOfUse = {{"alice", false}};
+  server().addCertifyResources(settings);
+  korp().answerError("/config", "getoemconfigbysection", 500, 500001, "down");
+  acceptSignIn();
+  waitForEnd();
+  expectNotSignedIn();
+  EXPECT_EQ(calls("/config", "getoemconfigbysection"), 1u);
+  EXPECT_FALSE(screen_->agreementView());
+}
+
+TEST_F(CompletionFixture, AHandOverTheStoreCannotCompleteEndsTheBusyState) {
+  server().addCertifyResources(certify());
+  // The screen's own configuration request is answered; the store's check
+  // at the hand-over is not.
+  auto answered = std::make_shared<std::atomic<int>>(0);
+  const ns::Value config(server().serverConfig());
+  korp().on("/auth1", "getconfig", [answered, config](const corvane::test::ServerRequest&,
+                                                      corvane::test::ServerResponse& out) {
+    if (answered->fetch_add(1) == 0) return out.json(config);
+    out.error(500, 500001, "down");
+  });
+  acceptSignIn();
+  waitForEnd();
+  EXPECT_GE(calls("/auth1", "getconfig"), 2u);
+  expectNotSignedIn();
+  // The screen stays where it was.
+  EXPECT_EQ(window_->rootViewController()->childViewControllers().front(), screen_);
+}
+
+}  // namespace
