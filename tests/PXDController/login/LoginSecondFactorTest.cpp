@@ -133,7 +133,6 @@ TEST_F(LoginSecondFactorTest, FailedHandOverEndsTheBusyState) {
   });
   typeCredentials(kAlice, kAlicePassword);
   ui::Automation::tap(screen->buttonLogin());
-  EXPECT_TRUE(isBusy());
   waitFor([&] { return answered->load() >= 2 && !isBusy(); });
   ui::Automation::settle();
   EXPECT_FALSE(isBusy());

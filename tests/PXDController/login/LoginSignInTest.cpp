@@ -95,10 +95,15 @@ TEST_F(LoginSignInTest, BusyWhileTheRequestRunsAndOffAfterARefusal) {
   auto screen = showConfigured();
   typeCredentials(kAlice, "wrong");
   ASSERT_TRUE(screen->buttonLogin()->isEnabled());
+  auto held = korp().hold("/auth1", "getnew");
   ui::Automation::tap(screen->buttonLogin());
+  ASSERT_TRUE(held.waitUntilHeld());
+  ui::Automation::settle();
   EXPECT_TRUE(isBusy());
   EXPECT_EQ(screen->loginingView()->superview(), screen->view());
+  EXPECT_TRUE(screen->loginingIndicator()->isAnimating());
   EXPECT_FALSE(screen->buttonLogin()->isEnabled());
+  held.release();
   waitFor([&] { return !isBusy(); });
   ui::Automation::settle();
   EXPECT_FALSE(isBusy());
@@ -113,9 +118,12 @@ TEST_F(LoginSignInTest, BusyWhileTheRequestRunsAndOffAfterARefusal) {
 TEST_F(LoginSignInTest, TransportFailureEndsTheBusyState) {
   auto screen = showConfigured();
   typeCredentials(kAlice, kAlicePassword);
-  store().setSPortKORP(1);
+  auto held = korp().hold("/auth1", "getnew");
   ui::Automation::tap(screen->buttonLogin());
+  ASSERT_TRUE(held.waitUntilHeld());
+  ui::Automation::settle();
   EXPECT_TRUE(isBusy());
+  held.drop();
   waitFor([&] { return !isBusy(); });
   ui::Automation::settle();
   EXPECT_FALSE(isBusy());
