@@ -166,6 +166,8 @@ TEST_F(LoginLayoutTest, OrientationsByDevice) {
 // in; the whole takes 3.7 s.
 TEST_F(LoginLayoutTest, OpeningAnimationOnAPhone) {
   useDevice(ns::Idiom::Phone, 375, 667);
+  // The configuration waits until the opening is over.
+  auto held = korp().hold("/auth1", "getconfig");
   auto screen = show(true);
   EXPECT_FRAME(screen->logoImg(), 90, 244.789, 195, 59.625);
   EXPECT_TRUE(screen->isOnTheDefaultLogin());
@@ -218,4 +220,82 @@ TEST_F(LoginLayoutTest, SavedAccountsSizeTheArrowAndTheList) {
   EXPECT_FRAME(screen->textFieldAccount(), 30, line - 36, 285, 30);
   EXPECT_FRAME(screen->showAccountButton(), 315, line - 36, 30, 30);
   EXPECT_FRAME(screen->tableView(), 30, line, 315, 142);
+}
+
+// A pad's opening logo stands lower and larger than its final one.
+TEST_F(LoginLayoutTest, OpeningLogoOnAPad) {
+  useDevice(ns::Idiom::Pad, 1024, 768);
+  auto screen = show(true);
+  EXPECT_FRAME(screen->logoImg(), 327.68, 260.352, 368.64, 110.592);
+  ns::Clock::advance(1.0);
+  EXPECT_FRAME(screen->logoImg(), 384, 92.16, 256, 76.8);
+}
+
+// The outside-party page: no input rows, the sign-in button right under the
+// slogan with the server's caption or the default one, and the switch button
+// only when the account sign-in is offered too.
+struct OutsidePageCase {
+  const char* name;
+  std::optional<std::string> caption;  // "loginButtonText"
+  bool hideLogin;
+  const char* title;
+  bool switchShown;
+};
+
+void PrintTo(const OutsidePageCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginOutsidePageTest : public LoginScreenFixture, public ::testing::WithParamInterface<OutsidePageCase> {};
+
+TEST_P(LoginOutsidePageTest, ButtonsOfTheOutsidePartyPage) {
+  const auto& c = GetParam();
+  ns::Dictionary config{{"hideThirdLogin", false}, {"hideLogin", c.hideLogin}, {"authServer", "https://sso.test/login"}};
+  if (c.caption) config.set("loginButtonText", *c.caption);
+  const ns::Dictionary thirdAuth{{"id", "cas"}, {"config", config}};
+  server().setServerConfigChanges(ns::Dictionary{{"thirdauth", thirdAuth}});
+  auto screen = show(false, thirdAuth);
+  waitFor([&] { return screen->canChangeLogin(); });
+  ui::Automation::finishAnimations();
+  EXPECT_TRUE(screen->isOAuthEnabled());
+  EXPECT_FALSE(screen->isOnTheDefaultLogin());
+  auto slogan = screen->sloganLabel()->frame();
+  EXPECT_FRAME(screen->buttonLogin(), 30, slogan.maxY() + 52, 315, 44);
+  EXPECT_FRAME(screen->OAuthButton(), (375 - 170) / 2.0, slogan.maxY() + 116, 170, 30);
+  EXPECT_EQ(screen->buttonLogin()->titleForState(ui::ControlState::Normal), std::optional<std::string>(c.title));
+  EXPECT_TRUE(screen->buttonLogin()->isEnabled());
+  EXPECT_EQ(ui::Automation::isShown(*screen->OAuthButton()), c.switchShown);
+  for (const auto& row : {screen->textFieldAccount(), screen->textFieldPassword()})
+    EXPECT_FALSE(ui::Automation::isShown(*row));
+  EXPECT_TRUE(screen->isFinishAnimation());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, LoginOutsidePageTest,
+    ::testing::Values(OutsidePageCase{"noCaptionBothWays", std::nullopt, false, "第三方登录", true},
+                      OutsidePageCase{"emptyCaption", std::string(), false, "第三方登录", true},
+                      OutsidePageCase{"serverCaptionOnlyOutside", std::string("统一身份认证"), true, "统一身份认证",
+                                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The opening with the outside-party sign-in on: the rows never show; the
+// buttons fade in half a second after the logo has reached its place.
+TEST_F(LoginLayoutTest, OpeningWithTheOutsidePartyPage) {
+  useDevice(ns::Idiom::Phone, 375, 667);
+  const ns::Dictionary thirdAuth{{"id", "cas"}, {"config", ns::Dictionary{{"hideThirdLogin", false}}}};
+  // The configuration waits until the opening is over.
+  auto held = korp().hold("/auth1", "getconfig");
+  auto screen = show(true, thirdAuth);
+  EXPECT_TRUE(screen->isOAuthEnabled());
+  ns::Clock::advance(2.2);
+  EXPECT_EQ(screen->buttonLogin()->frame().width(), 0);
+  ns::Clock::advance(0.5);
+  EXPECT_FALSE(screen->isOnTheDefaultLogin());
+  auto slogan = screen->sloganLabel()->frame();
+  EXPECT_FRAME(screen->buttonLogin(), 30, slogan.maxY() + 52, 315, 44);
+  EXPECT_TRUE(screen->isFinishAnimation());
+  EXPECT_EQ(screen->settings()->frame().minY(), 587);
+  ns::Clock::advance(1.0);
+  ui::Automation::settle();
+  EXPECT_DOUBLE_EQ(screen->buttonLogin()->alpha(), 1);
+  EXPECT_FALSE(ui::Automation::isShown(*screen->textFieldAccount()));
+  EXPECT_FALSE(ui::Automation::isShown(*screen->textFieldPassword()));
 }
