@@ -160,9 +160,13 @@ int main(int argc, char** argv) {
   ui::ListAutomation::registerVerbs();
   ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-    ns::RunLoop::main().drain();
-    ui::Automation::settle();
+    // Work the main queue runs may start the next transfer (a chain of
+    // probes), so until a drain leaves nothing in flight.
+    do {
+      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+      ns::RunLoop::main().drain();
+      ui::Automation::settle();
+    } while (ns::ActivityToken::liveCount() != 0);
     return {};
   });
 
@@ -210,5 +214,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corvane: while closing: %s\n", e.what());
     status = 1;
   }
-  return status;
+  // The network worker is detached and may still be inside a transfer the
+  // script did not wait for; the exit handlers would tear the TLS library
+  // down under it. Everything the application keeps is written by now.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }

@@ -102,7 +102,11 @@ void setRandomSerial(X509* cert) {
 time_t defaultNotBefore() {
   double process = ns::Date::date().timeIntervalSince1970();
   double machine = static_cast<double>(std::time(nullptr));
-  return static_cast<time_t>(std::min(process, machine)) - 24 * 3600;
+  // A program on the virtual clock, whose dates start on 1 January 2026
+  // unless told otherwise (the headless front), trusts a server process that
+  // runs on the real one.
+  const double virtualStart = 1767225600.0;
+  return static_cast<time_t>(std::min({process, machine, virtualStart})) - 24 * 3600;
 }
 
 time_t defaultNotAfter() {

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
       corvane.addConfigResources();
       corvane.addEntryResources();
       corvane.addPermissionAndMessageResources();
+      // This client is up to date.
+      corvane.korp().answerJSON("/update", "check", ns::Value(ns::Dictionary{{"result", "ok"}}));
     }
     std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
     std::fflush(stdout);
