@@ -14,6 +14,7 @@
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "PXDController/PXD_LoginModule/PXDMyDefineSecondCertifyView.h"
+#include "newgen/request/PXDRequestManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
@@ -98,6 +99,8 @@ class CompletionFixture : public SignInFixture {
   }
   // The screen as an accepted sign-in finds it, then the accepted answer.
   void acceptSignIn() {
+    // The field may hold a saved account already.
+    ui::Automation::deleteBackward(screen_->textFieldAccount(), screen_->textFieldAccount()->text().size());
     ui::Automation::typeText(screen_->textFieldAccount(), "alice");
     ui::Automation::dismissKeyboard();
     store().setSAccount(std::string("alice"));
@@ -123,8 +126,19 @@ class CompletionFixture : public SignInFixture {
     EXPECT_EQ(store().sUserId(), aliceId_);
     EXPECT_EQ(store().sTokenId(), aliceToken_);
     EXPECT_EQ(world_.recorded.count(kPresentMain), 1u);
-    waitFor([&] { return !korp().requestsFor("/auth1", "refreshtoken").empty(); });
+    waitForTokenRefresh();
     EXPECT_EQ(korp().requestsFor("/auth1", "refreshtoken").front().json["tokenid"].stringValue(), aliceToken_);
+  }
+  // The token refresh the hand-over sends has been answered and handled, so
+  // nothing of it runs on once the test ends.
+  void waitForTokenRefresh() {
+    waitFor([&] { return !korp().requestsFor("/auth1", "refreshtoken").empty(); });
+    waitFor([] {
+      for (const auto& request : PXDRequestManager::sharedManager()->requests())
+        if (request->className() == "PXDRefreshTokenRequest") return false;
+      return true;
+    });
+    ns::RunLoop::main().drain();
   }
   void expectNotSignedIn() {
     EXPECT_FALSE(handedOver());

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "newgen/store/PXDUserPathManager.h"
+#include "platform/foundation/File.h"
 #include "platform/uikit/TextView.h"
 #include "tests/PXDController/completion/CompletionFixture.h"
 
@@ -327,3 +329,87 @@ TEST_F(CompletionFixture, AHandOverTheStoreCannotCompleteEndsTheBusyState) {
 }
 
 }  // namespace
+
+// ---- the whole road: from the sign-in button to the main interface
+
+struct RoadCase {
+  const char* name;
+  const char* thirdAuthId;
+  bool deviceCode;  // the record asks for the security-device code
+  bool terms;       // the record asks for the terms of use, which pop up
+};
+
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+class SignInButtonRoadTest : public CompletionFixture, public testing::WithParamInterface<RoadCase> {
+ protected:
+  // A screen that asks for the sign-in modes when it appears, as the shell
+  // shows it, once the server's configuration has been applied.
+  void showForSignIn() {
+    store().setIsNewBigVersion(true);
+    store().setIsShowedVersionUpdateMessage(true);
+    screen_ = PXDLoginController::initWithAnimation_thirdAuth(false, ns::Dictionary{});
+    window_->setRootViewController(ui::NavigationController::initWithRootViewController(screen_));
+    ui::Automation::settle();
+    waitFor([&] { return screen_->canChangeLogin(); });
+    ui::Automation::settle();
+  }
+};
+
+TEST_P(SignInButtonRoadTest, TheSignInButtonEndsInTheMainInterface) {
+  const RoadCase& c = GetParam();
+  Settings settings = certify();
+  if (c.deviceCode) settings.needSecondAuth = {{"alice", true}};
+  if (c.terms) {
+    settings.agreedTermsOfUse = {{"alice", false}};
+    settings.autoPopUserAgreement = true;
+    settings.agreementText = "条款";
+  }
+  server().addCertifyResources(settings);
+  useThirdAuthId(c.thirdAuthId);
+  showForSignIn();
+  korp().clearRequests();
+  world_.recorded.clear();
+
+  // The field may hold a saved account already.
+  ui::Automation::deleteBackward(screen_->textFieldAccount(), screen_->textFieldAccount()->text().size());
+  ui::Automation::typeText(screen_->textFieldAccount(), "alice");
+  ui::Automation::typeText(screen_->textFieldPassword(), corvane::test::Organisation::kDefaultTestPassword);
+  ui::Automation::tap(screen_->buttonLogin());
+  if (c.deviceCode) {
+    waitFor([&] { return shownDialog() != nullptr || !busy(); });
+    ASSERT_TRUE(shownDialog());
+    enterDeviceCode(kDeviceCode);
+  }
+  if (c.terms) {
+    waitFor([&] { return screen_->agreementView() != nullptr || !busy(); });
+    ui::Automation::settle();
+    ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
+  }
+  waitForEnd();
+
+  ASSERT_TRUE(handedOver());
+  waitForTokenRefresh();
+  EXPECT_EQ(korp().requestsFor("/auth1", "getnew").size(), 1u);
+  // The session handed over is the one the server gave this sign-in.
+  ASSERT_TRUE(store().sTokenId());
+  auto user = server().organisation().userForToken(*store().sTokenId());
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->account, "alice");
+  EXPECT_EQ(store().sUserId(), user->id);
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), c.deviceCode ? 1u : 0u);
+  EXPECT_EQ(calls("/user", "agreedtotermsofuse"), c.terms ? 1u : 0u);
+  // What was typed as password stays out of the settings file.
+  auto settingsFile = ns::File::readText(PXDUserPathManager::getUserInfoURL().path());
+  ASSERT_TRUE(settingsFile);
+  EXPECT_NE(settingsFile->find(*store().sUserId()), std::string::npos);
+  EXPECT_EQ(settingsFile->find(corvane::test::Organisation::kDefaultTestPassword), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SignInButtonRoadTest,
+                         testing::Values(RoadCase{"Plain", "", false, false},
+                                         RoadCase{"SecurityDevice", "plvrk", true, false},
+                                         RoadCase{"Terms", "", false, true},
+                                         RoadCase{"SecurityDeviceThenTerms", "plvrk", true, true}),
+                         [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
