@@ -5,7 +5,6 @@
 
 #include "common/ScreenPicturesAndColours.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
 #include "newgen/requests/account/PXDServerConfigRecord.h"
@@ -96,9 +95,11 @@ void PXDLoginController::configurationAnswered(const std::shared_ptr<PXDGetServe
     return;
   }
   store->setSIsAvailableNetwork(true);
+  // Parsing is where the request leaves the live list.
+  const std::optional<ns::Value> parsed = request->afterSend(outcome.data);
   if (!outcome.data || outcome.data->empty()) return;
   // A body that is no JSON object names no key.
-  dicConfig_ = PXDAnswerReading::dictionary(outcome.data);
+  dicConfig_ = parsed && parsed->isDictionary() ? std::optional<ns::Dictionary>(parsed->dictionary()) : std::nullopt;
   const PXDServerConfigRecord::Config& config = dicConfig_;
 
   const auto version = PXDServerConfigRecord::serverVersion(config);
@@ -231,7 +232,9 @@ void PXDLoginController::imageCodeAnswered(const std::optional<ns::Value>& answe
   vcodeInfoDic_ = answer->isDictionary() ? answer->dictionary() : ns::Dictionary{};
   auto picture = PXDGetVcodeRequest::vcodeImage(answer);
   textFieldVcode_->setText("");
-  buttonLogin_->setEnabled(false);
+  // A code that arrives once the outside-party page shows must not lock that
+  // page's button; a switch to the account page sets it by the fields.
+  if (isOnTheDefaultLogin_) buttonLogin_->setEnabled(false);
   setShown({textFieldVcode_, showVcodeButton_, vcodeLine_}, true, isError);
   showVcodeButton_->setBackgroundImage_forState(picture, ui::ControlState::Normal);
   showVcodeButton_->setBackgroundImage_forState(picture, ui::ControlState::Selected);
