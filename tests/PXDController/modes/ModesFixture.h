@@ -21,26 +21,19 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
-#include "tests/newgen/signin/SignInFixture.h"
+#include "tests/PXDController/login/LoginScreenFixture.h"
 
-class ModesFixture : public SignInFixture {
+class ModesFixture : public LoginScreenFixture {
  protected:
   // The image codes' pictures, handed out in this order.
   static inline const std::vector<ui::Size> kPictureSizes = {{60, 24}, {80, 30}, {100, 40}};
 
   void SetUp() override {
-    SignInFixture::SetUp();
-    device_ = ns::DeviceSettings::current();
-    ns::DeviceSettings phone = device_;
-    phone.idiom = ns::Idiom::Phone;
-    phone.screenWidth = 375;
-    phone.screenHeight = 667;
-    ns::DeviceSettings::set(phone);
-    store().setIsNewBigVersion(true);
+    LoginScreenFixture::SetUp();
+    useDevice(ns::Idiom::Phone, 375, 667);
     store().setIsShowedVersionUpdateMessage(true);
     store().setGoToLoginController(false);
     store().setAuthvcodeDic(std::nullopt);
-    store().setSAccount(std::nullopt);
     std::vector<ns::Data> pictures;
     for (const auto& size : kPictureSizes)
       pictures.push_back(ui::Image::imageWithColor(ui::Color::colorWithRed_green_blue_alpha(0.2, 0.4, 0.6, 1), size)
@@ -50,8 +43,7 @@ class ModesFixture : public SignInFixture {
 
   void TearDown() override {
     closeScreen();
-    ns::DeviceSettings::set(device_);
-    SignInFixture::TearDown();
+    LoginScreenFixture::TearDown();
   }
 
   // Lets the screen's work end and takes it away; a table's next case shows
@@ -78,13 +70,7 @@ class ModesFixture : public SignInFixture {
   std::shared_ptr<PXDLoginController> show(const ns::Dictionary& configChanges = {},
                                            std::optional<ns::Dictionary> thirdAuth = ns::Dictionary{}) {
     server().setServerConfigChanges(configChanges);
-    screen_ = PXDLoginController::initWithAnimation_thirdAuth(false, std::move(thirdAuth));
-    navigation_ = std::make_shared<ui::NavigationController>();
-    navigation_->pushViewController_animated(screen_, false);
-    window_ = ui::Window::create();
-    window_->setRootViewController(navigation_);
-    window_->makeKeyAndVisible();
-    ui::Automation::settle();
+    LoginScreenFixture::show(false, std::move(thirdAuth));
     waitFor([&] { return screen_->canChangeLogin(); });
     finishAnimations();
     return screen_;
@@ -120,14 +106,6 @@ class ModesFixture : public SignInFixture {
 
   static bool shown(const std::shared_ptr<ui::View>& view) { return view && ui::Automation::isShown(*view); }
 
-  // The number of calls of a KORP method so far.
-  std::size_t callsOf(const std::string& method) {
-    std::size_t n = 0;
-    for (const auto& request : korp().requests())
-      if (request.apiMethod() == method) ++n;
-    return n;
-  }
-
   static std::string localized(const std::string& key) {
     return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
   }
@@ -159,9 +137,4 @@ class ModesFixture : public SignInFixture {
   static ns::Dictionary withThirdAuth(ns::Dictionary config) {
     return ns::Dictionary{{"thirdauth", ns::Dictionary{{"id", "plvrk"}, {"config", std::move(config)}}}};
   }
-
-  ns::DeviceSettings device_;
-  std::shared_ptr<PXDLoginController> screen_;
-  std::shared_ptr<ui::NavigationController> navigation_;
-  std::shared_ptr<ui::Window> window_;
 };
