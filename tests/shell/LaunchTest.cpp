@@ -13,6 +13,7 @@
 #include "newgen/store/PXDData.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kits/router/Router.h"
 #include "platform/uikit/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/LaunchPlaceholder.h"
@@ -66,6 +67,9 @@ class LaunchTest : public ShellFixture, public testing::WithParamInterface<Launc
 
 TEST_P(LaunchTest, TheProbeChoosesTheGeneration) {
   const LaunchCase& c = GetParam();
+  // The launch alone: the sign-in screen, which asks the server for its
+  // configuration once it appears, is left out.
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDLogin");
   writeConfig(c.cloudEdition);
   writePackagePlist("CorvaneOEMConfig", ns::Dictionary{{"KAppMainColor", "221-51-51-1"}});
   corvane::test::TestCorvaneOptions options;
