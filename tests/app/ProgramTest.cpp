@@ -12,6 +12,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -33,9 +34,11 @@ class ProgramTest : public testing::Test {
   // Runs the program with the arguments (already quoted) and the script on
   // standard input when `stdinScript` is set, in the home folder `home` of
   // the test's folder.
-  ProgramRun run(const std::string& args, const std::string& stdinScript = {}, const std::string& home = "home") {
+  ProgramRun run(const std::string& args, const std::string& stdinScript = {}, const std::string& home = "home",
+                 const std::string& environment = {}) {
     std::string errFile = dir.file("stderr.txt");
-    std::string cmd = shellQuote(CORVANE_PROGRAM) + " --home " + shellQuote(dir.file(home)) + " " + args;
+    std::string cmd = (environment.empty() ? "" : environment + " ") + shellQuote(CORVANE_PROGRAM) + " --home " +
+                      shellQuote(dir.file(home)) + " " + args;
     if (!stdinScript.empty()) cmd += " < " + shellQuote(write("stdin.txt", stdinScript));
     cmd += " 2> " + shellQuote(errFile);
     ProgramRun r;
@@ -75,12 +78,50 @@ TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
   EXPECT_EQ(r.err, kLaunchLog);
 }
 
-TEST_F(ProgramTest, TheMainRoadScriptPrintsTheFirstWindow) {
+// The main road as tools/run-main-road runs it: the local server with HTTPS
+// and sign-in, a package copy with the server's public key, the server's CA
+// as the machine's only root, the script with the ports filled in.
+TEST_F(ProgramTest, TheMainRoadSignsInThroughTheServerSettings) {
   std::string top = CORVANE_SOURCE_DIR;
-  ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " --script " +
-              shellQuote(top + "/app/scripts/main-road.txt"));
+  corvane::test::TestCorvaneOptions options;
+  options.https = true;
+  corvane::test::TestCorvane server(options);
+  const auto& keys = corvane::test::sharedPasswordKeyPair();
+  server.addSigningInClientResources(keys.privateKeyPem());
+
+  const std::string package = dir.file("package");
+  std::filesystem::copy(top + "/resources", package, std::filesystem::copy_options::recursive);
+  std::ofstream(package + "/public_key.der", std::ios::binary)
+      .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
+             static_cast<std::streamsize>(keys.certificateDer().size()));
+  const std::string ca = write("ca.pem", corvane::test::sharedTestCA().certificatePem());
+
+  std::filesystem::create_directories(dir.file("home") + "/Documents");
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                  {"korp", server.korp().port()},
+                                                                  {"vlspformat", server.vlsp().port()},
+                                                                  {"UseHttps", true}}),
+                                         dir.file("home") + "/Documents/Data.txt"));
+  std::ifstream in(top + "/app/scripts/main-road.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string road = text.str();
+  for (auto [mark, port] : {std::pair{"@KORP@", server.korp().port()}, std::pair{"@VLSP@", server.vlsp().port()}}) {
+    for (auto at = road.find(mark); at != std::string::npos; at = road.find(mark))
+      road.replace(at, std::string(mark).size(), std::to_string(port));
+  }
+
+  ProgramRun r = run("--resources " + shellQuote(package) + " " + script(road), {}, "home", "SSL_CERT_FILE=" + shellQuote(ca));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Window (0,0,375,667) [key]\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("generation: new\n"), std::string::npos) << r.out;
+  const auto settings = r.out.find("<PXDServerSettingsViewController>");
+  const auto signIn = r.out.find("<PXDLoginController>", settings == std::string::npos ? 0 : settings);
+  const auto main = r.out.find("<openSplitViewController>", signIn == std::string::npos ? 0 : signIn);
+  EXPECT_NE(settings, std::string::npos) << r.out;
+  EXPECT_NE(signIn, std::string::npos) << "a fresh sign-in screen after the settings\n" << r.out;
+  EXPECT_NE(main, std::string::npos) << "the signed-in interface last\n" << r.out;
+  EXPECT_EQ(server.korp().requestsFor("/auth1", "getnew").size(), 1u);
+  EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
 }
 
 TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
@@ -108,7 +149,13 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
     EXPECT_EQ(r.status, 0) << r.err;
     // Before "idle" the probe may or may not have been answered; after it, it has.
     EXPECT_TRUE(r.out.ends_with(c.printed)) << r.out;
-    EXPECT_EQ(server.korp().requestsFor("/auth1", "getconfig").size(), 1u);
+    // The probe; a new server's sign-in screen then asks for the
+    // configuration itself.
+    const auto configs = server.korp().requestsFor("/auth1", "getconfig").size();
+    if (c.saved)
+      EXPECT_GE(configs, 2u);
+    else
+      EXPECT_EQ(configs, 1u);
     auto saved = ns::dictionaryWithContentsOfFile(settings);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get("isNewBigVersion"), ns::Value(c.saved));

@@ -130,6 +130,11 @@ class TestCorvane {
   // "oldtelnum" names that destination already). A body without its keys is
   // 400 with 400002.
   void addSignInResources(std::string privateKeyPem);
+  // Everything a client signing in with account and password goes on to
+  // ask, as the program's main road does: sign-in with this key, the token
+  // refresh, the entry, permission, message and user calls, and an update
+  // check that finds this client up to date.
+  void addSigningInClientResources(std::string privateKeyPem);
   // What "getnew" asks of an account beyond its password, checked in this
   // order after the password (a refusal leaves the rest unchecked).
   struct SignInSettings {

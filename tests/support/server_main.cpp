@@ -82,13 +82,7 @@ int main(int argc, char** argv) {
       out.write(reinterpret_cast<const char*>(keys.certificateDer().data()),
                 static_cast<std::streamsize>(keys.certificateDer().size()));
       if (!out) throw std::runtime_error("cannot write " + signInKeyFile);
-      // What a client signing in goes on to ask.
-      corvane.addSignInResources(keys.privateKeyPem());
-      corvane.addConfigResources();
-      corvane.addEntryResources();
-      corvane.addPermissionAndMessageResources();
-      // This client is up to date.
-      corvane.korp().answerJSON("/update", "check", ns::Value(ns::Dictionary{{"result", "ok"}}));
+      corvane.addSigningInClientResources(keys.privateKeyPem());
     }
     std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
     std::fflush(stdout);
