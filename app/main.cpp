@@ -162,10 +162,13 @@ int main(int argc, char** argv) {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
     // Work the main queue runs may start the next transfer (a chain of
     // probes), so until a drain leaves nothing in flight.
+    // A screen that has just appeared may queue the start of its own
+    // request, hence the second drain.
     do {
       ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
       ns::RunLoop::main().drain();
       ui::Automation::settle();
+      ns::RunLoop::main().drain();
     } while (ns::ActivityToken::liveCount() != 0);
     return {};
   });
