@@ -156,6 +156,18 @@ class ModuleRouter {
   // has finished; a missing one travels as the null placeholder.
   void PXDOpenFileWithOtherappView_SetPreviewItem(const std::shared_ptr<cd::ManagedObject>& docRelation);
 
+  // ---- the main tab bar's start-up work: the album check, the background
+  // download session, the download list's load queue and a record left by
+  // the previous run
+  // A missing type is sent as the empty text.
+  void PXDAutoSave_CheckAlbumForStartBackupType(const std::optional<std::string>& type);
+  // The background download session as the action answers it.
+  ns::Value PXDDownloadRequest_GetBackgroundSession();
+  // The download list gets a new serial queue "loading.queue".
+  void PXDDownload_SetLoadQueue();
+  // A missing record travels as the null placeholder.
+  void PXDDownload_StartLoadAfterKill(const std::shared_ptr<cd::ManagedObject>& docDownload);
+
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.
   ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);
