@@ -1,0 +1,379 @@
+#include "platform/webkit/WebView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URL.h"
+
+namespace wk {
+
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// One answer of a delegate, which may come later or from another thread.
+// The first answer counts; the waiter giving up counts as an answer too.
+template <typename T>
+struct Decision {
+  std::mutex m;
+  std::optional<T> value;
+
+  bool decide(T v) {
+    {
+      std::lock_guard lock(m);
+      if (value) return false;
+      value = v;
+    }
+    // Wakes the main run loop if it waits for this answer.
+    ns::DispatchQueue::main()->async([] {});
+    return true;
+  }
+  std::optional<T> get() {
+    std::lock_guard lock(m);
+    return value;
+  }
+};
+
+// Waits on the main run loop, bounded on the process clock.
+template <typename T>
+T waitForDecision(const std::shared_ptr<Decision<T>>& decision, T onTimeout, const std::string& what) {
+  if (auto v = decision->get()) return *v;
+  if (!ns::isMainThread()) {
+    ns::Log("wk::WebView: " + what + " asked off the main thread; cancelled");
+    decision->decide(onTimeout);
+    return *decision->get();
+  }
+  const ns::Date limit = ns::Date::date().dateByAddingTimeInterval(WebView::kDecisionWaitLimit);
+  for (;;) {
+    if (auto v = decision->get()) return *v;
+    if (limit.timeIntervalSinceDate(ns::Date::date()) <= 0) break;
+    ns::RunLoop::main().runMode_beforeDate(limit);
+  }
+  if (decision->decide(onTimeout)) ns::Log("wk::WebView: no decision for " + what + "; cancelled");
+  return *decision->get();
+}
+
+template <typename F>
+auto once(F f) {
+  auto called = std::make_shared<std::once_flag>();
+  return [called, f = std::move(f)](auto&&... args) mutable {
+    std::call_once(*called, [&] { if (f) f(std::forward<decltype(args)>(args)...); });
+  };
+}
+
+}  // namespace
+
+std::string originOfURL(const std::string& text) {
+  auto url = ns::URL::URLWithString(text);
+  if (!url || !url->scheme()) return {};
+  const std::string scheme = lower(*url->scheme());
+  if (scheme == "file") return "file://";
+  auto host = url->host();
+  if (!host || host->empty()) return {};
+  std::string origin = scheme + "://";
+  std::string h = lower(*host);
+  origin += h.find(':') != std::string::npos ? "[" + h + "]" : h;
+  if (auto port = url->port()) {
+    const bool standard = (scheme == "http" && *port == 80) || (scheme == "https" && *port == 443);
+    if (!standard) origin += ":" + std::to_string(*port);
+  }
+  return origin;
+}
+
+// ---------------------------------------------------------------- handlers
+
+ScriptMessageHandler::~ScriptMessageHandler() = default;
+
+void UserContentController::addScriptMessageHandler_name(std::weak_ptr<ScriptMessageHandler> handler,
+                                                         const std::string& name) {
+  for (auto& entry : handlers_) {
+    if (entry.first == name) {
+      entry.second = std::move(handler);
+      return;
+    }
+  }
+  handlers_.emplace_back(name, std::move(handler));
+}
+
+void UserContentController::removeScriptMessageHandlerForName(const std::string& name) {
+  std::erase_if(handlers_, [&](const auto& entry) { return entry.first == name; });
+}
+
+void UserContentController::removeAllScriptMessageHandlers() { handlers_.clear(); }
+
+std::vector<std::string> UserContentController::handlerNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : handlers_) names.push_back(entry.first);
+  return names;
+}
+
+std::shared_ptr<ScriptMessageHandler> UserContentController::handlerForName(const std::string& name) const {
+  for (const auto& entry : handlers_) {
+    if (entry.first == name) return entry.second.lock();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- delegates' defaults
+
+NavigationDelegate::~NavigationDelegate() = default;
+
+void NavigationDelegate::webView_decidePolicyForNavigationAction_decisionHandler(
+    WebView&, const NavigationAction&, std::function<void(NavigationActionPolicy)> decisionHandler) {
+  decisionHandler(NavigationActionPolicy::Allow);
+}
+
+void NavigationDelegate::webView_decidePolicyForNavigationResponse_decisionHandler(
+    WebView&, const NavigationResponse&, std::function<void(NavigationResponsePolicy)> decisionHandler) {
+  decisionHandler(NavigationResponsePolicy::Allow);
+}
+
+void NavigationDelegate::webView_didStartProvisionalNavigation(WebView&, const Navigation&) {}
+void NavigationDelegate::webView_didReceiveServerRedirectForProvisionalNavigation(WebView&, const Navigation&) {}
+void NavigationDelegate::webView_didCommitNavigation(WebView&, const Navigation&) {}
+void NavigationDelegate::webView_didFinishNavigation(WebView&, const Navigation&) {}
+void NavigationDelegate::webView_didFailProvisionalNavigation_withError(WebView&, const Navigation&,
+                                                                        const ns::Error&) {}
+void NavigationDelegate::webView_didFailNavigation_withError(WebView&, const Navigation&, const ns::Error&) {}
+void NavigationDelegate::webViewWebContentProcessDidTerminate(WebView&) {}
+
+void NavigationDelegate::webView_didReceiveAuthenticationChallenge_completionHandler(
+    WebView&, const AuthenticationChallenge&, AuthChallengeCompletionHandler completionHandler) {
+  completionHandler(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
+}
+
+UIDelegate::~UIDelegate() = default;
+
+void UIDelegate::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+    WebView&, const std::string&, const FrameInfo&, std::function<void()> completionHandler) {
+  completionHandler();
+}
+
+void UIDelegate::webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(
+    WebView&, const std::string&, const FrameInfo&, std::function<void(bool)> completionHandler) {
+  completionHandler(false);
+}
+
+void UIDelegate::webView_runJavaScriptTextInputPanelWithPrompt_defaultText_initiatedByFrame_completionHandler(
+    WebView&, const std::string&, const std::optional<std::string>&, const FrameInfo&,
+    std::function<void(std::optional<std::string>)> completionHandler) {
+  completionHandler(std::nullopt);
+}
+
+// ---------------------------------------------------------------- the view
+
+WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
+    : ui::View(frame), configuration_(std::move(configuration)) {
+  if (!configuration_.userContentController)
+    configuration_.userContentController = std::make_shared<UserContentController>();
+}
+
+WebView::~WebView() = default;
+
+std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration) {
+  return std::make_shared<WebView>(frame, std::move(configuration));
+}
+
+FrameInfo WebView::mainFrameInfo() const { return FrameInfo{true, url_, originOfURL(url_)}; }
+
+FrameInfo WebView::frameOrMain(const std::optional<FrameInfo>& frame) const {
+  return frame ? *frame : mainFrameInfo();
+}
+
+NavigationActionPolicy WebView::decideAction(const NavigationAction& action) {
+  auto delegate = navigationDelegate();
+  if (!delegate) return NavigationActionPolicy::Allow;
+  auto decision = std::make_shared<Decision<NavigationActionPolicy>>();
+  delegate->webView_decidePolicyForNavigationAction_decisionHandler(
+      *this, action, [decision](NavigationActionPolicy policy) { decision->decide(policy); });
+  return waitForDecision(decision, NavigationActionPolicy::Cancel, "the navigation to " + action.requestURL);
+}
+
+void WebView::cancelPending() {
+  if (!pending_) return;
+  const Navigation navigation = *pending_;
+  pending_.reset();
+  url_ = committed_.url;
+  html_ = committed_.html;
+  baseURL_ = committed_.baseURL;
+  if (auto delegate = navigationDelegate()) {
+    ns::Error error(ns::NSURLErrorDomain, ns::NSURLErrorCancelled,
+                    ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("cancelled")}});
+    delegate->webView_didFailProvisionalNavigation_withError(*this, navigation, error);
+  }
+}
+
+Navigation WebView::startNavigation(Page page) {
+  cancelPending();
+  const Navigation navigation{nextNavigation_++};
+  pending_ = navigation;
+  url_ = std::move(page.url);
+  html_ = std::move(page.html);
+  baseURL_ = std::move(page.baseURL);
+  if (auto delegate = navigationDelegate()) delegate->webView_didStartProvisionalNavigation(*this, navigation);
+  return navigation;
+}
+
+std::optional<Navigation> WebView::loadRequest(const std::string& url) {
+  NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
+  if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
+  Page page{url, {}, url};
+  if (auto parsed = ns::URL::URLWithString(url); parsed && parsed->scheme() && lower(*parsed->scheme()) == "file") {
+    if (auto text = ns::File::readText(parsed->path())) page.html = std::move(*text);
+  }
+  return startNavigation(std::move(page));
+}
+
+std::optional<Navigation> WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
+  const std::string url = baseURL.empty() ? std::string("about:blank") : baseURL;
+  NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
+  if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
+  return startNavigation(Page{url, html, baseURL});
+}
+
+void WebView::stopLoading() { cancelPending(); }
+
+void WebView::evaluateJavaScript_completionHandler(
+    const std::string& script, std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completionHandler) {
+  scripts_.push_back(script);
+  ScriptResult result = scriptResponder_ ? scriptResponder_(script) : ScriptResult{};
+  if (!completionHandler) return;
+  ns::DispatchQueue::main()->async([completionHandler = std::move(completionHandler), result = std::move(result)] {
+    completionHandler(result.value, result.error);
+  });
+}
+
+bool WebView::finishLoading(int statusCode) {
+  if (!pending_) return false;
+  const Navigation navigation = *pending_;
+  auto delegate = navigationDelegate();
+  if (delegate) {
+    auto decision = std::make_shared<Decision<NavigationResponsePolicy>>();
+    delegate->webView_decidePolicyForNavigationResponse_decisionHandler(
+        *this, NavigationResponse{url_, statusCode, true},
+        [decision](NavigationResponsePolicy policy) { decision->decide(policy); });
+    const auto policy = waitForDecision(decision, NavigationResponsePolicy::Cancel, "the response of " + url_);
+    // The delegate may have started another load meanwhile.
+    if (!pending_ || !(*pending_ == navigation)) return false;
+    if (policy != NavigationResponsePolicy::Allow) {
+      failLoading(ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
+                            ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("Frame load interrupted")}}));
+      return false;
+    }
+  }
+  pending_.reset();
+  committed_ = Page{url_, html_, baseURL_};
+  if ((delegate = navigationDelegate())) delegate->webView_didCommitNavigation(*this, navigation);
+  if (pending_) return true;  // a new load began from the commit callback
+  if ((delegate = navigationDelegate())) delegate->webView_didFinishNavigation(*this, navigation);
+  return true;
+}
+
+void WebView::failLoading(const ns::Error& error) {
+  if (!pending_) return;
+  const Navigation navigation = *pending_;
+  pending_.reset();
+  url_ = committed_.url;
+  html_ = committed_.html;
+  baseURL_ = committed_.baseURL;
+  if (auto delegate = navigationDelegate())
+    delegate->webView_didFailProvisionalNavigation_withError(*this, navigation, error);
+}
+
+NavigationActionPolicy WebView::serverRedirectsTo(const std::string& url) {
+  if (!pending_) return NavigationActionPolicy::Cancel;
+  const Navigation navigation = *pending_;
+  NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
+  const auto policy = decideAction(action);
+  if (!pending_ || !(*pending_ == navigation)) return policy;
+  if (policy != NavigationActionPolicy::Allow) {
+    failLoading(ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
+                          ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("Frame load interrupted")}}));
+    return policy;
+  }
+  url_ = url;
+  baseURL_ = url;
+  html_.clear();
+  if (auto delegate = navigationDelegate())
+    delegate->webView_didReceiveServerRedirectForProvisionalNavigation(*this, navigation);
+  return policy;
+}
+
+NavigationActionPolicy WebView::pageNavigatesTo(const std::string& url, std::optional<FrameInfo> source) {
+  const FrameInfo from = frameOrMain(source);
+  NavigationAction action{url, from, from, NavigationTypeLinkActivated};
+  const auto policy = decideAction(action);
+  if (policy == NavigationActionPolicy::Allow && from.isMainFrame) {
+    Page page{url, {}, url};
+    startNavigation(std::move(page));
+  }
+  return policy;
+}
+
+bool WebView::postMessage(const std::string& handlerName, const ns::Value& body, std::optional<FrameInfo> frame) {
+  auto& controller = *configuration_.userContentController;
+  auto handler = controller.handlerForName(handlerName);
+  if (!handler) return false;
+  ScriptMessage message{handlerName, body, frameOrMain(frame),
+                        std::static_pointer_cast<WebView>(shared_from_this())};
+  handler->userContentController_didReceiveScriptMessage(controller, message);
+  return true;
+}
+
+void WebView::runAlert(const std::string& message, std::optional<FrameInfo> frame, std::function<void()> done) {
+  auto answer = once(std::move(done));
+  if (auto delegate = uiDelegate())
+    delegate->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+        *this, message, frameOrMain(frame), [answer]() mutable { answer(); });
+  else
+    answer();
+}
+
+void WebView::runConfirm(const std::string& message, std::optional<FrameInfo> frame, std::function<void(bool)> done) {
+  auto answer = once(std::move(done));
+  if (auto delegate = uiDelegate())
+    delegate->webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(
+        *this, message, frameOrMain(frame), [answer](bool ok) mutable { answer(ok); });
+  else
+    answer(false);
+}
+
+void WebView::runTextInput(const std::string& prompt, const std::optional<std::string>& defaultText,
+                           std::optional<FrameInfo> frame, std::function<void(std::optional<std::string>)> done) {
+  auto answer = once(std::move(done));
+  if (auto delegate = uiDelegate())
+    delegate->webView_runJavaScriptTextInputPanelWithPrompt_defaultText_initiatedByFrame_completionHandler(
+        *this, prompt, defaultText, frameOrMain(frame),
+        [answer](std::optional<std::string> text) mutable { answer(std::move(text)); });
+  else
+    answer(std::nullopt);
+}
+
+void WebView::receiveAuthenticationChallenge(const AuthenticationChallenge& challenge,
+                                             AuthChallengeCompletionHandler done) {
+  auto answer = once(std::move(done));
+  if (auto delegate = navigationDelegate())
+    delegate->webView_didReceiveAuthenticationChallenge_completionHandler(
+        *this, challenge,
+        [answer](AuthChallengeDisposition disposition, ns::URLCredentialPtr credential) mutable {
+          answer(disposition, std::move(credential));
+        });
+  else
+    answer(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
+}
+
+void WebView::terminateContentProcess() {
+  pending_.reset();
+  if (auto delegate = navigationDelegate()) delegate->webViewWebContentProcessDidTerminate(*this);
+}
+
+}  // namespace wk

@@ -1,0 +1,253 @@
+// The web view: a view that loads a page, talks to it through script
+// messages and evaluated scripts, and asks its delegates about navigations and
+// page dialogs. There is no page engine: what a page does (finishing a load,
+// following a link, posting a message, raising a dialog) is driven from
+// outside through the page-side calls at the end of WebView.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLAuthentication.h"
+#include "platform/foundation/Value.h"
+#include "platform/uikit/View.h"
+
+namespace wk {
+
+class WebView;
+class UserContentController;
+
+// Errors the web view itself reports.
+inline constexpr const char* WebErrorDomain = "WebErrorDomain";
+enum WebErrorCode : long {
+  WebErrorFrameLoadInterruptedByPolicyChange = 102,
+  WebErrorWebContentProcessTerminated = 2,
+};
+
+// "scheme://host[:port]" (lower case, default ports left out), "file://" for
+// any file URL, "" when the text has no such origin.
+std::string originOfURL(const std::string& url);
+
+struct FrameInfo {
+  bool isMainFrame = true;
+  std::string url;
+  std::string origin;
+};
+
+struct ScriptMessage {
+  std::string name;
+  ns::Value body;
+  FrameInfo frameInfo;
+  std::weak_ptr<WebView> webView;
+};
+
+class ScriptMessageHandler {
+ public:
+  virtual ~ScriptMessageHandler();
+  virtual void userContentController_didReceiveScriptMessage(UserContentController& controller,
+                                                             const ScriptMessage& message) = 0;
+};
+
+// Handlers are kept weakly: the screen owns the web view, which owns this.
+class UserContentController {
+ public:
+  // A second handler under a name replaces the first.
+  void addScriptMessageHandler_name(std::weak_ptr<ScriptMessageHandler> handler, const std::string& name);
+  void removeScriptMessageHandlerForName(const std::string& name);
+  void removeAllScriptMessageHandlers();
+  std::vector<std::string> handlerNames() const;
+  // The live handler under the name, or null.
+  std::shared_ptr<ScriptMessageHandler> handlerForName(const std::string& name) const;
+
+ private:
+  std::vector<std::pair<std::string, std::weak_ptr<ScriptMessageHandler>>> handlers_;
+};
+
+struct WebViewConfiguration {
+  std::shared_ptr<UserContentController> userContentController;
+  bool preferMobileContentMode = false;
+};
+
+enum class NavigationActionPolicy { Cancel = 0, Allow = 1 };
+enum class NavigationResponsePolicy { Cancel = 0, Allow = 1 };
+
+enum NavigationType : int {
+  NavigationTypeLinkActivated = 0,
+  NavigationTypeFormSubmitted = 1,
+  NavigationTypeBackForward = 2,
+  NavigationTypeReload = 3,
+  NavigationTypeFormResubmitted = 4,
+  NavigationTypeOther = -1,
+};
+
+struct NavigationAction {
+  std::string requestURL;
+  FrameInfo sourceFrame;
+  std::optional<FrameInfo> targetFrame;
+  int navigationType = NavigationTypeOther;
+};
+
+struct NavigationResponse {
+  std::string url;
+  int statusCode = 200;
+  bool isForMainFrame = true;
+};
+
+struct Navigation {
+  std::uint64_t id = 0;
+  bool operator==(const Navigation&) const = default;
+};
+
+using AuthenticationChallenge = ns::URLAuthenticationChallenge;
+using AuthChallengeDisposition = ns::URLSessionAuthChallengeDisposition;
+using AuthChallengeCompletionHandler = std::function<void(AuthChallengeDisposition, ns::URLCredentialPtr)>;
+
+// Every member is optional: the default does what the platform does without a
+// delegate (allow, allow, default handling, nothing).
+class NavigationDelegate {
+ public:
+  virtual ~NavigationDelegate();
+  virtual void webView_decidePolicyForNavigationAction_decisionHandler(
+      WebView& webView, const NavigationAction& action, std::function<void(NavigationActionPolicy)> decisionHandler);
+  virtual void webView_decidePolicyForNavigationResponse_decisionHandler(
+      WebView& webView, const NavigationResponse& response,
+      std::function<void(NavigationResponsePolicy)> decisionHandler);
+  virtual void webView_didStartProvisionalNavigation(WebView& webView, const Navigation& navigation);
+  virtual void webView_didReceiveServerRedirectForProvisionalNavigation(WebView& webView,
+                                                                        const Navigation& navigation);
+  virtual void webView_didCommitNavigation(WebView& webView, const Navigation& navigation);
+  virtual void webView_didFinishNavigation(WebView& webView, const Navigation& navigation);
+  virtual void webView_didFailProvisionalNavigation_withError(WebView& webView, const Navigation& navigation,
+                                                              const ns::Error& error);
+  virtual void webView_didFailNavigation_withError(WebView& webView, const Navigation& navigation,
+                                                   const ns::Error& error);
+  virtual void webViewWebContentProcessDidTerminate(WebView& webView);
+  virtual void webView_didReceiveAuthenticationChallenge_completionHandler(
+      WebView& webView, const AuthenticationChallenge& challenge, AuthChallengeCompletionHandler completionHandler);
+};
+
+// Without a UI delegate a dialog shows nothing and answers as dismissed
+// (confirm: false, text input: none).
+class UIDelegate {
+ public:
+  virtual ~UIDelegate();
+  virtual void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+      WebView& webView, const std::string& message, const FrameInfo& frame, std::function<void()> completionHandler);
+  virtual void webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(
+      WebView& webView, const std::string& message, const FrameInfo& frame,
+      std::function<void(bool)> completionHandler);
+  virtual void webView_runJavaScriptTextInputPanelWithPrompt_defaultText_initiatedByFrame_completionHandler(
+      WebView& webView, const std::string& prompt, const std::optional<std::string>& defaultText,
+      const FrameInfo& frame, std::function<void(std::optional<std::string>)> completionHandler);
+};
+
+// What a page answers to an evaluated script (tests set it; without one every
+// script answers nothing and no error).
+struct ScriptResult {
+  ns::Value value;
+  std::optional<ns::Error> error;
+};
+
+class WebView : public ui::View {
+ public:
+  // How long (on the process clock) a navigation decision may take before it
+  // counts as Cancel.
+  static constexpr double kDecisionWaitLimit = 60;
+
+  WebView(ui::Rect frame, WebViewConfiguration configuration);
+  ~WebView() override;
+  // The platform's initWithFrame:configuration:. A configuration without a
+  // content controller gets a fresh one.
+  static std::shared_ptr<WebView> create(ui::Rect frame = {}, WebViewConfiguration configuration = {});
+
+  const WebViewConfiguration& configuration() const { return configuration_; }
+  std::shared_ptr<NavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
+  void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) { navigationDelegate_ = std::move(delegate); }
+  std::shared_ptr<UIDelegate> uiDelegate() const { return uiDelegate_.lock(); }
+  void setUIDelegate(std::weak_ptr<UIDelegate> delegate) { uiDelegate_ = std::move(delegate); }
+
+  // Both ask the navigation-action policy first (main thread; a decision that
+  // comes later is waited for, bounded). Allowed: the load starts (the URL
+  // changes, didStartProvisionalNavigation) and stays pending until the page
+  // side finishes or fails it; a load still pending is cancelled first.
+  // Cancelled: nothing changes and the answer is empty.
+  std::optional<Navigation> loadRequest(const std::string& url);
+  std::optional<Navigation> loadHTMLString_baseURL(const std::string& html, const std::string& baseURL);
+  void stopLoading();
+
+  // Recorded, then answered on the main queue.
+  void evaluateJavaScript_completionHandler(
+      const std::string& script,
+      std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completionHandler = {});
+
+  std::string URL() const { return url_; }
+  // The HTML of the page: the string given, or the file's text for a file URL.
+  std::string loadedHTML() const { return html_; }
+  std::string baseURL() const { return baseURL_; }
+  bool isLoading() const { return pending_.has_value(); }
+  FrameInfo mainFrameInfo() const;
+
+  // ---- the page's side, driven by tests and by nothing else
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  void setScriptResponder(std::function<ScriptResult(const std::string& script)> responder) {
+    scriptResponder_ = std::move(responder);
+  }
+  // Response policy, then commit and finish of the pending navigation. A
+  // cancelled response fails it as a provisional failure. False when nothing
+  // was pending or the response was cancelled.
+  bool finishLoading(int statusCode = 200);
+  // Provisional failure of the pending navigation: the URL and page go back
+  // to the last committed ones.
+  void failLoading(const ns::Error& error);
+  // The server redirects the pending navigation: the action policy is asked
+  // for the new URL; allowed, the URL changes and the delegate hears of the
+  // redirect; cancelled, the navigation fails.
+  NavigationActionPolicy serverRedirectsTo(const std::string& url);
+  // A link or script in the frame (default: the page's main frame) navigates
+  // that frame. Asks the delegate and waits (bounded) for its decision; if
+  // allowed in the main frame, the load starts.
+  NavigationActionPolicy pageNavigatesTo(const std::string& url, std::optional<FrameInfo> source = {});
+  // A page's call of window.webkit.messageHandlers.<name>.postMessage(body),
+  // delivered at once. Unknown names are dropped, as the page's call fails.
+  // Answers whether a handler received it.
+  bool postMessage(const std::string& handlerName, const ns::Value& body, std::optional<FrameInfo> frame = {});
+  void runAlert(const std::string& message, std::optional<FrameInfo> frame, std::function<void()> done);
+  void runConfirm(const std::string& message, std::optional<FrameInfo> frame, std::function<void(bool)> done);
+  void runTextInput(const std::string& prompt, const std::optional<std::string>& defaultText,
+                    std::optional<FrameInfo> frame, std::function<void(std::optional<std::string>)> done);
+  // A protection space the page's load meets; the answer goes to done (once).
+  void receiveAuthenticationChallenge(const AuthenticationChallenge& challenge, AuthChallengeCompletionHandler done);
+  // The content process ends: the pending load is dropped and the delegate told.
+  void terminateContentProcess();
+
+ private:
+  struct Page {
+    std::string url;
+    std::string html;
+    std::string baseURL;
+  };
+  NavigationActionPolicy decideAction(const NavigationAction& action);
+  Navigation startNavigation(Page page);
+  void cancelPending();
+  FrameInfo frameOrMain(const std::optional<FrameInfo>& frame) const;
+
+  WebViewConfiguration configuration_;
+  std::weak_ptr<NavigationDelegate> navigationDelegate_;
+  std::weak_ptr<UIDelegate> uiDelegate_;
+  std::string url_;
+  std::string html_;
+  std::string baseURL_;
+  Page committed_;
+  std::optional<Navigation> pending_;
+  std::uint64_t nextNavigation_ = 1;
+  std::vector<std::string> scripts_;
+  std::function<ScriptResult(const std::string&)> scriptResponder_;
+};
+
+}  // namespace wk
