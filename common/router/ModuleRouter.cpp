@@ -114,6 +114,16 @@ std::shared_ptr<ui::NavigationController> ModuleRouter::Action_PXDDestinationNav
   return performForObject<ui::NavigationController>("MoveOrCopyModule", "PXDDestinationNavigationController", params);
 }
 
+std::shared_ptr<ui::ViewController> ModuleRouter::Action_PXDshareFileUploadViewController(const ns::Value& params) {
+  return performForObject<ui::ViewController>("ThirdUploadModule", "PXDshareFileUploadViewController", params);
+}
+
+std::shared_ptr<ui::NavigationController> ModuleRouter::Action_PXDshareFileUploadNavigationController(
+    const ns::Value& params) {
+  return performForObject<ui::NavigationController>("ThirdUploadModule", "PXDshareFileUploadNavigationController",
+                                                    params);
+}
+
 // ---- sharing and metadata class queries
 
 kit::ClassTokenPtr ModuleRouter::Action_PXDAddVisitorControllerType(const ns::Value& params) {

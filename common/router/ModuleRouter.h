@@ -76,6 +76,10 @@ class ModuleRouter {
   ns::Value PXDChangePassword_Init();
   // "MoveOrCopyModule": the destination chooser, only as a navigation controller.
   std::shared_ptr<ui::NavigationController> Action_PXDDestinationNavigationController(const ns::Value& params = {});
+  // "ThirdUploadModule": the share-in upload screen (one shared screen) and a
+  // navigation root holding it, only as a navigation controller.
+  std::shared_ptr<ui::ViewController> Action_PXDshareFileUploadViewController(const ns::Value& params = {});
+  std::shared_ptr<ui::NavigationController> Action_PXDshareFileUploadNavigationController(const ns::Value& params = {});
 
   // ---- target "PXDAutoSave": the photo backup engine's marks, carried
   // between the engine and the per-user photo-backup file
