@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DeviceSettings.h"
@@ -644,7 +645,40 @@ std::shared_ptr<URLSession> URLSession::sessionWithConfiguration(const URLSessio
   return sessionWithConfiguration_delegate_delegateQueue(configuration, nullptr, nullptr);
 }
 
+namespace {
+struct CreationHookSlot {
+  std::mutex m;
+  URLSession::CreationHook hook;
+};
+CreationHookSlot& creationHookSlot() {
+  static CreationHookSlot slot;
+  return slot;
+}
+}  // namespace
+
+void URLSession::setCreationHook(CreationHook hook) {
+  auto& slot = creationHookSlot();
+  std::lock_guard<std::mutex> lock(slot.m);
+  slot.hook = std::move(hook);
+}
+
 std::shared_ptr<URLSession> URLSession::sessionWithConfiguration_delegate_delegateQueue(
+    const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,
+    std::shared_ptr<Executor> delegateQueue) {
+  CreationHook hook;
+  {
+    auto& slot = creationHookSlot();
+    std::lock_guard<std::mutex> lock(slot.m);
+    hook = slot.hook;
+  }
+  if (hook) {
+    if (auto session = hook(configuration, delegate, delegateQueue)) return session;
+  }
+  return makeSessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
+                                                             std::move(delegateQueue));
+}
+
+std::shared_ptr<URLSession> URLSession::makeSessionWithConfiguration_delegate_delegateQueue(
     const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,
     std::shared_ptr<Executor> delegateQueue) {
   if (!delegateQueue) delegateQueue = defaultDelegateQueue();

@@ -58,6 +58,11 @@ class URLSessionConfiguration {
   void setDiscretionary(bool on) { discretionary_ = on; }
   URLRequestCachePolicy requestCachePolicy() const { return cachePolicy_; }
   void setRequestCachePolicy(URLRequestCachePolicy p) { cachePolicy_ = p; }
+  // The custom URL-protocol classes offered to this session's tasks, by
+  // class name (none by default). Loading itself does not consult them: a
+  // session carries them for whoever registered them.
+  const std::vector<std::string>& protocolClasses() const { return protocolClasses_; }
+  void setProtocolClasses(std::vector<std::string> classes) { protocolClasses_ = std::move(classes); }
 
  private:
   std::string identifier_;
@@ -69,6 +74,7 @@ class URLSessionConfiguration {
   bool sendsLaunchEvents_ = true;
   bool discretionary_ = false;
   URLRequestCachePolicy cachePolicy_ = NSURLRequestUseProtocolCachePolicy;
+  std::vector<std::string> protocolClasses_;
 };
 
 enum URLSessionResponseDisposition : long {
@@ -146,6 +152,19 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
       const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,
       std::shared_ptr<Executor> delegateQueue);
   ~URLSession();
+
+  // A process-wide replacement of how sessions are made: once set, every
+  // session (the shared one included) comes from the hook, on the thread
+  // that asks for it; the hook makes it with makeSession... below. An empty
+  // hook restores the plain way; a hook that gives nothing is passed over.
+  using CreationHook = std::function<std::shared_ptr<URLSession>(
+      const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,
+      std::shared_ptr<Executor> delegateQueue)>;
+  static void setCreationHook(CreationHook hook);
+  // The plain way, never through the hook.
+  static std::shared_ptr<URLSession> makeSessionWithConfiguration_delegate_delegateQueue(
+      const URLSessionConfiguration& configuration, std::shared_ptr<URLSessionDelegate> delegate,
+      std::shared_ptr<Executor> delegateQueue);
 
   const URLSessionConfiguration& configuration() const;
   std::shared_ptr<URLSessionDelegate> delegate() const;
