@@ -79,6 +79,37 @@ class AppDelegate : public ui::ApplicationDelegate,
   void oldVersionActionStartVPNFailed(const ns::Notification& notification);
   const std::vector<std::string>& handledVPNResults() const { return handledVPNResults_; }
 
+  // urlentry: URLs and files other applications hand over (AppDelegate+URLEntry.cpp)
+  // While launching the URL is only kept (thirdAppHandleOpenURL); otherwise
+  // the generation's decision runs. The first two answer YES.
+  bool application_openURL_options(ui::Application& app, const std::string& url, const ns::Dictionary& options) override;
+  bool application_handleOpenURL(ui::Application& app, const std::string& url) override;
+  bool application_openURL_sourceApplication_annotation(ui::Application& app, const std::string& url,
+                                                        const std::string& sourceApplication,
+                                                        const ns::Value& annotation) override;
+  // YES; the handler gets no objects.
+  bool application_continueUserActivity_restorationHandler(
+      ui::Application& app, const ui::UserActivity& activity,
+      std::function<void(const std::vector<std::shared_ptr<void>>&)> restorationHandler) override;
+  // What a URL means, by its scheme. Nothing for nil or a text that is not a URL.
+  void newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& url);
+  void executeHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& url);
+  // Files to the share-in screen now, or kept until the lock screen or the
+  // feature guide is done. Only file URLs inside the Inbox or the App Group
+  // container are taken.
+  void newVersionHandleFileWithSharedFromThirdApp(const std::optional<std::vector<std::string>>& list);
+  void handleFileWithSharedFromThirdApp(const std::optional<std::string>& url);
+  // Presents the share-in screen with the files (nothing while it is shown).
+  void newVersionCreatThirdUploadViewInAppDelegate(const std::optional<std::vector<std::string>>& list);
+  void creatThirdUploadViewInAppDelegate(const std::optional<std::string>& url);
+  // A returned sign-in URL of an accepted form lays the hand-over view over
+  // the window; any other is ignored.
+  void newVersionCheckUnitCertify(const std::string& url);
+  void checkUnitCertify(const std::string& url);
+  // The share extension's files from the App Group: to the share-in screen
+  // when signed in; otherwise kept to be deleted at the next hand-over.
+  void newVersionHandleShareExtension();
+
   // ---- fields
   // The split container of the signed-in interface.
   std::shared_ptr<ui::ViewController> main() const { return main_; }

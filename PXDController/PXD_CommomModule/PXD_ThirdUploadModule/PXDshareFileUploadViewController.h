@@ -1,0 +1,47 @@
+// The share-in upload screen, as far as the hand-over of files from other
+// applications needs it: one shared screen that knows whether it is on
+// screen and keeps the files waiting to be uploaded, and the navigation
+// root that shows it. Choosing the destination and uploading belong to the
+// transfer screens and are not offered here.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/ViewController.h"
+
+class PXDshareFileUploadViewController : public ui::ViewController {
+ public:
+  // The one share-in screen (made on first use).
+  static std::shared_ptr<PXDshareFileUploadViewController> sharedManger();
+  std::string className() const override { return "PXDshareFileUploadViewController"; }
+
+  // On screen: from its appearance until it has disappeared.
+  bool isAppear() const { return isAppear_; }
+  // File URL texts to upload; nothing clears the pending share.
+  const std::optional<std::vector<std::string>>& sharedUrlAry() const { return sharedUrlAry_; }
+  void setSharedUrlAry(std::optional<std::vector<std::string>> list) { sharedUrlAry_ = std::move(list); }
+  const std::optional<std::vector<std::string>>& sharedNameAry() const { return sharedNameAry_; }
+  void setSharedNameAry(std::optional<std::vector<std::string>> names) { sharedNameAry_ = std::move(names); }
+  const std::optional<std::string>& uploadPathID() const { return uploadPathID_; }
+  void setUploadPathID(std::optional<std::string> id) { uploadPathID_ = std::move(id); }
+
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+ private:
+  bool isAppear_ = false;
+  std::optional<std::vector<std::string>> sharedUrlAry_;
+  std::optional<std::vector<std::string>> sharedNameAry_;
+  std::optional<std::string> uploadPathID_;
+};
+
+// Holds the shared share-in screen as its root.
+class PXDshareFileUploadNavigationController : public ui::NavigationController {
+ public:
+  static std::shared_ptr<PXDshareFileUploadNavigationController> init();
+  std::string className() const override { return "PXDshareFileUploadNavigationController"; }
+};

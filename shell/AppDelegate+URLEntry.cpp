@@ -1,0 +1,368 @@
+// URLs and files other applications hand over: the entry of the three open
+// callbacks, each generation's decision by scheme, the share extension's
+// hand-over through the App Group, and the share-in screen.
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
+#include "common/PXUtility.h"
+#include "common/PackageConfig.h"
+#include "common/router/ModuleRouter.h"
+#include "common/store/CachePaths.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/store/PXDGXLockPassword.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/AppDelegate.h"
+#include "shell/URLEntrySchemes.h"
+
+namespace {
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The share extension's App Group: the first of the OEM configuration's
+// "App Groups"; empty when the build names none.
+std::string appGroupName() {
+  const ns::Value groups = PXDData::sharedInstance()->OEMConfig().get("App Groups");
+  if (groups.isArray() && !groups.array().empty() && groups.array().front().isString())
+    return groups.array().front().string();
+  return {};
+}
+
+std::optional<std::string> appGroupContainer() {
+  std::string group = appGroupName();
+  if (group.empty()) return std::nullopt;
+  return ns::Sandbox::containerForSecurityApplicationGroup(group);
+}
+
+std::string inboxDirectory() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
+
+// The path of a file URL text, when it names a file.
+std::optional<std::string> filePathOfURLText(const std::string& text) {
+  auto url = ns::URL::URLWithString(text);
+  if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
+  return url->path();
+}
+
+// Another application may only hand over what the platform copied into the
+// Inbox or what the share extension put into the group's container.
+bool isAcceptedHandedOverFile(const std::string& text) {
+  auto path = filePathOfURLText(text);
+  if (!path) return false;
+  if (CachePaths::isPathInside(*path, inboxDirectory())) return true;
+  auto container = appGroupContainer();
+  return container && CachePaths::isPathInside(*path, *container);
+}
+
+std::vector<std::string> acceptedHandedOverFiles(const std::vector<std::string>& list) {
+  std::vector<std::string> accepted;
+  for (const auto& text : list) {
+    if (isAcceptedHandedOverFile(text))
+      accepted.push_back(text);
+    else
+      ns::Log("A handed-over file outside the Inbox and the App Group container is refused");
+  }
+  return accepted;
+}
+
+std::vector<std::string> textsOf(const ns::Array& array) {
+  std::vector<std::string> texts;
+  for (const auto& item : array)
+    if (item.isString()) texts.push_back(item.string());
+  return texts;
+}
+
+// The local lock comes up at the next activation: a pattern is set and the
+// last activity lies more than 60 seconds back.
+bool isLockScreenAboutToAppear(const ns::Value& lastHandleTime) {
+  if (!PXDGXLockPassword::loadLockPassword()) return false;
+  return lastHandleTime.doubleValue() + 60 < ns::Date::date().timeIntervalSince1970();
+}
+
+void dismissWithoutAnimation(const std::shared_ptr<ui::ViewController>& composer) {
+  if (composer && composer->presentingViewController()) composer->dismissViewControllerAnimated_completion(false, {});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- entry
+
+namespace {
+
+void receiveOpenedURL(AppDelegate& delegate, const std::string& url) {
+  if (delegate.isLaunching()) {
+    delegate.setThirdAppHandleOpenURL(url);
+    return;
+  }
+  if (PXUtility::sharedInstance()->isNewBigVersion())
+    delegate.newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(url);
+  else
+    delegate.executeHandleApplicationOpenURLAndHandleOpenURL(url);
+}
+
+}  // namespace
+
+bool AppDelegate::application_openURL_options(ui::Application&, const std::string& url, const ns::Dictionary&) {
+  receiveOpenedURL(*this, url);
+  return true;
+}
+
+bool AppDelegate::application_handleOpenURL(ui::Application&, const std::string& url) {
+  receiveOpenedURL(*this, url);
+  return true;
+}
+
+bool AppDelegate::application_openURL_sourceApplication_annotation(ui::Application&, const std::string& url,
+                                                                   const std::string&, const ns::Value&) {
+  receiveOpenedURL(*this, url);
+  return true;
+}
+
+bool AppDelegate::application_continueUserActivity_restorationHandler(
+    ui::Application&, const ui::UserActivity&,
+    std::function<void(const std::vector<std::shared_ptr<void>>&)> restorationHandler) {
+  if (restorationHandler) restorationHandler({});
+  return true;
+}
+
+// ---------------------------------------------------------------- decisions
+
+void AppDelegate::newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& text) {
+  if (!text) return;
+  auto url = ns::URL::URLWithString(*text);
+  if (!url) {
+    ns::Log("An opened text that is not a URL is ignored");
+    return;
+  }
+  auto store = PXDData::sharedInstance();
+  dismissWithoutAnimation(store->mfMessageVC());
+  dismissWithoutAnimation(store->mfMailVC());
+
+  switch (URLEntrySchemes::current().routeFor(*url, store->backScheme(), URLEntrySchemes::Generation::New)) {
+    case URLEntrySchemes::Route::UnitCertify:
+      newVersionCheckUnitCertify(url->absoluteString());
+      break;
+    case URLEntrySchemes::Route::BackScheme:
+      if (contains(url->resourceSpecifier(), "deeplinking?"))
+        ns::Log("Deep links are not offered yet");
+      else
+        newVersionCheckUnitCertify(url->absoluteString());
+      break;
+    case URLEntrySchemes::Route::SignInHandOver:
+      setThirdAppURL(url->absoluteString());
+      ns::Log("The network detection is not offered yet");
+      break;
+    case URLEntrySchemes::Route::WeChat:
+      ns::Log("The WeChat package takes no URLs yet");
+      break;
+    case URLEntrySchemes::Route::QQ:
+      ns::Log("The QQ package takes no URLs yet");
+      break;
+    case URLEntrySchemes::Route::Nothing:
+      break;
+    case URLEntrySchemes::Route::ShareExtension:
+      newVersionHandleShareExtension();
+      break;
+    case URLEntrySchemes::Route::File:
+      newVersionHandleFileWithSharedFromThirdApp(std::vector<std::string>{url->absoluteString()});
+      break;
+  }
+}
+
+void AppDelegate::executeHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& text) {
+  if (!text) return;
+  auto url = ns::URL::URLWithString(*text);
+  if (!url) {
+    ns::Log("An opened text that is not a URL is ignored");
+    return;
+  }
+  auto store = KMData::sharedInstance();
+  switch (URLEntrySchemes::current().routeFor(*url, store->backScheme(), URLEntrySchemes::Generation::Old)) {
+    case URLEntrySchemes::Route::UnitCertify:
+      checkUnitCertify(url->absoluteString());
+      break;
+    case URLEntrySchemes::Route::BackScheme:
+      if (contains(url->resourceSpecifier(), "deeplinking?"))
+        ns::Log("Deep links are not offered yet");
+      else
+        checkUnitCertify(url->absoluteString());
+      break;
+    case URLEntrySchemes::Route::SignInHandOver:
+      setThirdAppURL(url->absoluteString());
+      ns::Log("The network detection is not offered yet");
+      break;
+    case URLEntrySchemes::Route::WeChat:
+      ns::Log("The WeChat package takes no URLs yet");
+      break;
+    case URLEntrySchemes::Route::QQ:
+      ns::Log("The QQ package takes no URLs yet");
+      break;
+    case URLEntrySchemes::Route::Nothing:
+      break;
+    case URLEntrySchemes::Route::ShareExtension:
+    case URLEntrySchemes::Route::File:
+      handleFileWithSharedFromThirdApp(url->absoluteString());
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- unit certification
+
+namespace {
+
+// The accepted forms of a returned sign-in URL, and the URL the hand-over
+// view is to redeem; nothing when the URL is to be ignored.
+std::optional<std::string> certifiedURL(const ns::URL& url, const std::optional<std::string>& backScheme,
+                                        const ns::Dictionary& oem) {
+  const std::string specifier = url.resourceSpecifier();
+  const bool knownForm =
+      contains(specifier, "loginCorvane?") || contains(specifier, "open?") || contains(specifier, "?&");
+  const bool ticketForm = contains(specifier, "p?");
+  if (!knownForm) {
+    const bool ownScheme = backScheme && !backScheme->empty() && url.scheme() == *backScheme;
+    if (!ownScheme && !ticketForm) return std::nullopt;
+  }
+  std::string text = url.absoluteString();
+  if (!ticketForm) return text;
+  const ns::Value verification = ns::Value(oem)["ThirdpartMessage"]["AppVerification"];
+  if (!verification.isDictionary() || !verification.dictionary().find("IsAppVerification")) return text;
+  const auto question = text.find('?');
+  if (question == std::string::npos) return text;
+  const std::string head = text.substr(0, question + 1);
+  // The ticket becomes one query value: whatever it holds cannot add or
+  // replace the server that the build names.
+  const std::string ticket =
+      ns::percentEncode(text.substr(question + 1), ns::URLCharacterSet::URLUnreservedCharacterSet().adding("%"));
+  const ns::Value server = verification["AppVerificationMessage"]["defaultMessage"];
+  return head + "token=" + ticket + "&ip=" + server["ip"].stringValue() + "&korpport=" +
+         server["korpport"].stringValue() + "&vlspport=" + server["vlspport"].stringValue();
+}
+
+}  // namespace
+
+void AppDelegate::newVersionCheckUnitCertify(const std::string& text) {
+  auto url = ns::URL::URLWithString(text);
+  if (!url) return;
+  auto store = PXDData::sharedInstance();
+  auto accepted = certifiedURL(*url, store->backScheme(), store->OEMConfig());
+  if (!accepted) return;
+  auto redeemed = ns::URL::URLWithString(*accepted);
+  if (!redeemed) return;
+  store->setIsThirdAppHandleOpenAuthorized(true);
+  KMData::sharedInstance()->setIsThirdAppHandleOpenAuthorized(true);
+
+  // A view left from an earlier hand-over would surface, stale, once the
+  // new one is done.
+  if (auto previous = store->authorizedLoginView()) previous->removeFromSuperview();
+  auto view = PXDAuthorizedLoginView::initWithAuthRecieveURL(*redeemed);
+  store->setAuthorizedLoginView(view);
+  if (window_) {
+    window_->addSubview(view);
+    window_->bringSubviewToFront(view);
+  }
+}
+
+void AppDelegate::checkUnitCertify(const std::string& text) {
+  auto url = ns::URL::URLWithString(text);
+  if (!url) return;
+  auto store = KMData::sharedInstance();
+  auto accepted = certifiedURL(*url, store->backScheme(), PXDData::sharedInstance()->OEMConfig());
+  if (!accepted) return;
+  PXDData::sharedInstance()->setIsThirdAppHandleOpenAuthorized(true);
+  store->setIsThirdAppHandleOpenAuthorized(true);
+  ns::Log("The old generation's hand-over view is not offered yet");
+}
+
+// ---------------------------------------------------------------- the share extension
+
+void AppDelegate::newVersionHandleShareExtension() {
+  auto standard = ns::UserDefaults::standardUserDefaults();
+  if (auto left = standard->arrayForKey("oldShareImageDataArray")) {
+    // Files listed while nobody was signed in; only the extension's own
+    // copies may go.
+    if (auto container = appGroupContainer()) {
+      for (const auto& text : textsOf(*left))
+        if (auto path = filePathOfURLText(text)) CachePaths::removeFileInside(*path, *container);
+    }
+    standard->removeObjectForKey("oldShareImageDataArray");
+  }
+
+  auto group = ns::UserDefaults::initWithSuiteName(appGroupName());
+  group->synchronize();
+  if (!group->boolForKey("newShare")) return;
+  const ns::Array shared = group->arrayForKey("shareImageDataArray").value_or(ns::Array{});
+  if (PXDData::sharedInstance()->sFlagIsLogin()) {
+    group->setBool_forKey(false, "newShare");
+    group->synchronize();
+    newVersionHandleFileWithSharedFromThirdApp(textsOf(shared));
+  } else {
+    standard->setObject_forKey(shared, "oldShareImageDataArray");
+  }
+}
+
+// ---------------------------------------------------------------- handing files over
+
+void AppDelegate::newVersionHandleFileWithSharedFromThirdApp(const std::optional<std::vector<std::string>>& list) {
+  if (!list) return;
+  std::vector<std::string> files = acceptedHandedOverFiles(*list);
+  if (files.empty()) return;
+
+  auto store = PXDData::sharedInstance();
+  const std::int64_t guideStep = ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction");
+  if (isLockScreenAboutToAppear(store->sLastHandleTimePasswordLock()) || store->isGuidingFunction() ||
+      guideStep < 5) {
+    setOpenShareFileView(true);
+    sharedUrlAry_ = std::move(files);
+    return;
+  }
+  newVersionCreatThirdUploadViewInAppDelegate(files);
+}
+
+void AppDelegate::newVersionCreatThirdUploadViewInAppDelegate(const std::optional<std::vector<std::string>>& list) {
+  if (!list) return;
+  std::vector<std::string> files = acceptedHandedOverFiles(*list);
+  if (files.empty()) return;
+  auto& router = ModuleRouter::sharedInstance();
+  auto screen = std::dynamic_pointer_cast<PXDshareFileUploadViewController>(
+      router.Action_PXDshareFileUploadViewController());
+  if (!screen) {
+    ns::Log("The share-in screen is not available");
+    return;
+  }
+  // Files that arrive while it is shown are dropped.
+  if (screen->isAppear()) return;
+  screen->setSharedUrlAry(std::move(files));
+  auto navigation = router.Action_PXDshareFileUploadNavigationController();
+  if (!navigation) return;
+  const bool phone = ns::DeviceSettings::current().idiom == ns::Idiom::Phone;
+  navigation->setModalPresentationStyle(phone ? ui::ModalPresentationStyle::FullScreen
+                                              : ui::ModalPresentationStyle::FormSheet);
+  navigation->setPreferredContentSize({400, 550});
+  if (window_ && window_->rootViewController()) window_->rootViewController()->presentViewController_animated_completion(navigation, true, {});
+}
+
+void AppDelegate::handleFileWithSharedFromThirdApp(const std::optional<std::string>& url) {
+  if (!url) return;
+  if (!isAcceptedHandedOverFile(*url)) {
+    ns::Log("A handed-over file outside the Inbox and the App Group container is refused");
+    return;
+  }
+  if (isLockScreenAboutToAppear(ns::Value{})) {
+    setOpenShareFileView(true);
+    sharedUrl_ = url;
+    return;
+  }
+  creatThirdUploadViewInAppDelegate(url);
+}
+
+void AppDelegate::creatThirdUploadViewInAppDelegate(const std::optional<std::string>& url) {
+  if (!url || !isAcceptedHandedOverFile(*url)) return;
+  ns::Log("The old generation's share-in screen is not offered yet");
+}

@@ -1,0 +1,75 @@
+#include "shell/URLEntrySchemes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "common/PackageConfig.h"
+#include "newgen/store/PXDData.h"
+
+namespace {
+
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A scheme made of a fixed prefix and a registration; nothing to match when
+// the registration is empty.
+bool matches(std::string_view scheme, std::string_view prefix, const std::string& registration) {
+  if (registration.empty()) return false;
+  return sameText(scheme, std::string(prefix) + registration);
+}
+
+std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
+
+}  // namespace
+
+URLEntrySchemes URLEntrySchemes::current() {
+  URLEntrySchemes s;
+  const ns::Value edition = packageConfigValue("URLSchemes");
+  s.certifyAppScheme = textOf(edition["CertifyApp"]);
+  s.backScheme = textOf(edition["Back"]);
+  s.cloudQQAppID = textOf(edition["CloudQQAppID"]);
+  s.cloudWeChatAppID = textOf(edition["CloudWeiXinAppID"]);
+  s.cloudWeiboAppKey = textOf(edition["CloudWeiBoAppKey"]);
+  s.weComCorpID = textOf(edition["WeComCorpID"]);
+  s.analyticsCloudScheme = textOf(edition["AnalyticsCloud"]);
+  s.analyticsOtherScheme = textOf(edition["AnalyticsOther"]);
+  const ns::Value share = ns::Value(PXDData::sharedInstance()->OEMConfig())["ShareAppKey"];
+  s.weChatAppKey = textOf(share["Corvane-WeiXinShareAppKey"]);
+  s.qqAppKey = textOf(share["Corvane-QQShareAppKey"]);
+  s.weiboAppKey = textOf(share["Corvane-WeiBoShareAppKey"]);
+  s.dingTalkScheme = textOf(share["Corvane-DingDingShareAppKey"]);
+  return s;
+}
+
+URLEntrySchemes::Route URLEntrySchemes::routeFor(const ns::URL& url, const std::optional<std::string>& storeBackScheme,
+                                                 Generation generation) const {
+  const std::string scheme = url.scheme().value_or("");
+  const bool isNew = generation == Generation::New;
+  if (matches(scheme, "", certifyAppScheme)) return Route::UnitCertify;
+  if (matches(scheme, "", backScheme)) return Route::BackScheme;
+  if (sameText(scheme, "Corvane") || matches(scheme, "", storeBackScheme.value_or(""))) return Route::SignInHandOver;
+  if (sameText(scheme, "nordvaleedu-Corvane")) return Route::UnitCertify;
+  if (matches(scheme, "", weChatAppKey)) return Route::WeChat;
+  if (matches(scheme, "tencent", qqAppKey)) return Route::QQ;
+  const std::string weCom =
+      weComCorpID.size() > 2 ? "wwauth" + weComCorpID.substr(2) + "000002" : std::string();
+  const std::vector<bool> callbacks{
+      matches(scheme, "wb", weiboAppKey),
+      isNew && matches(scheme, "", dingTalkScheme),
+      matches(scheme, "tencent", cloudQQAppID),
+      matches(scheme, "", cloudWeChatAppID),
+      matches(scheme, "wb", cloudWeiboAppKey),
+      matches(scheme, "", weCom),
+      matches(scheme, "", analyticsCloudScheme),
+      matches(scheme, "", analyticsOtherScheme),
+  };
+  if (std::find(callbacks.begin(), callbacks.end(), true) != callbacks.end()) return Route::Nothing;
+  if (isNew && sameText(scheme, "CorvaneOpenUrl") && sameText(url.host().value_or(""), "ShareEx"))
+    return Route::ShareExtension;
+  return Route::File;
+}
