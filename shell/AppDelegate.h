@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/AppServices.h"
@@ -26,6 +27,10 @@
 #include "platform/uikit/Window.h"
 
 class DataStoreCore;
+class SingleAlertViewCore;
+namespace kit {
+class Reachability;
+}
 
 class AppDelegate : public ui::ApplicationDelegate,
                     public AppServices,
@@ -110,6 +115,45 @@ class AppDelegate : public ui::ApplicationDelegate,
   // when signed in; otherwise kept to be deleted at the next hand-over.
   void newVersionHandleShareExtension();
 
+  // launch: first screens, network changes, closing, screen services (AppDelegate.cpp, +Network, +Screens)
+  // The first screen: the customer's authentication application, the
+  // signed-in interface or the sign-in screen (the guide pages end here).
+  void newVersionPresentView();
+  void presentView();
+  // The old generation's signed-in split and sign-in screen.
+  void presentMainViewController();
+  void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
+  // The offline notice when there is no network.
+  void newVersionJudgeNetwork();
+  void judgeNetwork();
+  // Asks the user to install the customer's authentication application;
+  // either button then closes the application.
+  void newVersionNoticeCustomerInstallApp();
+  void noticeCustomerInstallApp();
+  // "kReachabilityChangedNotification" of the monitor the launch started.
+  void newVersionReachabilityChanged(const ns::Notification& notification);
+  void oldVersionReachabilityChanged(const ns::Notification& notification);
+  // The window flips away in 0.5 s, then the process ends with status 0.
+  void newVersionExitApplication() override;
+  void exitApplication();
+  // The closing animation's end: only its own identifier ends the process.
+  void newVersionAnimationFinished_finished_context(const std::string& animationID, bool finished, void* context);
+  void animationFinished_finished_context(const std::string& animationID, bool finished, void* context);
+  // Closes dialogs, pickers and menus before a hand-over takes the screen.
+  void newVersionInitAppCurrentInterface();
+  void OldVersionInitAppCurrentInterface();
+  // The screen shown now (one level of presentation followed).
+  std::shared_ptr<ui::ViewController> newVersionGetCurrentVC() const;
+  std::shared_ptr<ui::ViewController> getCurrentVC() const;
+  // Signed in only: one second later, presents the screen over the current one.
+  void newVersionShowMostTopViewController(std::shared_ptr<ui::ViewController> viewController);
+  void showMostTopViewController(std::shared_ptr<ui::ViewController> viewController);
+  // A "deeplinking?" URL opens the message centre on the fourth tab.
+  void newVersionNotificationReceive(const std::string& url);
+  void notificationReceive(const std::string& url);
+  // The monitor the generation launch started (null before).
+  std::shared_ptr<kit::Reachability> reachability() const { return reachability_; }
+
   // ---- fields
   // The split container of the signed-in interface.
   std::shared_ptr<ui::ViewController> main() const { return main_; }
@@ -175,6 +219,16 @@ class AppDelegate : public ui::ApplicationDelegate,
   void probeDidComplete(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                         const ns::ErrorPtr& error);
   void queueLaunchMethod(bool isNewGeneration);
+  // launch: the parts the two generations share.
+  static ns::Value oemValue(std::string_view key);
+  void registerSharePackages(bool isNewGeneration);
+  void startReachabilityMonitor(bool isNewGeneration);
+  void presentCustomerAuthentication(bool isNewGeneration, const ns::Dictionary& entry);
+  static void setCloudServer(DataStoreCore& store);
+  void showInstallPrompt(const DataStoreCore& customerStore, std::shared_ptr<SingleAlertViewCore> alerts,
+                        bool isNewGeneration);
+  void closeWindowWithAnimation(const std::string& animationID);
+  [[noreturn]] static void endProcess();
 
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<ui::ViewController> main_;
@@ -198,5 +252,6 @@ class AppDelegate : public ui::ApplicationDelegate,
   std::vector<std::string> sharedUrlAry_;
 
   std::vector<Generation> launchedGenerations_;
+  std::shared_ptr<kit::Reachability> reachability_;
   std::vector<std::string> handledVPNResults_;
 };

@@ -33,6 +33,7 @@ class ManagedObject;
 }
 namespace ns {
 class DispatchQueue;
+struct Notification;
 }
 
 class ModuleRouter {
@@ -171,6 +172,21 @@ class ModuleRouter {
   void PXDDownload_SetLoadQueue();
   // A missing record travels as the null placeholder.
   void PXDDownload_StartLoadAfterKill(const std::shared_ptr<cd::ManagedObject>& docDownload);
+
+  // ---- the application delegate's launch, network changes and screen
+  // services
+  // "PXDUpload": the background upload session as the action answers it.
+  ns::Value PXDUploadRequest_BackgroundSession();
+  // "PXDAutoSave": the photo backup follows a change of network; the
+  // notification travels boxed (RouterNotification) under "notification".
+  void PXDAutoSave_HandleNetChangeWith(const ns::Notification& notification);
+  // "DocumentOpenModule": the open-with-another-app view's download for
+  // another application is under way; NO without a target.
+  bool PXDOpenFileWithOtherappView_IsThirdAppOpen();
+  // The players' classes, and closing the native player ("crl" = the screen).
+  kit::ClassTokenPtr Action_PXDAVPlayerControllerType(const ns::Value& params = {});
+  kit::ClassTokenPtr Action_PXDVLCPlayControllerType(const ns::Value& params = {});
+  void Action_Dismiss_PXDVLCPlayController(const ns::Value& params);
 
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.

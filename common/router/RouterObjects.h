@@ -7,6 +7,7 @@
 
 #include "platform/coredata/ManagedObject.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
@@ -26,6 +27,16 @@ class RouterQueue : public ns::Object {
 
  private:
   std::shared_ptr<ns::DispatchQueue> queue_;
+};
+
+// A notification (a change of network, say) as a router value.
+class RouterNotification : public ns::Object {
+ public:
+  explicit RouterNotification(ns::Notification notification) : notification_(std::move(notification)) {}
+  const ns::Notification& notification() const { return notification_; }
+
+ private:
+  ns::Notification notification_;
 };
 
 // A record as a router value; Nil for none.
