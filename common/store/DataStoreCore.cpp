@@ -72,6 +72,10 @@ std::shared_ptr<DataStoreCore> DataStoreCore::sharedForGeneration(StoreGeneratio
       [](DataStoreCore& core) { core.loadOnCreation(); });
 }
 
+std::shared_ptr<DataStoreCore> DataStoreCore::existingForGeneration(StoreGeneration generation) {
+  return instanceOf(generation).peek();
+}
+
 DataStoreCore& DataStoreCore::forGeneration(StoreGeneration generation) { return *sharedForGeneration(generation); }
 
 void DataStoreCore::setMakerForGeneration(StoreGeneration generation, Maker maker) {

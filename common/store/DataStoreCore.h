@@ -53,6 +53,9 @@ class DataStoreCore {
   static DataStoreCore& oldGeneration();
   static DataStoreCore& forGeneration(StoreGeneration generation);
   static std::shared_ptr<DataStoreCore> sharedForGeneration(StoreGeneration generation);
+  // The generation's store when it has been made; null otherwise (making
+  // none: for code that must not be the first to make it).
+  static std::shared_ptr<DataStoreCore> existingForGeneration(StoreGeneration generation);
   // The generation's store class (PXDData, KMData) makes its instance; until
   // one is set a plain core is made. Set before the first use.
   using Maker = std::function<std::shared_ptr<DataStoreCore>()>;
