@@ -23,6 +23,7 @@
 #include "platform/foundation/URLResponse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -76,8 +77,10 @@ class AppDelegate : public ui::ApplicationDelegate,
   // Hand a result to the generation the flag selects.
   void actionStartVPNSucceeded(const ns::Notification& notification);
   void actionStartVPNFailed(const ns::Notification& notification);
-  // Until the VPN chain is built they record the result
-  // ("new StartVPNSucceeded", "old StartVPNFailed", ...).
+  // Success: a notice, and while nobody is signed in the unit certification
+  // of thirdAppURL. Failure: an alert to re-authenticate in the customer's
+  // application platform or close the application (AppDelegate+VPN.cpp).
+  // Each records the result it handled ("new StartVPNSucceeded", ...).
   void newVersionActionStartVPNSucceeded(const ns::Notification& notification);
   void oldVersionActionStartVPNSucceeded(const ns::Notification& notification);
   void newVersionActionStartVPNFailed(const ns::Notification& notification);
@@ -227,6 +230,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   static void setCloudServer(DataStoreCore& store);
   void showInstallPrompt(const DataStoreCore& customerStore, std::shared_ptr<SingleAlertViewCore> alerts,
                         bool isNewGeneration);
+  std::shared_ptr<ui::NavigationController> makeOldLoginNavigationController(bool hideLoginInfo, bool animation);
+  void replaceRootAfterLockScreen(std::shared_ptr<ui::ViewController> screen, bool isNewGeneration);
   void closeWindowWithAnimation(const std::string& animationID);
   [[noreturn]] static void endProcess();
 
