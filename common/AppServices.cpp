@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/uikit/Button.h"
 
 namespace {
 
@@ -40,3 +42,12 @@ std::shared_ptr<ui::ViewController> AppServices::oldVersionLoginNavigationContro
 }
 
 void AppServices::newVersionExitApplication() { ns::Log("closing the application is not available"); }
+
+void AppServices::newVersionNoticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
+
+void AppServices::oldVersionVerifyAuthorizedLogin(const ns::Dictionary&, const ns::Dictionary&, bool,
+                                                  const std::shared_ptr<ui::Button>& button) {
+  ns::Log("the old generation's hand-over sign-in is not available");
+  if (!button) return;
+  ns::DispatchQueue::main()->async([button] { button->setEnabled(true); });
+}

@@ -6,7 +6,10 @@
 
 #include <memory>
 
+#include "platform/foundation/Value.h"
+
 namespace ui {
+class Button;
 class ViewController;
 class Window;
 }  // namespace ui
@@ -38,6 +41,15 @@ class AppServices {
   // Closes the application (the window shrinks away, then the process
   // ends). Until the shell offers it: a log line.
   virtual void newVersionExitApplication();
+  // The notice that the customer's authentication app must be installed,
+  // after which the application closes. Until the shell offers it: a log line.
+  virtual void newVersionNoticeCustomerInstallApp();
+  // A sign-in handed over by another app whose server turned out to be of
+  // the old generation: the old hand-over view runs it with the new view's
+  // button, which it enables again at the end. Until the shell offers it: a
+  // log line and the button enabled again.
+  virtual void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
+                                               bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button);
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

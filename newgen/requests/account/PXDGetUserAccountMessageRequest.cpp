@@ -161,6 +161,16 @@ std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNative
   return recordOf(sendRequestAndWait(sendingRequest(beforeSendParams())), isNeedNotice());
 }
 
+std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNativeSyncNewIp_port_useHttps(
+    const std::string& ip, std::int64_t port, bool useHttps) {
+  ns::Dictionary query{{"method", "get"}};
+  if (auto id = userid()) query.set("userid", *id);
+  if (auto token = tokenid()) query.set("tokenid", *token);
+  const std::string url = requestStringWithRequestMethod_port_params_ip_useHttps_isNew(
+      PXDBaseRequest::openapiVersion() + "/user", port, query, ip, useHttps, true);
+  return recordOf(sendRequestAndWait(sendingRequest(ns::Array{ns::Value(url)})), isNeedNotice());
+}
+
 std::shared_ptr<const ErrorTable> PXDGetUserAccountMessageRequest::errorTable(bool signedIn,
                                                                             bool showsConnectionFailures) {
   static const std::shared_ptr<const ErrorTable> tables[2][2] = {

@@ -8,6 +8,7 @@
 // the form says.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,10 @@ class PXDGetUserAccountMessageRequest : public PXDBaseRequest {
   // Waited for, with the object's own ids; failures reported only when
   // isNeedNotice.
   std::optional<ns::Dictionary> sendRequestNativeSyncNew();
+  // The same on a server given for this request (a hand-over's, before the
+  // session takes it over); port -1 writes no port.
+  std::optional<ns::Dictionary> sendRequestNativeSyncNewIp_port_useHttps(const std::string& ip, std::int64_t port,
+                                                                        bool useHttps);
   // The request (the manager's ids, 15 seconds); nothing is sent.
   std::optional<ns::URLRequest> getMutableURLRequtest();
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return getMutableURLRequtest(); }
