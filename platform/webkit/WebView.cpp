@@ -4,7 +4,6 @@
 #include <cctype>
 #include <mutex>
 
-#include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
@@ -52,12 +51,12 @@ T waitForDecision(const std::shared_ptr<Decision<T>>& decision, T onTimeout, con
     decision->decide(onTimeout);
     return *decision->get();
   }
-  const ns::Date limit = ns::Date::date().dateByAddingTimeInterval(WebView::kDecisionWaitLimit);
-  for (;;) {
-    if (auto v = decision->get()) return *v;
-    if (limit.timeIntervalSinceDate(ns::Date::date()) <= 0) break;
-    ns::RunLoop::main().runMode_beforeDate(limit);
-  }
+  // The limit is a timer, so the virtual clock can reach it like any other.
+  auto timedOut = std::make_shared<bool>(false);
+  auto limit = ns::Timer::scheduledTimerWithTimeInterval(WebView::kDecisionWaitLimit, false,
+                                                         [timedOut](ns::Timer&) { *timedOut = true; });
+  ns::RunLoop::main().runUntil([&] { return *timedOut || decision->get().has_value(); });
+  limit->invalidate();
   if (decision->decide(onTimeout)) ns::Log("wk::WebView: no decision for " + what + "; cancelled");
   return *decision->get();
 }
@@ -198,13 +197,17 @@ NavigationActionPolicy WebView::decideAction(const NavigationAction& action) {
   return waitForDecision(decision, NavigationActionPolicy::Cancel, "the navigation to " + action.requestURL);
 }
 
-void WebView::cancelPending() {
-  if (!pending_) return;
-  const Navigation navigation = *pending_;
+void WebView::dropPending() {
   pending_.reset();
   url_ = committed_.url;
   html_ = committed_.html;
   baseURL_ = committed_.baseURL;
+}
+
+void WebView::cancelPending() {
+  if (!pending_) return;
+  const Navigation navigation = *pending_;
+  dropPending();
   if (auto delegate = navigationDelegate()) {
     ns::Error error(ns::NSURLErrorDomain, ns::NSURLErrorCancelled,
                     ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("cancelled")}});
@@ -281,10 +284,7 @@ bool WebView::finishLoading(int statusCode) {
 void WebView::failLoading(const ns::Error& error) {
   if (!pending_) return;
   const Navigation navigation = *pending_;
-  pending_.reset();
-  url_ = committed_.url;
-  html_ = committed_.html;
-  baseURL_ = committed_.baseURL;
+  dropPending();
   if (auto delegate = navigationDelegate())
     delegate->webView_didFailProvisionalNavigation_withError(*this, navigation, error);
 }
@@ -372,7 +372,7 @@ void WebView::receiveAuthenticationChallenge(const AuthenticationChallenge& chal
 }
 
 void WebView::terminateContentProcess() {
-  pending_.reset();
+  if (pending_) dropPending();
   if (auto delegate = navigationDelegate()) delegate->webViewWebContentProcessDidTerminate(*this);
 }
 

@@ -223,7 +223,8 @@ class WebView : public ui::View {
                     std::optional<FrameInfo> frame, std::function<void(std::optional<std::string>)> done);
   // A protection space the page's load meets; the answer goes to done (once).
   void receiveAuthenticationChallenge(const AuthenticationChallenge& challenge, AuthChallengeCompletionHandler done);
-  // The content process ends: the pending load is dropped and the delegate told.
+  // The content process ends: a pending load is dropped (the view goes back to
+  // the committed page) and the delegate told.
   void terminateContentProcess();
 
  private:
@@ -235,6 +236,7 @@ class WebView : public ui::View {
   NavigationActionPolicy decideAction(const NavigationAction& action);
   Navigation startNavigation(Page page);
   void cancelPending();
+  void dropPending();
   FrameInfo frameOrMain(const std::optional<FrameInfo>& frame) const;
 
   WebViewConfiguration configuration_;
