@@ -24,6 +24,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -154,6 +155,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // A "deeplinking?" URL opens the message centre on the fourth tab.
   void newVersionNotificationReceive(const std::string& url);
   void notificationReceive(const std::string& url);
+  // The parameters of a deep link: the items after "deeplinking?" that are
+  // exactly "name=value" (not decoded).
+  static std::map<std::string, std::string> deepLinkParameters(const std::string& url);
   // The monitor the generation launch started (null before).
   std::shared_ptr<kit::Reachability> reachability() const { return reachability_; }
 
@@ -232,6 +236,10 @@ class AppDelegate : public ui::ApplicationDelegate,
                         bool isNewGeneration);
   std::shared_ptr<ui::NavigationController> makeOldLoginNavigationController(bool hideLoginInfo, bool animation);
   void replaceRootAfterLockScreen(std::shared_ptr<ui::ViewController> screen, bool isNewGeneration);
+  void presentOnTop(const std::shared_ptr<ui::ViewController>& viewController);
+  void closePresentedScreenForDeepLink(bool isNewGeneration);
+  bool isLockScreen(const std::shared_ptr<ui::ViewController>& screen, bool isNewGeneration) const;
+  static void pushOntoMessageTab(ui::TabBarController& tabs, const std::shared_ptr<ui::ViewController>& screen);
   void closeWindowWithAnimation(const std::string& animationID);
   [[noreturn]] static void endProcess();
 
