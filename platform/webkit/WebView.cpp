@@ -25,20 +25,29 @@ template <typename T>
 struct Decision {
   std::mutex m;
   std::optional<T> value;
+  bool waiting = false;
 
   bool decide(T v) {
+    bool wake = false;
     {
       std::lock_guard lock(m);
       if (value) return false;
       value = v;
+      wake = waiting;
     }
-    // Wakes the main run loop if it waits for this answer.
-    ns::DispatchQueue::main()->async([] {});
+    // Wakes the main run loop, which waits for this answer.
+    if (wake) ns::DispatchQueue::main()->async([] {});
     return true;
   }
   std::optional<T> get() {
     std::lock_guard lock(m);
     return value;
+  }
+  // False when the answer is already here.
+  bool startWaiting() {
+    std::lock_guard lock(m);
+    waiting = !value.has_value();
+    return waiting;
   }
 };
 
@@ -51,6 +60,7 @@ T waitForDecision(const std::shared_ptr<Decision<T>>& decision, T onTimeout, con
     decision->decide(onTimeout);
     return *decision->get();
   }
+  if (!decision->startWaiting()) return *decision->get();
   // The limit is a timer, so the virtual clock can reach it like any other.
   auto timedOut = std::make_shared<bool>(false);
   auto limit = ns::Timer::scheduledTimerWithTimeInterval(WebView::kDecisionWaitLimit, false,
@@ -255,8 +265,8 @@ void WebView::evaluateJavaScript_completionHandler(
   });
 }
 
-bool WebView::finishLoading(int statusCode) {
-  if (!pending_) return false;
+std::optional<Navigation> WebView::commitPending(int statusCode) {
+  if (!pending_) return std::nullopt;
   const Navigation navigation = *pending_;
   auto delegate = navigationDelegate();
   if (delegate) {
@@ -266,18 +276,32 @@ bool WebView::finishLoading(int statusCode) {
         [decision](NavigationResponsePolicy policy) { decision->decide(policy); });
     const auto policy = waitForDecision(decision, NavigationResponsePolicy::Cancel, "the response of " + url_);
     // The delegate may have started another load meanwhile.
-    if (!pending_ || !(*pending_ == navigation)) return false;
+    if (!pending_ || !(*pending_ == navigation)) return std::nullopt;
     if (policy != NavigationResponsePolicy::Allow) {
       failLoading(ns::Error(WebErrorDomain, WebErrorFrameLoadInterruptedByPolicyChange,
                             ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("Frame load interrupted")}}));
-      return false;
+      return std::nullopt;
     }
   }
   pending_.reset();
   committed_ = Page{url_, html_, baseURL_};
   if ((delegate = navigationDelegate())) delegate->webView_didCommitNavigation(*this, navigation);
+  return navigation;
+}
+
+bool WebView::finishLoading(int statusCode) {
+  auto navigation = commitPending(statusCode);
+  if (!navigation) return false;
   if (pending_) return true;  // a new load began from the commit callback
-  if ((delegate = navigationDelegate())) delegate->webView_didFinishNavigation(*this, navigation);
+  if (auto delegate = navigationDelegate()) delegate->webView_didFinishNavigation(*this, *navigation);
+  return true;
+}
+
+bool WebView::failLoadingAfterCommit(const ns::Error& error, int statusCode) {
+  auto navigation = commitPending(statusCode);
+  if (!navigation) return false;
+  if (pending_) return true;
+  if (auto delegate = navigationDelegate()) delegate->webView_didFailNavigation_withError(*this, *navigation, error);
   return true;
 }
 

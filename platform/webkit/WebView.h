@@ -202,6 +202,9 @@ class WebView : public ui::View {
   // cancelled response fails it as a provisional failure. False when nothing
   // was pending or the response was cancelled.
   bool finishLoading(int statusCode = 200);
+  // As finishLoading, but the committed page then fails to load
+  // (didFailNavigation); the view keeps the committed page.
+  bool failLoadingAfterCommit(const ns::Error& error, int statusCode = 200);
   // Provisional failure of the pending navigation: the URL and page go back
   // to the last committed ones.
   void failLoading(const ns::Error& error);
@@ -235,6 +238,7 @@ class WebView : public ui::View {
   };
   NavigationActionPolicy decideAction(const NavigationAction& action);
   Navigation startNavigation(Page page);
+  std::optional<Navigation> commitPending(int statusCode);
   void cancelPending();
   void dropPending();
   FrameInfo frameOrMain(const std::optional<FrameInfo>& frame) const;

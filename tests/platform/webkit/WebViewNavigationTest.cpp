@@ -71,6 +71,9 @@ class Recorder : public wk::NavigationDelegate {
     events.push_back("fail " + std::to_string(n.id) + " " + error.domain() + " " + std::to_string(error.code()));
     errors.push_back(error);
   }
+  void webView_didFailNavigation_withError(wk::WebView&, const wk::Navigation& n, const ns::Error& error) override {
+    events.push_back("fail committed " + std::to_string(n.id) + " " + std::to_string(error.code()));
+  }
   void webViewWebContentProcessDidTerminate(wk::WebView&) override { events.push_back("terminated"); }
 };
 
@@ -200,6 +203,22 @@ TEST_F(WebViewNavigationTest, FailuresGoBackToTheCommittedPage) {
   webView->stopLoading();
   EXPECT_FALSE(webView->isLoading());
   EXPECT_EQ(webView->URL(), "file:///pkg/");
+}
+
+TEST_F(WebViewNavigationTest, AFailureAfterTheCommitKeepsTheCommittedPage) {
+  EXPECT_FALSE(webView->failLoadingAfterCommit(ns::Error(ns::NSURLErrorDomain, -1005)));
+  auto navigation = webView->loadRequest("https://127.0.0.1:9443/half");
+  ASSERT_TRUE(navigation);
+  EXPECT_TRUE(webView->failLoadingAfterCommit(ns::Error(ns::NSURLErrorDomain, -1005), 200));
+  const std::string id = std::to_string(navigation->id);
+  EXPECT_EQ(recorder->events, (Events{"action https://127.0.0.1:9443/half", "start " + id, "response 200",
+                                      "commit " + id, "fail committed " + id + " -1005"}));
+  EXPECT_EQ(webView->URL(), "https://127.0.0.1:9443/half");
+  EXPECT_FALSE(webView->isLoading());
+  // A later provisional failure goes back to this page.
+  ASSERT_TRUE(webView->loadRequest("https://127.0.0.1:9443/next"));
+  webView->failLoading(ns::Error(ns::NSURLErrorDomain, -1004));
+  EXPECT_EQ(webView->URL(), "https://127.0.0.1:9443/half");
 }
 
 TEST_F(WebViewNavigationTest, ServerRedirectsAskThePolicyForTheNewAddress) {
