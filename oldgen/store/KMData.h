@@ -30,6 +30,11 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Makes the old generation's store one of this class.
   static void registerClass();
 
+  // When the application last became inactive, for the local lock (whole
+  // seconds since 1970; Nil when never). Kept in memory until the old
+  // store's settings file keeps it.
+  KM_PROPERTY(ns::Value, sLastHandleTimePasswordLock, setSLastHandleTimePasswordLock)
+
   // ---- launch: the customer's authentication application and the first screens
   // Signing in goes through the customer's authentication application.
   KM_PROPERTY(bool, isAppJumpCertifyOpened, setIsAppJumpCertifyOpened)
