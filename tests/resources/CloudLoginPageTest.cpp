@@ -92,8 +92,6 @@ TEST(CloudLoginPage, PostsTheSessionOnlyForAUsableAnswer) {
   TempDir dir;
   const PageRun run =
       runPackagePage(packageFileText("PXD_PXCLogin/html/PXDPXCindexLogin.html"), {"LoginSuccess"}, driver, dir);
-  ASSERT_TRUE(run.report.is_object()) << run.browserLog;
-  ASSERT_FALSE(run.report.contains("driverError")) << run.report.dump(2);
   const json& report = run.report;
   EXPECT_EQ(report["type"], "function");
   ASSERT_EQ(report["attempts"].size(), attempts.size());

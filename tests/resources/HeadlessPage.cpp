@@ -141,10 +141,12 @@ PageRun runPackagePage(const std::string& pageText, const std::vector<std::strin
   const std::string open = "<pre id=\"harness-report\">";
   const auto from = dom.find(open);
   const auto to = from == std::string::npos ? std::string::npos : dom.find("</pre>", from);
-  if (to == std::string::npos) return run;
+  if (to == std::string::npos) throw std::runtime_error("the driver reported nothing; browser log: " + run.browserLog);
   auto data = ns::base64DecodedData(dom.substr(from + open.size(), to - from - open.size()));
-  if (!data) return run;
-  run.report = nlohmann::json::parse(std::string(data->begin(), data->end()), nullptr, false);
+  if (data) run.report = nlohmann::json::parse(std::string(data->begin(), data->end()), nullptr, false);
+  if (!run.report.is_object()) throw std::runtime_error("the driver's report is unreadable");
+  if (run.report.contains("driverError"))
+    throw std::runtime_error("the driver failed: " + run.report["driverError"].get<std::string>());
   return run;
 }
 

@@ -19,7 +19,7 @@ std::string headlessBrowserPath();
 std::string packageFileText(const std::string& relativePath);
 
 struct PageRun {
-  // What the driver reported through harnessReport(...), or null.
+  // What the driver returned (an object).
   nlohmann::json report;
   std::string browserLog;
 };

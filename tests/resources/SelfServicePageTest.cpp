@@ -136,8 +136,6 @@ TEST(SelfServicePage, ReportsTheCodesTheScreenTurnsIntoMessages) {
   TempDir dir;
   const PageRun run = runPackagePage(packageFileText("PXDWebComponents/html/PXDSelfServiceModPwd.html"),
                                      {"Redirect"}, driver, dir);
-  ASSERT_TRUE(run.report.is_object()) << run.browserLog;
-  ASSERT_FALSE(run.report.contains("driverError")) << run.report.dump(2);
   const json& report = run.report;
   EXPECT_EQ(report["type"], "function");
   ASSERT_EQ(report["scenarios"].size(), scenarios.size());
