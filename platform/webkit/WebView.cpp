@@ -348,7 +348,7 @@ bool WebView::postMessage(const std::string& handlerName, const ns::Value& body,
   auto handler = controller.handlerForName(handlerName);
   if (!handler) return false;
   ScriptMessage message{handlerName, body, frameOrMain(frame),
-                        std::static_pointer_cast<WebView>(shared_from_this())};
+                        std::static_pointer_cast<WebView>(weak_from_this().lock())};
   handler->userContentController_didReceiveScriptMessage(controller, message);
   return true;
 }
