@@ -192,6 +192,10 @@ std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration co
   return std::make_shared<WebView>(frame, std::move(configuration));
 }
 
+// A decision may be awaited on the main run loop, where the owner may let the
+// view go; it lives until the call that waits has ended.
+std::shared_ptr<WebView> WebView::keepAlive() { return std::static_pointer_cast<WebView>(weak_from_this().lock()); }
+
 FrameInfo WebView::mainFrameInfo() const { return FrameInfo{true, url_, originOfURL(url_)}; }
 
 FrameInfo WebView::frameOrMain(const std::optional<FrameInfo>& frame) const {
@@ -237,6 +241,7 @@ Navigation WebView::startNavigation(Page page) {
 }
 
 std::optional<Navigation> WebView::loadRequest(const std::string& url) {
+  const auto keep = keepAlive();
   NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
   Page page{url, {}, url};
@@ -247,6 +252,7 @@ std::optional<Navigation> WebView::loadRequest(const std::string& url) {
 }
 
 std::optional<Navigation> WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
+  const auto keep = keepAlive();
   const std::string url = baseURL.empty() ? std::string("about:blank") : baseURL;
   NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
@@ -290,6 +296,7 @@ std::optional<Navigation> WebView::commitPending(int statusCode) {
 }
 
 bool WebView::finishLoading(int statusCode) {
+  const auto keep = keepAlive();
   auto navigation = commitPending(statusCode);
   if (!navigation) return false;
   if (pending_) return true;  // a new load began from the commit callback
@@ -298,6 +305,7 @@ bool WebView::finishLoading(int statusCode) {
 }
 
 bool WebView::failLoadingAfterCommit(const ns::Error& error, int statusCode) {
+  const auto keep = keepAlive();
   auto navigation = commitPending(statusCode);
   if (!navigation) return false;
   if (pending_) return true;
@@ -314,6 +322,7 @@ void WebView::failLoading(const ns::Error& error) {
 }
 
 NavigationActionPolicy WebView::serverRedirectsTo(const std::string& url) {
+  const auto keep = keepAlive();
   if (!pending_) return NavigationActionPolicy::Cancel;
   const Navigation navigation = *pending_;
   NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
@@ -333,6 +342,7 @@ NavigationActionPolicy WebView::serverRedirectsTo(const std::string& url) {
 }
 
 NavigationActionPolicy WebView::pageNavigatesTo(const std::string& url, std::optional<FrameInfo> source) {
+  const auto keep = keepAlive();
   const FrameInfo from = frameOrMain(source);
   NavigationAction action{url, from, from, NavigationTypeLinkActivated};
   const auto policy = decideAction(action);
@@ -347,8 +357,7 @@ bool WebView::postMessage(const std::string& handlerName, const ns::Value& body,
   auto& controller = *configuration_.userContentController;
   auto handler = controller.handlerForName(handlerName);
   if (!handler) return false;
-  ScriptMessage message{handlerName, body, frameOrMain(frame),
-                        std::static_pointer_cast<WebView>(weak_from_this().lock())};
+  ScriptMessage message{handlerName, body, frameOrMain(frame), keepAlive()};
   handler->userContentController_didReceiveScriptMessage(controller, message);
   return true;
 }

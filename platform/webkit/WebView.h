@@ -242,6 +242,7 @@ class WebView : public ui::View {
   void cancelPending();
   void dropPending();
   FrameInfo frameOrMain(const std::optional<FrameInfo>& frame) const;
+  std::shared_ptr<WebView> keepAlive();
 
   WebViewConfiguration configuration_;
   std::weak_ptr<NavigationDelegate> navigationDelegate_;

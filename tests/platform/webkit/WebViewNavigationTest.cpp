@@ -311,6 +311,31 @@ TEST_F(WebViewNavigationTest, ADecisionThatNeverComesCancelsAndALateOneIsIgnored
   EXPECT_FALSE(webView->isLoading());
 }
 
+TEST_F(WebViewNavigationTest, TheViewOutlivesADecisionDuringWhichItsOwnerLetsItGo) {
+  std::weak_ptr<wk::WebView> watch = webView;
+  bool aliveAtStart = false;
+  struct Watcher : Recorder {
+    std::function<void()> onStart;
+    void webView_didStartProvisionalNavigation(wk::WebView& v, const wk::Navigation& n) override {
+      Recorder::webView_didStartProvisionalNavigation(v, n);
+      if (onStart) onStart();
+    }
+  };
+  auto watcher = std::make_shared<Watcher>();
+  watcher->onStart = [&] { aliveAtStart = !watch.expired(); };
+  watcher->decideAction = [&](const wk::NavigationAction&, std::function<void(NavigationActionPolicy)> handler) {
+    ns::DispatchQueue::main()->async([&, handler] {
+      webView.reset();  // the screen goes while the page waits for its answer
+      handler(NavigationActionPolicy::Allow);
+    });
+  };
+  webView->setNavigationDelegate(watcher);
+  wk::WebView* view = webView.get();  // held by nothing but the fixture's pointer
+  EXPECT_EQ(view->pageNavigatesTo("https://127.0.0.1:9443/a"), NavigationActionPolicy::Allow);
+  EXPECT_TRUE(aliveAtStart);
+  EXPECT_TRUE(watch.expired()) << "nothing keeps the view once the call has ended";
+}
+
 TEST_F(WebViewNavigationTest, OnlyTheFirstOfTwoDecisionsCounts) {
   recorder->decideAction = [](const wk::NavigationAction&, std::function<void(NavigationActionPolicy)> handler) {
     handler(NavigationActionPolicy::Cancel);
