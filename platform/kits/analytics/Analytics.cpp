@@ -32,4 +32,16 @@ std::optional<std::string> Analytics::userID() const {
   return userID_;
 }
 
+bool Analytics::handleUrl(const std::string& url) {
+  std::lock_guard lock(m_);
+  if (!appKey_) return false;
+  handled_.push_back(url);
+  return true;
+}
+
+std::vector<std::string> Analytics::handledURLs() const {
+  std::lock_guard lock(m_);
+  return handled_;
+}
+
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -19,11 +20,16 @@ class Analytics {
   std::optional<std::string> appKey() const;
   void setUserID(std::optional<std::string> userID);
   std::optional<std::string> userID() const;
+  // Every URL the application was opened with passes here; the package
+  // takes it (kept in handledURLs) and answers YES once it has been started.
+  bool handleUrl(const std::string& url);
+  std::vector<std::string> handledURLs() const;
 
  private:
   mutable std::mutex m_;
   std::optional<std::string> appKey_;
   std::optional<std::string> userID_;
+  std::vector<std::string> handled_;
 };
 
 }  // namespace kit

@@ -55,4 +55,20 @@ bool SharePackages::wasRegisteredInDebugMode(SharePackage package) const {
   return std::find(registeredInDebug_.begin(), registeredInDebug_.end(), package) != registeredInDebug_.end();
 }
 
+bool SharePackages::handleOpenURL(SharePackage package, const std::string& url) {
+  std::lock_guard lock(m_);
+  const bool registered = std::any_of(registrations_.begin(), registrations_.end(),
+                                      [package](const ShareRegistration& r) { return r.package == package; });
+  if (registered) handled_.emplace_back(package, url);
+  return registered;
+}
+
+std::vector<std::string> SharePackages::handledURLs(SharePackage package) const {
+  std::lock_guard lock(m_);
+  std::vector<std::string> urls;
+  for (const auto& [p, url] : handled_)
+    if (p == package) urls.push_back(url);
+  return urls;
+}
+
 }  // namespace kit

@@ -40,11 +40,18 @@ class SharePackages {
   // Whether the package's debug switch was on when it was last registered.
   bool wasRegisteredInDebugMode(SharePackage package) const;
 
+  // A callback URL the messenger opened the application with. A package
+  // that was registered takes it (kept in handledURLs) and answers YES; an
+  // unregistered one answers NO.
+  bool handleOpenURL(SharePackage package, const std::string& url);
+  std::vector<std::string> handledURLs(SharePackage package) const;
+
  private:
   mutable std::mutex m_;
   std::vector<ShareRegistration> registrations_;
   std::vector<SharePackage> debug_;
   std::vector<SharePackage> registeredInDebug_;
+  std::vector<std::pair<SharePackage, std::string>> handled_;
 };
 
 }  // namespace kit
