@@ -54,16 +54,7 @@ bool isRunning(const ns::URLSessionDownloadTaskPtr& task) {
   return task && task->state() == ns::NSURLSessionTaskStateRunning;
 }
 
-// The host the task's partial data came from; the server's address when the
-// task names none.
-std::string storageHostOf(const ns::URLSessionDownloadTaskPtr& task) {
-  if (task) {
-    if (auto request = task->originalRequest())
-      if (auto url = request->URL())
-        if (auto host = url->host()) return *host;
-  }
-  return PXDData::sharedInstance()->sIpAddress().value_or("");
-}
+std::string storageHostOf(const ns::URLSessionDownloadTaskPtr& task) { return PXDData::storageHostOfDownloadTask(task); }
 
 void refreshDownloadListOnMain() {
   ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDDownload_RefreshDataView(); });
@@ -102,6 +93,15 @@ void PXDData::startLoadDownloadKMData(const std::shared_ptr<DocDownload>& docDow
 }
 
 // ---- resume state
+
+std::string PXDData::storageHostOfDownloadTask(const ns::URLSessionDownloadTaskPtr& task) {
+  if (task) {
+    if (auto request = task->originalRequest())
+      if (auto url = request->URL())
+        if (auto host = url->host()) return *host;
+  }
+  return sharedInstance()->sIpAddress().value_or("");
+}
 
 ResumeFileHeader PXDData::resumeFileHeaderOfDownload(const std::shared_ptr<DocDownload>& record,
                                                      const std::string& storageHost) {

@@ -724,6 +724,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // byte count. Inside the tree's perform-and-wait.
   void keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
                                 const std::string& storageHost);
+  // The host a download task's partial data comes from; the server's
+  // address when the task names none.
+  static std::string storageHostOfDownloadTask(const ns::URLSessionDownloadTaskPtr& task);
   // Adds (1 upload, 2 photo backup, 4 download) or removes (the negative) a
   // kind of running transfer; signed out the flag becomes 0. The silent
   // sound stops when the flag is 0.
