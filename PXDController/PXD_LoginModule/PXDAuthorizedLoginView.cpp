@@ -1,24 +1,21 @@
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
 
+#include "PXDController/PXD_LoginModule/PXDHandOverSignIn.h"
+#include "common/AppServices.h"
+#include "common/CallingApplication.h"
+#include "common/HandOverParameters.h"
 #include "common/PXDNavigationBar.h"
+#include "common/PXUtility.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/errors/TextPlaceholders.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
-
-namespace {
-
-std::string localized(const std::string& key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
-
-}  // namespace
+#include "platform/uikit/Window.h"
 
 PXDAuthorizedLoginView::PXDAuthorizedLoginView(ui::Rect frame) : ui::View(frame) {}
 
@@ -37,29 +34,15 @@ void PXDAuthorizedLoginView::creatUI() {
 
   navigationBar_ = PXDNavigationBar::initWithWidth(width);
   addSubview(navigationBar_);
-  std::string appName = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").stringValue();
-  navigationBar_->setTitleView(
-      PXDUtil::customLabel_inNavigationBar(fillTextPlaceholders(localized("%@登录"), {appName}), navigationBar_));
+  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(PXDHandOverSignIn::titleText(), navigationBar_));
   auto back = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       std::nullopt, imageNamedForScreenScale("back"), true, self, &PXDAuthorizedLoginView::backOriginalController, 0,
       "backOriginalController:");
   navigationBar_->setLeftBarButtonItems({back});
 
-  loginButton_ = ui::Button::create();
-  loginButton_->setEnabled(true);
-  loginButton_->setBackgroundImage_forState(PXDData::GetImageWithColor_andHeight(PXDMainColor(), kButtonHeight),
-                                            ui::ControlState::Normal);
-  loginButton_->layer().cornerRadius = 5;
-  loginButton_->setClipsToBounds(true);
-  loginButton_->setTitle_forState(localized("授权登录"), ui::ControlState::Normal);
-  loginButton_->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  loginButton_ = PXDHandOverSignIn::makeLoginButton();
   loginButton_->addTarget_action_forControlEvents(self, &PXDAuthorizedLoginView::clickAuthorizedLogin,
                                                   ui::ControlEvents::TouchUpInside, "clickAuthorizedLogin:");
-  if (ui::isPad()) {
-    loginButton_->setFrame(ui::RectMake((width - kPadButtonWidth) / 2, kButtonTop, kPadButtonWidth, kButtonHeight));
-  } else {
-    loginButton_->setFrame(ui::RectMake(kPhoneButtonInset, kButtonTop, width - 2 * kPhoneButtonInset, kButtonHeight));
-  }
   addSubview(loginButton_);
 }
 
@@ -86,17 +69,102 @@ void PXDAuthorizedLoginView::removeFromCurrentView() {
   });
 }
 
-void PXDAuthorizedLoginView::backOriginalController(const std::shared_ptr<ui::Button>& sender) { (void)sender; }
+void PXDAuthorizedLoginView::backOriginalController(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  auto self = sharedAs<PXDAuthorizedLoginView>();
+  ns::DispatchQueue::main()->async([self] {
+    std::optional<std::string> back = PXDData::sharedInstance()->authorizedBackURL();
+    if (!back || back->empty()) return;
+    // A refused scheme has its notice from the opener; the view stays.
+    if (openCallingApplication(*back + "://a=1", StoreGeneration::New) != CallingReturn::CannotOpen) return;
+    auto services = AppServices::current();
+    if (services) {
+      if (auto window = services->keyWindow()) window->setBackgroundColor(ui::Color::whiteColor());
+      services->newVersionNoticeCustomerInstallApp();
+    }
+    self->removeFromCurrentView();
+  });
+}
 
-void PXDAuthorizedLoginView::clickAuthorizedLogin(const std::shared_ptr<ui::Button>& sender) { (void)sender; }
+void PXDAuthorizedLoginView::clickAuthorizedLogin(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  setLoginButtonIsEnabled(false);
+  auto store = PXDData::sharedInstance();
+  store->setSIsAvailableNetwork(true);
+
+  const std::optional<std::string> backScheme = store->backScheme();
+  const bool fromBackScheme = recieveURL_ && backScheme && !backScheme->empty() && recieveURL_->scheme() &&
+                              *recieveURL_->scheme() == *backScheme;
+  // A text whose escapes do not decode has no usable query.
+  std::optional<std::string> text = recieveURL_ ? ns::percentDecode(recieveURL_->absoluteString()) : std::nullopt;
+  std::optional<std::string> query = text ? handover::viewQuery(*text, fromBackScheme) : std::nullopt;
+  if (!query) {
+    setLoginButtonIsEnabled(true);
+    return;
+  }
+  handover::Parsed parsed = handover::parseViewQuery(*query, fromBackScheme);
+  ns::Dictionary params = std::move(parsed.params);
+  bool fromCustomer = false;
+  if (!parsed.malformed() && params.get("ip").isNilOrNull()) {
+    params.remove("iportal.signature");
+    handover::takeServerFrom(params, store->certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+    fromCustomer = true;
+  }
+  // Without any server there is nobody to ask.
+  if (parsed.malformed() || params.get("ip").isNilOrNull() || params.get("ip").stringValue().empty()) {
+    store->createMyDefineViewWithTitle_image(handover::kMalformedParametersText, handover::kFailureFace);
+    setLoginButtonIsEnabled(true);
+    return;
+  }
+
+  const bool useHttps = PXDHandOverSignIn::useHttpsFor(params);
+  auto self = sharedAs<PXDAuthorizedLoginView>();
+  std::weak_ptr<PXDAuthorizedLoginView> weak = self;
+  PXDHandOverSignIn::fetchConfiguration(
+      params, useHttps,
+      [self, weak, params, fromCustomer](std::optional<ns::Dictionary> config, std::optional<ns::Data> body) {
+        if (!config) {
+          self->setLoginButtonIsEnabled(true);
+          return;
+        }
+        PXUtility::setVersionFromData(body);
+        if (PXUtility::sharedInstance()->isNewBigVersion()) {
+          if (auto view = weak.lock())
+            view->verifyLoginMessage_dicConfig_isHexmoorNordvale(params, *config, fromCustomer);
+          return;
+        }
+        if (auto services = AppServices::current()) {
+          services->oldVersionVerifyAuthorizedLogin(params, *config, fromCustomer, self->loginButton_);
+        } else {
+          ns::Log("no application services for an old server's hand-over");
+          self->setLoginButtonIsEnabled(true);
+        }
+      });
+}
 
 void PXDAuthorizedLoginView::verifyLoginMessage_dicConfig_isHexmoorNordvale(const ns::Dictionary& params,
                                                                             const ns::Dictionary& config,
                                                                             bool isHexmoorNordvale) {
-  (void)params, (void)config, (void)isHexmoorNordvale;
+  if (isHexmoorNordvale || !handover::carriesSession(params)) {
+    verifyLoginMessageByGetbythirdpartyRequestDictionary_paramDic(config, params);
+    return;
+  }
+  auto self = sharedAs<PXDAuthorizedLoginView>();
+  PXDHandOverSignIn::checkTokenAndSignIn(params, PXDHandOverSignIn::useHttpsFor(params),
+                                         [self](bool) { self->setLoginButtonIsEnabled(true); });
 }
 
 void PXDAuthorizedLoginView::verifyLoginMessageByGetbythirdpartyRequestDictionary_paramDic(
     const ns::Dictionary& config, const ns::Dictionary& params) {
-  (void)config, (void)params;
+  if (!handover::thirdAuthID(config)) {
+    PXDData::sharedInstance()->createMyDefineViewWithTitle_image(handover::kNoThirdAuthText, handover::kFailureFace);
+    setLoginButtonIsEnabled(true);
+    return;
+  }
+  auto self = sharedAs<PXDAuthorizedLoginView>();
+  PXDHandOverSignIn::signInWithTicket(config, params, handover::ticketOf(params, true),
+                                      PXDHandOverSignIn::useHttpsFor(params), [self](bool handedOver) {
+                                        if (handedOver) self->removeFromCurrentView();
+                                        self->setLoginButtonIsEnabled(true);
+                                      });
 }

@@ -19,10 +19,6 @@ class PXDNavigationBar;
 
 class PXDAuthorizedLoginView : public ui::View {
  public:
-  static constexpr double kButtonTop = 200;
-  static constexpr double kButtonHeight = 44;
-  static constexpr double kPadButtonWidth = 350;
-  static constexpr double kPhoneButtonInset = 30;
   static constexpr double kRemovalDuration = 0.2;
 
   explicit PXDAuthorizedLoginView(ui::Rect frame);

@@ -1,0 +1,144 @@
+#include "PXDController/PXD_LoginModule/PXDHandOverSignIn.h"
+
+#include <memory>
+#include <string>
+
+#include "common/HandOverParameters.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
+#include "newgen/requests/account/PXDRefreshTokenRequest.h"
+#include "newgen/requests/account/PXDUnitCertifyRequest.h"
+#include "newgen/store/PXDData+Presentation.h"
+#include "newgen/store/PXDData.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Screen.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+std::string textOf(const ns::Dictionary& params, const char* key) { return params.get(key).stringValue(); }
+
+std::string localized(const std::string& key) {
+  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+}
+
+}  // namespace
+
+std::string PXDHandOverSignIn::titleText() {
+  std::string appName = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").stringValue();
+  return fillTextPlaceholders(localized("%@登录"), {appName});
+}
+
+std::shared_ptr<ui::Button> PXDHandOverSignIn::makeLoginButton() {
+  double width = ui::Screen::mainScreen().bounds().width();
+  auto button = ui::Button::create();
+  button->setEnabled(true);
+  button->setBackgroundImage_forState(PXDData::GetImageWithColor_andHeight(PXDMainColor(), kButtonHeight),
+                                      ui::ControlState::Normal);
+  button->layer().cornerRadius = 5;
+  button->setClipsToBounds(true);
+  button->setTitle_forState(localized("授权登录"), ui::ControlState::Normal);
+  button->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  if (ui::isPad())
+    button->setFrame(ui::RectMake((width - kPadButtonWidth) / 2, kButtonTop, kPadButtonWidth, kButtonHeight));
+  else
+    button->setFrame(ui::RectMake(kPhoneButtonInset, kButtonTop, width - 2 * kPhoneButtonInset, kButtonHeight));
+  return button;
+}
+
+bool PXDHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
+  return PXDData::checkIsUseHttpsKorpPort_VlspPort(handover::portOf(params, "korpport"),
+                                                  handover::portOf(params, "vlspport"));
+}
+
+void PXDHandOverSignIn::fetchConfiguration(const ns::Dictionary& params, bool useHttps, ConfigurationDone done) {
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  ns::URLRequest built =
+      request->getMutableURLRequtestIp_port_useHttps(textOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      built, std::nullopt, std::nullopt,
+      [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        PXDRequestOutcome outcome{data, response, error};
+        std::optional<ns::Dictionary> config = request->configurationFromOutcome(outcome);
+        PXDRequestManager::sharedManager()->removeRequest(request.get());
+        done(std::move(config), config ? data : std::nullopt);
+      });
+}
+
+void PXDHandOverSignIn::checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps, SignInDone done) {
+  auto request = std::make_shared<PXDRefreshTokenRequest>();
+  ns::URLRequest built = request->getMutableURLRequtestUserID_tokenID_ip_port_useHttps(
+      textOf(params, "userid"), textOf(params, "tokenid"), textOf(params, "ip"), handover::portOf(params, "korpport"),
+      useHttps);
+  request->runHandOverCheck(built, [request, params, useHttps, done = std::move(done)](bool tokenValid) {
+    PXDRequestManager::sharedManager()->removeRequest(request.get());
+    if (tokenValid) storeSession(params, useHttps);
+    done(tokenValid);
+  });
+}
+
+void PXDHandOverSignIn::signInWithTicket(const ns::Dictionary& config, const ns::Dictionary& params,
+                                         const ns::Dictionary& ticket, bool useHttps, SignInDone done) {
+  auto request = PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
+      ticket, handover::thirdAuthID(config), PXDData::formattServerVersion(config));
+  std::optional<ns::URLRequest> built =
+      request->getMutableURLRequtestIp_port_useHttps(textOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+  if (!built) {
+    done(false);
+    return;
+  }
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [request, params, useHttps, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                          ns::ErrorPtr error) {
+        PXDRequestOutcome outcome{data, response, error};
+        std::optional<ns::Value> answer;
+        if (outcome.isSuccess()) {
+          try {
+            answer = request->afterSend(outcome.data);
+          } catch (const ns::Exception&) {
+            // A 200 answer with "errcode" is a failure like any other.
+            request->checkDataException_withResponse_withError(data, response, error);
+            answer.reset();
+          }
+        } else {
+          request->checkDataException_withResponse_withError(data, response, error);
+        }
+        PXDRequestManager::sharedManager()->removeRequest(request.get());
+        if (!answer || !answer->isDictionary()) {
+          done(false);
+          return;
+        }
+        ns::Dictionary signedIn = params;
+        handover::takeSessionFrom(signedIn, answer->dictionary());
+        storeSession(signedIn, useHttps);
+        done(true);
+      });
+}
+
+void PXDHandOverSignIn::storeSession(const ns::Dictionary& params, bool useHttps) {
+  // The record's wait needs a thread of its own: the request queue runs the
+  // record's completion.
+  ns::DispatchQueue::global()->async([params, useHttps] {
+    auto request = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(textOf(params, "userid"),
+                                                                              textOf(params, "tokenid"));
+    std::optional<ns::Dictionary> record = request->sendRequestNativeSyncNewIp_port_useHttps(
+        textOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+    // Without a record there is no account name: never a ticket or an id.
+    std::optional<std::string> account;
+    if (record) {
+      const ns::Value& value = record->get("account");
+      if (value.isString() && !value.stringValue().empty()) account = value.stringValue();
+    }
+    PXDData::sharedInstance()->setSAccount(account);
+    PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(params, useHttps, true);
+  });
+}
