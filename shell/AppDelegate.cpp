@@ -1,6 +1,9 @@
 #include "shell/AppDelegate.h"
 
+#include "common/PXDSingleAlertView.h"
 #include "common/PXUtility.h"
+#include "common/SingleAlertView.h"
+#include "common/errors/TextPlaceholders.h"
 #include "common/PackageConfig.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
@@ -8,13 +11,22 @@
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/screens/login/KMLoginController.h"
+#include "oldgen/screens/main/KMDetailBackgroundViewController.h"
+#include "oldgen/screens/main/yvDetailNavigationController.h"
 #include "oldgen/store/KMData.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/analytics/Analytics.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/kits/share/SharePackages.h"
 #include "platform/localauth/Context.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/security/Trust.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
@@ -57,6 +69,23 @@ std::shared_ptr<AppDelegate> runningAppDelegate() {
 
 [[maybe_unused]] const bool registered =
     (ui::registerApplicationDelegateClass("AppDelegate", [] { return std::make_shared<AppDelegate>(); }), true);
+
+// Files the share extension left while the application was closed go to
+// the share-in handling as soon as the main interface is up.
+void takeFilesLeftByShareExtension(AppDelegate& delegate) {
+  const ns::Value groups = ns::Value(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}))["App Groups"];
+  if (!groups.isArray() || groups.array().empty() || !groups.array().front().isString()) return;
+  auto group = ns::UserDefaults::initWithSuiteName(groups.array().front().string());
+  if (!group->boolForKey("newShare")) return;
+  const ns::Array shared = group->arrayForKey("shareImageDataArray").value_or(ns::Array{});
+  ns::Log("新的分享 : " + std::to_string(shared.size()));
+  group->setBool_forKey(false, "newShare");
+  std::vector<std::string> files;
+  for (const auto& item : shared)
+    if (item.isString()) files.push_back(item.string());
+  delegate.newVersionHandleFileWithSharedFromThirdApp(files);
+  ns::UserDefaults::standardUserDefaults()->removeObjectForKey("oldShareImageDataArray");
+}
 
 }  // namespace
 
@@ -142,8 +171,10 @@ void AppDelegate::probeDidComplete(const std::optional<ns::Data>& data, const ns
   }
   utility->takeVersionFromAnswer(data);
   utility->copyFlagIntoDataStores();
-  queueLaunchMethod(utility->isNewBigVersion());
+  // Saved before the launch method is queued: the launch may write the
+  // settings file too, and a later save of this older state would undo it.
   PXDData::sharedInstance()->saveDataToFile();
+  queueLaunchMethod(utility->isNewBigVersion());
 }
 
 void AppDelegate::queueLaunchMethod(bool isNewGeneration) {
@@ -161,14 +192,265 @@ void AppDelegate::queueLaunchMethod(bool isNewGeneration) {
 void AppDelegate::newVersionlaunchMethod() {
   launchedGenerations_.push_back(Generation::New);
   auto store = PXDData::sharedInstance();
-  if (store->sFlagIsLogin())
-    newVersionPresentMainViewController();
-  else
-    newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(false, true);
+  const ns::Value appName = packageConfigValue("APPName");
+  store->setAppName(appName.isString() ? std::optional(appName.string()) : std::nullopt);
+  registerSharePackages(true);
+
+  newVersionPresentView();
+  window_->makeKeyAndVisible();
+
+  kit::Analytics::shared().startWithAppKey(packageConfigValue("AnalyticsAppKey").stringValue());
+  if (store->sFlagIsLogin()) kit::Analytics::shared().setUserID(store->sUserId());
+  startReachabilityMonitor(true);
+  store->setIsFirstEnterAPP(true);
+  ModuleRouter::sharedInstance().PXDUploadRequest_BackgroundSession();
+  media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
+
   setIsLaunching(false);
+  if (auto url = thirdAppHandleOpenURL()) newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(url);
+}
+
+void AppDelegate::oldVersionlaunchMethod() {
+  launchedGenerations_.push_back(Generation::Old);
+  // Asking for the albums brings up the platform's photo-access question.
+  ph::PhotoLibrary::requestAuthorization([](ph::AuthorizationStatus) {});
+  registerSharePackages(false);
+
+  presentView();
+  window_->makeKeyAndVisible();
+
+  kit::Analytics::shared().startWithAppKey(packageConfigValue("AnalyticsAppKey").stringValue());
+  if (KMData::sharedInstance()->sFlagIsLogin()) kit::Analytics::shared().setUserID(std::nullopt);
+  startReachabilityMonitor(false);
+  media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
+
+  setIsLaunching(false);
+  if (auto url = thirdAppHandleOpenURL()) executeHandleApplicationOpenURLAndHandleOpenURL(url);
+}
+
+void AppDelegate::registerSharePackages(bool isNewGeneration) {
+  auto& packages = kit::SharePackages::shared();
+  const ns::Value settings = packageConfigValue("ShareRegistration");
+  std::string weChat, qq, weibo;
+  if (isCloudEdition()) {
+    weChat = settings["WeiXinAppKey"].stringValue();
+    qq = settings["QQAppKey"].stringValue();
+    weibo = settings["WeiBoAppKey"].stringValue();
+  } else {
+    const ns::Value keys = oemValue("ShareAppKey");
+    weChat = keys["Corvane-WeiXinShareAppKey"].stringValue();
+    qq = keys["Corvane-QQShareAppKey"].stringValue();
+    weibo = keys["Corvane-WeiBoShareAppKey"].stringValue();
+  }
+  packages.registerApp(kit::SharePackage::WeChat, weChat);
+  // The new generation answers the QQ package's session callbacks.
+  packages.registerApp(kit::SharePackage::QQ, qq,
+                       isNewGeneration ? ns::Dictionary{{"sessionDelegate", "AppDelegate"}} : ns::Dictionary{});
+  packages.setDebugMode(kit::SharePackage::Weibo, true);
+  packages.registerApp(kit::SharePackage::Weibo, weibo);
+
+  const ns::Value weCom = settings["WeCom"];
+  const std::string weComScheme = weCom["URLScheme"].stringValue();
+  packages.registerApp(kit::SharePackage::WeCom, weComScheme,
+                       ns::Dictionary{{"corpId", weCom["CorpID"].stringValue()},
+                                      {"agentId", weCom["AgentID"].stringValue()}});
+  if (isNewGeneration)
+    packages.registerApp(kit::SharePackage::DingTalk, oemValue("ShareAppKey")["Corvane-DingDingShareAppKey"].stringValue());
+  else
+    packages.registerApp(kit::SharePackage::WeCom, weComScheme);
+}
+
+void AppDelegate::startReachabilityMonitor(bool isNewGeneration) {
+  reachability_ = kit::Reachability::reachabilityForInternetConnection();
+  reachability_->startNotifier();
+  auto center = ns::NotificationCenter::defaultCenter();
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  center->addObserver(this, kit::kReachabilityChangedNotification, [weak, isNewGeneration](const ns::Notification& n) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (isNewGeneration)
+      self->newVersionReachabilityChanged(n);
+    else
+      self->oldVersionReachabilityChanged(n);
+  });
 }
 
 // ---------------------------------------------------------------- first screens
+
+namespace {
+
+// The customer entry of the OEM configuration, when the build has one.
+std::optional<ns::Dictionary> defaultCustomerEntry(const ns::Value& appJump) {
+  const ns::Value& entry = appJump["AppJumpCertifyCustomer"]["DefaultCustomer"];
+  return entry.isDictionary() ? std::optional(entry.dictionary()) : std::nullopt;
+}
+
+std::optional<std::string> textOf(const ns::Value& value) {
+  return value.isString() ? std::optional(value.string()) : std::nullopt;
+}
+
+// "<ThirdURLScheme>://login?appBundleId=<id>&backUrl=<back scheme>://", the
+// values percent-encoded.
+std::string customerLoginURL(const ns::Dictionary& entry) {
+  const auto& unreserved = ns::URLCharacterSet::URLUnreservedCharacterSet();
+  return ns::Value(entry)["ThirdURLScheme"].stringValue() + "://login?appBundleId=" +
+         ns::percentEncode(ns::Bundle::mainBundle()->bundleIdentifier(), unreserved) + "&backUrl=" +
+         ns::percentEncode(packageConfigValue("BackURLScheme").stringValue(), unreserved) + "%3A%2F%2F";
+}
+
+}  // namespace
+
+ns::Value AppDelegate::oemValue(std::string_view key) {
+  return ns::Value(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}))[key];
+}
+
+void AppDelegate::newVersionPresentView() {
+  ui::Application::sharedApplication().setStatusBarHidden(false);
+  auto store = PXDData::sharedInstance();
+  auto oldStore = KMData::sharedInstance();
+  const ns::Value fixTime = oemValue("FixTimeExitMessage")["FixTimeExitThirdAuthType"];
+  const auto fixTimeDic = fixTime.isDictionary() ? std::optional(fixTime.dictionary()) : std::nullopt;
+  store->setCustomerFixTimeExitDic(fixTimeDic);
+  oldStore->setCustomerFixTimeExitDic(fixTimeDic);
+  const ns::Value appJump = oemValue("UnitCertifyMessage")["AppJumpCertify"];
+  store->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
+  store->setIsKestro(appJump["IsKestro"].boolValue());
+
+  if (appJump["IsOpenAppJumpCertify"].boolValue()) {
+    presentCustomerAuthentication(true, defaultCustomerEntry(appJump).value_or(ns::Dictionary{}));
+    return;
+  }
+  store->setIsCertify(false);
+  if (store->sFlagIsLogin()) {
+    store->checkChaoGiBiaoGe([](bool) {});
+    store->getAndSaveUserMessage();
+    newVersionPresentMainViewController();
+  } else {
+    if (isCloudEdition()) {
+      setCloudServer(*store);
+      store->saveDataToFile();
+    }
+    newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(false, true);
+  }
+  newVersionJudgeNetwork();
+}
+
+void AppDelegate::presentView() {
+  ui::Application::sharedApplication().setStatusBarHidden(false);
+  auto store = PXDData::sharedInstance();
+  auto oldStore = KMData::sharedInstance();
+  const ns::Value fixTime = oemValue("FixTimeExitMessage")["FixTimeExitThirdAuthType"];
+  const auto fixTimeDic = fixTime.isDictionary() ? std::optional(fixTime.dictionary()) : std::nullopt;
+  store->setCustomerFixTimeExitDic(fixTimeDic);
+  oldStore->setCustomerFixTimeExitDic(fixTimeDic);
+  const ns::Value appJump = oemValue("UnitCertifyMessage")["AppJumpCertify"];
+  store->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
+  oldStore->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
+  store->setIsKestro(appJump["IsKestro"].boolValue());
+  oldStore->setIsKestro(appJump["IsKestro"].boolValue());
+
+  if (appJump["IsOpenAppJumpCertify"].boolValue()) {
+    presentCustomerAuthentication(false, defaultCustomerEntry(appJump).value_or(ns::Dictionary{}));
+    return;
+  }
+  oldStore->setIsCertify(false);
+  if (oldStore->sFlagIsLogin()) {
+    presentMainViewController();
+  } else {
+    if (isCloudEdition()) setCloudServer(*oldStore);
+    presentLoginViewControllerWithHideLoginInfo_Animation(false, true);
+  }
+  judgeNetwork();
+}
+
+void AppDelegate::presentCustomerAuthentication(bool isNewGeneration, const ns::Dictionary& entry) {
+  auto store = PXDData::sharedInstance();
+  auto oldStore = KMData::sharedInstance();
+  const std::string url = customerLoginURL(entry);
+  setAppUrl(url);
+  const ns::Value customer(entry);
+  for (DataStoreCore* core : {static_cast<DataStoreCore*>(store.get()), static_cast<DataStoreCore*>(oldStore.get())})
+    core->setCertifyCustomerMessageDic(entry);
+  store->setBackScheme(textOf(customer["NewURLScheme"]));
+  oldStore->setBackScheme(textOf(customer["NewURLScheme"]));
+  store->setAuthorizedBackURL(textOf(customer["ThirdURLScheme"]));
+  oldStore->setAuthorizedBackURL(textOf(customer["ThirdURLScheme"]));
+  store->setIsOnlyJumpAuthorizedLogin(true);
+  oldStore->setIsOnlyJumpAuthorizedLogin(true);
+
+  auto& app = ui::Application::sharedApplication();
+  if (app.canOpenURL(url)) {
+    store->setSFlagIsLogin(false);
+    oldStore->setSFlagIsLogin(false);
+    store->setIsCertify(true);
+    oldStore->setIsCertify(true);
+    ns::DispatchQueue::main()->async([url] {
+      PXDData::sharedInstance()->setIsThirdAppHandleOpenAuthorized(true);
+      KMData::sharedInstance()->setIsThirdAppHandleOpenAuthorized(true);
+      ui::Application::sharedApplication().openURL(url);
+    });
+  } else {
+    window_->setBackgroundColor(ui::Color::whiteColor());
+    if (isNewGeneration)
+      newVersionNoticeCustomerInstallApp();
+    else
+      noticeCustomerInstallApp();
+  }
+  if (isNewGeneration)
+    window_->setRootViewController(std::make_shared<PXDTempMainViewController>());
+  else
+    window_->setRootViewController(std::make_shared<TempMainViewController>());
+}
+
+void AppDelegate::setCloudServer(DataStoreCore& store) {
+  const ns::Value cloud(cloudServerSetting());
+  store.setSIpAddress(textOf(cloud["address"]));
+  store.setSPortKORP(9999);
+  store.setSPortVLSPFORMAT(9124);
+  store.setSUseHttps(true);
+}
+
+void AppDelegate::newVersionJudgeNetwork() {
+  if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable)
+    PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+}
+
+void AppDelegate::judgeNetwork() {
+  if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable)
+    KMData::sharedInstance()->createMyDefineViewWithTitle_image(
+        PXDData::sharedInstance()->getLocalizableStringForKey_withTable("网络连接失败"), "哭脸");
+}
+
+void AppDelegate::newVersionNoticeCustomerInstallApp() {
+  showInstallPrompt(*PXDData::sharedInstance(), PXDSingleAlertView::sharedAlertView(), true);
+}
+
+void AppDelegate::noticeCustomerInstallApp() {
+  showInstallPrompt(*KMData::sharedInstance(), SingleAlertView::sharedAlertView(), false);
+}
+
+void AppDelegate::showInstallPrompt(const DataStoreCore& customerStore, std::shared_ptr<SingleAlertViewCore> alerts,
+                                    bool isNewGeneration) {
+  auto texts = PXDData::sharedInstance();
+  const ns::Value entry(customerStore.certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+  const std::string title = fillTextPlaceholders(
+      texts->getLocalizableStringForKey_withTable("请安装%@App，才能正常使用Dalvor系统。"), {entry["CustomerName"].stringValue()});
+  const std::string downloadURL = entry["AppDownloadUrl"].stringValue();
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      title, std::nullopt, texts->getLocalizableStringForKey_withTable("退出"),
+      texts->getLocalizableStringForKey_withTable("去下载"),
+      [weak, downloadURL, isNewGeneration](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+        if (index == 1) ui::Application::sharedApplication().openURL(downloadURL);
+        auto self = weak.lock();
+        if (!self) return;
+        if (isNewGeneration)
+          self->newVersionExitApplication();
+        else
+          self->exitApplication();
+      });
+  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+}
 
 void AppDelegate::newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool /*hideLoginInfo*/,
                                                                                   bool animation) {
@@ -193,28 +475,49 @@ void AppDelegate::newVersionPresentLoginViewControllerWithHideLoginInfo_Animatio
   auto navigation = std::make_shared<ui::NavigationController>();
   navigation->pushViewController_animated(login, false);
 
+  replaceRootAfterLockScreen(navigation, true);
+}
+
+std::shared_ptr<ui::ViewController> AppDelegate::oldVersionLoginNavigationController() {
+  return makeOldLoginNavigationController(false, false);
+}
+
+std::shared_ptr<ui::NavigationController> AppDelegate::makeOldLoginNavigationController(bool hideLoginInfo,
+                                                                                       bool animation) {
+  setLoginController(nullptr);
+  auto login = KMLoginController::initWithAnimation(animation);
+  setLoginController(login);
+  auto navigation = std::make_shared<ui::NavigationController>();
+  login->setHideLoginInfo(hideLoginInfo);
+  navigation->pushViewController_animated(login, false);
+  return navigation;
+}
+
+void AppDelegate::presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) {
+  ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+  ui::Application::sharedApplication().setStatusBarStyle(systemIsAtLeast(13) ? ui::StatusBarStyle::DarkContent
+                                                                              : ui::StatusBarStyle::Default);
+  auto navigation = makeOldLoginNavigationController(hideLoginInfo, animation);
+  replaceRootAfterLockScreen(navigation, false);
+}
+
+// The sign-in screen becomes the root once a presented lock screen has gone.
+void AppDelegate::replaceRootAfterLockScreen(std::shared_ptr<ui::ViewController> screen, bool isNewGeneration) {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto show = [weak, navigation] {
+  auto show = [weak, screen, isNewGeneration] {
     auto self = weak.lock();
     if (!self || !self->window_) return;
-    self->window_->setRootViewController(navigation);
-    self->setPXDLockVc(nullptr);
+    self->window_->setRootViewController(screen);
+    if (isNewGeneration)
+      self->setPXDLockVc(nullptr);
+    else
+      self->setLockVc(nullptr);
   };
-  auto lock = PXDLockVc();
+  auto lock = isNewGeneration ? PXDLockVc() : lockVc();
   if (lock && lock->presentingViewController())
     lock->dismissViewControllerAnimated_completion(false, show);
   else
     show();
-}
-
-std::shared_ptr<ui::ViewController> AppDelegate::oldVersionLoginNavigationController() {
-  setLoginController(nullptr);
-  auto login = KMLoginController::initWithAnimation(false);
-  setLoginController(login);
-  auto navigation = std::make_shared<ui::NavigationController>();
-  login->setHideLoginInfo(false);
-  navigation->pushViewController_animated(login, false);
-  return navigation;
 }
 
 void AppDelegate::newVersionPresentMainViewController() {
@@ -232,10 +535,24 @@ void AppDelegate::newVersionPresentMainViewController() {
   }
   split->setViewControllers({tabs, detail});
   if (window_) window_->setRootViewController(split);
+  takeFilesLeftByShareExtension(*this);
 }
 
-void AppDelegate::oldVersionlaunchMethod() {
-  launchedGenerations_.push_back(Generation::Old);
+void AppDelegate::presentMainViewController() {
+  auto split = std::make_shared<openSplitViewController>();
+  setMain(split);
+  auto tabs = std::make_shared<ui::TabBarController>();
+  KMData::sharedInstance()->setTabBarController(tabs);
+  std::shared_ptr<ui::ViewController> detail;
+  if (ns::DeviceSettings::current().idiom != ns::Idiom::Phone) {
+    auto navigation = std::make_shared<yvDetailNavigationController>();
+    navigation->pushViewController_animated(std::make_shared<KMDetailBackgroundViewController>(), false);
+    detail = navigation;
+  } else {
+    detail = std::make_shared<ui::NavigationController>();
+  }
+  split->setViewControllers({tabs, detail});
+  if (window_) window_->setRootViewController(split);
 }
 
 // ---------------------------------------------------------------- device facts
