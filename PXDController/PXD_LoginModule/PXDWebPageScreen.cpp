@@ -1,0 +1,170 @@
+#include "PXDController/PXD_LoginModule/PXDWebPageScreen.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/AlertController.h"
+#include "platform/uikit/TextField.h"
+
+namespace {
+
+std::string localized(std::string_view key) {
+  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+}
+
+// The standardised path of a file URL; nothing for any other URL.
+std::optional<std::filesystem::path> filePathOf(const std::string& url) {
+  auto parsed = ns::URL::URLWithString(url);
+  if (!parsed || !parsed->isFileURL()) return std::nullopt;
+  return std::filesystem::path(parsed->path()).lexically_normal();
+}
+
+std::filesystem::path packageFolder() {
+  return std::filesystem::path(ns::Bundle::mainBundle()->resourcePath()).lexically_normal();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- page dialogs
+
+void PXDWebPageScreen::presentDialog(const std::shared_ptr<ui::ViewController>& alert,
+                                     std::function<void()> notShown) {
+  presentViewController_animated_completion(alert, true, nullptr);
+  // The platform refuses a second presentation; the page still needs its answer.
+  if (alert->presentingViewController() == nullptr) {
+    ns::Log("A page dialog could not be shown; it answers as dismissed");
+    notShown();
+  }
+}
+
+void PXDWebPageScreen::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+    wk::WebView&, const std::string& message, const wk::FrameInfo&, std::function<void()> completionHandler) {
+  auto answer = std::make_shared<std::function<void()>>(std::move(completionHandler));
+  auto alert = ui::AlertController::alertControllerWithTitle_message_preferredStyle(localized("提示"), message,
+                                                                                    ui::AlertControllerStyle::Alert);
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler(localized("确认"), ui::AlertActionStyle::Default,
+                                                                  [answer](const auto&) {
+                                                                    if (*answer) (*answer)();
+                                                                  }));
+  presentDialog(alert, [answer] {
+    if (*answer) (*answer)();
+  });
+}
+
+void PXDWebPageScreen::webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(
+    wk::WebView&, const std::string& message, const wk::FrameInfo&, std::function<void(bool)> completionHandler) {
+  auto answer = std::make_shared<std::function<void(bool)>>(std::move(completionHandler));
+  auto reply = [answer](bool yes) {
+    if (*answer) (*answer)(yes);
+  };
+  auto alert = ui::AlertController::alertControllerWithTitle_message_preferredStyle("提示", message,
+                                                                                    ui::AlertControllerStyle::Alert);
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler("取消", ui::AlertActionStyle::Cancel,
+                                                                  [reply](const auto&) { reply(false); }));
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler("确认", ui::AlertActionStyle::Default,
+                                                                  [reply](const auto&) { reply(true); }));
+  presentDialog(alert, [reply] { reply(false); });
+}
+
+void PXDWebPageScreen::webView_runJavaScriptTextInputPanelWithPrompt_defaultText_initiatedByFrame_completionHandler(
+    wk::WebView&, const std::string& prompt, const std::optional<std::string>& defaultText, const wk::FrameInfo&,
+    std::function<void(std::optional<std::string>)> completionHandler) {
+  auto answer = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(completionHandler));
+  auto alert = ui::AlertController::alertControllerWithTitle_message_preferredStyle(prompt, std::string(),
+                                                                                    ui::AlertControllerStyle::Alert);
+  alert->addTextFieldWithConfigurationHandler(
+      [defaultText](const std::shared_ptr<ui::TextField>& field) { field->setText(defaultText.value_or("")); });
+  std::weak_ptr<ui::AlertController> weakAlert = alert;
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler(
+      "完成", ui::AlertActionStyle::Default, [answer, weakAlert](const auto&) {
+        std::string text;
+        if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()) text = shown->textFields().front()->text();
+        if (*answer) (*answer)(text);
+      }));
+  presentDialog(alert, [answer] {
+    if (*answer) (*answer)(std::nullopt);
+  });
+}
+
+// ---------------------------------------------------------------- navigation
+
+void PXDWebPageScreen::webView_didFailProvisionalNavigation_withError(wk::WebView&, const wk::Navigation&,
+                                                                      const ns::Error&) {
+  ns::Log("网页由于某些原因加载失败");
+}
+
+void PXDWebPageScreen::webView_didFailNavigation_withError(wk::WebView&, const wk::Navigation&,
+                                                           const ns::Error& error) {
+  ns::Log("加载失败,失败原因:" + error.localizedDescription());
+}
+
+void PXDWebPageScreen::webViewWebContentProcessDidTerminate(wk::WebView&) { ns::Log("网页加载内容进程终止"); }
+
+void PXDWebPageScreen::webView_didReceiveAuthenticationChallenge_completionHandler(
+    wk::WebView&, const wk::AuthenticationChallenge&, wk::AuthChallengeCompletionHandler completionHandler) {
+  if (completionHandler) completionHandler(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string PXDWebPageScreen::localeForPreferredLanguage(const std::string& language) {
+  if (language == "en" || language == "en-CN") return "en-us";
+  if (language == "zh-Hant" || language == "zh-Hant-CN") return "zh-tw";
+  return "zh-cn";
+}
+
+std::string PXDWebPageScreen::scriptStringLiteral(const std::string& text) {
+  // Broken UTF-8 is replaced rather than refused: the call still goes out.
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::shared_ptr<wk::WebView> PXDWebPageScreen::makeWebView(ui::Rect frame, const std::string& messageName) {
+  wk::WebViewConfiguration configuration;
+  configuration.userContentController = std::make_shared<wk::UserContentController>();
+  configuration.userContentController->addScriptMessageHandler_name(sharedAs<PXDWebPageScreen>(), messageName);
+  configuration.preferMobileContentMode = true;
+  webView_ = wk::WebView::create(frame, std::move(configuration));
+  return webView_;
+}
+
+void PXDWebPageScreen::loadPackagePage(const std::string& resource) {
+  auto bundle = ns::Bundle::mainBundle();
+  previewString_.clear();
+  if (auto path = bundle->pathForResource_ofType(resource, "html")) {
+    if (auto text = ns::File::readText(*path)) previewString_ = std::move(*text);
+  }
+  std::string base = ns::URL::fileURLWithPath(bundle->resourcePath()).absoluteString();
+  if (base.empty() || base.back() != '/') base += '/';
+  baseURL_ = base;
+  if (previewString_.empty()) {
+    ns::Log("The page " + resource + " is not in the package");
+    return;
+  }
+  webView_->loadHTMLString_baseURL(previewString_, baseURL_);
+}
+
+bool PXDWebPageScreen::isInsidePackage(const std::string& url) const {
+  auto path = filePathOf(url);
+  if (!path) return false;
+  const std::filesystem::path root = packageFolder();
+  auto rel = path->lexically_relative(root);
+  if (rel.empty()) return false;
+  if (rel == ".") return true;
+  return *rel.begin() != "..";
+}
+
+bool PXDWebPageScreen::isFromLoadedPage(const wk::ScriptMessage& message) const {
+  return message.frameInfo.isMainFrame && message.frameInfo.origin == "file://" &&
+         isInsidePackage(message.frameInfo.url);
+}
+
+void PXDWebPageScreen::evaluatePageCall(std::string script) {
+  JSString_ = std::move(script);
+  if (webView_) webView_->evaluateJavaScript_completionHandler(JSString_, nullptr);
+}
