@@ -72,6 +72,17 @@ bool closePlayer(const std::shared_ptr<ui::ViewController>& screen) {
   return false;
 }
 
+// The message tab of the generation's tab bar is selected, the split's
+// master column shown first; null without a tab bar.
+std::shared_ptr<ui::TabBarController> showMessageTab(const std::shared_ptr<ui::ViewController>& main,
+                                                     const std::shared_ptr<ui::ViewController>& tabBarController) {
+  if (auto split = std::dynamic_pointer_cast<openSplitViewController>(main); split && split->isCollapsed())
+    split->collapseBarButtonTapped(nullptr);
+  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(tabBarController);
+  if (tabs) tabs->setSelectedIndex(kMessageTab);
+  return tabs;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- transient screens
@@ -196,11 +207,8 @@ void AppDelegate::newVersionNotificationReceive(const std::string& url) {
 
   newVersionInitAppCurrentInterface();
   closePresentedScreenForDeepLink(true);
-  if (auto split = std::dynamic_pointer_cast<openSplitViewController>(main()); split && split->isCollapsed())
-    split->collapseBarButtonTapped(nullptr);
-  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(store->tabBarController());
+  auto tabs = showMessageTab(main(), store->tabBarController());
   if (!tabs) return;
-  tabs->setSelectedIndex(kMessageTab);
   auto messages = ModuleRouter::sharedInstance().Action_PXDMessageNotificationController(ns::Value(parameters));
   pushOntoMessageTab(*tabs, messages);
 }
@@ -210,11 +218,8 @@ void AppDelegate::notificationReceive(const std::string& url) {
   for (const auto& [key, value] : deepLinkParameters(url)) parameters.set(key, value);
   OldVersionInitAppCurrentInterface();
   closePresentedScreenForDeepLink(false);
-  if (auto split = std::dynamic_pointer_cast<openSplitViewController>(main()); split && split->isCollapsed())
-    split->collapseBarButtonTapped(nullptr);
-  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(KMData::sharedInstance()->tabBarController());
+  auto tabs = showMessageTab(main(), KMData::sharedInstance()->tabBarController());
   if (!tabs) return;
-  tabs->setSelectedIndex(kMessageTab);
   // The old message centre is not built yet.
   ns::Log("the old message centre is not available");
 }

@@ -70,10 +70,67 @@ std::shared_ptr<AppDelegate> runningAppDelegate() {
 [[maybe_unused]] const bool registered =
     (ui::registerApplicationDelegateClass("AppDelegate", [] { return std::make_shared<AppDelegate>(); }), true);
 
+// A key of the package's OEM configuration; Nil when it is missing.
+ns::Value oemConfigValue(std::string_view key) {
+  return ns::Value(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}))[key];
+}
+
+// How either generation's first-screen choice begins: the status bar shows
+// and both stores take the fixed-time sign-out settings and the app-jump
+// flags (the old generation's choice sets them in both stores, the new one's
+// in its own). Returns the app-jump settings.
+ns::Value beginFirstScreenChoice(bool intoBothStores) {
+  ui::Application::sharedApplication().setStatusBarHidden(false);
+  auto store = PXDData::sharedInstance();
+  auto oldStore = KMData::sharedInstance();
+  const ns::Value fixTime = oemConfigValue("FixTimeExitMessage")["FixTimeExitThirdAuthType"];
+  const auto fixTimeDic = fixTime.isDictionary() ? std::optional(fixTime.dictionary()) : std::nullopt;
+  store->setCustomerFixTimeExitDic(fixTimeDic);
+  oldStore->setCustomerFixTimeExitDic(fixTimeDic);
+  const ns::Value appJump = oemConfigValue("UnitCertifyMessage")["AppJumpCertify"];
+  store->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
+  store->setIsKestro(appJump["IsKestro"].boolValue());
+  if (intoBothStores) {
+    oldStore->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
+    oldStore->setIsKestro(appJump["IsKestro"].boolValue());
+  }
+  return appJump;
+}
+
+void startAnalytics(bool signedIn, std::optional<std::string> userId) {
+  kit::Analytics::shared().startWithAppKey(packageConfigValue("AnalyticsAppKey").stringValue());
+  if (signedIn) kit::Analytics::shared().setUserID(std::move(userId));
+}
+
+void markFirstEntry() {
+  PXDData::sharedInstance()->setIsFirstEnterAPP(true);
+  KMData::sharedInstance()->setIsFirstEnterAPP(true);
+}
+
+// The detail side of the signed-in split: beside the master column on a pad
+// the empty detail pane, on a phone an empty navigation controller.
+template <class DetailNavigation, class EmptyPane>
+std::shared_ptr<ui::ViewController> emptyDetailSide() {
+  if (ns::DeviceSettings::current().idiom == ns::Idiom::Phone) return std::make_shared<ui::NavigationController>();
+  auto navigation = std::make_shared<DetailNavigation>();
+  navigation->pushViewController_animated(std::make_shared<EmptyPane>(), false);
+  return navigation;
+}
+
+// A new split container with the tab bar controller and the detail side
+// becomes the delegate's main and the window's root.
+void installSplit(AppDelegate& delegate, const std::shared_ptr<ui::ViewController>& tabs,
+                  const std::shared_ptr<ui::ViewController>& detail) {
+  auto split = std::make_shared<openSplitViewController>();
+  delegate.setMain(split);
+  split->setViewControllers({tabs, detail});
+  if (auto window = delegate.window()) window->setRootViewController(split);
+}
+
 // Files the share extension left while the application was closed go to
 // the share-in handling as soon as the main interface is up.
 void takeFilesLeftByShareExtension(AppDelegate& delegate) {
-  const ns::Value groups = ns::Value(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}))["App Groups"];
+  const ns::Value groups = oemConfigValue("App Groups");
   if (!groups.isArray() || groups.array().empty() || !groups.array().front().isString()) return;
   auto group = ns::UserDefaults::initWithSuiteName(groups.array().front().string());
   if (!group->boolForKey("newShare")) return;
@@ -199,10 +256,9 @@ void AppDelegate::newVersionlaunchMethod() {
   newVersionPresentView();
   window_->makeKeyAndVisible();
 
-  kit::Analytics::shared().startWithAppKey(packageConfigValue("AnalyticsAppKey").stringValue());
-  if (store->sFlagIsLogin()) kit::Analytics::shared().setUserID(store->sUserId());
+  startAnalytics(store->sFlagIsLogin(), store->sUserId());
   startReachabilityMonitor(true);
-  store->setIsFirstEnterAPP(true);
+  markFirstEntry();
   ModuleRouter::sharedInstance().PXDUploadRequest_BackgroundSession();
   media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
 
@@ -219,9 +275,10 @@ void AppDelegate::oldVersionlaunchMethod() {
   presentView();
   window_->makeKeyAndVisible();
 
-  kit::Analytics::shared().startWithAppKey(packageConfigValue("AnalyticsAppKey").stringValue());
-  if (KMData::sharedInstance()->sFlagIsLogin()) kit::Analytics::shared().setUserID(std::nullopt);
+  // The old store keeps no user id yet.
+  startAnalytics(KMData::sharedInstance()->sFlagIsLogin(), std::nullopt);
   startReachabilityMonitor(false);
+  markFirstEntry();
   media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
 
   setIsLaunching(false);
@@ -300,21 +357,11 @@ std::string customerLoginURL(const ns::Dictionary& entry) {
 
 }  // namespace
 
-ns::Value AppDelegate::oemValue(std::string_view key) {
-  return ns::Value(packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}))[key];
-}
+ns::Value AppDelegate::oemValue(std::string_view key) { return oemConfigValue(key); }
 
 void AppDelegate::newVersionPresentView() {
-  ui::Application::sharedApplication().setStatusBarHidden(false);
   auto store = PXDData::sharedInstance();
-  auto oldStore = KMData::sharedInstance();
-  const ns::Value fixTime = oemValue("FixTimeExitMessage")["FixTimeExitThirdAuthType"];
-  const auto fixTimeDic = fixTime.isDictionary() ? std::optional(fixTime.dictionary()) : std::nullopt;
-  store->setCustomerFixTimeExitDic(fixTimeDic);
-  oldStore->setCustomerFixTimeExitDic(fixTimeDic);
-  const ns::Value appJump = oemValue("UnitCertifyMessage")["AppJumpCertify"];
-  store->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
-  store->setIsKestro(appJump["IsKestro"].boolValue());
+  const ns::Value appJump = beginFirstScreenChoice(false);
 
   if (appJump["IsOpenAppJumpCertify"].boolValue()) {
     presentCustomerAuthentication(true, defaultCustomerEntry(appJump).value_or(ns::Dictionary{}));
@@ -336,18 +383,8 @@ void AppDelegate::newVersionPresentView() {
 }
 
 void AppDelegate::presentView() {
-  ui::Application::sharedApplication().setStatusBarHidden(false);
-  auto store = PXDData::sharedInstance();
   auto oldStore = KMData::sharedInstance();
-  const ns::Value fixTime = oemValue("FixTimeExitMessage")["FixTimeExitThirdAuthType"];
-  const auto fixTimeDic = fixTime.isDictionary() ? std::optional(fixTime.dictionary()) : std::nullopt;
-  store->setCustomerFixTimeExitDic(fixTimeDic);
-  oldStore->setCustomerFixTimeExitDic(fixTimeDic);
-  const ns::Value appJump = oemValue("UnitCertifyMessage")["AppJumpCertify"];
-  store->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
-  oldStore->setIsAppJumpCertifyOpened(appJump["IsOpenAppJumpCertify"].boolValue());
-  store->setIsKestro(appJump["IsKestro"].boolValue());
-  oldStore->setIsKestro(appJump["IsKestro"].boolValue());
+  const ns::Value appJump = beginFirstScreenChoice(true);
 
   if (appJump["IsOpenAppJumpCertify"].boolValue()) {
     presentCustomerAuthentication(false, defaultCustomerEntry(appJump).value_or(ns::Dictionary{}));
@@ -521,38 +558,16 @@ void AppDelegate::replaceRootAfterLockScreen(std::shared_ptr<ui::ViewController>
 }
 
 void AppDelegate::newVersionPresentMainViewController() {
-  auto split = std::make_shared<openSplitViewController>();
-  setMain(split);
   auto tabs = std::make_shared<ui::TabBarController>();
   PXDData::sharedInstance()->setTabBarController(tabs);
-  std::shared_ptr<ui::ViewController> detail;
-  if (ns::DeviceSettings::current().idiom != ns::Idiom::Phone) {
-    auto navigation = std::make_shared<PXDyvDetailNavigationController>();
-    navigation->pushViewController_animated(std::make_shared<PXDDetailBackgroundViewController>(), false);
-    detail = navigation;
-  } else {
-    detail = std::make_shared<ui::NavigationController>();
-  }
-  split->setViewControllers({tabs, detail});
-  if (window_) window_->setRootViewController(split);
+  installSplit(*this, tabs, emptyDetailSide<PXDyvDetailNavigationController, PXDDetailBackgroundViewController>());
   takeFilesLeftByShareExtension(*this);
 }
 
 void AppDelegate::presentMainViewController() {
-  auto split = std::make_shared<openSplitViewController>();
-  setMain(split);
   auto tabs = std::make_shared<ui::TabBarController>();
   KMData::sharedInstance()->setTabBarController(tabs);
-  std::shared_ptr<ui::ViewController> detail;
-  if (ns::DeviceSettings::current().idiom != ns::Idiom::Phone) {
-    auto navigation = std::make_shared<yvDetailNavigationController>();
-    navigation->pushViewController_animated(std::make_shared<KMDetailBackgroundViewController>(), false);
-    detail = navigation;
-  } else {
-    detail = std::make_shared<ui::NavigationController>();
-  }
-  split->setViewControllers({tabs, detail});
-  if (window_) window_->setRootViewController(split);
+  installSplit(*this, tabs, emptyDetailSide<yvDetailNavigationController, KMDetailBackgroundViewController>());
 }
 
 // ---------------------------------------------------------------- device facts
