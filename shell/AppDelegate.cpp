@@ -8,6 +8,7 @@
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
+#include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/screens/login/KMLoginController.h"
@@ -253,7 +254,16 @@ void AppDelegate::newVersionlaunchMethod() {
   store->setAppName(appName.isString() ? std::optional(appName.string()) : std::nullopt);
   registerSharePackages(true);
 
-  newVersionPresentView();
+  if (isCloudEdition() && PXDGuidePageViewController::shouldShowForThisBuild()) {
+    auto guide = std::make_shared<PXDGuidePageViewController>();
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    guide->setDidFinish([weak] {
+      if (auto self = weak.lock()) self->newVersionPresentView();
+    });
+    window_->setRootViewController(guide);
+  } else {
+    newVersionPresentView();
+  }
   window_->makeKeyAndVisible();
 
   startAnalytics(store->sFlagIsLogin(), store->sUserId());
