@@ -41,6 +41,8 @@ constexpr const char* kUsage =
     "  type [Q] TEXT | delete Q [N] | return [Q] | hidekeyboard | back\n"
     "  toggle Q | segment Q INDEX-OR-TITLE | slide Q VALUE | scroll Q DX DY | link Q URL\n"
     "  pick TITLE | wait SECONDS | idle | open URL | background | foreground\n"
+    "  resign | active | terminate (the platform's life-cycle events one by one;\n"
+    "  terminate ends the run)\n"
     "  dump | png FILE | expect Q | absent Q | generation | quit\n"
     "  (idle: until no network transfer is in flight; generation: the one launched)\n"
     "  Q is a text, text:TEXT, id:IDENTIFIER, tag:N, class:NAME[#N] or path:0/1/2\n";
@@ -173,6 +175,27 @@ int main(int argc, char** argv) {
     return {};
   });
 
+  // The life-cycle events one at a time, as the platform sends them: an
+  // interruption is "resign" then "active"; "background" and "foreground"
+  // are the whole trips.
+  bool terminated = false;
+  ui::Automation::registerVerb("resign", [](const std::vector<std::string>& args) -> std::string {
+    if (!args.empty()) throw ui::AutomationError("resign takes nothing");
+    ui::Application::sharedApplication().resignActive();
+    return {};
+  });
+  ui::Automation::registerVerb("active", [](const std::vector<std::string>& args) -> std::string {
+    if (!args.empty()) throw ui::AutomationError("active takes nothing");
+    ui::Application::sharedApplication().becomeActive();
+    return {};
+  });
+  ui::Automation::registerVerb("terminate", [&terminated](const std::vector<std::string>& args) -> std::string {
+    if (!args.empty()) throw ui::AutomationError("terminate takes nothing");
+    ui::Application::sharedApplication().terminate();
+    terminated = true;
+    return {};
+  });
+
   // The application's own entry: the settings file, and what the previous
   // process left running.
   corvaneProgramEntry();
@@ -201,6 +224,7 @@ int main(int argc, char** argv) {
       std::string out = ui::Automation::runCommand(line);
       std::fputs(out.c_str(), stdout);
       std::fflush(stdout);
+      if (terminated) break;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "corvane: %s:%d: %s\n", source.c_str(), number, e.what());
       // A script stops at its first failing step; a person typing goes on.

@@ -29,6 +29,7 @@
 #include "platform/uikit/Window.h"
 
 class DataStoreCore;
+class GXLockScreen;
 class SingleAlertViewCore;
 namespace kit {
 class Reachability;
@@ -160,6 +161,59 @@ class AppDelegate : public ui::ApplicationDelegate,
   static std::map<std::string, std::string> deepLinkParameters(const std::string& url);
   // The monitor the generation launch started (null before).
   std::shared_ptr<kit::Reachability> reachability() const { return reachability_; }
+
+  // lifecycle: life-cycle events by generation, local lock, privacy cover (AppDelegate+Lifecycle.cpp, +LocalLock.cpp)
+  // Each event checks the start-up guard, then goes to the running
+  // generation (PXUtility's flag). Resign first sets launchFlag to "0";
+  // will-enter-foreground first sets isEnterFromBackgroud; did-become-active
+  // does nothing, so an interruption that never reached the background does
+  // no becoming-active work.
+  void applicationWillResignActive(ui::Application& app) override;
+  void applicationDidEnterBackground(ui::Application& app) override;
+  void applicationWillEnterForeground(ui::Application& app) override;
+  void applicationDidBecomeActive(ui::Application& app) override;
+  void applicationWillTerminate(ui::Application& app) override;
+  // Kept as the latest handler and under the session's identifier (no guard).
+  void application_handleEventsForBackgroundURLSession_completionHandler(
+      ui::Application& app, const std::string& identifier, std::function<void()> completionHandler) override;
+  // Pad: landscape; phone: portrait while isLandscape, else all four.
+  std::optional<ui::InterfaceOrientationMask> application_supportedInterfaceOrientationsForWindow(
+      ui::Application& app, ui::Window* window) override;
+  // launchFlag is "0" and the launch placeholder is no longer the root.
+  bool isPastStartUp() const;
+  // The generations' handlers. The foreground ones run the album check and
+  // resume the interrupted download 1.5 s later; the becoming-active ones
+  // stop the silent sound, restart the upload, sign out at the fixed time,
+  // run the return check and refresh the token.
+  void newVersionApplicationWillResignActive(ui::Application& app);
+  void newVersionApplicationDidEnterBackground(ui::Application& app);
+  void newVersionExecuteHandleApplicationWillEnterForeground();
+  void newVersionExecuteHandleApplicationDidBecomeActive();
+  void oldVersionApplicationWillResignActive(ui::Application& app);
+  void oldVersionApplicationDidEnterBackground(ui::Application& app);
+  void executeHandleApplicationWillEnterForeground();
+  void executeHandleApplicationDidBecomeActive();
+  // The "plvrk" customer's sign-out when the latest exit time at or before
+  // now fell after the last departure; YES when it signed out.
+  bool newVersionSignOutAtFixedTime();
+  // The local lock: the stamp on leaving (not while an unlock screen is
+  // up), the cover and tidy on entering the background, the return check.
+  void newVersionStampLocalLock();
+  void newVersionCoverAndTidy();
+  void newVersionReturnCheck();
+  void oldVersionStampLocalLock();
+  void oldVersionCoverAndTidy();
+  void oldVersionReturnCheck();
+  // The privacy cover on top of the window (made once), and its 0.5 s fade.
+  void newVersionCreatAndAddTempImageViewJoinForegound();
+  void creatAndAddTempImageViewJoinForegound();
+  void fadeTempImageViewJoinForegound();
+  // A new lock screen in the mode (0 unlock, 1 create, 2 change, 3 turn off),
+  // kept in PXDLockVc / lockVc only when it was shown.
+  void newVersionShowGXLockViewController(std::int32_t mode);
+  void showGXLockViewController(std::int32_t mode);
+  bool presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, std::int32_t mode);
+  bool isSignInScreenRoot() const;
 
   // ---- fields
   // The split container of the signed-in interface.

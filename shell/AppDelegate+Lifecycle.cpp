@@ -1,0 +1,328 @@
+// The platform's life-cycle events: the start-up guard, the dispatch to the
+// running generation, and the new generation's handlers (saving on the way
+// out, the fixed-time sign-out, the interrupted download's resumption and
+// the token refresh on the way back).
+#include <cmath>
+#include <cstdio>
+
+#include "common/PXDAutoCatchLinkAlertControl.h"
+#include "common/PXUtility.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "newgen/request/PXDPingRequest.h"
+#include "newgen/requests/account/PXDRefreshTokenRequest.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "oldgen/store/KMData.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URLResponse.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/uikit/Color.h"
+#include "shell/AppDelegate.h"
+#include "shell/LaunchPlaceholder.h"
+
+namespace {
+
+constexpr ns::TimeInterval kForegroundDelay = 1.5;
+// The customer whose users are signed out at a fixed time of day.
+constexpr const char* kFixedTimeCustomer = "plvrk";
+
+bool isNewGeneration() { return PXUtility::sharedInstance()->isNewBigVersion(); }
+
+// Now as the stores keep times: whole seconds since 1970.
+std::int64_t nowInWholeSeconds() { return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970()); }
+
+// "HH:mm" as hour and minute; nothing for any other form.
+std::optional<std::pair<long, long>> timeOfDay(const std::string& text) {
+  int hour = -1, minute = -1;
+  char rest = 0;
+  if (text.size() != 5 || text[2] != ':' || std::sscanf(text.c_str(), "%2d:%2d%c", &hour, &minute, &rest) != 2)
+    return std::nullopt;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+  return std::pair<long, long>{hour, minute};
+}
+
+// The latest time at or before `now` when the clock in the device's time
+// zone read hour:minute (today's, else yesterday's), in whole seconds.
+std::optional<std::int64_t> latestExitTime(long hour, long minute, ns::Date now) {
+  ns::Calendar calendar;
+  auto day = calendar.components_fromDate(ns::CalendarUnitYear | ns::CalendarUnitMonth | ns::CalendarUnitDay, now);
+  for (long back = 0; back <= 1; ++back) {
+    ns::DateComponents at = day;
+    at.day = *day.day - back;
+    at.hour = hour;
+    at.minute = minute;
+    at.second = 0;
+    auto exit = calendar.dateFromComponents(at);
+    if (exit && *exit <= now) return static_cast<std::int64_t>(exit->timeIntervalSince1970());
+  }
+  return std::nullopt;
+}
+
+enum class AuthorisingStep { Nothing, Open, Install };
+
+// A customer that signs in only through its authorising application, back
+// in the foreground signed out: just back from that application (the mark
+// is cleared), to be sent there, or told to install it.
+template <class Store>
+AuthorisingStep authorisingApplicationStep(Store& store, const std::optional<std::string>& appUrl) {
+  if (!appUrl || appUrl->empty() || !ui::Application::sharedApplication().canOpenURL(*appUrl))
+    return AuthorisingStep::Install;
+  if (store.isThirdAppHandleOpenAuthorized()) {
+    store.setIsThirdAppHandleOpenAuthorized(false);
+    return AuthorisingStep::Nothing;
+  }
+  return AuthorisingStep::Open;
+}
+
+// The upload in flight keeps the progress the store has counted, so that a
+// process that does not come back resumes from there.
+void keepUploadProgress(PXDData& store) {
+  auto context = store.coreDataOperator()->managedObjectContext();
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    auto upload = std::dynamic_pointer_cast<DocUpload>(ModuleRouter::sharedInstance().PXDUpload_GetIsUploading());
+    auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
+    if (upload && current && upload->docID() == current->docID() && upload->status() == std::optional<std::int64_t>(3)) {
+      upload->setProgress(static_cast<double>(store.uploadProgress()));
+      upload->setUploadedSize(store.uploadedLength());
+    }
+    context->save();
+  });
+}
+
+// The download the background interrupted goes on from where its task
+// stopped: the task is cancelled into resume state, which the store keeps
+// beside the record's cache file, and the download list starts it again.
+void resumeInterruptedDownload(const std::shared_ptr<PXDData>& store, const std::shared_ptr<DocDownload>& record) {
+  auto task = store->downloadingTask();
+  if (!task) return;
+  const std::string host = PXDData::storageHostOfDownloadTask(task);
+  task->cancelByProducingResumeData([store, record, host](std::optional<ns::Data> data) {
+    auto context = store->coreDataOperator()->managedObjectContext();
+    if (!context) return;
+    context->performBlockAndWait([&] {
+      store->keepResumeDataOfDownload(record, data, host);
+      record->setStatus(1);
+      store->saveDownloadFileToCoreData();
+    });
+    store->startLoadDownloadKMData(record);
+    ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDDownload_RefreshDataView(); });
+  });
+}
+
+// The download list's running record, when the store's task for it still
+// runs.
+std::shared_ptr<DocDownload> interruptedDownload(const PXDData& store) {
+  auto record = std::dynamic_pointer_cast<DocDownload>(ModuleRouter::sharedInstance().PXDDownload_IsFileDownloading());
+  if (!record || record->status() != std::optional<std::int64_t>(1)) return nullptr;
+  auto task = store.downloadingTask();
+  if (!task || task->state() != ns::NSURLSessionTaskStateRunning) return nullptr;
+  auto running = std::dynamic_pointer_cast<DocDownload>(store.docDownload_downloading());
+  if (!running || running->docID() != record->docID()) return nullptr;
+  return record;
+}
+
+// Probes the server; only when it answers is the interrupted download
+// handed on. The download list is started either way.
+void probeThenResume(const std::shared_ptr<PXDData>& store, const std::shared_ptr<DocDownload>& record) {
+  auto request = PXDPingRequest::initWithPort_withType(static_cast<std::uint64_t>(store->sPortKORP()), "korp")
+                     ->sendRequestNativeSync();
+  if (!request) {
+    store->startDownloadKMData();
+    return;
+  }
+  // No delegate: the server's certificate meets the platform's standard
+  // evaluation.
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
+  auto task = session->dataTaskWithRequest_completionHandler(
+      *request, [store, record](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
+        if (!error && http && http->statusCode() == 200)
+          ns::DispatchQueue::main()->async([store, record] { resumeInterruptedDownload(store, record); });
+        store->startDownloadKMData();
+      });
+  task->resume();
+  session->finishTasksAndInvalidate();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the platform's events
+
+bool AppDelegate::isPastStartUp() const {
+  auto root = rootViewController();
+  return launchFlag_ == "0" && !std::dynamic_pointer_cast<PXDTempMainViewController>(root);
+}
+
+void AppDelegate::applicationWillResignActive(ui::Application& app) {
+  launchFlag_ = "0";
+  if (!isPastStartUp()) return;
+  if (isNewGeneration())
+    newVersionApplicationWillResignActive(app);
+  else
+    oldVersionApplicationWillResignActive(app);
+}
+
+void AppDelegate::applicationDidEnterBackground(ui::Application& app) {
+  if (!isPastStartUp()) return;
+  if (isNewGeneration())
+    newVersionApplicationDidEnterBackground(app);
+  else
+    oldVersionApplicationDidEnterBackground(app);
+}
+
+void AppDelegate::applicationWillEnterForeground(ui::Application&) {
+  isEnterFromBackgroud_ = true;
+  if (!isPastStartUp()) return;
+  if (isNewGeneration()) {
+    newVersionExecuteHandleApplicationWillEnterForeground();
+    newVersionExecuteHandleApplicationDidBecomeActive();
+  } else {
+    executeHandleApplicationWillEnterForeground();
+    executeHandleApplicationDidBecomeActive();
+  }
+}
+
+// The becoming-active work runs only on the way back from the background, so
+// an interruption that never left the foreground does none.
+void AppDelegate::applicationDidBecomeActive(ui::Application&) {}
+
+void AppDelegate::applicationWillTerminate(ui::Application&) {
+  if (!isPastStartUp()) return;
+  PXDData::delAllNoWifiLimitTask();
+  if (isNewGeneration())
+    PXDData::pauseUpload_Preview();
+  else
+    KMData::pauseUpload_Preview();
+}
+
+void AppDelegate::application_handleEventsForBackgroundURLSession_completionHandler(
+    ui::Application&, const std::string& identifier, std::function<void()> completionHandler) {
+  backgroundSessionCompletionHandler_ = completionHandler;
+  completionHandlerDictionary_[identifier] = std::move(completionHandler);
+}
+
+std::optional<ui::InterfaceOrientationMask> AppDelegate::application_supportedInterfaceOrientationsForWindow(
+    ui::Application&, ui::Window*) {
+  if (ns::DeviceSettings::current().idiom == ns::Idiom::Pad) return ui::InterfaceOrientationMask::Landscape;
+  return isLandscape_ ? ui::InterfaceOrientationMask::Portrait : ui::InterfaceOrientationMask::All;
+}
+
+// ---------------------------------------------------------------- the new generation
+
+void AppDelegate::newVersionApplicationWillResignActive(ui::Application&) {
+  auto store = PXDData::sharedInstance();
+  keepUploadProgress(*store);
+  newVersionStampLocalLock();
+  store->saveDataToFile();
+}
+
+void AppDelegate::newVersionApplicationDidEnterBackground(ui::Application&) {
+  auto store = PXDData::sharedInstance();
+  if (store->sCustomerAuthTypeID() == kFixedTimeCustomer) store->setSLastHandleTime(ns::Value(nowInWholeSeconds()));
+  newVersionCoverAndTidy();
+  store->saveDataToFile();
+  if (store->sFlagIsLogin()) PXDRefreshTokenRequest::refreshWhileSignedIn();
+  if (!store->isOnlyJumpAuthorizedLogin()) {
+    if (auto view = store->authorizedLoginView()) view->removeFromSuperview();
+    store->setAuthorizedLoginView(nullptr);
+  }
+  if (store->transferFlag() != 0) store->playBGM();
+}
+
+void AppDelegate::newVersionExecuteHandleApplicationWillEnterForeground() {
+  auto store = PXDData::sharedInstance();
+  auto self = shared_from_this();
+  ns::dispatchAfter(kForegroundDelay, ns::DispatchQueue::main(), [store, self] {
+    if (!store->sFlagIsLogin()) return;
+    if (self->launchFlag() == "0") ModuleRouter::sharedInstance().PXDAutoSave_CheckAlbumForStartBackupType("isAll");
+    if (auto record = interruptedDownload(*store)) probeThenResume(store, record);
+  });
+}
+
+void AppDelegate::newVersionExecuteHandleApplicationDidBecomeActive() {
+  auto store = PXDData::sharedInstance();
+  store->stopBGM();
+  store->restartUpload();
+  if (auto alert = PXDAutoCatchLinkAlertControl::shared()) alert->setIsEnterFromBackgroud(isEnterFromBackgroud_);
+  isEnterFromBackgroud_ = false;
+
+  if (newVersionSignOutAtFixedTime()) return;
+  newVersionReturnCheck();
+
+  if (store->sFlagIsLogin()) {
+    PXDRefreshTokenRequest::refreshWhileSignedIn();
+    return;
+  }
+  if (!store->isOnlyJumpAuthorizedLogin()) return;
+  switch (authorisingApplicationStep(*store, appUrl_)) {
+    case AuthorisingStep::Open:
+      ns::DispatchQueue::main()->async([url = *appUrl_] { ui::Application::sharedApplication().openURL(url); });
+      break;
+    case AuthorisingStep::Install:
+      if (window_) window_->setBackgroundColor(ui::Color::whiteColor());
+      newVersionNoticeCustomerInstallApp();
+      break;
+    case AuthorisingStep::Nothing:
+      break;
+  }
+}
+
+bool AppDelegate::newVersionSignOutAtFixedTime() {
+  auto store = PXDData::sharedInstance();
+  const auto customer = store->sCustomerAuthTypeID();
+  if (customer != kFixedTimeCustomer || !store->sFlagIsLogin()) return false;
+  const ns::Value entry = ns::Value(store->customerFixTimeExitDic().value_or(ns::Dictionary{}))[*customer];
+  const ns::Value exitText = entry["FixExitTime"];
+  auto at = exitText.isString() ? timeOfDay(exitText.string()) : std::nullopt;
+  if (!at) {
+    ns::Log("fixed-time sign-out: no exit time of the form HH:mm");
+    return false;
+  }
+  // Without a recorded departure there is nothing to compare with.
+  const ns::Value left = store->sLastHandleTime();
+  if (!left.isNumber()) return false;
+  const ns::Date now = ns::Date::date();
+  auto exit = latestExitTime(at->first, at->second, now);
+  if (!exit || left.integerValue() >= *exit) return false;
+  store->handleWithLogoutWithoutClearCache();
+  store->createMyDefineViewWithTitle_image("登录已超时，请重新登录", "哭脸");
+  return true;
+}
+
+// ---------------------------------------------------------------- the old generation
+// The old transfer engine, photo backup, download list, token refresh and
+// sign-out are not built yet: these handlers do the lock, the cover, the
+// saving and the authorising application's check. The old generation opens
+// nothing when that application could be opened.
+
+void AppDelegate::oldVersionApplicationWillResignActive(ui::Application&) {
+  launchFlag_ = "0";
+  oldVersionStampLocalLock();
+  KMData::sharedInstance()->saveDataToFile();
+}
+
+void AppDelegate::oldVersionApplicationDidEnterBackground(ui::Application&) {
+  if (!isPastStartUp()) return;
+  oldVersionCoverAndTidy();
+  KMData::sharedInstance()->saveDataToFile();
+}
+
+void AppDelegate::executeHandleApplicationWillEnterForeground() {}
+
+void AppDelegate::executeHandleApplicationDidBecomeActive() {
+  auto store = KMData::sharedInstance();
+  // Signed in, the old token refresh would go here; it is not built yet.
+  if (!store->sFlagIsLogin() && store->isOnlyJumpAuthorizedLogin() &&
+      authorisingApplicationStep(*store, appUrl_) == AuthorisingStep::Install) {
+    if (window_) window_->setBackgroundColor(ui::Color::whiteColor());
+    noticeCustomerInstallApp();
+  }
+  oldVersionReturnCheck();
+}

@@ -1,0 +1,226 @@
+// The local lock: the time stamp on leaving, the privacy cover while in the
+// background, the return check (lock screen, link offer, feature guide) and
+// the lock screen's presentation, for both generations.
+#include <cmath>
+#include <cstdio>
+
+#include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
+#include "common/GXLockScreen.h"
+#include "common/PXDAutoCatchLinkAlertControl.h"
+#include "common/PackageConfig.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/openSplitViewController.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/store/PXDGXLockPassword.h"
+#include "oldgen/screens/lock/GXLockViewController.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+#include "shell/AppDelegate.h"
+
+namespace {
+
+// Away longer than this, the lock screen comes back.
+constexpr std::int64_t kLockAfterSeconds = 60;
+constexpr double kCoverFadeSeconds = 0.5;
+
+bool isPhone() { return ns::DeviceSettings::current().idiom == ns::Idiom::Phone; }
+bool hasPattern() { return PXDGXLockPassword::loadLockPassword().has_value(); }
+std::int64_t nowInWholeSeconds() { return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970()); }
+
+// The kept lock screen is one in unlock mode.
+bool isUnlockScreen(const std::shared_ptr<ui::ViewController>& screen) {
+  auto lock = std::dynamic_pointer_cast<GXLockScreen>(screen);
+  return lock && lock->nLockViewType() == 0;
+}
+
+std::int64_t guideStep() { return ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction"); }
+
+// An unlock screen left over on a phone after the pattern was removed.
+void removeLeftOverUnlockScreen(const std::shared_ptr<ui::ViewController>& lock) {
+  if (!isPhone() || !isUnlockScreen(lock)) return;
+  if (auto view = lock->viewIfLoaded()) view->removeFromSuperview();
+  if (auto navigation = lock->navigationController()) navigation->popViewControllerAnimated(false);
+}
+
+std::optional<std::string> pasteboardText() { return ui::Pasteboard::generalPasteboard().string(); }
+
+// The cover's picture: the launch picture of the screen's pixel size.
+std::string coverImageName() {
+  const auto& screen = ui::Screen::mainScreen();
+  const ui::Rect bounds = screen.bounds();
+  char name[64];
+  std::snprintf(name, sizeof name, "Launch_%.0f-%.0f", std::trunc(bounds.size.width) * screen.scale(),
+                std::trunc(bounds.size.height) * screen.scale());
+  return isCloudEdition() ? "PXC" + std::string(name) : std::string(name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the stamp, the cover and the tidy
+
+void AppDelegate::newVersionStampLocalLock() {
+  // While an unlock screen is up the stamp keeps the earlier departure.
+  if (hasPattern() && !isUnlockScreen(pxdLockVc_))
+    PXDData::sharedInstance()->setSLastHandleTimePasswordLock(ns::Value(nowInWholeSeconds()));
+}
+
+void AppDelegate::newVersionCreatAndAddTempImageViewJoinForegound() {
+  if (!tempImageViewJoinForegound_) {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    auto cover = ui::ImageView::create(ui::Rect{{0, 0}, bounds.size});
+    cover->setImage(imageNamedForScreenScale(coverImageName()));
+    tempImageViewJoinForegound_ = cover;
+  }
+  if (window_) window_->addSubview(tempImageViewJoinForegound_);
+}
+
+void AppDelegate::fadeTempImageViewJoinForegound() {
+  auto cover = tempImageViewJoinForegound_;
+  if (!cover) return;
+  ui::View::animateWithDuration_animations_completion(
+      kCoverFadeSeconds, [cover] { cover->setAlpha(0); },
+      [cover](bool) {
+        cover->removeFromSuperview();
+        cover->setAlpha(1);
+      });
+}
+
+void AppDelegate::newVersionCoverAndTidy() {
+  if (hasPattern()) {
+    newVersionCreatAndAddTempImageViewJoinForegound();
+    if (isPhone())
+      if (auto alert = PXDAutoCatchLinkAlertControl::shared())
+        if (auto window = alert->aWindow(); window && !window->isHidden()) window->setHidden(true);
+    return;
+  }
+  removeLeftOverUnlockScreen(pxdLockVc_);
+}
+
+// ---------------------------------------------------------------- the return check
+
+void AppDelegate::newVersionReturnCheck() {
+  auto store = PXDData::sharedInstance();
+  const std::int64_t g = guideStep();
+  auto alert = PXDAutoCatchLinkAlertControl::shared();
+  const auto offerPasteboard = [&] {
+    if (alert) alert->showAlertWithLink(pasteboardText());
+  };
+
+  if (!hasPattern()) {
+    if (!store->isGuidingFunction() && g >= 5) offerPasteboard();
+    return;
+  }
+  const ns::Value stamp = store->sLastHandleTimePasswordLock();
+  if (stamp.integerValue() + kLockAfterSeconds < nowInWholeSeconds()) {
+    if (!isUnlockScreen(pxdLockVc_)) {
+      if (alert) {
+        alert->dismissAlertKeepingLink();
+        // Offered again once the user is through the lock.
+        if (const std::string link = alert->link(); !link.empty()) ui::Pasteboard::generalPasteboard().setString(link);
+        if (isPhone())
+          if (auto window = alert->aWindow(); window && !window->isHidden()) window->setHidden(true);
+      }
+      newVersionShowGXLockViewController(0);
+    }
+    fadeTempImageViewJoinForegound();
+    return;
+  }
+  if (store->isGuidingFunction()) return;
+  if (g >= 5) {
+    if (auto dialog = store->singleRenameView()) {
+      dialog->removeFromSuperview();
+      store->setSingleRenameView(nullptr);
+    }
+    auto window = alert ? alert->aWindow() : nullptr;
+    if (isPhone() && window && window->isHidden()) {
+      // Hidden when the application left: shown as it was, the pasteboard
+      // not read again.
+      window->setHidden(false);
+      window->makeKeyWindow();
+    } else {
+      offerPasteboard();
+    }
+  }
+  fadeTempImageViewJoinForegound();
+}
+
+// ---------------------------------------------------------------- the lock screen
+
+bool AppDelegate::isSignInScreenRoot() const {
+  auto root = rootViewController();
+  if (!root || !loginController_) return false;
+  if (root == loginController_) return true;
+  auto navigation = root->asNavigationController();
+  return navigation && !navigation->viewControllers().empty() && navigation->viewControllers().front() == loginController_;
+}
+
+// Shows the lock screen and answers whether it did: never over the sign-in
+// screen; on a phone the modes other than unlock go inside the selected tab,
+// everything else is presented full screen over the main interface.
+bool AppDelegate::presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, std::int32_t mode) {
+  lock->setNLockViewType(mode);
+  lock->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+  if (!window_ || isSignInScreenRoot() || !main_) return false;
+
+  if (isPhone() && mode != 0) {
+    auto split = std::dynamic_pointer_cast<openSplitViewController>(main_);
+    auto tabs = split && !split->viewControllers().empty() ? split->viewControllers().front()->asTabBarController()
+                                                           : nullptr;
+    auto selected = tabs ? tabs->selectedViewController() : nullptr;
+    auto navigation = selected ? selected->asNavigationController() : nullptr;
+    if (!navigation) return false;
+    lock->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController_animated(lock, false);
+    return true;
+  }
+  if (auto presented = main_->presentedViewController()) {
+    cachedPresentedController_ = presented;
+    main_->dismissViewControllerAnimated_completion(false, nullptr);
+  }
+  auto navigation = std::make_shared<ui::NavigationController>();
+  navigation->pushViewController_animated(lock, false);
+  navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  main_->presentViewController_animated_completion(navigation, false, nullptr);
+  return true;
+}
+
+// A screen that is not shown is not kept: it would pass for an unlock screen
+// that is up, and the lock would never come again.
+void AppDelegate::newVersionShowGXLockViewController(std::int32_t mode) {
+  auto lock = std::make_shared<PXDGXLockViewController>();
+  if (presentLockScreen(lock, mode)) pxdLockVc_ = lock;
+}
+
+void AppDelegate::showGXLockViewController(std::int32_t mode) {
+  auto lock = std::make_shared<GXLockViewController>();
+  if (presentLockScreen(lock, mode)) lockVc_ = lock;
+}
+
+// ---------------------------------------------------------------- the old generation
+
+void AppDelegate::oldVersionStampLocalLock() {
+  if (hasPattern() && !isUnlockScreen(lockVc_)) KMData::sharedInstance()->setSLastHandleTimePasswordLock(ns::Value(nowInWholeSeconds()));
+}
+
+void AppDelegate::creatAndAddTempImageViewJoinForegound() { newVersionCreatAndAddTempImageViewJoinForegound(); }
+
+void AppDelegate::oldVersionCoverAndTidy() {
+  if (hasPattern()) {
+    creatAndAddTempImageViewJoinForegound();
+    return;
+  }
+  removeLeftOverUnlockScreen(lockVc_);
+}
+
+void AppDelegate::oldVersionReturnCheck() {
+  if (!hasPattern()) return;
+  const ns::Value stamp = KMData::sharedInstance()->sLastHandleTimePasswordLock();
+  if (stamp.integerValue() + kLockAfterSeconds < nowInWholeSeconds() && !isUnlockScreen(lockVc_))
+    showGXLockViewController(0);
+  fadeTempImageViewJoinForegound();
+}
