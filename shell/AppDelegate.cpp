@@ -636,19 +636,3 @@ void AppDelegate::actionStartVPNFailed(const ns::Notification& notification) {
   else
     oldVersionActionStartVPNFailed(notification);
 }
-
-void AppDelegate::newVersionActionStartVPNSucceeded(const ns::Notification& n) {
-  handledVPNResults_.push_back("new " + n.name);
-}
-
-void AppDelegate::oldVersionActionStartVPNSucceeded(const ns::Notification& n) {
-  handledVPNResults_.push_back("old " + n.name);
-}
-
-void AppDelegate::newVersionActionStartVPNFailed(const ns::Notification& n) {
-  handledVPNResults_.push_back("new " + n.name);
-}
-
-void AppDelegate::oldVersionActionStartVPNFailed(const ns::Notification& n) {
-  handledVPNResults_.push_back("old " + n.name);
-}
