@@ -123,10 +123,15 @@ TEST(SelfServicePage, ReportsTheCodesTheScreenTurnsIntoMessages) {
         onResetStep: !document.getElementById('stepReset').classList.contains('hidden')
       });
     }
-    // A later call starts over in the language it names.
-    ForgetPassword({ locale: 'zh-tw', host: 'http://127.0.0.1', KORPPort: 1, VLSPPort: 2, theme: '#00A0E9' });
+    // A later call starts over in the language and colour it names; the
+    // package's colour form is components.
+    const colour = () => getComputedStyle(document.getElementById('sendCode')).backgroundColor;
+    report.colours = [];
+    for (const theme of ['#221-51-51-1', '#300-0-0-1', '#', 'red;x', '#00A0E9']) {
+      ForgetPassword({ locale: 'zh-tw', host: 'http://127.0.0.1', KORPPort: 1, VLSPPort: 2, theme: theme });
+      report.colours.push(colour());
+    }
     report.title = document.getElementById('title').textContent;
-    report.buttonColour = getComputedStyle(document.getElementById('sendCode')).backgroundColor;
     report.onResetStep = !document.getElementById('stepReset').classList.contains('hidden');
     report.errors = harness.errors;
     report.location = location.href;
@@ -146,7 +151,9 @@ TEST(SelfServicePage, ReportsTheCodesTheScreenTurnsIntoMessages) {
     EXPECT_EQ(seen["onResetStep"], scenarios[i].onResetStep) << scenarios[i].name;
   }
   EXPECT_EQ(report["title"], "忘記密碼");
-  EXPECT_EQ(report["buttonColour"], "rgb(0, 160, 233)");
+  // A theme the page cannot read keeps the colour it had.
+  EXPECT_EQ(report["colours"], json::array({"rgb(221, 51, 51)", "rgb(221, 51, 51)", "rgb(221, 51, 51)",
+                                            "rgb(221, 51, 51)", "rgb(0, 160, 233)"}));
   EXPECT_EQ(report["onResetStep"], false);
   EXPECT_EQ(report["errors"], json::array());
   EXPECT_EQ(report["location"], "file://" + dir.file("page.html")) << "the page must not navigate";
