@@ -61,28 +61,6 @@ bool userChanged(const ns::Dictionary& dic) {
   return !stored || stored != textOf(dic, "userid");
 }
 
-// The upload in flight goes on, or waits for the network it needs.
-void restartUpload() {
-  auto& router = ModuleRouter::sharedInstance();
-  auto upload = std::dynamic_pointer_cast<DocUpload>(router.PXDUpload_GetIsUploading());
-  if (!upload) return;
-  auto store = PXDData::sharedInstance();
-  auto markWaiting = [&](std::int64_t status) {
-    auto context = store->coreDataOperator()->managedObjectContext();
-    context->performBlockAndWait([&] {
-      upload->setStatus(status);
-      context->save();
-    });
-    ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDUpload_RefreshDataView(); });
-  };
-  switch (store->currentNetState()) {
-    case TransferNetStateNone: markWaiting(kUploadWaitingForNetwork); break;
-    case TransferNetStateCellularLimited: markWaiting(kUploadWaitingForWiFi); break;
-    case TransferNetStateAllowed: router.PXDUpload_StartUploadWithDocUpload(upload); break;
-    default: break;
-  }
-}
-
 void presentMainScreen(const std::function<void(bool)>& completion) {
   if (auto services = AppServices::current()) services->newVersionPresentMainViewController();
   auto& router = ModuleRouter::sharedInstance();
@@ -91,7 +69,7 @@ void presentMainScreen(const std::function<void(bool)>& completion) {
     ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDUpload_RefreshDataView(); });
     auto screen = router.PXDTransfer_SharedManager().objectAs<PXDTransferScreen>();
     if (screen && screen->uploadArrCount() > 0)
-      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { restartUpload(); });
+      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { PXDData::resumeUploadInFlight(); });
   }
   if (completion) completion(true);
 }
@@ -150,4 +128,25 @@ void PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(co
       });
     });
   });
+}
+
+void PXDData::resumeUploadInFlight() {
+  auto& router = ModuleRouter::sharedInstance();
+  auto upload = std::dynamic_pointer_cast<DocUpload>(router.PXDUpload_GetIsUploading());
+  if (!upload) return;
+  auto store = PXDData::sharedInstance();
+  auto markWaiting = [&](std::int64_t status) {
+    auto context = store->coreDataOperator()->managedObjectContext();
+    context->performBlockAndWait([&] {
+      upload->setStatus(status);
+      context->save();
+    });
+    ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDUpload_RefreshDataView(); });
+  };
+  switch (store->currentNetState()) {
+    case TransferNetStateNone: markWaiting(kUploadWaitingForNetwork); break;
+    case TransferNetStateCellularLimited: markWaiting(kUploadWaitingForWiFi); break;
+    case TransferNetStateAllowed: router.PXDUpload_StartUploadWithDocUpload(upload); break;
+    default: break;
+  }
 }

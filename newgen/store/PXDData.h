@@ -691,6 +691,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // hands it the oldest waiting upload; sets the upload bit of the transfer
   // flag, clears it when nothing waits.
   static void getIsUploadingAndStartUpload();
+  // After a sign-in: the upload engine's record in flight starts, or is
+  // marked waiting for the network (11) or for Wi-Fi (10) it needs.
+  static void resumeUploadInFlight();
   static TransferNetState currentNetState();
   // The preview download in progress (after a save), or null.
   static std::shared_ptr<DocPreview> getDocPreview();
