@@ -7,6 +7,7 @@
 #include "common/PackageConfig.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
+#include "PXDController/PXD_LoginModule/PXDPXCLoginWebViewController.h"
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
@@ -504,6 +505,14 @@ void AppDelegate::newVersionPresentLoginViewControllerWithHideLoginInfo_Animatio
   auto store = PXDData::sharedInstance();
   store->setMsgNotReadNumber(0);
   ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+
+  // The cloud edition signs in on its own web page.
+  if (isCloudEdition()) {
+    auto page = PXDPXCLoginWebViewController::init();
+    setLoginController(page);
+    replaceRootAfterLockScreen(page, true);
+    return;
+  }
 
   ns::Value thirdAuth{ns::Dictionary{}};
   if (!animation) {
