@@ -130,8 +130,9 @@ void AppDelegate::newVersionReturnCheck() {
     fadeTempImageViewJoinForegound();
     return;
   }
-  if (store->isGuidingFunction()) return;
-  if (g >= 5) {
+  // The cover fades whatever the guide's state: it must not stay over the
+  // screen.
+  if (!store->isGuidingFunction() && g >= 5) {
     if (auto dialog = store->singleRenameView()) {
       dialog->removeFromSuperview();
       store->setSingleRenameView(nullptr);
