@@ -272,6 +272,8 @@ void AppDelegate::newVersionlaunchMethod() {
   markFirstEntry();
   ModuleRouter::sharedInstance().PXDUploadRequest_BackgroundSession();
   media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
+  newVersionExecuteHandleApplicationDidBecomeActive();
+  newVersionExecuteHandleApplicationWillEnterForeground();
 
   setIsLaunching(false);
   if (auto url = thirdAppHandleOpenURL()) newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(url);
@@ -291,6 +293,8 @@ void AppDelegate::oldVersionlaunchMethod() {
   startReachabilityMonitor(false);
   markFirstEntry();
   media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
+  executeHandleApplicationDidBecomeActive();
+  executeHandleApplicationWillEnterForeground();
 
   setIsLaunching(false);
   if (auto url = thirdAppHandleOpenURL()) executeHandleApplicationOpenURLAndHandleOpenURL(url);
