@@ -100,9 +100,10 @@ void RunLoop::runUntil(const std::function<bool()>& condition, std::source_locat
 bool RunLoop::runMode_beforeDate(Date limit, std::source_location where) {
   requireMain("RunLoop::runMode_beforeDate");
   auto& g = global();
+  // Read before locking: the clock takes the same lock.
+  const double wait = limit.timeIntervalSinceDate(Date::date());
   std::unique_lock<std::mutex> lock(g.m);
   if (g.mainCore->items.empty()) {
-    const double wait = limit.timeIntervalSinceDate(Date::date());
     if (wait <= 0) return false;
     auto passed = std::make_shared<bool>(false);
     std::uint64_t entry = 0;

@@ -50,6 +50,18 @@ TEST(RunLoop, SpinsReentrantlyUntilConditionHolds) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
 
+TEST(RunLoop, RunBeforeADateWithAnEmptyQueueWaitsForThatDate) {
+  ns::Clock::setAutoAdvance(true);
+  const double before = ns::Clock::now();
+  EXPECT_FALSE(ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(3)));
+  EXPECT_DOUBLE_EQ(ns::Clock::now(), before + 3.0);
+  bool ran = false;
+  ns::DispatchQueue::main()->after(1.0, [&] { ran = true; });
+  EXPECT_TRUE(ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(10)));
+  EXPECT_TRUE(ran);
+  ns::Clock::setAutoAdvance(false);
+}
+
 TEST(VirtualClock, DispatchAfterFiresOnlyWhenTimePasses) {
   std::vector<std::string> fired;
   auto main = ns::DispatchQueue::main();
