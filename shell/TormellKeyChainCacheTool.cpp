@@ -28,7 +28,7 @@ sec::KeychainItem TormellKeyChainCacheTool::getKeychainQuery(const std::string& 
 }
 
 bool TormellKeyChainCacheTool::tormell_cacheValue_forKey(const ns::Value& value, const std::string& key) {
-  if (key.empty()) return false;
+  if (key.empty() || value.isNil()) return false;
   auto archive = ns::PropertyList::dataWithPropertyList_format(ns::Value(ns::Dictionary{{kArchiveRootKey, value}}),
                                                                ns::PropertyListFormat::Binary);
   if (!archive) return false;
