@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/StartAppDelegate.h"
 #include "platform/foundation/Bundle.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
@@ -41,6 +43,7 @@ constexpr const char* kUsage =
     "  type [Q] TEXT | delete Q [N] | return [Q] | hidekeyboard | back\n"
     "  toggle Q | segment Q INDEX-OR-TITLE | slide Q VALUE | scroll Q DX DY | link Q URL\n"
     "  pick TITLE | wait SECONDS | idle | open URL | background | foreground\n"
+    "  openin FILE (another application opens a file in: copied into the Inbox)\n"
     "  resign | active | terminate (the platform's life-cycle events one by one;\n"
     "  terminate ends the run)\n"
     "  dump | png FILE | expect Q | absent Q | generation | quit\n"
@@ -128,6 +131,26 @@ void setUpDevice(const Options& o) {
   ns::DeviceSettings::set(s);
 }
 
+// What the platform does when another application opens a file in this
+// one: a copy under the Inbox (a free name, the extension kept), then the
+// copy's file URL comes in.
+std::string openFileIn(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw ui::AutomationError("usage: openin FILE");
+  namespace fs = std::filesystem;
+  const fs::path source(args[0]);
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) throw ui::AutomationError("no file at '" + args[0] + "'");
+  const fs::path inbox = fs::path(ns::Sandbox::documentsDirectory()) / "Inbox";
+  fs::create_directories(inbox, ec);
+  fs::path target = inbox / source.filename();
+  for (int n = 1; fs::exists(target, ec); ++n)
+    target = inbox / (source.stem().string() + "-" + std::to_string(n) + source.extension().string());
+  if (!fs::copy_file(source, target, ec)) throw ui::AutomationError("cannot copy '" + args[0] + "' into the Inbox");
+  ui::Application::sharedApplication().openURLFromOutside(ns::URL::fileURLWithPath(target.string()).absoluteString());
+  ui::Automation::settle();
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +183,7 @@ int main(int argc, char** argv) {
   // The list and alert verbs (pick, select, ...) are there even before any
   // screen has used those classes.
   ui::ListAutomation::registerVerbs();
+  ui::Automation::registerVerb("openin", openFileIn);
   ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
     // Work the main queue runs may start the next transfer (a chain of
