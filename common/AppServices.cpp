@@ -43,6 +43,8 @@ std::shared_ptr<ui::ViewController> AppServices::oldVersionLoginNavigationContro
 
 void AppServices::newVersionExitApplication() { ns::Log("closing the application is not available"); }
 
+void AppServices::newVersionFeatureGuideDidEnd() { ns::Log("nothing waits for the feature guide's end"); }
+
 void AppServices::newVersionNoticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
 
 void AppServices::oldVersionVerifyAuthorizedLogin(const ns::Dictionary&, const ns::Dictionary&, bool,

@@ -50,6 +50,9 @@ class AppServices {
   // log line and the button enabled again.
   virtual void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
                                                bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button);
+  // The feature guide has ended: a deep link and files handed over that
+  // waited for it are acted on. Until the shell offers it: a log line.
+  virtual void newVersionFeatureGuideDidEnd();
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "common/store/DataStoreCore.h"
 #include "platform/uikit/ActivityIndicatorView.h"
@@ -27,8 +29,20 @@ namespace kit {
 class ProgressHUD;
 }
 namespace ui {
+class Button;
+class GestureRecognizer;
+class ImageView;
 class ViewController;
-}
+}  // namespace ui
+
+// Told once when the pull-down menu closes: the chosen row (0 to 3) with its
+// button, or 10 and no button for a tap outside the menu.
+class PXDMyDefinePullDownMenuDelegate {
+ public:
+  virtual ~PXDMyDefinePullDownMenuDelegate() = default;
+  virtual void didSelectedButtonMenuItemAtIndex_withBtn(std::int64_t index, const std::shared_ptr<ui::Button>& btn) = 0;
+};
+using MyDefinePullDownMenuDelegate = PXDMyDefinePullDownMenuDelegate;
 
 class MyDefineViewCore : public ui::View {
  public:
@@ -103,6 +117,30 @@ class MyDefineViewCore : public ui::View {
   // goes 2 seconds after it, otherwise a new toolkit shows it for 3 seconds.
   static void installNoticePresenters();
 
+  // ---- the pull-down menu: rows of an icon and a title under a pointer at
+  // the right end of the navigation bar, over a dimmed screen (main thread)
+  // The full-screen dimming button that holds the open menu.
+  std::shared_ptr<ui::Button> pullDownMenuView() const { return pullDownMenuView_; }
+  void setPullDownMenuView(std::shared_ptr<ui::Button> view) { pullDownMenuView_ = std::move(view); }
+  std::weak_ptr<PXDMyDefinePullDownMenuDelegate> menuDelegate() const { return menuDelegate_; }
+  void setMenuDelegate(std::weak_ptr<PXDMyDefinePullDownMenuDelegate> d) { menuDelegate_ = std::move(d); }
+  // Four rows when the store's enable_dirozorododuFlag is set, else three
+  // (the caller passes at least as many images and titles); only the
+  // frame's width is used, the superview is not. The new generation shows
+  // it on the key window and tells its store's myDefineView; the old one on
+  // the view of the window's root screen.
+  void creatPullDownMenuImage_title_frame_withSuperView_delegate(
+      const std::vector<std::string>& images, const std::vector<std::string>& titles, ui::Rect frame,
+      const std::shared_ptr<ui::View>& superView, std::weak_ptr<PXDMyDefinePullDownMenuDelegate> delegate);
+  // A tap outside the menu: it fades in 0.1 s; the delegate hears 10 at once.
+  void Click(const std::shared_ptr<ui::Button>& button);
+  // A tap on a row: the menu folds up in 0.1 s; the delegate hears the row
+  // at once.
+  void menuItemsClick(const std::shared_ptr<ui::Button>& button);
+  // The widest title on one line in the system font of 15, plus 54 (54
+  // without titles).
+  static double pullDownMenuWidth(const std::vector<std::string>& titles);
+
  protected:
   struct Variant {
     StoreGeneration generation;
@@ -129,6 +167,8 @@ class MyDefineViewCore : public ui::View {
   std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
   // The removal timer this instance started last.
   std::weak_ptr<ns::Timer> ownTimer_;
+  std::shared_ptr<ui::Button> pullDownMenuView_;
+  std::weak_ptr<PXDMyDefinePullDownMenuDelegate> menuDelegate_;
 };
 
 class PXDMyDefineView : public MyDefineViewCore {
@@ -144,6 +184,23 @@ class PXDMyDefineView : public MyDefineViewCore {
   // asks the update package's address, and on an answer closes the optional
   // alert and opens the answer's "URL" when it is http or https (a notice
   // otherwise); the overlay goes in every case.
+  // ---- the feature guide over the main interface (main thread)
+  // Shows step 1 to 6 (anything else builds nothing) on the host view's
+  // dimming overlay, stores the step under "GuideFunction" and marks the
+  // store's isGuidingFunction. The group index (-1 for none) places step 5.
+  void creatGuideFunctionViewIndex_FileHandleOriginIndex_view(std::int64_t index, std::int64_t fileHandleOriginIndex,
+                                                              const std::shared_ptr<ui::View>& view);
+  // A tap on the overlay: the next step, or the guide's end after step 5
+  // or 6 (after 4 without a group).
+  void TapClick(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+  std::shared_ptr<ui::View> superView() const { return superView_.lock(); }
+  std::int64_t fileHandleOriginIndex() const { return fileHandleOriginIndex_; }
+  std::shared_ptr<ui::View> guideView() const { return guideView_; }
+  std::shared_ptr<ui::ImageView> functionImageView() const { return functionImageView_; }
+  std::shared_ptr<ui::ImageView> noticeImageView() const { return noticeImageView_; }
+  // The overlay's mask with the hole of the current step (null when none).
+  std::shared_ptr<const ui::BezierPath> functionLayer() const { return functionLayer_; }
+
   void createVersionUpdateAlertInView_isForced_downloadUrl(const std::shared_ptr<ui::View>& view, bool isForced,
                                                            const std::optional<std::string>& downloadUrl);
   // The progress overlay with the text on the root screen's view, kept;
@@ -165,6 +222,15 @@ class PXDMyDefineView : public MyDefineViewCore {
 
  private:
   void startUpdatePackageDownload(bool isForced);
+  void showGuideStep(std::int64_t step);
+  void endGuide();
+
+  std::weak_ptr<ui::View> superView_;
+  std::int64_t fileHandleOriginIndex_ = -1;
+  std::shared_ptr<ui::View> guideView_;
+  std::shared_ptr<ui::ImageView> functionImageView_;
+  std::shared_ptr<ui::ImageView> noticeImageView_;
+  std::shared_ptr<const ui::BezierPath> functionLayer_;
 
   std::shared_ptr<kit::ProgressHUD> hud_;
 };

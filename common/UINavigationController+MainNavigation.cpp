@@ -20,6 +20,13 @@ void keepTabBarAtBottom(ui::NavigationController& navigationController) {
   bar->setFrame(f);
 }
 
+void pushViewControllerRoot_animated(ui::NavigationController& navigationController,
+                                     const ui::ViewControllerPtr& viewController, bool animated) {
+  removePlatformTabBarButtons(navigationController);
+  navigationController.pushViewController_animated(viewController, animated);
+  keepTabBarAtBottom(navigationController);
+}
+
 void MainNavigationControllerCore::viewDidLoad() {
   NavigationController::viewDidLoad();
   setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>(sharedAs<MainNavigationControllerCore>()));

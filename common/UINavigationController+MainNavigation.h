@@ -10,6 +10,10 @@ void removePlatformTabBarButtons(ui::NavigationController& navigationController)
 // Puts the enclosing tab bar controller's tab bar back at the bottom edge of
 // the main screen (its x, width and height kept).
 void keepTabBarAtBottom(ui::NavigationController& navigationController);
+// Takes the platform's own item buttons away, pushes the screen, then puts
+// the tab bar back at the bottom edge of the main screen.
+void pushViewControllerRoot_animated(ui::NavigationController& navigationController,
+                                     const ui::ViewControllerPtr& viewController, bool animated);
 
 // The tab navigation controllers of both generations: each is its own
 // delegate, takes the platform buttons away before every screen change and

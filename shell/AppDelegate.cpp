@@ -9,6 +9,7 @@
 #include "common/router/ModuleRouter.h"
 #include "PXDController/PXD_LoginModule/PXDPXCLoginWebViewController.h"
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
+#include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
@@ -581,7 +582,7 @@ void AppDelegate::replaceRootAfterLockScreen(std::shared_ptr<ui::ViewController>
 }
 
 void AppDelegate::newVersionPresentMainViewController() {
-  auto tabs = std::make_shared<ui::TabBarController>();
+  auto tabs = PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt);
   PXDData::sharedInstance()->setTabBarController(tabs);
   installSplit(*this, tabs, emptyDetailSide<PXDyvDetailNavigationController, PXDDetailBackgroundViewController>());
   takeFilesLeftByShareExtension(*this);

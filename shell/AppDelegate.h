@@ -89,6 +89,11 @@ class AppDelegate : public ui::ApplicationDelegate,
   void oldVersionActionStartVPNFailed(const ns::Notification& notification);
   const std::vector<std::string>& handledVPNResults() const { return handledVPNResults_; }
 
+  // tabs: what waited for the feature guide's end (AppDelegate+Tabs.cpp)
+  // The deep link kept meanwhile, then the files for the share-in screen
+  // when someone is signed in.
+  void newVersionFeatureGuideDidEnd() override;
+
   // urlentry: URLs and files other applications hand over (AppDelegate+URLEntry.cpp)
   // While launching the URL is only kept (thirdAppHandleOpenURL); otherwise
   // the generation's decision runs. The first two answer YES.

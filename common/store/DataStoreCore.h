@@ -182,6 +182,14 @@ class DataStoreCore {
   // The rename or input dialog on screen (null when none).
   std::shared_ptr<ui::View> singleRenameView() const { return singleRenameView_; }
   void setSingleRenameView(std::shared_ptr<ui::View> dialog) { singleRenameView_ = std::move(dialog); }
+  // The server enables the outside online-spreadsheet app (the pull-down
+  // menu's fourth row). The new store keeps the server's answer; a store
+  // that does not ask says NO.
+  virtual bool enable_dirozorododuFlag() const { return false; }
+  // The new generation's feature guide is on screen (the old generation has
+  // no guide: its store keeps nothing).
+  virtual bool isGuidingFunction() const { return false; }
+  virtual void setIsGuidingFunction(bool value) { (void)value; }
   // The package's first preferred localisation ("zh-Hans", "en", ...),
   // except that "zh-Hans" is answered as "zh-Hant" when the package's own
   // text for "保存" reads "儲存".

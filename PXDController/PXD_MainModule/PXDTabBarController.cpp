@@ -1,0 +1,147 @@
+#include "PXDController/PXD_MainModule/PXDTabBarController.h"
+
+#include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
+#include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
+#include "common/PXDRedNumberView.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace {
+
+constexpr double kAlbumCheckDelay = 0.6;
+
+// The documents tab's top-level entry: the personal library's root, or a
+// placeholder "/" of type 1 in the context (stored by the next save).
+std::shared_ptr<DocRelation> topLevelEntry() {
+  auto rows = PXDData::getFetchResultWithFetchName_withFetchVariables(
+      "FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", std::int64_t{1}}});
+  if (!rows.empty()) return std::dynamic_pointer_cast<DocRelation>(rows.front());
+  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  auto relation = std::dynamic_pointer_cast<DocRelation>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocRelation::kEntityName, context));
+  auto detail = std::dynamic_pointer_cast<DocDetail>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocDetail::kEntityName, context));
+  auto root = std::dynamic_pointer_cast<RootFolderDetail>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(RootFolderDetail::kEntityName,
+                                                                                      context));
+  if (!relation || !detail || !root) return nullptr;
+  relation->setDocID(std::string("/"));
+  relation->setDocDetail(detail);
+  root->setDocType(1);
+  detail->setRootFolderDetail(root);
+  return relation;
+}
+
+// A stack for a tab whose root screen the router gives; a stack without a
+// root when the module is missing.
+std::shared_ptr<PXDMainNavigationController> plainStackWithRoot(const std::shared_ptr<ui::ViewController>& root) {
+  auto stack = std::make_shared<PXDMainNavigationController>();
+  if (root) stack->pushViewController_animated(root, false);
+  return stack;
+}
+
+}  // namespace
+
+std::shared_ptr<PXDTabBarController> PXDTabBarController::initWithNibName_bundle(
+    const std::optional<std::string>& nibName, const std::optional<std::string>& bundle) {
+  (void)nibName, (void)bundle;
+  return std::make_shared<PXDTabBarController>();
+}
+
+void PXDTabBarController::viewDidLoad() {
+  MainTabBarControllerCore::viewDidLoad();
+  setUpPlatformTabBar();
+  PXDData::sharedInstance()->getisEnableWaterMark([](bool) {});
+  SetupMainTabBar();
+  setUpBackGroudColorForiPhoneX();
+  SetupAllControllers();
+  startDownload();
+  auto store = PXDData::sharedInstance();
+  store->checkShareLinkAuthority();
+  store->checkMessageNumberNotRead();
+}
+
+void PXDTabBarController::SetupAllControllers() {
+  auto& router = ModuleRouter::sharedInstance();
+
+  auto documents = PXDMainNavigationController::initWithHandleType("normalDocument");
+  auto entry = topLevelEntry();
+  auto folder = router.Action_PXDCategoryTableViewController(ns::Dictionary{
+      {"DocRelation", entry ? routerRecordValue(entry) : ns::Value::null()},
+      {"handleType", "normalDocument"},
+      {"InternalFile", ""},
+      {"rootFolderType", std::int64_t{1}},
+  });
+  if (folder) pushViewControllerRoot_animated(*documents, folder, true);
+
+  auto settings = router.Action_PXDSettingController();
+  auto me = plainStackWithRoot(settings);
+  auto transferScreen = router.PXDTransfer_SharedManager().objectAs<ui::ViewController>();
+  auto transfer = plainStackWithRoot(transferScreen);
+  auto updates = router.PXDUpdates_VC().objectAs<ui::ViewController>();
+  auto recent = plainStackWithRoot(updates);
+
+  // Tabs 0 and 3 show their stacks' own items, tabs 1 and 2 their root
+  // screens' (the stack's own when the module gave no screen).
+  documents->setTabBarItem(std::make_shared<ui::TabBarItem>());
+  me->setTabBarItem(std::make_shared<ui::TabBarItem>());
+  giveItemLook(*documents->tabBarItem(), 0);
+  giveItemLook(*(updates ? updates->tabBarItem() : recent->tabBarItem()), 1);
+  giveItemLook(*(transferScreen ? transferScreen->tabBarItem() : transfer->tabBarItem()), 2);
+  giveItemLook(*me->tabBarItem(), 3);
+
+  addBarButtonsAndChildren({documents, recent, transfer, me});
+
+  ns::DispatchQueue::global()->async([] {
+    PXDData::sharedInstance()->initPhotoInfoFromFile();
+    ns::dispatchAfter(kAlbumCheckDelay, ns::DispatchQueue::main(), [] {
+      ModuleRouter::sharedInstance().PXDAutoSave_CheckAlbumForStartBackupType(std::string("isAll"));
+    });
+  });
+}
+
+void PXDTabBarController::startDownload() {
+  auto store = PXDData::sharedInstance();
+  auto& router = ModuleRouter::sharedInstance();
+  store->coreDataOperator()->managedObjectContext()->save();
+  router.PXDTransfer_IsShowFlagOfDownloadAndUpload();
+  store->setAccountInvalidFlag(false);
+  router.PXDDownloadRequest_GetBackgroundSession();
+  router.PXDDownload_SetLoadQueue();
+
+  auto killed = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_ACCOUNTRELOGIN", std::nullopt);
+  if (!killed.empty()) {
+    if (auto record = std::dynamic_pointer_cast<DocDownload>(killed.front())) {
+      record->setStatus(1);
+      if (auto relation = record->docRelation())
+        if (auto detail = relation->docDetail()) detail->setDownloadStatus(1);
+      store->saveDownloadFileToCoreData();
+      router.PXDDownload_StartLoadAfterKill(record);
+      return;
+    }
+  }
+
+  auto running = std::dynamic_pointer_cast<DocDownload>(router.PXDDownload_IsFileDownloading());
+  if (running && running->status() == 1) {
+    auto current = std::dynamic_pointer_cast<DocDownload>(store->docDownload_downloading());
+    if (current && current->docID() == running->docID())
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, running, running, false);
+    else
+      router.PXDDownload_StartLoadAfterKill(running);
+    return;
+  }
+  store->startDownloadKMData();
+}
+
+bool PXDTabBarController::isPullDownMenuOpen() const { return PXDpullDownNavView::sharedManger()->isNotDismiss(); }
+
+void PXDTabBarController::closePullDownMenu() { PXDpullDownNavView::sharedManger()->removePullDownView(); }
+
+std::shared_ptr<RedNumberViewCore> PXDTabBarController::makeRedNumberView() const {
+  return std::make_shared<PXDRedNumberView>();
+}
