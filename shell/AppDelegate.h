@@ -94,6 +94,10 @@ class AppDelegate : public ui::ApplicationDelegate,
   // when someone is signed in.
   void newVersionFeatureGuideDidEnd() override;
 
+  // handover: an old server's hand-over runs in the old generation's view (AppDelegate+HandOver.cpp)
+  void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
+                                       bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button) override;
+
   // urlentry: URLs and files other applications hand over (AppDelegate+URLEntry.cpp)
   // While launching the URL is only kept (thirdAppHandleOpenURL); otherwise
   // the generation's decision runs. The first two answer YES.
