@@ -189,6 +189,8 @@ struct Branding {
   ui::Color selected;
 };
 
+void PrintTo(const Branding& b, std::ostream* out) { *out << b.name; }
+
 class BrandingTest : public TabsFixture, public testing::WithParamInterface<Branding> {
  protected:
   std::optional<std::string> mainColour() const override { return GetParam().colour; }

@@ -148,6 +148,8 @@ struct Resumption {
   std::int64_t statusAfter;
 };
 
+void PrintTo(const Resumption& r, std::ostream* out) { *out << r.name; }
+
 class DownloadResumptionTest : public TabsFixture, public testing::WithParamInterface<Resumption> {
  protected:
   std::shared_ptr<DocDownload> record;
