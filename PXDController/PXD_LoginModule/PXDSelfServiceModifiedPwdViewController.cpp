@@ -1,6 +1,10 @@
 #include "PXDController/PXD_LoginModule/PXDSelfServiceModifiedPwdViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/AppServices.h"
+#include "common/ScreenPicturesAndColours.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -20,8 +24,18 @@ namespace {
 using C = ErrorClass;
 
 constexpr const char* kBackToSignIn = "返回登录";
-// The product colour when the package names none (the main colour's fallback).
-constexpr const char* kDefaultTheme = "DD3333";
+
+// The main colour as the page takes it: six hexadecimal digits. The package
+// may write the colour in its decimal form, which the page cannot read.
+std::string themeDigits() {
+  const ui::Color colour = PXDMainColor();
+  auto digits = [](double component) {
+    const int value = static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string{kHex[value / 16], kHex[value % 16]};
+  };
+  return digits(colour.red()) + digits(colour.green()) + digits(colour.blue());
+}
 
 ErrcodeRow row(std::vector<std::int64_t> codes, ErrorClass raised, TextSpec text) {
   return ErrorTables::row(std::move(codes), raised, std::move(text));
@@ -212,7 +226,8 @@ void PXDSelfServiceModifiedPwdViewController::checkErrorInfo_strongPasswordLengt
       static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
   answer.requestKinds = {className()};
   answer.arguments.set("strongPasswordLength", std::to_string(strongPasswordLength));
-  auto performer = std::make_shared<SelfServicePerformer>(PXDDataErrorPerformer::sharedPerformer());
+  // Kept for the process: the offer's answer comes long after this call.
+  static const auto performer = std::make_shared<SelfServicePerformer>(PXDDataErrorPerformer::sharedPerformer());
   const ErrorDecision decision = ErrorChecker(errorTable(store->isLoginPage()), performer).check(std::move(answer));
   for (const std::string& step : decision.followUps)
     if (step == "clearAuthway") PXDLoginRequest::setAuthvcodeValue("authway", ns::Value(std::string()));
@@ -250,11 +265,9 @@ std::string PXDSelfServiceModifiedPwdViewController::forgetPasswordCall() {
   auto manager = PXDRequestManager::sharedManager();
   const std::string host =
       std::string("http") + (manager->useHttps() ? "s" : "") + "://" + manager->ipAddress().value_or("");
-  std::string colour = PXDData::sharedInstance()->OEMConfig().get("KAppMainColor").stringValue();
-  if (colour.empty()) colour = kDefaultTheme;
   return "ForgetPassword({locale:" + scriptStringLiteral(pageLocale()) + ",host:" + scriptStringLiteral(host) +
          ",KORPPort:" + std::to_string(manager->sPortKORP()) + ",VLSPPort:" +
-         std::to_string(manager->sPortVLSPFORMAT()) + ",theme:" + scriptStringLiteral("#" + colour) + "})";
+         std::to_string(manager->sPortVLSPFORMAT()) + ",theme:" + scriptStringLiteral("#" + themeDigits()) + "})";
 }
 
 // ---------------------------------------------------------------- navigation
