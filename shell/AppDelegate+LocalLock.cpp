@@ -82,6 +82,8 @@ void AppDelegate::newVersionCreatAndAddTempImageViewJoinForegound() {
 void AppDelegate::fadeTempImageViewJoinForegound() {
   auto cover = tempImageViewJoinForegound_;
   if (!cover) return;
+  // A lock screen presented meanwhile comes up under the cover.
+  if (auto window = cover->superview()) window->bringSubviewToFront(cover);
   ui::View::animateWithDuration_animations_completion(
       kCoverFadeSeconds, [cover] { cover->setAlpha(0); },
       [cover](bool) {
@@ -179,14 +181,17 @@ bool AppDelegate::presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, s
     navigation->pushViewController_animated(lock, false);
     return true;
   }
-  if (auto presented = main_->presentedViewController()) {
-    cachedPresentedController_ = presented;
-    main_->dismissViewControllerAnimated_completion(false, nullptr);
-  }
   auto navigation = std::make_shared<ui::NavigationController>();
   navigation->pushViewController_animated(lock, false);
   navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-  main_->presentViewController_animated_completion(navigation, false, nullptr);
+  auto main = main_;
+  auto present = [main, navigation] { main->presentViewController_animated_completion(navigation, false, nullptr); };
+  if (auto presented = main_->presentedViewController()) {
+    cachedPresentedController_ = presented;
+    main_->dismissViewControllerAnimated_completion(false, present);
+  } else {
+    present();
+  }
   return true;
 }
 

@@ -1,0 +1,216 @@
+// The platform's life-cycle events on scripted sequences: the start-up
+// guard, the token refresh on the way out and back, the fixed-time sign-out,
+// termination, background-session handlers and the orientations.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Window.h"
+#include "newgen/store/PXDGXLockPassword.h"
+#include "tests/shell/lifecycle/LifecycleFixture.h"
+
+namespace {
+
+class LifecycleEventsTest : public LifecycleFixture {};
+
+TEST_F(LifecycleEventsTest, BeforeTheFirstScreenOnlyTheLaunchFlagChanges) {
+  writeServerSettings();
+  corvaneProgramEntry();
+  store()->setSFlagIsLogin(true);
+  PXDGXLockPassword::saveLockPassword(std::string("14789"));
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  app().setDelegate(delegate);
+  // Held: the launch placeholder stays the root meanwhile.
+  auto hold = server_.korp().hold("/auth1", "getconfig");
+  ASSERT_TRUE(app().launch());
+  ASSERT_TRUE(hold.waitUntilHeld());
+  EXPECT_EQ(delegate->launchFlag(), "1");
+
+  app().enterBackground();
+  EXPECT_EQ(delegate->launchFlag(), "0");
+  EXPECT_FALSE(delegate->tempImageViewJoinForegound()) << "no cover";
+  EXPECT_TRUE(store()->sLastHandleTimePasswordLock().isNil()) << "no stamp";
+  EXPECT_FALSE(readSettings().find("lastHandleTimePasswordLock"));
+  ns::Clock::advance(120);
+  delegate->setIsEnterFromBackgroud(false);
+  app().enterForeground();
+  EXPECT_TRUE(delegate->isEnterFromBackgroud()) << "the return is still recorded";
+  EXPECT_FALSE(delegate->PXDLockVc());
+  hold.release();
+  settle();
+}
+
+struct RefreshCase {
+  const char* what;
+  bool signedIn;
+  std::size_t afterBackground;
+  std::size_t afterReturn;
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.what; }
+
+class TokenRefresh : public LifecycleEventsTest, public testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(TokenRefresh, IsSentOnTheWayOutAndBackWhileSignedIn) {
+  const RefreshCase& c = GetParam();
+  auto delegate = launch(c.signedIn);
+  ASSERT_TRUE(delegate);
+  ns::Clock::advance(2);
+  settle();
+  server_.korp().clearRequests();
+
+  app().enterBackground();
+  settle();
+  EXPECT_EQ(tokenRefreshes(), c.afterBackground);
+  ns::Clock::advance(10);
+  app().enterForeground();
+  settle();
+  EXPECT_EQ(tokenRefreshes(), c.afterReturn);
+  if (c.signedIn) {
+    const auto sent = server_.korp().requestsFor("/auth1", "refreshtoken");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().json["userid"].stringValue(), store()->sUserId().value_or("?"));
+  }
+  EXPECT_TRUE(store()->sFlagIsLogin() == c.signedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, TokenRefresh,
+                         testing::Values(RefreshCase{"signed in", true, 1, 2}, RefreshCase{"signed out", false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.signedIn ? "SignedIn" : "SignedOut"); });
+
+// ---- the fixed-time sign-out
+
+struct ExitCase {
+  const char* what;
+  const char* exitTime;
+  // Local times in the device's zone (Asia/Shanghai) on the clock's first
+  // day (1 January 2026) plus a number of days.
+  int leaveDay, leaveHour, leaveMinute;
+  int backDay, backHour, backMinute;
+  bool signsOut;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
+
+class FixedTimeSignOut : public LifecycleEventsTest, public testing::WithParamInterface<ExitCase> {
+ protected:
+  static void advanceTo(int day, int hour, int minute) {
+    ns::Calendar calendar(*ns::TimeZone::timeZoneWithName("Asia/Shanghai"));
+    auto at = calendar.dateFromComponents(ns::DateComponents{2026, 1, 1 + day, hour, minute, 0, std::nullopt});
+    ASSERT_TRUE(at);
+    const double seconds = at->timeIntervalSinceDate(ns::Date::date());
+    ASSERT_GT(seconds, 0);
+    ns::Clock::advance(seconds);
+  }
+};
+
+TEST_P(FixedTimeSignOut, SignsOutWhenTheLatestExitTimeFellWhileAway) {
+  const ExitCase& c = GetParam();
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  store()->setSCustomerAuthTypeID(std::string("plvrk"));
+  store()->setCustomerFixTimeExitDic(
+      ns::Dictionary{{"plvrk", ns::Dictionary{{"FixExitTime", c.exitTime}}}, {"other", ns::Dictionary{}}});
+  std::mutex m;
+  std::vector<std::string> notices;
+  store()->setNoticePresenter([&](const std::string& text, const std::string& image) {
+    std::lock_guard lock(m);
+    notices.push_back(text + "|" + image);
+  });
+
+  advanceTo(c.leaveDay, c.leaveHour, c.leaveMinute);
+  app().enterBackground();
+  settle();
+  EXPECT_EQ(store()->sLastHandleTime().integerValue(), nowInWholeSeconds());
+  EXPECT_EQ(readSettings().get("lastHandleTime").integerValue(), nowInWholeSeconds());
+  advanceTo(c.backDay, c.backHour, c.backMinute);
+  server_.korp().clearRequests();
+  app().enterForeground();
+  settle();
+
+  const std::string expected =
+      store()->getLocalizableStringForKey_withTable("登录已超时，请重新登录") + "|哭脸";
+  std::lock_guard lock(m);
+  const bool told = std::find(notices.begin(), notices.end(), expected) != notices.end();
+  EXPECT_EQ(told, c.signsOut);
+  EXPECT_EQ(store()->sFlagIsLogin(), !c.signsOut);
+  if (c.signsOut) {
+    EXPECT_EQ(tokenRefreshes(), 0u) << "the becoming-active work stops at the sign-out";
+    EXPECT_TRUE(delegate->LoginController());
+  } else {
+    EXPECT_EQ(tokenRefreshes(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitTimes, FixedTimeSignOut,
+    testing::Values(ExitCase{"away across today's exit time", "18:00", 0, 17, 50, 0, 18, 5, true},
+                    ExitCase{"back before the exit time", "18:00", 0, 17, 50, 0, 17, 59, false},
+                    ExitCase{"left after the exit time", "18:00", 0, 18, 1, 0, 19, 0, false},
+                    ExitCase{"away across yesterday's exit time", "18:00", 0, 17, 0, 1, 9, 0, true},
+                    ExitCase{"away across several days", "08:30", 0, 9, 0, 3, 8, 0, true},
+                    ExitCase{"an exit time not of the form HH:mm", "6pm", 0, 17, 50, 0, 19, 0, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// ---- termination, background sessions, orientations
+
+TEST_F(LifecycleEventsTest, TerminationDropsTheWiFiExemptionsOnlyPastStartUp) {
+  for (bool pastStartUp : {false, true}) {
+    SCOPED_TRACE(pastStartUp ? "past start-up" : "during start-up");
+    auto delegate = std::dynamic_pointer_cast<AppDelegate>(app().delegate());
+    if (!delegate) {
+      delegate = launch(true);
+      ASSERT_TRUE(delegate);
+    }
+    PXDData::addNoWifiLimitTask("gns://A/B");
+    delegate->setLaunchFlag(pastStartUp ? "0" : "1");
+    delegate->applicationWillTerminate(app());
+    EXPECT_EQ(PXDData::isContainNoWifiLimitTask("gns://A/B"), !pastStartUp);
+  }
+}
+
+TEST_F(LifecycleEventsTest, BackgroundSessionHandlersAreKeptByIdentifierTheLatestReplacing) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  std::vector<std::string> called;
+  const auto handler = [&](std::string name) { return [&called, name] { called.push_back(name); }; };
+  app().handleEventsForBackgroundURLSession("download", handler("first"));
+  app().handleEventsForBackgroundURLSession("upload", handler("upload"));
+  app().handleEventsForBackgroundURLSession("download", handler("second"));
+
+  auto& kept = delegate->completionHandlerDictionary();
+  ASSERT_EQ(kept.size(), 2u);
+  kept.at("download")();
+  kept.at("upload")();
+  delegate->backgroundSessionCompletionHandler()();
+  EXPECT_EQ(called, (std::vector<std::string>{"second", "upload", "second"}));
+}
+
+TEST_F(LifecycleEventsTest, OrientationsFollowTheDeviceAndTheRotationFlag) {
+  struct Case {
+    ns::Idiom idiom;
+    bool isLandscape;
+    ui::InterfaceOrientationMask expected;
+  };
+  const Case cases[] = {
+      {ns::Idiom::Phone, true, ui::InterfaceOrientationMask::Portrait},
+      {ns::Idiom::Phone, false, ui::InterfaceOrientationMask::All},
+      {ns::Idiom::Pad, true, ui::InterfaceOrientationMask::Landscape},
+      {ns::Idiom::Pad, false, ui::InterfaceOrientationMask::Landscape},
+  };
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  for (const auto& c : cases) {
+    ns::DeviceSettings settings = ns::DeviceSettings::current();
+    settings.idiom = c.idiom;
+    ns::DeviceSettings::set(settings);
+    delegate->setIsLandscape(c.isLandscape);
+    EXPECT_EQ(static_cast<unsigned>(app().supportedInterfaceOrientationsForWindow(delegate->window().get())),
+              static_cast<unsigned>(c.expected));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The return check's turn for the pasteboard-link offer: offered only when
+// the feature guide is over and not on screen, and put back on the
+// pasteboard when the lock screen comes first. The offer itself belongs to
+// the sharing screens; a recording one stands in for it here.
+#include <gtest/gtest.h>
+
+#include "common/PXDAutoCatchLinkAlertControl.h"
+#include "newgen/store/PXDGXLockPassword.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Pasteboard.h"
+#include "tests/shell/lifecycle/LifecycleFixture.h"
+
+namespace {
+
+class RecordingLinkOffer : public PXDAutoCatchLinkAlertControl {
+ public:
+  void dismissAlert(bool) override { calls.push_back("dismissAlert"); }
+  void dismissWindow() override { calls.push_back("dismissWindow"); }
+  void dismissAlertKeepingLink() override { calls.push_back("dismissAlertKeepingLink"); }
+  std::string link() const override { return keptLink; }
+  void setIsEnterFromBackgroud(bool on) override { calls.push_back(on ? "enterFromBackground YES" : "enterFromBackground NO"); }
+  void showAlertWithLink(const std::optional<std::string>& text) override {
+    calls.push_back("showAlertWithLink " + text.value_or("(nil)"));
+  }
+  std::vector<std::string> calls;
+  std::string keptLink;
+};
+
+struct OfferCase {
+  const char* what;
+  bool pattern;
+  double away;
+  std::int64_t guideStep;
+  bool guiding;
+  bool offered;
+};
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.what; }
+
+class LinkOffer : public LifecycleFixture, public testing::WithParamInterface<OfferCase> {};
+
+TEST_P(LinkOffer, IsOfferedOnlyOnceTheGuideIsOverAndNoLockComesFirst) {
+  const OfferCase& c = GetParam();
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  auto offer = std::make_shared<RecordingLinkOffer>();
+  PXDAutoCatchLinkAlertControl::setShared(offer);
+  if (c.pattern) PXDGXLockPassword::saveLockPassword(std::string("14789"));
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(c.guideStep, "GuideFunction");
+  store()->setIsGuidingFunction(c.guiding);
+  ui::Pasteboard::generalPasteboard().setString("http://127.0.0.1/#/link/abc");
+
+  away(c.away);
+  const std::vector<std::string> offered{"enterFromBackground YES",
+                                         "showAlertWithLink http://127.0.0.1/#/link/abc"};
+  EXPECT_EQ(offer->calls, c.offered ? offered : std::vector<std::string>{"enterFromBackground YES"});
+  EXPECT_FALSE(delegate->isEnterFromBackgroud());
+  PXDAutoCatchLinkAlertControl::setShared(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guide, LinkOffer,
+    testing::Values(OfferCase{"no pattern, guide over", false, 5, 5, false, true},
+                    OfferCase{"no pattern, guide not over", false, 5, 4, false, false},
+                    OfferCase{"no pattern, guide on screen", false, 5, 6, true, false},
+                    OfferCase{"pattern, back soon, guide over", true, 30, 5, false, true},
+                    OfferCase{"pattern, back soon, guide on screen", true, 30, 5, true, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(LifecycleFixture, TheLockComesFirstAndTheKeptLinkGoesBackOnThePasteboard) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  auto offer = std::make_shared<RecordingLinkOffer>();
+  offer->keptLink = "http://127.0.0.1/#/link/kept";
+  PXDAutoCatchLinkAlertControl::setShared(offer);
+  PXDGXLockPassword::saveLockPassword(std::string("14789"));
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
+  ui::Pasteboard::generalPasteboard().setString("something else");
+
+  away(61);
+  EXPECT_EQ(offer->calls, (std::vector<std::string>{"enterFromBackground YES", "dismissAlertKeepingLink"}));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), std::optional<std::string>("http://127.0.0.1/#/link/kept"));
+  EXPECT_TRUE(delegate->PXDLockVc());
+  PXDAutoCatchLinkAlertControl::setShared(nullptr);
+}
+
+}  // namespace
