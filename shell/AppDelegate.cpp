@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/PXUtility.h"
 #include "common/SingleAlertView.h"
@@ -165,6 +166,8 @@ std::shared_ptr<ui::ViewController> AppDelegate::rootViewController() const {
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(ui::Application&, const ns::Dictionary&) {
   AppServices::registerServices(shared_from_this());
+  // The stores' short notices show in the notice box from now on.
+  MyDefineViewCore::installNoticePresenters();
 
   ns::Dictionary oem = packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{});
   if (ns::Value(oem)["UnitCertifyMessage"]["AppJumpCertify"]["IsKestro"].boolValue()) registerNotifications();

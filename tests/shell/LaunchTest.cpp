@@ -103,11 +103,14 @@ TEST_P(LaunchTest, TheProbeChoosesTheGeneration) {
   ui::Application& app = ui::Application::sharedApplication();
   app.setDelegate(delegate);
   EXPECT_TRUE(app.launch());
-  // The placeholder holds the window while the probe is out.
+  // The placeholder holds the window while the probe is out; without a
+  // probe the old generation's launch has already shown its first screen.
   ASSERT_TRUE(delegate->window());
   EXPECT_TRUE(delegate->window()->isKeyWindow());
-  EXPECT_TRUE(std::dynamic_pointer_cast<PXDTempMainViewController>(delegate->window()->rootViewController()));
-  EXPECT_TRUE(delegate->isLaunching());
+  const bool probing = c.stored != LaunchCase::Stored::None || c.cloudEdition;
+  EXPECT_EQ(std::dynamic_pointer_cast<PXDTempMainViewController>(delegate->window()->rootViewController()) != nullptr,
+            probing);
+  EXPECT_EQ(delegate->isLaunching(), probing);
   EXPECT_EQ(delegate->launchFlag(), "1");
   EXPECT_EQ(AppServices::current(), delegate);
   EXPECT_EQ(AppServices::current()->rootViewController(), delegate->window()->rootViewController());
@@ -138,10 +141,17 @@ TEST_P(LaunchTest, TheProbeChoosesTheGeneration) {
     EXPECT_EQ(after, before) << "nothing is written";
   } else {
     EXPECT_EQ(after.get("isNewBigVersion"), ns::Value(*c.savedFlag));
-    // The rest of the file survives the save.
-    EXPECT_EQ(after.get("korp"), before.get("korp"));
-    EXPECT_EQ(after.get("vlspformat"), before.get("vlspformat"));
-    EXPECT_EQ(after.get("UseHttps"), ns::Value(false));
+    if (c.cloudEdition) {
+      // Signed out, the cloud edition keeps its own server's ports.
+      EXPECT_EQ(after.get("korp").integerValue(), 9999);
+      EXPECT_EQ(after.get("vlspformat").integerValue(), 9124);
+      EXPECT_EQ(after.get("UseHttps"), ns::Value(true));
+    } else {
+      // The rest of the file survives the save.
+      EXPECT_EQ(after.get("korp"), before.get("korp"));
+      EXPECT_EQ(after.get("vlspformat"), before.get("vlspformat"));
+      EXPECT_EQ(after.get("UseHttps"), ns::Value(false));
+    }
     // The server's address moved from the file into the server store.
     EXPECT_FALSE(after.contains("ip"));
     if (before.contains("ip")) {
