@@ -13,6 +13,7 @@
 #include "common/store/CachePaths.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
+#include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -20,7 +21,10 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/analytics/Analytics.h"
+#include "platform/kits/share/SharePackages.h"
 #include "shell/AppDelegate.h"
+#include "shell/TormellAccessProxyManager.h"
 #include "shell/URLEntrySchemes.h"
 
 namespace {
@@ -86,6 +90,22 @@ bool isLockScreenAboutToAppear(const ns::Value& lastHandleTime) {
   return lastHandleTime.doubleValue() + 60 < ns::Date::date().timeIntervalSince1970();
 }
 
+// The customer's network detection; the VPN's outcome carries the kept
+// hand-over on.
+void startNetworkDetectForHandOver() {
+  auto manager = TormellAccessProxyManager::shareInstance();
+  manager->startNetworkDetect();
+  manager->setNetworkDetectStatus(1);
+}
+
+// Full screen on a phone, a 400 x 550 sheet on a pad.
+void applyShareInPresentation(ui::ViewController& navigation) {
+  const bool phone = ns::DeviceSettings::current().idiom == ns::Idiom::Phone;
+  navigation.setModalPresentationStyle(phone ? ui::ModalPresentationStyle::FullScreen
+                                             : ui::ModalPresentationStyle::FormSheet);
+  navigation.setPreferredContentSize({400, 550});
+}
+
 void dismissWithoutAnimation(const std::shared_ptr<ui::ViewController>& composer) {
   if (composer && composer->presentingViewController()) composer->dismissViewControllerAnimated_completion(false, {});
 }
@@ -111,18 +131,20 @@ void receiveOpenedURL(AppDelegate& delegate, const std::string& url) {
 
 bool AppDelegate::application_openURL_options(ui::Application&, const std::string& url, const ns::Dictionary&) {
   receiveOpenedURL(*this, url);
+  kit::Analytics::shared().handleUrl(url);
   return true;
 }
 
 bool AppDelegate::application_handleOpenURL(ui::Application&, const std::string& url) {
   receiveOpenedURL(*this, url);
+  kit::Analytics::shared().handleUrl(url);
   return true;
 }
 
 bool AppDelegate::application_openURL_sourceApplication_annotation(ui::Application&, const std::string& url,
                                                                    const std::string&, const ns::Value&) {
   receiveOpenedURL(*this, url);
-  return true;
+  return kit::Analytics::shared().handleUrl(url);
 }
 
 bool AppDelegate::application_continueUserActivity_restorationHandler(
@@ -151,19 +173,19 @@ void AppDelegate::newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(cons
       break;
     case URLEntrySchemes::Route::BackScheme:
       if (contains(url->resourceSpecifier(), "deeplinking?"))
-        ns::Log("Deep links are not offered yet");
+        newVersionNotificationReceive(url->absoluteString());
       else
         newVersionCheckUnitCertify(url->absoluteString());
       break;
     case URLEntrySchemes::Route::SignInHandOver:
       setThirdAppURL(url->absoluteString());
-      ns::Log("The network detection is not offered yet");
+      startNetworkDetectForHandOver();
       break;
     case URLEntrySchemes::Route::WeChat:
-      ns::Log("The WeChat package takes no URLs yet");
+      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::WeChat, url->absoluteString());
       break;
     case URLEntrySchemes::Route::QQ:
-      ns::Log("The QQ package takes no URLs yet");
+      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::QQ, url->absoluteString());
       break;
     case URLEntrySchemes::Route::Nothing:
       break;
@@ -190,19 +212,19 @@ void AppDelegate::executeHandleApplicationOpenURLAndHandleOpenURL(const std::opt
       break;
     case URLEntrySchemes::Route::BackScheme:
       if (contains(url->resourceSpecifier(), "deeplinking?"))
-        ns::Log("Deep links are not offered yet");
+        notificationReceive(url->absoluteString());
       else
         checkUnitCertify(url->absoluteString());
       break;
     case URLEntrySchemes::Route::SignInHandOver:
       setThirdAppURL(url->absoluteString());
-      ns::Log("The network detection is not offered yet");
+      startNetworkDetectForHandOver();
       break;
     case URLEntrySchemes::Route::WeChat:
-      ns::Log("The WeChat package takes no URLs yet");
+      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::WeChat, url->absoluteString());
       break;
     case URLEntrySchemes::Route::QQ:
-      ns::Log("The QQ package takes no URLs yet");
+      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::QQ, url->absoluteString());
       break;
     case URLEntrySchemes::Route::Nothing:
       break;
@@ -313,6 +335,7 @@ void AppDelegate::newVersionHandleFileWithSharedFromThirdApp(const std::optional
   if (!list) return;
   std::vector<std::string> files = acceptedHandedOverFiles(*list);
   if (files.empty()) return;
+  newVersionInitAppCurrentInterface();
 
   auto store = PXDData::sharedInstance();
   const std::int64_t guideStep = ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction");
@@ -341,11 +364,8 @@ void AppDelegate::newVersionCreatThirdUploadViewInAppDelegate(const std::optiona
   screen->setSharedUrlAry(std::move(files));
   auto navigation = router.Action_PXDshareFileUploadNavigationController();
   if (!navigation) return;
-  const bool phone = ns::DeviceSettings::current().idiom == ns::Idiom::Phone;
-  navigation->setModalPresentationStyle(phone ? ui::ModalPresentationStyle::FullScreen
-                                              : ui::ModalPresentationStyle::FormSheet);
-  navigation->setPreferredContentSize({400, 550});
-  if (window_ && window_->rootViewController()) window_->rootViewController()->presentViewController_animated_completion(navigation, true, {});
+  applyShareInPresentation(*navigation);
+  newVersionShowMostTopViewController(navigation);
 }
 
 void AppDelegate::handleFileWithSharedFromThirdApp(const std::optional<std::string>& url) {
@@ -354,7 +374,8 @@ void AppDelegate::handleFileWithSharedFromThirdApp(const std::optional<std::stri
     ns::Log("A handed-over file outside the Inbox and the App Group container is refused");
     return;
   }
-  if (isLockScreenAboutToAppear(ns::Value{})) {
+  OldVersionInitAppCurrentInterface();
+  if (isLockScreenAboutToAppear(KMData::sharedInstance()->sLastHandleTimePasswordLock())) {
     setOpenShareFileView(true);
     sharedUrl_ = url;
     return;
@@ -364,5 +385,10 @@ void AppDelegate::handleFileWithSharedFromThirdApp(const std::optional<std::stri
 
 void AppDelegate::creatThirdUploadViewInAppDelegate(const std::optional<std::string>& url) {
   if (!url || !isAcceptedHandedOverFile(*url)) return;
-  ns::Log("The old generation's share-in screen is not offered yet");
+  auto screen = shareFileUploadViewController::sharedManger();
+  if (screen->isAppear()) return;
+  screen->setSharedUrl(url);
+  auto navigation = shareFileUploadNavigationController::initWithNavigationBarClass_toolbarClass(nullptr, nullptr);
+  applyShareInPresentation(*navigation);
+  showMostTopViewController(navigation);
 }

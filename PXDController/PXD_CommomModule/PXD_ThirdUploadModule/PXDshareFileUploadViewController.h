@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "common/ShareInUploadScreen.h"
 #include "platform/uikit/NavigationController.h"
-#include "platform/uikit/ViewController.h"
 
-class PXDshareFileUploadViewController : public ui::ViewController {
+class PXDshareFileUploadViewController : public ShareInUploadScreen {
  public:
   // The one share-in screen (made on first use).
   static std::shared_ptr<PXDshareFileUploadViewController> sharedManger();
   std::string className() const override { return "PXDshareFileUploadViewController"; }
 
-  // On screen: from its appearance until it has disappeared.
-  bool isAppear() const { return isAppear_; }
   // File URL texts to upload; nothing clears the pending share.
   const std::optional<std::vector<std::string>>& sharedUrlAry() const { return sharedUrlAry_; }
   void setSharedUrlAry(std::optional<std::vector<std::string>> list) { sharedUrlAry_ = std::move(list); }
@@ -29,11 +27,7 @@ class PXDshareFileUploadViewController : public ui::ViewController {
   const std::optional<std::string>& uploadPathID() const { return uploadPathID_; }
   void setUploadPathID(std::optional<std::string> id) { uploadPathID_ = std::move(id); }
 
-  void viewWillAppear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
-
  private:
-  bool isAppear_ = false;
   std::optional<std::vector<std::string>> sharedUrlAry_;
   std::optional<std::vector<std::string>> sharedNameAry_;
   std::optional<std::string> uploadPathID_;

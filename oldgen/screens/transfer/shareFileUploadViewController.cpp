@@ -14,23 +14,9 @@ void shareFileUploadViewController::removeView() {
   if (shown->presentingViewController()) shown->dismissViewControllerAnimated_completion(false, {});
 }
 
-void shareFileUploadViewController::viewWillAppear(bool animated) {
-  ui::ViewController::viewWillAppear(animated);
-  isAppear_ = true;
-}
-
-void shareFileUploadViewController::viewDidDisappear(bool animated) {
-  ui::ViewController::viewDidDisappear(animated);
-  isAppear_ = false;
-}
-
 std::shared_ptr<shareFileUploadNavigationController>
 shareFileUploadNavigationController::initWithNavigationBarClass_toolbarClass(std::nullptr_t, std::nullptr_t) {
   auto navigation = std::make_shared<shareFileUploadNavigationController>();
-  auto screen = shareFileUploadViewController::sharedManger();
-  // A screen has one parent: an earlier navigation root lets it go first.
-  if (auto previous = screen->navigationController(); previous && previous.get() != navigation.get())
-    previous->setViewControllers_animated({}, false);
-  navigation->pushViewController_animated(screen, false);
+  ShareInUploadScreen::holdAsRoot(*navigation, shareFileUploadViewController::sharedManger());
   return navigation;
 }

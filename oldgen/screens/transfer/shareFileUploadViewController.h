@@ -9,16 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "common/ShareInUploadScreen.h"
 #include "platform/uikit/NavigationController.h"
-#include "platform/uikit/ViewController.h"
 
-class shareFileUploadViewController : public ui::ViewController {
+class shareFileUploadViewController : public ShareInUploadScreen {
  public:
   static std::shared_ptr<shareFileUploadViewController> sharedManger();
   std::string className() const override { return "shareFileUploadViewController"; }
 
-  // On screen: from its appearance until it has disappeared.
-  bool isAppear() const { return isAppear_; }
   const std::optional<std::string>& sharedUrl() const { return sharedUrl_; }
   void setSharedUrl(std::optional<std::string> url) { sharedUrl_ = std::move(url); }
   const std::optional<std::string>& sharedName() const { return sharedName_; }
@@ -28,11 +26,7 @@ class shareFileUploadViewController : public ui::ViewController {
   // Closes the screen (its navigation root goes, without animation).
   void removeView();
 
-  void viewWillAppear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
-
  private:
-  bool isAppear_ = false;
   std::optional<std::string> sharedUrl_;
   std::optional<std::string> sharedName_;
   std::optional<std::string> uploadPathID_;
