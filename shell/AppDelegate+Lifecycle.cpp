@@ -237,9 +237,13 @@ void AppDelegate::newVersionApplicationDidEnterBackground(ui::Application&) {
 }
 
 void AppDelegate::newVersionExecuteHandleApplicationWillEnterForeground() {
-  auto store = PXDData::sharedInstance();
-  auto self = shared_from_this();
-  ns::dispatchAfter(kForegroundDelay, ns::DispatchQueue::main(), [store, self] {
+  // Held weakly: a block still pending when the process ends must not be
+  // what destroys the delegate.
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  ns::dispatchAfter(kForegroundDelay, ns::DispatchQueue::main(), [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto store = PXDData::sharedInstance();
     if (!store->sFlagIsLogin()) return;
     if (self->launchFlag() == "0") ModuleRouter::sharedInstance().PXDAutoSave_CheckAlbumForStartBackupType("isAll");
     if (auto record = interruptedDownload(*store)) probeThenResume(store, record);
