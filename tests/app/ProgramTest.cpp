@@ -64,10 +64,13 @@ class ProgramTest : public testing::Test {
   corvane::test::TempDir dir;
 };
 
-// The launch placeholder holds the window until a generation's first screen.
+// With no stored server the old generation starts at once: its sign-in
+// screen inside a navigation controller.
 const char* kPhoneTree =
     "Window (0,0,375,667) [key]\n"
-    "  View (0,0,375,667) <PXDTempMainViewController>\n";
+    "  LayoutContainerView (0,0,375,667) <NavigationController>\n"
+    "    View (0,0,375,667) <KMLoginController>\n"
+    "    NavigationBar (0,20,375,44)\n";
 // What the launch logs on a device without biometry.
 const char* kLaunchLog = "不支持指纹识别\n";
 
@@ -120,7 +123,13 @@ TEST_F(ProgramTest, TheMainRoadSignsInThroughTheServerSettings) {
   EXPECT_NE(settings, std::string::npos) << r.out;
   EXPECT_NE(signIn, std::string::npos) << "a fresh sign-in screen after the settings\n" << r.out;
   EXPECT_NE(main, std::string::npos) << "the signed-in interface last\n" << r.out;
+  // The trip to the background and back ends on the main tab interface.
+  const auto back = r.out.rfind("Window (");
+  EXPECT_NE(r.out.find("<PXDTabBarController>", back), std::string::npos) << r.out.substr(back);
+  EXPECT_GT(back, main) << r.out;
   EXPECT_EQ(server.korp().requestsFor("/auth1", "getnew").size(), 1u);
+  // Signed in, leaving and coming back each refresh the token.
+  EXPECT_GE(server.korp().requestsFor("/auth1", "refreshtoken").size(), 2u);
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
 }
 
@@ -168,7 +177,11 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
   ProgramRun r = run("--device pad --size 1024x768 --scale 1 --language en-US " + script("dump\npng " + dir.file("s.png") + "\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n  View (0,0,1024,768) <PXDTempMainViewController>\n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n"
+                        "  LayoutContainerView (0,0,1024,768) <NavigationController>\n"
+                        "    View (0,0,1024,768) <KMLoginController>\n",
+                        0),
+            0u)
       << r.out;
   std::ifstream png(dir.file("s.png"), std::ios::binary);
   char magic[8] = {};
