@@ -1,6 +1,7 @@
 // Every test process starts on the virtual clock in a fresh sandbox of its own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
   int rc = RUN_ALL_TESTS();
   std::error_code ec;
   if (!std::getenv("CORVANE_KEEP_TEST_HOME")) std::filesystem::remove_all(dir, ec);
-  return rc;
+  // The network worker is a detached thread that may still be finishing a
+  // transfer a test left in flight; exit handlers would tear the transfer
+  // library down under it. Every result is written by now.
+  std::fflush(nullptr);
+  std::_Exit(rc);
 }
