@@ -156,83 +156,80 @@ bool AppDelegate::application_continueUserActivity_restorationHandler(
 
 // ---------------------------------------------------------------- decisions
 
-void AppDelegate::newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& text) {
-  if (!text) return;
-  auto url = ns::URL::URLWithString(*text);
-  if (!url) {
-    ns::Log("An opened text that is not a URL is ignored");
-    return;
-  }
-  auto store = PXDData::sharedInstance();
-  dismissWithoutAnimation(store->mfMessageVC());
-  dismissWithoutAnimation(store->mfMailVC());
+namespace {
 
-  switch (URLEntrySchemes::current().routeFor(*url, store->backScheme(), URLEntrySchemes::Generation::New)) {
+// What a generation does with the rows where the two decisions differ.
+struct OpenedURLActions {
+  std::function<void(const std::string&)> certify;
+  std::function<void(const std::string&)> deepLink;
+  std::function<void(const std::string&)> shareExtension;
+  std::function<void(const std::string&)> file;
+};
+
+void routeOpenedURL(AppDelegate& app, const ns::URL& url, URLEntrySchemes::Route route, const OpenedURLActions& act) {
+  const std::string text = url.absoluteString();
+  switch (route) {
     case URLEntrySchemes::Route::UnitCertify:
-      newVersionCheckUnitCertify(url->absoluteString());
+      act.certify(text);
       break;
     case URLEntrySchemes::Route::BackScheme:
-      if (contains(url->resourceSpecifier(), "deeplinking?"))
-        newVersionNotificationReceive(url->absoluteString());
+      if (contains(url.resourceSpecifier(), "deeplinking?"))
+        act.deepLink(text);
       else
-        newVersionCheckUnitCertify(url->absoluteString());
+        act.certify(text);
       break;
     case URLEntrySchemes::Route::SignInHandOver:
-      setThirdAppURL(url->absoluteString());
+      app.setThirdAppURL(text);
       startNetworkDetectForHandOver();
       break;
     case URLEntrySchemes::Route::WeChat:
-      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::WeChat, url->absoluteString());
+      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::WeChat, text);
       break;
     case URLEntrySchemes::Route::QQ:
-      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::QQ, url->absoluteString());
+      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::QQ, text);
       break;
     case URLEntrySchemes::Route::Nothing:
       break;
     case URLEntrySchemes::Route::ShareExtension:
-      newVersionHandleShareExtension();
+      act.shareExtension(text);
       break;
     case URLEntrySchemes::Route::File:
-      newVersionHandleFileWithSharedFromThirdApp(std::vector<std::string>{url->absoluteString()});
+      act.file(text);
       break;
   }
 }
 
-void AppDelegate::executeHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& text) {
-  if (!text) return;
+std::optional<ns::URL> openedURL(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
   auto url = ns::URL::URLWithString(*text);
-  if (!url) {
-    ns::Log("An opened text that is not a URL is ignored");
-    return;
-  }
+  if (!url) ns::Log("An opened text that is not a URL is ignored");
+  return url;
+}
+
+}  // namespace
+
+void AppDelegate::newVersionExecuteHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& text) {
+  auto url = openedURL(text);
+  if (!url) return;
+  auto store = PXDData::sharedInstance();
+  dismissWithoutAnimation(store->mfMessageVC());
+  dismissWithoutAnimation(store->mfMailVC());
+  routeOpenedURL(*this, *url, URLEntrySchemes::current().routeFor(*url, store->backScheme(), URLEntrySchemes::Generation::New),
+                 {[this](const std::string& u) { newVersionCheckUnitCertify(u); },
+                  [this](const std::string& u) { newVersionNotificationReceive(u); },
+                  [this](const std::string&) { newVersionHandleShareExtension(); },
+                  [this](const std::string& u) { newVersionHandleFileWithSharedFromThirdApp(std::vector<std::string>{u}); }});
+}
+
+void AppDelegate::executeHandleApplicationOpenURLAndHandleOpenURL(const std::optional<std::string>& text) {
+  auto url = openedURL(text);
+  if (!url) return;
   auto store = KMData::sharedInstance();
-  switch (URLEntrySchemes::current().routeFor(*url, store->backScheme(), URLEntrySchemes::Generation::Old)) {
-    case URLEntrySchemes::Route::UnitCertify:
-      checkUnitCertify(url->absoluteString());
-      break;
-    case URLEntrySchemes::Route::BackScheme:
-      if (contains(url->resourceSpecifier(), "deeplinking?"))
-        notificationReceive(url->absoluteString());
-      else
-        checkUnitCertify(url->absoluteString());
-      break;
-    case URLEntrySchemes::Route::SignInHandOver:
-      setThirdAppURL(url->absoluteString());
-      startNetworkDetectForHandOver();
-      break;
-    case URLEntrySchemes::Route::WeChat:
-      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::WeChat, url->absoluteString());
-      break;
-    case URLEntrySchemes::Route::QQ:
-      kit::SharePackages::shared().handleOpenURL(kit::SharePackage::QQ, url->absoluteString());
-      break;
-    case URLEntrySchemes::Route::Nothing:
-      break;
-    case URLEntrySchemes::Route::ShareExtension:
-    case URLEntrySchemes::Route::File:
-      handleFileWithSharedFromThirdApp(url->absoluteString());
-      break;
-  }
+  // The old generation has no share-extension row: such a URL is a file.
+  auto file = [this](const std::string& u) { handleFileWithSharedFromThirdApp(u); };
+  routeOpenedURL(*this, *url, URLEntrySchemes::current().routeFor(*url, store->backScheme(), URLEntrySchemes::Generation::Old),
+                 {[this](const std::string& u) { checkUnitCertify(u); },
+                  [this](const std::string& u) { notificationReceive(u); }, file, file});
 }
 
 // ---------------------------------------------------------------- unit certification
