@@ -2,6 +2,7 @@
 
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
+#include "common/RequestQuery.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
@@ -46,25 +47,10 @@ bool isQuietHandleType(const std::string& type) {
 
 ns::ErrorPtr timeoutError() { return ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut); }
 
-std::string queryPart(std::string_view text) {
-  return ns::percentEncode(text, ns::URLCharacterSet::URLUnreservedCharacterSet());
-}
-
 // "?" and the pairs, without the trailing "&" (and without "?" when there
 // are none).
 std::string queryString(const std::optional<ns::Dictionary>& params, bool dropUserID) {
-  std::string text = "?";
-  if (params) {
-    for (const auto& [key, value] : *params) {
-      if (dropUserID && key == "userid") continue;
-      text += queryPart(key);
-      text += "=";
-      text += queryPart(value.stringValue());
-      text += "&";
-    }
-  }
-  text.pop_back();
-  return text;
+  return requestQueryString(params, dropUserID ? "userid" : "");
 }
 
 bool hasValue(const std::optional<ns::Dictionary>& params, std::string_view key) {

@@ -1,28 +1,12 @@
-// The silent sound that keeps transfers running while the application is in
-// the background: "0db.mp3" of the application package, looped without end.
+// The new generation's name for the silent background sound
+// (common/BackGroudMusicTool.h).
 #pragma once
 
 #include <memory>
-#include <mutex>
 
-namespace media {
-class AudioPlayer;
-}
+#include "common/BackGroudMusicTool.h"
 
-class PXDBackGroudMusicTool {
+class PXDBackGroudMusicTool : public BackGroudMusicTool {
  public:
-  PXDBackGroudMusicTool() = default;
   static std::shared_ptr<PXDBackGroudMusicTool> init() { return std::make_shared<PXDBackGroudMusicTool>(); }
-
-  // Makes the player on first use (the audio session set for playback) and
-  // plays; without the sound in the package nothing plays.
-  void playBackGroudMusic();
-  // Pauses the player when it is playing.
-  void stopBackGroudMusic();
-  // Null until the first playBackGroudMusic made one.
-  std::shared_ptr<media::AudioPlayer> player() const;
-
- private:
-  mutable std::mutex m_;
-  std::shared_ptr<media::AudioPlayer> player_;
 };

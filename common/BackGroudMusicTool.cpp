@@ -1,11 +1,11 @@
-#include "newgen/transfer/PXDBackGroudMusicTool.h"
+#include "common/BackGroudMusicTool.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/media/AudioPlayer.h"
 
-void PXDBackGroudMusicTool::playBackGroudMusic() {
+void BackGroudMusicTool::playBackGroudMusic() {
   std::lock_guard lock(m_);
   if (!player_) {
     auto path = ns::Bundle::mainBundle()->pathForResource_ofType("0db", "mp3");
@@ -26,12 +26,12 @@ void PXDBackGroudMusicTool::playBackGroudMusic() {
   player_->play();
 }
 
-void PXDBackGroudMusicTool::stopBackGroudMusic() {
+void BackGroudMusicTool::stopBackGroudMusic() {
   std::lock_guard lock(m_);
   if (player_ && player_->isPlaying()) player_->pause();
 }
 
-std::shared_ptr<media::AudioPlayer> PXDBackGroudMusicTool::player() const {
+std::shared_ptr<media::AudioPlayer> BackGroudMusicTool::player() const {
   std::lock_guard lock(m_);
   return player_;
 }

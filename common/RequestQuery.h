@@ -1,0 +1,13 @@
+// The query part both generations' request builders put after a path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+// "?" and the pairs in the dictionary's order, keys and values
+// percent-encoded (so no value can add a key), joined by "&"; the empty
+// text without pairs. A pair whose key is skipKey is left out.
+std::string requestQueryString(const std::optional<ns::Dictionary>& params, std::string_view skipKey = {});
