@@ -6,9 +6,9 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
+#include "common/store/VirtualRoot.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace {
@@ -18,23 +18,7 @@ constexpr double kAlbumCheckDelay = 0.6;
 // The documents tab's top-level entry: the personal library's root, or a
 // placeholder "/" of type 1 in the context (stored by the next save).
 std::shared_ptr<DocRelation> topLevelEntry() {
-  auto rows = PXDData::getFetchResultWithFetchName_withFetchVariables(
-      "FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", std::int64_t{1}}});
-  if (!rows.empty()) return std::dynamic_pointer_cast<DocRelation>(rows.front());
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-  auto relation = std::dynamic_pointer_cast<DocRelation>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocRelation::kEntityName, context));
-  auto detail = std::dynamic_pointer_cast<DocDetail>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocDetail::kEntityName, context));
-  auto root = std::dynamic_pointer_cast<RootFolderDetail>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(RootFolderDetail::kEntityName,
-                                                                                      context));
-  if (!relation || !detail || !root) return nullptr;
-  relation->setDocID(std::string("/"));
-  relation->setDocDetail(detail);
-  root->setDocType(1);
-  detail->setRootFolderDetail(root);
-  return relation;
+  return virtualRootOfType(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), 1);
 }
 
 // A stack for a tab whose root screen the router gives; a stack without a

@@ -1,10 +1,9 @@
-#include "newgen/store/PXDCoreDataOperator.h"
+#include "common/store/PXDCoreDataOperator.h"
 
 #include <filesystem>
 #include <set>
 
 #include "common/model/ObjectModels.h"
-#include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
@@ -73,7 +72,17 @@ ns::URL PXDCoreDataOperator::applicationDocumentsDirectory() {
   return ns::URL::fileURLWithPath_isDirectory(ns::Sandbox::documentsDirectory(), true);
 }
 
-ns::URL PXDCoreDataOperator::getUserDocumentsURL() { return PXDUserPathManager::getUserDocumentsURL(); }
+ns::URL PXDCoreDataOperator::getUserDocumentsURL() {
+  // Both generations' path managers name the same folder, made protected.
+  const std::string path = ns::Sandbox::home() + "/Documents";
+  auto fm = ns::FileManager::defaultManager();
+  if (!fm->fileExistsAtPath(path)) {
+    ns::Dictionary attributes;
+    attributes.set(ns::NSFileProtectionKey, ns::NSFileProtectionComplete);
+    fm->createDirectoryAtPath_withIntermediateDirectories_attributes_error(path, true, attributes, nullptr);
+  }
+  return ns::URL::fileURLWithPath_isDirectory(path, true);
+}
 
 std::optional<std::string> PXDCoreDataOperator::extensionName(std::string_view fileName) {
   auto dot = fileName.rfind('.');

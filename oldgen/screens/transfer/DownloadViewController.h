@@ -1,0 +1,91 @@
+// The old download list and its scheduler: every download is a DocDownload
+// record of the old store, run one at a time. It picks the next record,
+// applies the network and Wi-Fi-only rules, resumes the download a previous
+// run left, and keeps the two sections the list shows (running, finished).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/ViewController.h"
+
+class DocDownload;
+namespace ns {
+class DispatchQueue;
+}
+
+class DownloadViewController : public ui::ViewController {
+ public:
+  // Record states.
+  enum Status : std::int64_t {
+    Waiting = 0,
+    Downloading = 1,
+    Paused = 2,
+    WaitingForWiFi = 3,
+    WaitingForNetwork = 4,
+    Finished = 5,
+    Failed = 6,
+  };
+  using Records = std::vector<std::shared_ptr<DocDownload>>;
+
+  DownloadViewController();
+  static std::shared_ptr<DownloadViewController> init() { return std::make_shared<DownloadViewController>(); }
+  std::string className() const override { return "DownloadViewController"; }
+
+  // The serial queue records are loaded on ("loading.queue"); the main tab
+  // interface gives a new one at start.
+  std::shared_ptr<ns::DispatchQueue> loadQueue() const { return loadQueue_; }
+  void setLoadQueue(std::shared_ptr<ns::DispatchQueue> queue) { loadQueue_ = std::move(queue); }
+  // Where the document browser queues its additions ("addToLoad.queue").
+  std::shared_ptr<ns::DispatchQueue> addToLoadQueue() const { return addToLoadQueue_; }
+
+  // ---- views of the records
+  // Everything not finished: album-save records first, then oldest first.
+  Records getDownLoadingListArray_docDownload() const;
+  // The finished records, newest first.
+  Records getDownLoadedListArray() const;
+  // The records waiting to start, in the running section's order.
+  Records getDownLoadWaitArray() const;
+  // Every record, oldest first.
+  Records getDownLoadingListArrayDocDownload() const;
+  // The current record: the first (oldest) one downloading, waiting for
+  // Wi-Fi or waiting for a network; null when none.
+  std::shared_ptr<DocDownload> isFileDownloading() const;
+
+  // ---- scheduling (main queue)
+  // Moves the current record on by the network state, or starts the head
+  // of the wait queue; nothing while the account is invalid or the cache is
+  // being cleared.
+  void startDownload();
+  // Resumes the record a previous run left downloading: started when the
+  // network allows it, else marked waiting for Wi-Fi or for a network.
+  void startLoad_afterKill(const std::shared_ptr<DocDownload>& record);
+  // Runs on the load queue: a record needs its remaining bytes plus 100 MiB
+  // free, else it fails with a notice and the list goes on; otherwise it
+  // becomes the record being loaded.
+  void startLoad(const std::shared_ptr<DocDownload>& record);
+  // The document id of the record being loaded (its downloader's tag);
+  // empty when none.
+  std::string loadingDocID() const;
+
+  // ---- the list
+  // Rebuilds the two sections from the store and redraws.
+  void refreshDataView();
+  const std::vector<Records>& downloadArr() const { return downloadArr_; }
+
+ private:
+  // Sets the record's state (and its entry's download state), saves, and
+  // refreshes the list.
+  void setStatus(const std::shared_ptr<DocDownload>& record, std::int64_t status);
+  // Hands the record to the store's start, 0.2 s later on the load queue.
+  void start(const std::shared_ptr<DocDownload>& record);
+
+  std::shared_ptr<ns::DispatchQueue> loadQueue_;
+  std::shared_ptr<ns::DispatchQueue> addToLoadQueue_;
+  std::vector<Records> downloadArr_{Records{}, Records{}};
+  mutable std::mutex loadingMutex_;
+  std::string loadingDocID_;
+};

@@ -1,0 +1,35 @@
+// The old transfer screen: one for the process, the root of the transfer
+// tab. It owns the download list (and scheduler) and keeps the red dot on
+// the transfer tab while transfers are unfinished.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/ViewController.h"
+
+class DownloadViewController;
+
+class TransferViewController : public ui::ViewController {
+ public:
+  TransferViewController();
+  // Any thread.
+  static std::shared_ptr<TransferViewController> sharedManager();
+  std::string className() const override { return "TransferViewController"; }
+
+  const std::shared_ptr<DownloadViewController>& downloadController() const { return downloadController_; }
+
+  // Re-evaluates the transfer tab's dot later on the main queue (any
+  // thread): hidden while the transfer tab is shown; otherwise shown while
+  // downloads or uploads are unfinished or the album backup has rows left.
+  void isShowFlagOfDownloadAndUpload();
+  // Photo or video backup is on and has rows left to upload.
+  bool shouldShowRedByAutoSavePhoto() const;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+ private:
+  std::shared_ptr<DownloadViewController> downloadController_;
+};

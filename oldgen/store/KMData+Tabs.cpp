@@ -1,0 +1,140 @@
+// The old store's document tree, its transfer records' saves, the photo
+// backup's state file and the unread-message marks: what the old main tab
+// interface asks of the store when it starts.
+#include <mutex>
+
+#include "common/PXDTabBarMarks.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/CachePaths.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TransferSchedule.h"
+#include "common/store/TreeFetch.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/Application.h"
+
+namespace {
+
+constexpr ns::TimeInterval kStartDelay = 0.2;
+constexpr std::int64_t kMessageTabIndex = 3;
+
+std::string documentsFolder() { return ns::Sandbox::home() + "/Documents"; }
+
+// Library/<user id>.txt; nothing without a user.
+std::optional<std::string> photoInfoPath(const std::optional<std::string>& userId) {
+  if (!userId || userId->empty()) return std::nullopt;
+  const std::string library = ns::Sandbox::home() + "/Library";
+  auto fm = ns::FileManager::defaultManager();
+  if (!fm->fileExistsAtPath(library)) {
+    ns::Dictionary attributes;
+    attributes.set(ns::NSFileProtectionKey, ns::NSFileProtectionComplete);
+    fm->createDirectoryAtPath_withIntermediateDirectories_attributes_error(library, true, attributes, nullptr);
+  }
+  // The id comes from the server: it names exactly one file.
+  return library + "/" + CachePaths::pathComponent(*userId) + ".txt";
+}
+
+std::optional<std::int64_t> microsecondsOf(const ns::Value& value) {
+  if (!value.isNumber()) return std::nullopt;
+  return value.integerValue();
+}
+
+std::optional<std::string> textOf(const ns::Value& value) {
+  if (!value.isString()) return std::nullopt;
+  return value.stringValue();
+}
+
+}  // namespace
+
+std::shared_ptr<KMCoreDataOperator> KMData::coreDataOperator() {
+  std::lock_guard lock(operatorMutex_);
+  const std::string file = documentsFolder() + "/" + PXDCoreDataOperator::kFolderStructStoreName;
+  // A store file that is gone (the cache was cleared) gets a new operator.
+  if (!coreDataOperator_ || !ns::FileManager::defaultManager()->fileExistsAtPath(file))
+    coreDataOperator_ = PXDCoreDataOperator::initWithDataModel_dataBaseURL("FolderStruct", ns::URL::fileURLWithPath(file));
+  return coreDataOperator_;
+}
+
+KMData::Records KMData::getFetchResultWithFetchName_withFetchVariables(std::string_view name,
+                                                                      const std::optional<ns::Dictionary>& variables) {
+  return TreeFetch::runTemplate(sharedInstance()->coreDataOperator()->managedObjectContext(), name, variables);
+}
+
+void KMData::saveDownloadFileToCoreData() {
+  if (auto context = coreDataOperator()->managedObjectContext()) context->save();
+}
+
+void KMData::saveDownloadFileToCoreData_performBlockAndWait() {
+  if (auto context = coreDataOperator()->managedObjectContext()) context->performBlockAndWait([&] { context->save(); });
+}
+
+void KMData::startDownloadKMData() {
+  ns::dispatchAfter(kStartDelay, ns::DispatchQueue::main(),
+                    [] { TransferViewController::sharedManager()->downloadController()->startDownload(); });
+}
+
+void KMData::startLoadDownloadKMData(const std::shared_ptr<DocDownload>& record) {
+  ns::dispatchAfter(kStartDelay, ns::DispatchQueue::main(), [record] {
+    auto list = TransferViewController::sharedManager()->downloadController();
+    auto queue = list->loadQueue();
+    if (!queue) return;
+    queue->async([list, record] {
+      auto context = sharedInstance()->coreDataOperator()->managedObjectContext();
+      if (!context) return;
+      context->performBlockAndWait([&] { list->startLoad(record); });
+    });
+  });
+}
+
+std::int64_t KMData::currentNetState() {
+  const auto status = kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+  return TransferSchedule::netState(status, sharedInstance()->sWifiOnly());
+}
+
+void KMData::initPhotoInfoFromFile() {
+  const auto path = photoInfoPath(sUserId());
+  const ns::Dictionary file =
+      path ? ns::dictionaryWithContentsOfFile(*path).value_or(ns::Dictionary{}) : ns::Dictionary{};
+  setIsAutoSavePhotoOpen(file.get("isAutoSavePhotoOpen").boolValue());
+  setIsAutoSaveVideoOpen(file.get("isAutoSaveVideoOpen").boolValue());
+  const ns::Value* wifiOnly = file.find("isAutoSaveWiFiOnly");
+  setIsAutoSaveWiFiOnly(wifiOnly ? wifiOnly->boolValue() : true);
+  auto uploader = KMAutoSaveObjectUploader::shareManger();
+  uploader->setFinishTime(microsecondsOf(file.get("photoFinishTime")));
+  uploader->setVideoFinishTime(microsecondsOf(file.get("videoFinishTime")));
+  uploader->setIsCanceled(file.get("photoSaveCanceled").boolValue());
+  uploader->setUploadPathID(textOf(file.get("photoUploadPath")));
+}
+
+void KMData::savePhotoInfoToFile() {
+  const auto path = photoInfoPath(sUserId());
+  if (!path) return;
+  auto uploader = KMAutoSaveObjectUploader::shareManger();
+  ns::Dictionary file;
+  if (auto time = uploader->finishTime()) file.set("photoFinishTime", *time);
+  if (auto time = uploader->videoFinishTime()) file.set("videoFinishTime", *time);
+  file.set("photoSaveCanceled", uploader->isCanceled());
+  file.set("isAutoSavePhotoOpen", isAutoSavePhotoOpen());
+  file.set("isAutoSaveVideoOpen", isAutoSaveVideoOpen());
+  file.set("isAutoSaveWiFiOnly", isAutoSaveWiFiOnly());
+  if (auto folder = uploader->uploadPathID()) file.set("photoUploadPath", *folder);
+  if (!ns::writeToFile_atomically(ns::Value(std::move(file)), *path)) ns::Log("the photo-backup file could not be written");
+}
+
+void KMData::setRedNumberForNotReadMsg() {
+  auto self = sharedInstance();
+  ns::DispatchQueue::main()->async([self] {
+    const std::uint64_t count = self->msgNotReadNumber();
+    if (auto marks = std::dynamic_pointer_cast<PXDTabBarMarks>(TransferViewController::sharedManager()->tabBarController()))
+      marks->showNumberOnItemIndex_andNum(kMessageTabIndex, count);
+    ui::Application::sharedApplication().setApplicationIconBadgeNumber(static_cast<std::int64_t>(count));
+  });
+}
