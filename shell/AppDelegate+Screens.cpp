@@ -7,6 +7,7 @@
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 #include "common/MyDefineRenameView.h"
 #include "common/PXDSingleAlertView.h"
+#include "common/PXDTabBarMarks.h"
 #include "common/SingleAlertView.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
@@ -79,7 +80,10 @@ std::shared_ptr<ui::TabBarController> showMessageTab(const std::shared_ptr<ui::V
   if (auto split = std::dynamic_pointer_cast<openSplitViewController>(main); split && split->isCollapsed())
     split->collapseBarButtonTapped(nullptr);
   auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(tabBarController);
-  if (tabs) tabs->setSelectedIndex(kMessageTab);
+  if (!tabs) return nullptr;
+  // The custom bar's button must follow, or it would still mark the old tab.
+  if (auto marks = std::dynamic_pointer_cast<PXDTabBarMarks>(tabs)) marks->tabBarSelectIndex(kMessageTab);
+  tabs->setSelectedIndex(kMessageTab);
   return tabs;
 }
 
@@ -175,7 +179,14 @@ void AppDelegate::presentOnTop(const std::shared_ptr<ui::ViewController>& viewCo
     return;
   }
   if (closePlayer(current)) {
-    if (root) root->presentViewController_animated_completion(viewController, true, nullptr);
+    if (!root) return;
+    // The player leaves with an animation of its own; presenting before it
+    // has gone would be refused and the screen lost.
+    auto present = [root, viewController] { root->presentViewController_animated_completion(viewController, true, nullptr); };
+    if (root->presentedViewController())
+      root->dismissViewControllerAnimated_completion(false, present);
+    else
+      present();
     return;
   }
   current->presentViewController_animated_completion(viewController, true, nullptr);

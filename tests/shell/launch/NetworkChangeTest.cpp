@@ -12,7 +12,9 @@
 
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/ListAutomation.h"
 #include "tests/shell/launch/LaunchFixture.h"
 
 namespace {
@@ -108,6 +110,66 @@ TEST_F(LaunchFixture, AnotherAnimationsEndLeavesTheProcessRunning) {
         delegate->animationFinished_finished_context("exitApplication", true, nullptr);
       },
       testing::ExitedWithCode(0), "three other identifiers ignored");
+}
+
+TEST_F(LaunchFixture, ClosingTheApplicationEndsTheProcessAfterTheWindowsHalfSecondFlip) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (bool newGeneration : {true, false}) {
+    SCOPED_TRACE(newGeneration ? "new generation" : "old generation");
+    auto closeAndWait = [&] {
+      auto delegate = launch(false);
+      if (newGeneration)
+        delegate->newVersionExitApplication();
+      else
+        delegate->exitApplication();
+      ns::Clock::advance(0.4);
+      ns::RunLoop::main().drain();
+      std::fprintf(stderr, "running at 0.4 s, window %s\n",
+                   delegate->window()->bounds().size.width == 0 ? "closed" : "open");
+      ns::Clock::advance(0.2);
+      ns::RunLoop::main().drain();
+    };
+    EXPECT_EXIT(closeAndWait(), testing::ExitedWithCode(0), "running at 0\\.4 s, window closed\n");
+  }
+}
+
+TEST_F(LaunchFixture, TheInstallPromptsButtonsCloseTheApplicationTheDownloadButtonOpensTheStore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* button;
+    bool newGeneration;
+    const char* opened;
+  } cases[] = {
+      {"去下载", true, "opened \\[https://127\\.0\\.0\\.1/fenwick\\] as the application closes"},
+      {"退出", true, "opened \\[\\] as the application closes"},
+      {"去下载", false, "opened \\[https://127\\.0\\.0\\.1/fenwick\\] as the application closes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.newGeneration ? ", new generation" : ", old generation"));
+    auto answerThePrompt = [&] {
+      auto delegate = launch(false);
+      const ns::Dictionary customer{{"CustomerName", "Fenwick"}, {"AppDownloadUrl", "https://127.0.0.1/fenwick"}};
+      PXDData::sharedInstance()->setCertifyCustomerMessageDic(customer);
+      KMData::sharedInstance()->setCertifyCustomerMessageDic(customer);
+      auto& app = ui::Application::sharedApplication();
+      app.clearOpenedURLs();
+      ns::setLogSink([&app](const std::string& line) {
+        if (line != "the application closes") return;
+        std::string opened;
+        for (const auto& url : app.openedURLs()) opened += url;
+        std::fprintf(stderr, "opened [%s] as the application closes\n", opened.c_str());
+      });
+      if (c.newGeneration)
+        delegate->newVersionNoticeCustomerInstallApp();
+      else
+        delegate->noticeCustomerInstallApp();
+      ns::RunLoop::main().drain();
+      ui::ListAutomation::pickAlertButton(c.button);
+      ns::Clock::advance(1);
+      ns::RunLoop::main().drain();
+    };
+    EXPECT_EXIT(answerThePrompt(), testing::ExitedWithCode(0), c.opened);
+  }
 }
 
 }  // namespace

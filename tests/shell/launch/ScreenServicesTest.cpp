@@ -4,6 +4,7 @@
 // dialogs first.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
+#include "common/MainTabBarControllerCore.h"
 #include "common/PXDSingleAlertView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -90,6 +92,100 @@ TEST_F(ScreenServicesTest, PresentingOnTopWaitsASecondAndNeedsASession) {
 }
 
 
+TEST_F(ScreenServicesTest, TheCurrentScreenFollowsOnePresentationOverTheNormalWindow) {
+  auto delegate = launchSignedIn();
+  ASSERT_TRUE(delegate);
+  auto root = delegate->window()->rootViewController();
+  ASSERT_TRUE(root);
+  // Over the full screen, so that the root's view stays the window's first
+  // subview as it does behind the platform's own presentation container.
+  auto over = [](std::shared_ptr<ui::ViewController> screen) {
+    screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    return screen;
+  };
+  auto top = std::make_shared<ui::ViewController>();
+  auto second = over(std::make_shared<ui::ViewController>());
+  auto third = over(std::make_shared<ui::ViewController>());
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::shared_ptr<ui::ViewController> expected;
+  } cases[] = {
+      {"nothing presented", [] {}, root},
+      {"a stack presented", [&] { present(root, over(std::make_shared<ui::NavigationController>(top))); }, top},
+      {"an empty stack presented", [&] { present(root, over(std::make_shared<ui::NavigationController>())); }, root},
+      {"two levels presented", [&] { present(root, second); present(second, third); }, second},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    EXPECT_EQ(delegate->newVersionGetCurrentVC(), c.expected);
+    EXPECT_EQ(delegate->getCurrentVC(), c.expected);
+    if (auto presented = root->presentedViewController()) {
+      root->dismissViewControllerAnimated_completion(false, nullptr);
+      ui::Automation::finishAnimations();
+    }
+  }
+  // A key window above the normal level (an alert's) is passed over.
+  auto alertWindow = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 480});
+  alertWindow->setWindowLevel(ui::WindowLevelAlert);
+  alertWindow->setRootViewController(std::make_shared<ui::ViewController>());
+  alertWindow->makeKeyAndVisible();
+  EXPECT_EQ(delegate->newVersionGetCurrentVC(), root);
+}
+
+TEST_F(ScreenServicesTest, PresentingOnTopClosesAPlayerAndPresentsFromTheRoot) {
+  class NativePlayer : public ui::ViewController {};
+  auto closeIt = [](const ns::Value& params) {
+    if (auto screen = params["crl"].objectAs<ui::ViewController>())
+      screen->dismissViewControllerAnimated_completion(false, nullptr);
+    return ns::Value();
+  };
+  addTarget("OnlinePlayerModule",
+            {{"PXDAVPlayerControllerType",
+              [](const ns::Value&) { return ns::Value(kit::ClassToken::of<OnlinePlayer>("PXDAVPlayerController")); }},
+             {"Dismiss_PXDAVPlayerController", closeIt}});
+  addTarget("NativePlayerModule",
+            {{"PXDVLCPlayControllerType",
+              [](const ns::Value&) { return ns::Value(kit::ClassToken::of<NativePlayer>("PXDVLCPlayController")); }},
+             {"Dismiss_PXDVLCPlayController", closeIt}});
+  auto delegate = launchSignedIn();
+  ASSERT_TRUE(delegate);
+  auto root = delegate->window()->rootViewController();
+  struct Case {
+    const char* name;
+    std::shared_ptr<ui::ViewController> shown;
+    std::vector<std::string> calls;
+    bool fromRoot;
+  } cases[] = {
+      {"online player", std::make_shared<OnlinePlayer>(),
+       {"OnlinePlayerModule.PXDAVPlayerControllerType", "OnlinePlayerModule.Dismiss_PXDAVPlayerController"},
+       true},
+      {"native player", std::make_shared<NativePlayer>(),
+       {"OnlinePlayerModule.PXDAVPlayerControllerType", "NativePlayerModule.PXDVLCPlayControllerType",
+        "NativePlayerModule.Dismiss_PXDVLCPlayController"},
+       true},
+      {"another screen", std::make_shared<ui::ViewController>(),
+       {"OnlinePlayerModule.PXDAVPlayerControllerType", "NativePlayerModule.PXDVLCPlayControllerType"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearCalls();
+    present(root, c.shown);
+    auto screen = std::make_shared<ui::ViewController>();
+    delegate->newVersionShowMostTopViewController(screen);
+    ns::Clock::advance(1.1);
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    EXPECT_EQ(calls(), c.calls);
+    EXPECT_EQ(screen->presentingViewController(), c.fromRoot ? root : c.shown);
+    EXPECT_EQ(c.shown->presentingViewController() != nullptr, !c.fromRoot) << "a player is closed, others stay";
+    root->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  }
+}
+
 TEST(DeepLinkParametersTest, OnlyItemsOfExactlyOneEqualsSignCount) {
   const struct {
     const char* url;
@@ -144,6 +240,33 @@ TEST_F(ScreenServicesTest, ADeepLinkWaitsForTheGuideAndNeedsASession) {
   }
 }
 
+
+TEST_F(ScreenServicesTest, ADeepLinkOpensTheMessageCentreOnTheMeTabOfTheMainInterface) {
+  messageCentreTarget();
+  auto delegate = launchSignedIn();
+  ASSERT_TRUE(delegate);
+  auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(PXDData::sharedInstance()->tabBarController());
+  ASSERT_TRUE(tabs) << "the main tab interface";
+  ns::UserDefaults::standardUserDefaults()->setObject_forKey(ns::Value("5"), "GuideFunction");
+  auto covering = std::make_shared<ui::ViewController>();
+  present(delegate->window()->rootViewController(), covering);
+
+  delegate->newVersionNotificationReceive("corvane://deeplinking?messagetype=2&messageid=77&bad");
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+
+  EXPECT_FALSE(covering->presentingViewController()) << "the screen on top goes";
+  EXPECT_EQ(tabs->selectedIndex(), 3);
+  ASSERT_TRUE(tabs->mainTabBar() && tabs->mainTabBar()->selectedButton());
+  EXPECT_EQ(tabs->mainTabBar()->selectedButton()->tag(), 3) << "the bar's button follows";
+  EXPECT_EQ(calls(), std::vector<std::string>{"PersonalModule.PXDMessageNotificationController"});
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(3));
+  ASSERT_TRUE(stack);
+  auto centre = std::dynamic_pointer_cast<MessageCentre>(stack->topViewController());
+  ASSERT_TRUE(centre);
+  EXPECT_TRUE(centre->hidesBottomBarWhenPushed());
+  EXPECT_EQ(centre->parameters, ns::Value(ns::Dictionary{{"messageid", "77"}, {"messagetype", "2"}}));
+}
 
 TEST_F(ScreenServicesTest, ADeepLinkLeavesALockScreenInPlace) {
   messageCentreTarget();
