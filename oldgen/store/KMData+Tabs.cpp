@@ -20,6 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/TabBarController.h"
 
 namespace {
 
