@@ -37,6 +37,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Screen.h"
 #include "shell/LaunchPlaceholder.h"
+#include "shell/URLEntrySchemes.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ ns::Value beginFirstScreenChoice(bool intoBothStores) {
 }
 
 void startAnalytics(bool signedIn, std::optional<std::string> userId) {
-  kit::Analytics::shared().startWithAppKey(packageConfigValue("AnalyticsAppKey").stringValue());
+  kit::Analytics::shared().startWithAppKey(URLEntrySchemes::current().analyticsAppKey);
   if (signedIn) kit::Analytics::shared().setUserID(std::move(userId));
 }
 
@@ -306,17 +307,12 @@ void AppDelegate::oldVersionlaunchMethod() {
 
 void AppDelegate::registerSharePackages(bool isNewGeneration) {
   auto& packages = kit::SharePackages::shared();
-  const ns::Value settings = packageConfigValue("ShareRegistration");
-  std::string weChat, qq, weibo;
+  const URLEntrySchemes build = URLEntrySchemes::current();
+  std::string weChat = build.weChatAppKey, qq = build.qqAppKey, weibo = build.weiboAppKey;
   if (isCloudEdition()) {
-    weChat = settings["WeiXinAppKey"].stringValue();
-    qq = settings["QQAppKey"].stringValue();
-    weibo = settings["WeiBoAppKey"].stringValue();
-  } else {
-    const ns::Value keys = oemValue("ShareAppKey");
-    weChat = keys["Corvane-WeiXinShareAppKey"].stringValue();
-    qq = keys["Corvane-QQShareAppKey"].stringValue();
-    weibo = keys["Corvane-WeiBoShareAppKey"].stringValue();
+    weChat = build.cloudWeChatAppID;
+    qq = build.cloudQQAppID;
+    weibo = build.cloudWeiboAppKey;
   }
   packages.registerApp(kit::SharePackage::WeChat, weChat);
   // The new generation answers the QQ package's session callbacks.
@@ -325,15 +321,12 @@ void AppDelegate::registerSharePackages(bool isNewGeneration) {
   packages.setDebugMode(kit::SharePackage::Weibo, true);
   packages.registerApp(kit::SharePackage::Weibo, weibo);
 
-  const ns::Value weCom = settings["WeCom"];
-  const std::string weComScheme = weCom["URLScheme"].stringValue();
-  packages.registerApp(kit::SharePackage::WeCom, weComScheme,
-                       ns::Dictionary{{"corpId", weCom["CorpID"].stringValue()},
-                                      {"agentId", weCom["AgentID"].stringValue()}});
+  packages.registerApp(kit::SharePackage::WeCom, build.weComScheme,
+                       ns::Dictionary{{"corpId", build.weComCorpID}, {"agentId", build.weComAgentID}});
   if (isNewGeneration)
-    packages.registerApp(kit::SharePackage::DingTalk, oemValue("ShareAppKey")["Corvane-DingDingShareAppKey"].stringValue());
+    packages.registerApp(kit::SharePackage::DingTalk, build.dingTalkScheme);
   else
-    packages.registerApp(kit::SharePackage::WeCom, weComScheme);
+    packages.registerApp(kit::SharePackage::WeCom, build.weComScheme);
 }
 
 void AppDelegate::startReachabilityMonitor(bool isNewGeneration) {
@@ -371,7 +364,7 @@ std::string customerLoginURL(const ns::Dictionary& entry) {
   const auto& unreserved = ns::URLCharacterSet::URLUnreservedCharacterSet();
   return ns::Value(entry)["ThirdURLScheme"].stringValue() + "://login?appBundleId=" +
          ns::percentEncode(ns::Bundle::mainBundle()->bundleIdentifier(), unreserved) + "&backUrl=" +
-         ns::percentEncode(packageConfigValue("BackURLScheme").stringValue(), unreserved) + "%3A%2F%2F";
+         ns::percentEncode(URLEntrySchemes::current().backScheme, unreserved) + "%3A%2F%2F";
 }
 
 }  // namespace

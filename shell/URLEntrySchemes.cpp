@@ -36,6 +36,9 @@ URLEntrySchemes URLEntrySchemes::current() {
   s.cloudWeChatAppID = textOf(edition["CloudWeiXinAppID"]);
   s.cloudWeiboAppKey = textOf(edition["CloudWeiBoAppKey"]);
   s.weComCorpID = textOf(edition["WeComCorpID"]);
+  s.weComScheme = textOf(edition["WeComScheme"]);
+  s.weComAgentID = textOf(edition["WeComAgentID"]);
+  s.analyticsAppKey = textOf(edition["AnalyticsAppKey"]);
   s.analyticsCloudScheme = textOf(edition["AnalyticsCloud"]);
   s.analyticsOtherScheme = textOf(edition["AnalyticsOther"]);
   const ns::Value share = ns::Value(PXDData::sharedInstance()->OEMConfig())["ShareAppKey"];

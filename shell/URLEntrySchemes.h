@@ -42,6 +42,11 @@ class URLEntrySchemes {
   std::string cloudWeChatAppID;
   std::string cloudWeiboAppKey;
   std::string weComCorpID;
+  // What the launch registers with the WeCom package and the analytics
+  // package.
+  std::string weComScheme;
+  std::string weComAgentID;
+  std::string analyticsAppKey;
   std::string analyticsCloudScheme;
   std::string analyticsOtherScheme;
 };

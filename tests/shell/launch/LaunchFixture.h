@@ -72,13 +72,14 @@ class LaunchFixture : public ShellFixture {
             {"APPName", cloudEdition ? "PXC" : "Corvane"},
             {"openapi_version", "v1"},
             {"cloudServer", ns::Dictionary{{"address", "127.0.0.1"}}},
-            {"BackURLScheme", "corvane back"},
-            {"AnalyticsAppKey", "analytics-account"},
-            {"ShareRegistration",
-             ns::Dictionary{{"WeiXinAppKey", "wx-cloud"},
-                            {"QQAppKey", "qq-cloud"},
-                            {"WeiBoAppKey", "wb-cloud"},
-                            {"WeCom", ns::Dictionary{{"URLScheme", "wwcorvane"}, {"CorpID", "corp7"}, {"AgentID", "1000"}}}}},
+            {"URLSchemes", ns::Dictionary{{"Back", "corvane back"},
+                                          {"AnalyticsAppKey", "analytics-account"},
+                                          {"CloudWeiXinAppID", "wx-cloud"},
+                                          {"CloudQQAppID", "qq-cloud"},
+                                          {"CloudWeiBoAppKey", "wb-cloud"},
+                                          {"WeComScheme", "wwcorvane"},
+                                          {"WeComCorpID", "corp7"},
+                                          {"WeComAgentID", "1000"}}},
         });
   }
   // The OEM configuration: the share keys and whatever the test adds.
