@@ -96,6 +96,17 @@ std::vector<std::string> TabBarButton::automationState() const {
 
 // ---- TabBar
 
+namespace {
+
+// Which items, in which order: their looks change on their buttons in place.
+std::uint64_t stampOfItemList(const std::vector<TabBarItemPtr>& items) {
+  ItemsStamp s;
+  for (const auto& i : items) s.add(i.get(), 0);
+  return s.value();
+}
+
+}  // namespace
+
 TabBar::TabBar() : View(Rect{{0, 0}, {0, 49}}) {}
 
 TabBar::TabBar(Rect frame) : View(frame) {}
@@ -107,7 +118,10 @@ void TabBar::setItems_animated(std::vector<TabBarItemPtr> items, bool animated) 
   for (auto& i : items_) i->setOwnerBar(self);
   auto sel = selectedItem_.lock();
   if (sel && std::find(items_.begin(), items_.end(), sel) == items_.end()) selectedItem_.reset();
-  builtGeneration_ = 0;
+  // The buttons come with the items, as the platform's do; a controller that
+  // takes them away keeps them away until the items are set again.
+  builtGeneration_ = stampOfItemList(items_);
+  rebuildButtons();
   setNeedsLayout();
 }
 
@@ -141,7 +155,7 @@ void TabBar::rebuildButtons() {
 }
 
 void TabBar::layoutSubviews() {
-  std::uint64_t g = stampOfItems(items_);
+  std::uint64_t g = stampOfItemList(items_);
   if (g != builtGeneration_) {
     builtGeneration_ = g;
     rebuildButtons();
@@ -155,6 +169,9 @@ void TabBar::layoutSubviews() {
     if (it == items_.end()) continue;
     double i = double(it - items_.begin());
     button->setFrame({{b.minX() + i * w, b.minY()}, {w, std::min(49.0, b.height())}});
+    // An item's changes show on its button in place.
+    button->setAccessibilityIdentifier(item->accessibilityIdentifier());
+    button->setNeedsDisplay();
   }
 }
 

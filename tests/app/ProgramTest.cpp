@@ -126,6 +126,9 @@ TEST_F(ProgramTest, TheMainRoadSignsInThroughTheServerSettings) {
   // The trip to the background and back ends on the main tab interface.
   const auto back = r.out.rfind("Window (");
   EXPECT_NE(r.out.find("<PXDTabBarController>", back), std::string::npos) << r.out.substr(back);
+  EXPECT_NE(r.out.find("PXDMainTabBarButton", back), std::string::npos) << r.out.substr(back);
+  EXPECT_EQ(r.out.find("  TabBarButton", back), std::string::npos) << "only the custom bar's buttons\n"
+                                                                       << r.out.substr(back);
   EXPECT_GT(back, main) << r.out;
   EXPECT_EQ(server.korp().requestsFor("/auth1", "getnew").size(), 1u);
   // Signed in, leaving and coming back each refresh the token.

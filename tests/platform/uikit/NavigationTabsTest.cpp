@@ -134,6 +134,28 @@ TEST_F(NavigationTabsTest, ItemButtonsAreFoundByRoleAndCanBeRemoved) {
   tabs->setSelectedIndex(1);
   Automation::settle();
   EXPECT_TRUE(roleButtons().empty());
+  // Nor does a change of an item's looks.
+  recent->tabBarItem()->setTitle("Latest");
+  recent->tabBarItem()->setBadgeValue(std::string("2"));
+  Automation::settle();
+  EXPECT_TRUE(roleButtons().empty());
+  // New items bring buttons with them at once, before any layout.
+  tabs->setViewControllers({filesNav, me});
+  EXPECT_EQ(roleButtons().size(), 2u);
+}
+
+TEST_F(NavigationTabsTest, AnItemsChangesShowOnItsButtonInPlace) {
+  Automation::settle();
+  auto before = tabs->tabBar()->itemButtons();
+  ASSERT_EQ(before.size(), 3u);
+  recent->tabBarItem()->setTitle("Latest");
+  recent->tabBarItem()->setAccessibilityIdentifier("tab.latest");
+  Automation::settle();
+  auto after = tabs->tabBar()->itemButtons();
+  EXPECT_EQ(after, before) << "the same buttons";
+  EXPECT_EQ(after[1]->automationTexts(), std::vector<std::string>{"Latest"});
+  EXPECT_EQ(after[1]->accessibilityIdentifier(), "tab.latest");
+  EXPECT_EQ(Automation::findOrNull(ViewQuery::identifier("tab.latest")), after[1]);
 }
 
 TEST(TabBarHeightTest, TallPhonesAddTheHomeIndicator) {
