@@ -9,11 +9,19 @@
 #include "common/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TransferSchedule.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/request/KMPingRequest.h"
+#include "oldgen/requests/account/KMRefreshTokenRequest.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -61,6 +69,26 @@ std::optional<std::int64_t> latestExitTime(long hour, long minute, ns::Date now)
     if (exit && *exit <= now) return static_cast<std::int64_t>(exit->timeIntervalSince1970());
   }
   return std::nullopt;
+}
+
+// The fixed-time customer, signed in, left before the latest exit time at
+// or before now (the departure stamp and the store's exit entry say so).
+template <class Store>
+bool exitTimePassedWhileAway(Store& store) {
+  const auto customer = store.sCustomerAuthTypeID();
+  if (customer != kFixedTimeCustomer || !store.sFlagIsLogin()) return false;
+  const ns::Value entry = ns::Value(store.customerFixTimeExitDic().value_or(ns::Dictionary{}))[*customer];
+  const ns::Value exitText = entry["FixExitTime"];
+  auto at = exitText.isString() ? timeOfDay(exitText.string()) : std::nullopt;
+  if (!at) {
+    ns::Log("fixed-time sign-out: no exit time of the form HH:mm");
+    return false;
+  }
+  // Without a recorded departure there is nothing to compare with.
+  const ns::Value left = store.sLastHandleTime();
+  if (!left.isNumber()) return false;
+  auto exit = latestExitTime(at->first, at->second, ns::Date::date());
+  return exit && left.integerValue() < *exit;
 }
 
 enum class AuthorisingStep { Nothing, Open, Install };
@@ -280,51 +308,133 @@ void AppDelegate::newVersionExecuteHandleApplicationDidBecomeActive() {
 
 bool AppDelegate::newVersionSignOutAtFixedTime() {
   auto store = PXDData::sharedInstance();
-  const auto customer = store->sCustomerAuthTypeID();
-  if (customer != kFixedTimeCustomer || !store->sFlagIsLogin()) return false;
-  const ns::Value entry = ns::Value(store->customerFixTimeExitDic().value_or(ns::Dictionary{}))[*customer];
-  const ns::Value exitText = entry["FixExitTime"];
-  auto at = exitText.isString() ? timeOfDay(exitText.string()) : std::nullopt;
-  if (!at) {
-    ns::Log("fixed-time sign-out: no exit time of the form HH:mm");
-    return false;
-  }
-  // Without a recorded departure there is nothing to compare with.
-  const ns::Value left = store->sLastHandleTime();
-  if (!left.isNumber()) return false;
-  const ns::Date now = ns::Date::date();
-  auto exit = latestExitTime(at->first, at->second, now);
-  if (!exit || left.integerValue() >= *exit) return false;
+  if (!exitTimePassedWhileAway(*store)) return false;
   store->handleWithLogoutWithoutClearCache();
   store->createMyDefineViewWithTitle_image("登录已超时，请重新登录", "哭脸");
   return true;
 }
 
 // ---------------------------------------------------------------- the old generation
-// The old transfer engine, photo backup, download list, token refresh and
-// sign-out are not built yet: these handlers do the lock, the cover, the
-// saving and the authorising application's check. The old generation opens
-// nothing when that application could be opened.
+// The same steps over the old store, with the old upload driver, probe,
+// token refresh, photo backup and download list. The old generation opens
+// nothing when the authorising application could be opened.
+
+namespace {
+
+void keepOldUploadProgress(KMData& store) {
+  auto context = store.coreDataOperator()->managedObjectContext();
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    auto upload = KMFileObjectUploader::init()->getIsUploading();
+    auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
+    if (upload && current && upload->docID() == current->docID() &&
+        upload->status() == statusValue(DocUploadStatus::Uploading)) {
+      upload->setProgress(static_cast<double>(store.uploadProgress()));
+      upload->setUploadedSize(store.uploadedLength());
+    }
+    context->save();
+  });
+}
+
+std::shared_ptr<DocDownload> oldInterruptedDownload(const KMData& store) {
+  auto record = TransferViewController::sharedManager()->downloadController()->isFileDownloading();
+  if (!record || record->status() != statusValue(DocDownloadStatus::Downloading)) return nullptr;
+  auto task = store.downloadingTask();
+  if (!task || task->state() != ns::NSURLSessionTaskStateRunning) return nullptr;
+  auto running = std::dynamic_pointer_cast<DocDownload>(store.docDownload_downloading());
+  if (!running || running->docID() != record->docID()) return nullptr;
+  return record;
+}
+
+void oldResumeInterruptedDownload(const std::shared_ptr<KMData>& store, const std::shared_ptr<DocDownload>& record) {
+  auto task = store->downloadingTask();
+  if (!task) return;
+  const std::string host = KMData::storageHostOfDownloadTask(task);
+  task->cancelByProducingResumeData([store, record, host](std::optional<ns::Data> data) {
+    auto context = store->coreDataOperator()->managedObjectContext();
+    if (!context) return;
+    context->performBlockAndWait([&] {
+      store->keepResumeDataOfDownload(record, data, host);
+      record->setStatus(statusValue(DocDownloadStatus::Downloading));
+      store->saveDownloadFileToCoreData();
+    });
+    store->startLoadDownloadKMData(record);
+    ns::DispatchQueue::main()->async(
+        [] { TransferViewController::sharedManager()->downloadController()->refreshDataView(); });
+  });
+}
+
+void oldProbeThenResume(const std::shared_ptr<KMData>& store, const std::shared_ptr<DocDownload>& record) {
+  auto request =
+      KMPingRequest::initWithPort_withType(static_cast<std::uint64_t>(store->sPortKORP()), "korp")->sendRequestNativeSync();
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
+  auto task = session->dataTaskWithRequest_completionHandler(
+      *request, [store, record](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        auto http = ns::asHTTPURLResponse(response);
+        if (!error && http && http->statusCode() == 200)
+          ns::DispatchQueue::main()->async([store, record] { oldResumeInterruptedDownload(store, record); });
+        store->startDownloadKMData();
+      });
+  task->resume();
+  session->finishTasksAndInvalidate();
+}
+
+}  // namespace
 
 void AppDelegate::oldVersionApplicationWillResignActive(ui::Application&) {
   launchFlag_ = "0";
+  auto store = KMData::sharedInstance();
+  keepOldUploadProgress(*store);
   oldVersionStampLocalLock();
-  KMData::sharedInstance()->saveDataToFile();
+  store->saveDataToFile();
 }
 
 void AppDelegate::oldVersionApplicationDidEnterBackground(ui::Application&) {
   if (!isPastStartUp()) return;
+  auto store = KMData::sharedInstance();
+  if (store->sCustomerAuthTypeID() == kFixedTimeCustomer) store->setSLastHandleTime(ns::Value(nowInWholeSeconds()));
   oldVersionCoverAndTidy();
-  KMData::sharedInstance()->saveDataToFile();
+  store->saveDataToFile();
+  if (store->sFlagIsLogin()) KMRefreshTokenRequest::init()->sendRequestNativeSync();
+  if (!store->isOnlyJumpAuthorizedLogin()) {
+    if (auto view = store->authorizedLoginView()) view->removeFromSuperview();
+    store->setAuthorizedLoginView(nullptr);
+  }
+  if (store->transferFlag() != 0) store->playBGM();
 }
 
-void AppDelegate::executeHandleApplicationWillEnterForeground() {}
+void AppDelegate::executeHandleApplicationWillEnterForeground() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  ns::dispatchAfter(kForegroundDelay, ns::DispatchQueue::main(), [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto store = KMData::sharedInstance();
+    if (!store->sFlagIsLogin()) return;
+    if (self->launchFlag() == "0") KMAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll");
+    if (auto record = oldInterruptedDownload(*store)) oldProbeThenResume(store, record);
+  });
+}
 
 void AppDelegate::executeHandleApplicationDidBecomeActive() {
   auto store = KMData::sharedInstance();
-  // Signed in, the old token refresh would go here; it is not built yet.
-  if (!store->sFlagIsLogin() && store->isOnlyJumpAuthorizedLogin() &&
-      authorisingApplicationStep(*store, appUrl_) == AuthorisingStep::Install) {
+  store->stopBGM();
+  // The old upload engine's restart of a stalled upload (restartUpload)
+  // joins here when that engine is built.
+
+  if (exitTimePassedWhileAway(*store)) {
+    store->handleWithLogoutWithoutClearCache();
+    // The text is the new store's, shown in the old store's notice box.
+    store->createMyDefineViewWithTitle_image(
+        PXDData::sharedInstance()->getLocalizableStringForKey_withTable("登录已超时，请重新登录"), "哭脸");
+    return;
+  }
+
+  // The session first, then the lock.
+  if (store->sFlagIsLogin()) {
+    KMRefreshTokenRequest::init()->sendRequestNativeSync();
+  } else if (store->isOnlyJumpAuthorizedLogin() &&
+             authorisingApplicationStep(*store, appUrl_) == AuthorisingStep::Install) {
     if (window_) window_->setBackgroundColor(ui::Color::whiteColor());
     noticeCustomerInstallApp();
   }

@@ -16,11 +16,16 @@
 #include "platform/foundation/Value.h"
 
 namespace ui {
+class View;
 class ViewController;
-}
+}  // namespace ui
 namespace cd {
 class ManagedObject;
 }
+namespace ns {
+class URLSessionDownloadTask;
+}
+class BackGroudMusicTool;
 class DocDownload;
 class PXDCoreDataOperator;
 using KMCoreDataOperator = PXDCoreDataOperator;
@@ -104,6 +109,64 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // the transfer screen, and the application icon (from the main queue).
   KM_PROPERTY(std::uint64_t, msgNotReadNumber, setMsgNotReadNumber)
   void setRedNumberForNotReadMsg();
+
+  // ---- oldlife: what the life-cycle handlers ask of the store
+  // The session's token, in memory only (the keychain keeps it for the new
+  // generation's store).
+  KM_PROPERTY(std::optional<std::string>, sTokenId, setSTokenId)
+  // The customer's authentication type ("plvrk": signed out at a fixed time
+  // of day).
+  KM_PROPERTY(std::optional<std::string>, sCustomerAuthTypeID, setSCustomerAuthTypeID)
+  // When the application last entered the background, for the fixed-time
+  // sign-out (whole seconds since 1970; Nil when never).
+  KM_PROPERTY(ns::Value, sLastHandleTime, setSLastHandleTime)
+  // The hand-over sign-in's view while it is up.
+  KM_PROPERTY(std::shared_ptr<ui::View>, authorizedLoginView, setAuthorizedLoginView)
+  // Running transfer kinds (1 upload, 2 photo backup, 4 download).
+  KM_PROPERTY(std::uint64_t, transferFlag, setTransferFlag)
+  // The upload in flight and how far it has come.
+  KM_PROPERTY(std::shared_ptr<cd::ManagedObject>, currentDocUpload, setCurrentDocUpload)
+  KM_PROPERTY(float, uploadProgress, setUploadProgress)
+  KM_PROPERTY(std::int64_t, uploadedLength, setUploadedLength)
+  // The download in flight, its task and how far it has come.
+  KM_PROPERTY(std::shared_ptr<cd::ManagedObject>, docDownload_downloading, setDocDownload_downloading)
+  KM_PROPERTY(std::shared_ptr<ns::URLSessionDownloadTask>, downloadingTask, setDownloadingTask)
+  KM_PROPERTY(float, progress, setProgress)
+  KM_PROPERTY(std::int64_t, totalLenDownloaded, setTotalLenDownloaded)
+  // The silent background sound, held only while it plays.
+  KM_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
+  void playBGM();
+  void stopBGM();
+  // The relative cache path of a file (common/store/CachePaths.h).
+  static std::string creatFileCachePathFromFileName_docID_cacheType(std::string_view fileName, std::string_view docID,
+                                                                    std::string_view cacheType);
+  // The file URL text of the relative path under the user's cache
+  // (Documents/<user id>/Caches): handle type 1 for writing (its folder is
+  // made), any other for reading. Nothing for nothing.
+  static std::optional<std::string> getAbsolutePathWithRelativePath_pathHandleType(
+      const std::optional<std::string>& relativePath, std::int64_t pathHandleType);
+  // What a cancelled download task handed back for the record: kept in the
+  // resume file beside its cache file (the cache file is never touched);
+  // none clears that file and sets the store's progress and byte count to
+  // 0. The record takes the store's progress and byte count. Inside the
+  // tree's perform-and-wait.
+  void keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                const std::string& storageHost);
+  // The host a download task's partial data comes from; the server's
+  // address when the task names none.
+  static std::string storageHostOfDownloadTask(const std::shared_ptr<ns::URLSessionDownloadTask>& task);
+  // Program start and termination: the uploads waiting or running are
+  // marked paused and saved.
+  static void pauseUpload_Preview();
+  // A server rule, the fixed-time sign-out or the gesture lock: queued on
+  // the main queue, the running download stops in state 7 with its resume
+  // state kept, the upload in flight keeps its progress, the old sign-in
+  // screen is shown and the session ends; the local data stays.
+  void handleWithLogoutWithoutClearCache();
+  // Queued on the main queue by the sign-out: the download in flight stops
+  // in state 7 with its resume state kept.
+  void stopDownloadForRelogin();
+
  private:
   LockedValue<bool> sWifiOnly_{true};
   LockedValue<bool> isAutoSaveWiFiOnly_{true};

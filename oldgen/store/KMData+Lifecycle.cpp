@@ -1,0 +1,201 @@
+// What the life-cycle handlers ask of the old store: the silent sound, the
+// cache paths, the resume state of a stopped download, the pause at
+// termination and the sign-out that keeps the local data.
+#include <filesystem>
+
+#include "common/AppServices.h"
+#include "common/BackGroudMusicTool.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/CachePaths.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/ResumeFile.h"
+#include "common/store/TransferSchedule.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/uikit/Window.h"
+
+namespace {
+
+// The sound and its holder change together.
+std::mutex& soundMutex() {
+  static auto* m = new std::mutex();  // outlives static teardown
+  return *m;
+}
+
+std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+  return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+
+// Documents/<user id>/Caches; the id comes from the server and names one
+// folder.
+std::string userCacheRoot(bool create) {
+  const std::string root = ns::Sandbox::home() + "/Documents/" +
+                           CachePaths::pathComponent(KMData::sharedInstance()->sUserId().value_or("(null)")) +
+                           "/Caches";
+  if (create) {
+    ns::Dictionary attributes{{ns::NSFileProtectionKey, ns::NSFileProtectionComplete}};
+    ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
+        root, true, attributes, nullptr);
+  }
+  return root;
+}
+
+std::string fileURLText(const std::string& path) {
+  return ns::URL::fileURLWithPath_isDirectory(path, false).absoluteString();
+}
+
+// The path of the record's cache file (its folder made); a record without
+// a cache path gets one when asked. Nothing when it has none.
+std::optional<std::string> cacheFilePathOfDownload(const std::shared_ptr<DocDownload>& record, bool giveCachePath) {
+  if (!record->cachePath() || record->cachePath()->empty()) {
+    if (!giveCachePath) return std::nullopt;
+    record->setCachePath(KMData::creatFileCachePathFromFileName_docID_cacheType(
+        record->docName().value_or(""), record->docID().value_or(""), CachePaths::kDownloadCache));
+  }
+  auto fileURL = KMData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 1);
+  auto url = fileURL ? ns::URL::URLWithString(*fileURL) : std::nullopt;
+  if (!url || !url->isFileURL()) return std::nullopt;
+  return url->path();
+}
+
+// The old sign-in screen becomes the window's root.
+void presentOldSignIn() {
+  auto services = AppServices::current();
+  auto window = services ? services->keyWindow() : nullptr;
+  if (!window) return;
+  if (auto navigation = services->oldVersionLoginNavigationController()) window->setRootViewController(navigation);
+}
+
+}  // namespace
+
+// ---- the silent sound
+
+void KMData::playBGM() {
+  std::lock_guard lock(soundMutex());
+  auto tool = bgmTool();
+  if (!tool) {
+    tool = std::make_shared<BackGroudMusicTool>();
+    setBgmTool(tool);
+  }
+  tool->playBackGroudMusic();
+}
+
+void KMData::stopBGM() {
+  std::lock_guard lock(soundMutex());
+  auto tool = bgmTool();
+  if (!tool) return;
+  tool->stopBackGroudMusic();
+  setBgmTool(nullptr);
+}
+
+// ---- cache paths and resume state
+
+std::string KMData::creatFileCachePathFromFileName_docID_cacheType(std::string_view fileName, std::string_view docID,
+                                                                   std::string_view cacheType) {
+  return CachePaths::relativeCachePath(fileName, docID, cacheType);
+}
+
+std::optional<std::string> KMData::getAbsolutePathWithRelativePath_pathHandleType(
+    const std::optional<std::string>& relativePath, std::int64_t pathHandleType) {
+  if (!relativePath) return std::nullopt;
+  const std::string path = CachePaths::pathUnderRoot(userCacheRoot(true), *relativePath);
+  if (pathHandleType == 1) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    ns::Dictionary attributes{{ns::NSFileProtectionKey, ns::NSFileProtectionComplete}};
+    ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
+        parent, true, attributes, nullptr);
+  }
+  return fileURLText(path);
+}
+
+std::string KMData::storageHostOfDownloadTask(const std::shared_ptr<ns::URLSessionDownloadTask>& task) {
+  if (task) {
+    if (auto request = task->originalRequest())
+      if (auto url = request->URL())
+        if (auto host = url->host()) return *host;
+  }
+  return sharedInstance()->sIpAddress().value_or("");
+}
+
+void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                      const std::string& storageHost) {
+  // A record deleted meanwhile keeps nothing: no resume file is left in a
+  // cleared cache.
+  if (record->isDeleted() || !record->managedObjectContext()) return;
+  if (data && !data->empty()) {
+    if (auto path = cacheFilePathOfDownload(record, true))
+      ResumeFile::write(*path, ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""), storageHost},
+                        *data);
+  } else {
+    if (auto path = cacheFilePathOfDownload(record, false)) ResumeFile::clear(*path);
+    setProgress(0);
+    setTotalLenDownloaded(0);
+  }
+  record->setProgress(static_cast<double>(progress()));
+  record->setDownloadedSize(totalLenDownloaded());
+}
+
+// ---- stopping at termination and at a sign-out
+
+void KMData::pauseUpload_Preview() {
+  sharedInstance()->DataStoreCore::pauseUpload_Preview();
+  auto context = treeContext();
+  if (!context) return;
+  context->save();
+  KMFileObjectUploader::init()->pauseUploadWhenKillApp();
+  for (const auto& record : getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_NEEDTOPAUSE", std::nullopt))
+    if (auto upload = std::dynamic_pointer_cast<DocUpload>(record))
+      upload->setStatus(statusValue(DocUploadStatus::Paused));
+  context->save();
+}
+
+void KMData::handleWithLogoutWithoutClearCache() {
+  auto store = sharedInstance();
+  ns::DispatchQueue::main()->async([store] {
+    auto context = treeContext();
+    // The upload in flight keeps how far it came.
+    if (context) {
+      if (auto upload = KMFileObjectUploader::init()->getIsUploading()) {
+        upload->setProgress(static_cast<double>(store->uploadProgress()));
+        upload->setUploadedSize(store->uploadedLength());
+      }
+      context->save();
+    }
+    presentOldSignIn();
+    store->setAccountInvalidFlag(true);
+    store->stopDownloadForRelogin();
+    store->setSFlagIsLogin(false);
+    store->saveDataToFile();
+  });
+}
+
+// The download list's record in flight stops in state 7 when it was
+// downloading, so that the next sign-in resumes it first; its task's resume
+// state is kept beside its cache file.
+void KMData::stopDownloadForRelogin() {
+  auto record = TransferViewController::sharedManager()->downloadController()->isFileDownloading();
+  if (!record || record->status() != statusValue(DocDownloadStatus::Downloading)) return;
+  const std::int64_t stopped = statusValue(DocDownloadStatus::AccountRelogin);
+  record->setStatus(stopped);
+  if (auto relation = record->docRelation())
+    if (auto detail = relation->docDetail()) detail->setDownloadStatus(stopped);
+  saveDownloadFileToCoreData();
+  auto task = downloadingTask();
+  if (!task || task->state() != ns::NSURLSessionTaskStateRunning) return;
+  auto self = sharedInstance();
+  const std::string host = storageHostOfDownloadTask(task);
+  task->cancelByProducingResumeData([self, record, host](std::optional<ns::Data> data) {
+    ns::DispatchQueue::main()->async([self, record, data, host] {
+      if (!record->cachePath()) return;
+      self->keepResumeDataOfDownload(record, data, host);
+      self->saveDownloadFileToCoreData();
+    });
+  });
+}

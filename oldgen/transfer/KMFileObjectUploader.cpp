@@ -1,0 +1,41 @@
+#include "oldgen/transfer/KMFileObjectUploader.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TransferSchedule.h"
+#include "oldgen/store/KMData.h"
+#include "platform/coredata/ManagedObjectContext.h"
+
+namespace {
+std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+  return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+}  // namespace
+
+std::shared_ptr<DocUpload> KMFileObjectUploader::getIsUploading() {
+  auto context = treeContext();
+  if (!context) return nullptr;
+  std::vector<std::shared_ptr<DocUpload>> inFlight;
+  context->performBlockAndWait([&] {
+    for (const auto& record :
+         KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_WAITNETANDWATIWIFIANDUPLOADING",
+                                                                std::nullopt))
+      if (auto upload = std::dynamic_pointer_cast<DocUpload>(record)) inFlight.push_back(std::move(upload));
+  });
+  if (inFlight.empty()) return nullptr;
+  for (std::size_t i = 1; i < inFlight.size(); ++i) {
+    context->performBlockAndWait([&] {
+      inFlight[i]->setStatus(statusValue(DocUploadStatus::Waiting));
+      context->save();
+    });
+  }
+  return inFlight.front();
+}
+
+void KMFileObjectUploader::pauseUploadWhenKillApp() {
+  auto upload = getIsUploading();
+  auto context = treeContext();
+  if (!upload || !context) return;
+  upload->setStatus(statusValue(DocUploadStatus::Paused));
+  context->save();
+}
