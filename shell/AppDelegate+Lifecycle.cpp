@@ -107,15 +107,47 @@ AuthorisingStep authorisingApplicationStep(Store& store, const std::optional<std
   return AuthorisingStep::Open;
 }
 
+// What the generations' transfer steps differ in: the store, where the
+// upload and download in flight come from, the probe and the download list.
+struct NewGeneration {
+  using Store = PXDData;
+  static std::shared_ptr<DocUpload> uploadInFlight() {
+    return std::dynamic_pointer_cast<DocUpload>(ModuleRouter::sharedInstance().PXDUpload_GetIsUploading());
+  }
+  static std::shared_ptr<DocDownload> downloadInFlight() {
+    return std::dynamic_pointer_cast<DocDownload>(ModuleRouter::sharedInstance().PXDDownload_IsFileDownloading());
+  }
+  static std::optional<ns::URLRequest> probe(const Store& store) {
+    return PXDPingRequest::initWithPort_withType(static_cast<std::uint64_t>(store.sPortKORP()), "korp")
+        ->sendRequestNativeSync();
+  }
+  static void refreshDownloadList() { ModuleRouter::sharedInstance().PXDDownload_RefreshDataView(); }
+};
+
+struct OldGeneration {
+  using Store = KMData;
+  static std::shared_ptr<DocUpload> uploadInFlight() { return KMFileObjectUploader::init()->getIsUploading(); }
+  static std::shared_ptr<DocDownload> downloadInFlight() {
+    return TransferViewController::sharedManager()->downloadController()->isFileDownloading();
+  }
+  static std::optional<ns::URLRequest> probe(const Store& store) {
+    return KMPingRequest::initWithPort_withType(static_cast<std::uint64_t>(store.sPortKORP()), "korp")
+        ->sendRequestNativeSync();
+  }
+  static void refreshDownloadList() { TransferViewController::sharedManager()->downloadController()->refreshDataView(); }
+};
+
 // The upload in flight keeps the progress the store has counted, so that a
 // process that does not come back resumes from there.
-void keepUploadProgress(PXDData& store) {
+template <class G>
+void keepUploadProgress(typename G::Store& store) {
   auto context = store.coreDataOperator()->managedObjectContext();
   if (!context) return;
   context->performBlockAndWait([&] {
-    auto upload = std::dynamic_pointer_cast<DocUpload>(ModuleRouter::sharedInstance().PXDUpload_GetIsUploading());
+    auto upload = G::uploadInFlight();
     auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
-    if (upload && current && upload->docID() == current->docID() && upload->status() == std::optional<std::int64_t>(3)) {
+    if (upload && current && upload->docID() == current->docID() &&
+        upload->status() == statusValue(DocUploadStatus::Uploading)) {
       upload->setProgress(static_cast<double>(store.uploadProgress()));
       upload->setUploadedSize(store.uploadedLength());
     }
@@ -126,28 +158,31 @@ void keepUploadProgress(PXDData& store) {
 // The download the background interrupted goes on from where its task
 // stopped: the task is cancelled into resume state, which the store keeps
 // beside the record's cache file, and the download list starts it again.
-void resumeInterruptedDownload(const std::shared_ptr<PXDData>& store, const std::shared_ptr<DocDownload>& record) {
+template <class G>
+void resumeInterruptedDownload(const std::shared_ptr<typename G::Store>& store,
+                               const std::shared_ptr<DocDownload>& record) {
   auto task = store->downloadingTask();
   if (!task) return;
-  const std::string host = PXDData::storageHostOfDownloadTask(task);
+  const std::string host = G::Store::storageHostOfDownloadTask(task);
   task->cancelByProducingResumeData([store, record, host](std::optional<ns::Data> data) {
     auto context = store->coreDataOperator()->managedObjectContext();
     if (!context) return;
     context->performBlockAndWait([&] {
       store->keepResumeDataOfDownload(record, data, host);
-      record->setStatus(1);
+      record->setStatus(statusValue(DocDownloadStatus::Downloading));
       store->saveDownloadFileToCoreData();
     });
     store->startLoadDownloadKMData(record);
-    ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDDownload_RefreshDataView(); });
+    ns::DispatchQueue::main()->async([] { G::refreshDownloadList(); });
   });
 }
 
 // The download list's running record, when the store's task for it still
 // runs.
-std::shared_ptr<DocDownload> interruptedDownload(const PXDData& store) {
-  auto record = std::dynamic_pointer_cast<DocDownload>(ModuleRouter::sharedInstance().PXDDownload_IsFileDownloading());
-  if (!record || record->status() != std::optional<std::int64_t>(1)) return nullptr;
+template <class G>
+std::shared_ptr<DocDownload> interruptedDownload(const typename G::Store& store) {
+  auto record = G::downloadInFlight();
+  if (!record || record->status() != statusValue(DocDownloadStatus::Downloading)) return nullptr;
   auto task = store.downloadingTask();
   if (!task || task->state() != ns::NSURLSessionTaskStateRunning) return nullptr;
   auto running = std::dynamic_pointer_cast<DocDownload>(store.docDownload_downloading());
@@ -157,9 +192,9 @@ std::shared_ptr<DocDownload> interruptedDownload(const PXDData& store) {
 
 // Probes the server; only when it answers is the interrupted download
 // handed on. The download list is started either way.
-void probeThenResume(const std::shared_ptr<PXDData>& store, const std::shared_ptr<DocDownload>& record) {
-  auto request = PXDPingRequest::initWithPort_withType(static_cast<std::uint64_t>(store->sPortKORP()), "korp")
-                     ->sendRequestNativeSync();
+template <class G>
+void probeThenResume(const std::shared_ptr<typename G::Store>& store, const std::shared_ptr<DocDownload>& record) {
+  auto request = G::probe(*store);
   if (!request) {
     store->startDownloadKMData();
     return;
@@ -172,11 +207,37 @@ void probeThenResume(const std::shared_ptr<PXDData>& store, const std::shared_pt
       *request, [store, record](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr error) {
         auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
         if (!error && http && http->statusCode() == 200)
-          ns::DispatchQueue::main()->async([store, record] { resumeInterruptedDownload(store, record); });
+          ns::DispatchQueue::main()->async([store, record] { resumeInterruptedDownload<G>(store, record); });
         store->startDownloadKMData();
       });
   task->resume();
   session->finishTasksAndInvalidate();
+}
+
+// 1.5 s after a return: with a session, the album check (not in the
+// launch's own call) and the interrupted download's probe.
+template <class G>
+void foregroundWork(const AppDelegate& delegate, const std::function<void()>& checkAlbum) {
+  auto store = G::Store::sharedInstance();
+  if (!store->sFlagIsLogin()) return;
+  if (delegate.launchFlag() == "0") checkAlbum();
+  if (auto record = interruptedDownload<G>(*store)) probeThenResume<G>(store, record);
+}
+
+// Entering the background: the fixed-time stamp, the cover, the saved
+// settings, the token refresh, the hand-over view let go and the silent
+// sound while a transfer runs.
+template <class Store>
+void backgroundWork(Store& store, const std::function<void()>& cover, const std::function<void()>& refresh) {
+  if (store.sCustomerAuthTypeID() == kFixedTimeCustomer) store.setSLastHandleTime(ns::Value(nowInWholeSeconds()));
+  cover();
+  store.saveDataToFile();
+  if (store.sFlagIsLogin()) refresh();
+  if (!store.isOnlyJumpAuthorizedLogin()) {
+    if (auto view = store.authorizedLoginView()) view->removeFromSuperview();
+    store.setAuthorizedLoginView(nullptr);
+  }
+  if (store.transferFlag() != 0) store.playBGM();
 }
 
 }  // namespace
@@ -246,22 +307,15 @@ std::optional<ui::InterfaceOrientationMask> AppDelegate::application_supportedIn
 
 void AppDelegate::newVersionApplicationWillResignActive(ui::Application&) {
   auto store = PXDData::sharedInstance();
-  keepUploadProgress(*store);
+  keepUploadProgress<NewGeneration>(*store);
   newVersionStampLocalLock();
   store->saveDataToFile();
 }
 
 void AppDelegate::newVersionApplicationDidEnterBackground(ui::Application&) {
-  auto store = PXDData::sharedInstance();
-  if (store->sCustomerAuthTypeID() == kFixedTimeCustomer) store->setSLastHandleTime(ns::Value(nowInWholeSeconds()));
-  newVersionCoverAndTidy();
-  store->saveDataToFile();
-  if (store->sFlagIsLogin()) PXDRefreshTokenRequest::refreshWhileSignedIn();
-  if (!store->isOnlyJumpAuthorizedLogin()) {
-    if (auto view = store->authorizedLoginView()) view->removeFromSuperview();
-    store->setAuthorizedLoginView(nullptr);
-  }
-  if (store->transferFlag() != 0) store->playBGM();
+  backgroundWork(
+      *PXDData::sharedInstance(), [this] { newVersionCoverAndTidy(); },
+      [] { PXDRefreshTokenRequest::refreshWhileSignedIn(); });
 }
 
 void AppDelegate::newVersionExecuteHandleApplicationWillEnterForeground() {
@@ -269,12 +323,9 @@ void AppDelegate::newVersionExecuteHandleApplicationWillEnterForeground() {
   // what destroys the delegate.
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   ns::dispatchAfter(kForegroundDelay, ns::DispatchQueue::main(), [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto store = PXDData::sharedInstance();
-    if (!store->sFlagIsLogin()) return;
-    if (self->launchFlag() == "0") ModuleRouter::sharedInstance().PXDAutoSave_CheckAlbumForStartBackupType("isAll");
-    if (auto record = interruptedDownload(*store)) probeThenResume(store, record);
+    if (auto self = weak.lock())
+      foregroundWork<NewGeneration>(
+          *self, [] { ModuleRouter::sharedInstance().PXDAutoSave_CheckAlbumForStartBackupType("isAll"); });
   });
 }
 
@@ -319,100 +370,27 @@ bool AppDelegate::newVersionSignOutAtFixedTime() {
 // token refresh, photo backup and download list. The old generation opens
 // nothing when the authorising application could be opened.
 
-namespace {
-
-void keepOldUploadProgress(KMData& store) {
-  auto context = store.coreDataOperator()->managedObjectContext();
-  if (!context) return;
-  context->performBlockAndWait([&] {
-    auto upload = KMFileObjectUploader::init()->getIsUploading();
-    auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
-    if (upload && current && upload->docID() == current->docID() &&
-        upload->status() == statusValue(DocUploadStatus::Uploading)) {
-      upload->setProgress(static_cast<double>(store.uploadProgress()));
-      upload->setUploadedSize(store.uploadedLength());
-    }
-    context->save();
-  });
-}
-
-std::shared_ptr<DocDownload> oldInterruptedDownload(const KMData& store) {
-  auto record = TransferViewController::sharedManager()->downloadController()->isFileDownloading();
-  if (!record || record->status() != statusValue(DocDownloadStatus::Downloading)) return nullptr;
-  auto task = store.downloadingTask();
-  if (!task || task->state() != ns::NSURLSessionTaskStateRunning) return nullptr;
-  auto running = std::dynamic_pointer_cast<DocDownload>(store.docDownload_downloading());
-  if (!running || running->docID() != record->docID()) return nullptr;
-  return record;
-}
-
-void oldResumeInterruptedDownload(const std::shared_ptr<KMData>& store, const std::shared_ptr<DocDownload>& record) {
-  auto task = store->downloadingTask();
-  if (!task) return;
-  const std::string host = KMData::storageHostOfDownloadTask(task);
-  task->cancelByProducingResumeData([store, record, host](std::optional<ns::Data> data) {
-    auto context = store->coreDataOperator()->managedObjectContext();
-    if (!context) return;
-    context->performBlockAndWait([&] {
-      store->keepResumeDataOfDownload(record, data, host);
-      record->setStatus(statusValue(DocDownloadStatus::Downloading));
-      store->saveDownloadFileToCoreData();
-    });
-    store->startLoadDownloadKMData(record);
-    ns::DispatchQueue::main()->async(
-        [] { TransferViewController::sharedManager()->downloadController()->refreshDataView(); });
-  });
-}
-
-void oldProbeThenResume(const std::shared_ptr<KMData>& store, const std::shared_ptr<DocDownload>& record) {
-  auto request =
-      KMPingRequest::initWithPort_withType(static_cast<std::uint64_t>(store->sPortKORP()), "korp")->sendRequestNativeSync();
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
-  auto task = session->dataTaskWithRequest_completionHandler(
-      *request, [store, record](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        auto http = ns::asHTTPURLResponse(response);
-        if (!error && http && http->statusCode() == 200)
-          ns::DispatchQueue::main()->async([store, record] { oldResumeInterruptedDownload(store, record); });
-        store->startDownloadKMData();
-      });
-  task->resume();
-  session->finishTasksAndInvalidate();
-}
-
-}  // namespace
-
 void AppDelegate::oldVersionApplicationWillResignActive(ui::Application&) {
   launchFlag_ = "0";
   auto store = KMData::sharedInstance();
-  keepOldUploadProgress(*store);
+  keepUploadProgress<OldGeneration>(*store);
   oldVersionStampLocalLock();
   store->saveDataToFile();
 }
 
 void AppDelegate::oldVersionApplicationDidEnterBackground(ui::Application&) {
   if (!isPastStartUp()) return;
-  auto store = KMData::sharedInstance();
-  if (store->sCustomerAuthTypeID() == kFixedTimeCustomer) store->setSLastHandleTime(ns::Value(nowInWholeSeconds()));
-  oldVersionCoverAndTidy();
-  store->saveDataToFile();
-  if (store->sFlagIsLogin()) KMRefreshTokenRequest::init()->sendRequestNativeSync();
-  if (!store->isOnlyJumpAuthorizedLogin()) {
-    if (auto view = store->authorizedLoginView()) view->removeFromSuperview();
-    store->setAuthorizedLoginView(nullptr);
-  }
-  if (store->transferFlag() != 0) store->playBGM();
+  backgroundWork(
+      *KMData::sharedInstance(), [this] { oldVersionCoverAndTidy(); },
+      [] { KMRefreshTokenRequest::init()->sendRequestNativeSync(); });
 }
 
 void AppDelegate::executeHandleApplicationWillEnterForeground() {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   ns::dispatchAfter(kForegroundDelay, ns::DispatchQueue::main(), [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto store = KMData::sharedInstance();
-    if (!store->sFlagIsLogin()) return;
-    if (self->launchFlag() == "0") KMAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll");
-    if (auto record = oldInterruptedDownload(*store)) oldProbeThenResume(store, record);
+    if (auto self = weak.lock())
+      foregroundWork<OldGeneration>(
+          *self, [] { KMAutoSaveObjectUploader::shareManger()->checkAlbumForStartBackupType("isAll"); });
   });
 }
 
