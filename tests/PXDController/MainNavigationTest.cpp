@@ -48,6 +48,8 @@ TEST_F(MainNavigationTest, AScreenChangeTakesThePlatformTabButtonsAwayAndAPushKe
   auto custom = ui::View::create(ui::RectMake(0, 0, 93, 49));  // the custom tab button
   show(tabs);
   auto bar = tabs->tabBar();
+  EXPECT_EQ(platformTabButtons(*bar), 0u) << "showing the first screen takes them away";
+  bar->setItems(bar->items());  // new items bring new buttons
   bar->addSubview(custom);
   ASSERT_EQ(platformTabButtons(*bar), 2u);
 
