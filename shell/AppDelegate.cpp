@@ -16,6 +16,7 @@
 #include "newgen/store/PXDData.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
+#include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/main/yvDetailNavigationController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
@@ -585,7 +586,7 @@ void AppDelegate::newVersionPresentMainViewController() {
 }
 
 void AppDelegate::presentMainViewController() {
-  auto tabs = std::make_shared<ui::TabBarController>();
+  auto tabs = KMTabBarController::init();
   KMData::sharedInstance()->setTabBarController(tabs);
   installSplit(*this, tabs, emptyDetailSide<yvDetailNavigationController, KMDetailBackgroundViewController>());
 }

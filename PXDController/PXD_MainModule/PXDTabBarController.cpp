@@ -6,6 +6,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
+#include "common/store/TransferSchedule.h"
 #include "common/store/VirtualRoot.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -98,16 +99,11 @@ void PXDTabBarController::startDownload() {
   router.PXDDownloadRequest_GetBackgroundSession();
   router.PXDDownload_SetLoadQueue();
 
-  auto killed = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_ACCOUNTRELOGIN", std::nullopt);
-  if (!killed.empty()) {
-    if (auto record = std::dynamic_pointer_cast<DocDownload>(killed.front())) {
-      record->setStatus(1);
-      if (auto relation = record->docRelation())
-        if (auto detail = relation->docDetail()) detail->setDownloadStatus(1);
-      store->saveDownloadFileToCoreData();
-      router.PXDDownload_StartLoadAfterKill(record);
-      return;
-    }
+  if (auto record = TransferSchedule::takeUpReloginDownload(
+          PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_ACCOUNTRELOGIN", std::nullopt))) {
+    store->saveDownloadFileToCoreData();
+    router.PXDDownload_StartLoadAfterKill(record);
+    return;
   }
 
   auto running = std::dynamic_pointer_cast<DocDownload>(router.PXDDownload_IsFileDownloading());

@@ -106,4 +106,15 @@ std::vector<std::string> noWifiLimitTasks() {
   return ids;
 }
 
+std::shared_ptr<DocDownload> takeUpReloginDownload(const std::vector<std::shared_ptr<cd::ManagedObject>>& rows) {
+  if (rows.empty()) return nullptr;
+  auto record = std::dynamic_pointer_cast<DocDownload>(rows.front());
+  if (!record) return nullptr;
+  const std::int64_t downloading = statusValue(DocDownloadStatus::Downloading);
+  record->setStatus(downloading);
+  if (auto relation = record->docRelation())
+    if (auto detail = relation->docDetail()) detail->setDownloadStatus(downloading);
+  return record;
+}
+
 }  // namespace TransferSchedule

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ std::uint64_t changedTransferFlag(std::uint64_t flag, std::int64_t d);
 // finished when every byte has arrived.
 std::int64_t pausedDownloadState(std::int64_t requested, std::optional<std::int64_t> downloadedSize,
                                  std::optional<std::int64_t> dataSize);
+
+// The first download record of the rows (the fetch
+// "FETCH_DOCDOWNLOAD_ACCOUNTRELOGIN": stopped by a sign-out) set
+// downloading, with its entry's download state; null when there is none.
+// The caller saves and restarts it.
+std::shared_ptr<DocDownload> takeUpReloginDownload(const std::vector<std::shared_ptr<cd::ManagedObject>>& rows);
 
 // What the upload scheduler does with an upload.
 enum class UploadStep {

@@ -3,6 +3,7 @@
 #include "common/PXDRedNumberView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TransferSchedule.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMRecentFilesController.h"
 #include "oldgen/screens/browser/yvCategoryNavigationController.h"
@@ -75,21 +76,16 @@ void KMTabBarController::startDownload() {
   KMDownloadRequest::init()->getBackgroundSession();
   list->setLoadQueue(ns::DispatchQueue::serial("loading.queue"));
 
-  auto relogin = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_ACCOUNTRELOGIN", std::nullopt);
-  if (!relogin.empty()) {
-    if (auto record = std::dynamic_pointer_cast<DocDownload>(relogin.front())) {
-      record->setStatus(DownloadViewController::Downloading);
-      if (auto relation = record->docRelation())
-        if (auto detail = relation->docDetail()) detail->setDownloadStatus(DownloadViewController::Downloading);
-      store->saveDownloadFileToCoreData();
-      list->startLoad_afterKill(record);
-      return;
-    }
+  if (auto record = TransferSchedule::takeUpReloginDownload(
+          KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_ACCOUNTRELOGIN", std::nullopt))) {
+    store->saveDownloadFileToCoreData();
+    list->startLoad_afterKill(record);
+    return;
   }
   // Unlike the new generation, the record left downloading is restarted
   // without asking whether the store still runs it.
   auto running = list->isFileDownloading();
-  if (running && running->status() == DownloadViewController::Downloading) {
+  if (running && running->status() == statusValue(DocDownloadStatus::Downloading)) {
     list->startLoad_afterKill(running);
     return;
   }

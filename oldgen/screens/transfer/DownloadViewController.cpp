@@ -38,6 +38,11 @@ void sortQueueOrder(DownloadViewController::Records& records) {
 
 std::int64_t statusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
+constexpr std::int64_t Downloading = statusValue(DocDownloadStatus::Downloading);
+constexpr std::int64_t WaitingForWiFi = statusValue(DocDownloadStatus::WaitingForWiFi);
+constexpr std::int64_t WaitingForNetwork = statusValue(DocDownloadStatus::WaitingForNetwork);
+constexpr std::int64_t Failed = statusValue(DocDownloadStatus::Failed);
+
 }  // namespace
 
 DownloadViewController::DownloadViewController()

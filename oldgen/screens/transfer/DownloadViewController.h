@@ -19,16 +19,6 @@ class DispatchQueue;
 
 class DownloadViewController : public ui::ViewController {
  public:
-  // Record states.
-  enum Status : std::int64_t {
-    Waiting = 0,
-    Downloading = 1,
-    Paused = 2,
-    WaitingForWiFi = 3,
-    WaitingForNetwork = 4,
-    Finished = 5,
-    Failed = 6,
-  };
   using Records = std::vector<std::shared_ptr<DocDownload>>;
 
   DownloadViewController();

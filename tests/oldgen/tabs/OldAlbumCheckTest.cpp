@@ -1,0 +1,116 @@
+// The photo backup's start with the old main interface: the user's backup
+// state is read first, and 0.6 s after it the camera roll is scanned for
+// what is newer than the cut-offs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "tests/oldgen/tabs/OldTabsFixture.h"
+
+namespace {
+
+std::int64_t microseconds(double seconds) { return static_cast<std::int64_t>(std::trunc(seconds * 1000000.0)); }
+
+class OldAlbumCheckTest : public OldTabsFixture {
+ protected:
+  void SetUp() override {
+    OldTabsFixture::SetUp();
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  }
+  static std::string photoInfoPath() {
+    std::filesystem::create_directories(ns::Sandbox::home() + "/Library");
+    return ns::Sandbox::home() + "/Library/" + kUser + ".txt";
+  }
+  static ph::Asset addPhoto() {
+    std::string id;
+    ns::ErrorPtr error;
+    EXPECT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& request) {
+          id = request.creationRequestForAssetFromImage(
+              ui::Image::imageWithColor(ui::Color::colorWithRed_green_blue_alpha(1, 0, 0, 1), {4, 4}, 1));
+        },
+        &error));
+    return ph::PhotoLibrary::sharedPhotoLibrary()->assetWithLocalIdentifier(id).value();
+  }
+  static std::vector<std::shared_ptr<DocPhotoAutoUpload>> backupRows() {
+    std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
+    for (const auto& row : KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCPHOTOAUTOUPLOAD_ALL",
+                                                                                   std::nullopt))
+      if (auto r = std::dynamic_pointer_cast<DocPhotoAutoUpload>(row)) rows.push_back(r);
+    return rows;
+  }
+};
+
+TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6SecondsAfterTheBackupStateIsRead) {
+  struct Case {
+    const char* name;
+    bool photoBackupOn;
+    bool expectQueued;
+  } cases[] = {{"backup on", true, true}, {"backup off", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto old = addPhoto();
+    const std::int64_t cutOff = microseconds(old.creationDate.timeIntervalSince1970()) + 1;
+    ns::Clock::advance(10);
+    const auto fresh = addPhoto();
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"isAutoSavePhotoOpen", c.photoBackupOn},
+                                                                    {"photoFinishTime", cutOff},
+                                                                    {"photoUploadPath", "gns://BACKUP"}}),
+                                           photoInfoPath()));
+    const std::size_t before = backupRows().size();
+    show();
+    const double loaded = ns::Clock::now();
+    // The state was read when the interface loaded.
+    EXPECT_EQ(KMData::sharedInstance()->isAutoSavePhotoOpen(), c.photoBackupOn);
+    EXPECT_TRUE(KMData::sharedInstance()->isAutoSaveWiFiOnly());
+    EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->finishTime(), std::optional<std::int64_t>(cutOff));
+    EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->uploadPathID(), std::optional<std::string>("gns://BACKUP"));
+
+    advance(0.55);
+    EXPECT_EQ(backupRows().size(), before);
+    EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->finishTime(), std::optional<std::int64_t>(cutOff));
+    advance(0.1);
+    auto rows = backupRows();
+    if (!c.expectQueued) {
+      EXPECT_EQ(rows.size(), before);
+      EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->finishTime(), std::optional<std::int64_t>(cutOff));
+      continue;
+    }
+    ASSERT_EQ(rows.size(), before + 1);
+    std::shared_ptr<DocPhotoAutoUpload> row;
+    for (const auto& r : rows)
+      if (r->fileUrl() == std::optional<std::string>(fresh.localIdentifier)) row = r;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->docName(), std::optional<std::string>(fresh.fileName));
+    EXPECT_EQ(row->status(), std::optional<std::int64_t>(0));
+    EXPECT_EQ(row->parentDocID(), std::optional<std::string>("gns://BACKUP"));
+    EXPECT_EQ(row->propertyType(), std::optional<std::int64_t>(1));
+    EXPECT_GT(row->dataSize().value_or(0), 0);
+    EXPECT_FALSE(tree()->hasChanges());
+    // The cut-off moved to the scan's time, 0.6 s after the loading, and
+    // was written back.
+    const std::int64_t scanned = microseconds(loaded + 0.6);
+    EXPECT_NEAR(static_cast<double>(KMAutoSaveObjectUploader::shareManger()->finishTime().value_or(0)),
+                static_cast<double>(scanned), 1);
+    auto file = ns::dictionaryWithContentsOfFile(photoInfoPath()).value_or(ns::Dictionary{});
+    EXPECT_EQ(file.get("photoFinishTime").integerValue(), KMAutoSaveObjectUploader::shareManger()->finishTime());
+    EXPECT_TRUE(file.get("isAutoSavePhotoOpen").boolValue());
+    EXPECT_EQ(file.get("photoUploadPath").stringValue(), "gns://BACKUP");
+  }
+}
+
+TEST_F(OldAlbumCheckTest, WithoutAccessToThePhotosNothingIsQueuedAndTheCutOffStays) {
+  addPhoto();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Denied);
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"isAutoSavePhotoOpen", true}}), photoInfoPath()));
+  show();
+  advance(0.7);
+  EXPECT_TRUE(backupRows().empty());
+  EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->finishTime(), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The download the previous run left, taken up when the old main interface
+// loads: the record kept for a sign-in again, a record left downloading
+// (restarted without asking the store), otherwise the list's own start; and
+// the list's network, Wi-Fi-only and free-space rules on the way.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "oldgen/transfer/KMDownloadRequest.h"
+#include "tests/oldgen/tabs/OldTabsFixture.h"
+
+namespace {
+
+struct Resumption {
+  const char* name;
+  // Seeds the tree; answers the record expected to be taken up (or null).
+  std::function<std::shared_ptr<DocDownload>()> seed;
+  ns::NetworkKind network;
+  // Bytes free beyond the record's 1000 remaining ones.
+  std::int64_t spare;
+  // When the record is loaded: 0.2 s (restarted at once), 0.4 s (through
+  // the list's start) or never (0).
+  double loadedAfter;
+  std::int64_t statusAfter;
+  // The download state the entry shows: the scheduler's status steps mark
+  // it, restarting a record left downloading and the free-space failure
+  // leave it.
+  std::optional<std::int64_t> entryStatus;
+};
+void PrintTo(const Resumption& r, std::ostream* out) { *out << r.name; }
+
+constexpr std::int64_t kHundredMiB = 104857600;
+
+class OldDownloadResumptionTest : public OldTabsFixture, public testing::WithParamInterface<Resumption> {
+ public:
+  using OldTabsFixture::download;
+};
+
+std::shared_ptr<DocDownload> reloginRecord() {
+  OldDownloadResumptionTest::download("gns://A/OLDER", 0, 60);
+  return OldDownloadResumptionTest::download("gns://A/RELOGIN", 7);
+}
+
+std::shared_ptr<DocDownload> albumSave(std::int64_t status) {
+  auto record = OldDownloadResumptionTest::download("gns://A/PICTURE", status);
+  record->setHandleType(1);
+  return record;
+}
+
+TEST_P(OldDownloadResumptionTest, TheRecordLeftIsRestartedOrTheListStarts) {
+  const Resumption& c = GetParam();
+  std::vector<std::string> notices;
+  KMData::sharedInstance()->setNoticePresenter(
+      [&](const std::string& text, const std::string&) { notices.push_back(text); });
+  kit::Reachability::setDeviceNetwork(c.network);
+  DataStoreCore::setFreeDiskSpaceForTesting(1000 + c.spare);
+  entry("/", 1);
+  download("gns://A/DONE", 5, 120);
+  auto record = c.seed ? c.seed() : nullptr;
+  saveTree();
+  KMData::sharedInstance()->setAccountInvalidFlag(true);
+
+  auto initialQueue = downloads()->loadQueue();
+  show();
+  EXPECT_FALSE(KMData::sharedInstance()->accountInvalidFlag());
+  ASSERT_TRUE(downloads()->loadQueue());
+  EXPECT_NE(downloads()->loadQueue(), initialQueue);
+  EXPECT_EQ(downloads()->loadQueue()->label(), "loading.queue");
+  if (record) {
+    EXPECT_FALSE(tree()->hasChanges());
+  }
+
+  EXPECT_EQ(downloads()->loadingDocID(), "");
+  advance(0.15);
+  EXPECT_EQ(downloads()->loadingDocID(), "");
+  advance(0.1);
+  const std::string expected = record && c.loadedAfter > 0 ? record->docID().value_or("") : "";
+  EXPECT_EQ(downloads()->loadingDocID(), c.loadedAfter == 0.2 ? expected : "");
+  advance(0.2);
+  EXPECT_EQ(downloads()->loadingDocID(), expected);
+  advance(1);
+  EXPECT_EQ(downloads()->loadingDocID(), expected);
+
+  if (record) {
+    EXPECT_EQ(record->status(), std::optional<std::int64_t>(c.statusAfter));
+    EXPECT_EQ(record->docRelation()->docDetail()->downloadStatus(),
+              c.entryStatus);
+    EXPECT_FALSE(tree()->hasChanges());
+  }
+  // Only the record of the sign-in again was taken: the older one waits.
+  for (const auto& row : downloads()->getDownLoadingListArrayDocDownload()) {
+    if (row->docID() == std::optional<std::string>("gns://A/OLDER")) {
+      EXPECT_EQ(row->status(), std::optional<std::int64_t>(0));
+    }
+  }
+  EXPECT_EQ(notices.empty(), c.statusAfter != 6);
+  KMData::sharedInstance()->setNoticePresenter(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldDownloadResumptionTest,
+    testing::Values(
+        Resumption{"LeftForASignInAgain", reloginRecord, ns::NetworkKind::WiFi, kHundredMiB + 1, 0.2, 1, 1},
+        Resumption{"LeftDownloading", [] { return OldDownloadResumptionTest::download("gns://A/RUN", 1); },
+                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.2, 1, std::nullopt},
+        Resumption{"LeftDownloadingOnCellularWithWiFiOnly",
+                   [] { return OldDownloadResumptionTest::download("gns://A/RUN", 1); }, ns::NetworkKind::Cellular,
+                   kHundredMiB + 1, 0, 3, std::nullopt},
+        Resumption{"LeftDownloadingOffline", [] { return OldDownloadResumptionTest::download("gns://A/RUN", 1); },
+                   ns::NetworkKind::None, kHundredMiB + 1, 0, 4, std::nullopt},
+        Resumption{"AnAlbumSaveLeftDownloadingOnCellular", [] { return albumSave(1); }, ns::NetworkKind::Cellular,
+                   kHundredMiB + 1, 0.2, 1, std::nullopt},
+        Resumption{"WaitingForWiFiNowOnWiFi", [] { return OldDownloadResumptionTest::download("gns://A/WAIT", 3); },
+                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.4, 1, 1},
+        Resumption{"AWaitingRecord", [] { return OldDownloadResumptionTest::download("gns://A/NEXT", 0); },
+                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.4, 1, 1},
+        Resumption{"AWaitingRecordOnCellularWithWiFiOnly",
+                   [] { return OldDownloadResumptionTest::download("gns://A/NEXT", 0); }, ns::NetworkKind::Cellular,
+                   kHundredMiB + 1, 0, 3, 3},
+        Resumption{"AWaitingRecordWithExactlyTheSpareRoom",
+                   [] { return OldDownloadResumptionTest::download("gns://A/NEXT", 0); }, ns::NetworkKind::WiFi,
+                   kHundredMiB, 0, 6, 1},
+        Resumption{"Nothing", nullptr, ns::NetworkKind::WiFi, kHundredMiB + 1, 0, 0, std::nullopt}),
+    [](const testing::TestParamInfo<Resumption>& info) { return std::string(info.param.name); });
+
+class OldBackgroundSessionTest : public OldTabsFixture {};
+
+TEST_F(OldBackgroundSessionTest, TheLoadingMakesTheOneBackgroundSessionWithABareRequestAsItsDelegate) {
+  show();
+  auto later = KMDownloadRequest::init();
+  auto session = later->getBackgroundSession();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->configuration().identifier(), KMDownloadRequest::kBackgroundSessionIdentifier);
+  EXPECT_TRUE(session->configuration().isBackground());
+  EXPECT_EQ(session->configuration().timeoutIntervalForRequest(), 10);
+  EXPECT_EQ(session->configuration().HTTPMaximumConnectionsPerHost(), 1);
+  EXPECT_EQ(session->configuration().requestCachePolicy(), ns::NSURLRequestReloadIgnoringLocalCacheData);
+  EXPECT_EQ(session->delegateQueue(), ns::DispatchQueue::main());
+  // The bare request of the loading stays the delegate.
+  ASSERT_TRUE(std::dynamic_pointer_cast<KMDownloadRequest>(session->delegate()));
+  EXPECT_NE(session->delegate(), std::static_pointer_cast<ns::URLSessionDelegate>(later));
+  EXPECT_EQ(KMDownloadRequest::init()->getBackgroundSession(), session);
+}
+
+}  // namespace

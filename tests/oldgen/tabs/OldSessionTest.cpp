@@ -1,0 +1,44 @@
+// A stored old-generation session: the launch puts the old main tab
+// interface into the split container's master column.
+#include <gtest/gtest.h>
+
+#include "common/openSplitViewController.h"
+#include "platform/uikit/Application.h"
+#include "shell/AppDelegate.h"
+#include "shell/ProgramEntry.h"
+#include "tests/oldgen/tabs/OldTabsFixture.h"
+
+namespace {
+
+class OldSessionTest : public OldTabsFixture {};
+
+TEST_F(OldSessionTest, ASignedInOldSessionOpensOnTheOldMainTabInterface) {
+  // No stored server: the old generation at once, with its session.
+  writeSettings(ns::Dictionary{{"bIsLogin", true}});
+  corvaneProgramEntry();
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  ui::Application::sharedApplication().setDelegate(delegate);
+  ASSERT_TRUE(ui::Application::sharedApplication().launch());
+  settle();
+  ASSERT_EQ(delegate->launchedGenerations(), std::vector<AppDelegate::Generation>{AppDelegate::Generation::Old});
+
+  auto split = std::dynamic_pointer_cast<openSplitViewController>(delegate->window()->rootViewController());
+  ASSERT_TRUE(split);
+  ASSERT_EQ(split->viewControllers().size(), 2u);
+  auto tabs = std::dynamic_pointer_cast<KMTabBarController>(split->viewControllers()[0]);
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(KMData::sharedInstance()->tabBarController(), tabs);
+  EXPECT_EQ(tabs->viewControllers().size(), 4u);
+  EXPECT_EQ(TransferViewController::sharedManager()->tabBarController(), tabs);
+
+  // The store's unread count reaches this tab bar.
+  KMData::sharedInstance()->setMsgNotReadNumber(7);
+  KMData::sharedInstance()->setRedNumberForNotReadMsg();
+  settle();
+  auto badge = std::dynamic_pointer_cast<ui::Label>(markWithTag(*tabs, 703));
+  ASSERT_TRUE(badge);
+  EXPECT_EQ(badge->text(), "7");
+}
+
+}  // namespace
