@@ -45,6 +45,10 @@ void AppServices::newVersionExitApplication() { ns::Log("closing the application
 
 void AppServices::newVersionFeatureGuideDidEnd() { ns::Log("nothing waits for the feature guide's end"); }
 
+void AppServices::newVersionLockScreenDidUnlock() { ns::Log("nothing waits for the lock screen"); }
+
+void AppServices::lockScreenDidUnlock() { ns::Log("nothing waits for the old lock screen"); }
+
 void AppServices::newVersionNoticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
 
 void AppServices::oldVersionVerifyAuthorizedLogin(const ns::Dictionary&, const ns::Dictionary&, bool,

@@ -53,6 +53,12 @@ class AppServices {
   // The feature guide has ended: a deep link and files handed over that
   // waited for it are acted on. Until the shell offers it: a log line.
   virtual void newVersionFeatureGuideDidEnd();
+  // ---- unlock: a presented lock screen has gone after success
+  // The screen it took the place of comes back, and files handed over
+  // meanwhile go to the share-in screen (the new generation's only once the
+  // feature guide is over). Until the shell offers it: a log line.
+  virtual void newVersionLockScreenDidUnlock();
+  virtual void lockScreenDidUnlock();
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

@@ -16,10 +16,17 @@ void GXLockScreen::hide() {
                       navigation->viewControllers().front().get() != this;
   if (pushed) {
     navigation->popViewControllerAnimated(false);
-  } else {
-    if (auto presenting = navigation ? navigation->presentingViewController() : presentingViewController())
-      presenting->dismissViewControllerAnimated_completion(false, nullptr);
-    nLockViewType_ = -1;
+    didHide();
+    return;
   }
-  didHide();
+  nLockViewType_ = -1;
+  auto presenting = navigation ? navigation->presentingViewController() : presentingViewController();
+  if (!presenting) {
+    didHide();
+    return;
+  }
+  // What comes after the lock screen is presented where it was, so only once
+  // it has gone.
+  auto self = std::static_pointer_cast<GXLockScreen>(shared_from_this());
+  presenting->dismissViewControllerAnimated_completion(false, [self] { self->didHide(); });
 }

@@ -20,11 +20,13 @@ class GXLockScreen : public ui::ViewController {
   // user in; another drawing leaves the screen up. Other modes do nothing yet.
   void lockString(const std::string& pattern);
   // Leaves: popped when it was pushed into a tab (the mode stays), otherwise
-  // dismissed with the mode -1; both without animation. Then didHide.
+  // dismissed with the mode -1; both without animation. Then didHide, once
+  // a dismissal has completed.
   void hide();
 
  protected:
-  // What the generation does once the screen has gone.
+  // What the generation does once the screen has gone; the mode -1 tells a
+  // presented screen's unlock.
   virtual void didHide() {}
 
  private:

@@ -186,13 +186,35 @@ bool AppDelegate::presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, s
   navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
   auto main = main_;
   auto present = [main, navigation] { main->presentViewController_animated_completion(navigation, false, nullptr); };
-  if (auto presented = main_->presentedViewController()) {
-    cachedPresentedController_ = presented;
+  // Only what this lock screen took the place of comes back after it.
+  cachedPresentedController_ = main_->presentedViewController();
+  if (cachedPresentedController_)
     main_->dismissViewControllerAnimated_completion(false, present);
-  } else {
+  else
     present();
-  }
   return true;
+}
+
+void AppDelegate::presentCachedPresentedController() {
+  auto screen = std::move(cachedPresentedController_);
+  cachedPresentedController_ = nullptr;
+  if (!screen || !main_ || screen->presentingViewController()) return;
+  main_->presentViewController_animated_completion(screen, false, nullptr);
+}
+
+void AppDelegate::newVersionLockScreenDidUnlock() {
+  presentCachedPresentedController();
+  auto store = PXDData::sharedInstance();
+  if (!openShareFileView() || !store->sFlagIsLogin() || store->isGuidingFunction() || guideStep() < 5) return;
+  setOpenShareFileView(false);
+  newVersionCreatThirdUploadViewInAppDelegate(sharedUrlAry_);
+}
+
+void AppDelegate::lockScreenDidUnlock() {
+  presentCachedPresentedController();
+  if (!openShareFileView() || !KMData::sharedInstance()->sFlagIsLogin()) return;
+  setOpenShareFileView(false);
+  creatThirdUploadViewInAppDelegate(sharedUrl_);
 }
 
 // A screen that is not shown is not kept: it would pass for an unlock screen

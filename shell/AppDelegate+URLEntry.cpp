@@ -9,6 +9,7 @@
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
+#include "common/ShareInUploadScreen.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/CachePaths.h"
 #include "newgen/store/PXDData.h"
@@ -31,22 +32,13 @@ namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// The share extension's App Group: the first of the OEM configuration's
-// "App Groups"; empty when the build names none.
-std::string appGroupName() {
-  const ns::Value groups = PXDData::sharedInstance()->OEMConfig().get("App Groups");
-  if (groups.isArray() && !groups.array().empty() && groups.array().front().isString())
-    return groups.array().front().string();
-  return {};
-}
+std::string appGroupName() { return ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig()); }
 
 std::optional<std::string> appGroupContainer() {
   std::string group = appGroupName();
   if (group.empty()) return std::nullopt;
   return ns::Sandbox::containerForSecurityApplicationGroup(group);
 }
-
-std::string inboxDirectory() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
 
 // The path of a file URL text, when it names a file.
 std::optional<std::string> filePathOfURLText(const std::string& text) {
@@ -57,13 +49,7 @@ std::optional<std::string> filePathOfURLText(const std::string& text) {
 
 // Another application may only hand over what the platform copied into the
 // Inbox or what the share extension put into the group's container.
-bool isAcceptedHandedOverFile(const std::string& text) {
-  auto path = filePathOfURLText(text);
-  if (!path) return false;
-  if (CachePaths::isPathInside(*path, inboxDirectory())) return true;
-  auto container = appGroupContainer();
-  return container && CachePaths::isPathInside(*path, *container);
-}
+bool isAcceptedHandedOverFile(const std::string& text) { return ShareInUploadScreen::isReceivedFile(text, appGroupName()); }
 
 std::vector<std::string> acceptedHandedOverFiles(const std::vector<std::string>& list) {
   std::vector<std::string> accepted;
@@ -104,6 +90,28 @@ void applyShareInPresentation(ui::ViewController& navigation) {
   navigation.setModalPresentationStyle(phone ? ui::ModalPresentationStyle::FullScreen
                                              : ui::ModalPresentationStyle::FormSheet);
   navigation.setPreferredContentSize({400, 550});
+}
+
+// The share-in screen is in use while it is on screen, and while a lock
+// screen has taken its place until the unlock brings it back.
+bool isInUse(const ShareInUploadScreen& screen, const std::shared_ptr<ui::ViewController>& heldByLock) {
+  if (screen.isAppear()) return true;
+  auto navigation = screen.navigationController();
+  return heldByLock && navigation && navigation == heldByLock;
+}
+
+// Files handed over while the share-in screen is in use join its list
+// rather than being lost; a file listed already is not listed twice.
+void joinSharedFiles(PXDshareFileUploadViewController& screen, const std::vector<std::string>& files) {
+  std::vector<std::string> list = screen.sharedUrlAry().value_or(std::vector<std::string>{});
+  for (const auto& file : files)
+    if (std::find(list.begin(), list.end(), file) == list.end()) list.push_back(file);
+  screen.setSharedUrlAry(std::move(list));
+}
+
+std::shared_ptr<PXDshareFileUploadViewController> shareInScreen() {
+  return std::dynamic_pointer_cast<PXDshareFileUploadViewController>(
+      ModuleRouter::sharedInstance().Action_PXDshareFileUploadViewController());
 }
 
 void dismissWithoutAnimation(const std::shared_ptr<ui::ViewController>& composer) {
@@ -332,6 +340,11 @@ void AppDelegate::newVersionHandleFileWithSharedFromThirdApp(const std::optional
   if (!list) return;
   std::vector<std::string> files = acceptedHandedOverFiles(*list);
   if (files.empty()) return;
+  // Rebuilding the interface would close the screen and drop its list.
+  if (auto screen = shareInScreen(); screen && isInUse(*screen, cachedPresentedController_)) {
+    joinSharedFiles(*screen, files);
+    return;
+  }
   newVersionInitAppCurrentInterface();
 
   auto store = PXDData::sharedInstance();
@@ -349,17 +362,17 @@ void AppDelegate::newVersionCreatThirdUploadViewInAppDelegate(const std::optiona
   if (!list) return;
   std::vector<std::string> files = acceptedHandedOverFiles(*list);
   if (files.empty()) return;
-  auto& router = ModuleRouter::sharedInstance();
-  auto screen = std::dynamic_pointer_cast<PXDshareFileUploadViewController>(
-      router.Action_PXDshareFileUploadViewController());
+  auto screen = shareInScreen();
   if (!screen) {
     ns::Log("The share-in screen is not available");
     return;
   }
-  // Files that arrive while it is shown are dropped.
-  if (screen->isAppear()) return;
+  if (screen->isAppear()) {
+    joinSharedFiles(*screen, files);
+    return;
+  }
   screen->setSharedUrlAry(std::move(files));
-  auto navigation = router.Action_PXDshareFileUploadNavigationController();
+  auto navigation = ModuleRouter::sharedInstance().Action_PXDshareFileUploadNavigationController();
   if (!navigation) return;
   applyShareInPresentation(*navigation);
   newVersionShowMostTopViewController(navigation);

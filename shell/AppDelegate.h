@@ -222,6 +222,12 @@ class AppDelegate : public ui::ApplicationDelegate,
   void newVersionShowGXLockViewController(std::int32_t mode);
   void showGXLockViewController(std::int32_t mode);
   bool presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, std::int32_t mode);
+  // unlock: after a presented lock screen has gone with success, the screen
+  // it took the place of is presented again, then the waiting files
+  // (AppDelegate+LocalLock.cpp).
+  void newVersionLockScreenDidUnlock() override;
+  void lockScreenDidUnlock() override;
+  void presentCachedPresentedController();
   bool isSignInScreenRoot() const;
 
   // ---- fields

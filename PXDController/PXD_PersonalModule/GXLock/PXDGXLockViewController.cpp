@@ -1,5 +1,6 @@
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 
+#include "common/AppServices.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -14,6 +15,8 @@ std::shared_ptr<PXDGXLockViewController> PXDGXLockViewController::initWithType(s
 }
 
 void PXDGXLockViewController::didHide() {
+  if (nLockViewType() == -1)
+    if (auto services = AppServices::current()) services->newVersionLockScreenDidUnlock();
   const bool guideOver = !PXDData::sharedInstance()->isGuidingFunction() &&
                          ns::UserDefaults::standardUserDefaults()->integerForKey("GuideFunction") >= 5;
   auto alert = PXDAutoCatchLinkAlertControl::shared();

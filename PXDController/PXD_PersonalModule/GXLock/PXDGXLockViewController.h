@@ -1,7 +1,7 @@
-// The new generation's lock screen (common/GXLockScreen.h). After it has
-// gone, with the feature guide over, the pasteboard-link offer gets its
-// turn: a phone's hidden offer window is shown again, otherwise the
-// pasteboard's text is offered.
+// The new generation's lock screen (common/GXLockScreen.h). After an unlock
+// the application brings back what waited behind it; then, with the feature
+// guide over, the pasteboard-link offer gets its turn: a phone's hidden
+// offer window is shown again, otherwise the pasteboard's text is offered.
 #pragma once
 
 #include <cstdint>

@@ -172,6 +172,58 @@ TEST_F(LocalLockTest, OverTheSignInScreenNothingIsShownNorKept) {
   EXPECT_TRUE(presentedLock(*delegate));
 }
 
+TEST_F(LocalLockTest, TheScreenTheLockScreenTookAwayComesBackAfterTheUnlockOnly) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  PXDGXLockPassword::saveLockPassword(std::string(kPattern));
+  auto sheet = std::make_shared<ui::ViewController>();
+  delegate->main()->presentViewController_animated_completion(sheet, false, nullptr);
+  ui::Automation::finishAnimations();
+
+  away(61);
+  auto lock = presentedLock(*delegate);
+  ASSERT_TRUE(lock);
+  EXPECT_FALSE(sheet->presentingViewController());
+  EXPECT_EQ(delegate->cachedPresentedController(), sheet);
+  lock->lockString("1236");
+  settle();
+  EXPECT_EQ(presentedLock(*delegate), lock) << "a wrong drawing brings nothing back";
+  EXPECT_FALSE(sheet->presentingViewController());
+
+  lock->lockString(kPattern);
+  settle();
+  EXPECT_EQ(delegate->main()->presentedViewController(), sheet);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_FALSE(delegate->cachedPresentedController());
+}
+
+TEST_F(LocalLockTest, ALockScreenThatFoundNothingPresentedBringsNothingBack) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  PXDGXLockPassword::saveLockPassword(std::string(kPattern));
+  auto sheet = std::make_shared<ui::ViewController>();
+  delegate->main()->presentViewController_animated_completion(sheet, false, nullptr);
+  ui::Automation::finishAnimations();
+  away(61);
+  ASSERT_TRUE(presentedLock(*delegate));
+  ASSERT_EQ(delegate->cachedPresentedController(), sheet);
+
+  // The lock screen leaves without an unlock: the sign-in screen replaces
+  // everything. Signed in again, the next lock screen covers nothing.
+  delegate->newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(false, false);
+  settle();
+  store()->setSFlagIsLogin(true);
+  delegate->newVersionPresentMainViewController();
+  settle();
+  away(61);
+  auto lock = presentedLock(*delegate);
+  ASSERT_TRUE(lock);
+  lock->lockString(kPattern);
+  settle();
+  EXPECT_FALSE(delegate->main()->presentedViewController()) << "not the screen of an earlier lock";
+  EXPECT_FALSE(sheet->presentingViewController());
+}
+
 struct PresentationCase {
   const char* what;
   bool pad;

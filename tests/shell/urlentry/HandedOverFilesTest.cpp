@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/Date.h"
@@ -84,21 +85,62 @@ TEST_F(HandedOverFilesTest, AWaitingListIsShownWhenTheLockScreenOrGuideHandsItBa
   EXPECT_EQ(navigation->preferredContentSize().height, 550);
 }
 
-TEST_F(HandedOverFilesTest, FilesArrivingWhileTheShareInScreenIsShownAreDropped) {
+TEST_F(HandedOverFilesTest, FilesArrivingWhileTheShareInScreenIsShownJoinItsList) {
   auto delegate = launch(true);
   ASSERT_TRUE(delegate);
-  open(putFile(inbox(), "one.pdf"));
+  const std::string first = putFile(inbox(), "one.pdf");
+  open(first);
   auto shown = presentedShareInScreen(*delegate);
   ASSERT_TRUE(shown);
   auto navigation = shown->navigationController();
 
   const std::string second = putFile(inbox(), "two.pdf");
   open(second);
+  // The same file again, and a list from the lock screen or the guide.
+  open(second);
+  const std::string third = putFile(groupContainer() + "/Shared", "three.png");
+  delegate->newVersionCreatThirdUploadViewInAppDelegate(std::vector<std::string>{third});
+  settle();
+
   EXPECT_EQ(presentedShareInScreen(*delegate), shown);
   EXPECT_EQ(shown->navigationController(), navigation) << "no second presentation";
   EXPECT_FALSE(navigation->presentedViewController());
-  const auto listed = shown->sharedUrlAry().value_or(std::vector<std::string>{});
-  EXPECT_EQ(std::count(listed.begin(), listed.end(), second), 0) << "the second file is not added";
+  EXPECT_EQ(shown->sharedUrlAry(), Files({first, second, third}));
+  for (const auto& file : {first, second, third}) EXPECT_TRUE(std::filesystem::exists(pathOf(file))) << file;
+  EXPECT_FALSE(delegate->openShareFileView());
+}
+
+TEST_F(HandedOverFilesTest, RebuildingTheInterfaceClosesTheShareInScreenAndDeletesOnlyItsReceivedFiles) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  const std::string received = putFile(inbox(), "gone.pdf");
+  open(received);
+  auto shown = presentedShareInScreen(*delegate);
+  ASSERT_TRUE(shown);
+  auto navigation = shown->navigationController();
+  // A listed path outside the Inbox and the container is never deleted.
+  const std::string bystander = putFile(ns::Sandbox::documentsDirectory(), "Data.bak");
+  const std::string climbing = "file://" + inbox() + "/../Data.bak";
+  shown->setSharedUrlAry(std::vector<std::string>{received, bystander, climbing});
+  shown->setUploadPathID("gns://folder");
+
+  delegate->newVersionInitAppCurrentInterface();
+  settle();
+  EXPECT_FALSE(presentedShareInScreen(*delegate));
+  EXPECT_FALSE(shown->isAppear());
+  EXPECT_FALSE(navigation->presentingViewController());
+  EXPECT_FALSE(std::filesystem::exists(pathOf(received)));
+  EXPECT_TRUE(std::filesystem::exists(pathOf(bystander)));
+  EXPECT_FALSE(shown->uploadPathID());
+  EXPECT_TRUE(shown->sharedUrlAry().value_or(std::vector<std::string>{}).empty());
+
+  // The next hand-over shows the screen again with its own file only.
+  const std::string next = putFile(inbox(), "next.pdf");
+  open(next);
+  shown = presentedShareInScreen(*delegate);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->sharedUrlAry(), Files({next}));
+  EXPECT_TRUE(std::filesystem::exists(pathOf(next)));
 }
 
 TEST_F(HandedOverFilesTest, OnlyFilesInsideTheInboxOrTheGroupContainerAreTaken) {
