@@ -36,6 +36,10 @@ void AppServices::newVersionPresentLoginViewControllerWithHideLoginInfo_Animatio
   ns::Log("the sign-in screen is not available");
 }
 
+void AppServices::presentLoginViewControllerWithHideLoginInfo_Animation(bool, bool) {
+  ns::Log("the old sign-in screen is not available");
+}
+
 std::shared_ptr<ui::ViewController> AppServices::oldVersionLoginNavigationController() {
   ns::Log("the old sign-in screen is not available");
   return nullptr;

@@ -38,6 +38,11 @@ class AppServices {
   // navigation controller the window's root. Until the shell offers it: a
   // log line and null.
   virtual std::shared_ptr<ui::ViewController> oldVersionLoginNavigationController();
+  // ---- oldlife: the old generation's sign-in screen becomes the window's
+  // root once a presented lock screen has gone (the first flag hides the
+  // server details, the second animates). Until the shell offers it: a log
+  // line.
+  virtual void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
   // Closes the application (the window shrinks away, then the process
   // ends). Until the shell offers it: a log line.
   virtual void newVersionExitApplication();

@@ -136,7 +136,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void presentView();
   // The old generation's signed-in split and sign-in screen.
   void presentMainViewController();
-  void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
+  void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) override;
   // The offline notice when there is no network.
   void newVersionJudgeNetwork();
   void judgeNetwork();

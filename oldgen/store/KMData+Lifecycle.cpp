@@ -19,7 +19,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
-#include "platform/uikit/Window.h"
 
 namespace {
 
@@ -63,14 +62,6 @@ std::optional<std::string> cacheFilePathOfDownload(const std::shared_ptr<DocDown
   auto url = fileURL ? ns::URL::URLWithString(*fileURL) : std::nullopt;
   if (!url || !url->isFileURL()) return std::nullopt;
   return url->path();
-}
-
-// The old sign-in screen becomes the window's root.
-void presentOldSignIn() {
-  auto services = AppServices::current();
-  auto window = services ? services->keyWindow() : nullptr;
-  if (!window) return;
-  if (auto navigation = services->oldVersionLoginNavigationController()) window->setRootViewController(navigation);
 }
 
 }  // namespace
@@ -168,7 +159,8 @@ void KMData::handleWithLogoutWithoutClearCache() {
       }
       context->save();
     }
-    presentOldSignIn();
+    if (auto services = AppServices::current())
+      services->presentLoginViewControllerWithHideLoginInfo_Animation(false, true);
     store->setAccountInvalidFlag(true);
     store->stopDownloadForRelogin();
     store->setSFlagIsLogin(false);
