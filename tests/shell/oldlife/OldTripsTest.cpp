@@ -106,6 +106,30 @@ TEST_F(OldTripsTest, AnInterruptionThatNeverReachedTheBackgroundDoesNoReturnWork
   EXPECT_TRUE(tokenRefreshes().empty());
 }
 
+TEST_F(OldTripsTest, TheSignOutThatKeepsTheDataTakesAPresentedLockScreenAwayFirst) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  PXDGXLockPassword::saveLockPassword(std::string("14789"));
+  app().enterBackground();
+  settle();
+  ns::Clock::advance(61);
+  app().enterForeground();
+  settle();
+  auto lock = presentedLock(*delegate);
+  ASSERT_TRUE(lock);
+
+  store()->handleWithLogoutWithoutClearCache();
+  settle();
+  EXPECT_FALSE(store()->sFlagIsLogin());
+  EXPECT_FALSE(lock->presentingViewController()) << "dismissed";
+  EXPECT_FALSE(delegate->lockVc()) << "no unlock screen is counted as up";
+  auto login = std::dynamic_pointer_cast<KMLoginController>(delegate->LoginController());
+  ASSERT_TRUE(login);
+  auto root = delegate->window()->rootViewController();
+  ASSERT_TRUE(root && root->asNavigationController());
+  EXPECT_EQ(root->asNavigationController()->viewControllers().front(), login);
+}
+
 // ---- the silent sound
 
 TEST_F(OldTripsTest, TheSilentSoundPlaysInTheBackgroundOnlyWhileATransferRuns) {
