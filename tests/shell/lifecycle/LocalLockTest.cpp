@@ -172,17 +172,27 @@ TEST_F(LocalLockTest, OverTheSignInScreenNothingIsShownNorKept) {
   EXPECT_TRUE(presentedLock(*delegate));
 }
 
-TEST_F(LocalLockTest, TheScreenTheLockScreenTookAwayComesBackAfterTheUnlockOnly) {
-  auto delegate = launch(true);
-  ASSERT_TRUE(delegate);
-  PXDGXLockPassword::saveLockPassword(std::string(kPattern));
-  auto sheet = std::make_shared<ui::ViewController>();
-  delegate->main()->presentViewController_animated_completion(sheet, false, nullptr);
-  ui::Automation::finishAnimations();
+class LockOverASheet : public LocalLockTest {
+ protected:
+  // Signed in with a pattern and a screen presented over the main
+  // interface, the application comes back after 61 seconds.
+  void SetUp() override {
+    LocalLockTest::SetUp();
+    delegate = launch(true);
+    ASSERT_TRUE(delegate);
+    PXDGXLockPassword::saveLockPassword(std::string(kPattern));
+    delegate->main()->presentViewController_animated_completion(sheet, false, nullptr);
+    ui::Automation::finishAnimations();
+    away(61);
+    lock = presentedLock(*delegate);
+    ASSERT_TRUE(lock);
+  }
+  std::shared_ptr<AppDelegate> delegate;
+  std::shared_ptr<ui::ViewController> sheet = std::make_shared<ui::ViewController>();
+  std::shared_ptr<PXDGXLockViewController> lock;
+};
 
-  away(61);
-  auto lock = presentedLock(*delegate);
-  ASSERT_TRUE(lock);
+TEST_F(LockOverASheet, TheScreenTheLockScreenTookAwayComesBackAfterTheUnlockOnly) {
   EXPECT_FALSE(sheet->presentingViewController());
   EXPECT_EQ(delegate->cachedPresentedController(), sheet);
   lock->lockString("1236");
@@ -197,15 +207,7 @@ TEST_F(LocalLockTest, TheScreenTheLockScreenTookAwayComesBackAfterTheUnlockOnly)
   EXPECT_FALSE(delegate->cachedPresentedController());
 }
 
-TEST_F(LocalLockTest, ALockScreenThatFoundNothingPresentedBringsNothingBack) {
-  auto delegate = launch(true);
-  ASSERT_TRUE(delegate);
-  PXDGXLockPassword::saveLockPassword(std::string(kPattern));
-  auto sheet = std::make_shared<ui::ViewController>();
-  delegate->main()->presentViewController_animated_completion(sheet, false, nullptr);
-  ui::Automation::finishAnimations();
-  away(61);
-  ASSERT_TRUE(presentedLock(*delegate));
+TEST_F(LockOverASheet, ALockScreenThatFoundNothingPresentedBringsNothingBack) {
   ASSERT_EQ(delegate->cachedPresentedController(), sheet);
 
   // The lock screen leaves without an unlock: the sign-in screen replaces
@@ -216,9 +218,9 @@ TEST_F(LocalLockTest, ALockScreenThatFoundNothingPresentedBringsNothingBack) {
   delegate->newVersionPresentMainViewController();
   settle();
   away(61);
-  auto lock = presentedLock(*delegate);
-  ASSERT_TRUE(lock);
-  lock->lockString(kPattern);
+  auto next = presentedLock(*delegate);
+  ASSERT_TRUE(next);
+  next->lockString(kPattern);
   settle();
   EXPECT_FALSE(delegate->main()->presentedViewController()) << "not the screen of an earlier lock";
   EXPECT_FALSE(sheet->presentingViewController());
