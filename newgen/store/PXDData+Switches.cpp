@@ -6,6 +6,7 @@
 #include "common/PXUtility.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
+#include "common/store/UnreadMessages.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
@@ -30,21 +31,6 @@ std::optional<ns::Dictionary> answerObject(const PXDRequestOutcome& outcome) {
   auto answer = PXDAnswerReading::parse(outcome.data);
   if (!answer || !answer->isDictionary()) return std::nullopt;
   return answer->dictionary();
-}
-
-// Messages of the kinds that count (below 5, or 28) and that say they are
-// unread.
-std::uint64_t unreadCountOf(const ns::Array& messages) {
-  std::uint64_t count = 0;
-  for (const ns::Value& message : messages) {
-    if (!message.isDictionary()) continue;
-    const ns::Value& type = message.dictionary().get("type");
-    const ns::Value& isread = message.dictionary().get("isread");
-    if (!type.isNumber() || !isread.isNumber()) continue;
-    const std::int64_t kind = type.integerValue();
-    if ((kind < 5 || kind == 28) && isread.integerValue() == 0) ++count;
-  }
-  return count;
 }
 
 }  // namespace
@@ -105,7 +91,7 @@ void PXDData::checkMessageNumberNotRead() {
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         auto answer = answerObject(PXDRequestOutcome{std::move(data), std::move(response), std::move(error)});
         if (answer && answer->get("msgs").isArray()) {
-          self->setMsgNotReadNumber(unreadCountOf(answer->get("msgs").array()));
+          self->setMsgNotReadNumber(unreadMessageCount(answer->get("msgs").array()));
           self->setRedNumberForNotReadMsg();
         }
         self->setRequestIsFinishForMyView(true);

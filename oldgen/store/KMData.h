@@ -109,6 +109,19 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // the transfer screen, and the application icon (from the main queue).
   KM_PROPERTY(std::uint64_t, msgNotReadNumber, setMsgNotReadNumber)
   void setRedNumberForNotReadMsg();
+  // Asks the server for the messages and shows the unread count; the
+  // count stays when the answer holds no "msgs". Returns at once;
+  // requestIsFinishForMyView becomes YES when the answer has been read.
+  void checkMessageNumberNotRead();
+  KM_PROPERTY(bool, requestIsFinishForMyView, setRequestIsFinishForMyView)
+  // Asks the server which share links the user may make and keeps the four
+  // switches: all YES when the server does not answer 200, each the
+  // answer's value under its name otherwise (missing: NO). Returns at once.
+  void checkShareLinkAuthority();
+  KM_PROPERTY(bool, enable_user_doc_inner_link_share, setEnable_user_doc_inner_link_share)
+  KM_PROPERTY(bool, enable_group_doc_inner_link_share, setEnable_group_doc_inner_link_share)
+  KM_PROPERTY(bool, enable_user_doc_out_link_share, setEnable_user_doc_out_link_share)
+  KM_PROPERTY(bool, enable_group_doc_out_link_share, setEnable_group_doc_out_link_share)
 
   // ---- oldlife: what the life-cycle handlers ask of the store
   // The session's token, in memory only (the keychain keeps it for the new

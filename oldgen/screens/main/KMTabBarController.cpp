@@ -35,6 +35,9 @@ void KMTabBarController::viewDidLoad() {
   setUpBackGroudColorForiPhoneX();
   SetupAllControllers();
   startDownload();
+  auto store = KMData::sharedInstance();
+  store->checkShareLinkAuthority();
+  store->checkMessageNumberNotRead();
 }
 
 void KMTabBarController::SetupAllControllers() {
