@@ -39,6 +39,13 @@ TEST_F(OldSessionTest, ASignedInOldSessionOpensOnTheOldMainTabInterface) {
   auto badge = std::dynamic_pointer_cast<ui::Label>(markWithTag(*tabs, 703));
   ASSERT_TRUE(badge);
   EXPECT_EQ(badge->text(), "7");
+
+  // An opened notification chooses the me tab, and the custom bar follows.
+  ASSERT_EQ(tabs->selectedIndex(), 0);
+  delegate->notificationReceive("corvane://message?docid=gns://A");
+  settle();
+  EXPECT_EQ(tabs->selectedIndex(), 3);
+  EXPECT_EQ(tabs->mainTabBar()->selectedButton(), tabs->mainTabBar()->tabbarBtnArray().at(3));
 }
 
 }  // namespace
