@@ -38,6 +38,11 @@ void sortQueueOrder(DownloadViewController::Records& records) {
 
 std::int64_t statusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
+void changeDownloadBit(std::int64_t d) {
+  auto store = KMData::sharedInstance();
+  store->setTransferFlag(TransferSchedule::changedTransferFlag(store->transferFlag(), d));
+}
+
 constexpr std::int64_t Downloading = statusValue(DocDownloadStatus::Downloading);
 constexpr std::int64_t WaitingForWiFi = statusValue(DocDownloadStatus::WaitingForWiFi);
 constexpr std::int64_t WaitingForNetwork = statusValue(DocDownloadStatus::WaitingForNetwork);
@@ -64,6 +69,8 @@ DownloadViewController::Records DownloadViewController::getDownLoadedListArray()
 DownloadViewController::Records DownloadViewController::getDownLoadWaitArray() const {
   auto records = fetch("FETCH_DOCDOWNLOAD_WAIT");
   sortQueueOrder(records);
+  // Nothing waits: downloads no longer count as running.
+  if (records.empty()) changeDownloadBit(-TransferSchedule::kDownloadBit);
   return records;
 }
 
@@ -101,6 +108,7 @@ void DownloadViewController::start(const std::shared_ptr<DocDownload>& record) {
 void DownloadViewController::startDownload() {
   auto store = KMData::sharedInstance();
   if (store->accountInvalidFlag() || store->isClearCacheFlag()) return;
+  changeDownloadBit(TransferSchedule::kDownloadBit);
   const std::int64_t net = KMData::currentNetState();
 
   if (auto current = isFileDownloading()) {
@@ -114,6 +122,14 @@ void DownloadViewController::startDownload() {
     const bool mayRun = isAlbumSave(*current) ? net != TransferNetStateNone : net == TransferNetStateAllowed;
     if (mayRun) {
       if (status == Downloading) {
+        // The running progress lives in the store; the record takes it.
+        if (auto context = store->coreDataOperator()->managedObjectContext()) {
+          context->performBlockAndWait([&] {
+            current->setProgress(static_cast<double>(store->progress()));
+            current->setDownloadedSize(store->totalLenDownloaded());
+            store->saveDownloadFileToCoreData();
+          });
+        }
         refreshDataView();
       } else {
         setStatus(current, Downloading);

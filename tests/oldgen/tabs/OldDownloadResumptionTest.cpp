@@ -26,6 +26,8 @@ struct Resumption {
   // it, restarting a record left downloading and the free-space failure
   // leave it.
   std::optional<std::int64_t> entryStatus;
+  // Downloads count as running in the store's transfer flag afterwards.
+  bool downloadsRunning = false;
 };
 void PrintTo(const Resumption& r, std::ostream* out) { *out << r.name; }
 
@@ -94,34 +96,51 @@ TEST_P(OldDownloadResumptionTest, TheRecordLeftIsRestartedOrTheListStarts) {
     }
   }
   EXPECT_EQ(notices.empty(), c.statusAfter != 6);
+  EXPECT_EQ((KMData::sharedInstance()->transferFlag() & 4) != 0, c.downloadsRunning);
   KMData::sharedInstance()->setNoticePresenter(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OldDownloadResumptionTest,
     testing::Values(
-        Resumption{"LeftForASignInAgain", reloginRecord, ns::NetworkKind::WiFi, kHundredMiB + 1, 0.2, 1, 1},
+        Resumption{"LeftForASignInAgain", reloginRecord, ns::NetworkKind::WiFi, kHundredMiB + 1, 0.2, 1, 1, false},
         Resumption{"LeftDownloading", [] { return OldDownloadResumptionTest::download("gns://A/RUN", 1); },
-                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.2, 1, std::nullopt},
+                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.2, 1, std::nullopt, false},
         Resumption{"LeftDownloadingOnCellularWithWiFiOnly",
                    [] { return OldDownloadResumptionTest::download("gns://A/RUN", 1); }, ns::NetworkKind::Cellular,
-                   kHundredMiB + 1, 0, 3, std::nullopt},
+                   kHundredMiB + 1, 0, 3, std::nullopt, false},
         Resumption{"LeftDownloadingOffline", [] { return OldDownloadResumptionTest::download("gns://A/RUN", 1); },
-                   ns::NetworkKind::None, kHundredMiB + 1, 0, 4, std::nullopt},
+                   ns::NetworkKind::None, kHundredMiB + 1, 0, 4, std::nullopt, false},
         Resumption{"AnAlbumSaveLeftDownloadingOnCellular", [] { return albumSave(1); }, ns::NetworkKind::Cellular,
-                   kHundredMiB + 1, 0.2, 1, std::nullopt},
+                   kHundredMiB + 1, 0.2, 1, std::nullopt, false},
         Resumption{"WaitingForWiFiNowOnWiFi", [] { return OldDownloadResumptionTest::download("gns://A/WAIT", 3); },
-                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.4, 1, 1},
+                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.4, 1, 1, true},
         Resumption{"AWaitingRecord", [] { return OldDownloadResumptionTest::download("gns://A/NEXT", 0); },
-                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.4, 1, 1},
+                   ns::NetworkKind::WiFi, kHundredMiB + 1, 0.4, 1, 1, true},
         Resumption{"AWaitingRecordOnCellularWithWiFiOnly",
                    [] { return OldDownloadResumptionTest::download("gns://A/NEXT", 0); }, ns::NetworkKind::Cellular,
-                   kHundredMiB + 1, 0, 3, 3},
+                   kHundredMiB + 1, 0, 3, 3, true},
         Resumption{"AWaitingRecordWithExactlyTheSpareRoom",
                    [] { return OldDownloadResumptionTest::download("gns://A/NEXT", 0); }, ns::NetworkKind::WiFi,
-                   kHundredMiB, 0, 6, 1},
-        Resumption{"Nothing", nullptr, ns::NetworkKind::WiFi, kHundredMiB + 1, 0, 0, std::nullopt}),
+                   kHundredMiB, 0, 6, 1, false},
+        Resumption{"Nothing", nullptr, ns::NetworkKind::WiFi, kHundredMiB + 1, 0, 0, std::nullopt, false}),
     [](const testing::TestParamInfo<Resumption>& info) { return std::string(info.param.name); });
+
+TEST_F(OldDownloadResumptionTest, ADownloadRunningWhereItMayTakesTheStoresProgressWhenTheListMovesOn) {
+  entry("/", 1);
+  auto record = download("gns://A/RUN", 1);
+  saveTree();
+  show();
+  auto store = KMData::sharedInstance();
+  store->setProgress(0.5f);
+  store->setTotalLenDownloaded(500);
+  downloads()->startDownload();
+  EXPECT_EQ(record->status(), std::optional<std::int64_t>(1));
+  EXPECT_EQ(record->progress(), std::optional<double>(0.5));
+  EXPECT_EQ(record->downloadedSize(), std::optional<std::int64_t>(500));
+  EXPECT_FALSE(tree()->hasChanges());
+  EXPECT_NE(store->transferFlag() & 4, 0u);
+}
 
 class OldBackgroundSessionTest : public OldTabsFixture {};
 
