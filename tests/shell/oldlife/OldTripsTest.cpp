@@ -83,7 +83,7 @@ TEST_P(Trip, CoversLocksAndRefreshesTheToken) {
     EXPECT_EQ(sent.json["tokenid"].stringValue(), store()->sTokenId().value_or("?"));
     EXPECT_EQ(sent.json["expirestype"].integerValue(), 2);
   }
-  EXPECT_EQ(store()->sFlagIsLogin(), c.signedIn) << "the server took the refreshed token";
+  EXPECT_EQ(store()->sFlagIsLogin(), c.signedIn) << "the session stays as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
