@@ -4,15 +4,19 @@
 #include <map>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 #include "common/MyDefineRenameView.h"
+#include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDTabBarMarks.h"
 #include "common/SingleAlertView.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
+#include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -108,12 +112,20 @@ void AppDelegate::newVersionInitAppCurrentInterface() {
     shareIn->setSharedUrlAry(std::nullopt);
     shareIn->setSharedNameAry(std::nullopt);
   }
+  PXDpullDownNavView::sharedManger()->removePullDownView();
   PXDSingleAlertView::sharedAlertView()->dismissActionSheet();
+  if (auto notices = store->myDefineView())
+    if (auto menu = notices->pullDownMenuView()) menu->removeFromSuperview();
 }
 
 void AppDelegate::OldVersionInitAppCurrentInterface() {
   removeRenameDialog(*KMData::sharedInstance());
   SingleAlertView::sharedAlertView()->dismiss();
+  auto shareIn = shareFileUploadViewController::sharedManger();
+  shareIn->removeView();
+  shareIn->setUploadPathID(std::nullopt);
+  shareIn->setSharedName(std::nullopt);
+  pullDownNavView::sharedManger()->removePullDownView();
   SingleAlertView::sharedAlertView()->dismissActionSheet();
 }
 

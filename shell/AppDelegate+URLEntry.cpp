@@ -396,7 +396,10 @@ void AppDelegate::handleFileWithSharedFromThirdApp(const std::optional<std::stri
 void AppDelegate::creatThirdUploadViewInAppDelegate(const std::optional<std::string>& url) {
   if (!url || !isAcceptedHandedOverFile(*url)) return;
   auto screen = shareFileUploadViewController::sharedManger();
-  if (screen->isAppear()) return;
+  // A screen on its way out (the interface was just tidied) takes the new
+  // file once it has gone.
+  auto shown = screen->navigationController();
+  if (screen->isAppear() && !(shown && shown->isBeingDismissed())) return;
   screen->setSharedUrl(url);
   auto navigation = shareFileUploadNavigationController::initWithNavigationBarClass_toolbarClass(nullptr, nullptr);
   applyShareInPresentation(*navigation);

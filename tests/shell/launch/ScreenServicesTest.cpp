@@ -4,6 +4,7 @@
 // dialogs first.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,10 +12,17 @@
 #include <vector>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 #include "common/MainTabBarControllerCore.h"
+#include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
+#include "oldgen/browser/pullDownNavView.h"
+#include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/router/ClassToken.h"
 #include "platform/uikit/Automation.h"
@@ -184,6 +192,74 @@ TEST_F(ScreenServicesTest, PresentingOnTopClosesAPlayerAndPresentsFromTheRoot) {
     root->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();
   }
+}
+
+TEST_F(ScreenServicesTest, TidyingTheInterfaceClosesTheMenusAndTheOldShareInScreen) {
+  auto delegate = launchSignedIn();
+  ASSERT_TRUE(delegate);
+  auto root = delegate->window()->rootViewController();
+  // The new generation: its sort menu and the notices' pull-down menu.
+  auto sortMenu = PXDpullDownNavView::sharedManger();
+  root->view()->addSubview(sortMenu);
+  auto menuMaker = std::make_shared<PXDMyDefineView>();
+  menuMaker->creatPullDownMenuImage_title_frame_withSuperView_delegate({}, {"新建文件夹", "上传", "排序"},
+                                                                       delegate->window()->bounds(), nullptr, {});
+  auto notices = PXDData::sharedInstance()->myDefineView();
+  ASSERT_TRUE(notices);
+  auto pullDown = notices->pullDownMenuView();
+  ASSERT_TRUE(pullDown && pullDown->superview());
+  delegate->newVersionInitAppCurrentInterface();
+  EXPECT_FALSE(sortMenu->superview());
+  EXPECT_FALSE(pullDown->superview());
+
+  // The old generation: its sort menu, and its share-in screen with what it
+  // was about to upload.
+  auto oldSortMenu = pullDownNavView::sharedManger();
+  root->view()->addSubview(oldSortMenu);
+  auto shareIn = shareFileUploadViewController::sharedManger();
+  auto shareInStack = shareFileUploadNavigationController::initWithNavigationBarClass_toolbarClass(nullptr, nullptr);
+  present(root, shareInStack);
+  shareIn->setUploadPathID(std::string("dir-7"));
+  shareIn->setSharedName(std::string("old.pdf"));
+  delegate->OldVersionInitAppCurrentInterface();
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(oldSortMenu->superview());
+  EXPECT_FALSE(shareInStack->presentingViewController());
+  EXPECT_EQ(shareIn->uploadPathID(), std::nullopt);
+  EXPECT_EQ(shareIn->sharedName(), std::nullopt);
+}
+
+TEST_F(ScreenServicesTest, AFileHandedOverWhileTheOldShareInScreenIsShownOpensItAgainWithThatFile) {
+  auto delegate = launchSignedIn();
+  ASSERT_TRUE(delegate);
+  auto putInbox = [](const std::string& name) {
+    const std::string folder = ns::Sandbox::documentsDirectory() + "/Inbox";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(ns::File::writeAtomically(folder + "/" + name, std::string_view("contents")));
+    return ns::URL::fileURLWithPath(folder + "/" + name).absoluteString();
+  };
+  auto shownStack = [&]() -> std::shared_ptr<ui::ViewController> {
+    auto presented = delegate->window()->rootViewController()->presentedViewController();
+    return std::dynamic_pointer_cast<shareFileUploadNavigationController>(presented) ? presented : nullptr;
+  };
+  const std::string first = putInbox("first.pdf"), second = putInbox("second.pdf");
+  delegate->handleFileWithSharedFromThirdApp(first);
+  ns::Clock::advance(1.1);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  auto firstStack = shownStack();
+  ASSERT_TRUE(firstStack);
+  EXPECT_EQ(shareFileUploadViewController::sharedManger()->sharedUrl(), std::optional(first));
+
+  delegate->handleFileWithSharedFromThirdApp(second);
+  ns::Clock::advance(1.1);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  auto secondStack = shownStack();
+  ASSERT_TRUE(secondStack) << "the screen is shown again";
+  EXPECT_NE(secondStack, firstStack);
+  EXPECT_EQ(shareFileUploadViewController::sharedManger()->sharedUrl(), std::optional(second));
 }
 
 TEST(DeepLinkParametersTest, OnlyItemsOfExactlyOneEqualsSignCount) {
