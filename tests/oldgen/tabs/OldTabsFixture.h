@@ -25,6 +25,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Window.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/TreeRows.h"
 
 class OldTabsFixture : public ShellFixture {
  protected:
@@ -98,20 +99,10 @@ class OldTabsFixture : public ShellFixture {
   }
   template <class T>
   static std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, tree()));
+    return corvane::test::insertRow<T>(tree());
   }
   static std::shared_ptr<DocRelation> entry(const std::string& docID, std::optional<std::int64_t> rootType = {}) {
-    auto relation = insert<DocRelation>();
-    auto detail = insert<DocDetail>();
-    relation->setDocID(docID);
-    relation->setDocDetail(detail);
-    if (rootType) {
-      auto root = insert<RootFolderDetail>();
-      root->setDocType(*rootType);
-      detail->setRootFolderDetail(root);
-    }
-    return relation;
+    return corvane::test::entryRow(tree(), docID, rootType);
   }
   // A download record queued `age` seconds ago, with its entry.
   static std::shared_ptr<DocDownload> download(const std::string& docID, std::int64_t status, double age = 0) {

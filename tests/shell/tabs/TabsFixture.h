@@ -31,6 +31,7 @@
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/TreeRows.h"
 
 // A module target whose actions the test gives.
 class ScriptedTarget : public kit::RouterTarget {
@@ -127,21 +128,11 @@ class TabsFixture : public ShellFixture {
   }
   template <class T>
   static std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, tree()));
+    return corvane::test::insertRow<T>(tree());
   }
   // An entry with a detail; a library root of `rootType` when given.
   static std::shared_ptr<DocRelation> entry(const std::string& docID, std::optional<std::int64_t> rootType = {}) {
-    auto relation = insert<DocRelation>();
-    auto detail = insert<DocDetail>();
-    relation->setDocID(docID);
-    relation->setDocDetail(detail);
-    if (rootType) {
-      auto root = insert<RootFolderDetail>();
-      root->setDocType(*rootType);
-      detail->setRootFolderDetail(root);
-    }
-    return relation;
+    return corvane::test::entryRow(tree(), docID, rootType);
   }
   static std::shared_ptr<DocDownload> download(const std::string& docID, std::int64_t status) {
     auto record = insert<DocDownload>();

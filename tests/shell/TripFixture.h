@@ -1,0 +1,93 @@
+// What the life-cycle suites of both generations share: the shell's package
+// with the customer's colour, the local server with the configuration
+// answer, a fixed time zone, and ways to let the platform's events and the
+// work they start run their course on the virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Automation.h"
+#include "shell/AppDelegate.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/TestCorvane.h"
+
+class TripFixture : public ShellFixture {
+ protected:
+  explicit TripFixture(corvane::test::TestCorvaneOptions options = {}) : server_(std::move(options)) {}
+
+  void SetUp() override {
+    ShellFixture::SetUp();
+    writeConfig(false);
+    writePackagePlist("CorvaneOEMConfig", ns::Dictionary{{"KAppMainColor", "221-51-51-1"}});
+    server_.addConfigResources();
+    ns::DeviceSettings settings = ns::DeviceSettings::current();
+    settings.timeZone = "Asia/Shanghai";
+    ns::DeviceSettings::set(settings);
+  }
+
+  static ui::Application& app() { return ui::Application::sharedApplication(); }
+
+  // The settings file names the local server.
+  void writeServerSettings(ns::Dictionary extra = {}) {
+    ns::Dictionary settings{{"ip", "127.0.0.1"},
+                            {"korp", server_.korp().port()},
+                            {"vlspformat", server_.vlsp().port()},
+                            {"UseHttps", false}};
+    for (const auto& [key, value] : extra) settings.set(key, value);
+    writeSettings(settings);
+  }
+
+  // The application delegate launched, once the generation's first screen is
+  // up and what the launch sent has been answered.
+  static std::shared_ptr<AppDelegate> launchApplication() {
+    auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+    EXPECT_TRUE(delegate);
+    if (!delegate) return nullptr;
+    app().setDelegate(delegate);
+    EXPECT_TRUE(app().launch());
+    ns::RunLoop::main().runUntil([&] { return !delegate->launchedGenerations().empty(); });
+    settle();
+    return delegate;
+  }
+
+  // Until no transfer is in flight and the work it caused has run.
+  static void settle() {
+    do {
+      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+      ns::RunLoop::main().drain();
+      ui::Automation::finishAnimations();
+      ns::RunLoop::main().drain();
+    } while (ns::ActivityToken::liveCount() != 0);
+  }
+
+  // Work on other queues (a completion on a session's queue) comes in its
+  // own time: spins the main queue, moving the virtual clock only to entries
+  // due within `step` seconds (the short delays that work schedules), until
+  // done or a real-time bound passes. Answers done().
+  template <class Done>
+  static bool pollUntil(Done done, double step = 0.25) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < bound) {
+      ns::RunLoop::main().runPending();
+      const double next = ns::Clock::nextDeadline();
+      if (next >= 0 && next - ns::Clock::now() <= step) ns::Clock::advanceToNext();
+    }
+    return done();
+  }
+
+  static std::int64_t nowInWholeSeconds() {
+    return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970());
+  }
+
+  corvane::test::TestCorvane server_;
+};
