@@ -11,12 +11,16 @@
 #include <memory>
 #include <utility>
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Window.h"
 #include "shell/AppDelegate.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TestCorvane.h"
@@ -83,6 +87,32 @@ class TripFixture : public ShellFixture {
       if (next >= 0 && next - ns::Clock::now() <= step) ns::Clock::advanceToNext();
     }
     return done();
+  }
+
+  // The privacy cover is the window's front-most view.
+  static bool coverIsUp(const AppDelegate& delegate) {
+    auto cover = delegate.tempImageViewJoinForegound();
+    if (!cover) return false;
+    auto subviews = delegate.window()->subviews();
+    return !subviews.empty() && subviews.back() == cover;
+  }
+  // The generation's unlock screen presented over the main interface, if any.
+  template <class LockScreen>
+  static std::shared_ptr<LockScreen> presentedLockScreen(const AppDelegate& delegate) {
+    auto presented = delegate.main() ? delegate.main()->presentedViewController() : nullptr;
+    auto navigation = presented ? presented->asNavigationController() : nullptr;
+    if (!navigation || navigation->viewControllers().size() != 1) return nullptr;
+    return std::dynamic_pointer_cast<LockScreen>(navigation->viewControllers().front());
+  }
+  // The clock moves on to a local time in the device's zone on the clock's
+  // first day (1 January 2026) plus `day` days.
+  static void advanceTo(int day, int hour, int minute) {
+    ns::Calendar calendar(*ns::TimeZone::timeZoneWithName("Asia/Shanghai"));
+    auto at = calendar.dateFromComponents(ns::DateComponents{2026, 1, 1 + day, hour, minute, 0, std::nullopt});
+    ASSERT_TRUE(at);
+    const double seconds = at->timeIntervalSinceDate(ns::Date::date());
+    ASSERT_GT(seconds, 0);
+    ns::Clock::advance(seconds);
   }
 
   static std::int64_t nowInWholeSeconds() {

@@ -96,15 +96,6 @@ struct ExitCase {
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 
 class FixedTimeSignOut : public LifecycleEventsTest, public testing::WithParamInterface<ExitCase> {
- protected:
-  static void advanceTo(int day, int hour, int minute) {
-    ns::Calendar calendar(*ns::TimeZone::timeZoneWithName("Asia/Shanghai"));
-    auto at = calendar.dateFromComponents(ns::DateComponents{2026, 1, 1 + day, hour, minute, 0, std::nullopt});
-    ASSERT_TRUE(at);
-    const double seconds = at->timeIntervalSinceDate(ns::Date::date());
-    ASSERT_GT(seconds, 0);
-    ns::Clock::advance(seconds);
-  }
 };
 
 TEST_P(FixedTimeSignOut, SignsOutWhenTheLatestExitTimeFellWhileAway) {

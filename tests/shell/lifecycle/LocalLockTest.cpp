@@ -19,18 +19,9 @@ constexpr const char* kPattern = "14789";
 
 class LocalLockTest : public LifecycleFixture {
  protected:
-  static bool coverIsUp(const AppDelegate& delegate) {
-    auto cover = delegate.tempImageViewJoinForegound();
-    if (!cover) return false;
-    auto subviews = delegate.window()->subviews();
-    return !subviews.empty() && subviews.back() == cover;
-  }
   // The unlock screen presented over the main interface, if any.
   static std::shared_ptr<PXDGXLockViewController> presentedLock(const AppDelegate& delegate) {
-    auto presented = delegate.main() ? delegate.main()->presentedViewController() : nullptr;
-    auto navigation = presented ? presented->asNavigationController() : nullptr;
-    if (!navigation || navigation->viewControllers().size() != 1) return nullptr;
-    return std::dynamic_pointer_cast<PXDGXLockViewController>(navigation->viewControllers().front());
+    return presentedLockScreen<PXDGXLockViewController>(delegate);
   }
 };
 

@@ -23,17 +23,8 @@ namespace {
 
 class OldTripsTest : public OldLifeFixture {
  protected:
-  static bool coverIsUp(const AppDelegate& delegate) {
-    auto cover = delegate.tempImageViewJoinForegound();
-    if (!cover) return false;
-    auto subviews = delegate.window()->subviews();
-    return !subviews.empty() && subviews.back() == cover;
-  }
   static std::shared_ptr<GXLockViewController> presentedLock(const AppDelegate& delegate) {
-    auto presented = delegate.main() ? delegate.main()->presentedViewController() : nullptr;
-    auto navigation = presented ? presented->asNavigationController() : nullptr;
-    if (!navigation || navigation->viewControllers().size() != 1) return nullptr;
-    return std::dynamic_pointer_cast<GXLockViewController>(navigation->viewControllers().front());
+    return presentedLockScreen<GXLockViewController>(delegate);
   }
 };
 
@@ -172,15 +163,6 @@ struct ExitCase {
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 
 class FixedTimeSignOut : public OldTripsTest, public testing::WithParamInterface<ExitCase> {
- protected:
-  static void advanceTo(int day, int hour, int minute) {
-    ns::Calendar calendar(*ns::TimeZone::timeZoneWithName("Asia/Shanghai"));
-    auto at = calendar.dateFromComponents(ns::DateComponents{2026, 1, 1 + day, hour, minute, 0, std::nullopt});
-    ASSERT_TRUE(at);
-    const double seconds = at->timeIntervalSinceDate(ns::Date::date());
-    ASSERT_GT(seconds, 0);
-    ns::Clock::advance(seconds);
-  }
 };
 
 TEST_P(FixedTimeSignOut, SignsOutWhenTheExitTimeFellWhileAway) {
