@@ -1,5 +1,6 @@
 #include "common/RequestQuery.h"
 
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/URL.h"
 
 namespace {
@@ -19,4 +20,10 @@ std::string requestQueryString(const std::optional<ns::Dictionary>& params, std:
     text += queryPart(value.stringValue());
   }
   return text;
+}
+
+std::optional<ns::Data> requestJSONBody(const std::optional<ns::Dictionary>& params) {
+  if (!params) return std::nullopt;
+  return ns::JSONSerialization::dataWithJSONObject_options_error(
+      ns::Value(*params), ns::JSONWritingPrettyPrinted | ns::JSONWritingSortedKeys);
 }

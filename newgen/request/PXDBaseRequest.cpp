@@ -192,9 +192,7 @@ std::string PXDBaseRequest::PXC_LoginRequestStringWithRequestMethod_port_params(
 }
 
 std::optional<ns::Data> PXDBaseRequest::bodyDataWithJsonParams(const std::optional<ns::Dictionary>& params) {
-  if (!params) return std::nullopt;
-  return ns::JSONSerialization::dataWithJSONObject_options_error(
-      ns::Value(*params), ns::JSONWritingPrettyPrinted | ns::JSONWritingSortedKeys);
+  return requestJSONBody(params);
 }
 
 ns::URLRequest PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(

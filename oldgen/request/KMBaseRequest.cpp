@@ -4,7 +4,6 @@
 #include "common/PackageConfig.h"
 #include "common/RequestQuery.h"
 #include "oldgen/store/KMData.h"
-#include "platform/foundation/JSON.h"
 
 std::string KMBaseRequest::openapiVersion() { return packageConfigValue("openapi_version").stringValue(); }
 
@@ -27,9 +26,7 @@ std::string KMBaseRequest::requestStringWithRequestMethod_port_params_ip_useHttp
 }
 
 std::optional<ns::Data> KMBaseRequest::bodyDataWithJsonParams(const std::optional<ns::Dictionary>& params) {
-  if (!params) return std::nullopt;
-  return ns::JSONSerialization::dataWithJSONObject_options_error(
-      ns::Value(*params), ns::JSONWritingPrettyPrinted | ns::JSONWritingSortedKeys);
+  return requestJSONBody(params);
 }
 
 ns::URLRequest KMBaseRequest::requestWithRequestString_isPOST_headFields_body(
