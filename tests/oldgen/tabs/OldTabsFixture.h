@@ -24,6 +24,7 @@
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/ViewFixture.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TreeRows.h"
 
@@ -59,11 +60,7 @@ class OldTabsFixture : public ShellFixture {
   }
 
   static void setDevice(ns::Idiom idiom, double width, double height) {
-    ns::DeviceSettings settings = ns::DeviceSettings::current();
-    settings.idiom = idiom;
-    settings.screenWidth = width;
-    settings.screenHeight = height;
-    ns::DeviceSettings::set(settings);
+    viewtest::useDevice(idiom, width, height, ns::DeviceSettings::current().screenScale);
   }
 
   // The controller as the window's root, loaded and shown, with what its

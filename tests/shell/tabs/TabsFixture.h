@@ -28,6 +28,7 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TestCorvane.h"
@@ -79,11 +80,7 @@ class TabsFixture : public ShellFixture {
   }
 
   static void setDevice(ns::Idiom idiom, double width, double height) {
-    ns::DeviceSettings settings = ns::DeviceSettings::current();
-    settings.idiom = idiom;
-    settings.screenWidth = width;
-    settings.screenHeight = height;
-    ns::DeviceSettings::set(settings);
+    viewtest::useDevice(idiom, width, height, ns::DeviceSettings::current().screenScale);
   }
 
   // The controller as the window's root, loaded and shown, with the
