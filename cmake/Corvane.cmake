@@ -2,6 +2,48 @@
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 
+# What keeps a clean build and the suite fast on a small machine; each part can
+# be turned off. Called before any target exists.
+macro(corvane_build_speed)
+  # Each target compiles its sources in batches, so the heavy templates
+  # (json, std::function, GoogleTest) are compiled once per batch rather than
+  # once per file. Names in anonymous namespaces must therefore be unique
+  # within a target: give file-local helpers specific names, and share the
+  # common ones through a header.
+  option(CORVANE_UNITY_BUILD "Compile each target's sources in batches" ON)
+  set(CORVANE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0: the whole target)")
+  if(CORVANE_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH_SIZE})
+    # A source included into a batch counts as a header to GCC, which then
+    # warns about every file-local type a file's own types use.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      list(APPEND CORVANE_WARNINGS -Wno-subobject-linkage)
+    endif()
+  endif()
+
+  # A faster linker when the machine has one (lld from install-deps).
+  set(CORVANE_LINKER "lld" CACHE STRING "Linker passed to -fuse-ld (empty: the compiler's default)")
+  if(CORVANE_LINKER)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=${CORVANE_LINKER}" CORVANE_LINKER_WORKS)
+    if(CORVANE_LINKER_WORKS)
+      add_link_options("-fuse-ld=${CORVANE_LINKER}")
+    endif()
+  endif()
+
+  # ccache when present: quick rebuilds on one machine. The precompiled header
+  # needs its sloppiness settings to be cached at all.
+  option(CORVANE_CCACHE "Use ccache when it is installed" ON)
+  find_program(CORVANE_CCACHE_PROGRAM ccache)
+  if(CORVANE_CCACHE AND CORVANE_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        ${CORVANE_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endmacro()
+
 # One object library owns the precompiled header; every other target reuses it,
 # so the heavy set (standard library, json) is compiled once per build.
 function(corvane_pch_target)

@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string text(const std::string& key) { return DataStoreCore::newGeneration().getLocalizableStringForKey_withTable(key); }
+std::string newGenerationText(const std::string& key) { return DataStoreCore::newGeneration().getLocalizableStringForKey_withTable(key); }
 
-// The scheme of a URL text ("host://" carries the host as its scheme).
+// The scheme of a URL newGenerationText ("host://" carries the host as its scheme).
 std::string schemeOf(const std::string& url) {
   auto colon = url.find(':');
   return colon == std::string::npos ? std::string() : url.substr(0, colon);
@@ -62,7 +62,7 @@ void PXDCreateFileNameLongerAlertView::creatFileNameLongerAlertView_withMsg(cons
   whiteView_->setTag(kBoxTag);
   view->addSubview(whiteView_);
 
-  auto title = createLabel_text_alignment_textColor(ui::RectMake(12, 15, W - 24, 40), text("提示"),
+  auto title = createLabel_text_alignment_textColor(ui::RectMake(12, 15, W - 24, 40), newGenerationText("提示"),
                                                     ui::TextAlignment::Center, ui::Color::blackColor());
   title->setFont(ui::Font::systemFontOfSize(18));
   whiteView_->addSubview(title);
@@ -77,7 +77,7 @@ void PXDCreateFileNameLongerAlertView::creatFileNameLongerAlertView_withMsg(cons
     code.link = *host + "://";
     code.foregroundColor = alertlook::buttonTitleColor();
   }
-  body.appendString(text(kErrorCode), code);
+  body.appendString(newGenerationText(kErrorCode), code);
   textView->setAttributedText(body);
   textView->setDelegate(std::weak_ptr<ui::TextViewDelegate>(sharedAs<PXDCreateFileNameLongerAlertView>()));
   textView->setScrollEnabled(false);
@@ -86,7 +86,7 @@ void PXDCreateFileNameLongerAlertView::creatFileNameLongerAlertView_withMsg(cons
   whiteView_->addSubview(textView);
 
   whiteView_->addSubview(alertlook::makeLine(ui::RectMake(-1, 140, W + 2, 1)));
-  okButton_ = createBtnFrame_title_target_action(ui::RectMake(0, 140, W, 40), text("好"),
+  okButton_ = createBtnFrame_title_target_action(ui::RectMake(0, 140, W, 40), newGenerationText("好"),
                                                  sharedAs<PXDCreateFileNameLongerAlertView>(),
                                                  &PXDCreateFileNameLongerAlertView::ok, "ok:");
   okButton_->titleLabel()->setFont(ui::Font::systemFontOfSize(18));

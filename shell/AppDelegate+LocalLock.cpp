@@ -30,7 +30,7 @@ constexpr double kCoverFadeSeconds = 0.5;
 
 bool isPhone() { return ns::DeviceSettings::current().idiom == ns::Idiom::Phone; }
 bool hasPattern() { return PXDGXLockPassword::loadLockPassword().has_value(); }
-std::int64_t nowInWholeSeconds() { return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970()); }
+std::int64_t lockNowInWholeSeconds() { return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970()); }
 
 // The kept lock screen is one in unlock mode.
 bool isUnlockScreen(const std::shared_ptr<ui::ViewController>& screen) {
@@ -66,7 +66,7 @@ std::string coverImageName() {
 void AppDelegate::newVersionStampLocalLock() {
   // While an unlock screen is up the stamp keeps the earlier departure.
   if (hasPattern() && !isUnlockScreen(pxdLockVc_))
-    PXDData::sharedInstance()->setSLastHandleTimePasswordLock(ns::Value(nowInWholeSeconds()));
+    PXDData::sharedInstance()->setSLastHandleTimePasswordLock(ns::Value(lockNowInWholeSeconds()));
 }
 
 void AppDelegate::newVersionCreatAndAddTempImageViewJoinForegound() {
@@ -118,7 +118,7 @@ void AppDelegate::newVersionReturnCheck() {
     return;
   }
   const ns::Value stamp = store->sLastHandleTimePasswordLock();
-  if (stamp.integerValue() + kLockAfterSeconds < nowInWholeSeconds()) {
+  if (stamp.integerValue() + kLockAfterSeconds < lockNowInWholeSeconds()) {
     if (!isUnlockScreen(pxdLockVc_)) {
       if (alert) {
         alert->dismissAlertKeepingLink();
@@ -232,7 +232,7 @@ void AppDelegate::showGXLockViewController(std::int32_t mode) {
 // ---------------------------------------------------------------- the old generation
 
 void AppDelegate::oldVersionStampLocalLock() {
-  if (hasPattern() && !isUnlockScreen(lockVc_)) KMData::sharedInstance()->setSLastHandleTimePasswordLock(ns::Value(nowInWholeSeconds()));
+  if (hasPattern() && !isUnlockScreen(lockVc_)) KMData::sharedInstance()->setSLastHandleTimePasswordLock(ns::Value(lockNowInWholeSeconds()));
 }
 
 void AppDelegate::creatAndAddTempImageViewJoinForegound() { newVersionCreatAndAddTempImageViewJoinForegound(); }
@@ -248,7 +248,7 @@ void AppDelegate::oldVersionCoverAndTidy() {
 void AppDelegate::oldVersionReturnCheck() {
   if (!hasPattern()) return;
   const ns::Value stamp = KMData::sharedInstance()->sLastHandleTimePasswordLock();
-  if (stamp.integerValue() + kLockAfterSeconds < nowInWholeSeconds() && !isUnlockScreen(lockVc_))
+  if (stamp.integerValue() + kLockAfterSeconds < lockNowInWholeSeconds() && !isUnlockScreen(lockVc_))
     showGXLockViewController(0);
   fadeTempImageViewJoinForegound();
 }

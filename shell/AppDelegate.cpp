@@ -38,12 +38,10 @@
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Screen.h"
 #include "shell/LaunchPlaceholder.h"
+#include "shell/TormellAccessProxyManager.h"
 #include "shell/URLEntrySchemes.h"
 
 namespace {
-
-inline constexpr const char* StartVPNSucceeded = "StartVPNSucceeded";
-inline constexpr const char* StartVPNFailed = "StartVPNFailed";
 
 // The probe's session delegate: a server's certificate chain is believed
 // only when the platform's standard evaluation passes.

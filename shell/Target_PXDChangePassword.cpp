@@ -4,7 +4,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = (Target_PXDChangePassword::registerWithRouter(), true);
+[[maybe_unused]] const bool registeredPXDChangePassword = (Target_PXDChangePassword::registerWithRouter(), true);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = (Target_PXDLogin::registerWithRouter(), true);
+[[maybe_unused]] const bool registeredPXDLogin = (Target_PXDLogin::registerWithRouter(), true);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = (Target_ThirdUploadModule::registerWithRouter(), true);
+[[maybe_unused]] const bool registeredThirdUploadModule = (Target_ThirdUploadModule::registerWithRouter(), true);
 
 }  // namespace
 

@@ -23,29 +23,29 @@ bool matches(std::string_view scheme, std::string_view prefix, const std::string
   return sameText(scheme, std::string(prefix) + registration);
 }
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
+std::string stringOrEmpty(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
 
 }  // namespace
 
 URLEntrySchemes URLEntrySchemes::current() {
   URLEntrySchemes s;
   const ns::Value edition = packageConfigValue("URLSchemes");
-  s.certifyAppScheme = textOf(edition["CertifyApp"]);
-  s.backScheme = textOf(edition["Back"]);
-  s.cloudQQAppID = textOf(edition["CloudQQAppID"]);
-  s.cloudWeChatAppID = textOf(edition["CloudWeiXinAppID"]);
-  s.cloudWeiboAppKey = textOf(edition["CloudWeiBoAppKey"]);
-  s.weComCorpID = textOf(edition["WeComCorpID"]);
-  s.weComScheme = textOf(edition["WeComScheme"]);
-  s.weComAgentID = textOf(edition["WeComAgentID"]);
-  s.analyticsAppKey = textOf(edition["AnalyticsAppKey"]);
-  s.analyticsCloudScheme = textOf(edition["AnalyticsCloud"]);
-  s.analyticsOtherScheme = textOf(edition["AnalyticsOther"]);
+  s.certifyAppScheme = stringOrEmpty(edition["CertifyApp"]);
+  s.backScheme = stringOrEmpty(edition["Back"]);
+  s.cloudQQAppID = stringOrEmpty(edition["CloudQQAppID"]);
+  s.cloudWeChatAppID = stringOrEmpty(edition["CloudWeiXinAppID"]);
+  s.cloudWeiboAppKey = stringOrEmpty(edition["CloudWeiBoAppKey"]);
+  s.weComCorpID = stringOrEmpty(edition["WeComCorpID"]);
+  s.weComScheme = stringOrEmpty(edition["WeComScheme"]);
+  s.weComAgentID = stringOrEmpty(edition["WeComAgentID"]);
+  s.analyticsAppKey = stringOrEmpty(edition["AnalyticsAppKey"]);
+  s.analyticsCloudScheme = stringOrEmpty(edition["AnalyticsCloud"]);
+  s.analyticsOtherScheme = stringOrEmpty(edition["AnalyticsOther"]);
   const ns::Value share = ns::Value(PXDData::sharedInstance()->OEMConfig())["ShareAppKey"];
-  s.weChatAppKey = textOf(share["Corvane-WeiXinShareAppKey"]);
-  s.qqAppKey = textOf(share["Corvane-QQShareAppKey"]);
-  s.weiboAppKey = textOf(share["Corvane-WeiBoShareAppKey"]);
-  s.dingTalkScheme = textOf(share["Corvane-DingDingShareAppKey"]);
+  s.weChatAppKey = stringOrEmpty(share["Corvane-WeiXinShareAppKey"]);
+  s.qqAppKey = stringOrEmpty(share["Corvane-QQShareAppKey"]);
+  s.weiboAppKey = stringOrEmpty(share["Corvane-WeiBoShareAppKey"]);
+  s.dingTalkScheme = stringOrEmpty(share["Corvane-DingDingShareAppKey"]);
   return s;
 }
 

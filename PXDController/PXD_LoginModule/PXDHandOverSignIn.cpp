@@ -21,14 +21,13 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
-std::string textOf(const ns::Dictionary& params, const char* key) { return params.get(key).stringValue(); }
+std::string stringOf(const ns::Dictionary& params, const char* key) { return params.get(key).stringValue(); }
 
-std::string localized(const std::string& key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
+using pxdscreen::localized;
 
 }  // namespace
 
@@ -62,7 +61,7 @@ bool PXDHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
 void PXDHandOverSignIn::fetchConfiguration(const ns::Dictionary& params, bool useHttps, ConfigurationDone done) {
   auto request = std::make_shared<PXDGetServerConfigRequest>();
   ns::URLRequest built =
-      request->getMutableURLRequtestIp_port_useHttps(textOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+      request->getMutableURLRequtestIp_port_useHttps(stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       built, std::nullopt, std::nullopt,
       [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
@@ -76,7 +75,7 @@ void PXDHandOverSignIn::fetchConfiguration(const ns::Dictionary& params, bool us
 void PXDHandOverSignIn::checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps, SignInDone done) {
   auto request = std::make_shared<PXDRefreshTokenRequest>();
   ns::URLRequest built = request->getMutableURLRequtestUserID_tokenID_ip_port_useHttps(
-      textOf(params, "userid"), textOf(params, "tokenid"), textOf(params, "ip"), handover::portOf(params, "korpport"),
+      stringOf(params, "userid"), stringOf(params, "tokenid"), stringOf(params, "ip"), handover::portOf(params, "korpport"),
       useHttps);
   request->runHandOverCheck(built, [request, params, useHttps, done = std::move(done)](bool tokenValid) {
     PXDRequestManager::sharedManager()->removeRequest(request.get());
@@ -90,7 +89,7 @@ void PXDHandOverSignIn::signInWithTicket(const ns::Dictionary& config, const ns:
   auto request = PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
       ticket, handover::thirdAuthID(config), PXDData::formattServerVersion(config));
   std::optional<ns::URLRequest> built =
-      request->getMutableURLRequtestIp_port_useHttps(textOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+      request->getMutableURLRequtestIp_port_useHttps(stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
   if (!built) {
     done(false);
     return;
@@ -128,10 +127,10 @@ void PXDHandOverSignIn::storeSession(const ns::Dictionary& params, bool useHttps
   // The record's wait needs a thread of its own: the request queue runs the
   // record's completion.
   ns::DispatchQueue::global()->async([params, useHttps] {
-    auto request = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(textOf(params, "userid"),
-                                                                              textOf(params, "tokenid"));
+    auto request = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(stringOf(params, "userid"),
+                                                                              stringOf(params, "tokenid"));
     std::optional<ns::Dictionary> record = request->sendRequestNativeSyncNewIp_port_useHttps(
-        textOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+        stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
     // Without a record there is no account name: never a ticket or an id.
     std::optional<std::string> account;
     if (record) {

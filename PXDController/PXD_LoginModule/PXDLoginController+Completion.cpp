@@ -19,6 +19,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/Window.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
@@ -29,15 +30,9 @@ constexpr double kTermsButtonHeight = 50;
 constexpr double kTermsFontSize = 17;
 constexpr double kTermsInset = 25;
 
-std::string localized(std::string_view key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
+using pxdscreen::localized;
 
-std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view key) {
-  const ns::Value* value = dic.find(key);
-  if (!value || value->isNilOrNull()) return std::nullopt;
-  return value->stringValue();
-}
+using pxdscreen::textOf;
 
 // The view the security-device dialog covers: the window's root screen's.
 std::shared_ptr<ui::View> dialogHost(const std::shared_ptr<ui::View>& fallback) {

@@ -14,6 +14,7 @@
 #include "platform/foundation/URLSession.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ constexpr std::size_t kMaxInputLength = 100;
 constexpr std::size_t kVcodeFieldIndex = 2;
 constexpr std::size_t kDynamicPasswordFieldIndex = 3;
 
-std::string localized(std::string_view key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
+using pxdscreen::localized;
 
 ui::Color idleUnderlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
 

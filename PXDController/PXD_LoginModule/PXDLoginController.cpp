@@ -18,16 +18,15 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TextLayout.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
-std::string localized(std::string_view key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
+using pxdscreen::localized;
 
 ui::Rect screenBounds() { return ui::Screen::mainScreen().bounds(); }
 
-ui::Color rgb(double r, double g, double b) { return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1); }
+using pxdscreen::rgb;
 
 ui::Color underlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
 

@@ -18,10 +18,11 @@
 #include "platform/uikit/Font.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
-ui::Color rgb(double r, double g, double b) { return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1); }
+using pxdscreen::rgb;
 
 double bottom(const ui::Rect& r) { return r.origin.y + r.size.height; }
 double right(const ui::Rect& r) { return r.origin.x + r.size.width; }

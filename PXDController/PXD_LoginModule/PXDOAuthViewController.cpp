@@ -15,6 +15,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/View.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ std::string withoutHashes(std::string text) {
   return text;
 }
 
-std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view key) {
-  const ns::Value* value = dic.find(key);
-  if (!value || value->isNilOrNull()) return std::nullopt;
-  return value->stringValue();
-}
+using pxdscreen::textOf;
 
 }  // namespace
 

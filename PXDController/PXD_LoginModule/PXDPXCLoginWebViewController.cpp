@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kPageTop = 30;
 
-std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view key) {
+std::optional<std::string> nonEmptyTextOf(const ns::Dictionary& dic, std::string_view key) {
   const ns::Value* value = dic.find(key);
   if (!value || !value->isString() || value->string().empty()) return std::nullopt;
   return value->string();
@@ -103,8 +103,8 @@ void PXDPXCLoginWebViewController::userContentController_didReceiveScriptMessage
   }
   if (!message.body.isDictionary()) return;
   const ns::Dictionary& body = message.body.dictionary();
-  const std::optional<std::string> uuid = textOf(body, "uuid");
-  const std::optional<std::string> token = textOf(body, "token");
+  const std::optional<std::string> uuid = nonEmptyTextOf(body, "uuid");
+  const std::optional<std::string> token = nonEmptyTextOf(body, "token");
   if (!uuid || !token) {
     ns::Log("A sign-in report without the session's ids is ignored");
     return;
@@ -116,8 +116,8 @@ void PXDPXCLoginWebViewController::userContentController_didReceiveScriptMessage
   request->setRequestFlag(std::string("userMessage"));
   if (auto record = request->sendRequestNativeSyncNew()) {
     auto store = PXDData::sharedInstance();
-    store->setSPName(textOf(*record, "name"));
-    store->setSPAccount(textOf(*record, "account"));
+    store->setSPName(nonEmptyTextOf(*record, "name"));
+    store->setSPAccount(nonEmptyTextOf(*record, "account"));
     store->setUserMessage(*record);
   }
 }

@@ -33,6 +33,7 @@
 #include "platform/uikit/TableViewCell.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/Window.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ const ui::Color kBackground(243 / 255.0, 249 / 255.0, 1, 1);
 const ui::Color kLabelColour(51 / 255.0, 51 / 255.0, 51 / 255.0, 1);
 const ui::Color kLineColour(0.9, 0.9, 0.9, 1);
 
-std::string localized(const std::string& key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key, std::nullopt);
-}
+using pxdscreen::localized;
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

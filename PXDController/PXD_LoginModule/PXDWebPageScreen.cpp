@@ -11,12 +11,11 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/TextField.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
-std::string localized(std::string_view key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
+using pxdscreen::localized;
 
 // The standardised path of a file URL; nothing for any other URL.
 std::optional<std::filesystem::path> filePathOf(const std::string& url) {

@@ -14,15 +14,14 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/TabBarController.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 namespace {
 
 constexpr const char* kConfirmText = "退出登录后将会自动清除当前用户的缓存数据，确认要退出登录吗？";
 constexpr double kButtonHeight = 45;
 
-std::string localized(std::string_view key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
+using pxdscreen::localized;
 
 // The pass code and the signed-in flag go, and the settings file keeps it.
 void signedOut(PXDData& store) {

@@ -2,7 +2,7 @@
 #include "common/router/RouterParameters.h"
 
 namespace {
-constexpr std::string_view kAutoSave = "PXDAutoSave";
+using router_target::kAutoSave;
 
 ns::Value numberOrZero(const ns::Value& value) { return value.isNil() || value.isNull() ? ns::Value(0) : value; }
 }  // namespace

@@ -2,9 +2,9 @@
 #include "common/router/RouterParameters.h"
 
 namespace {
-constexpr std::string_view kTransfer = "PXDTransfer";
-constexpr std::string_view kDownload = "PXDDownload";
-constexpr std::string_view kAutoSave = "PXDAutoSave";
+using router_target::kTransfer;
+using router_target::kDownload;
+using router_target::kAutoSave;
 }  // namespace
 
 // ---- "PXDTransfer"

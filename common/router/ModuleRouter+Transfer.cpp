@@ -3,8 +3,8 @@
 #include "common/router/RouterParameters.h"
 
 namespace {
-constexpr std::string_view kTransfer = "PXDTransfer";
-constexpr std::string_view kUpload = "PXDUpload";
+using router_target::kTransfer;
+using router_target::kUpload;
 
 ns::Value recordOrNull(const std::shared_ptr<cd::ManagedObject>& record) {
   return routerArgumentOrNull(routerRecordValue(record));

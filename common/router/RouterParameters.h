@@ -23,3 +23,11 @@ inline ns::Value routerArgumentOrNull(ns::Value argument) {
 
 // A wrapper's boolean argument: YES as the boolean YES, NO as the integer 0.
 inline ns::Value routerBoolean(bool value) { return value ? ns::Value(true) : ns::Value(0); }
+
+// The module targets the wrappers call by name.
+namespace router_target {
+inline constexpr std::string_view kTransfer = "PXDTransfer";
+inline constexpr std::string_view kDownload = "PXDDownload";
+inline constexpr std::string_view kUpload = "PXDUpload";
+inline constexpr std::string_view kAutoSave = "PXDAutoSave";
+}  // namespace router_target

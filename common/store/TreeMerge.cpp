@@ -19,10 +19,10 @@
 namespace {
 
 constexpr std::string_view kGNS = "gns://";
-constexpr const char* kLibraryRoot = "/";
+constexpr const char* kMergeLibraryRoot = "/";
 
 template <class T>
-std::shared_ptr<T> insert(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+std::shared_ptr<T> insertRecord(const std::shared_ptr<cd::ManagedObjectContext>& context) {
   return std::dynamic_pointer_cast<T>(
       cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context));
 }
@@ -49,7 +49,7 @@ void saveIgnoringFailure(const std::shared_ptr<cd::ManagedObjectContext>& contex
   if (!saved) ns::Log("Saving the document tree failed: " + (error ? error->localizedDescription() : std::string()));
 }
 
-std::optional<std::string> textOf(const ns::Value& value) {
+std::optional<std::string> mergeTextOf(const ns::Value& value) {
   if (value.isString()) return value.string();
   if (value.isNumber()) return value.stringValue();
   return std::nullopt;
@@ -74,7 +74,7 @@ void updateTimes(DocDetail& detail, const ns::Dictionary& entry) {
   if (detail.client_mtime() != clientTime) detail.setClient_mtime(clientTime);
 }
 
-std::vector<std::string> split(std::string_view text, char separator) {
+std::vector<std::string> splitPath(std::string_view text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
@@ -91,11 +91,11 @@ std::string_view withoutGNS(std::string_view id) {
   return id;
 }
 
-std::shared_ptr<DocDetail> detailOf(const std::shared_ptr<cd::ManagedObjectContext>& context,
+std::shared_ptr<DocDetail> mergeDetailOf(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                     const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation->docDetail();
   if (!detail) {
-    detail = insert<DocDetail>(context);
+    detail = insertRecord<DocDetail>(context);
     relation->setDocDetail(detail);
   }
   return detail;
@@ -103,8 +103,8 @@ std::shared_ptr<DocDetail> detailOf(const std::shared_ptr<cd::ManagedObjectConte
 
 // A folder listing's entry written whole into a detail.
 void fillListedDetail(DocDetail& detail, const ns::Dictionary& entry) {
-  detail.setDocName(textOf(entry.get("name")));
-  detail.setRev(textOf(entry.get("rev")));
+  detail.setDocName(mergeTextOf(entry.get("name")));
+  detail.setRev(mergeTextOf(entry.get("rev")));
   detail.setDataSize(numberOf(entry.get("size")));
   detail.setAttr(numberOf(entry.get("attr")));
   detail.setClient_mtime(timeOf(entry.get("client_mtime")));
@@ -222,8 +222,8 @@ struct TopLevelEntry {
 // parts belong to the entry's own name.
 std::vector<std::string> levelNames(std::string_view docid, const ns::Value& docname) {
   if (!docname.isString()) return {};
-  auto levels = split(withoutGNS(docid), '/').size();
-  auto names = split(docname.string(), '/');
+  auto levels = splitPath(withoutGNS(docid), '/').size();
+  auto names = splitPath(docname.string(), '/');
   if (levels == 0 || names.size() <= levels) return names;
   std::vector<std::string> cut(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(levels - 1));
   std::string own;
@@ -247,11 +247,11 @@ class LibraryRoots {
     auto root = TreeFetch::firstRelation(TreeFetch::runTemplateInPlace(
         context_, "FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", type ? ns::Value(*type) : ns::Value::null()}}));
     if (!root) {
-      root = insert<DocRelation>(context_);
-      root->setDocID(std::string(kLibraryRoot));
-      auto detail = insert<DocDetail>(context_);
+      root = insertRecord<DocRelation>(context_);
+      root->setDocID(std::string(kMergeLibraryRoot));
+      auto detail = insertRecord<DocDetail>(context_);
       root->setDocDetail(detail);
-      auto rootDetail = insert<RootFolderDetail>(context_);
+      auto rootDetail = insertRecord<RootFolderDetail>(context_);
       rootDetail->setDocType(type);
       detail->setRootFolderDetail(rootDetail);
     }
@@ -266,12 +266,12 @@ class LibraryRoots {
 };
 
 void setListedRootFields(RootFolderDetail& root, const ns::Dictionary& entry) {
-  root.setDoctype(textOf(entry.get("newdoctype")));
+  root.setDoctype(mergeTextOf(entry.get("newdoctype")));
   root.setDocType(numberOf(entry.get("doctype")));
-  root.setTypeName(textOf(entry.get("typename")));
+  root.setTypeName(mergeTextOf(entry.get("typename")));
   root.setView_doctype(numberOf(entry.get("view_doctype")));
-  root.setView_doctypename(textOf(entry.get("view_doctypename")));
-  root.setView_name(textOf(entry.get("view_name")));
+  root.setView_doctypename(mergeTextOf(entry.get("view_doctypename")));
+  root.setView_name(mergeTextOf(entry.get("view_name")));
   root.setView_type(numberOf(entry.get("view_type")));
   root.setDisplayorder(numberOf(entry.get("displayorder")));
 }
@@ -286,7 +286,7 @@ std::optional<std::int64_t> levelSize(const ns::Dictionary& entry, bool isLast) 
 
 void fillLevelDetail(DocDetail& detail, const ns::Dictionary& entry, const std::string& name, bool isLast) {
   detail.setDocName(name);
-  detail.setRev(textOf(entry.get("otag")));
+  detail.setRev(mergeTextOf(entry.get("otag")));
   detail.setDataSize(levelSize(entry, isLast));
   detail.setAttr(numberOf(entry.get("attr")));
   detail.setClient_mtime(timeOf(entry.get("client_mtime")));
@@ -298,7 +298,7 @@ void updateKeptLevel(const TreeMerge::Tree& tree, const std::shared_ptr<DocRelat
                      const std::shared_ptr<DocRelation>& parent) {
   rename(tree, *node, detail, name);
   if (auto attr = numberOf(entry.get("attr")); detail.attr() != attr) detail.setAttr(attr);
-  if (auto rev = textOf(entry.get("otag")); detail.rev() != rev) detail.setRev(rev);
+  if (auto rev = mergeTextOf(entry.get("otag")); detail.rev() != rev) detail.setRev(rev);
   updateTimes(detail, entry);
   if (!node->parent() && parent) node->setParent(parent);
   if (isLast) {
@@ -312,7 +312,7 @@ void updateKeptLevel(const TreeMerge::Tree& tree, const std::shared_ptr<DocRelat
     root->setIsFake(!isListed);
   }
   auto setText = [&](std::optional<std::string> current, const char* key, auto setter) {
-    if (auto listed = textOf(entry.get(key)); current != listed) (root.get()->*setter)(listed);
+    if (auto listed = mergeTextOf(entry.get(key)); current != listed) (root.get()->*setter)(listed);
   };
   setText(root->doctype(), "newdoctype", &RootFolderDetail::setDoctype);
   setText(root->typeName(), "typename", &RootFolderDetail::setTypeName);
@@ -339,18 +339,18 @@ bool beginsWith(const std::optional<std::string>& text, const std::optional<std:
 // ---- search hits
 
 void fillSearchDetail(SearchDocDetail& search, const ns::Dictionary& hit) {
-  search.setExt(textOf(hit.get("ext")));
-  search.setBaseName(textOf(hit.get("basename")));
-  search.setContent(textOf(hit.get("content")));
+  search.setExt(mergeTextOf(hit.get("ext")));
+  search.setBaseName(mergeTextOf(hit.get("basename")));
+  search.setContent(mergeTextOf(hit.get("content")));
   search.setAccess(numberOf(hit.get("access")));
   const ns::Value& score = hit.get("score");
   search.setScore(score.isNumber() || score.isString() ? std::optional<double>(score.doubleValue()) : std::nullopt);
   search.setCreated(timeOf(hit.get("created")));
-  search.setCreator(textOf(hit.get("creator")));
+  search.setCreator(mergeTextOf(hit.get("creator")));
   search.setCsflevel(numberOf(hit.get("csflevel")));
   const ns::Value& tags = hit.get("tags");
   search.setTags(tags.isArray() ? tags : ns::Value());
-  search.setParentpath(textOf(hit.get("parentpath")));
+  search.setParentpath(mergeTextOf(hit.get("parentpath")));
 }
 
 }  // namespace
@@ -371,19 +371,19 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
     OldNodes old(oldChildren);
     std::vector<std::string> unmatched;
     for (const auto& value : entries) {
-      if (auto id = textOf(value["docid"]); id && !old.find(*id)) unmatched.push_back(*id);
+      if (auto id = mergeTextOf(value["docid"]); id && !old.find(*id)) unmatched.push_back(*id);
     }
     TreeIndex index(context, unmatched);
     for (const auto& value : entries) {
       const ns::Dictionary* entry = value.dictionaryPtr();
-      auto id = entry ? textOf(entry->get("docid")) : std::nullopt;
+      auto id = entry ? mergeTextOf(entry->get("docid")) : std::nullopt;
       if (!id) continue;
-      auto name = textOf(entry->get("name"));
-      auto rev = textOf(entry->get("rev"));
+      auto name = mergeTextOf(entry->get("name"));
+      auto rev = mergeTextOf(entry->get("rev"));
       auto size = numberOf(entry->get("size"));
       auto attr = numberOf(entry->get("attr"));
       if (auto node = old.find(*id)) {
-        auto detail = detailOf(context, node);
+        auto detail = mergeDetailOf(context, node);
         if (name) rename(tree, *node, *detail, *name);
         if (detail->rev() != rev) detail->setRev(rev);
         updateTimes(*detail, *entry);
@@ -393,14 +393,14 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         old.keep(node);
       } else if (auto found = index.find(*id)) {
         if (!found->parent()) found->setParent(folder);
-        auto detail = detailOf(context, found);
+        auto detail = mergeDetailOf(context, found);
         dropRootDetail(context, *detail);
         fillListedDetail(*detail, *entry);
       } else {
-        auto node = insert<DocRelation>(context);
+        auto node = insertRecord<DocRelation>(context);
         node->setDocID(*id);
         node->setParent(folder);
-        auto detail = insert<DocDetail>(context);
+        auto detail = insertRecord<DocDetail>(context);
         fillListedDetail(*detail, *entry);
         node->setDocDetail(detail);
         index.add(node);
@@ -421,7 +421,7 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
     std::unordered_set<std::string> listedIDs;
     for (const auto& value : entries) {
       const ns::Dictionary* entry = value.dictionaryPtr();
-      auto id = entry ? textOf(entry->get("docid")) : std::nullopt;
+      auto id = entry ? mergeTextOf(entry->get("docid")) : std::nullopt;
       if (!id) continue;
       listedIDs.insert(*id);
       listed.push_back({entry, *id, levelNames(*id, entry->get("docname"))});
@@ -447,17 +447,17 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
         const std::string id = DocRelationHelpers::getGNSFromDocid_index(item.docid, i);
         const bool isListed = listedIDs.count(id) > 0;
         if (auto node = old.find(id)) {
-          auto detail = detailOf(context, node);
+          auto detail = mergeDetailOf(context, node);
           auto parent = node->parent() ? nullptr : (i == 0 ? roots.rootFor(entry.get("doctype")) : previous);
           updateKeptLevel(tree, node, *detail, entry, name, isLast, isListed, parent);
           old.keep(node);
           previous = node;
         } else if (auto found = index.find(id)) {
           if (!found->parent() && previous) found->setParent(previous);
-          auto detail = detailOf(context, found);
+          auto detail = mergeDetailOf(context, found);
           auto root = detail->rootFolderDetail();
           if (!root) {
-            root = insert<RootFolderDetail>(context);
+            root = insertRecord<RootFolderDetail>(context);
             detail->setRootFolderDetail(root);
           }
           fillLevelDetail(*detail, entry, name, isLast);
@@ -466,13 +466,13 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
           setListedRootFields(*root, entry);
           previous = found;
         } else {
-          auto node = insert<DocRelation>(context);
+          auto node = insertRecord<DocRelation>(context);
           node->setDocID(id);
           node->setParent(i == 0 ? roots.rootFor(entry.get("doctype")) : previous);
-          auto detail = insert<DocDetail>(context);
+          auto detail = insertRecord<DocDetail>(context);
           fillLevelDetail(*detail, entry, name, isLast);
           node->setDocDetail(detail);
-          auto root = insert<RootFolderDetail>(context);
+          auto root = insertRecord<RootFolderDetail>(context);
           root->setIsFake(count >= 2 && detail->dataSize() == -1 && !isLast);
           setListedRootFields(*root, entry);
           detail->setRootFolderDetail(root);
@@ -486,7 +486,7 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
     const auto screenID = screen->docID();
     for (const auto& node : old.removeKept(oldNodes)) {
       auto id = node->docID();
-      if (id == kLibraryRoot || beginsWith(screenID, id)) continue;
+      if (id == kMergeLibraryRoot || beginsWith(screenID, id)) continue;
       detachOrDelete(context, node, deleteOld);
     }
   }
@@ -507,7 +507,7 @@ std::vector<std::shared_ptr<DocRecycle>> TreeMerge::mergeRecycleListing(const Tr
   for (const auto& value : entries) {
     const ns::Dictionary* entry = value.dictionaryPtr();
     if (!entry) continue;
-    auto id = textOf(entry->get("docid"));
+    auto id = mergeTextOf(entry->get("docid"));
     auto size = numberOf(entry->get("size"));
     auto match = std::find_if(leftover.begin(), leftover.end(), [&](const auto& row) { return row->docID() == id; });
     std::shared_ptr<DocRecycle> row;
@@ -518,30 +518,30 @@ std::vector<std::shared_ptr<DocRecycle>> TreeMerge::mergeRecycleListing(const Tr
         if (current != listed) set(listed);
       };
       if (isRoot) {
-        update(row->doctype(), textOf(entry->get("doctype")), [&](auto v) { row->setDoctype(v); });
-        update(row->rev(), textOf(entry->get("otag")), [&](auto v) { row->setRev(v); });
-        update(row->docName(), textOf(entry->get("docname")), [&](auto v) { row->setDocName(v); });
-        update(row->typename_(), textOf(entry->get("typename")), [&](auto v) { row->setTypename(v); });
+        update(row->doctype(), mergeTextOf(entry->get("doctype")), [&](auto v) { row->setDoctype(v); });
+        update(row->rev(), mergeTextOf(entry->get("otag")), [&](auto v) { row->setRev(v); });
+        update(row->docName(), mergeTextOf(entry->get("docname")), [&](auto v) { row->setDocName(v); });
+        update(row->typename_(), mergeTextOf(entry->get("typename")), [&](auto v) { row->setTypename(v); });
       } else {
-        update(row->editor(), textOf(entry->get("editor")), [&](auto v) { row->setEditor(v); });
+        update(row->editor(), mergeTextOf(entry->get("editor")), [&](auto v) { row->setEditor(v); });
         update(row->modified(), numberOf(entry->get("modified")), [&](auto v) { row->setModified(v); });
-        update(row->docName(), textOf(entry->get("name")), [&](auto v) { row->setDocName(v); });
-        update(row->path(), textOf(entry->get("path")), [&](auto v) { row->setPath(v); });
+        update(row->docName(), mergeTextOf(entry->get("name")), [&](auto v) { row->setDocName(v); });
+        update(row->path(), mergeTextOf(entry->get("path")), [&](auto v) { row->setPath(v); });
       }
       update(row->dataSize(), size, [&](auto v) { row->setDataSize(v); });
     } else {
-      row = insert<DocRecycle>(context);
+      row = insertRecord<DocRecycle>(context);
       if (isRoot) {
         row->setIsRoot(true);
-        row->setDoctype(textOf(entry->get("doctype")));
-        row->setRev(textOf(entry->get("otag")));
-        row->setDocName(textOf(entry->get("docname")));
-        row->setTypename(textOf(entry->get("typename")));
+        row->setDoctype(mergeTextOf(entry->get("doctype")));
+        row->setRev(mergeTextOf(entry->get("otag")));
+        row->setDocName(mergeTextOf(entry->get("docname")));
+        row->setTypename(mergeTextOf(entry->get("typename")));
       } else {
-        row->setEditor(textOf(entry->get("editor")));
+        row->setEditor(mergeTextOf(entry->get("editor")));
         row->setModified(numberOf(entry->get("modified")));
-        row->setDocName(textOf(entry->get("name")));
-        row->setPath(textOf(entry->get("path")));
+        row->setDocName(mergeTextOf(entry->get("name")));
+        row->setPath(mergeTextOf(entry->get("path")));
         row->setParent(parent);
       }
       row->setDocID(id);
@@ -560,25 +560,25 @@ std::vector<std::shared_ptr<DocRecycle>> TreeMerge::mergeRecycleListing(const Tr
 
 std::shared_ptr<DocRelation> TreeMerge::updateSearchRecord(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                                            const ns::Dictionary& hit) {
-  auto id = textOf(hit.get("docid"));
+  auto id = mergeTextOf(hit.get("docid"));
   if (!context || !id) return nullptr;
   auto relation = TreeFetch::firstRelation(TreeFetch::runTemplateInPlace(context, "FETCH_BY_DOCID", {{{"DOCID", *id}}}));
   if (relation) {
-    auto detail = detailOf(context, relation);
+    auto detail = mergeDetailOf(context, relation);
     auto search = detail->searchDocDetail();
-    if (!search) search = insert<SearchDocDetail>(context);
+    if (!search) search = insertRecord<SearchDocDetail>(context);
     fillSearchDetail(*search, hit);
     detail->setSearchDocDetail(search);
     return relation;
   }
-  relation = insert<DocRelation>(context);
+  relation = insertRecord<DocRelation>(context);
   relation->setDocID(*id);
-  auto detail = insert<DocDetail>(context);
-  detail->setDocName(textOf(hit.get("basename")));
-  detail->setEditor(textOf(hit.get("editor")));
+  auto detail = insertRecord<DocDetail>(context);
+  detail->setDocName(mergeTextOf(hit.get("basename")));
+  detail->setEditor(mergeTextOf(hit.get("editor")));
   detail->setModified(timeOf(hit.get("modified")));
   detail->setDataSize(numberOf(hit.get("size")));
-  auto search = insert<SearchDocDetail>(context);
+  auto search = insertRecord<SearchDocDetail>(context);
   fillSearchDetail(*search, hit);
   detail->setSearchDocDetail(search);
   relation->setDocDetail(detail);
@@ -593,10 +593,10 @@ void TreeMerge::updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd:
     auto search = detail ? detail->searchDocDetail() : nullptr;
     auto path = search ? search->parentpath() : std::nullopt;
     std::vector<std::string> names;
-    if (path && !withoutGNS(*path).empty()) names = split(withoutGNS(*path), '/');
+    if (path && !withoutGNS(*path).empty()) names = splitPath(withoutGNS(*path), '/');
     auto id = relation->docID().value_or("");
     // Only as many levels as the hit's id has above the hit itself.
-    auto levels = split(withoutGNS(id), '/').size();
+    auto levels = splitPath(withoutGNS(id), '/').size();
     if (names.size() >= levels) names.resize(levels > 0 ? levels - 1 : 0);
     std::shared_ptr<DocRelation> previous;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -605,10 +605,10 @@ void TreeMerge::updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd:
       if (found) {
         if (!found->parent()) found->setParent(previous);
       } else {
-        found = insert<DocRelation>(context);
+        found = insertRecord<DocRelation>(context);
         found->setDocID(levelID);
         found->setParent(previous);
-        auto levelDetail = insert<DocDetail>(context);
+        auto levelDetail = insertRecord<DocDetail>(context);
         levelDetail->setDocName(names[i]);
         levelDetail->setDataSize(-1);
         levelDetail->setAttr(detail ? detail->attr() : std::nullopt);
@@ -630,12 +630,12 @@ std::shared_ptr<DocRelation> TreeMerge::getNewDocRelation_FromOldDocRealtion(con
   auto context = kept->managedObjectContext();
   auto from = fresh->docDetail();
   if (!context || !from) return kept;
-  auto to = detailOf(context, kept);
+  auto to = mergeDetailOf(context, kept);
   to->setDocName(from->docName());
   to->setEditor(from->editor());
   to->setModified(from->modified());
   to->setDataSize(from->dataSize());
-  auto search = insert<SearchDocDetail>(context);
+  auto search = insertRecord<SearchDocDetail>(context);
   if (auto source = from->searchDocDetail()) {
     search->setExt(source->ext());
     search->setBaseName(source->baseName());
@@ -686,9 +686,9 @@ ui::AttributedString TreeMerge::getAttributedStringFromString(const std::string&
 
 std::shared_ptr<DocDetail> TreeMerge::insertDetailFromMetadata(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                                               const ns::Dictionary& metadata) {
-  auto detail = insert<DocDetail>(context);
-  detail->setDocName(textOf(metadata.get("name")));
-  detail->setRev(textOf(metadata.get("rev")));
+  auto detail = insertRecord<DocDetail>(context);
+  detail->setDocName(mergeTextOf(metadata.get("name")));
+  detail->setRev(mergeTextOf(metadata.get("rev")));
   detail->setDataSize(metadata.get("size").integerValue());
   detail->setDownloadStatus(std::nullopt);
   detail->setClient_mtime(DocRelationHelpers::getDateFromNumberTime(metadata.get("client_mtime")));

@@ -6,6 +6,7 @@
 #include "common/store/TableClearing.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -14,14 +15,13 @@
 
 namespace {
 
+using pxdstore::treeContext;
+using pxdstore::screenParameter;
+
 // The state a download is given when the cache is cleared under it.
 constexpr std::int64_t kDownloadPaused = 2;
 // The table step of clearCache waits this long after the call.
 constexpr double kClearCacheTableDelay = 0.5;
-
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-}
 
 void clearTable(std::string_view entity, const TableClearing::RowAction& forEachRow = nullptr, bool keepRows = false) {
   TableClearing::clearEntity(treeContext(), entity, forEachRow, keepRows);
@@ -29,11 +29,6 @@ void clearTable(std::string_view entity, const TableClearing::RowAction& forEach
 
 std::shared_ptr<PXDTransferScreen> transferScreen() {
   return ModuleRouter::sharedInstance().PXDTransfer_SharedManager().objectAs<PXDTransferScreen>();
-}
-
-// "crl" = the screen.
-ns::Value screenParameter(const std::shared_ptr<ui::ViewController>& screen) {
-  return ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen))}};
 }
 
 }  // namespace

@@ -7,17 +7,16 @@
 #include "common/router/RouterObjects.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/DeviceSettings.h"
 
 namespace {
 
+using pxdstore::treeContext;
+
 constexpr auto kWaiting = static_cast<std::int64_t>(DocDownloadStatus::Waiting);
 constexpr auto kFailed = static_cast<std::int64_t>(DocDownloadStatus::Failed);
-
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-}
 
 }  // namespace
 

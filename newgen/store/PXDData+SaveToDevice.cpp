@@ -9,6 +9,7 @@
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using pxdstore::treeContext;
+
 // The album write needs more than this many bytes free.
 constexpr std::int64_t kAlbumReserve = 104857600;
 constexpr double kOutcomeDelay = 0.4;
@@ -26,10 +29,6 @@ constexpr const char* kSaveImageHandle = "downloadForSaveImage";
 constexpr std::int64_t kDownloadPermission = 4;
 constexpr std::int64_t kMadeForSaving = 1;
 constexpr std::int64_t kReadPath = 2;
-
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-}
 
 bool isFinished(const std::shared_ptr<DocDownload>& download) {
   return download && download->status() == static_cast<std::int64_t>(DocDownloadStatus::Finished);
@@ -69,7 +68,7 @@ void showSaveOutcomeLater(const ns::ErrorPtr& error) {
   showOutcomeLater(error->code() == ph::error::unsupportedFormat ? "保存失败，系统不支持该图片格式" : "保存失败");
 }
 
-std::optional<std::string> textOf(const ns::Value& value) {
+std::optional<std::string> valueText(const ns::Value& value) {
   if (value.isNil() || value.isNull()) return std::nullopt;
   return value.stringValue();
 }
@@ -111,7 +110,7 @@ void continueWithPermission(const std::shared_ptr<PXDAuthorityCheckRequest>& req
                                                                                  kSaveImageHandle, docName);
   if (!metadata) return;
   auto download = relation->docDownload();
-  const std::optional<std::string> serverRev = textOf(metadata->get("rev"));
+  const std::optional<std::string> serverRev = valueText(metadata->get("rev"));
   if (detail) {
     if (metadata->get("size").isNumber() && detail->dataSize() != metadata->get("size").integerValue())
       detail->setDataSize(metadata->get("size").integerValue());
@@ -184,7 +183,7 @@ void PXDData::loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedF
     if (changed) store->saveDataToFile();
   }
 
-  const std::optional<std::string> serverRev = textOf(updateDic.get("rev"));
+  const std::optional<std::string> serverRev = valueText(updateDic.get("rev"));
   auto previous = relation->docDownload();
   if (!cacheIsCurrent(previous, serverRev)) deleteFileIfPathIsExist(previous ? previous->cachePath() : std::nullopt);
 

@@ -8,14 +8,13 @@
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/reachability/Reachability.h"
 
 namespace {
 
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-}
+using pxdstore::treeContext;
 
 bool deviceReachable() {
   return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() !=

@@ -19,12 +19,12 @@ namespace {
 
 // The upload in flight is looked at again this long after the main screen.
 constexpr double kUploadRestartDelay = 1.5;
-constexpr const char* kConfigMark = "dirozorododu";
+constexpr const char* kSessionConfigMark = "dirozorododu";
 // Upload states the restart leaves a record in when it cannot go on.
 constexpr std::int64_t kUploadWaitingForWiFi = 10;
 constexpr std::int64_t kUploadWaitingForNetwork = 11;
 
-std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view key) {
+std::optional<std::string> dictionaryText(const ns::Dictionary& dic, std::string_view key) {
   const ns::Value* value = dic.find(key);
   if (!value || value->isNilOrNull()) return std::nullopt;
   return value->stringValue();
@@ -39,7 +39,7 @@ std::optional<PXDData::ServerAddress> handOverServer(const ns::Dictionary& dic, 
   return PXDData::ServerAddress{ip->stringValue(), korp->integerValue(), useHttps};
 }
 
-std::int64_t wholeSecondsNow() { return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970()); }
+std::int64_t wholeSecondsSince1970() { return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970()); }
 
 void recordServerAndAccount(PXDData& store, const std::optional<std::string>& serverIP) {
   if (!serverIP) {
@@ -52,13 +52,13 @@ void recordServerAndAccount(PXDData& store, const std::optional<std::string>& se
       [&op](std::string_view name, const ns::Dictionary& variables) {
         return PXDFetchTemplateRunner::getUnivsersalFetchResultWithFetchName_withFetchVariables(*op, name, variables);
       },
-      *serverIP, store.sAccount(), wholeSecondsNow());
+      *serverIP, store.sAccount(), wholeSecondsSince1970());
 }
 
 bool userChanged(const ns::Dictionary& dic) {
   auto file = ns::dictionaryWithContentsOfFile(PXDUserPathManager::getUserInfoURL().path());
-  const std::optional<std::string> stored = file ? textOf(*file, "userid") : std::nullopt;
-  return !stored || stored != textOf(dic, "userid");
+  const std::optional<std::string> stored = file ? dictionaryText(*file, "userid") : std::nullopt;
+  return !stored || stored != dictionaryText(dic, "userid");
 }
 
 void presentMainScreen(const std::function<void(bool)>& completion) {
@@ -81,7 +81,7 @@ void PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(co
                                                                               std::function<void(bool)> completion) {
   auto self = sharedInstance();
   ns::Dictionary marks = self->requestTypeDic();
-  marks.set(kConfigMark, false);
+  marks.set(kSessionConfigMark, false);
   self->setRequestTypeDic(std::move(marks));
 
   // A hand-over's server serves the whole attempt; the session takes it over
@@ -109,9 +109,9 @@ void PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(co
         self->setSWifiOnly(true);
         ModuleRouter::sharedInstance().PXDTransfer_DestorySingleton();
       }
-      self->setSUserId(textOf(dic, "userid"));
-      self->setSTokenId(textOf(dic, "tokenid"));
-      if (auto back = textOf(dic, "authorizedBackURL"); back && !back->empty()) self->setAuthorizedBackURL(back);
+      self->setSUserId(dictionaryText(dic, "userid"));
+      self->setSTokenId(dictionaryText(dic, "tokenid"));
+      if (auto back = dictionaryText(dic, "authorizedBackURL"); back && !back->empty()) self->setAuthorizedBackURL(back);
 
       std::make_shared<PXDRefreshTokenRequest>()->sendRequestNativeSync();
 

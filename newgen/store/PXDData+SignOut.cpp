@@ -12,11 +12,14 @@
 #include "newgen/requests/account/PXDDeviceOperationRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Device.h"
 
 namespace {
+
+using pxdstore::screenParameter;
 
 // The wipe acknowledgement goes this long after the sign-in screen was queued.
 constexpr double kEraseAcknowledgementDelay = 0.6;
@@ -31,10 +34,6 @@ void onMainQueue(std::function<void()> block) {
   } else {
     ns::DispatchQueue::main()->async(std::move(block));
   }
-}
-
-ns::Value screenParameter(const std::shared_ptr<ui::ViewController>& screen) {
-  return ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen))}};
 }
 
 void dismissLinkAlert() {

@@ -6,6 +6,7 @@
 #include "common/store/ThumbnailImages.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "newgen/store/PXDThumbnailViews.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
@@ -13,6 +14,8 @@
 #include "platform/media/VideoFrame.h"
 
 namespace {
+
+using pxdstore::treeContext;
 
 constexpr std::int64_t kThumbnailStored = 2;
 constexpr std::int64_t kThumbnailWriteFailed = 3;
@@ -30,10 +33,6 @@ std::optional<std::string> filePathOf(const std::optional<std::string>& fileURLT
   auto url = ns::URL::URLWithString(*fileURLText);
   if (!url || !url->isFileURL()) return std::nullopt;
   return url->path();
-}
-
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
 }
 
 // The screen that asked is told the entry's thumbnail is settled.

@@ -10,6 +10,7 @@
 #include "common/store/ResumeFile.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-constexpr ns::TimeInterval kStartDelay = 0.2;
+using pxdstore::treeContext;
 
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-}
+constexpr ns::TimeInterval kStartDelay = 0.2;
 
 // Saves the tree's main context; a failure keeps the changes in memory.
 void saveTree() {

@@ -1,5 +1,6 @@
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
+#include "newgen/store/PXDData+Private.h"
 
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
 #include "newgen/request/PXDPingRequest.h"
+#include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "platform/foundation/Bundle.h"
@@ -35,7 +37,7 @@ namespace {
 // Common code may ask for the new store before anyone names PXDData.
 [[maybe_unused]] const bool registered = (PXDData::registerClass(), true);
 
-constexpr const char* kFailureImage = "哭脸";
+constexpr const char* kStoreFailureImage = "哭脸";
 
 std::atomic<bool>& storeMade() {
   static std::atomic<bool> made{false};
@@ -261,7 +263,7 @@ void PXDData::createSameNameAlertViewWithTitle_oriName_currentName(const std::st
     store->setRenameAlertView(notice);
     if (ns::utf16Length(currentName) >= 256) {
       showShortNotice(*store, store->getLocalizableStringForKey_withTable("重命名失败，文件名长度不能超过255个字符"),
-                      kFailureImage, false);
+                      kStoreFailureImage, false);
       return;
     }
     notice->creatSameNameAlertWithFirstStr_SecondStr(
@@ -303,10 +305,10 @@ void PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServ
     auto store = sharedInstance();
     if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
         kit::kNetworkNotReachable) {
-      store->createMyDefineViewWithTitle_image("网络连接失败", kFailureImage);
+      store->createMyDefineViewWithTitle_image("网络连接失败", kStoreFailureImage);
       return;
     }
-    if (!store->sIsAvailableNetwork()) store->createMyDefineViewWithTitle_image("无法连接服务器", kFailureImage);
+    if (!store->sIsAvailableNetwork()) store->createMyDefineViewWithTitle_image("无法连接服务器", kStoreFailureImage);
   }
   if (isNeedPingServer) PXDPingRequest::probeKORPPort();
 }
@@ -458,3 +460,17 @@ ns::Value PXDData::getAppInfoWithKey(std::string_view key) {
   auto main = ns::Bundle::mainBundle();
   return main ? main->objectForInfoDictionaryKey(key) : ns::Value();
 }
+
+namespace pxdstore {
+
+std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+  auto data = PXDData::sharedInstance();
+  auto op = data ? data->coreDataOperator() : nullptr;
+  return op ? op->managedObjectContext() : nullptr;
+}
+
+ns::Value screenParameter(const std::shared_ptr<ui::ViewController>& screen) {
+  return ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen))}};
+}
+
+}  // namespace pxdstore

@@ -7,6 +7,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDData+Private.h"
 #include "platform/coredata/EntityDescription.h"
 
 namespace {
@@ -16,11 +17,7 @@ std::shared_ptr<PXDRecentFileManager> gShared;
 // The instance was made, so a later allocation yields nothing.
 bool gMade = false;
 
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  auto data = PXDData::sharedInstance();
-  auto op = data ? data->coreDataOperator() : nullptr;
-  return op ? op->managedObjectContext() : nullptr;
-}
+using pxdstore::treeContext;
 
 // The group of a record opened at the date, as of now; none past thirty days.
 std::optional<std::size_t> groupOf(const ns::Date& opened, const ns::Date& now) {

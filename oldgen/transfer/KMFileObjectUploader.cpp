@@ -7,13 +7,13 @@
 #include "platform/coredata/ManagedObjectContext.h"
 
 namespace {
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
+std::shared_ptr<cd::ManagedObjectContext> uploadTreeContext() {
   return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
 }
 }  // namespace
 
 std::shared_ptr<DocUpload> KMFileObjectUploader::getIsUploading() {
-  auto context = treeContext();
+  auto context = uploadTreeContext();
   if (!context) return nullptr;
   std::vector<std::shared_ptr<DocUpload>> inFlight;
   context->performBlockAndWait([&] {
@@ -34,7 +34,7 @@ std::shared_ptr<DocUpload> KMFileObjectUploader::getIsUploading() {
 
 void KMFileObjectUploader::pauseUploadWhenKillApp() {
   auto upload = getIsUploading();
-  auto context = treeContext();
+  auto context = uploadTreeContext();
   if (!upload || !context) return;
   upload->setStatus(statusValue(DocUploadStatus::Paused));
   context->save();

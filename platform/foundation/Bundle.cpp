@@ -59,7 +59,7 @@ std::string defaultMainPath() {
 
 // ---- language tags ----
 
-std::string lower(std::string_view s) {
+std::string lowerTag(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
@@ -82,7 +82,7 @@ std::vector<std::string> subtags(std::string_view tag) {
 
 std::string normalized(std::string_view tag) {
   std::string out;
-  for (const auto& p : subtags(tag)) out += (out.empty() ? "" : "-") + lower(p);
+  for (const auto& p : subtags(tag)) out += (out.empty() ? "" : "-") + lowerTag(p);
   return out;
 }
 
@@ -90,23 +90,23 @@ std::string normalized(std::string_view tag) {
 // regions are dropped ("zh-HK" -> "zh-hant", "en-US" -> "en").
 std::string languageAndScript(std::string_view tag) {
   auto parts = subtags(tag);
-  std::string language = lower(parts[0]);
+  std::string language = lowerTag(parts[0]);
   std::string script;
   std::string region;
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].size() == 4 && script.empty()) script = lower(parts[i]);
-    else if (region.empty()) region = lower(parts[i]);
+    if (parts[i].size() == 4 && script.empty()) script = lowerTag(parts[i]);
+    else if (region.empty()) region = lowerTag(parts[i]);
   }
   if (language == "zh" && script.empty())
     script = (region == "tw" || region == "hk" || region == "mo") ? "hant" : "hans";
   return script.empty() ? language : language + "-" + script;
 }
 
-std::string languageOnly(std::string_view tag) { return lower(subtags(tag)[0]); }
+std::string languageOnly(std::string_view tag) { return lowerTag(subtags(tag)[0]); }
 
 // ---- strings files ----
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
+void appendCodePoint(std::string& out, std::uint32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -134,10 +134,10 @@ std::string utf16ToUtf8(std::span<const std::uint8_t> bytes, bool bigEndian) {
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t u = unit(i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+      appendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
       ++i;
     } else {
-      appendUtf8(out, u);
+      appendCodePoint(out, u);
     }
   }
   return out;
@@ -229,7 +229,7 @@ class StringsParser {
     ++i_;  // opening quote
     std::uint32_t pendingHigh = 0;
     auto flushHigh = [&] {
-      if (pendingHigh) appendUtf8(out, 0xFFFD);
+      if (pendingHigh) appendCodePoint(out, 0xFFFD);
       pendingHigh = 0;
     };
     while (i_ < s_.size()) {
@@ -254,11 +254,11 @@ class StringsParser {
           flushHigh();
           pendingHigh = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF && pendingHigh) {
-          appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+          appendCodePoint(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
           pendingHigh = 0;
         } else {
           flushHigh();
-          appendUtf8(out, unit);
+          appendCodePoint(out, unit);
         }
         continue;
       }
@@ -266,7 +266,7 @@ class StringsParser {
       if (e >= '0' && e <= '7') {
         std::uint32_t v = static_cast<std::uint32_t>(e - '0');
         for (int k = 0; k < 2 && i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '7'; ++k) v = v * 8 + (s_[i_++] - '0');
-        appendUtf8(out, v);
+        appendCodePoint(out, v);
         continue;
       }
       switch (e) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool fail(ErrorPtr* error, int err, const std::string& path, bool writing = true) {
+bool failWith(ErrorPtr* error, int err, const std::string& path, bool writing = true) {
   if (error) *error = File::errorForErrno(err, path, writing);
   return false;
 }
@@ -118,30 +118,30 @@ bool FileManager::fileExistsAtPath_isDirectory(const std::string& path, bool* is
 
 bool FileManager::createDirectoryAtPath_withIntermediateDirectories_attributes_error(
     const std::string& path, bool intermediates, const Dictionary& attributes, ErrorPtr* error) const {
-  if (path.empty()) return fail(error, ENOENT, path);
+  if (path.empty()) return failWith(error, ENOENT, path);
   if (intermediates) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec) return fail(error, ec.value(), path);
-    if (!fs::is_directory(path, ec)) return fail(error, EEXIST, path);
+    if (ec) return failWith(error, ec.value(), path);
+    if (!fs::is_directory(path, ec)) return failWith(error, EEXIST, path);
   } else if (::mkdir(path.c_str(), 0755) != 0) {
-    return fail(error, errno, path);
+    return failWith(error, errno, path);
   }
   return attributes.empty() || setAttributes_ofItemAtPath_error(attributes, path, error);
 }
 
 bool FileManager::removeItemAtPath_error(const std::string& path, ErrorPtr* error) const {
-  if (path.empty() || !exists(path)) return fail(error, ENOENT, path);
+  if (path.empty() || !exists(path)) return failWith(error, ENOENT, path);
   std::error_code ec;
   fs::remove_all(path, ec);
-  if (ec) return fail(error, ec.value(), path);
+  if (ec) return failWith(error, ec.value(), path);
   return true;
 }
 
 bool FileManager::moveItemAtPath_toPath_error(const std::string& from, const std::string& to,
                                               ErrorPtr* error) const {
-  if (from.empty() || !exists(from)) return fail(error, ENOENT, from);
-  if (to.empty()) return fail(error, ENOENT, to);
+  if (from.empty() || !exists(from)) return failWith(error, ENOENT, from);
+  if (to.empty()) return failWith(error, ENOENT, to);
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   int err = errno;
   if (err == EINVAL && !exists(to)) {
@@ -149,7 +149,7 @@ bool FileManager::moveItemAtPath_toPath_error(const std::string& from, const std
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     err = errno;
   }
-  if (err != EXDEV) return fail(error, err, err == EEXIST ? to : from);
+  if (err != EXDEV) return failWith(error, err, err == EEXIST ? to : from);
   if (!copyItemAtPath_toPath_error(from, to, error)) return false;
   return removeItemAtPath_error(from, error);
 }
@@ -157,16 +157,16 @@ bool FileManager::moveItemAtPath_toPath_error(const std::string& from, const std
 bool FileManager::copyItemAtPath_toPath_error(const std::string& from, const std::string& to,
                                               ErrorPtr* error) const {
   struct stat st {};
-  if (from.empty() || ::lstat(from.c_str(), &st) != 0) return fail(error, ENOENT, from, false);
-  if (to.empty()) return fail(error, ENOENT, to);
-  if (exists(to)) return fail(error, EEXIST, to);
-  if (S_ISDIR(st.st_mode) && isSameOrInside(from, to)) return fail(error, EINVAL, to);
+  if (from.empty() || ::lstat(from.c_str(), &st) != 0) return failWith(error, ENOENT, from, false);
+  if (to.empty()) return failWith(error, ENOENT, to);
+  if (exists(to)) return failWith(error, EEXIST, to);
+  if (S_ISDIR(st.st_mode) && isSameOrInside(from, to)) return failWith(error, EINVAL, to);
   std::error_code ec;
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove_all(to, ignored);
-    return fail(error, ec.value(), to);
+    return failWith(error, ec.value(), to);
   }
   return true;
 }
@@ -175,7 +175,7 @@ std::optional<std::vector<std::string>> FileManager::contentsOfDirectoryAtPath_e
                                                                                      ErrorPtr* error) const {
   int err = 0;
   auto names = sortedNames(path, &err);
-  if (!names) fail(error, err, path, false);
+  if (!names) failWith(error, err, path, false);
   return names;
 }
 
@@ -183,7 +183,7 @@ std::optional<std::vector<std::string>> FileManager::subpathsOfDirectoryAtPath_e
                                                                                      ErrorPtr* error) const {
   int err = 0;
   if (!sortedNames(path, &err)) {
-    fail(error, err, path, false);
+    failWith(error, err, path, false);
     return std::nullopt;
   }
   return DirectoryEnumerator(path).allObjects();
@@ -203,7 +203,7 @@ std::optional<Dictionary> FileManager::attributesOfItemAtPath_error(const std::s
                                                                     ErrorPtr* error) const {
   struct stat st {};
   if (path.empty() || ::lstat(path.c_str(), &st) != 0) {
-    fail(error, path.empty() ? ENOENT : errno, path, false);
+    failWith(error, path.empty() ? ENOENT : errno, path, false);
     return std::nullopt;
   }
   Dictionary out;
@@ -218,14 +218,14 @@ std::optional<Dictionary> FileManager::attributesOfItemAtPath_error(const std::s
 
 bool FileManager::setAttributes_ofItemAtPath_error(const Dictionary& attributes, const std::string& path,
                                                    ErrorPtr* error) const {
-  if (path.empty() || !exists(path)) return fail(error, ENOENT, path);
+  if (path.empty() || !exists(path)) return failWith(error, ENOENT, path);
   if (const Value* perms = attributes.find(NSFilePosixPermissions)) {
-    if (!perms->isInteger()) return fail(error, EINVAL, path);
+    if (!perms->isInteger()) return failWith(error, EINVAL, path);
     if (::chmod(path.c_str(), static_cast<mode_t>(perms->integerValue() & 07777)) != 0)
-      return fail(error, errno, path);
+      return failWith(error, errno, path);
   }
   if (const Value* date = attributes.find(NSFileModificationDate)) {
-    if (!date->isDate()) return fail(error, EINVAL, path);
+    if (!date->isDate()) return failWith(error, EINVAL, path);
     double t = date->date().timeIntervalSince1970();
     double whole = std::floor(t);
     struct timespec times[2];
@@ -233,7 +233,7 @@ bool FileManager::setAttributes_ofItemAtPath_error(const Dictionary& attributes,
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(whole);
     times[1].tv_nsec = std::min(999999999L, static_cast<long>((t - whole) * 1e9 + 0.5));
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return fail(error, errno, path);
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return failWith(error, errno, path);
   }
   return true;
 }
@@ -242,7 +242,7 @@ std::optional<Dictionary> FileManager::attributesOfFileSystemForPath_error(const
                                                                            ErrorPtr* error) const {
   struct statvfs vfs {};
   if (path.empty() || ::statvfs(path.c_str(), &vfs) != 0) {
-    fail(error, path.empty() ? ENOENT : errno, path, false);
+    failWith(error, path.empty() ? ENOENT : errno, path, false);
     return std::nullopt;
   }
   Dictionary out;

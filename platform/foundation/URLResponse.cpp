@@ -6,12 +6,12 @@
 namespace ns {
 
 namespace {
-std::string trim(std::string_view s) {
+std::string trimField(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return std::string(s);
 }
-std::string lower(std::string s) {
+std::string lowerField(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
@@ -41,21 +41,21 @@ HTTPURLResponse::HTTPURLResponse(std::string url, long statusCode, std::string h
   if (auto type = headers_.value("Content-Type")) {
     std::string_view t = *type;
     auto semi = t.find(';');
-    mimeType_ = lower(trim(t.substr(0, semi)));
+    mimeType_ = lowerField(trimField(t.substr(0, semi)));
     while (semi != std::string_view::npos) {
       t = t.substr(semi + 1);
       semi = t.find(';');
-      std::string param = trim(t.substr(0, semi));
+      std::string param = trimField(t.substr(0, semi));
       auto eq = param.find('=');
-      if (eq != std::string::npos && lower(trim(std::string_view(param).substr(0, eq))) == "charset") {
-        std::string v = trim(std::string_view(param).substr(eq + 1));
+      if (eq != std::string::npos && lowerField(trimField(std::string_view(param).substr(0, eq))) == "charset") {
+        std::string v = trimField(std::string_view(param).substr(eq + 1));
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        textEncodingName_ = lower(v);
+        textEncodingName_ = lowerField(v);
       }
     }
   }
   if (auto length = headers_.value("Content-Length")) {
-    std::string l = trim(*length);
+    std::string l = trimField(*length);
     if (!l.empty() && std::all_of(l.begin(), l.end(), [](unsigned char c) { return std::isdigit(c); }) && l.size() < 19)
       expectedContentLength_ = std::stoll(l);
   }

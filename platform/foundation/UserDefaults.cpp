@@ -18,14 +18,14 @@ namespace {
 constexpr const char* kAppleLanguages = "AppleLanguages";
 constexpr const char* kDefaultIdentifier = "com.corvane.client";
 
-struct Registry {
+struct DefaultsRegistry {
   std::mutex mutex;
   std::shared_ptr<UserDefaults> standard;
   std::map<std::string, std::shared_ptr<UserDefaults>> suites;
 };
 
-Registry& registry() {
-  static Registry r;
+DefaultsRegistry& defaultsRegistry() {
+  static DefaultsRegistry r;
   return r;
 }
 
@@ -38,7 +38,7 @@ Value deviceLanguages() {
 }  // namespace
 
 std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
-  Registry& r = registry();
+  DefaultsRegistry& r = defaultsRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   if (!r.standard) {
     std::string id = Bundle::mainBundle()->bundleIdentifier();
@@ -50,7 +50,7 @@ std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
 
 std::shared_ptr<UserDefaults> UserDefaults::initWithSuiteName(const std::string& suiteName) {
   if (suiteName.empty()) return standardUserDefaults();
-  Registry& r = registry();
+  DefaultsRegistry& r = defaultsRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   auto& slot = r.suites[suiteName];
   if (!slot) {
@@ -64,7 +64,7 @@ std::shared_ptr<UserDefaults> UserDefaults::initWithSuiteName(const std::string&
 }
 
 void UserDefaults::resetStandardUserDefaults() {
-  Registry& r = registry();
+  DefaultsRegistry& r = defaultsRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.standard.reset();
   r.suites.clear();

@@ -99,7 +99,7 @@ std::string serialize(const std::vector<KeychainItem>& items) {
 }
 
 // Throws on anything but a well-formed keychain file of this version.
-std::vector<KeychainItem> parse(const std::string& text) {
+std::vector<KeychainItem> parseItems(const std::string& text) {
   json doc = json::parse(text);
   if (!doc.is_object() || doc.value("format", "") != kFormat)
     throw std::runtime_error("not a keychain file");
@@ -283,7 +283,7 @@ struct Keychain::Impl {
       return;
     }
     try {
-      items = parse(text);
+      items = parseItems(text);
     } catch (const std::exception& e) {
       items.clear();
       setAside(path, e.what());

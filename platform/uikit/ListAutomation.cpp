@@ -67,7 +67,7 @@ bool isWholeNumber(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void requireShown(const std::shared_ptr<View>& v, const std::string& what) {
+void requireListShown(const std::shared_ptr<View>& v, const std::string& what) {
   if (!v) throw AutomationError("no " + what);
   if (!Automation::isShown(*v)) throw AutomationError("the " + what + " is not shown");
   if (!Automation::isReachable(*v)) throw AutomationError("the " + what + " takes no touches");
@@ -171,7 +171,7 @@ void ListAutomation::pickAlertButton(const std::string& title) {
 }
 
 void ListAutomation::selectRow(const std::shared_ptr<TableView>& table, const IndexPath& p) {
-  requireShown(table, "table view");
+  requireListShown(table, "table view");
   if (p.section() < 0 || p.section() >= table->numberOfSections() || p.row() < 0 ||
       p.row() >= table->numberOfRowsInSection(p.section()))
     throw AutomationError("the table has no row " + p.description());
@@ -182,7 +182,7 @@ void ListAutomation::selectRow(const std::shared_ptr<TableView>& table, const In
 }
 
 void ListAutomation::selectItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& p) {
-  requireShown(collection, "collection view");
+  requireListShown(collection, "collection view");
   if (p.section() < 0 || p.section() >= collection->numberOfSections() || p.item() < 0 ||
       p.item() >= collection->numberOfItemsInSection(p.section()))
     throw AutomationError("the collection has no item " + p.description());
@@ -202,7 +202,7 @@ void ListAutomation::selectCellShowing(const std::string& text) {
 
 std::vector<std::string> ListAutomation::swipeRow(const std::shared_ptr<TableView>& table, const IndexPath& p,
                                                   const std::string& action) {
-  requireShown(table, "table view");
+  requireListShown(table, "table view");
   if (p.section() < 0 || p.section() >= table->numberOfSections() || p.row() < 0 ||
       p.row() >= table->numberOfRowsInSection(p.section()))
     throw AutomationError("the table has no row " + p.description());
@@ -220,14 +220,14 @@ std::vector<std::string> ListAutomation::swipeRow(const std::shared_ptr<TableVie
 
 void ListAutomation::choosePickerRow(const std::shared_ptr<PickerView>& picker, std::int64_t component,
                                      std::int64_t row) {
-  requireShown(picker, "picker");
+  requireListShown(picker, "picker");
   if (!picker->chooseRow_inComponent(row, component))
     throw AutomationError("the picker has no row " + std::to_string(row) + " in component " + std::to_string(component));
   Automation::settle();
 }
 
 void ListAutomation::chooseDate(const std::shared_ptr<DatePicker>& picker, ns::Date date) {
-  requireShown(picker, "date picker");
+  requireListShown(picker, "date picker");
   if (!picker->isEnabled()) throw AutomationError("the date picker is disabled");
   picker->chooseDate(date);
   Automation::settle();

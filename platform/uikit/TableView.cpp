@@ -11,10 +11,10 @@ namespace ui {
 
 namespace {
 
-constexpr std::size_t kReuseQueueLimit = 32;
+constexpr std::size_t kTableReuseQueueLimit = 32;
 const Color kGroupedBackground{0.94, 0.94, 0.96, 1};
 
-std::string str(std::int64_t n) { return std::to_string(n); }
+std::string tableNumberText(std::int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -200,8 +200,8 @@ std::int64_t TableView::numberOfSections() {
 std::int64_t TableView::numberOfRowsInSection(std::int64_t section) {
   reloadIfNeeded();
   if (section < 0 || section >= static_cast<std::int64_t>(sections_.size()))
-    throw InternalInconsistencyException("request for number of rows in section " + str(section) +
-                                         " when there are only " + str(static_cast<std::int64_t>(sections_.size())) +
+    throw InternalInconsistencyException("request for number of rows in section " + tableNumberText(section) +
+                                         " when there are only " + tableNumberText(static_cast<std::int64_t>(sections_.size())) +
                                          " sections in the table view");
   return static_cast<std::int64_t>(sections_[static_cast<std::size_t>(section)].rowHeight.size());
 }
@@ -216,10 +216,10 @@ void TableView::checkRow(const IndexPath& p, const char* what) {
   if (!isValid(p))
     throw InternalInconsistencyException(std::string("attempt to ") + what + " the table view at an invalid index path " +
                                          p.description() + ": the table has " +
-                                         str(static_cast<std::int64_t>(sections_.size())) + " sections" +
+                                         tableNumberText(static_cast<std::int64_t>(sections_.size())) + " sections" +
                                          (p.section() >= 0 && p.section() < static_cast<std::int64_t>(sections_.size())
-                                              ? " and " + str(numberOfRowsInSection(p.section())) + " rows in section " +
-                                                    str(p.section())
+                                              ? " and " + tableNumberText(numberOfRowsInSection(p.section())) + " rows in section " +
+                                                    tableNumberText(p.section())
                                               : std::string{}));
 }
 
@@ -341,7 +341,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
   cell->table_.reset();
   if (cell->reuseIdentifier().empty()) return;
   auto& queue = reuse_[cell->reuseIdentifier()];
-  if (queue.size() < kReuseQueueLimit) queue.push_back(cell);
+  if (queue.size() < kTableReuseQueueLimit) queue.push_back(cell);
 }
 
 void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell, const IndexPath& p) {
@@ -442,7 +442,7 @@ std::shared_ptr<View> TableView::footerViewForSection(std::int64_t section) {
 Rect TableView::rectForSection(std::int64_t section) {
   reloadIfNeeded();
   if (section < 0 || section >= static_cast<std::int64_t>(sections_.size()))
-    throw InternalInconsistencyException("request for rect of invalid section (" + str(section) + ")");
+    throw InternalInconsistencyException("request for rect of invalid section (" + tableNumberText(section) + ")");
   const auto& s = sections_[static_cast<std::size_t>(section)];
   double offset = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
   return {{0, s.top + offset}, {bounds().width(), s.bottom - s.top}};
@@ -495,12 +495,12 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
   reloadIfNeeded();
   if (p.section() < 0 || p.section() >= static_cast<std::int64_t>(sections_.size()))
     throw InternalInconsistencyException("Attempted to scroll the table view to an out-of-bounds section (" +
-                                         str(p.section()) + ") when there are only " +
-                                         str(static_cast<std::int64_t>(sections_.size())) + " sections.");
+                                         tableNumberText(p.section()) + ") when there are only " +
+                                         tableNumberText(static_cast<std::int64_t>(sections_.size())) + " sections.");
   if (!isValid(p))
-    throw InternalInconsistencyException("Attempted to scroll the table view to an out-of-bounds row (" + str(p.row()) +
-                                         ") when there are only " + str(numberOfRowsInSection(p.section())) +
-                                         " rows in section " + str(p.section()) + ".");
+    throw InternalInconsistencyException("Attempted to scroll the table view to an out-of-bounds row (" + tableNumberText(p.row()) +
+                                         ") when there are only " + tableNumberText(numberOfRowsInSection(p.section())) +
+                                         " rows in section " + tableNumberText(p.section()) + ".");
   scrollToRect(rectForRowAtIndexPath(p), position, animated);
 }
 

@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 constexpr double kLinePadding = 5;  // the text container's line fragment padding
 
-void post(const char* name, const void* object) {
+void postTextViewNote(const char* name, const void* object) {
   ns::NotificationCenter::defaultCenter()->postNotificationName(name, object);
 }
 }  // namespace
@@ -63,7 +63,7 @@ bool TextView::becomeFirstResponder() {
   auto self = sharedAs<TextView>();
   editing_ = true;
   if (d) d->textViewDidBeginEditing(*this);
-  post(UITextViewTextDidBeginEditingNotification, this);
+  postTextViewNote(UITextViewTextDidBeginEditingNotification, this);
   app.showKeyboard();
   return true;
 }
@@ -76,7 +76,7 @@ bool TextView::resignFirstResponder() {
   if (!ScrollView::resignFirstResponder()) return false;
   editing_ = false;
   if (d) d->textViewDidEndEditing(*this);
-  post(UITextViewTextDidEndEditingNotification, this);
+  postTextViewNote(UITextViewTextDidEndEditingNotification, this);
   Application::sharedApplication().hideKeyboard();
   return true;
 }
@@ -92,7 +92,7 @@ bool TextView::replaceRange_withText(Range range, const std::string& text) {
   selectedRange_ = {range.location + ns::utf16Length(text), 0};
   setNeedsDisplay();
   if (d) d->textViewDidChange(*this);
-  post(UITextViewTextDidChangeNotification, this);
+  postTextViewNote(UITextViewTextDidChangeNotification, this);
   return true;
 }
 

@@ -6,7 +6,7 @@ namespace ui {
 
 namespace {
 constexpr double kMargin = 16;
-constexpr double kGap = 8;
+constexpr double kToolBarGap = 8;
 }  // namespace
 
 ToolBar::ToolBar() : View(Rect{{0, 0}, {0, 44}}) {}
@@ -57,18 +57,18 @@ void ToolBar::layoutSubviews() {
     else if (auto v = item->barView())
       used += v->bounds().width();
   }
-  double gaps = items_.empty() ? 0 : kGap * double(items_.size() - 1);
+  double gaps = items_.empty() ? 0 : kToolBarGap * double(items_.size() - 1);
   double share = flexible ? std::max(0.0, b.width() - 2 * kMargin - used - gaps) / double(flexible) : 0;
   double x = b.minX() + kMargin;
   for (auto& item : items_) {
     if (item->systemItem() == BarButtonSystemItem::FlexibleSpace) {
-      x += share + kGap;
+      x += share + kToolBarGap;
     } else if (item->systemItem() == BarButtonSystemItem::FixedSpace) {
-      x += item->width() + kGap;
+      x += item->width() + kToolBarGap;
     } else if (auto v = item->barView()) {
       Size s = v->bounds().size;
       v->setFrame({{x, b.midY() - s.height / 2}, s});
-      x += s.width + kGap;
+      x += s.width + kToolBarGap;
     }
   }
 }

@@ -8,10 +8,10 @@
 #include "common/PXDUtil.h"
 #include "common/openFileSizeConverter.h"
 #include "tests/common/PackageFixture.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
-ns::Data bytesOf(std::string_view s) { return ns::Data(s.begin(), s.end()); }
 
 TEST(Common, BoundaryReplySplitsIntoContentAndMetadata) {
   const std::string b = "--xyz--";
@@ -19,14 +19,14 @@ TEST(Common, BoundaryReplySplitsIntoContentAndMetadata) {
   std::string content = std::string("line1\r\nline2\0\xFF", 14);
   std::string reply = b + "\r\n" + content + "\r\n" + b + "{\"size\":14,\"name\":\"a.png\"}" + b;
   ns::Value meta;
-  auto data = Common::getDataWithBoundary_data_metaData(b, bytesOf(reply), &meta);
+  auto data = Common::getDataWithBoundary_data_metaData(b, bytes(reply), &meta);
   ASSERT_TRUE(data);
-  EXPECT_EQ(*data, bytesOf(content));
+  EXPECT_EQ(*data, bytes(content));
   EXPECT_EQ(meta["size"].integerValue(), 14);
   EXPECT_EQ(meta["name"].stringValue(), "a.png");
   // The same operation under its other names.
-  EXPECT_EQ(PXDUtil::getDataWithBoundary_data_metaData(b, bytesOf(reply), nullptr), data);
-  EXPECT_EQ(KMUtil::getDataWithBoundary_data_metaData(b, bytesOf(reply), nullptr), data);
+  EXPECT_EQ(PXDUtil::getDataWithBoundary_data_metaData(b, bytes(reply), nullptr), data);
+  EXPECT_EQ(KMUtil::getDataWithBoundary_data_metaData(b, bytes(reply), nullptr), data);
 }
 
 TEST(Common, RepliesOfAnotherFormGiveNothing) {
@@ -41,7 +41,7 @@ TEST(Common, RepliesOfAnotherFormGiveNothing) {
   for (const char* r : replies) {
     SCOPED_TRACE(r);
     ns::Value meta("untouched");
-    EXPECT_FALSE(Common::getDataWithBoundary_data_metaData(b, bytesOf(r), &meta));
+    EXPECT_FALSE(Common::getDataWithBoundary_data_metaData(b, bytes(r), &meta));
     EXPECT_EQ(meta.stringValue(), "untouched");
   }
 }

@@ -14,12 +14,12 @@
 #include "platform/uikit/Font.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
 using corvane::test::TempDir;
 
-ns::Data bytesOf(std::string_view s) { return ns::Data(s.begin(), s.end()); }
 
 void write(const std::string& path, const ns::Data& bytes) {
   ASSERT_TRUE(ns::File::writeAtomically(path, ns::File::Bytes(bytes)));
@@ -63,10 +63,10 @@ TEST(PXDUtil, ClearFolderEmptiesTheFolderAndKeepsIt) {
   TempDir dir;
   std::string folder = dir.file("cache");
   std::filesystem::create_directories(folder + "/sub/deeper");
-  write(folder + "/a.txt", bytesOf("a"));
-  write(folder + "/.hidden", bytesOf("h"));
-  write(folder + "/sub/deeper/b.bin", bytesOf("b"));
-  write(dir.file("outside.txt"), bytesOf("o"));
+  write(folder + "/a.txt", bytes("a"));
+  write(folder + "/.hidden", bytes("h"));
+  write(folder + "/sub/deeper/b.bin", bytes("b"));
+  write(dir.file("outside.txt"), bytes("o"));
 
   KMUtil::clearFolder(ns::URL::fileURLWithPath(folder));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -89,12 +89,12 @@ TEST(PXDUtil, TextFilesAreRewrittenInUTF16Once) {
     ns::Data before;
     ns::Data after;
   } cases[] = {
-      {"notes.txt", bytesOf(text), utf16},
-      {"NOTES.TXT", bytesOf(text), utf16},
+      {"notes.txt", bytes(text), utf16},
+      {"NOTES.TXT", bytes(text), utf16},
       {"gbk.txt", gb, utf16},
       {"random.txt", random, random},
-      {"notes.txt.bak", bytesOf(text), bytesOf(text)},
-      {"notes.md", bytesOf(text), bytesOf(text)},
+      {"notes.txt.bak", bytes(text), bytes(text)},
+      {"notes.md", bytes(text), bytes(text)},
   };
   TempDir dir;
   for (const auto& c : cases) {

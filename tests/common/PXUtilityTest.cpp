@@ -16,6 +16,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Font.h"
 #include "tests/common/PackageFixture.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
@@ -25,13 +26,12 @@ constexpr const char* kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <key>openapi_version</key><string>v1</string>
 </dict></plist>)";
 
-std::string settingsPath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }
+std::string dataFilePath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }
 
 void writeSettings(const ns::Dictionary& settings) {
-  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(settings), settingsPath()));
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(settings), dataFilePath()));
 }
 
-ns::Data bytes(const std::string& text) { return ns::Data(text.begin(), text.end()); }
 
 class PXUtilityTest : public PackageFixture {
  protected:
@@ -78,7 +78,7 @@ TEST_F(PXUtilityTest, TheSettingsFileAndTheHttpsRule) {
   auto utility = PXUtility::sharedInstance();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(settingsPath());
+    std::filesystem::remove(dataFilePath());
     if (c.file) writeSettings(*c.file);
     DataStoreCore& store = DataStoreCore::newGeneration();
     store.setIsKestro(c.kestroNew);
@@ -97,7 +97,7 @@ TEST_F(PXUtilityTest, TheSettingsFileAndTheHttpsRule) {
 }
 
 TEST_F(PXUtilityTest, AFileThatIsNotADictionaryReadsAsNoFile) {
-  ASSERT_TRUE(ns::File::writeAtomically(settingsPath(), "not a property list"));
+  ASSERT_TRUE(ns::File::writeAtomically(dataFilePath(), "not a property list"));
   auto utility = PXUtility::sharedInstance();
   EXPECT_FALSE(utility->sFlagIsLogin());
   EXPECT_FALSE(utility->isNewBigVersion());

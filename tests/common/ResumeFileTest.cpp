@@ -9,10 +9,10 @@
 #include "common/store/ResumeFile.h"
 #include "platform/foundation/File.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
-ns::Data bytes(const std::string& text) { return ns::Data(text.begin(), text.end()); }
 
 const ResumeFileHeader kHeader{"gns://A/B", "rev-7", "127.0.0.1"};
 

@@ -23,7 +23,7 @@ ErrorTable agreementTable() {
   return t;
 }
 
-std::shared_ptr<const ErrorTable> table() {
+std::shared_ptr<const ErrorTable> sharedAgreementTable() {
   static const auto made = std::make_shared<const ErrorTable>(agreementTable());
   return made;
 }
@@ -60,5 +60,5 @@ bool PXDAgreeUserAgreementRequest::isAccepted(const std::optional<ns::Data>& dat
 void PXDAgreeUserAgreementRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                              const ns::URLResponsePtr& response,
                                                                              const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, table(), data, response, error);
+  PXDRequestTableCheck::check(*this, sharedAgreementTable(), data, response, error);
 }

@@ -28,7 +28,7 @@ ErrcodeRow fixedRow(std::int64_t code, ErrorClass raised, std::string text, std:
   return ErrorTables::row({code}, raised, TextSpec::fixed(std::move(text), std::move(arguments)));
 }
 
-std::optional<std::string> textOf(const ns::Dictionary& message, const char* key) {
+std::optional<std::string> messageText(const ns::Dictionary& message, const char* key) {
   const ns::Value& v = message.get(key);
   if (!v.isString()) return std::nullopt;
   return v.stringValue();
@@ -70,9 +70,9 @@ std::optional<std::string> PXDChangeLoginPasswordRequest::clientSignKey() {
 
 std::optional<ns::Array> PXDChangeLoginPasswordRequest::beforeSend() {
   signedBody_.reset();
-  auto account = textOf(acountMsgDic_, "account");
-  auto oldPassword = textOf(acountMsgDic_, "oldpwd");
-  auto newPassword = textOf(acountMsgDic_, "newpwd");
+  auto account = messageText(acountMsgDic_, "account");
+  auto oldPassword = messageText(acountMsgDic_, "oldpwd");
+  auto newPassword = messageText(acountMsgDic_, "newpwd");
   if (!account || !oldPassword || !newPassword) {
     ns::Log("password change not built: the account message is incomplete");
     return std::nullopt;

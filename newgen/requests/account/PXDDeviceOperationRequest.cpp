@@ -18,7 +18,7 @@ ErrorTable acknowledgementTable() {
   return t;
 }
 
-std::shared_ptr<const ErrorTable> table() {
+std::shared_ptr<const ErrorTable> deviceOperationTable() {
   static const auto made = std::make_shared<const ErrorTable>(acknowledgementTable());
   return made;
 }
@@ -50,5 +50,5 @@ std::optional<ns::URLRequest> PXDDeviceOperationRequest::sendRequestNativeSync()
 void PXDDeviceOperationRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                           const ns::URLResponsePtr& response,
                                                                           const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, table(), data, response, error);
+  PXDRequestTableCheck::check(*this, deviceOperationTable(), data, response, error);
 }

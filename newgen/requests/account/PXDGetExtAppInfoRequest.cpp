@@ -11,7 +11,7 @@ namespace {
 
 using C = ErrorClass;
 
-ErrcodeRow fixedRow(std::int64_t code, ErrorClass raised, const char* text,
+ErrcodeRow extAppRow(std::int64_t code, ErrorClass raised, const char* text,
                     std::optional<SignOutKind> before = std::nullopt) {
   ErrcodeRow r = ErrorTables::row({code}, raised, TextSpec::fixed(text));
   r.before = before;
@@ -33,35 +33,35 @@ ErrorTable makeExtAppTable() {
   t.reading = AnswerReading::Upload;
   t.storesServerMessage = false;
 
-  ErrcodeRow expired = fixedRow(401001, C::KMRequestLoginInfoException, "账户已失效或过期,请重新登录",
+  ErrcodeRow expired = extAppRow(401001, C::KMRequestLoginInfoException, "账户已失效或过期,请重新登录",
                                 SignOutKind::IPDisabled);
   expired.rule = RaiseRule::WhileSignedIn;
   expired.textOnlyWhenRaised = true;
-  ErrcodeRow disabledDevice = fixedRow(401009, C::KMRequestDeviceInfoException, "本设备已被当前账号禁用，将退出登录",
+  ErrcodeRow disabledDevice = extAppRow(401009, C::KMRequestDeviceInfoException, "本设备已被当前账号禁用，将退出登录",
                                        SignOutKind::InvalidDevice);
   disabledDevice.field = MessageField::DeviceMessage;
-  ErrcodeRow erased = fixedRow(401010, C::KMRequestDeviceInfoException, "远程擦除数据成功，请重新登录",
+  ErrcodeRow erased = extAppRow(401010, C::KMRequestDeviceInfoException, "远程擦除数据成功，请重新登录",
                                SignOutKind::InvalidDeviceErase);
   erased.field = MessageField::DeviceMessage;
-  ErrcodeRow idCardSignIn = fixedRow(401051, C::KMRequestLoginInfoException, "", SignOutKind::IPDisabled);
+  ErrcodeRow idCardSignIn = extAppRow(401051, C::KMRequestLoginInfoException, "", SignOutKind::IPDisabled);
   idCardSignIn.message = TextSpec::fixedByOldStore("管理员已关闭身份证号登录，请重新登录");
 
   t.rows = {
       expired,
-      fixedRow(401004, C::KMRequestLoginInfoException, "账户已被禁用，请联系管理员", SignOutKind::InvalidDevice),
+      extAppRow(401004, C::KMRequestLoginInfoException, "账户已被禁用，请联系管理员", SignOutKind::InvalidDevice),
       disabledDevice,
       erased,
       // These two raise with the request's own (empty) message, which their
       // handlers do not show.
       ErrorTables::row({401011}, C::KMRequestLoginAccountOnlyBoundedDevice, TextSpec::none()),
       ErrorTables::row({401031}, C::KMRequestIPDisabled, TextSpec::none()),
-      fixedRow(401033, C::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录",
+      extAppRow(401033, C::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录",
                SignOutKind::LogoutWithoutClearCache),
       idCardSignIn,
-      fixedRow(403171, C::KMRequestServerAccountHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
-      fixedRow(403172, C::KMRequestServerFileCreatorHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
-      fixedRow(404027, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问"),
-      fixedRow(500001, C::KMRequestServerInternalErrorException, "无法连接服务器"),
+      extAppRow(403171, C::KMRequestServerAccountHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
+      extAppRow(403172, C::KMRequestServerFileCreatorHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
+      extAppRow(404027, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问"),
+      extAppRow(500001, C::KMRequestServerInternalErrorException, "无法连接服务器"),
   };
   t.otherCodes = ErrorTables::row({}, C::KMRequestLoginInfoException, TextSpec::fixed(kJumpFailedText));
   t.otherCodes.field = MessageField::ReasonOnly;

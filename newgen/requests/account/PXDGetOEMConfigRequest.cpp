@@ -22,7 +22,7 @@ ErrorTable brandingTable() {
   return t;
 }
 
-std::shared_ptr<const ErrorTable> table() {
+std::shared_ptr<const ErrorTable> oemConfigTable() {
   static const auto made = std::make_shared<const ErrorTable>(brandingTable());
   return made;
 }
@@ -55,7 +55,7 @@ std::optional<ns::URLRequest> PXDGetOEMConfigRequest::sendRequestNativeSync() {
 void PXDGetOEMConfigRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                        const ns::URLResponsePtr& response,
                                                                        const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, table(), data, response, error);
+  PXDRequestTableCheck::check(*this, oemConfigTable(), data, response, error);
 }
 
 PXDGetOEMConfigRequest::Agreement PXDGetOEMConfigRequest::agreementAfterAnswer(const std::optional<ns::Data>& data,

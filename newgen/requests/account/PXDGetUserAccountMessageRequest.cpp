@@ -23,7 +23,7 @@ std::string urlFor(const PXDBaseRequest& request, const std::optional<std::strin
       static_cast<std::int64_t>(PXDRequestManager::sharedManager()->sPortKORP()), query, true);
 }
 
-ErrorTable makeTable(bool signedIn, bool showsConnectionFailures) {
+ErrorTable makeAccountMessageTable(bool signedIn, bool showsConnectionFailures) {
   ErrorTable t =
       ErrorTables::base()
           ->withoutReactions({C::KMRequestLoginNoticeChangeInitPasswordException,
@@ -174,10 +174,10 @@ std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNative
 std::shared_ptr<const ErrorTable> PXDGetUserAccountMessageRequest::errorTable(bool signedIn,
                                                                             bool showsConnectionFailures) {
   static const std::shared_ptr<const ErrorTable> tables[2][2] = {
-      {std::make_shared<const ErrorTable>(makeTable(false, false)),
-       std::make_shared<const ErrorTable>(makeTable(false, true))},
-      {std::make_shared<const ErrorTable>(makeTable(true, false)),
-       std::make_shared<const ErrorTable>(makeTable(true, true))},
+      {std::make_shared<const ErrorTable>(makeAccountMessageTable(false, false)),
+       std::make_shared<const ErrorTable>(makeAccountMessageTable(false, true))},
+      {std::make_shared<const ErrorTable>(makeAccountMessageTable(true, false)),
+       std::make_shared<const ErrorTable>(makeAccountMessageTable(true, true))},
   };
   return tables[signedIn ? 1 : 0][showsConnectionFailures ? 1 : 0];
 }

@@ -24,7 +24,7 @@ ns::Dictionary refreshBody(const std::string& userID, const std::string& tokenID
 
 bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-ErrcodeRow fixedRow(std::vector<std::int64_t> codes, ErrorClass raised, const char* text) {
+ErrcodeRow refreshRow(std::vector<std::int64_t> codes, ErrorClass raised, const char* text) {
   return ErrorTables::row(std::move(codes), raised, TextSpec::fixed(text));
 }
 
@@ -34,7 +34,7 @@ ErrcodeRow before(ErrcodeRow row, SignOutKind kind) {
 }
 
 ErrcodeRow deviceRow(std::int64_t code, const char* text, SignOutKind kind) {
-  ErrcodeRow row = before(fixedRow({code}, C::KMRequestDeviceInfoException, text), kind);
+  ErrcodeRow row = before(refreshRow({code}, C::KMRequestDeviceInfoException, text), kind);
   row.field = MessageField::DeviceMessage;
   return row;
 }
@@ -51,7 +51,7 @@ ErrorTable makeRefreshTable(bool signedIn) {
   ErrcodeRow expired = ErrorTables::quietRow({401001}, TextSpec::serverMessage());
   expired.before = SignOutKind::IPDisabled;
   ErrcodeRow adminDisabled =
-      signedIn ? before(fixedRow({401033}, C::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录"),
+      signedIn ? before(refreshRow({401033}, C::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录"),
                         SignOutKind::LogoutWithoutClearCache)
                : ErrorTables::quietRow({401033}, TextSpec::serverMessage());
   auto row = [](std::vector<std::int64_t> codes, ErrorClass raised) { return ErrorTables::row(std::move(codes), raised); };
@@ -60,8 +60,8 @@ ErrorTable makeRefreshTable(bool signedIn) {
   t.rows = {
       expired,
       row({401003}, C::KMRequestLoginInvalidAccountPasswordException),
-      before(fixedRow({401004}, C::KMRequestLoginInfoException, "账户已被禁用，请联系管理员"), SignOutKind::InvalidDevice),
-      fixedRow({401006}, C::KMRequestLoginInfoException, "账号或密码不正确"),
+      before(refreshRow({401004}, C::KMRequestLoginInfoException, "账户已被禁用，请联系管理员"), SignOutKind::InvalidDevice),
+      refreshRow({401006}, C::KMRequestLoginInfoException, "账号或密码不正确"),
       deviceRow(401009, "本设备已被当前账号禁用，将退出登录", SignOutKind::InvalidDevice),
       deviceRow(401010, "远程擦除数据成功，请重新登录", SignOutKind::InvalidDeviceErase),
       row({401011}, C::KMRequestLoginAccountOnlyBoundedDevice),
@@ -69,10 +69,10 @@ ErrorTable makeRefreshTable(bool signedIn) {
       row({401013}, C::KMRequestLoginNoticeChangeNoSecurityPasswordException),
       row({401014, 401015}, C::KMChangeNewPasswordException),
       row({401017}, C::KMRequestLoginNoticeChangeInitPasswordException),
-      fixedRow({401020}, C::KMRequestLoginInfoException, "账户已被锁定，锁定后的一小时内无法登录，请稍后重试"),
+      refreshRow({401020}, C::KMRequestLoginInfoException, "账户已被锁定，锁定后的一小时内无法登录，请稍后重试"),
       row({401031}, C::KMRequestIPDisabled),
       adminDisabled,
-      fixedRow({401036}, C::KMRequestNetWorkChangedLoginAgainException, "您所在的网络环境已改变，请重新登录"),
+      refreshRow({401036}, C::KMRequestNetWorkChangedLoginAgainException, "您所在的网络环境已改变，请重新登录"),
       before(ErrorTables::row({401051}, C::KMRequestLoginInfoException,
                               TextSpec::fixedByOldStore("管理员已关闭身份证号登录，请重新登录")),
              SignOutKind::IPDisabled),
@@ -80,8 +80,8 @@ ErrorTable makeRefreshTable(bool signedIn) {
       row({403171}, C::KMRequestServerAccountHaveFrozenException),
       row({403172}, C::KMRequestServerFileCreatorHaveFrozenException),
       row({404006}, C::KMRequestFileNotExistException),
-      fixedRow({404027}, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问"),
-      fixedRow({500001}, C::KMRequestServerInternalErrorException, "无法连接服务器"),
+      refreshRow({404027}, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问"),
+      refreshRow({500001}, C::KMRequestServerInternalErrorException, "无法连接服务器"),
   };
   t.reactions = {
       ErrorTables::alert(C::KMRequestDeviceInfoException, TextSpec::deviceMessage()),

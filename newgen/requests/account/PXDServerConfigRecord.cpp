@@ -7,20 +7,20 @@ namespace PXDServerConfigRecord {
 
 namespace {
 
-const ns::Value* present(const Config& config, std::string_view key) {
+const ns::Value* presentValue(const Config& config, std::string_view key) {
   if (!config) return nullptr;
   const ns::Value* value = config->find(key);
   return value && !value->isNilOrNull() ? value : nullptr;
 }
 
 std::optional<ns::Dictionary> object(const Config& config, std::string_view key) {
-  const ns::Value* value = present(config, key);
+  const ns::Value* value = presentValue(config, key);
   if (!value || !value->isDictionary()) return std::nullopt;
   return value->dictionary();
 }
 
 std::optional<bool> isOne(const Config& config, std::string_view key) {
-  const ns::Value* value = present(config, key);
+  const ns::Value* value = presentValue(config, key);
   if (!value) return std::nullopt;
   return value->integerValue() == 1;
 }
@@ -32,7 +32,7 @@ bool atLeast(const std::optional<std::string>& version, const char* than) {
 }  // namespace
 
 std::optional<std::string> serverVersion(const Config& config) {
-  const ns::Value* value = present(config, "server_version");
+  const ns::Value* value = presentValue(config, "server_version");
   if (!value || !value->isString()) return std::nullopt;
   return value->string();
 }
@@ -53,7 +53,7 @@ std::optional<ns::Dictionary> thirdAuth(const Config& config) { return object(co
 
 std::optional<std::string> thirdAuthID(const Config& config) {
   const Config auth = thirdAuth(config);
-  const ns::Value* id = present(auth, "id");
+  const ns::Value* id = presentValue(auth, "id");
   if (!id || !(id->isString() || id->isNumber())) return std::nullopt;
   std::string text = id->stringValue();
   if (text.empty()) return std::nullopt;
@@ -62,30 +62,30 @@ std::optional<std::string> thirdAuthID(const Config& config) {
 
 std::optional<ns::Dictionary> offeredThirdLoginConfig(const Config& config) {
   const Config settings = object(thirdAuth(config), "config");
-  const ns::Value* hide = present(settings, "hideThirdLogin");
+  const ns::Value* hide = presentValue(settings, "hideThirdLogin");
   if (!hide || hide->boolValue()) return std::nullopt;
   return settings;
 }
 
 std::optional<std::string> thirdLoginButtonTitle(const Config& config) {
   const Config settings = offeredThirdLoginConfig(config);
-  const ns::Value* title = present(settings, "loginButtonText");
+  const ns::Value* title = presentValue(settings, "loginButtonText");
   if (!title || !title->isString() || title->string().empty()) return std::nullopt;
   return title->string();
 }
 
 ImageCode imageCode(const Config& config) {
   const Config settings = object(config, "vcode_login_config");
-  const ns::Value* enabled = present(settings, "isenable");
+  const ns::Value* enabled = presentValue(settings, "isenable");
   if (!enabled || !enabled->boolValue()) return ImageCode::Off;
-  const ns::Value* count = present(settings, "passwderrcnt");
+  const ns::Value* count = presentValue(settings, "passwderrcnt");
   return count && count->integerValue() > 0 ? ImageCode::AfterErrors : ImageCode::AtOnce;
 }
 
 DualFactorMethods dualFactorMethods(const Config& config) {
   const Config status = object(config, "dualfactor_auth_server_status");
   auto flag = [&](std::string_view key) -> std::optional<bool> {
-    const ns::Value* value = present(status, key);
+    const ns::Value* value = presentValue(status, key);
     if (!value) return std::nullopt;
     return value->boolValue();
   };
@@ -103,7 +103,7 @@ std::optional<bool> showsForgottenPassword(const Config& config) {
 }
 
 std::optional<std::int64_t> strongPasswordLength(const Config& config) {
-  const ns::Value* value = present(config, "strong_pwd_length");
+  const ns::Value* value = presentValue(config, "strong_pwd_length");
   if (!value || !(value->isNumber() || value->isString())) return std::nullopt;
   return value->integerValue();
 }
@@ -117,12 +117,12 @@ bool spreadsheetApp(const Config& config) { return isOne(object(config, "extapp"
 std::optional<ns::Dictionary> classificationLevels(const Config& config) { return object(config, "csf_level_enum"); }
 
 bool outlinkWatermark(const Config& config) {
-  const ns::Value* value = present(config, "enable_outlink_watermark");
+  const ns::Value* value = presentValue(config, "enable_outlink_watermark");
   return value && value->boolValue();
 }
 
 bool objectStorageHttps(const Config& config) {
-  const ns::Value* value = present(config, "https");
+  const ns::Value* value = presentValue(config, "https");
   return value && value->boolValue();
 }
 

@@ -26,7 +26,7 @@ std::vector<ErrcodeRow> codeRows(std::int64_t code, ErrorClass raised, TextSpec 
   return {file, folder};
 }
 
-std::shared_ptr<const ErrorTable> makeTable(bool shareMessage) {
+std::shared_ptr<const ErrorTable> makeInfoByPathTable(bool shareMessage) {
   std::vector<ErrcodeRow> rows;
   auto add = [&rows](std::vector<ErrcodeRow> more) { rows.insert(rows.end(), more.begin(), more.end()); };
   add(codeRows(403002, C::KMRequestNotHandleAuthorizationException, TextSpec::serverMessage(), shareMessage));
@@ -122,8 +122,8 @@ void PXDGetInfoByPathRequest::sendAsyncRequestWithCompletion(AnswerCompletion co
 }
 
 std::shared_ptr<const ErrorTable> PXDGetInfoByPathRequest::errorTable(bool shareMessage) {
-  static const std::shared_ptr<const ErrorTable> plain = makeTable(false);
-  static const std::shared_ptr<const ErrorTable> share = makeTable(true);
+  static const std::shared_ptr<const ErrorTable> plain = makeInfoByPathTable(false);
+  static const std::shared_ptr<const ErrorTable> share = makeInfoByPathTable(true);
   return shareMessage ? share : plain;
 }
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-const ns::Dictionary kImageCodeAtOnce{{"vcode_login_config", ns::Dictionary{{"isenable", true}, {"passwderrcnt", 0}}}};
+const ns::Dictionary kRulesImageCodeAtOnce{{"vcode_login_config", ns::Dictionary{{"isenable", true}, {"passwderrcnt", 0}}}};
 const ns::Dictionary kOneTimePassword{{"dualfactor_auth_server_status", ns::Dictionary{{"auth_by_OTP", true}}}};
 
 ns::Dictionary bothRows() {
-  ns::Dictionary d = kImageCodeAtOnce;
+  ns::Dictionary d = kRulesImageCodeAtOnce;
   d.set("dualfactor_auth_server_status", kOneTimePassword.get("dualfactor_auth_server_status"));
   return d;
 }
@@ -85,8 +85,8 @@ TEST_F(InputRulesTest, TheSignInButtonNeedsEveryShownFieldFilled) {
       {"account and password", {}, {"alice", "pw", "", ""}, true},
       {"no password", {}, {"alice", "", "", ""}, false},
       {"no account", {}, {"", "pw", "", ""}, false},
-      {"image code missing", kImageCodeAtOnce, {"alice", "pw", "", ""}, false},
-      {"image code typed", kImageCodeAtOnce, {"alice", "pw", "k3x9", ""}, true},
+      {"image code missing", kRulesImageCodeAtOnce, {"alice", "pw", "", ""}, false},
+      {"image code typed", kRulesImageCodeAtOnce, {"alice", "pw", "k3x9", ""}, true},
       {"one-time password missing", kOneTimePassword, {"alice", "pw", "", ""}, false},
       {"one-time password typed", kOneTimePassword, {"alice", "pw", "", "123456"}, true},
       {"both rows, one missing", bothRows(), {"alice", "pw", "k3x9", ""}, false},
@@ -123,9 +123,9 @@ TEST_F(InputRulesTest, ReturnMovesAlongTheShownRowsThenSignsIn) {
   const std::vector<ReturnCase> cases = {
       {"neither: account", {}, 0, 1},
       {"neither: password signs in", {}, 1, -1},
-      {"image code: account", kImageCodeAtOnce, 0, 1},
-      {"image code: password", kImageCodeAtOnce, 1, 2},
-      {"image code: the code signs in", kImageCodeAtOnce, 2, -1},
+      {"image code: account", kRulesImageCodeAtOnce, 0, 1},
+      {"image code: password", kRulesImageCodeAtOnce, 1, 2},
+      {"image code: the code signs in", kRulesImageCodeAtOnce, 2, -1},
       {"one-time password: the hidden image code is skipped", kOneTimePassword, 1, 3},
       {"one-time password signs in", kOneTimePassword, 3, -1},
       {"both: password to the image code", bothRows(), 1, 2},

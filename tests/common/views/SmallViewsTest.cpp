@@ -111,20 +111,20 @@ TEST_F(SmallViewsTest, ABadgeTakesANewCountInPlace) {
 
 // ---- the refresh header
 
-class ListScreen : public ui::ViewController {
+class RefreshListScreen : public ui::ViewController {
  public:
   int loads = 0;
   void load() { ++loads; }
 };
 
 TEST_F(SmallViewsTest, TheRefreshHeadersSpinnerTurnsWhilePullingAndRefreshing) {
-  auto screen = std::make_shared<ListScreen>();
+  auto screen = std::make_shared<RefreshListScreen>();
   showWindow(screen);
   auto table = std::make_shared<ui::TableView>(ui::RectMake(0, 0, 375, 600));
   table->setContentSize({375, 2000});
   table->setAccessibilityIdentifier("list");
   screen->view()->addSubview(table);
-  auto header = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(screen, &ListScreen::load);
+  auto header = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(screen, &RefreshListScreen::load);
   kit::setRefreshHeader(*table, header);
   ui::Automation::settle();
   auto spinner = header->loading();

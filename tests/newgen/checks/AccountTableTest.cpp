@@ -13,19 +13,17 @@
 #include "platform/foundation/Error.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
+#include "tests/newgen/checks/CheckTexts.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
 using C = ErrorClass;
 using Lines = std::vector<std::string>;
 
-const std::string kServerText = "服务器的原话";
 
-ns::Data bytes(const std::string& s) { return ns::Data(s.begin(), s.end()); }
 ns::ErrorPtr urlError(long code) { return ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, code); }
 
-std::string alert(const std::string& message) { return "alert:提示|" + message + "|好"; }
-std::string notice(const std::string& text) { return "notice:" + text + "|哭脸"; }
 
 class AccountTableTest : public PackageFixture {
  protected:

@@ -22,6 +22,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "tests/common/errors/RecordingPerformer.h"
+#include "tests/newgen/checks/CheckTexts.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/support/TestCorvane.h"
 
@@ -30,7 +31,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Agreement = PXDGetOEMConfigRequest::Agreement;
 
-std::string alert(const std::string& message) { return "alert:提示|" + message + "|好"; }
 
 class OEMConfigRequestTest : public testing::Test {
  protected:

@@ -17,12 +17,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-ns::Data bytes(const std::string& s) { return ns::Data(s.begin(), s.end()); }
 
 // Stands for the sign-in request: only its name matters to the check.
 class SignInLikeRequest : public PXDBaseRequest {

@@ -14,18 +14,16 @@
 #include "platform/foundation/Log.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
+#include "tests/newgen/checks/CheckTexts.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kServerText = "服务器的原话";
 
-ns::Data bytes(const std::string& s) { return ns::Data(s.begin(), s.end()); }
 
-std::string alert(const std::string& message) { return "alert:提示|" + message + "|好"; }
 std::string passwordAlert(const std::string& message) { return "alert:登录失败|" + message + "|否|是"; }
-std::string notice(const std::string& text) { return "notice:" + text + "|哭脸"; }
 
 class SignInTableTest : public PackageFixture {
  protected:

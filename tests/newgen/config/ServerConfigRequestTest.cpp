@@ -12,7 +12,7 @@
 
 namespace {
 
-using Request = PXDGetServerConfigRequest;
+using ConfigRequest = PXDGetServerConfigRequest;
 
 class ServerConfigRequestTest : public ConfigFixture {
  protected:
@@ -52,18 +52,18 @@ TEST_F(ServerConfigRequestTest, EveryFormBuildsTheOneBodylessGetconfigPost) {
   };
   const std::string session = korpBase() + "?method=getconfig";
   const std::vector<Case> cases = {
-      {"plain init", [] { return *std::make_shared<Request>()->sendRequestNativeSync(); }, session, 15},
-      {"port 0 is the session's", [] { return *Request::initWithPort(0)->sendRequestNativeSync(); }, session, 15},
+      {"plain init", [] { return *std::make_shared<ConfigRequest>()->sendRequestNativeSync(); }, session, 15},
+      {"port 0 is the session's", [] { return *ConfigRequest::initWithPort(0)->sendRequestNativeSync(); }, session, 15},
       {"port 9998 whatever the session's",
-       [] { return *Request::initWithPort(9998)->sendRequestNativeSync(); },
+       [] { return *ConfigRequest::initWithPort(9998)->sendRequestNativeSync(); },
        "http://127.0.0.1:9998/v1/auth1?method=getconfig", 15},
       {"checking runner's builder",
-       [] { return *std::make_shared<Request>()->creatURLRequestWithFlag(std::string("unused")); }, session, 15},
+       [] { return *std::make_shared<ConfigRequest>()->creatURLRequestWithFlag(std::string("unused")); }, session, 15},
       {"explicit server without port, the port field unused",
-       [] { return Request::initWithPort(9998)->getMutableURLRequtestIp_port_useHttps("10.1.2.3", -1, true); },
+       [] { return ConfigRequest::initWithPort(9998)->getMutableURLRequtestIp_port_useHttps("10.1.2.3", -1, true); },
        "https://10.1.2.3/v1/auth1?method=getconfig", 15},
       {"explicit server and port",
-       [] { return std::make_shared<Request>()->getMutableURLRequtestIp_port_useHttps("10.1.2.3", 9443, false); },
+       [] { return std::make_shared<ConfigRequest>()->getMutableURLRequtestIp_port_useHttps("10.1.2.3", 9443, false); },
        "http://10.1.2.3:9443/v1/auth1?method=getconfig", 15},
   };
   for (const auto& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(ServerConfigRequestTest, EveryFormBuildsTheOneBodylessGetconfigPost) {
 }
 
 TEST_F(ServerConfigRequestTest, EveryBuildListsTheRequestOnceMoreAndAfterSendTakesItOut) {
-  auto request = std::make_shared<Request>();
+  auto request = std::make_shared<ConfigRequest>();
   request->sendRequestNativeSync();
   request->creatURLRequestWithFlag(std::nullopt);
   EXPECT_EQ(liveCount(request.get()), 2u);
@@ -97,7 +97,7 @@ TEST_F(ServerConfigRequestTest, EveryBuildListsTheRequestOnceMoreAndAfterSendTak
 }
 
 TEST_F(ServerConfigRequestTest, AfterSendRaisesTheProductionErrorForAnErrorAnswer) {
-  auto request = std::make_shared<Request>();
+  auto request = std::make_shared<ConfigRequest>();
   request->sendRequestNativeSync();
   try {
     request->afterSend(body("{\"errcode\":401001,\"errmsg\":\"m\",\"causemsg\":\"token expired\"}"));
@@ -111,7 +111,7 @@ TEST_F(ServerConfigRequestTest, AfterSendRaisesTheProductionErrorForAnErrorAnswe
 }
 
 TEST_F(ServerConfigRequestTest, WaitingFormReturnsTheServersRecordAndSendsNoUserOrToken) {
-  auto config = std::make_shared<Request>()->sendRequestNativeSyncNew();
+  auto config = std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew();
   ASSERT_TRUE(config);
   EXPECT_EQ(*config, server().serverConfig());
 
@@ -153,7 +153,7 @@ TEST_F(ServerConfigRequestTest, WaitingFormFailuresReturnNothingAfterTheCheck) {
     c.serve();
     performer_->clear();
     performer_->signedIn = c.signedIn;
-    EXPECT_FALSE(std::make_shared<Request>()->sendRequestNativeSyncNew());
+    EXPECT_FALSE(std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew());
     EXPECT_EQ(performer_->calls(), c.checked);
     // The data store's waiting fetch is the same send.
     performer_->clear();
@@ -166,13 +166,13 @@ TEST_F(ServerConfigRequestTest, WaitingFormGivesNothingSilentlyForAnAnswerThatIs
   korp().on("/auth1", "getconfig", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("not json");
   });
-  EXPECT_FALSE(std::make_shared<Request>()->sendRequestNativeSyncNew());
+  EXPECT_FALSE(std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew());
   EXPECT_TRUE(performer_->calls().empty());
 }
 
 TEST_F(ServerConfigRequestTest, WaitingFormIsAnsweredAtOnceWhileTheServerIsMarkedUnreachable) {
   store().setSIsAvailableNetwork(false);
-  EXPECT_FALSE(std::make_shared<Request>()->sendRequestNativeSyncNew());
+  EXPECT_FALSE(std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew());
   // The runner's notice is the only one; the check adds nothing shown.
   EXPECT_EQ(notices(), std::vector<std::string>{"无法连接服务器|哭脸"});
   EXPECT_EQ(performer_->calls(), std::vector<std::string>{"network:1"});
@@ -194,7 +194,7 @@ TEST_F(ServerConfigRequestTest, WaitingFormTimesOutAfterSevenSeconds) {
     store().setSIsAvailableNetwork(true);
     kit::Reachability::setDeviceNetwork(c.network);
     auto hold = korp().hold("/auth1", "getconfig");
-    auto waiting = sendWaitingInBackground([] { return std::make_shared<Request>()->sendRequestNativeSyncNew(); });
+    auto waiting = sendWaitingInBackground([] { return std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew(); });
     ASSERT_TRUE(hold.waitUntilHeld(1));
     ns::Clock::advance(6.5);
     ns::RunLoop::main().drain();
@@ -234,7 +234,7 @@ TEST_F(ServerConfigRequestTest, CheckRowsOfItsOwn) {
     performer_->clear();
     performer_->signedIn = c.signedIn;
     kit::Reachability::setDeviceNetwork(c.network);
-    auto request = std::make_shared<Request>();
+    auto request = std::make_shared<ConfigRequest>();
     request->checkDataException_withResponse_withError(c.data, status(c.status), c.error);
     EXPECT_EQ(performer_->calls(), c.checked);
   }

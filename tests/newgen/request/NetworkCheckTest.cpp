@@ -16,12 +16,12 @@
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "tests/newgen/request/RequestFixture.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
 class NetworkCheck : public RequestFixture {};
 
-ns::Data bytes(std::string_view text) { return ns::Data(text.begin(), text.end()); }
 
 TEST_F(NetworkCheck, TheCheckWarnsAndProbesAsItsFlagsAndTheDeviceSay) {
   struct Case {

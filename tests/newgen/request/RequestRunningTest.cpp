@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/OperationQueue.h"
 #include "tests/newgen/request/RequestFixture.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ using corvane::test::ServerResponse;
 
 class RequestRunning : public RequestFixture {};
 
-ns::Data bytes(std::string_view text) { return ns::Data(text.begin(), text.end()); }
 
 TEST_F(RequestRunning, AnswersReachTheCompletionOnTheRequestQueueWhateverTheirStatus) {
   vlsp().answerJSON("/dir", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));

@@ -65,7 +65,6 @@ TEST_P(CreateFolderCodes, ShowWhatTheCreateFolderTableSays) {
   EXPECT_FALSE(org().childNamed(docid("Alice/Documents"), "New"));
 }
 
-const std::string kServerAlert = "alert:提示|服务器的原话|好";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CreateFolderCodes,

@@ -113,3 +113,6 @@ class EntryRequestFixture : public testing::Test {
   std::mutex noticeMutex_;
   std::vector<std::string> storeNotices_;
 };
+
+// The alert a server message becomes under the request tables.
+inline const std::string kServerAlert = "alert:提示|服务器的原话|好";

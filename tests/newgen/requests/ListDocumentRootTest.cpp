@@ -76,7 +76,6 @@ TEST_P(ListDocumentRootChecks, ShowWhatTheTopLevelTablesSay) {
   EXPECT_FALSE(isLive(request.get()));
 }
 
-const std::string kServerAlert = "alert:提示|服务器的原话|好";
 const std::string kDisabledClient = "alert:提示|管理员已禁止此类客户端登录|好";
 const std::string kFrozen = "alert:提示|无法执行上传操作，您的账号已被冻结|好";
 

@@ -123,8 +123,7 @@ std::string caseName(const testing::TestParamInfo<ListCase>& info) {
   return std::to_string(info.param.errcode);
 }
 
-const std::string kServerAlert = "alert:提示|服务器的原话|好";
-const std::string kFrozen = "alert:提示|无法执行上传操作，您的账号已被冻结|好";
+const std::string kListFrozen = "alert:提示|无法执行上传操作，您的账号已被冻结|好";
 const std::string kIPRange = "alert:提示|您受到IP网段限制，无法继续登录，\n请联系管理员|好";
 
 // The rows both checks share, as the listing's tables give them.
@@ -165,8 +164,8 @@ std::vector<ListCase> refreshRows() {
   std::vector<ListCase> rows = sharedRows(true);
   rows.push_back({true, 401031, {"LogoutWithoutClearCache", kIPRange}, true});
   rows.push_back({true, 401051, {kServerAlert}});
-  rows.push_back({true, 403171, {kFrozen}});
-  rows.push_back({true, 403172, {kFrozen}});
+  rows.push_back({true, 403171, {kListFrozen}});
+  rows.push_back({true, 403172, {kListFrozen}});
   rows.push_back({true, 500001, {"notice:无法连接服务器|哭脸"}});
   return rows;
 }

@@ -56,21 +56,20 @@ TEST_F(ObjectInfo, WithoutAnIdTheFixedIdIsAskedForAndAnEmptyIdIsSentAsItIs) {
   }
 }
 
-struct CodeCase {
+struct InfoCodeCase {
   long errcode;
   std::optional<std::string> flag;
   std::vector<std::string> seen;
   std::vector<std::string> logged;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.errcode << " " << c.flag.value_or("(no flag)"); }
+void PrintTo(const InfoCodeCase& c, std::ostream* os) { *os << c.errcode << " " << c.flag.value_or("(no flag)"); }
 
-const std::string kServerAlert = "alert:提示|服务器的原话|好";
 
-class ObjectInfoCodes : public EntryRequestFixture, public testing::WithParamInterface<CodeCase> {};
+class ObjectInfoCodes : public EntryRequestFixture, public testing::WithParamInterface<InfoCodeCase> {};
 
 TEST_P(ObjectInfoCodes, ShowWhatTheFlagAndCodeSay) {
-  const CodeCase& c = GetParam();
+  const InfoCodeCase& c = GetParam();
   vlsp().answerError("/file", "metadata", 403, c.errcode, "服务器的原话");
   auto request = PXDGetObjectInfoRequest::initWithGNS_withRequestFlag_withFileName(
       docid("Alice/Documents/readme.txt"), c.flag, "readme.txt");
@@ -92,28 +91,28 @@ TEST_P(ObjectInfoCodes, ShowWhatTheFlagAndCodeSay) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ObjectInfoCodes,
     testing::Values(
-        CodeCase{404006, "open", {"notice:无法打开文件，该文件不存在|哭脸"}, {}},
-        CodeCase{404006, "download", {"notice:无法下载，该文件不存在|哭脸"}, {}},
-        CodeCase{404006, "downloadForSaveImage", {"notice:保存失败，文件已不存在|哭脸"}, {}},
-        CodeCase{404006, "InsertNewFile", {}, {}},
-        CodeCase{404006, std::nullopt, {kServerAlert}, {}},
+        InfoCodeCase{404006, "open", {"notice:无法打开文件，该文件不存在|哭脸"}, {}},
+        InfoCodeCase{404006, "download", {"notice:无法下载，该文件不存在|哭脸"}, {}},
+        InfoCodeCase{404006, "downloadForSaveImage", {"notice:保存失败，文件已不存在|哭脸"}, {}},
+        InfoCodeCase{404006, "InsertNewFile", {}, {}},
+        InfoCodeCase{404006, std::nullopt, {kServerAlert}, {}},
         // Flags are compared exactly.
-        CodeCase{404006, "Download", {kServerAlert}, {}},
-        CodeCase{403002, "open", {kServerAlert}, {}},
-        CodeCase{403002, "InsertNewFile", {kServerAlert}, {}},
-        CodeCase{403002, std::nullopt, {kServerAlert}, {}},
-        CodeCase{400004, "download", {}, {"json格式错误"}},
-        CodeCase{404010, std::nullopt, {}, {"没有完整版本"}},
+        InfoCodeCase{404006, "Download", {kServerAlert}, {}},
+        InfoCodeCase{403002, "open", {kServerAlert}, {}},
+        InfoCodeCase{403002, "InsertNewFile", {kServerAlert}, {}},
+        InfoCodeCase{403002, std::nullopt, {kServerAlert}, {}},
+        InfoCodeCase{400004, "download", {}, {"json格式错误"}},
+        InfoCodeCase{404010, std::nullopt, {}, {"没有完整版本"}},
         // The server's own words, and no change-password offer.
-        CodeCase{401003, "open", {kServerAlert}, {}},
-        CodeCase{401012, std::nullopt, {kServerAlert}, {}},
-        CodeCase{401013, std::nullopt, {kServerAlert}, {}},
-        CodeCase{401017, "download", {kServerAlert}, {}},
+        InfoCodeCase{401003, "open", {kServerAlert}, {}},
+        InfoCodeCase{401012, std::nullopt, {kServerAlert}, {}},
+        InfoCodeCase{401013, std::nullopt, {kServerAlert}, {}},
+        InfoCodeCase{401017, "download", {kServerAlert}, {}},
         // The common rows stay.
-        CodeCase{401004, "open", {"InvalidDevice(nil)", "alert:提示|账户已被禁用，请联系管理员|好"}, {}},
-        CodeCase{404027, "download", {"LogoutWithoutClearCache", "notice:服务器资源不足，无法访问|哭脸"}, {}},
-        CodeCase{400002, "InsertNewFile", {kServerAlert}, {}}),
-    [](const testing::TestParamInfo<CodeCase>& info) {
+        InfoCodeCase{401004, "open", {"InvalidDevice(nil)", "alert:提示|账户已被禁用，请联系管理员|好"}, {}},
+        InfoCodeCase{404027, "download", {"LogoutWithoutClearCache", "notice:服务器资源不足，无法访问|哭脸"}, {}},
+        InfoCodeCase{400002, "InsertNewFile", {kServerAlert}, {}}),
+    [](const testing::TestParamInfo<InfoCodeCase>& info) {
       return std::to_string(info.param.errcode) + "_" + info.param.flag.value_or("none");
     });
 
@@ -126,20 +125,20 @@ TEST_F(ObjectInfo, AFileThatIsGoneIsToldByTheFlag) {
   EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法打开文件，该文件不存在|哭脸"});
 }
 
-struct TransportCase {
+struct InfoTransportCase {
   ns::NetworkKind network;
   const char* flag;
   std::vector<std::string> seen;
 };
 
 TEST_F(ObjectInfo, ATimeOutIsToldByTheConnectionExceptAfterAnUpload) {
-  const TransportCase cases[] = {
+  const InfoTransportCase cases[] = {
       {ns::NetworkKind::WiFi, "download", {"notice:无法连接服务器|哭脸"}},
       {ns::NetworkKind::Cellular, "open", {"notice:您的请求已超时|哭脸"}},
       {ns::NetworkKind::None, "mutilDownload", {"notice:网络连接失败|哭脸"}},
       {ns::NetworkKind::Cellular, "InsertNewFile", {}},
   };
-  for (const TransportCase& c : cases) {
+  for (const InfoTransportCase& c : cases) {
     SCOPED_TRACE(c.flag);
     performer_->calls.clear();
     store().setSIsAvailableNetwork(true);

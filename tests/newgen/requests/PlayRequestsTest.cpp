@@ -93,21 +93,20 @@ TEST_F(PlayRequests, OnlyATwoHundredWithJSONIsAnAnswer) {
   }
 }
 
-struct CodeCase {
+struct PlayCodeCase {
   bool playPort;  // the streaming-host request, else the play information
   long errcode;
   std::vector<std::string> seen;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << (c.playPort ? "port " : "info ") << c.errcode; }
+void PrintTo(const PlayCodeCase& c, std::ostream* os) { *os << (c.playPort ? "port " : "info ") << c.errcode; }
 
-const std::string kServerAlert = "alert:提示|服务器的原话|好";
 const std::string kScanning = "notice:正在扫描病毒，请稍后再试|哭脸";
 
-class PlayRequestCodes : public PlayRequests, public testing::WithParamInterface<CodeCase> {};
+class PlayRequestCodes : public PlayRequests, public testing::WithParamInterface<PlayCodeCase> {};
 
 TEST_P(PlayRequestCodes, TellWhatTheirTablesSay) {
-  const CodeCase& c = GetParam();
+  const PlayCodeCase& c = GetParam();
   std::shared_ptr<PXDBaseRequest> request;
   std::optional<ns::Value> answer;
   if (c.playPort) {
@@ -131,17 +130,17 @@ TEST_P(PlayRequestCodes, TellWhatTheirTablesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayRequestCodes,
-    testing::Values(CodeCase{false, 403205, {kScanning}}, CodeCase{false, 401012, {kServerAlert}},
-                    CodeCase{false, 401013, {kServerAlert}}, CodeCase{false, 401017, {kServerAlert}},
-                    CodeCase{false, 404006, {kServerAlert}}, CodeCase{false, 403002, {kServerAlert}},
-                    CodeCase{true, 403002, {"alert:提示|加载失败，您的访问权限不足|好"}},
-                    CodeCase{true, 403142, {"alert:提示|加载失败，评论功能没有正常启用，请联系管理员|好"}},
-                    CodeCase{true, 403143, {"alert:提示|删除失败，评论功能没有正常启用，请联系管理员|好"}},
-                    CodeCase{true, 403205, {kScanning}},
-                    CodeCase{true, 404006, {"alert:提示|加载失败，该文件已不存在|好"}},
-                    CodeCase{true, 500001, {"alert:提示|无法连接服务器|好"}},
-                    CodeCase{true, 401017, {kServerAlert}}, CodeCase{true, 401012, {kServerAlert}}),
-    [](const testing::TestParamInfo<CodeCase>& info) {
+    testing::Values(PlayCodeCase{false, 403205, {kScanning}}, PlayCodeCase{false, 401012, {kServerAlert}},
+                    PlayCodeCase{false, 401013, {kServerAlert}}, PlayCodeCase{false, 401017, {kServerAlert}},
+                    PlayCodeCase{false, 404006, {kServerAlert}}, PlayCodeCase{false, 403002, {kServerAlert}},
+                    PlayCodeCase{true, 403002, {"alert:提示|加载失败，您的访问权限不足|好"}},
+                    PlayCodeCase{true, 403142, {"alert:提示|加载失败，评论功能没有正常启用，请联系管理员|好"}},
+                    PlayCodeCase{true, 403143, {"alert:提示|删除失败，评论功能没有正常启用，请联系管理员|好"}},
+                    PlayCodeCase{true, 403205, {kScanning}},
+                    PlayCodeCase{true, 404006, {"alert:提示|加载失败，该文件已不存在|好"}},
+                    PlayCodeCase{true, 500001, {"alert:提示|无法连接服务器|好"}},
+                    PlayCodeCase{true, 401017, {kServerAlert}}, PlayCodeCase{true, 401012, {kServerAlert}}),
+    [](const testing::TestParamInfo<PlayCodeCase>& info) {
       return std::string(info.param.playPort ? "port_" : "info_") + std::to_string(info.param.errcode);
     });
 

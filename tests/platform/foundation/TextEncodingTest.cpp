@@ -17,7 +17,7 @@ Data bytes(std::initializer_list<int> b) {
   for (int v : b) d.push_back(static_cast<std::uint8_t>(v));
   return d;
 }
-Data bytesOf(const std::string& s) { return Data(s.begin(), s.end()); }
+Data textBytes(const std::string& s) { return Data(s.begin(), s.end()); }
 
 const std::string kGrin = "\xF0\x9F\x98\x80";  // U+1F600
 
@@ -28,7 +28,7 @@ TEST(TextDecoding, DecodesValidBytesAndRefusesInvalidOnes) {
     Encoding encoding;
     std::optional<std::string> out;
   } cases[] = {
-      {"utf8", bytesOf("中文 ok"), Encoding::UTF8, "中文 ok"},
+      {"utf8", textBytes("中文 ok"), Encoding::UTF8, "中文 ok"},
       {"utf8 mark dropped", bytes({0xEF, 0xBB, 0xBF, 'h', 'i'}), Encoding::UTF8, "hi"},
       {"utf8 empty", {}, Encoding::UTF8, ""},
       {"utf8 truncated", bytes({'a', 0xE4, 0xB8}), Encoding::UTF8, std::nullopt},
@@ -76,7 +76,7 @@ TEST(TextEncoding, EncodesAndRoundTrips) {
 
 TEST(TextDecoding, TriesEncodingsInOrder) {
   const std::vector<Encoding> order = {Encoding::UTF8, Encoding::GB18030};
-  auto utf8 = ns::decodeTextTryingEncodings(bytesOf("中文"), order);
+  auto utf8 = ns::decodeTextTryingEncodings(textBytes("中文"), order);
   ASSERT_TRUE(utf8);
   EXPECT_EQ(utf8->text, "中文");
   EXPECT_EQ(utf8->encoding, Encoding::UTF8);
@@ -89,7 +89,7 @@ TEST(TextDecoding, TriesEncodingsInOrder) {
   // What the UTF-16 writer produces is neither, so a second pass leaves it.
   auto utf16 = ns::encodeText("中文", Encoding::UTF16);
   EXPECT_FALSE(ns::decodeTextTryingEncodings(*utf16, order));
-  EXPECT_FALSE(ns::decodeTextTryingEncodings(bytesOf("x"), {}));
+  EXPECT_FALSE(ns::decodeTextTryingEncodings(textBytes("x"), {}));
 }
 
 TEST(TextRegex, WholeTextMustMatch) {

@@ -18,7 +18,7 @@ using ns::Matching;
 const std::string kFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"
                             "\xE2\x80\x8D\xF0\x9F\x91\xA6";  // man ZWJ woman ZWJ girl ZWJ boy
 const std::string kThumbMedium = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up + skin tone
-const std::string kGrin = "\xF0\x9F\x98\x80";                        // U+1F600
+const std::string kTextGrin = "\xF0\x9F\x98\x80";                        // U+1F600
 const std::string kFlagCN = "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3";      // regional C + N
 const std::string kFlagUS = "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8";
 const std::string kEAcute = "e\xCC\x81";  // e + combining acute
@@ -37,7 +37,7 @@ TEST(TextUtf16, LengthsCountUtf16Units) {
       {"", 0},
       {"abc", 3},
       {"中文名", 3},
-      {kGrin, 2},
+      {kTextGrin, 2},
       {kThumbMedium, 4},
       {kFamily, 11},
       {kEAcute, 2},
@@ -51,36 +51,36 @@ TEST(TextUtf16, LengthsCountUtf16Units) {
 }
 
 TEST(TextUtf16, ConversionsRoundTripAndReplaceBrokenInput) {
-  for (const std::string& s : std::vector<std::string>{"", "plain", "中文", "a" + kGrin + "b", kFamily})
+  for (const std::string& s : std::vector<std::string>{"", "plain", "中文", "a" + kTextGrin + "b", kFamily})
     EXPECT_EQ(ns::utf16ToUtf8(ns::utf8ToUtf16(s)), s);
   EXPECT_EQ(ns::utf8ToUtf16("\xE4\xB8"), u"\uFFFD");  // truncated sequence
   EXPECT_EQ(ns::utf16ToUtf8(std::u16string(1, u'\xD83D') + u"x"), "\xEF\xBF\xBDx");
 }
 
 TEST(TextUtf16, CutsNeverSplitASurrogatePair) {
-  const std::string s = "a" + kGrin + "b";  // units: a=0, pair=1..2, b=3
+  const std::string s = "a" + kTextGrin + "b";  // units: a=0, pair=1..2, b=3
   struct Case {
     std::size_t location, length;
     std::string expected;
   } ranges[] = {
       {0, 1, "a"},
-      {1, 2, kGrin},
-      {2, 1, kGrin},       // starts inside the pair: moves to its start
-      {2, 2, kGrin + "b"},
+      {1, 2, kTextGrin},
+      {2, 1, kTextGrin},       // starts inside the pair: moves to its start
+      {2, 2, kTextGrin + "b"},
       {0, 2, "a"},         // ends inside the pair: moves to its start
       {3, 1, "b"},
       {0, 100, s},         // clamped at the end
       {9, 3, ""},
-      {1, SIZE_MAX, kGrin + "b"},  // no overflow
+      {1, SIZE_MAX, kTextGrin + "b"},  // no overflow
   };
   for (const auto& r : ranges)
     EXPECT_EQ(ns::substringWithUTF16Range(s, r.location, r.length), r.expected)
         << r.location << "+" << r.length;
 
   EXPECT_EQ(ns::substringToIndex(s, 2), "a");
-  EXPECT_EQ(ns::substringToIndex(s, 3), "a" + kGrin);
+  EXPECT_EQ(ns::substringToIndex(s, 3), "a" + kTextGrin);
   EXPECT_EQ(ns::substringToIndex(s, 50), s);
-  EXPECT_EQ(ns::substringFromIndex(s, 2), kGrin + "b");
+  EXPECT_EQ(ns::substringFromIndex(s, 2), kTextGrin + "b");
   EXPECT_EQ(ns::substringFromIndex(s, 3), "b");
   EXPECT_EQ(ns::substringFromIndex(s, 4), "");
   EXPECT_EQ(ns::substringToIndex("中文名", 2), "中文");

@@ -13,6 +13,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/security/Keychain.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ using sec::KeychainQuery;
 namespace status = sec::status;
 using corvane::test::TempDir;
 
-ns::Data bytes(std::string_view s) { return ns::Data(s.begin(), s.end()); }
 
 KeychainItem item(std::string service, std::string account, std::string_view secret,
                   std::string group = "") {

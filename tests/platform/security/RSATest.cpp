@@ -9,6 +9,7 @@
 #include "platform/security/Certificate.h"
 #include "platform/security/RSA.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ const TestCertificate& rsaCertificate() {
   return cert;
 }
 
-ns::Data bytes(std::string_view s) { return ns::Data(s.begin(), s.end()); }
 
 // Decrypts with the library directly, without padding removal, so the test
 // sees the block exactly as the server's private key does.

@@ -15,7 +15,7 @@
 namespace ui {
 namespace {
 
-int countPixels(const Image& image, Rect points, const std::function<bool(const Color&)>& test) {
+int renderedPixels(const Image& image, Rect points, const std::function<bool(const Color&)>& test) {
   double s = image.scale();
   int n = 0;
   for (int y = int(points.minY() * s); y < int(points.maxY() * s); ++y) {
@@ -26,12 +26,12 @@ int countPixels(const Image& image, Rect points, const std::function<bool(const 
   return n;
 }
 
-bool dark(const Color& c) { return c.red() + c.green() + c.blue() < 1.2; }
+bool isDark(const Color& c) { return c.red() + c.green() + c.blue() < 1.2; }
 bool near(const Color& a, const Color& b, double tolerance = 0.03) {
   return std::abs(a.red() - b.red()) < tolerance && std::abs(a.green() - b.green()) < tolerance &&
          std::abs(a.blue() - b.blue()) < tolerance && std::abs(a.alpha() - b.alpha()) < tolerance;
 }
-Color at(const Image& image, double x, double y) {
+Color pixelAt(const Image& image, double x, double y) {
   return image.colorAtPixel(int(x * image.scale()), int(y * image.scale()));
 }
 
@@ -77,19 +77,19 @@ TEST_F(GraphicsRenderTest, LabelTextShowsWhereItsFrameIsAndHiddenViewsDoNot) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->pixelWidth(), 640);
   EXPECT_EQ(image->pixelHeight(), 480);
-  int inLabel = countPixels(*image, label->frame(), dark);
-  int total = countPixels(*image, {{0, 0}, {320, 240}}, dark);
+  int inLabel = renderedPixels(*image, label->frame(), isDark);
+  int total = renderedPixels(*image, {{0, 0}, {320, 240}}, isDark);
   EXPECT_GT(inLabel, 200);
   EXPECT_EQ(total, inLabel);  // nothing dark anywhere else
   // The text starts at the label's left edge (natural alignment), not centred.
-  EXPECT_GT(countPixels(*image, RectMake(40, 60, 30, 30), dark), 20);
+  EXPECT_GT(renderedPixels(*image, RectMake(40, 60, 30, 30), isDark), 20);
 
   // Moving the label moves its text.
   label->setFrame(RectMake(40, 180, 200, 30));
   ImagePtr moved = renderedPNG({window}, {320, 240});
   ASSERT_NE(moved, nullptr);
-  EXPECT_EQ(countPixels(*moved, RectMake(40, 60, 200, 30), dark), 0);
-  EXPECT_GT(countPixels(*moved, label->frame(), dark), 200);
+  EXPECT_EQ(renderedPixels(*moved, RectMake(40, 60, 200, 30), isDark), 0);
+  EXPECT_GT(renderedPixels(*moved, label->frame(), isDark), 200);
 }
 
 TEST_F(GraphicsRenderTest, BackgroundsCornersBordersAlphaAndClipping) {
@@ -129,14 +129,14 @@ TEST_F(GraphicsRenderTest, BackgroundsCornersBordersAlphaAndClipping) {
 
   ImagePtr image = renderedPNG({window}, {200, 200});
   ASSERT_NE(image, nullptr);
-  EXPECT_TRUE(near(at(*image, 107, 107), Color::blackColor()));
-  EXPECT_TRUE(near(at(*image, 60, 60), Color::redColor()));     // the card's middle
-  EXPECT_TRUE(near(at(*image, 21, 21), Color::whiteColor()));   // cut off by the corner
-  EXPECT_TRUE(near(at(*image, 60, 21), Color::blueColor()));    // border on the top edge
-  EXPECT_TRUE(near(at(*image, 150, 50), {0.5, 0.5, 1, 1}, 0.05));  // half blue over white
-  EXPECT_TRUE(near(at(*image, 50, 145), Color::greenColor()));  // inside the clipping parent
-  EXPECT_TRUE(near(at(*image, 70, 145), Color::whiteColor()));  // outside it: cut
-  EXPECT_TRUE(near(at(*image, 170, 145), Color::greenColor()));  // no clipping: shown
+  EXPECT_TRUE(near(pixelAt(*image, 107, 107), Color::blackColor()));
+  EXPECT_TRUE(near(pixelAt(*image, 60, 60), Color::redColor()));     // the card's middle
+  EXPECT_TRUE(near(pixelAt(*image, 21, 21), Color::whiteColor()));   // cut off by the corner
+  EXPECT_TRUE(near(pixelAt(*image, 60, 21), Color::blueColor()));    // border on the top edge
+  EXPECT_TRUE(near(pixelAt(*image, 150, 50), {0.5, 0.5, 1, 1}, 0.05));  // half blue over white
+  EXPECT_TRUE(near(pixelAt(*image, 50, 145), Color::greenColor()));  // inside the clipping parent
+  EXPECT_TRUE(near(pixelAt(*image, 70, 145), Color::whiteColor()));  // outside it: cut
+  EXPECT_TRUE(near(pixelAt(*image, 170, 145), Color::greenColor()));  // no clipping: shown
 }
 
 TEST_F(GraphicsRenderTest, ViewRendersInItsOwnBoundsAndTransformsApply) {
@@ -155,8 +155,8 @@ TEST_F(GraphicsRenderTest, ViewRendersInItsOwnBoundsAndTransformsApply) {
   view->setTransform(AffineTransform::rotation(M_PI / 2));
   ImagePtr turned = renderedPNG({window}, {140, 120});
   ASSERT_NE(turned, nullptr);
-  EXPECT_TRUE(near(at(*turned, 70, 45), Color::greenColor()));
-  EXPECT_TRUE(near(at(*turned, 55, 60), Color::whiteColor()));
+  EXPECT_TRUE(near(pixelAt(*turned, 70, 45), Color::greenColor()));
+  EXPECT_TRUE(near(pixelAt(*turned, 55, 60), Color::whiteColor()));
 }
 
 }  // namespace

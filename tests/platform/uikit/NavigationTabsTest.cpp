@@ -20,7 +20,7 @@ namespace {
 using namespace ui;
 using uitest::Events;
 
-using Screen = uitest::LoggingScreen;
+using TabsScreen = uitest::LoggingScreen;
 
 class Veto : public TabBarControllerDelegate {
  public:
@@ -50,9 +50,9 @@ class Tabs : public TabBarController {
 class NavigationTabsTest : public testing::Test {
  protected:
   void SetUp() override {
-    files = std::make_shared<Screen>("Files", events);
-    recent = std::make_shared<Screen>("Recent", events);
-    me = std::make_shared<Screen>("Me", events);
+    files = std::make_shared<TabsScreen>("Files", events);
+    recent = std::make_shared<TabsScreen>("Recent", events);
+    me = std::make_shared<TabsScreen>("Me", events);
     filesNav = NavigationController::initWithRootViewController(files);
     filesNav->setTitle("Files");
     tabs = std::make_shared<Tabs>(events);
@@ -65,7 +65,7 @@ class NavigationTabsTest : public testing::Test {
   }
 
   Events events;
-  std::shared_ptr<Screen> files, recent, me;
+  std::shared_ptr<TabsScreen> files, recent, me;
   std::shared_ptr<NavigationController> filesNav;
   std::shared_ptr<Tabs> tabs;
   std::shared_ptr<Veto> veto;
@@ -100,7 +100,7 @@ TEST_F(NavigationTabsTest, TappedTabAsksShowsThenTells) {
 }
 
 TEST_F(NavigationTabsTest, RetappingTheShownStackPopsItToTheRoot) {
-  auto detail = std::make_shared<Screen>("Detail", events);
+  auto detail = std::make_shared<TabsScreen>("Detail", events);
   detail->setHidesBottomBarWhenPushed(true);
   filesNav->pushViewController_animated(detail, true);
   Automation::finishAnimations();

@@ -25,7 +25,7 @@ namespace {
 using namespace ui;
 using Events = std::vector<std::string>;
 
-std::string at(const IndexPath& p) { return std::to_string(p.section()) + "." + std::to_string(p.row()); }
+std::string rowText(const IndexPath& p) { return std::to_string(p.section()) + "." + std::to_string(p.row()); }
 
 // Rows of texts, with the delegate calls it hears written down.
 class Rows : public TableViewDataSource, public TableViewDelegate {
@@ -60,7 +60,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   }
   void tableView_commitEditingStyle_forRowAtIndexPath(TableView& table, TableViewCellEditingStyle style,
                                                       const IndexPath& p) override {
-    events.push_back("commit " + at(p));
+    events.push_back("commit " + rowText(p));
     if (style != TableViewCellEditingStyle::Delete) return;
     auto& rows = sections[static_cast<std::size_t>(p.section())];
     rows.erase(rows.begin() + p.row());
@@ -70,17 +70,17 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     return height ? height(p) : TableViewDelegate::tableView_heightForRowAtIndexPath(table, p);
   }
   std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView&, const IndexPath& p) override {
-    events.push_back("willSelect " + at(p));
+    events.push_back("willSelect " + rowText(p));
     if (blockSelect == p) return std::nullopt;
     return p;
   }
   std::optional<IndexPath> tableView_willDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
-    events.push_back("willDeselect " + at(p));
+    events.push_back("willDeselect " + rowText(p));
     return p;
   }
-  void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& p) override { events.push_back("didSelect " + at(p)); }
+  void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& p) override { events.push_back("didSelect " + rowText(p)); }
   void tableView_didDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
-    events.push_back("didDeselect " + at(p));
+    events.push_back("didDeselect " + rowText(p));
   }
   std::vector<TableViewRowActionPtr> tableView_editActionsForRowAtIndexPath(TableView&, const IndexPath&) override {
     return actions;
@@ -119,12 +119,12 @@ class TableViewTest : public testing::Test {
   // on screen are the ones whose frames meet the visible area.
   void expectInStep() {
     auto s = shown();
-    for (const auto& [p, t] : s) EXPECT_EQ(t, rows->text(p)) << "row " << at(p);
+    for (const auto& [p, t] : s) EXPECT_EQ(t, rows->text(p)) << "row " << rowText(p);
     Rect visible = table->bounds();
     for (std::int64_t sec = 0; sec < table->numberOfSections(); ++sec)
       for (std::int64_t r = 0; r < table->numberOfRowsInSection(sec); ++r) {
         IndexPath p(sec, r);
-        EXPECT_EQ(s.count(p) != 0, table->rectForRowAtIndexPath(p).intersects(visible)) << "row " << at(p);
+        EXPECT_EQ(s.count(p) != 0, table->rectForRowAtIndexPath(p).intersects(visible)) << "row " << rowText(p);
       }
   }
 
@@ -405,10 +405,10 @@ TEST_F(TableViewTest, SwipeActionsRunTheirHandlerAndATapCloses) {
   rows->actions = {
       TableViewRowAction::rowActionWithStyle_title_handler(
           TableViewRowActionStyle::Normal, "重命名",
-          [&](const TableViewRowActionPtr& a, const IndexPath& p) { fired.push_back(a->title() + " " + at(p)); }),
+          [&](const TableViewRowActionPtr& a, const IndexPath& p) { fired.push_back(a->title() + " " + rowText(p)); }),
       TableViewRowAction::rowActionWithStyle_title_handler(
           TableViewRowActionStyle::Destructive, "删除",
-          [&](const TableViewRowActionPtr& a, const IndexPath& p) { fired.push_back(a->title() + " " + at(p)); }),
+          [&](const TableViewRowActionPtr& a, const IndexPath& p) { fired.push_back(a->title() + " " + rowText(p)); }),
   };
   EXPECT_EQ(ListAutomation::swipeRow(table, {0, 0}, "重命名"), (Events{"重命名", "删除"}));
   EXPECT_EQ(fired, Events{"重命名 0.0"});

@@ -27,7 +27,7 @@ struct ServicesCase {
 
 void PrintTo(const ServicesCase& c, std::ostream* os) { *os << c.name; }
 
-const ServicesCase kCases[] = {
+const ServicesCase kServicesCases[] = {
     {"OEM build, signed in", false, true,
      {"WeChat wx-oem", "QQ qq-oem", "Weibo wb-oem", "WeCom wwcorvane", "DingTalk dd-oem"}},
     {"cloud build, signed out", true, false,
@@ -70,7 +70,7 @@ TEST_P(LaunchServicesTest, TheLaunchStartsThePackagesAndSessions) {
   EXPECT_TRUE(PXDData::sharedInstance()->isNetChanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, LaunchServicesTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Builds, LaunchServicesTest, testing::ValuesIn(kServicesCases));
 
 TEST_F(LaunchFixture, WithoutNetworkTheFirstScreenSaysSo) {
   auto delegate = launch(false);

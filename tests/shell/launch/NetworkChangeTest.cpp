@@ -34,7 +34,7 @@ struct NetworkCase {
 
 void PrintTo(const NetworkCase& c, std::ostream* os) { *os << c.name; }
 
-const NetworkCase kCases[] = {
+const NetworkCase kNetworkCases[] = {
     {"signed in, to Wi-Fi", true, ns::NetworkKind::WiFi, Opening::Nothing, true, false},
     {"signed in, to cellular", true, ns::NetworkKind::Cellular, Opening::Nothing, false, false},
     {"signed in, lost while nothing opens", true, ns::NetworkKind::None, Opening::Nothing, false, false},
@@ -94,7 +94,7 @@ TEST_P(NetworkChangeTest, TheChangeRestartsTransfersAndWarnsOnlyWhileOpening) {
   EXPECT_EQ(has(calls(), "PXDTransfer.PXDDownloadStartDownload"), c.signedIn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, NetworkChangeTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Changes, NetworkChangeTest, testing::ValuesIn(kNetworkCases));
 
 
 TEST_F(LaunchFixture, AnotherAnimationsEndLeavesTheProcessRunning) {
