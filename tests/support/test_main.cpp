@@ -13,9 +13,14 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ns::Clock::useVirtualClock();
-  std::string tmpl = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+  // A death test's child runs this main again and may end the process in the
+  // program's own way; its folder lies inside the parent's, which removes it.
+  const char* parent = std::getenv("CORVANE_TEST_PARENT_DIR");
+  std::filesystem::path base = parent ? std::filesystem::path(parent) : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "corvane-test-XXXXXX").string();
   char* dir = mkdtemp(tmpl.data());
   if (!dir) return 2;
+  if (!parent) setenv("CORVANE_TEST_PARENT_DIR", dir, 1);
   ns::Sandbox::setHome(std::string(dir) + "/home");
   setenv("CORVANE_HOME", (std::string(dir) + "/home").c_str(), 1);
   int rc = RUN_ALL_TESTS();
