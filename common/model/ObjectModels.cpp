@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/model/UniversalMessageEntities.h"
@@ -49,7 +50,7 @@ void addNodeRecord(cd::EntityDescription& relation, cd::EntityDescription& recor
 
 Expression key(const char* path) { return Expression::keyPath(path); }
 Expression var(const char* name) { return Expression::variable(name); }
-Predicate statusIn(std::initializer_list<int> states) {
+Predicate statusIn(const std::vector<int>& states) {
   ns::Array values;
   for (int s : states) values.emplace_back(s);
   return key("status").in(values);
@@ -64,9 +65,11 @@ void addTemplate(cd::ManagedObjectModel& model, const std::string& name, const c
 
 const char* const kPhotoKinds[] = {"", "_VIDEO", "_ISALL"};
 
+// A braced list's backing array lives only to the end of its full
+// expression, so the states are owned here.
 struct PhotoState {
   const char* suffix;
-  std::optional<std::initializer_list<int>> states;
+  std::optional<std::vector<int>> states;
 };
 
 void buildFolderStruct(cd::ManagedObjectModel& model) {
