@@ -638,10 +638,18 @@ std::shared_ptr<ManagedObject> ContextCore::insertNew(std::string_view entityNam
 }
 
 void ContextCore::deleteObject(ManagedObject* o) {
+  // An unsaved record goes from the context as soon as it is deleted, and
+  // the records around it still read it while the cascade goes on: every
+  // record of the delete stays alive until the whole delete is done.
+  std::vector<std::shared_ptr<ManagedObject>> held;
+  deleteWithCascades(o, held);
+}
+
+void ContextCore::deleteWithCascades(ManagedObject* o, std::vector<std::shared_ptr<ManagedObject>>& held) {
   if (!o || o->core_.get() != this) return;
   ObjectState& st = *o->state_;
   if (!st.registered || st.deleted) return;
-  auto keep = o->shared_from_this();
+  held.push_back(o->shared_from_this());
   ensureLoaded(o);
   st.deleted = true;
   if (st.inserted) {
@@ -657,7 +665,7 @@ void ContextCore::deleteObject(ManagedObject* o) {
     for (ManagedObject* t : targets) {
       switch (r->deleteRule()) {
         case DeleteRule::Cascade:
-          deleteObject(t);
+          deleteWithCascades(t, held);
           break;
         case DeleteRule::Nullify:
           if (!inverse) break;

@@ -114,6 +114,7 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   ManagedObject* registerStored(const EntityDescription& entity, std::int64_t pk);
   std::shared_ptr<ManagedObject> makeInstance(const EntityDescription& entity);
   void unregister(ManagedObject* o);
+  void deleteWithCascades(ManagedObject* o, std::vector<std::shared_ptr<ManagedObject>>& held);
   bool ensureLoaded(ManagedObject* o);
   void applyRow(ManagedObject* o, const StoredRow& row, bool keepLocalChanges);
   ManagedObject* materialize(const EntityDescription& entity, const StoredRow& row);

@@ -102,6 +102,35 @@ TEST_F(SearchRecordTest, FreshHitDataGoesIntoTheKeptRecord) {
   EXPECT_EQ(search->csflevel(), 2);
 }
 
+// The search detail of a hit is not saved until something saves the tree;
+// the entry can go before that, by a relisting or by a delete.
+TEST_F(SearchRecordTest, AnEntryWithAnUnsavedHitGoesWithItsHit) {
+  for (bool relist : {true, false}) {
+    SCOPED_TRACE(relist ? "a relisting without it" : "deleted");
+    auto folder = node("gns://F", "folder", -1, nullptr);
+    auto kept = node("gns://F/K", "k.txt", 1, folder);
+    node("gns://F/X", "x.txt", 2, folder);
+    ASSERT_TRUE(context->save());
+    ASSERT_TRUE(PXDData::updateSearchRecord(hit("gns://F/X", "gns://L/F")));
+    ASSERT_TRUE(context->hasChanges());
+    if (relist) {
+      auto old = childrenOf("gns://F");
+      const ns::Array listing{ns::Dictionary{{"docid", "gns://F/K"}, {"name", "k.txt"}, {"size", 1}}};
+      PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(listing, folder, old, true);
+    } else {
+      context->deleteObject(byID("gns://F/X"));
+    }
+    ASSERT_TRUE(context->save());
+    EXPECT_FALSE(byID("gns://F/X"));
+    EXPECT_EQ(count("SearchDocDetail"), 0u);
+    EXPECT_EQ(count("DocDetail"), 2u);
+    EXPECT_EQ(parentIDOf(kept), "gns://F");
+    context->deleteObject(folder);
+    ASSERT_TRUE(context->save());
+    ASSERT_EQ(count("DocRelation"), 0u);
+  }
+}
+
 TEST(SearchHighlight, MarkedSpansAreRedInTheVisibleText) {
   struct Case {
     const char* input;

@@ -98,6 +98,35 @@ TEST_F(TreeStoreTest, ARecordInsertedAndDeletedBeforeSavingNeverReachesTheFile) 
   EXPECT_EQ(rowCount("DocDetail"), 1);
 }
 
+// The cascade reaches records only the context holds: an unsaved one goes
+// from the context at once, while the records around it still read it.
+TEST_F(TreeStoreTest, CascadesThroughUnsavedRecordsOnlyTheContextHolds) {
+  for (bool deleteNode : {true, false}) {
+    SCOPED_TRACE(deleteNode ? "the node is deleted" : "the detail is deleted");
+    auto folder = addEntry(context, "gns://F", "F", -1, nullptr);
+    auto file = addEntry(context, "gns://F/X", "x", 1, folder);
+    ASSERT_TRUE(context->save());
+    auto detail = file->objectForKey("docDetail");
+    {
+      auto search =
+          EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("SearchDocDetail", context);
+      search->setValue_forKey(2.5, "score");
+      detail->setObject_forKey(search, "searchDocDetail");
+    }
+    detail.reset();
+    context->deleteObject(deleteNode ? file : file->objectForKey("docDetail"));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rowCount("SearchDocDetail"), 0);
+    EXPECT_EQ(rowCount("DocRelation"), deleteNode ? 1 : 2);
+    EXPECT_EQ(rowCount("DocDetail"), 1);
+    // The folder takes what is left with it, ready for the next round.
+    context->deleteObject(folder);
+    ASSERT_TRUE(context->save());
+    ASSERT_EQ(rowCount("DocRelation"), 0);
+    ASSERT_EQ(rowCount("DocDetail"), 0);
+  }
+}
+
 // Rules on a small model of their own, one case per rule.
 TEST(DeleteRules, DenyRefusesTheSaveAndNoActionLeavesNoDanglingLink) {
   TempDir dir;
