@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/foundation/BinaryPropertyList.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Text.h"
 
 namespace ns {
 
@@ -57,6 +59,32 @@ plist_t makeDate(double sinceReference) {
   return node;
 }
 
+// What the file format can hold and read back: UTF-8 without U+0000 (the
+// format would cut the text there).
+bool isWritableText(std::string_view s) { return s.find('\0') == std::string_view::npos && isWellFormedUtf8(s); }
+
+// The XML reader of the library descends one call per nested element and
+// has no limit of its own; deeper nesting than any list of ours is refused
+// before it runs. Counts every element, so it errs on the side of refusing.
+constexpr int kXMLMaxDepth = 512;
+
+bool xmlNestingWithinLimit(std::string_view text) {
+  int depth = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '<') continue;
+    const char next = text[i + 1];
+    if (next == '/') {
+      --depth;
+    } else if (next != '!' && next != '?') {
+      auto end = text.find('>', i);
+      if (end == std::string_view::npos) return true;  // the reader refuses it
+      if (text[end - 1] != '/' && ++depth > kXMLMaxDepth) return false;
+      i = end;
+    }
+  }
+  return true;
+}
+
 std::optional<Value> fromNode(plist_t node) {
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -83,7 +111,9 @@ std::optional<Value> fromNode(plist_t node) {
     case PLIST_KEY: {
       std::uint64_t len = 0;
       const char* p = plist_get_string_ptr(node, &len);
-      return Value(std::string(p ? p : "", p ? len : 0));
+      std::string text(p ? p : "", p ? len : 0);
+      if (!isWritableText(text)) return std::nullopt;
+      return Value(std::move(text));
     }
     case PLIST_DATA: {
       std::uint64_t len = 0;
@@ -121,7 +151,7 @@ std::optional<Value> fromNode(plist_t node) {
           break;
         }
         auto v = fromNode(item);
-        if (v && key) out.set(key, std::move(*v));
+        if (v && key && isWritableText(key)) out.set(key, std::move(*v));
         else ok = false;
         std::free(key);
       }
@@ -133,8 +163,6 @@ std::optional<Value> fromNode(plist_t node) {
   }
 }
 
-bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
-
 Node toNode(const Value& v) {
   switch (v.type()) {
     case Value::Type::Nil:
@@ -144,7 +172,7 @@ Node toNode(const Value& v) {
     case Value::Type::Integer: return Node(plist_new_uint(static_cast<std::uint64_t>(v.integerValue())));
     case Value::Type::Real: return Node(plist_new_real(v.doubleValue()));
     case Value::Type::String:
-      if (hasNul(v.string())) return nullptr;
+      if (!isWritableText(v.string())) return nullptr;
       return Node(plist_new_string(v.string().c_str()));
     case Value::Type::Data: {
       const Data& d = v.data();
@@ -163,7 +191,7 @@ Node toNode(const Value& v) {
     case Value::Type::Dictionary: {
       Node out(plist_new_dict());
       for (const auto& [key, item] : v.dictionary()) {
-        if (hasNul(key)) return nullptr;
+        if (!isWritableText(key)) return nullptr;
         Node child = toNode(item);
         if (!child) return nullptr;
         plist_dict_set_item(out.get(), key.c_str(), child.release());
@@ -186,14 +214,17 @@ std::optional<Value> PropertyList::propertyListWithData(std::span<const std::uin
     if (error) *error = corrupt("The data couldn\u2019t be read because it is empty or too large.");
     return std::nullopt;
   }
-  const char* p = reinterpret_cast<const char*>(bytes.data());
-  auto len = static_cast<std::uint32_t>(bytes.size());
-  plist_t raw = nullptr;
-  bool binary = plist_is_binary(p, len) != 0;
-  if (binary) plist_from_bin(p, len, &raw);
-  else plist_from_xml(p, len, &raw);
-  Node root(raw);
-  std::optional<Value> out = root ? fromNode(root.get()) : std::nullopt;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const bool binary = text.starts_with("bplist00");
+  std::optional<Value> out;
+  if (binary) {
+    out = detail::readBinaryPropertyList(bytes);
+  } else if (text.find('\0') == std::string_view::npos && xmlNestingWithinLimit(text)) {
+    plist_t raw = nullptr;
+    plist_from_xml(text.data(), static_cast<std::uint32_t>(text.size()), &raw);
+    Node root(raw);
+    if (root) out = fromNode(root.get());
+  }
   if (!out) {
     if (error) *error = corrupt("The data couldn\u2019t be read because it isn\u2019t in the correct format.");
     return std::nullopt;
@@ -252,14 +283,14 @@ bool PropertyList::isValidPropertyList(const Value& value) {
     case Value::Type::Nil:
     case Value::Type::Null:
     case Value::Type::Object: return false;
-    case Value::Type::String: return !hasNul(value.string());
+    case Value::Type::String: return isWritableText(value.string());
     case Value::Type::Array:
       for (const Value& item : value.array())
         if (!isValidPropertyList(item)) return false;
       return true;
     case Value::Type::Dictionary:
       for (const auto& [key, item] : value.dictionary())
-        if (hasNul(key) || !isValidPropertyList(item)) return false;
+        if (!isWritableText(key) || !isValidPropertyList(item)) return false;
       return true;
     default: return true;
   }

@@ -39,17 +39,6 @@ void forEachCodePoint(std::string_view s, F&& f) {
   }
 }
 
-bool isWellFormedUtf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-  const std::int64_t n = static_cast<std::int64_t>(s.size());
-  for (std::int64_t i = 0; i < n;) {
-    UChar32 c;
-    U8_NEXT(p, i, n, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 constexpr std::size_t unitsOf(char32_t c) { return c > 0xFFFF ? 2 : 1; }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -285,6 +274,17 @@ std::unique_ptr<icu::RegexMatcher> matcherFor(std::string_view pattern, const ic
 }  // namespace
 
 // ---- UTF-16 view ----
+
+bool isWellFormedUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+  const std::int64_t n = static_cast<std::int64_t>(s.size());
+  for (std::int64_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
 
 std::size_t utf16Length(std::string_view s) {
   std::size_t n = 0;

@@ -23,6 +23,9 @@ struct Range {
 // The location of a range that found nothing.
 inline constexpr std::size_t NotFound = static_cast<std::size_t>(INT64_MAX);
 
+// Whether the bytes are UTF-8 (no stray or overlong bytes, no surrogates).
+bool isWellFormedUtf8(std::string_view s);
+
 // ---- UTF-16 view ---------------------------------------------------------
 
 std::size_t utf16Length(std::string_view s);

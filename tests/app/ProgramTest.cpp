@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
@@ -79,6 +80,31 @@ TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kPhoneTree) + kPhoneTree) << "nothing after quit runs";
   EXPECT_EQ(r.err, kLaunchLog);
+}
+
+// A settings file, the user defaults or the App Group's file that cannot be
+// read is no file: the program starts as on a fresh device.
+TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
+  const std::string top = CORVANE_SOURCE_DIR;
+  const std::string files[] = {
+      "Documents/Data.txt", "Library/Preferences/com.corvane.client.plist",
+      "AppGroups/group.com.corvane.client/Library/Preferences/group.com.corvane.client.plist"};
+  const std::string contents[] = {corvane::test::binaryPlistWithNulInKey(),
+                                  corvane::test::binaryPlistSharingWithoutBound(60),
+                                  corvane::test::xmlPlistNested(200000)};
+  int homes = 0;
+  for (const auto& file : files) {
+    for (const auto& bytes : contents) {
+      SCOPED_TRACE(file + ", " + std::to_string(bytes.size()) + " bytes");
+      const std::string home = "home-" + std::to_string(++homes);
+      const std::string path = dir.file(home) + "/" + file;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream(path, std::ios::binary) << bytes;
+      ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, home);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, kPhoneTree);
+    }
+  }
 }
 
 // The main road as tools/run-main-road runs it: the local server with HTTPS

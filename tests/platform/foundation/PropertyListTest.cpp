@@ -9,6 +9,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -168,6 +169,11 @@ TEST(PropertyListWrite, ValuesWithoutAPropertyListFormFailAndWriteNothing) {
       {"null deep inside", Value(ns::Dictionary{{"x", ns::Array{Value(ns::Dictionary{{"y", Value::null()}})}}})},
       {"text with NUL", Value(std::string("a\0b", 3))},
       {"key with NUL", Value(ns::Dictionary{{std::string("k\0", 2), 1}})},
+      // Either format would write them and then not read them back.
+      {"text that is not UTF-8", Value("caf\xE9")},
+      {"key that is not UTF-8", Value(ns::Dictionary{{"\xFF\xFE", 1}})},
+      {"encoded surrogate", Value(ns::Array{Value("\xED\xA0\x80")})},
+      {"overlong slash", Value(ns::Dictionary{{"k", ns::Array{Value("a\xC0\xAF" "b")}}})},
   };
   for (const auto& [what, v] : bad) {
     SCOPED_TRACE(what);
@@ -212,6 +218,103 @@ TEST(PropertyListRead, WhatIsNotAPropertyListGivesNothing) {
     EXPECT_FALSE(ns::arrayWithContentsOfFile(dir.file("f")));
   }
   EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("missing")));
+}
+
+std::string binaryNestedArrays(std::size_t levels) {
+  std::vector<corvane::test::PlistObject> objects;
+  for (std::size_t i = 1; i <= levels; ++i)
+    objects.push_back({0xA1, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i & 0xFF)});
+  objects.push_back({0x09});
+  return corvane::test::binaryPlist(objects, 0, 2);
+}
+
+// Files no writer makes, as another program or a damaged disk may leave
+// them: each one is "not a property list", and none ends or stalls the
+// process (the library's reader aborted on a key holding U+0000, followed
+// shared objects without end and ran out of stack on deep XML).
+TEST(PropertyListRead, HostileFilesAreNotPropertyLists) {
+  using corvane::test::binaryPlist;
+  using namespace std::string_literals;
+  // Objects at 8 and 10, the offset table at 12: the second object placed
+  // on the table itself.
+  std::string wrongOffset = binaryPlist({{0xA1, 1}, {0x10, 1}});
+  wrongOffset[13] = 12;
+  std::string noReferenceSize = binaryPlist({{0xA1, 1}, {0x10, 1}});
+  noReferenceSize[noReferenceSize.size() - 32 + 7] = 0;
+  std::string tableInTrailer = binaryPlist({{0x10, 1}});
+  tableInTrailer.back() = static_cast<char>(tableInTrailer.size() - 10);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"UTF-16 key holding U+0000", corvane::test::binaryPlistWithNulInKey()},
+      {"ASCII key holding NUL", binaryPlist({{0xD1, 1, 2}, {0x52, 'a', 0}, {0x10, 1}})},
+      {"ASCII text holding NUL", binaryPlist({{0x53, 'a', 0, 'b'}})},
+      {"UTF-16 text holding U+0000", binaryPlist({{0x61, 0, 0}})},
+      {"unpaired surrogate", binaryPlist({{0x61, 0xD8, 0x00}})},
+      {"ASCII text above 0x7F", binaryPlist({{0x51, 0xE9}})},
+      {"key that is a number", binaryPlist({{0xD1, 1, 1}, {0x10, 1}})},
+      {"array holding itself", binaryPlist({{0xA1, 0}})},
+      {"two arrays holding each other", binaryPlist({{0xA1, 1}, {0xA1, 0}})},
+      {"objects shared without bound", corvane::test::binaryPlistSharingWithoutBound(60)},
+      {"nested 600 deep", binaryNestedArrays(600)},
+      {"reference past the objects", binaryPlist({{0xA1, 5}})},
+      {"top object past the objects", binaryPlist({{0x10, 1}}, 3)},
+      {"object placed in the offset table", wrongOffset},
+      {"references of no size", noReferenceSize},
+      {"offset table inside the trailer", tableInTrailer},
+      {"null", binaryPlist({{0x00}})},
+      {"fill", binaryPlist({{0x0F}})},
+      {"unknown kind", binaryPlist({{0x71, 'a'}})},
+      {"text longer than the file", binaryPlist({{0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}})},
+      {"array longer than the file", binaryPlist({{0xAF, 0x11, 0xFF, 0xFF}})},
+      {"integer cut short", binaryPlist({{0x13, 0, 0}})},
+      {"another version", "bplist01" + binaryPlist({{0x10, 1}}).substr(8)},
+      {"XML nested 200000 deep", corvane::test::xmlPlistNested(200000)},
+      {"XML key holding NUL", "<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"s},
+      {"XML text that is not UTF-8", "<plist version=\"1.0\"><string>caf\xE9</string></plist>"},
+  };
+  TempDir dir;
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    ns::ErrorPtr error;
+    EXPECT_FALSE(PropertyList::propertyListWithData(std::string_view(bytes), nullptr, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
+    ASSERT_TRUE(ns::File::writeAtomically(dir.file("f"), std::string_view(bytes)));
+    EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("f")));
+  }
+}
+
+// What other writers make of the binary form and ours does not: each reads
+// as the value it stands for.
+TEST(PropertyListRead, BinaryFormsOfOtherWritersRead) {
+  using corvane::test::binaryPlist;
+  std::vector<corvane::test::PlistObject> wide = {{0xDF, 0x10, 16}};
+  for (std::uint8_t i = 0; i < 16; ++i) wide[0].push_back(static_cast<std::uint8_t>(1 + i));
+  for (std::uint8_t i = 0; i < 16; ++i) wide[0].push_back(17);
+  for (char c = 'a'; c < 'a' + 16; ++c) wide.push_back({0x51, static_cast<std::uint8_t>(c)});
+  wide.push_back({0x10, 0});
+  ns::Dictionary sixteen;
+  for (char c = 'a'; c < 'a' + 16; ++c) sixteen.set(std::string(1, c), 0);
+  const std::vector<std::pair<const char*, std::pair<std::string, Value>>> cases = {
+      {"16-byte integer",
+       {binaryPlist({{0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), Value(-1)}},
+      {"8-byte negative", {binaryPlist({{0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}}), Value(-2)}},
+      {"4-byte real", {binaryPlist({{0x22, 0x3F, 0xC0, 0, 0}}), Value(1.5)}},
+      {"set", {binaryPlist({{0xC2, 1, 2}, {0x10, 7}, {0x09}}), Value(ns::Array{Value(7), Value(true)})}},
+      {"archive key", {binaryPlist({{0x81, 0x01, 0x2A}}), Value(298)}},
+      {"UTF-16 with a pair", {binaryPlist({{0x63, 0, 'a', 0xD8, 0x3D, 0xDE, 0x00}}), Value("a\U0001F600")}},
+      {"one text three times", {binaryPlist({{0xA3, 1, 1, 1}, {0x51, 'x'}}), Value(ns::Array{"x", "x", "x"})}},
+      {"long counts and keys in order", {binaryPlist(wide), Value(sixteen)}},
+      {"two-byte references", {binaryPlist({{0xA1, 0, 1}, {0x08}}, 0, 2), Value(ns::Array{Value(false)})}},
+      {"nested 500 deep", {binaryNestedArrays(500), Value()}},
+  };
+  for (const auto& [what, c] : cases) {
+    SCOPED_TRACE(what);
+    PropertyListFormat seen{};
+    auto v = PropertyList::propertyListWithData(std::string_view(c.first), &seen);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(seen, PropertyListFormat::Binary);
+    if (!c.second.isNil()) expectSame(*v, c.second);
+  }
 }
 
 TEST(PropertyListRead, RootKindDecidesDictionaryOrArray) {

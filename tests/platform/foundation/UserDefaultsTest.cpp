@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -149,6 +151,34 @@ TEST_F(UserDefaultsTest, AppGroupSuiteLivesInTheGroupContainer) {
   odd->setObject_forKey(Value(1), "k");
   EXPECT_EQ(odd->path().rfind(ns::Sandbox::home() + "/AppGroups/", 0), 0u);
   EXPECT_EQ(odd->path().find("/../"), std::string::npos);
+}
+
+// An unreadable or malformed file is no file: the values start empty and the
+// next write replaces it.
+TEST_F(UserDefaultsTest, AMalformedFileReadsAsNoFile) {
+  const std::string group = "group.com.corvane.client";
+  const std::string contents[] = {corvane::test::binaryPlistWithNulInKey(),
+                                  corvane::test::binaryPlistSharingWithoutBound(60), "garbage"};
+  for (const auto& bytes : contents) {
+    for (bool suite : {false, true}) {
+      SCOPED_TRACE(std::to_string(bytes.size()) + (suite ? " bytes, the group's file" : " bytes, the standard file"));
+      auto reopenDefaults = [&] {
+        return suite ? UserDefaults::initWithSuiteName(group) : UserDefaults::standardUserDefaults();
+      };
+      const std::string path = reopenDefaults()->path();
+      UserDefaults::resetStandardUserDefaults();
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      ASSERT_TRUE(ns::File::writeAtomically(path, std::string_view(bytes)));
+      auto d = reopenDefaults();
+      EXPECT_TRUE(d->dictionaryRepresentation().empty() ||
+                  d->dictionaryRepresentation().keys() == std::vector<std::string>{"AppleLanguages"});
+      EXPECT_TRUE(d->objectForKey("a").isNil());
+      d->setBool_forKey(true, "newShare");
+      UserDefaults::resetStandardUserDefaults();
+      EXPECT_TRUE(reopenDefaults()->boolForKey("newShare"));
+      UserDefaults::resetStandardUserDefaults();
+    }
+  }
 }
 
 TEST_F(UserDefaultsTest, SynchronizeTakesInWhatAnotherProcessWrote) {
