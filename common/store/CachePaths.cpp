@@ -6,6 +6,7 @@
 #include "common/store/ObjectIdPath.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
+#include "platform/security/Digest.h"
 
 namespace CachePaths {
 
@@ -41,6 +42,34 @@ std::string prefixWithinBytes(std::string_view text, std::size_t maxBytes) {
   return std::string(text.substr(0, end));
 }
 
+// What marks a changed id: "~" and 16 lower-case hex digits at the end.
+constexpr std::size_t kDigestDigits = 16;
+constexpr std::size_t kDigestMark = kDigestDigits + 1;
+
+bool endsLikeChangedId(std::string_view id) {
+  if (id.size() < kDigestMark || id[id.size() - kDigestMark] != '~') return false;
+  for (char c : id.substr(id.size() - kDigestDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// The document id's object ids, in order; see relativeCachePath.
+std::vector<std::string_view> idSegments(std::string_view docID, std::string& storage) {
+  if (docID.empty()) return {std::string_view()};
+  storage = ObjectIdPath::gnsWithNoPrefix(docID).substr(1);
+  std::string_view rest = storage;
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  std::vector<std::string_view> out;
+  if (rest.empty()) return out;
+  for (;;) {
+    auto slash = rest.find('/');
+    out.push_back(rest.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return out;
+}
+
 std::vector<std::string_view> parts(std::string_view text) {
   std::vector<std::string_view> out;
   while (!text.empty()) {
@@ -66,6 +95,16 @@ std::string pathComponent(std::string_view text) {
   return out;
 }
 
+std::string idComponent(std::string_view id, std::size_t maxBytes) {
+  if (id.size() <= maxBytes && pathComponent(id) == id && !endsLikeChangedId(id)) return std::string(id);
+  const std::string digest = sec::sha256Hex(id).substr(0, kDigestDigits);
+  return prefixWithinBytes(pathComponent(id), maxBytes - kDigestMark) + "~" + digest;
+}
+
+std::string idFileName(std::string_view id, std::string_view extension) {
+  return idComponent(id, kMaxNameBytes - extension.size()) + std::string(extension);
+}
+
 std::string cutToBytesKeepingExtension(std::string_view name, std::size_t maxBytes) {
   if (name.size() <= maxBytes) return std::string(name);
   auto dot = name.rfind('.');
@@ -86,9 +125,9 @@ std::string storedFileName(std::string_view fileName) {
 
 std::string relativeCachePath(std::string_view fileName, std::string_view docID, std::string_view cacheType) {
   std::string out;
-  const std::string plain = ObjectIdPath::gnsWithNoPrefix(docID);
-  for (std::string_view id : parts(plain)) {
-    out += pathComponent(id);
+  std::string storage;
+  for (std::string_view id : idSegments(docID, storage)) {
+    out += idComponent(id);
     out += '/';
   }
   out += pathComponent(cacheType);

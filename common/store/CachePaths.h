@@ -26,6 +26,16 @@ inline constexpr std::size_t kMaxNameBytes = 255;
 // characters become "_", a text that is only "." or ".." becomes "_" or
 // "__", the empty text "_". Other texts stay as they are.
 std::string pathComponent(std::string_view text);
+// A document or user id (or one segment of it) from outside as one path
+// component of at most maxBytes bytes, different for different ids. An id
+// that is already a safe component of that size stays exactly as it is, so
+// the copies kept under it are found again; any other (empty, "." or "..",
+// holding "/", "\\" or control characters, too long, or ending like a
+// changed one) becomes its visible part made safe and cut, then "~" and 16
+// hex digits of its digest.
+std::string idComponent(std::string_view id, std::size_t maxBytes = kMaxNameBytes);
+// idComponent of the id followed by the extension (".txt"), within 255 bytes.
+std::string idFileName(std::string_view id, std::string_view extension);
 // A name of more than 200 UTF-16 units keeps its first 145 units and its
 // last 55 (both widened to whole characters), so its extension survives;
 // then it is made one component and cut to 255 bytes keeping the extension.
@@ -33,8 +43,10 @@ std::string storedFileName(std::string_view fileName);
 // A name cut to at most maxBytes UTF-8 bytes at whole characters, keeping
 // its extension when the extension leaves room for some of the stem.
 std::string cutToBytesKeepingExtension(std::string_view name, std::size_t maxBytes = kMaxNameBytes);
-// The object ids of the document id, the cache type and the stored name,
-// joined by "/" (empty ids dropped).
+// The object ids of the document id (each made one component with
+// idComponent; an empty id between two "/" counts, one trailing "/" does
+// not; an empty document id is one empty id), the cache type and the stored
+// name, joined by "/".
 std::string relativeCachePath(std::string_view fileName, std::string_view docID, std::string_view cacheType);
 // A stored relative path with each "/"-separated part made one component
 // (empty parts dropped): it cannot climb out of whatever it is joined to.

@@ -1,8 +1,9 @@
 #include "newgen/store/PXDUserPathManager.h"
 
 #include <filesystem>
-
 #include <mutex>
+
+#include "common/store/CachePaths.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -32,22 +33,19 @@ std::string documentsFolder() { return ns::Sandbox::home() + "/Documents"; }
 std::string libraryFolder() { return ns::Sandbox::home() + "/Library"; }
 std::string cachesFolder(const char* name) { return ns::Sandbox::home() + "/Library/Caches/" + name; }
 
-}  // namespace
-
-std::string PXDUserPathManager::userIdComponent() {
-  // The id comes from the server: it names exactly one folder or file.
+// The id comes from the server: it names exactly one folder or file.
+std::string currentUserId() {
   PXDUserPathManager::UserIdProvider provider;
   {
     std::lock_guard<std::mutex> lock(gProviderMutex);
     provider = gProvider;
   }
-  std::string id = (provider ? provider() : std::nullopt).value_or("(null)");
-  for (char& c : id) {
-    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
-  }
-  if (id == "." || id == "..") id.assign(id.size(), '_');
-  return id;
+  return (provider ? provider() : std::nullopt).value_or("(null)");
 }
+
+}  // namespace
+
+std::string PXDUserPathManager::userIdComponent() { return CachePaths::idComponent(currentUserId()); }
 
 ns::URL PXDUserPathManager::getUserDocumentsURL() { return folder(documentsFolder(), true); }
 
@@ -56,7 +54,7 @@ ns::URL PXDUserPathManager::getUserLibraryURL() { return folder(libraryFolder(),
 ns::URL PXDUserPathManager::getUserInfoURL() { return getUserDocumentsURL().URLByAppendingPathComponent("Data.txt"); }
 
 ns::URL PXDUserPathManager::getUserPhotoSaveInfoURL() {
-  return getUserLibraryURL().URLByAppendingPathComponent(userIdComponent() + ".txt");
+  return getUserLibraryURL().URLByAppendingPathComponent(CachePaths::idFileName(currentUserId(), ".txt"));
 }
 
 std::optional<ns::URL> PXDUserPathManager::getFolderStructURLWithForceCreate(bool force) {

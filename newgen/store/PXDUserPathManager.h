@@ -37,8 +37,8 @@ class PXDUserPathManager {
   static ns::URL createFileCachePathwithCachePath_relativePath_forceCreate(const std::string& cachePath,
                                                                          const std::string& relativePath, bool force);
 
-  // The user id as paths spell it: one path component ("/", "\\", control
-  // characters and a lone "." or ".." become "_").
+  // The user id as the cache folder spells it: one path component, kept as
+  // it is when it is a safe one (CachePaths::idComponent).
   static std::string userIdComponent();
 
   // Where the signed-in user's id is read at each call: the data store's

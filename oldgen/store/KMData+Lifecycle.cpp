@@ -36,7 +36,7 @@ std::shared_ptr<cd::ManagedObjectContext> treeContext() {
 // folder.
 std::string userCacheRoot(bool create) {
   const std::string root = ns::Sandbox::home() + "/Documents/" +
-                           CachePaths::pathComponent(KMData::sharedInstance()->sUserId().value_or("(null)")) +
+                           CachePaths::idComponent(KMData::sharedInstance()->sUserId().value_or("(null)")) +
                            "/Caches";
   if (create) {
     ns::Dictionary attributes{{ns::NSFileProtectionKey, ns::NSFileProtectionComplete}};

@@ -47,7 +47,7 @@ std::optional<std::string> photoInfoPath(const std::optional<std::string>& userI
     fm->createDirectoryAtPath_withIntermediateDirectories_attributes_error(library, true, attributes, nullptr);
   }
   // The id comes from the server: it names exactly one file.
-  return library + "/" + CachePaths::pathComponent(*userId) + ".txt";
+  return library + "/" + CachePaths::idFileName(*userId, ".txt");
 }
 
 std::optional<std::int64_t> microsecondsOf(const ns::Value& value) {

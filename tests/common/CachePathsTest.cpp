@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "common/store/CachePaths.h"
 #include "common/store/ObjectIdPath.h"
@@ -23,6 +24,20 @@ std::string repeat(std::string_view unit, std::size_t times) {
 
 // Ill-formed bytes would come back as U+FFFD.
 bool isWholeUtf8(const std::string& text) { return ns::utf16ToUtf8(ns::utf8ToUtf16(text)) == text; }
+
+// Whether the text is the pattern with each "~#" standing for the mark of a
+// changed id: "~" and 16 lower-case hex digits.
+bool matchesWithDigests(std::string_view text, std::string_view pattern) {
+  for (;;) {
+    auto mark = pattern.find("~#");
+    if (mark == std::string_view::npos) return text == pattern;
+    if (text.substr(0, mark) != pattern.substr(0, mark) || text.size() < mark + 17 || text[mark] != '~') return false;
+    for (char c : text.substr(mark + 1, 16))
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    text.remove_prefix(mark + 17);
+    pattern.remove_prefix(mark + 2);
+  }
+}
 
 void writeFile(const std::string& path, const std::string& contents = "x") {
   fs::create_directories(fs::path(path).parent_path());
@@ -72,23 +87,75 @@ TEST(CachePaths, RelativePathsKeepPlainNamesAndConfineHostileOnes) {
            Case{".", "gns://A/B", "downloadCache", "A/B/downloadCache/_"},
            Case{"", "gns://A/B", "downloadCache", "A/B/downloadCache/_"},
            Case{std::string("a\0b\n\x7f.txt", 9), "gns://A", "downloadCache", "A/downloadCache/a_b__.txt"},
-           Case{"x.txt", "gns://A/../../B", "downloadCache", "A/__/__/B/downloadCache/x.txt"},
-           Case{"x.txt", "gns://A//B", "downloadCache", "A/B/downloadCache/x.txt"},
-           Case{"x.txt", "gns://..\\..\\etc", "downloadCache", ".._.._etc/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A/../../B", "downloadCache", "A/__~#/__~#/B/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A//B", "downloadCache", "A/_~#/B/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A/B/", "downloadCache", "A/B/downloadCache/x.txt"},
+           Case{"x.txt", "gns://", "downloadCache", "downloadCache/x.txt"},
+           Case{"x.txt", "", "downloadCache", "_~#/downloadCache/x.txt"},
+           Case{"x.txt", "gns://..\\..\\etc", "downloadCache", ".._.._etc~#/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A/" + repeat("i", 300), "downloadCache",
+                "A/" + repeat("i", 238) + "~#/downloadCache/x.txt"},
            Case{"x.txt", "gns://A", "../../up", "A/.._.._up/x.txt"},
            Case{chinese600, "gns://A", "downloadCache", "A/downloadCache/" + repeat("中", 85)},
        }) {
     SCOPED_TRACE(c.name + " | " + c.docID);
     std::string relative = CachePaths::relativeCachePath(c.name, c.docID, c.cacheType);
-    EXPECT_EQ(relative, c.expected);
+    EXPECT_TRUE(matchesWithDigests(relative, c.expected)) << relative;
     const std::string root = "/home/u/Documents/1001/Caches";
     std::string absolute = CachePaths::pathUnderRoot(root, relative);
     EXPECT_TRUE(CachePaths::isPathInside(absolute, root)) << absolute;
     EXPECT_EQ(fs::path(absolute).lexically_normal().string(), absolute);
+    for (const auto& component : fs::path(relative)) EXPECT_LE(component.string().size(), CachePaths::kMaxNameBytes);
     std::string last = fs::path(absolute).filename().string();
-    EXPECT_LE(last.size(), CachePaths::kMaxNameBytes);
     EXPECT_TRUE(isWholeUtf8(last));
   }
+}
+
+// Two documents never share a cache folder, and two users never share a
+// folder or a photo file, whatever their ids hold; an id that already was a
+// safe component keeps its folder.
+TEST(CachePaths, DifferentIdsNeverShareAFolder) {
+  const std::vector<std::string> docIDs = {
+      "gns://A/.", "gns://A/_", "gns://A/..", "gns://A/__", "gns://A//B", "gns://A/B", "gns://A/_/B", "",
+      "gns://", "gns://_", std::string("gns://A/a\0b", 11), "gns://A/a_b", "gns://A/a\nb", "gns://A/a\\b",
+      "gns://A/" + repeat("x", 300), "gns://A/" + repeat("x", 301), "gns://A/" + repeat("x", 255),
+      "gns://A/" + repeat("x", 256), "gns://A/" + repeat("x", 238),
+      // Looks like a changed id: changed itself, so no id can be made to
+      // land on another's folder.
+      "gns://A/_~0123456789abcdef", "gns://A/B~0123456789ABCDEF"};
+  std::map<std::string, std::string> folders;
+  for (const auto& id : docIDs) {
+    SCOPED_TRACE(id);
+    std::string relative = CachePaths::relativeCachePath("f.txt", id, "downloadCache");
+    auto [at, fresh] = folders.emplace(relative, id);
+    EXPECT_TRUE(fresh) << "shares " << relative << " with " << at->second;
+    for (const auto& component : fs::path(relative)) EXPECT_LE(component.string().size(), CachePaths::kMaxNameBytes);
+  }
+  // Safe ids stay exactly as they were.
+  for (const std::string& id : {std::string("_"), std::string("__"), std::string("a_b"), repeat("x", 255),
+                                std::string("B~0123456789ABCDEF"), std::string("報告~1"), std::string("%2E")}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(CachePaths::idComponent(id), id);
+    EXPECT_EQ(CachePaths::relativeCachePath("f.txt", "gns://A/" + id, "downloadCache"),
+              "A/" + id + "/downloadCache/f.txt");
+  }
+
+  const std::vector<std::string> userIDs = {"",    "_",           "a/b", std::string("a\0b", 3), "a_b", ".", "..",
+                                            "(null)", repeat("u", 251), repeat("u", 252), repeat("u", 300)};
+  std::map<std::string, std::string> userFolders, photoFiles;
+  for (const auto& id : userIDs) {
+    SCOPED_TRACE(id);
+    std::string folder = CachePaths::idComponent(id);
+    std::string photo = CachePaths::idFileName(id, ".txt");
+    EXPECT_TRUE(userFolders.emplace(folder, id).second) << folder;
+    EXPECT_TRUE(photoFiles.emplace(photo, id).second) << photo;
+    EXPECT_EQ(CachePaths::pathComponent(folder), folder);
+    EXPECT_LE(folder.size(), CachePaths::kMaxNameBytes);
+    EXPECT_LE(photo.size(), CachePaths::kMaxNameBytes);
+    EXPECT_TRUE(photo.ends_with(".txt"));
+  }
+  EXPECT_EQ(CachePaths::idFileName(repeat("u", 251), ".txt"), repeat("u", 251) + ".txt");
+  EXPECT_TRUE(matchesWithDigests(CachePaths::idFileName(repeat("u", 252), ".txt"), repeat("u", 234) + "~#.txt"));
 }
 
 TEST(CachePaths, LongNamesKeepTheirHeadTailAndExtension) {

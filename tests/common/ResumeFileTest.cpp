@@ -93,6 +93,29 @@ TEST_F(ResumeFileTest, HeaderNamesTheDocumentRevisionAndHost) {
   EXPECT_EQ(header->storageHost, kHeader.storageHost);
 }
 
+// Ids and hosts come from outside: one holding U+0000 or bytes that are not
+// UTF-8 is kept and compared as it is.
+TEST_F(ResumeFileTest, HeaderFieldsOfAnyBytesAreKeptAsTheyAre) {
+  const ResumeFileHeader odd[] = {
+      {std::string("gns://A/B\0C", 11), "rev-7", "127.0.0.1"},
+      {"gns://A/\xFF\xFE", std::string("r\0", 2), "127.0.0.1"},
+      {"gns://A/B", "rev-7", "host\xC3"},
+  };
+  for (const auto& header : odd) {
+    SCOPED_TRACE(header.docID + " " + header.revision + " " + header.storageHost);
+    ASSERT_TRUE(ResumeFile::write(cacheFile(), header, bytes("state")));
+    auto stored = ResumeFile::header(cacheFile());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->docID, header.docID);
+    EXPECT_EQ(stored->revision, header.revision);
+    EXPECT_EQ(stored->storageHost, header.storageHost);
+    // Cut at the NUL or read as text, it would be taken for another one.
+    EXPECT_EQ(ResumeFile::read(cacheFile(), kHeader), std::nullopt);
+    ASSERT_TRUE(ResumeFile::write(cacheFile(), header, bytes("state")));
+    EXPECT_EQ(ResumeFile::read(cacheFile(), header), bytes("state"));
+  }
+}
+
 TEST_F(ResumeFileTest, ResumeFileNameStaysWithinTheNameLimitWithoutSplittingCharacters) {
   std::string longName;
   while (longName.size() < 252) longName += "文";  // three bytes each

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/store/StoreFixture.h"
@@ -85,17 +86,36 @@ TEST_F(UserPathManagerTest, FoldersAreMadeOnlyWhenAsked) {
   EXPECT_FALSE(fs::exists(file));
 }
 
-TEST_F(UserPathManagerTest, AUserIdIsOnePathComponent) {
+// A user id from the server names one folder and one file of its own: a safe
+// id as it is, any other made safe with a digest of the whole id ("~" and 16
+// hex digits), so that two users never share them.
+TEST_F(UserPathManagerTest, AUserIdIsOnePathComponentOfItsOwn) {
   struct Case {
-    const char* id;
-    const char* component;
-  } cases[] = {{"../../etc", ".._.._etc"}, {"..", "__"}, {".", "_"}, {"a\\b", "a_b"}, {"a\nb", "a_b"}};
+    std::string id;
+    std::string prefix;  // of the component; the digest mark follows unless it is the whole
+    bool changed;
+  };
+  const Case cases[] = {{"1001", "1001", false},      {"a_b", "a_b", false},  {"../../etc", ".._.._etc", true},
+                        {"..", "__", true},           {".", "_", true},       {"a\\b", "a_b", true},
+                        {"a\nb", "a_b", true},        {"a/b", "a_b", true},   {std::string("a\0b", 3), "a_b", true},
+                        {"", "_", true},              {std::string(300, 'u'), std::string(238, 'u'), true}};
+  std::set<std::string> folders, photos;
   for (const Case& c : cases) {
-    signIn(std::string(c.id));
-    EXPECT_EQ(PXDUserPathManager::userIdComponent(), c.component);
-    EXPECT_EQ(PXDUserPathManager::getFileCacheURLWithForceCreate(false).path(),
-              home() + "/Documents/" + c.component + "/Caches");
-    EXPECT_EQ(PXDUserPathManager::getUserPhotoSaveInfoURL().path(), home() + "/Library/" + c.component + ".txt");
+    SCOPED_TRACE(c.id);
+    signIn(c.id);
+    const std::string component = PXDUserPathManager::userIdComponent();
+    EXPECT_TRUE(component.starts_with(c.prefix));
+    EXPECT_EQ(component.size(), c.prefix.size() + (c.changed ? 17 : 0));
+    EXPECT_EQ(component.find('/'), std::string::npos);
+    const std::string cache = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+    EXPECT_EQ(cache, home() + "/Documents/" + component + "/Caches");
+    EXPECT_TRUE(fs::is_directory(cache));
+    const std::string photo = PXDUserPathManager::getUserPhotoSaveInfoURL().path();
+    EXPECT_EQ(fs::path(photo).parent_path(), home() + "/Library");
+    EXPECT_LE(fs::path(photo).filename().string().size(), 255u);
+    EXPECT_TRUE(photo.ends_with(".txt"));
+    EXPECT_TRUE(folders.insert(cache).second) << "shared " << cache;
+    EXPECT_TRUE(photos.insert(photo).second) << "shared " << photo;
   }
 }
 
