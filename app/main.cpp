@@ -19,6 +19,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/QuickExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -270,5 +271,5 @@ int main(int argc, char** argv) {
   // down under it. Everything the application keeps is written by now.
   std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(status);
+  ns::quickExit(status);
 }

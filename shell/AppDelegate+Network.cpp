@@ -1,12 +1,11 @@
 // The application delegate's answers to a change of network and its closing
 // of the application.
-#include <cstdio>
-#include <cstdlib>
 
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/QuickExit.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/View.h"
 #include "shell/AppDelegate.h"
@@ -98,10 +97,7 @@ void AppDelegate::animationFinished_finished_context(const std::string& animatio
 
 void AppDelegate::endProcess() {
   ns::Log("the application closes");
-  // Network workers may still be inside a transfer; the exit handlers would
-  // tear the TLS library down under them. What the application keeps is
-  // already written.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(0);
+  // Network workers may still be inside a transfer. What the application
+  // keeps is already written.
+  ns::quickExit(0);
 }

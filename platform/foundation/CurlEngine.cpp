@@ -401,10 +401,15 @@ void openGate(const std::shared_ptr<URLSessionTask>& task) {
   if (t.gateHolds == 0 && !t.transfer) complete(task, nullptr);
 }
 
-// Asks the delegate; `answer` runs on the worker with the disposition.
+// Asks the delegate; `answer` runs on the worker with the task and the
+// disposition. A delegate may keep the completion handler as long as it
+// likes, and its session holds the delegate: neither the handler nor the
+// answer holds the task, or the three would keep each other.
 void askChallenge(const std::shared_ptr<URLSessionTask>& task, std::shared_ptr<URLProtectionSpace> space,
                   long failures, URLResponsePtr failureResponse,
-                  std::function<void(URLSessionAuthChallengeDisposition, URLCredentialPtr)> answer) {
+                  std::function<void(const std::shared_ptr<URLSessionTask>&, URLSessionAuthChallengeDisposition,
+                                     URLCredentialPtr)>
+                      answer) {
   TaskState& t = task->internalState();
   std::weak_ptr<URLSessionTask> weak = task;
   auto answered = std::make_shared<std::atomic<bool>>(false);
@@ -417,7 +422,7 @@ void askChallenge(const std::shared_ptr<URLSessionTask>& task, std::shared_ptr<U
     NetworkEngine::shared().post([weak, answer, d, c] {
       auto task = weak.lock();
       if (!task || task->internalState().finished) return;
-      answer(d, c);
+      answer(task, d, c);
     });
   };
   auto challenge = std::make_shared<URLAuthenticationChallenge>(std::move(space), failures, std::move(failureResponse));
@@ -764,7 +769,8 @@ int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
     auto trust = makeServerTrust(tr->chain, tr->host);
     auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
                                                       NSURLAuthenticationMethodServerTrust, trust);
-    askChallenge(task, space, 0, nullptr, [task](URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
+    askChallenge(task, space, 0, nullptr, [](const std::shared_ptr<URLSessionTask>& task,
+                                             URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
       TaskState& st = task->internalState();
       const std::string url = currentRequest(st).URLString();
       if (d == NSURLSessionAuthChallengeCancelAuthenticationChallenge ||
@@ -1015,7 +1021,8 @@ void handleBasic(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Tr
   auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, realm,
                                                     NSURLAuthenticationMethodHTTPBasic);
   auto held = std::shared_ptr<Transfer>(tr.release());
-  askChallenge(task, space, 0, response, [task, held](URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
+  askChallenge(task, space, 0, response, [held](const std::shared_ptr<URLSessionTask>& task,
+                                                URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
     TaskState& st = task->internalState();
     st.basicAnswered = true;
     --st.gateHolds;
@@ -1085,9 +1092,9 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     auto trust = makeServerTrust(tr->chain, tr->host);
     auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
                                                       NSURLAuthenticationMethodServerTrust, trust);
-    askChallenge(task, space, 0, nullptr, [task, err](URLSessionAuthChallengeDisposition, URLCredentialPtr) {
-      complete(task, err);
-    });
+    askChallenge(task, space, 0, nullptr,
+                 [err](const std::shared_ptr<URLSessionTask>& task, URLSessionAuthChallengeDisposition,
+                       URLCredentialPtr) { complete(task, err); });
     return;
   }
   long mapped = mapCurlCode(code);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/QuickExit.h"
 #include "platform/foundation/Sandbox.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,5 @@ int main(int argc, char** argv) {
   // The network worker is a detached thread that may still be finishing a
   // transfer a test left in flight; exit handlers would tear the transfer
   // library down under it. Every result is written by now.
-  std::fflush(nullptr);
-  std::_Exit(rc);
+  ns::quickExit(rc);
 }
