@@ -192,6 +192,17 @@ TEST(PropertyListWrite, ValuesWithoutAPropertyListFormFailAndWriteNothing) {
             std::vector<std::string>{"Data.txt"});
 }
 
+// The bytes are no property list, read as they are or from a file.
+void expectNoPropertyList(const std::string& bytes, TempDir& dir) {
+  ns::ErrorPtr error;
+  EXPECT_FALSE(PropertyList::propertyListWithData(std::string_view(bytes), nullptr, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("f"), std::string_view(bytes)));
+  EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("f")));
+  EXPECT_FALSE(ns::arrayWithContentsOfFile(dir.file("f")));
+}
+
 TEST(PropertyListRead, WhatIsNotAPropertyListGivesNothing) {
   TempDir dir;
   auto good = PropertyList::dataWithPropertyList_format(Value(ns::Dictionary{{"a", ns::Array{Value(1), Value(2)}}}),
@@ -209,13 +220,7 @@ TEST(PropertyListRead, WhatIsNotAPropertyListGivesNothing) {
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    ns::ErrorPtr error;
-    EXPECT_FALSE(PropertyList::propertyListWithData(std::string_view(bytes), nullptr, &error));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
-    ASSERT_TRUE(ns::File::writeAtomically(dir.file("f"), std::string_view(bytes)));
-    EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("f")));
-    EXPECT_FALSE(ns::arrayWithContentsOfFile(dir.file("f")));
+    expectNoPropertyList(bytes, dir);
   }
   EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("missing")));
 }
@@ -274,12 +279,7 @@ TEST(PropertyListRead, HostileFilesAreNotPropertyLists) {
   TempDir dir;
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    ns::ErrorPtr error;
-    EXPECT_FALSE(PropertyList::propertyListWithData(std::string_view(bytes), nullptr, &error));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), ns::NSPropertyListReadCorruptError);
-    ASSERT_TRUE(ns::File::writeAtomically(dir.file("f"), std::string_view(bytes)));
-    EXPECT_FALSE(ns::dictionaryWithContentsOfFile(dir.file("f")));
+    expectNoPropertyList(bytes, dir);
   }
 }
 
