@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "common/store/ResumeFile.h"
 #include "newgen/store/PXDData.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/newgen/data/StoreFixture.h"
@@ -77,6 +79,27 @@ TEST_F(CachePath, WritingMakesTheFolderAndNeverLooksAtEarlierFolders) {
   EXPECT_FALSE(fs::exists(root() + "/" + spaced));
   EXPECT_FALSE(PXDData::getAbsolutePathWithRelativePath_pathHandleType(std::nullopt, 1));
   EXPECT_FALSE(PXDData::getAbsolutePathWithRelativePath_pathHandleType(std::nullopt, 2));
+}
+
+// Ids from the server as they come: each document gets a cache file and a
+// resume file of its own, wherever its id would break a path.
+TEST_F(CachePath, EveryIdGetsACacheAndAResumeFileOfItsOwn) {
+  const std::vector<std::string> ids = {"gns://A/" + std::string(300, 'x'), "gns://A/" + std::string(301, 'x'),
+                                        std::string("gns://A/a\0b", 11), "gns://A/a_b", "gns://A/.", "gns://A/_",
+                                        "gns://A//B", "gns://A/B"};
+  std::set<std::string> paths;
+  for (const auto& id : ids) {
+    SCOPED_TRACE(id);
+    const std::string relative = PXDData::creatFileCachePathFromFileName_docID_cacheType("r.docx", id, "downloadCache");
+    const std::string path = pathOfURL(PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 1));
+    EXPECT_EQ(path.rfind(root() + "/", 0), 0u) << path;
+    EXPECT_TRUE(paths.insert(path).second) << "shared with another id: " << path;
+    ASSERT_TRUE(ns::File::writeAtomically(path, std::string_view(id)));
+    const ResumeFileHeader header{id, "r1", "127.0.0.1"};
+    ASSERT_TRUE(ResumeFile::write(path, header, ns::Data{1, 2, 3}));
+    EXPECT_EQ(ResumeFile::read(path, header), (ns::Data{1, 2, 3}));
+  }
+  for (const auto& path : paths) EXPECT_TRUE(fs::is_regular_file(path)) << path;
 }
 
 TEST_F(CachePath, ReadingFindsTheFileWhereItIsInTheFixedOrder) {
