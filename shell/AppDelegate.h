@@ -142,7 +142,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void judgeNetwork();
   // Asks the user to install the customer's authentication application;
   // either button then closes the application.
-  void newVersionNoticeCustomerInstallApp();
+  void newVersionNoticeCustomerInstallApp() override;
   void noticeCustomerInstallApp();
   // "kReachabilityChangedNotification" of the monitor the launch started.
   void newVersionReachabilityChanged(const ns::Notification& notification);
@@ -232,7 +232,7 @@ class AppDelegate : public ui::ApplicationDelegate,
 
   // ---- fields
   // The split container of the signed-in interface.
-  std::shared_ptr<ui::ViewController> main() const { return main_; }
+  std::shared_ptr<ui::ViewController> main() const override { return main_; }
   void setMain(std::shared_ptr<ui::ViewController> main) { main_ = std::move(main); }
   // The sign-in screen while it is the window's root.
   std::shared_ptr<ui::ViewController> LoginController() const { return loginController_; }

@@ -367,5 +367,7 @@ bool PXDLoginValidcodeViewController::gestureRecognizer_shouldReceiveTouch(ui::G
                                                                            const ui::Touch& touch) {
   // Taps inside the code field belong to the field.
   auto touched = touch.view();
-  return !(touched && typeid(*touched) == typeid(ui::TextField));
+  if (!touched) return true;
+  const ui::View& view = *touched;
+  return typeid(view) != typeid(ui::TextField);
 }

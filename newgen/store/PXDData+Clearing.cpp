@@ -38,7 +38,7 @@ void PXDData::clearHistory() { clearTable(History::kEntityName); }
 void PXDData::clearDocUpload() {
   auto& router = ModuleRouter::sharedInstance();
   router.PXDUpload_CancelUplaod(ns::Value());
-  clearTable(DocUpload::kEntityName, [this](const std::shared_ptr<cd::ManagedObject>& row) {
+  clearTable(DocUpload::kEntityName, [](const std::shared_ptr<cd::ManagedObject>& row) {
     if (auto upload = std::dynamic_pointer_cast<DocUpload>(row)) delNoWifiLimitTask(upload->fileUrl().value_or(""));
   });
   router.PXDUpload_RemoveAllObjects();
@@ -49,7 +49,7 @@ void PXDData::clearDocDownload() {
   auto& router = ModuleRouter::sharedInstance();
   pauseDownloading();
   if (auto screen = transferScreen(); screen && screen->downloader()) router.PXDDownload_CancelDownload(screen->downloader());
-  clearTable(DocDownload::kEntityName, [this](const std::shared_ptr<cd::ManagedObject>& row) {
+  clearTable(DocDownload::kEntityName, [](const std::shared_ptr<cd::ManagedObject>& row) {
     if (auto download = std::dynamic_pointer_cast<DocDownload>(row)) delNoWifiLimitTask(download->docID().value_or(""));
   });
   router.PXDDownload_RemoveAllObjects();

@@ -179,7 +179,14 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   PXD_PROPERTY(bool, enable_group_doc_out_link_share, setEnable_group_doc_out_link_share)
   PXD_PROPERTY(bool, enable_user_doc_inner_link_share, setEnable_user_doc_inner_link_share)
   PXD_PROPERTY(bool, enable_user_doc_out_link_share, setEnable_user_doc_out_link_share)
-  PXD_PROPERTY(bool, enable_dirozorododuFlag, setEnable_dirozorododuFlag)
+  // Answers the store core's question.
+  bool enable_dirozorododuFlag() const override { return enable_dirozorododuFlag_.get(); }
+  void setEnable_dirozorododuFlag(bool value) { enable_dirozorododuFlag_.set(value); }
+
+ private:
+  LockedValue<bool> enable_dirozorododuFlag_{};
+
+ public:
   PXD_PROPERTY(bool, enable_comment, setEnable_comment)
   PXD_PROPERTY(bool, isSecretMode, setIsSecretMode)
   PXD_PROPERTY(bool, isNewOpenProtocol, setIsNewOpenProtocol)
@@ -296,7 +303,14 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   PXD_PROPERTY(std::shared_ptr<ui::ViewController>, externalLinkPreviewController, setExternalLinkPreviewController)
   PXD_PROPERTY(std::shared_ptr<cd::ManagedObject>, openDocRelation, setOpenDocRelation)
   PXD_PROPERTY(bool, isBeingPreview, setIsBeingPreview)
-  PXD_PROPERTY(bool, isGuidingFunction, setIsGuidingFunction)
+  // The store core's property, kept here.
+  bool isGuidingFunction() const override { return isGuidingFunction_.get(); }
+  void setIsGuidingFunction(bool value) override { isGuidingFunction_.set(value); }
+
+ private:
+  LockedValue<bool> isGuidingFunction_{};
+
+ public:
   // An error alert is on screen: batch operations show no further one.
   PXD_PROPERTY(bool, isAlertAppeared, setIsAlertAppeared)
   PXD_PROPERTY(bool, wifiPromptAppeared, setWifiPromptAppeared, true)

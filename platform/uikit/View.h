@@ -222,7 +222,7 @@ class View : public Responder {
   void setAccessibilityLabel(std::string v) { accessibilityLabel_ = std::move(v); }
   // The class name people and Automation see: the C++ class without its
   // namespaces ("Label", "PXDNavigationBar").
-  virtual std::string className() const;
+  std::string className() const override;
   virtual PrivateViewRole privateRole() const { return PrivateViewRole::None; }
 
   // The controller whose view this is, if any.

@@ -176,7 +176,7 @@ class ViewController : public Responder {
   void setAutomaticallyAdjustsScrollViewInsets(bool v) { automaticallyAdjustsScrollViewInsets_ = v; }
 
   // The class name people and Automation see ("PXDLoginViewController").
-  virtual std::string className() const;
+  std::string className() const override;
 
   std::shared_ptr<Responder> nextResponder() const override;
 

@@ -161,7 +161,7 @@ class PasswordFixture : public PackageFixture {
       found->second = *newPassword;
       out.json(ns::Value(ns::Dictionary{}));
     });
-    korp().on("/auth1", "getvcode", [this](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    korp().on("/auth1", "getvcode", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
       // Line breaks inside the Base64 text, as servers send long values.
       std::string text = ns::base64EncodedString(
           vcodePicture(), ns::Base64Encoding64CharacterLineLength | ns::Base64EncodingEndLineWithCarriageReturn |

@@ -40,12 +40,12 @@ class ScriptedTarget : public kit::RouterTarget {
   ScriptedTarget(std::string target, std::vector<std::string>& calls, std::mutex& m,
                  const std::map<std::string, Action>& actions) {
     for (const auto& [name, action] : actions)
-      addAction("Action_" + name, [&calls, &m, call = target + "." + name, action](const ns::Value& params) {
+      addAction("Action_" + name, [&calls, &m, call = target + "." + name, run = action](const ns::Value& params) {
         {
           std::lock_guard lock(m);
           calls.push_back(call);
         }
-        return action ? action(params) : ns::Value();
+        return run ? run(params) : ns::Value();
       });
   }
 };

@@ -189,12 +189,12 @@ class TabsFixture : public ShellFixture {
           {"PXDAutoSaveSetUploadPathID", nothing}}},
     };
     for (const auto& [target, actions] : targets) {
-      kit::Router::sharedInstance().registerTargetClass("Target_" + target, [this, target, actions] {
+      kit::Router::sharedInstance().registerTargetClass("Target_" + target, [this, name = target, list = actions] {
         auto t = std::make_shared<ScriptedTarget>();
-        for (const auto& [action, body] : actions) {
-          t->add("Action_" + action, [this, target, action, body](const ns::Value& params) {
-            record(target + "." + action, params);
-            return body(params);
+        for (const auto& [action, body] : list) {
+          t->add("Action_" + action, [this, call = name + "." + action, run = body](const ns::Value& params) {
+            record(call, params);
+            return run(params);
           });
         }
         return t;
