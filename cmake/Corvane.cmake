@@ -1,6 +1,11 @@
 # Shared helpers for every target of the project.
 
 set(CORVANE_WARNINGS -Wall -Wextra)
+# Frames and sizes are written with their braces elided ({x, y, width,
+# height}); clang would ask for the inner ones.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND CORVANE_WARNINGS -Wno-missing-braces)
+endif()
 
 # What keeps a clean build and the suite fast on a small machine; each part can
 # be turned off. Called before any target exists.
@@ -76,3 +81,44 @@ function(corvane_program name)
   corvane_common_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
+
+# Checked builds, each in a folder of its own (presets "sanitize" and
+# "fuzz"; tools/sanitize and tools/fuzz run them). Called before any target
+# exists, after corvane_build_speed().
+macro(corvane_checked_builds)
+  # Every object and program built with these sanitizers, e.g.
+  # "address,undefined" (LeakSanitizer comes with AddressSanitizer). Any
+  # finding ends the process with an error, so a test that meets one fails.
+  set(CORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
+  if(CORVANE_SANITIZE)
+    add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${CORVANE_SANITIZE})
+    # GCC's flow analysis sees the sanitizers' checks and then reports
+    # standard-library internals (std::function in <regex>) as maybe unset.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      list(APPEND CORVANE_WARNINGS -Wno-maybe-uninitialized)
+    endif()
+  endif()
+
+  # libFuzzer targets (fuzz/), which need clang: every object is built with
+  # the fuzzer's coverage instrumentation, the targets link its driver.
+  option(CORVANE_BUILD_FUZZERS "Build the libFuzzer targets (clang only)" OFF)
+  if(CORVANE_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      message(FATAL_ERROR "The fuzz targets need clang (cmake --preset fuzz)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+
+  # Standard libraries that offer std::source_location only to compilers
+  # with __builtin_source_location (libstdc++ 12 with clang 14) get the
+  # fallback in cmake/compat.
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS "-std=c++20")
+  check_cxx_source_compiles("#include <source_location>
+    int main() { return static_cast<int>(std::source_location::current().line()); }" CORVANE_HAS_SOURCE_LOCATION)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT CORVANE_HAS_SOURCE_LOCATION)
+    include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/cmake/compat)
+  endif()
+endmacro()
