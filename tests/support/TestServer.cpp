@@ -43,12 +43,12 @@ bool methodMatches(const std::string& pattern, const ServerRequest& r) {
   return pattern.empty() || pattern == r.apiMethod();
 }
 
-// The connection socket of the request, found by its two ports, so that a
-// fault can end the connection without an answer.
-int connectionSocket(int localPort, int remotePort) {
+// Calls back with every accepted connection socket of the server on localPort
+// (its peer's port too); the listening socket has no peer and is skipped.
+template <class Visit>
+void forEachConnectionSocket(int localPort, Visit visit) {
   DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return -1;
-  int found = -1;
+  if (!dir) return;
   while (dirent* e = readdir(dir)) {
     if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
     int fd = std::atoi(e->d_name);
@@ -57,13 +57,30 @@ int connectionSocket(int localPort, int remotePort) {
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
     if (local.sin_family != AF_INET || ntohs(local.sin_port) != localPort) continue;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
-    if (ntohs(peer.sin_port) != remotePort) continue;
-    found = fd;
-    break;
+    if (!visit(fd, ntohs(peer.sin_port))) break;
   }
   closedir(dir);
+}
+
+// The connection socket of the request, found by its two ports, so that a
+// fault can end the connection without an answer.
+int connectionSocket(int localPort, int remotePort) {
+  int found = -1;
+  forEachConnectionSocket(localPort, [&](int fd, int peerPort) {
+    if (peerPort != remotePort) return true;
+    found = fd;
+    return false;
+  });
   return found;
 }
+
+// The server's real-clock limits are far above anything a test waits for:
+// on a busy machine a client may take seconds to send its request, and a
+// connection ended by the server's own time-out would fail a correct client.
+constexpr time_t kSocketTimeoutSeconds = 120;
+// Enough for every connection a test opens at once, even when the accept
+// loop is slow to run.
+constexpr int kListenBacklog = 1024;
 
 // One thread per connection, joined on shutdown: an idle server keeps no
 // worker threads, and a held answer never keeps another request waiting.
@@ -378,6 +395,7 @@ struct TestServer::Impl {
   std::atomic<bool> listenerDone{false};
   std::atomic<std::size_t> liveConnections{0};
   int port = 0;
+  int listeningSocket = -1;
 
   mutable std::mutex mu;
   mutable std::condition_variable recordedCv;
@@ -630,6 +648,12 @@ struct TestServer::Impl {
       stopCv.notify_all();
     }
     server->stop();
+    // A connection whose client never sends would keep its worker until the
+    // (long) read time-out; ending the sockets lets every worker finish now.
+    forEachConnectionSocket(port, [](int fd, int) {
+      ::shutdown(fd, SHUT_RDWR);
+      return true;
+    });
     if (listener.joinable()) listener.join();
   }
 };
@@ -714,6 +738,12 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   // waits for a client's kept-alive socket.
   d.server->set_keep_alive_max_count(1);
   d.server->set_tcp_nodelay(true);
+  d.server->set_read_timeout(kSocketTimeoutSeconds, 0);
+  d.server->set_write_timeout(kSocketTimeoutSeconds, 0);
+  d.server->set_socket_options([&d](socket_t sock) {
+    httplib::default_socket_options(sock);
+    d.listeningSocket = sock;
+  });
   d.server->set_pre_routing_handler([&d](const httplib::Request& req, httplib::Response&) {
     d.preRoute(req);
     return httplib::Server::HandlerResponse::Unhandled;
@@ -728,6 +758,8 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
 
   d.port = d.server->bind_to_any_port("127.0.0.1");
   if (d.port <= 0) throw std::runtime_error("TestServer " + d.options.name + ": cannot bind 127.0.0.1");
+  // The library listens with a small backlog; listening again raises it.
+  if (d.listeningSocket >= 0) ::listen(d.listeningSocket, kListenBacklog);
   d.listener = std::thread([&d] {
     d.server->listen_after_bind();
     d.listenerDone = true;

@@ -32,6 +32,18 @@ std::size_t processThreads() {
   return n;
 }
 
+// A joined thread can still be listed for a moment while the kernel finishes
+// its exit; the count is read again until it matches, bounded in real time.
+std::size_t processThreadsSettledAt(std::size_t expected) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t n = processThreads();
+  while (n != expected && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::yield();
+    n = processThreads();
+  }
+  return n;
+}
+
 // A bare connection: the test decides when to read and when to hang up.
 class RawConnection {
  public:
@@ -316,7 +328,7 @@ TEST(TestServer, StopsWithAnswersHeldAndLeavesNoThreads) {
     ASSERT_TRUE(hold.waitUntilHeld(2));
     EXPECT_EQ(server.threadCount(), 3u);  // the listener and two held connections
   }  // the server stops with both answers held and both clients connected
-  EXPECT_EQ(processThreads(), before);
+  EXPECT_EQ(processThreadsSettledAt(before), before);
   hold.release();  // after the server is gone: harmless
 }
 
