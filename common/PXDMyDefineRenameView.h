@@ -1,0 +1,28 @@
+// The new generation's rename dialog: the old one's twin (see
+// common/MyDefineRenameView.h), localised by the new store; tfString changes
+// only when editing ends.
+#pragma once
+
+#include <memory>
+
+#include "common/MyDefineRenameView.h"
+
+class PXDMyDefineRenameViewDelegate {
+ public:
+  virtual ~PXDMyDefineRenameViewDelegate() = default;
+  virtual void renameButton() = 0;
+};
+
+class PXDMyDefineRenameView : public RenameDialogCore {
+ public:
+  PXDMyDefineRenameView() : RenameDialogCore(StoreGeneration::New, false) {}
+  static std::shared_ptr<PXDMyDefineRenameView> init() { return std::make_shared<PXDMyDefineRenameView>(); }
+  std::weak_ptr<PXDMyDefineRenameViewDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::weak_ptr<PXDMyDefineRenameViewDelegate> d) { delegate_ = std::move(d); }
+
+ private:
+  void tellDelegateToRename() override {
+    if (auto d = delegate_.lock()) d->renameButton();
+  }
+  std::weak_ptr<PXDMyDefineRenameViewDelegate> delegate_;
+};
