@@ -1,12 +1,14 @@
 // What the browser panels' suites stand on: a phone (or pad) with a shown
 // key window, an application package of the test's own holding the
 // pictures the panels ask for by name (each a plain square, told apart by
-// its name), the new store signed in over the test's sandbox, and helpers
+// its name) and the package's configuration, the new store signed in over
+// the test's sandbox, and helpers
 // that put entries into its document tree.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +34,9 @@ class PanelsFixture : public viewtest::ScreenTest {
     ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(icons), package_.file("fileTypeImg.plist")));
     for (const char* name : {"file_folder", "file_word", "file_img", "file_other", "file_grayfolder", "file_folder_big",
                              "file_word_big", "file_img_big", "file_video_big", "file_other_big", "selected_pull",
-                             "下拉箭头", "没有选中", "选中", "更多", "标志_big", "网络异常", "个人文档", "群组文档"})
+                             "下拉箭头", "没有选中", "选中", "更多", "标志_big", "网络异常", "个人文档", "群组文档", "收缩", "伸展"})
       picture(name);
+    std::filesystem::copy_file(std::string(CORVANE_RESOURCES_DIR) + "/config.plist", package_.file("config.plist"));
     ns::Bundle::setMainBundlePath(package_.path());
     store = PXDData::sharedInstance();
     store->setSFlagIsLogin(true);
