@@ -72,21 +72,30 @@ class RenameDialogCore : public ui::View,
 // and box leave the host) and clears the registration.
 void removeRegisteredRenameDialog(DataStoreCore& store);
 
+// The dialog as one generation's screens know it: their delegate protocol.
+template <class Delegate>
+class RenameDialogFor : public RenameDialogCore {
+ public:
+  std::weak_ptr<Delegate> delegate() const { return delegate_; }
+  void setDelegate(std::weak_ptr<Delegate> d) { delegate_ = std::move(d); }
+
+ protected:
+  using RenameDialogCore::RenameDialogCore;
+
+ private:
+  void tellDelegateToRename() override {
+    if (auto d = delegate_.lock()) d->renameButton();
+  }
+  std::weak_ptr<Delegate> delegate_;
+};
+
 class MyDefineRenameViewDelegate {
  public:
   virtual ~MyDefineRenameViewDelegate() = default;
   virtual void renameButton() = 0;
 };
 
-class MyDefineRenameView : public RenameDialogCore {
+class MyDefineRenameView : public RenameDialogFor<MyDefineRenameViewDelegate> {
  public:
-  MyDefineRenameView() : RenameDialogCore(StoreGeneration::Old, true) {}
-  std::weak_ptr<MyDefineRenameViewDelegate> delegate() const { return delegate_; }
-  void setDelegate(std::weak_ptr<MyDefineRenameViewDelegate> d) { delegate_ = std::move(d); }
-
- private:
-  void tellDelegateToRename() override {
-    if (auto d = delegate_.lock()) d->renameButton();
-  }
-  std::weak_ptr<MyDefineRenameViewDelegate> delegate_;
+  MyDefineRenameView() : RenameDialogFor(StoreGeneration::Old, true) {}
 };

@@ -13,16 +13,8 @@ class PXDMyDefineRenameViewDelegate {
   virtual void renameButton() = 0;
 };
 
-class PXDMyDefineRenameView : public RenameDialogCore {
+class PXDMyDefineRenameView : public RenameDialogFor<PXDMyDefineRenameViewDelegate> {
  public:
-  PXDMyDefineRenameView() : RenameDialogCore(StoreGeneration::New, false) {}
+  PXDMyDefineRenameView() : RenameDialogFor(StoreGeneration::New, false) {}
   static std::shared_ptr<PXDMyDefineRenameView> init() { return std::make_shared<PXDMyDefineRenameView>(); }
-  std::weak_ptr<PXDMyDefineRenameViewDelegate> delegate() const { return delegate_; }
-  void setDelegate(std::weak_ptr<PXDMyDefineRenameViewDelegate> d) { delegate_ = std::move(d); }
-
- private:
-  void tellDelegateToRename() override {
-    if (auto d = delegate_.lock()) d->renameButton();
-  }
-  std::weak_ptr<PXDMyDefineRenameViewDelegate> delegate_;
 };

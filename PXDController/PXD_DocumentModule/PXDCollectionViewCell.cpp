@@ -70,20 +70,24 @@ void PXDCollectionViewCell::build() {
     content->addSubview(v);
 }
 
-std::shared_ptr<PXDCollectionViewCell> PXDCollectionViewCell::initCollectionViewCellWithRecycleObject_stateFlag_frame(
-    const std::shared_ptr<DocRecycle>& record, const std::string& stateFlag, ui::Rect frame) {
+template <class Record>
+std::shared_ptr<PXDCollectionViewCell> PXDCollectionViewCell::initFilled(
+    const std::shared_ptr<Record>& record, const std::string& stateFlag, ui::Rect frame,
+    void (PXDCollectionViewCell::*fill)(const std::shared_ptr<Record>&)) {
   auto cell = initWithFrame(frame);
   cell->propertyFlag_ = stateFlag;
-  cell->setRecycleCellInfoInCollectionView(record);
+  ((*cell).*fill)(record);
   return cell;
+}
+
+std::shared_ptr<PXDCollectionViewCell> PXDCollectionViewCell::initCollectionViewCellWithRecycleObject_stateFlag_frame(
+    const std::shared_ptr<DocRecycle>& record, const std::string& stateFlag, ui::Rect frame) {
+  return initFilled(record, stateFlag, frame, &PXDCollectionViewCell::setRecycleCellInfoInCollectionView);
 }
 
 std::shared_ptr<PXDCollectionViewCell> PXDCollectionViewCell::initCollectionViewCellWithRecentObject_stateFlag_frame(
     const std::shared_ptr<History>& record, const std::string& stateFlag, ui::Rect frame) {
-  auto cell = initWithFrame(frame);
-  cell->propertyFlag_ = stateFlag;
-  cell->setRecentCellInfoInCollectionView(record);
-  return cell;
+  return initFilled(record, stateFlag, frame, &PXDCollectionViewCell::setRecentCellInfoInCollectionView);
 }
 
 std::string PXDCollectionViewCell::documentIdentifier() { return "KMCollectionViewCell"; }

@@ -84,6 +84,11 @@ class PXDCollectionViewCell : public ui::CollectionViewCell, public PXDThumbnail
 
  private:
   void build();
+  // A new cell of the frame filled from the record.
+  template <class Record>
+  static std::shared_ptr<PXDCollectionViewCell> initFilled(const std::shared_ptr<Record>& record,
+                                                           const std::string& stateFlag, ui::Rect frame,
+                                                           void (PXDCollectionViewCell::*fill)(const std::shared_ptr<Record>&));
   // Name and icon of an entry, the image view's frame by its kind.
   void showEntry(const std::string& name, std::int64_t dataSize, bool fullSquareForMedia);
 

@@ -292,20 +292,24 @@ void PXDDestinationTableViewController::failedListing(const ListingOutcome& outc
   addNetWorkExceptionNotice(outcome.error);
 }
 
+void PXDDestinationTableViewController::mergeListing(const std::optional<ns::Value>& entries, TreeMerge merge) {
+  if (entries && chooserReachability() != 0) {
+    auto old = PXDData::getFetchResultWithFetchName_withFetchVariables(
+        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", parentDoc_->docID().value_or("")}});
+    merge(entries->array(), parentDoc_, old, false);
+  }
+  isUploadedData_ = true;
+  // Whatever went wrong before, the level shows what it has now.
+  removeEmptyView();
+}
+
 void PXDDestinationTableViewController::handleEntryAnswer(const ListingOutcome& outcome,
                                                           const std::shared_ptr<PXDBaseRequest>& request) {
   // A listing the system cancelled for a newer one ends quietly.
   if (isCancelledRun(outcome.error)) return;
   if (isSuccessfulRun(outcome.error, outcome.response)) {
-    auto entries = PXDListDocumentRootRequestConverter::convert(outcome.data);
-    if (entries && chooserReachability() != 0) {
-      auto old = PXDData::getFetchResultWithFetchName_withFetchVariables(
-          "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", parentDoc_->docID().value_or("")}});
-      PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), parentDoc_,
-                                                                                          old, false);
-    }
-    isUploadedData_ = true;
-    removeEmptyView();
+    mergeListing(PXDListDocumentRootRequestConverter::convert(outcome.data),
+                 &PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
   } else {
     failedListing(outcome, request);
   }
@@ -318,15 +322,8 @@ void PXDDestinationTableViewController::handleListAnswer(const ListingOutcome& o
                                                          const std::shared_ptr<PXDBaseRequest>& request, bool refused) {
   if (isCancelledRun(outcome.error)) return;
   if (isSuccessfulRun(outcome.error, outcome.response)) {
-    auto entries = PXDListRequestConverter::convert(outcome.data);
-    if (entries && chooserReachability() != 0) {
-      auto old = PXDData::getFetchResultWithFetchName_withFetchVariables(
-          "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", parentDoc_->docID().value_or("")}});
-      PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), parentDoc_,
-                                                                                         old, false);
-    }
-    isUploadedData_ = true;
-    removeEmptyView();
+    mergeListing(PXDListRequestConverter::convert(outcome.data),
+                 &PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
     reReadRows();
   } else if (refused) {
     parentDoc_->setParent(nullptr);

@@ -21,6 +21,9 @@
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 
+namespace cd {
+class ManagedObject;
+}
 class DocRelation;
 class PXDBaseRequest;
 class PXDNavigationBar;
@@ -114,6 +117,11 @@ class PXDDestinationTableViewController : public ui::ViewController,
   void handleListAnswer(const ListingOutcome& outcome, const std::shared_ptr<PXDBaseRequest>& request,
                         bool refused);
   void failedListing(const ListingOutcome& outcome, const std::shared_ptr<PXDBaseRequest>& request);
+  // A listing's entries merged under the level (while the device has a
+  // network), the level marked listed and its error view taken away.
+  using TreeMerge = void (*)(const ns::Array&, const std::shared_ptr<DocRelation>&,
+                             std::vector<std::shared_ptr<cd::ManagedObject>>&, bool);
+  void mergeListing(const std::optional<ns::Value>& entries, TreeMerge merge);
   // The rows (and at the top the groups) from the tree.
   void reReadRows();
   bool hasRows() const;

@@ -256,19 +256,19 @@ void PXDMyHaveSameNameAlertView::recycleConfirm(const std::shared_ptr<ui::Button
   const bool folder = record && record->dataSize().value_or(0) == -1;
   if (folder && store->recycleSameNameFolderIsRemember()) store->setRecycleSameNameFolderIsRememberUseNewName(true);
   if (!folder && store->recycleSameNameFileIsRemember()) store->setRecycleSameNameFileIsRememberUseNewName(true);
-  removeMyDefineView();
-  auto delegate = delegate_;
-  onGlobalQueue([delegate, record] {
-    if (delegate) delegate->restoreDocRecycle_isSecond(record, true);
-  });
+  restoreAgain(true);
 }
 
 void PXDMyHaveSameNameAlertView::recycleCancel(const std::shared_ptr<ui::Button>& button) {
   (void)button;
+  restoreAgain(false);
+}
+
+void PXDMyHaveSameNameAlertView::restoreAgain(bool isSecond) {
   removeMyDefineView();
   auto delegate = delegate_;
   auto record = docRecycle_;
-  onGlobalQueue([delegate, record] {
-    if (delegate) delegate->restoreDocRecycle_isSecond(record, false);
+  onGlobalQueue([delegate, record, isSecond] {
+    if (delegate) delegate->restoreDocRecycle_isSecond(record, isSecond);
   });
 }

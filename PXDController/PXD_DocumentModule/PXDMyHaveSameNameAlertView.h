@@ -87,6 +87,9 @@ class PXDMyHaveSameNameAlertView : public ui::View, public alertlook::Makers<ui:
   // On a global queue: the re-send with ondup, or the next entry.
   void resendWith(const std::string& ondup);
   void nextEntry();
+  // Removes the dialog and, on a global queue, has the record restored
+  // again or passed over.
+  void restoreAgain(bool isSecond);
   // The notice of a refused replace or merge; its "不再提示" sets the
   // do-not-warn flag, "我知道了" clears it; then the next entry.
   void showRefusalNotice(const std::string& formatKey, std::function<void(bool)> setFlag);

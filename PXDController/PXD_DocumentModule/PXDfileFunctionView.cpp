@@ -73,17 +73,9 @@ void PXDfileFunctionView::
         bool isSearch, bool isMutiSelected, bool isContainFolders, bool isContainFiles, std::uint64_t documentsCount,
         bool isFavorite, std::uint64_t lockType, bool isEnableWaterMark) {
   if (isExist_) return;
-  view_ = view;
-  selectedBtn_ = button;
-  cell_ = tableCell;
-  collectionCell_ = collectionCell;
-  isRoot_ = isRoot;
+  keepOpening(view, button, tableCell, collectionCell, isRoot, isSearch, isMutiSelected, isContainFolders,
+              isContainFiles, documentsCount);
   rootFolderType_ = rootFolderType;
-  isSearch_ = isSearch;
-  isMutiSelected_ = isMutiSelected;
-  isContainFolders_ = isContainFolders;
-  isContainFiles_ = isContainFiles;
-  documentsCount_ = documentsCount;
   isFavoriteVC_ = isFavorite;
   lockType_ = lockType;
   isEnableWaterMark_ = isEnableWaterMark;
@@ -101,6 +93,16 @@ void PXDfileFunctionView::
         bool isContainFolders, bool isContainFiles, std::uint64_t documentsCount, const std::string& identifier) {
   identifier_ = identifier;
   if (isExist_) return;
+  keepOpening(view, button, tableCell, collectionCell, isRoot, isSearch, isMutiSelected, isContainFolders,
+              isContainFiles, documentsCount);
+  buildAndShow(nullptr, recycle);
+}
+
+void PXDfileFunctionView::keepOpening(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Button>& button,
+                                      const std::shared_ptr<PXDCategoryCell>& tableCell,
+                                      const std::shared_ptr<PXDCollectionViewCell>& collectionCell, bool isRoot,
+                                      bool isSearch, bool isMutiSelected, bool isContainFolders, bool isContainFiles,
+                                      std::uint64_t documentsCount) {
   view_ = view;
   selectedBtn_ = button;
   cell_ = tableCell;
@@ -111,7 +113,6 @@ void PXDfileFunctionView::
   isContainFolders_ = isContainFolders;
   isContainFiles_ = isContainFiles;
   documentsCount_ = documentsCount;
-  buildAndShow(nullptr, recycle);
 }
 
 bool PXDfileFunctionView::isDocumentSet() const { return identifier_ == kDocumentIdentifier; }

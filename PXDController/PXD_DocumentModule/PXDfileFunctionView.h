@@ -120,6 +120,11 @@ class PXDfileFunctionView : public ui::View, public ui::CollectionViewDataSource
   std::string className() const override { return "PXDfileFunctionView"; }
 
  private:
+  // What both builders keep of their arguments.
+  void keepOpening(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Button>& button,
+                   const std::shared_ptr<PXDCategoryCell>& tableCell,
+                   const std::shared_ptr<PXDCollectionViewCell>& collectionCell, bool isRoot, bool isSearch,
+                   bool isMutiSelected, bool isContainFolders, bool isContainFiles, std::uint64_t documentsCount);
   void buildAndShow(const std::shared_ptr<DocRelation>& relation, const std::shared_ptr<DocRecycle>& recycle);
   void buildHeader(double sheetWidth, const std::shared_ptr<DocRelation>& relation,
                    const std::shared_ptr<DocRecycle>& recycle);

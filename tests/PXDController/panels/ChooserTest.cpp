@@ -211,6 +211,8 @@ TEST_F(ChooserTest, TheTopShowsTheLibrariesInCollapsedGroupsWithTheToolBarOff) {
 TEST_F(ChooserTest, TheEntryBeingMovedIsGreyAndTheShownFolderIsTheDestination) {
   store->setMoveDocID(docid("Alice/Documents"));
   present();
+  EXPECT_FALSE(top()->gestureRecognizerShouldBegin(*chooser->interactivePopGestureRecognizer()))
+      << "the top cannot be swiped away";
   expandGroup(0);
   open("Alice");
   auto library = top();
@@ -233,6 +235,16 @@ TEST_F(ChooserTest, TheEntryBeingMovedIsGreyAndTheShownFolderIsTheDestination) {
   EXPECT_THROW(ui::ListAutomation::selectCellShowing("Documents"), ui::AutomationError);
   open("Photos");
   EXPECT_EQ(names(rows()), std::vector<std::string>{"该目录下没有文件夹 (grey)"});
+  auto pop = chooser->interactivePopGestureRecognizer();
+  EXPECT_TRUE(top()->gestureRecognizerShouldBegin(*pop)) << "a level below the top may be swiped back";
+
+  // The bar's back button goes up a level.
+  auto back = std::dynamic_pointer_cast<ui::Button>(top()->navigationBar()->leftBarButtonItems().at(0));
+  ASSERT_TRUE(back);
+  ui::Automation::tap(back);
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(top(), library);
+  open("Photos");
 
   ui::Automation::tapBarButtonItem(top()->moveItem());
   ui::Automation::finishAnimations();

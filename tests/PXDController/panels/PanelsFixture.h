@@ -16,7 +16,6 @@
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/PropertyList.h"
@@ -24,6 +23,7 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Image.h"
 #include "tests/common/views/ViewFixture.h"
+#include "tests/newgen/TreeRecords.h"
 #include "tests/support/TempDir.h"
 
 class PanelsFixture : public viewtest::ScreenTest {
@@ -60,19 +60,11 @@ class PanelsFixture : public viewtest::ScreenTest {
 
   template <class T>
   std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context));
+    return treerecords::insert<T>(context);
   }
   std::shared_ptr<DocRelation> entry(const std::string& docID, const std::string& name, std::int64_t size,
                                      const std::shared_ptr<DocRelation>& parent = nullptr) {
-    auto n = insert<DocRelation>();
-    n->setDocID(docID);
-    auto d = insert<DocDetail>();
-    d->setDocName(name);
-    d->setDataSize(size);
-    n->setDocDetail(d);
-    if (parent) n->setParent(parent);
-    return n;
+    return treerecords::node(context, docID, name, size, parent);
   }
   std::shared_ptr<DocRecycle> recycled(const std::string& name, std::int64_t size) {
     auto r = insert<DocRecycle>();
