@@ -1,6 +1,7 @@
 #include "PXDController/PXD_DocumentModule/PXDDestinationTableViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDDestinationNavigationController.h"
@@ -30,6 +31,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/Screen.h"
@@ -582,8 +584,17 @@ void PXDDestinationTableViewController::buildToolBar() {
   if (ui::isPad()) {
     const ui::Rect b = view()->bounds();
     myToolBar_->setFrame(ui::RectMake(0, b.height() - height, b.width(), height));
-    myToolBar_->layer().cornerRadius = 10;
-    myToolBar_->setClipsToBounds(true);
+    // The sheet's bottom corners are round: so are the bar's.
+    const double w = b.width(), r = kToolBarCornerRadius;
+    auto corners = std::make_shared<ui::BezierPath>();
+    corners->moveToPoint({0, 0});
+    corners->addLineToPoint({w, 0});
+    corners->addLineToPoint({w, height - r});
+    corners->addArcWithCenter_radius_startAngle_endAngle_clockwise({w - r, height - r}, r, 0, M_PI / 2, true);
+    corners->addLineToPoint({r, height});
+    corners->addArcWithCenter_radius_startAngle_endAngle_clockwise({r, height - r}, r, M_PI / 2, M_PI, true);
+    corners->closePath();
+    myToolBar_->layer().maskPath = corners;
   }
   auto flexible = [] { return ui::BarButtonItem::initWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
   const bool move = PXDData::sharedInstance()->isMoveNotCopy();

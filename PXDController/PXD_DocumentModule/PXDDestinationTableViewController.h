@@ -38,6 +38,7 @@ class PXDDestinationTableViewController : public ui::ViewController,
   static constexpr double kRowHeight = 68;
   static constexpr double kListingTimeout = 7;
   static constexpr std::int64_t kGroupHeaderTagBase = 1500;
+  static constexpr double kToolBarCornerRadius = 10;
   // Names of this many UTF-16 units or more are refused.
   static constexpr std::size_t kFolderNameLimit = 245;
   static constexpr const char* kCancelNotification = "NOTI_CANCELMOVE_PXDDestinationTableViewController";

@@ -24,6 +24,7 @@
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/Render.h"
 #include "platform/uikit/TextField.h"
 #include "shell/Target_MoveOrCopyModule.h"
 #include "tests/PXDController/panels/PanelsFixture.h"
@@ -522,7 +523,17 @@ TEST_F(ChooserTest, OnThePadTheChooserIsAFormSheetOfItsOwnSize) {
   EXPECT_EQ(screen->navigationBar()->frame().width(), 400);
   const double S = ui::Application::sharedApplication().statusBarFrame().height();
   EXPECT_EQ(screen->tableView()->frame(), ui::RectMake(0, 44, 400, S > 20 ? 417 : 451));
-  EXPECT_EQ(screen->myToolBar()->layer().cornerRadius, 10);
+  // The bar's bottom corners are cut round, its top ones are not.
+  ASSERT_TRUE(screen->myToolBar()->layer().maskPath);
+  EXPECT_EQ(screen->myToolBar()->frame().maxY(), screen->view()->bounds().height());
+  auto drawn = ui::renderView(*screen->myToolBar(), 1);
+  ASSERT_TRUE(drawn);
+  const int w = drawn->pixelWidth(), h = drawn->pixelHeight();
+  EXPECT_EQ(drawn->colorAtPixel(0, 0).alpha(), 1) << "top corners square";
+  EXPECT_EQ(drawn->colorAtPixel(w - 1, 0).alpha(), 1);
+  EXPECT_EQ(drawn->colorAtPixel(0, h - 1).alpha(), 0) << "bottom corners round";
+  EXPECT_EQ(drawn->colorAtPixel(w - 1, h - 1).alpha(), 0);
+  EXPECT_EQ(drawn->colorAtPixel(w / 2, h - 1).alpha(), 1);
 }
 
 }  // namespace
