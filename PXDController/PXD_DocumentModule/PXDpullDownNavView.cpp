@@ -103,16 +103,16 @@ void PXDpullDownNavView::creatViewForRecentIn_isNormal(const std::shared_ptr<ui:
 
 // ---------------------------------------------------------------- rows
 
-std::shared_ptr<ui::Button> PXDpullDownNavView::makeRow(std::size_t index, const RowSpec& spec) {
+std::shared_ptr<ui::Button> PXDpullDownNavView::makeRow(std::size_t index, const RowLook& look) {
   const double width = whiteView_->frame().width();
   auto row = ui::Button::buttonWithType(ui::ButtonType::Custom);
   row->setFrame(ui::RectMake(0, kRowHeight * static_cast<double>(index), width, kRowHeight));
   row->titleLabel()->setFont(ui::Font::systemFontOfSize(17));
   row->imageView()->setTintColor(PXDMainColor());
-  const std::string title = pxddocument::localized(spec.titleKey);
+  const std::string title = pxddocument::localized(look.titleKey);
   row->setTitle_forState(title, ui::ControlState::Normal);
-  if (spec.tag) row->setTag(spec.tag);
-  if (spec.marked) {
+  if (look.tag) row->setTag(look.tag);
+  if (look.marked) {
     row->setTitleColor_forState(PXDMainColor(), ui::ControlState::Normal);
     auto mark = imageForScreenScale("selected_pull");
     if (mark) {

@@ -84,7 +84,7 @@ class PXDpullDownNavView : public ui::View {
 
  private:
   enum class Menu { Folder, Recycle, Recent };
-  struct RowSpec {
+  struct RowLook {
     const char* titleKey;
     bool marked;
     std::int64_t tag;
@@ -92,7 +92,7 @@ class PXDpullDownNavView : public ui::View {
   // Steps 1 to 7 of every opening; false when the menu was not closed.
   bool open(const std::shared_ptr<ui::View>& view, bool isNormal, double panelHeight, Menu menu);
   void buildRows(Menu menu);
-  std::shared_ptr<ui::Button> makeRow(std::size_t index, const RowSpec& spec);
+  std::shared_ptr<ui::Button> makeRow(std::size_t index, const RowLook& look);
 
   bool isNotDismiss_ = false;
   std::shared_ptr<ui::View> view_;
