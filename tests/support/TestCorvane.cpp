@@ -106,9 +106,12 @@ void TestCorvane::addEntryResources() {
     out.json(ns::Value(answer));
   });
   vlsp_->on("/dir", "list", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!sessionUser(org, in, out)) return;
+    auto user = sessionUser(org, in, out);
+    if (!user) return;
     const std::string docid = bodyText(in, "docid");
     if (!isFolderId(org, docid)) return out.error(404, 404006, "folder not found");
+    // A folder the user may not display.
+    if (!org.holdsPermission(user->id, docid, 1)) return out.error(403, 403002, "no permission");
     ns::Array dirs, files;
     for (const OrgEntry& e : org.children(docid)) (e.isFolder ? dirs : files).push_back(ns::Value(entryInfo(e)));
     out.json(ns::Value(ns::Dictionary{{"dirs", dirs}, {"files", files}}));

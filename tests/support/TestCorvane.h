@@ -61,7 +61,8 @@ class TestCorvane {
   // (401001 otherwise): the file service's "/dir" "create" and "list",
   // "/file" "getinfobypath" and "convertpath", and the access-control
   // service's "/entrydoc" "get" (the user's libraries). A missing entry is
-  // 404 with 404006.
+  // 404 with 404006; listing a folder the user may not display (permission
+  // bit 1 withheld) is 403 with 403002.
   void addEntryResources();
   // The access-control service's permission, message and user calls, for
   // signed-in sessions only: "/perm1" "getsharedocconfig" (every kind of
