@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace ui {
@@ -59,13 +61,9 @@ std::string Device::identifierForVendor() const {
   std::string id = makeUUID();
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << id << "\n";
-  }
-  fs::rename(tmp, file, ec);
+  ns::ErrorPtr error;
+  if (!ns::File::writeAtomically(file.string(), id + "\n", &error))
+    ns::Log("the vendor identifier cannot be kept: " + error->localizedDescription());
   return id;
 }
 
