@@ -148,17 +148,15 @@ class RawHTTPServer {
     };
     std::string pending;
     char chunk[16384];
+    auto readMore = [&] {
+      int n = receive(chunk, sizeof chunk);
+      if (n > 0) pending.append(chunk, static_cast<std::size_t>(n));
+      return n > 0;
+    };
     bool open = true;
     while (open) {
       std::size_t end;
-      while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
-        int n = receive(chunk, sizeof chunk);
-        if (n <= 0) {
-          open = false;
-          break;
-        }
-        pending.append(chunk, static_cast<std::size_t>(n));
-      }
+      while (open && (end = pending.find("\r\n\r\n")) == std::string::npos) open = readMore();
       if (!open) break;
       const std::string head = pending.substr(0, end);
       pending.erase(0, end + 4);
@@ -168,14 +166,7 @@ class RawHTTPServer {
       }
       if (field(head, "Expect").value_or("") == "100-continue") send("HTTP/1.1 100 Continue\r\n\r\n");
       const std::size_t body = std::strtoull(field(head, "Content-Length").value_or("0").c_str(), nullptr, 10);
-      while (pending.size() < body) {
-        int n = receive(chunk, sizeof chunk);
-        if (n <= 0) {
-          open = false;
-          break;
-        }
-        pending.append(chunk, static_cast<std::size_t>(n));
-      }
+      while (open && pending.size() < body) open = readMore();
       if (!open) break;
       pending.erase(0, body);
       send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");

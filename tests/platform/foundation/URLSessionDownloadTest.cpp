@@ -40,6 +40,24 @@ struct Fixture {
     hold.release();
     return resumeData;
   }
+
+  // Resumes from the data with a completion handler: the file it was handed
+  // (if any) and the error.
+  std::pair<std::optional<std::string>, ns::ErrorPtr> resume(const ns::Data& resumeData) {
+    std::atomic<bool> done{false};
+    std::optional<std::string> location;
+    ns::ErrorPtr error;
+    session
+        ->downloadTaskWithResumeData_completionHandler(resumeData,
+                                                       [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
+                                                         location = l;
+                                                         error = e;
+                                                         done = true;
+                                                       })
+        ->resume();
+    waitUntil([&] { return done.load(); });
+    return {location, error};
+  }
 };
 
 }  // namespace
@@ -136,18 +154,7 @@ TEST(URLSessionDownloadTest, ResumeIsRefusedWhenTheFileChangedOrItsPartIsGone) {
     if (c.removePartial) std::filesystem::remove(partial);
     if (c.garble) resumeData = bytesOf("not resume data");
 
-    std::atomic<bool> done{false};
-    std::optional<std::string> location;
-    ns::ErrorPtr error;
-    f.session
-        ->downloadTaskWithResumeData_completionHandler(*resumeData,
-                                                       [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
-                                                         location = l;
-                                                         error = e;
-                                                         done = true;
-                                                       })
-        ->resume();
-    waitUntil([&] { return done.load(); });
+    auto [location, error] = f.resume(*resumeData);
     EXPECT_FALSE(location);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), c.code);
@@ -231,18 +238,7 @@ TEST(URLSessionDownloadTest, AContentRangeBeyondAnyOffsetIsRefused) {
     res.setHeader("Content-Range", "bytes " + start + "-" + std::to_string(f.content.size() - 1) + "/" + size);
     res.setHeader("ETag", etag);
   });
-  std::atomic<bool> done{false};
-  ns::ErrorPtr error;
-  std::optional<std::string> location;
-  f.session
-      ->downloadTaskWithResumeData_completionHandler(*resumeData,
-                                                     [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
-                                                       location = l;
-                                                       error = e;
-                                                       done = true;
-                                                     })
-      ->resume();
-  waitUntil([&] { return done.load(); });
+  auto [location, error] = f.resume(*resumeData);
   EXPECT_FALSE(location);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), ns::NSURLErrorResourceUnavailable);
