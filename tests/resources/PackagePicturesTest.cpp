@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/MainTabBarControllerCore.h"
+#include "common/ScreenPicturesAndColours.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -53,6 +54,19 @@ bool anyPixelShows(const ui::Image& image) {
     for (int x = 0; x < image.pixelWidth(); ++x)
       if (image.colorAtPixel(x, y).alpha() > 0.1) return true;
   return false;
+}
+
+// The colour of the picture's fully covered pixels (a one-colour icon's).
+std::optional<ui::Color> solidColourOf(const ui::Image& image) {
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x)
+      if (ui::Color c = image.colorAtPixel(x, y); c.alpha() == 1) return c;
+  return std::nullopt;
+}
+
+bool nearlySameColour(ui::Color a, ui::Color b) {
+  return std::abs(a.red() - b.red()) < 0.02 && std::abs(a.green() - b.green()) < 0.02 &&
+         std::abs(a.blue() - b.blue()) < 0.02;
 }
 
 class PackagePictures : public testing::Test {
@@ -119,7 +133,11 @@ TEST_F(PackagePictures, TheTabsOfBothEditionsHaveTheirPictures) {
       for (std::size_t tab = 0; tab < 4; ++tab) {
         const auto look = MainTabBarControllerCore::lookOfTab(tab);
         expectPictureOfScale(look.image, ui::Image::imageNamed(look.image), screen);
-        expectPictureOfScale(look.selectedImage, ui::Image::imageNamed(look.selectedImage), screen);
+        auto selected = ui::Image::imageNamed(look.selectedImage);
+        expectPictureOfScale(look.selectedImage, selected, screen);
+        // The chosen tab's picture is in the build's main colour.
+        const auto colour = selected ? solidColourOf(*selected) : std::nullopt;
+        EXPECT_TRUE(colour && nearlySameColour(*colour, PXDMainColor())) << look.selectedImage;
       }
     }
   }
