@@ -107,6 +107,8 @@ class PasswordFixture : public PackageFixture {
     store_->setSUseHttps(false);
     store_->setSPortKORP(server_->korp().port());
     store_->setSPortVLSPFORMAT(server_->vlsp().port());
+    // The launch's configuration probe has told the store the version.
+    store_->setServerVersion(server_->options().serverVersion);
     store_->setSIsAvailableNetwork(true);
     store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
       std::lock_guard lock(mutex_);
