@@ -180,6 +180,41 @@ TEST_F(SignInRequestTest, EveryFailureEndsTheCompletionOnceWithoutAResult) {
   EXPECT_FALSE(empty.errorInfo);
 }
 
+// A 200 answer that names no token opens no session: both forms end as for
+// an answer that is not JSON, with neither result nor error information.
+TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSession) {
+  const std::string alice = server().organisation().userByAccount("alice")->id;
+  const struct {
+    const char* name;
+    ns::Value answer;
+  } cases[] = {
+      {"user id only", ns::Value(ns::Dictionary{{"userid", alice}, {"expires", 3600}})},
+      {"empty token", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", ""}})},
+      {"token not a text", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", 42}})},
+      {"empty object", ns::Value(ns::Dictionary{})},
+      {"an array", ns::Value(ns::Array{ns::Dictionary{{"userid", alice}, {"tokenid", "t"}}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().failWith("/auth1", "getnew", 200, c.answer);
+    auto delegate = std::make_shared<RecordingLoginDelegate>();
+    auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
+    request->setLoginDelegate(delegate);
+    LoginResult out;
+    signInAndWait(request, out);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.result);
+    EXPECT_FALSE(out.errorInfo);
+    // Told as for any answer without an error code.
+    EXPECT_EQ(delegate->finished.load(), 1);
+    EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
+
+    korp().failWith("/auth1", "getbyticket", 200, c.answer);
+    EXPECT_FALSE(PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "T-1"}})->sendRequestNativeSyncResult());
+    korp().clearFaults();
+  }
+}
+
 TEST_F(SignInRequestTest, ASuccessTellsTheDelegateAndEmptiesTheCodeDestination) {
   store().setAuthvcodeDic(ns::Dictionary{{"authway", "alice@corvane.test"}, {"sendinterval", 60}});
   auto delegate = std::make_shared<RecordingLoginDelegate>();
