@@ -224,6 +224,14 @@ class PasswordFixture : public PackageFixture {
     s.notices = notices_;
     return s;
   }
+  // What is on screen now, without running the main queue: "alert",
+  // "notice" or "nothing".
+  std::string shownNow() {
+    auto alert = PXDSingleAlertView::sharedAlertView()->alert();
+    if (alert && alert->isVisible()) return "alert";
+    std::lock_guard lock(mutex_);
+    return notices_.empty() ? "nothing" : "notice";
+  }
   void clearShown() {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
