@@ -232,8 +232,11 @@ TEST_P(ServerTrust, OnlyAValidCertificateIsAnswered) {
     EXPECT_EQ(run.status(), 0);
     ASSERT_TRUE(run.error);
     EXPECT_EQ(run.error->domain(), ns::NSURLErrorDomain);
+    EXPECT_EQ(run.errorCode(), ns::NSURLErrorServerCertificateUntrusted);
     EXPECT_TRUE(vlsp().requestsFor("/runner", "list").empty());
   }
+  // An untrusted server is no lost network: the next request still goes out.
+  EXPECT_TRUE(store().sIsAvailableNetwork());
 }
 
 INSTANTIATE_TEST_SUITE_P(Certificates, ServerTrust,

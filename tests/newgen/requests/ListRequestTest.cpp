@@ -113,6 +113,7 @@ TEST_P(ListChecks, ShowWhatTheListingsTableSays) {
   auto request = PXDListRequest::initWithGNS(docid("Alice"));
   PXDRequestOutcome outcome = request->sendRequestAndWait(*request->sendRequestNativeSync());
   ASSERT_EQ(outcome.statusCode(), 403);
+  listAgain(request);
   if (c.refresh) {
     request->secRefreshCheckDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   } else {
