@@ -28,6 +28,14 @@ class SignInRequestTest : public SignInFixture {
     EXPECT_EQ(received.size(), 1u);
     return received.empty() ? ServerRequest{} : received.front();
   }
+  // Alice's account sign-in with her password, told to `delegate`, to its end.
+  static LoginResult signInAliceTelling(const std::shared_ptr<RecordingLoginDelegate>& delegate) {
+    auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
+    request->setLoginDelegate(delegate);
+    LoginResult out;
+    signInAndWait(request, out);
+    return out;
+  }
 };
 
 TEST_F(SignInRequestTest, AccountSignInSendsTheFiveKeysAndAPasswordOnlyTheServerReads) {
@@ -154,10 +162,7 @@ TEST_F(SignInRequestTest, EveryFailureEndsTheCompletionOnceWithoutAResult) {
   korp().failWith("/auth1", "getnew", 200,
                   ns::Value(ns::Dictionary{{"errcode", 401038}, {"errmsg", "expired"}, {"causemsg", "code expired"}}));
   auto delegate = std::make_shared<RecordingLoginDelegate>();
-  auto coded = accountSignIn("alice", Organisation::kDefaultTestPassword);
-  coded->setLoginDelegate(delegate);
-  LoginResult codedOut;
-  signInAndWait(coded, codedOut);
+  LoginResult codedOut = signInAliceTelling(delegate);
   EXPECT_EQ(codedOut.calls, 1);
   EXPECT_FALSE(codedOut.result);
   ASSERT_TRUE(codedOut.errorInfo);
@@ -198,10 +203,7 @@ TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSession) {
     SCOPED_TRACE(c.name);
     korp().failWith("/auth1", "getnew", 200, c.answer);
     auto delegate = std::make_shared<RecordingLoginDelegate>();
-    auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
-    request->setLoginDelegate(delegate);
-    LoginResult out;
-    signInAndWait(request, out);
+    LoginResult out = signInAliceTelling(delegate);
     EXPECT_EQ(out.calls, 1);
     EXPECT_FALSE(out.result);
     EXPECT_FALSE(out.errorInfo);
