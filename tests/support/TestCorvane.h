@@ -1,11 +1,13 @@
 // A whole local Corvane: the access-control service (KORP) and the file
-// service as two test servers over one seeded organisation, answering the
-// calls every client makes before it signs in (the configuration and the
-// probes). Suites add the resources they exercise.
+// service as two strict test servers (CorvaneRoutes.h) over one seeded
+// organisation, answering the calls every client makes before it signs in
+// (the configuration, the probes and the update check, which finds every
+// client up to date). Suites add the resources they exercise.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,7 +26,16 @@ struct TestCorvaneOptions {
   std::string prefix = "/v1";
   std::string serverVersion = "6.0.10-20200101-1000";
   std::string alicePassword = Organisation::kDefaultTestPassword;
+  // Off for the server as a program: refusals go to standard error.
+  bool failTestOnViolation = true;
 };
+
+// A server before version 6, which the old generation serves.
+inline TestCorvaneOptions oldGenerationServer() {
+  TestCorvaneOptions options;
+  options.serverVersion = "5.2.1-20190101-1000";
+  return options;
+}
 
 class TestCorvane {
  public:
@@ -40,6 +51,11 @@ class TestCorvane {
 
   // The answer of "/auth1" method "getconfig": the configuration record.
   ns::Dictionary serverConfig() const;
+  // Both services become this version: the configuration record names it
+  // (and "getconfig" answers the record again) and the "userid" rule of
+  // their routes follows it. A test that answers "getconfig" itself changes
+  // the services' version by its answer's "server_version" once it is asked.
+  void setServerVersion(std::string version);
 
   // A session for the user with this account: the token the file service
   // accepts as "tokenid". Throws std::out_of_range for an unknown account.
@@ -133,8 +149,7 @@ class TestCorvane {
   void addSignInResources(std::string privateKeyPem);
   // Everything a client signing in with account and password goes on to
   // ask, as the program's main road does: sign-in with this key, the token
-  // refresh, the entry, permission, message and user calls, and an update
-  // check that finds this client up to date.
+  // refresh, the entry, permission, message and user calls.
   void addSigningInClientResources(std::string privateKeyPem);
   // What "getnew" asks of an account beyond its password, checked in this
   // order after the password (a refusal leaves the rest unchecked).
@@ -166,9 +181,15 @@ class TestCorvane {
   static std::optional<std::string> decryptPassword(const std::string& privateKeyPem, const std::string& base64Text);
 
  private:
+  // "/auth1" "getconfig" answers the record with the changes set last.
+  void answerConfiguration();
+
   struct SignInState;
   std::shared_ptr<SignInState> signIn_;
   TestCorvaneOptions options_;
+  mutable std::mutex configMutex_;
+  std::string version_;
+  ns::Dictionary configChanges_;
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
   std::unique_ptr<TestServer> vlsp_;
