@@ -1,10 +1,12 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 
+#include <exception>
 #include <mutex>
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -56,16 +58,19 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   answer.strDeviceMsg = request.strDeviceMsg();
 
   const bool leavesList = table->removesRequestFromLiveList;
+  const std::string tableName = table->name;
   ErrorDecision decision;
   try {
     ErrorChecker checker(std::move(table), context.performer ? context.performer : performer());
     decision = checker.check(std::move(answer));
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);
+  } catch (const std::exception& e) {
+    // Passed on, it would end a completion half way (or never let a waiting
+    // save go on): the check ends here instead.
+    ns::Log(request.className() + ": the " + tableName + " check ended early: " + e.what());
   } catch (...) {
-    // The request leaves the list also when something outside the table went wrong.
-    if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
-    throw;
+    ns::Log(request.className() + ": the " + tableName + " check ended early");
   }
   if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
   return decision;
