@@ -117,6 +117,8 @@ struct Mapping {
   std::optional<std::string> serverMessage;
   // The answer's JSON object, once read.
   std::optional<ns::Dictionary> object;
+  // The reaction shows no alert or notice (a cancelled run).
+  bool presentationSuppressed = false;
 
   std::string serverText() const { return serverMessage.value_or(""); }
 
@@ -186,7 +188,9 @@ struct Mapping {
 
   void show(const ReactionRow* row) {
     if (row->signOut) d.reaction.push_back(ErrorAction::signOutWith(*row->signOut));
-    if (row->show == Presentation::Alert) {
+    if (presentationSuppressed) {
+      // Nothing is shown.
+    } else if (row->show == Presentation::Alert) {
       ErrorAction a;
       a.kind = ErrorAction::Kind::Alert;
       a.alert.title = localize(row->title);
@@ -219,9 +223,21 @@ struct Mapping {
   }
 
   void transportFailure() {
+    // A run the system cancelled (a newer request of its class, a screen
+    // leaving) takes the transport reaction without a word to the user.
+    if (isURLError(answer.error) && answer.error->code() == ns::NSURLErrorCancelled) {
+      presentationSuppressed = true;
+      if (!answer.data && table.transportFailureWithoutDataIsSilent) {
+        d.outcome = ErrorDecision::Outcome::Silent;
+        d.name = localize(table.connectionFailedName);
+        return;
+      }
+      raise(ErrorClass::KMConnectionFailedException, localize(table.connectionFailedName), std::string());
+      return;
+    }
     int reach = reachabilityOf(answer);
     long code = answer.error ? answer.error->code() : 0;
-    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, false);
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
       d.outcome = ErrorDecision::Outcome::Silent;
       d.name = localize(table.connectionFailedName);
@@ -377,14 +393,14 @@ std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, l
 }
 
 ErrorDecision ErrorMapping::decide(const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
-  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
+  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt, false};
   m.run();
   return std::move(m.d);
 }
 
 ErrorDecision ErrorMapping::react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
                                   const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
-  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
+  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt, false};
   m.d.strDeviceMsg = answer.strDeviceMsg;
   m.d.statusErrorCode = statusErrorCode;
   m.raise(caught, caught ? errorClassInfo(*caught).exceptionName : "NSException", std::move(reason));

@@ -243,8 +243,6 @@ struct ErrorTable {
   bool networkAvailableFirst = false;
   // The time-out message also marks the network unavailable.
   bool timeoutMarksNetworkDown = false;
-  // A cancelled run (-999) gets no message.
-  bool cancelIsSilent = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
   // A failed run without answer data is told apart as usual, but nothing
@@ -359,7 +357,9 @@ class ErrorMapping {
                              const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
   // The transport-failure message: "网络连接失败" without a connection,
   // "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器" otherwise; nothing
-  // for -999 when cancelIsSilent. Source texts, not yet looked up.
+  // for -999 when cancelIsSilent. Source texts, not yet looked up. The
+  // mapping itself shows nothing for a cancelled run (-999), on every table:
+  // the transport reaction is taken without its alert or notice.
   static std::optional<std::string> transportMessageKey(int reachability, long errorCode, bool cancelIsSilent);
 };
 

@@ -252,7 +252,9 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
-TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnectionNotice) {
+// The system cancelled the run: no notice, also on a device without a
+// connection, and the completion runs once with the cancelled outcome.
+TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection) {
   auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
@@ -263,7 +265,8 @@ TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnect
   request->cancelRequest();
   waitFor([&] { return run.done(); });
   EXPECT_EQ(run.errorCode(), ns::NSURLErrorCancelled);
-  EXPECT_EQ(notices(), (std::vector<std::string>{"网络连接失败|哭脸"}));
+  EXPECT_EQ(run.calls.load(), 1);
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTakesTheAnswer) {
