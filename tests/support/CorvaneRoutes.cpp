@@ -65,6 +65,38 @@ void checkPasswordChange(const ServerRequest& in, std::vector<std::string>& prob
   if (!hex) problems.push_back("\"sign\" is not 32 lower-case hexadecimal digits");
 }
 
+// Every element of the body's array under `key` is an object with exactly
+// these keys (the permission and owner entries of the sharing writes).
+void checkEntries(const ServerRequest& in, const char* key, const std::vector<std::string>& keys,
+                  std::vector<std::string>& problems) {
+  const ns::Value& list = in.json[key];
+  if (!list.isArray()) {
+    problems.push_back(std::string("\"") + key + "\" is not an array");
+    return;
+  }
+  for (std::size_t i = 0; i < list.array().size(); ++i) {
+    const ns::Value& entry = list.array().at(i);
+    const std::string where = std::string("\"") + key + "\"[" + std::to_string(i) + "]";
+    if (!entry.isDictionary()) {
+      problems.push_back(where + " is not an object");
+      continue;
+    }
+    for (const std::string& k : keys)
+      if (!entry.dictionary().contains(k)) problems.push_back(where + " lacks \"" + k + "\"");
+    for (const auto& [k, v] : entry.dictionary()) {
+      (void)v;
+      if (std::find(keys.begin(), keys.end(), k) == keys.end())
+        problems.push_back(where + " has \"" + k + "\", which the route does not take");
+    }
+  }
+}
+
+RouteCheck entriesOf(const char* key, std::vector<std::string> keys) {
+  return [key, keys = std::move(keys)](const ServerRequest& in, std::vector<std::string>& problems) {
+    checkEntries(in, key, keys, problems);
+  };
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
@@ -110,10 +142,24 @@ RouteTable korpRoutes() {
       routeBeforeSignIn("/update", "download", BR::json({"osType"})),
       routeSignedIn("/perm1", "getsharedocconfig"),
       routeSignedIn("/perm1", "check", BR::json({"docid", "userid", "perm"})),
+      // A document's permission entries: "/perm2" on servers from
+      // 6.0.5-20190215-2625 on, "/perm1" in the older form.
+      routeSignedIn("/perm2", "get", BR::json({"docid"})),
+      routeSignedIn("/perm1", "get", BR::json({"docid"})),
+      {.resource = "/perm2", .method = "set", .body = BR::json({"docid", "perminfos", "inherit"}),
+       .check = entriesOf("perminfos", {"accessorid", "accessortype", "allowvalue", "denyvalue", "endtime",
+                                        "inheritpath"})},
+      {.resource = "/perm1", .method = "set", .body = BR::json({"docid", "permconfigs"}),
+       .check = entriesOf("permconfigs", {"accessorid", "accessortype", "isallowed", "permvalue", "endtime",
+                                          "inheritpath"})},
+      {.resource = "/owner", .method = "set", .body = BR::json({"docid", "userconfigs"}),
+       .check = entriesOf("userconfigs", {"userid", "inheritpath"})},
       routeSignedIn("/message", "get", BR::json({"stamp"})),
       routeSignedIn("/entrydoc", "get"),
       routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
-      routeSignedIn("/redirect", "gethostinfo", BR::json({"docid", "rev", "definition"})),
+      // A played file's streaming ports, or without a body the host of
+      // external-link addresses.
+      routeSignedIn("/redirect", "gethostinfo", BR::noneOrJson({"docid", "rev", "definition"})),
   });
 }
 
@@ -128,6 +174,8 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
+      routeSignedIn("/link", "getdetail", BR::json({"docid"})),
+      routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
       routeSignedIn("/search", "search",
                BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
                          "tags"}),
