@@ -288,7 +288,7 @@ TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable)
   }
 }
 
-TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnection) {
+TEST_F(ErrorMappingTest, TheBaseCheckTellsNothingOfACancelledRun) {
   struct Case {
     bool withData;
     long code;
@@ -298,7 +298,8 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
   } cases[] = {
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 2, {}},
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 1, {}},
-      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {notice("网络连接失败")}},
+      // Not even on a device without a connection.
+      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {true, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {false, ns::NSURLErrorCancelled, "NSCocoaErrorDomain", 0, {}},
       // Its message rules for the runs it is not given.
@@ -314,6 +315,27 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
     Run run = check(ErrorTables::baseCheck(), a);
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_FALSE(run.decision.result);
+  }
+}
+
+// A run the system cancelled takes each table's transport reaction without
+// its message, whatever the connection: the error is still raised and caught.
+TEST_F(ErrorMappingTest, EveryTableTakesACancelledRunSilently) {
+  for (const auto& table : {ErrorTables::base(), ErrorTables::account(), ErrorTables::probe(), ErrorTables::upload(),
+                            ErrorTables::signInFrame()}) {
+    for (int reachability : {0, 1, 2}) {
+      SCOPED_TRACE(table->name + " " + std::to_string(reachability));
+      ErrorAnswer a;
+      a.error = urlError(ns::NSURLErrorCancelled);
+      a.reachability = reachability;
+      Run run = check(table, a);
+      for (const std::string& call : run.calls) {
+        EXPECT_EQ(call.rfind("alert:", 0), std::string::npos) << call;
+        EXPECT_EQ(call.rfind("notice:", 0), std::string::npos) << call;
+      }
+      EXPECT_EQ(run.decision.raised, ErrorClass::KMConnectionFailedException);
+      EXPECT_EQ(run.decision.reason, "");
+    }
   }
 }
 
