@@ -1,6 +1,5 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 
-#include <exception>
 #include <mutex>
 
 #include "newgen/request/PXDRequestManager.h"
@@ -58,7 +57,6 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   answer.strDeviceMsg = request.strDeviceMsg();
 
   const bool leavesList = table->removesRequestFromLiveList;
-  const std::string tableName = table->name;
   ErrorDecision decision;
   try {
     ErrorChecker checker(std::move(table), context.performer ? context.performer : performer());
@@ -66,11 +64,13 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);
   } catch (const std::exception& e) {
-    // Passed on, it would end a completion half way (or never let a waiting
-    // save go on): the check ends here instead.
-    ns::Log(request.className() + ": the " + tableName + " check ended early: " + e.what());
+    // Nothing leaves a check: its callers wait for their completions, which
+    // an escaping error would never reach. The exchange failed all the same.
+    ns::Log(request.className() + ": the response check failed: " + e.what());
+    decision.outcome = ErrorDecision::Outcome::Caught;
   } catch (...) {
-    ns::Log(request.className() + ": the " + tableName + " check ended early");
+    ns::Log(request.className() + ": the response check failed");
+    decision.outcome = ErrorDecision::Outcome::Caught;
   }
   if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
   return decision;

@@ -97,14 +97,35 @@ RouteCheck entriesOf(const char* key, std::vector<std::string> keys) {
   };
 }
 
+// The members that must be JSON texts (a comment's ids travel as texts).
+RouteCheck textMembers(std::vector<std::string> keys) {
+  return [keys = std::move(keys)](const ServerRequest& in, std::vector<std::string>& problems) {
+    for (const std::string& key : keys)
+      if (!in.json[key].isNil() && !in.json[key].isString()) problems.push_back("\"" + key + "\" is not a text");
+  };
+}
+
+// "msgids": an array of message-id texts.
+void checkMessageIds(const ServerRequest& in, std::vector<std::string>& problems) {
+  const ns::Value& ids = in.json["msgids"];
+  if (ids.isNil()) return;
+  if (!ids.isArray()) {
+    problems.push_back("\"msgids\" is not an array");
+    return;
+  }
+  for (const ns::Value& id : ids.array())
+    if (!id.isString()) problems.push_back("\"msgids\" holds " + id.description() + ", not a text");
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
 }
 
 RouteRule routeSignedIn(std::string resource, std::string method, BodyRule body = BodyRule::none(),
-                   SessionIds ids = SessionIds::ByVersion) {
-  return {.resource = std::move(resource), .method = std::move(method), .ids = ids, .body = std::move(body)};
+                   SessionIds ids = SessionIds::ByVersion, RouteCheck check = {}) {
+  return {.resource = std::move(resource), .method = std::move(method), .ids = ids, .body = std::move(body),
+          .check = std::move(check)};
 }
 
 }  // namespace
@@ -134,9 +155,12 @@ RouteTable korpRoutes() {
       routeBeforeSignIn("/auth1", "validatesecuritydevice", BR::json({"thirdpartyid", "params.account", "params.key"})),
       routeSignedIn("/auth1", "getextappinfo", BR::json({"apptype", "params.grant_type", "params.scope"})),
       routeBeforeSignIn("/auth", "getoauthinfo", none),
+      routeSignedIn("/auth", "servertime"),
       routeSignedIn("/user", "get"),
       routeSignedIn("/user", "agreedtotermsofuse"),
       routeSignedIn("/config", "getoemconfigbysection", BR::json({"section"})),
+      // A question about the server, asked without the session's ids.
+      routeBeforeSignIn("/config", "getdocwatermarkconfig", none),
       routeSignedIn("/device", "onerasesuc", BR::json({"udid"}), SessionIds::Always),
       routeBeforeSignIn("/update", "check", BR::json({"platform", "version"})),
       routeBeforeSignIn("/update", "download", BR::json({"osType"})),
@@ -155,6 +179,7 @@ RouteTable korpRoutes() {
       {.resource = "/owner", .method = "set", .body = BR::json({"docid", "userconfigs"}),
        .check = entriesOf("userconfigs", {"userid", "inheritpath"})},
       routeSignedIn("/message", "get", BR::json({"stamp"})),
+      routeSignedIn("/message", "read2", BR::json({"msgids"}), SessionIds::ByVersion, checkMessageIds),
       routeSignedIn("/entrydoc", "get"),
       routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
       // A played file's streaming ports, or without a body the host of
@@ -176,6 +201,11 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
       routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+      routeSignedIn("/file", "getcomment", BR::json({"docid"})),
+      routeSignedIn("/file", "submitcomment", BR::json({"docid", "comment", "answertoid"}), SessionIds::ByVersion,
+                    textMembers({"docid", "comment", "answertoid"})),
+      routeSignedIn("/file", "deletecomment", BR::json({"docid", "commentid"}), SessionIds::ByVersion,
+                    textMembers({"docid", "commentid"})),
       routeSignedIn("/search", "search",
                BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
                          "tags"}),

@@ -102,6 +102,17 @@ struct OrgMessage {
   std::int64_t stamp = 0;  // order of arrival, from 1
 };
 
+// A comment on an entry. The server numbers comments, and names users in
+// comment records by the number of their id ("user-00000003" is 3).
+struct OrgComment {
+  std::int64_t id = 0;
+  std::string docid;
+  std::string comment;
+  std::string commentatorId;
+  std::string answerToId;  // "" for a comment that answers nobody
+  std::int64_t time = 0;   // microseconds since 1970
+};
+
 class Organisation {
  public:
   // The password of the seeded user "alice" unless the caller gives one. A
@@ -153,6 +164,19 @@ class Organisation {
   // Messages, in order of arrival; those after a stamp (0: all).
   OrgMessage addMessage(const std::string& userId, int type, bool isRead);
   std::vector<OrgMessage> messagesOf(const std::string& userId, std::int64_t afterStamp = 0) const;
+  // Marks those of the ids that are the user's messages read; how many.
+  std::size_t markMessagesRead(const std::string& userId, const std::vector<std::string>& ids);
+
+  // Comments, in order of submission.
+  OrgComment addComment(const std::string& docid, const std::string& commentatorId, const std::string& text,
+                        const std::string& answerToId = {}, std::int64_t time = 0);
+  std::vector<OrgComment> commentsOn(const std::string& docid) const;
+  std::optional<OrgComment> comment(std::int64_t id) const;
+  bool removeComment(std::int64_t id);
+  // The number comment records give the user, and the user of a number.
+  static std::int64_t userNumber(const std::string& userId);
+  std::optional<OrgUser> userByNumber(std::int64_t number) const;
+
   // Every user holds every permission bit on every entry unless withheld.
   void withholdPermission(const std::string& userId, const std::string& docid, int permBits);
   bool holdsPermission(const std::string& userId, const std::string& docid, int permBits) const;
@@ -199,6 +223,8 @@ class Organisation {
   std::map<std::string, OrgEntry> entries_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
+  std::vector<OrgComment> comments_;
+  std::int64_t lastCommentId_ = 0;
   std::map<std::pair<std::string, std::string>, int> withheld_;  // (user, docid) → bits
   std::map<std::string, OrgLink> links_;                         // docid → link
   OrgLinkTemplate linkTemplate_;

@@ -86,6 +86,33 @@ class TestCorvane {
   // bits), "/message" "get" (the user's messages after "stamp"), "/user"
   // "get" (the user's own record).
   void addPermissionAndMessageResources();
+  // The comment, message-read, server-time and watermark-configuration
+  // calls. For signed-in sessions only (401001 otherwise): the file
+  // service's "/file" "getcomment" ({"comments": records of "id",
+  // "comment", "answerto" (the answered user's name, "" for none),
+  // "commentator", "commentatorid" (the user's number), "time"}),
+  // "submitcomment" ({"id", "time"}; "answertoid" "" or a user's number;
+  // 400 with 400002 for a text with characters beyond the basic plane, such
+  // as emoji) and "deletecomment" (the user's own comments only, else 403
+  // with 403002; deleting a comment that is gone changes nothing); a
+  // missing entry is 404 with 404006, an entry the user may not display
+  // 403 with 403002. The access-control service's "/message" "read2" (marks
+  // the user's messages of "msgids" read, ignoring others; {}) and "/auth"
+  // "servertime" ({"time": microseconds since 1970}). Without a session:
+  // "/config" "getdocwatermarkconfig" (the document watermark
+  // configuration).
+  struct MetadataSettings {
+    // Off: the comment calls answer 403 with 403142 (403143 for a
+    // deletion).
+    bool commentsEnabled = true;
+    // The server's clock; nothing: the real time.
+    std::optional<std::int64_t> serverTime;
+    // Nothing: defaultDocWatermarkConfig().
+    std::optional<ns::Dictionary> docWatermarkConfig;
+  };
+  void addMetadataResources() { addMetadataResources(MetadataSettings()); }
+  void addMetadataResources(MetadataSettings settings);
+  static ns::Dictionary defaultDocWatermarkConfig();
   // The online-play calls, for signed-in sessions only: the file service's
   // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
   // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
@@ -180,7 +207,8 @@ class TestCorvane {
   void addSignInResources(std::string privateKeyPem);
   // Everything a client signing in with account and password goes on to
   // ask, as the program's main road does: sign-in with this key, the token
-  // refresh, the entry, permission, message and user calls.
+  // refresh, the entry, permission, message and user calls, and the comment,
+  // message-read, server-time and watermark-configuration calls.
   void addSigningInClientResources(std::string privateKeyPem);
   // What "getnew" asks of an account beyond its password, checked in this
   // order after the password (a refusal leaves the rest unchecked).

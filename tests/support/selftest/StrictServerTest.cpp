@@ -159,6 +159,18 @@ TEST(StrictServer, RefusesWhatARealServerWouldAndRecordsWhy) {
        {}, "\"name\", which the route does not take"},
       {"the newer permission write without its switch", false, kNewServer, "POST", "/v1/perm2?method=set&tokenid=t",
        ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"perminfos", ns::Array{}}}), {}, "\"inherit\" missing"},
+      {"a comment id as a number", true, kNewServer, "POST", "/v1/file?method=deletecomment&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"commentid", 12}}), {}, "\"commentid\" is not a text"},
+      {"a comment id as text", true, kNewServer, "POST", "/v1/file?method=deletecomment&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"commentid", "12"}}), {}, ""},
+      {"a new comment without its answered user", true, kNewServer, "POST", "/v1/file?method=submitcomment&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"comment", "x"}}), {}, "\"answertoid\" missing"},
+      {"message ids that are not texts", false, kNewServer, "POST", "/v1/message?method=read2&tokenid=t",
+       ns::Value(ns::Dictionary{{"msgids", ns::Array{1}}}), {}, "\"msgids\" holds"},
+      {"message ids as texts", false, kNewServer, "POST", "/v1/message?method=read2&tokenid=t",
+       ns::Value(ns::Dictionary{{"msgids", ns::Array{"m1"}}}), {}, ""},
+      {"the watermark configuration with a session", false, kNewServer, "POST",
+       "/v1/config?method=getdocwatermarkconfig&tokenid=t", {}, {}, "session ids"},
   };
   for (const StrictCase& c : cases) {
     SCOPED_TRACE(c.name);
