@@ -224,6 +224,8 @@ struct Mapping {
   void transportFailure() {
     int reach = reachabilityOf(answer);
     long code = answer.error ? answer.error->code() : 0;
+    // Only the URL loading's -999 is a run the system cancelled.
+    if (code == ns::NSURLErrorCancelled && !isURLError(answer.error)) code = 0;
     std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code);
     // A cancelled run takes the failure's reaction, without its message.
     if (!key) quiet = true;

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         diffCode("WeakPasswordIsTheDefault", Kind::GetComment, 401013, {alert(kServerText)}),
         diffCode("CreatorFrozen", Kind::GetComment, 403172, {alert("该文档已被冻结")}, "该文档已被冻结"),
         diffCode("InternalError", Kind::GetComment, 500001, {notice("无法连接服务器")}, "无法连接服务器"),
-        diffCode("ExpiredSignedOut", Kind::GetComment, 401001, {"IPDisabled"}, "账户已失效或过期,请重新登录", false),
+        diffCode("ExpiredSignedOut", Kind::GetComment, 401001, {"IPDisabled"}, kServerText, false),
         DiffCase{"NoErrcodeWith500", Kind::GetComment, "{}", 500, 0, {notice("无法连接服务器")}},
         DiffCase{"ArrayWith500", Kind::GetComment, "[]", 500, 0, {notice("无法连接服务器")}},
         DiffCase{"NoBodyWith500", Kind::GetComment, std::nullopt, 500, 0, {}},
