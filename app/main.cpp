@@ -2,9 +2,12 @@
 // the application and applies automation commands from a script or standard
 // input, printing what they print (the screen tree for "dump").
 //
-// Scripted runs use the virtual clock, so "wait 2" is instant and every run
-// of a script comes out the same. Network transfers are real: "idle" waits
-// until none is in flight and the work they caused has run.
+// The program lives on the real clock. With --virtual-clock, time moves only
+// when a command moves it ("wait 2" is instant, so every run of a script
+// comes out the same) or when only the network is pending. Network transfers
+// are real either way: "idle" waits until none is in flight and the work
+// they caused has run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -39,6 +43,8 @@ constexpr const char* kUsage =
     "  --scale N           screen scale 1, 2 or 3 (default: 2)\n"
     "  --language TAG      the device's language, e.g. zh-Hans-CN or en-US\n"
     "  --script FILE       commands to run (default: standard input)\n"
+    "  --virtual-clock     time moves only by 'wait' (and 'idle'), from today's date,\n"
+    "                      and while only the network is pending (default: real time)\n"
     "commands, one a line ('#' starts a comment):\n"
     "  tap Q | doubletap Q | longpress Q | swipe Q DIR | pan Q DX DY\n"
     "  type [Q] TEXT | delete Q [N] | return [Q] | hidekeyboard | back\n"
@@ -48,7 +54,9 @@ constexpr const char* kUsage =
     "  resign | active | terminate (the platform's life-cycle events one by one;\n"
     "  terminate ends the run)\n"
     "  dump | png FILE | expect Q | absent Q | generation | quit\n"
-    "  (idle: until no network transfer is in flight; generation: the one launched)\n"
+    "  (idle: until the main queue is empty, no network transfer is in flight and\n"
+    "  nothing the application put off falls due within 2 seconds;\n"
+    "  generation: the one launched)\n"
     "  Q is a text, text:TEXT, id:IDENTIFIER, tag:N, class:NAME[#N] or path:0/1/2\n";
 
 struct Options {
@@ -59,6 +67,7 @@ struct Options {
   double scale = 2;
   std::string language;
   std::string script;
+  bool virtualClock = false;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -110,6 +119,8 @@ Options parse(int argc, char** argv) {
       if (o.language.empty()) fail("the language cannot be empty");
     } else if (a == "--script") {
       o.script = value();
+    } else if (a == "--virtual-clock") {
+      o.virtualClock = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -152,12 +163,46 @@ std::string openFileIn(const std::vector<std::string>& args) {
   return {};
 }
 
+// Until the main queue is empty, no transfer is in flight and no one-shot
+// delay or timer falls due within the horizon: work the main queue runs may
+// start the next transfer (a chain of probes), a transfer's answer may put
+// work off for a moment (a screen's next step), and that work may start a
+// transfer again. A delay that keeps renewing itself (a countdown) is
+// followed for a while only.
+void waitUntilIdle() {
+  constexpr double kHorizon = 2;
+  constexpr double kLongestFollowed = 60;
+  const double start = ns::Clock::now();
+  for (;;) {
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ui::Automation::finishAnimations();
+    if (ns::ActivityToken::liveCount() != 0) continue;
+    const double now = ns::Clock::now();
+    const double due = ns::Clock::nextWorkDeadline();
+    if (due < 0 || due - now > kHorizon || now - start > kLongestFollowed) return;
+    if (ns::Clock::isVirtual())
+      ns::Clock::advance(std::max(0.0, due - now));
+    else
+      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(std::max(0.0, due - now)));
+  }
+}
+
+// Without the organisation's key in the package the sign-in screens cannot
+// encrypt the password and send nothing; say so once, before anyone tries.
+void notePasswordKey() {
+  auto bundle = ns::Bundle::mainBundle();
+  if (bundle && bundle->pathForResource_ofType("public_key", "der")) return;
+  ns::Log("corvane: the package has no public_key.der (the organisation's password key): signing in with a "
+          "password sends nothing");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o = parse(argc, argv);
-  // Before anything is scheduled.
-  ns::Clock::useVirtualClock();
+  // Before anything is scheduled. Dates stay the world's: the virtual clock
+  // starts today.
+  if (o.virtualClock) ns::Clock::useVirtualClock(ns::Date::realDate());
 
   if (!o.home.empty()) {
     std::error_code ec;
@@ -170,6 +215,7 @@ int main(int argc, char** argv) {
     ns::Bundle::setMainBundlePath(o.resources);
   }
   setUpDevice(o);
+  notePasswordKey();
 
   std::ifstream file;
   std::istream* in = &std::cin;
@@ -187,16 +233,7 @@ int main(int argc, char** argv) {
   ui::Automation::registerVerb("openin", openFileIn);
   ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
-    // Work the main queue runs may start the next transfer (a chain of
-    // probes), so until a drain leaves nothing in flight.
-    // A screen that has just appeared may queue the start of its own
-    // request, hence the second drain.
-    do {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ns::RunLoop::main().drain();
-      ui::Automation::settle();
-      ns::RunLoop::main().drain();
-    } while (ns::ActivityToken::liveCount() != 0);
+    waitUntilIdle();
     return {};
   });
 

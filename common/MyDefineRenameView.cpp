@@ -6,14 +6,10 @@
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Screen.h"
 
-namespace {
-
-std::string text(const std::string& key) { return DataStoreCore::oldGeneration().getLocalizableStringForKey_withTable(key); }
-
-}  // namespace
-
-void MyDefineRenameView::createRenameView(const std::shared_ptr<ui::View>& view) {
+void RenameDialogCore::createRenameView(const std::shared_ptr<ui::View>& view) {
   if (!view) return;
+  const DataStoreCore& store = DataStoreCore::forGeneration(generation_);
+  auto text = [&store](const std::string& key) { return store.getLocalizableStringForKey_withTable(key); };
   view_ = view;
   auto cover = alertlook::makeCover(*view);
   cover->setTag(kCoverTag);
@@ -31,11 +27,11 @@ void MyDefineRenameView::createRenameView(const std::shared_ptr<ui::View>& view)
   title->setFont(ui::Font::boldSystemFontOfSize(18));
   whiteView_->addSubview(title);
 
-  auto self = sharedAs<MyDefineRenameView>();
+  auto self = sharedAs<RenameDialogCore>();
   auto cancelButton = createBtnFrame_title_target_action(ui::RectMake(-1, 110, W / 2 + 1, 40), text("取消"), self,
-                                                         &MyDefineRenameView::cancel, "cancel:");
+                                                         &RenameDialogCore::cancel, "cancel:");
   okButton_ = createBtnFrame_title_target_action(ui::RectMake(W / 2 - 1, 110, W / 2 + 2, 40), text("确认"), self,
-                                                 &MyDefineRenameView::ok, "ok:");
+                                                 &RenameDialogCore::ok, "ok:");
   for (const auto& button : {cancelButton, okButton_}) {
     button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
     alertlook::giveBorder(*button);
@@ -54,36 +50,46 @@ void MyDefineRenameView::createRenameView(const std::shared_ptr<ui::View>& view)
   });
 }
 
-void MyDefineRenameView::cancel(const std::shared_ptr<ui::Button>& button) {
+void RenameDialogCore::cancel(const std::shared_ptr<ui::Button>& button) {
   (void)button;
   removeMyDefienView();
 }
 
-void MyDefineRenameView::removeMyDefienView() {
+void RenameDialogCore::removeMyDefienView() {
   if (!view_) return;
   if (auto cover = view_->viewWithTag(kCoverTag)) cover->removeFromSuperview();
   if (auto box = view_->viewWithTag(kBoxTag)) box->removeFromSuperview();
 }
 
-void MyDefineRenameView::ok(const std::shared_ptr<ui::Button>& button) {
+void RenameDialogCore::ok(const std::shared_ptr<ui::Button>& button) {
   (void)button;
   if (tf_) tf_->endEditing(true);
-  if (auto d = delegate_.lock()) d->renameButton();
+  tellDelegateToRename();
 }
 
-bool MyDefineRenameView::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
+bool RenameDialogCore::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
                                                                                   ns::Range range,
                                                                                   const std::string& string) {
   (void)textField, (void)range;
-  tfString_ = string;
+  if (keepsEachKeystroke_) tfString_ = string;
   return true;
 }
 
-void MyDefineRenameView::textFieldDidEndEditing(ui::TextField& textField) { tfString_ = textField.text(); }
+void RenameDialogCore::textFieldDidEndEditing(ui::TextField& textField) { tfString_ = textField.text(); }
 
-bool MyDefineRenameView::textFieldShouldBeginEditing(ui::TextField& textField) {
+bool RenameDialogCore::textFieldShouldBeginEditing(ui::TextField& textField) {
   (void)textField;
   return true;
 }
 
-void MyDefineRenameView::textFieldDidBeginEditing(ui::TextField& textField) { (void)textField; }
+void RenameDialogCore::textFieldDidBeginEditing(ui::TextField& textField) { (void)textField; }
+
+void removeRegisteredRenameDialog(DataStoreCore& store) {
+  auto dialog = store.singleRenameView();
+  if (!dialog) return;
+  if (auto rename = std::dynamic_pointer_cast<RenameDialogCore>(dialog))
+    rename->removeMyDefienView();
+  else
+    dialog->removeFromSuperview();
+  store.setSingleRenameView(nullptr);
+}

@@ -1,43 +1,50 @@
-// A tappable folder title: the text in the system font of 18 points with a
-// down arrow beside it, both centred in the frame; with "smaller" the text
-// takes a smaller font so that text and arrow fit. A tap calls the click
-// block with the arrow's image view (nothing without a block).
+// A tappable folder title: the text in the 18-point system font with an
+// arrow after it and a clear tap area over both. A tap runs the click block
+// with the arrow's image view (nothing without a block); the screens turn
+// the arrow up while their menu is open and down again when it closes.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/uikit/Control.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/View.h"
 
-class PXDFileTitleButton : public ui::Control {
+class PXDFileTitleButton : public ui::View {
  public:
   static constexpr double kFontSize = 18;
-  static constexpr double kSmallerFontSize = 15;
-  static constexpr double kArrowSize = 12;
-  static constexpr double kGap = 4;
 
   using ClickTitleBlock = std::function<void(const std::shared_ptr<ui::ImageView>& arrow)>;
 
-  PXDFileTitleButton(ui::Rect frame, std::string text, bool needSmaller);
+  explicit PXDFileTitleButton(ui::Rect frame);
+  // White, built from the same rectangle and text. With needSmaller the
+  // label fills the width left beside the arrow (and cuts the text in the
+  // middle); otherwise label and arrow are centred together.
   static std::shared_ptr<PXDFileTitleButton> initWithframe_AndText_needSmaller(ui::Rect frame, const std::string& text,
                                                                                bool needSmaller);
+  void creatTitleAndButtonWithFrame_AndText_needSmaller(ui::Rect frame, const std::string& text, bool needSmaller);
 
+  // ---- fields
+  const ClickTitleBlock& clickTitleBlock() const { return clickTitleBlock_; }
   void setClickTitleBlock(ClickTitleBlock block) { clickTitleBlock_ = std::move(block); }
-  std::shared_ptr<ui::Label> titleLabel() const { return titleLabel_; }
-  std::shared_ptr<ui::ImageView> arrowImageView() const { return arrow_; }
-  bool needSmaller() const { return needSmaller_; }
+  std::shared_ptr<ui::Label> navTitleLabel() const { return navTitleLabel_; }
+  void setNavTitleLabel(std::shared_ptr<ui::Label> label) { navTitleLabel_ = std::move(label); }
+  std::shared_ptr<ui::Button> actionBtn() const { return actionBtn_; }
+  void setActionBtn(std::shared_ptr<ui::Button> button) { actionBtn_ = std::move(button); }
+  std::shared_ptr<ui::ImageView> btnImg() const { return btnImg_; }
+  void setBtnImg(std::shared_ptr<ui::ImageView> arrow) { btnImg_ = std::move(arrow); }
 
-  void layoutSubviews() override;
-  std::vector<std::string> automationTexts() const override;
+  // The tap area's action: the block with the arrow, when one is set.
+  void clickBtn(const std::shared_ptr<ui::Button>& button);
+  // The arrow points down again ("下拉箭头" in the main colour).
+  void changeArrowDown();
 
  private:
-  void build();
-  std::string text_;
-  bool needSmaller_;
-  std::shared_ptr<ui::Label> titleLabel_;
-  std::shared_ptr<ui::ImageView> arrow_;
   ClickTitleBlock clickTitleBlock_;
+  std::shared_ptr<ui::Label> navTitleLabel_;
+  std::shared_ptr<ui::Button> actionBtn_;
+  std::shared_ptr<ui::ImageView> btnImg_;
 };

@@ -1,6 +1,6 @@
-// The picture and colour lookups every sign-in screen uses, under the names
-// the screens call them by. They are the package's scale-aware picture lookup
-// and the OEM colour rule, not copies of them.
+// The picture and colour lookups the screens use, under the names they call
+// them by. They are the package's scale-aware picture lookup and the OEM
+// colour rule, not copies of them.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,11 @@
 ui::ImagePtr imageNamedForScreenScale(const std::string& name);
 // A colour text of the OEM configuration; nothing when it does not read.
 std::optional<ui::Color> colorFromConfigString(const std::optional<std::string>& text);
+// The browser panels' names for the same two.
+inline ui::ImagePtr imageForScreenScale(const std::string& name) { return imageNamedForScreenScale(name); }
+inline std::optional<ui::Color> colorFromOEMText(const std::optional<std::string>& text) {
+  return colorFromConfigString(text);
+}
 // The build's main colour: "KAppMainColor" of the OEM configuration, else
 // 221, 51, 51.
 ui::Color PXDMainColor();

@@ -1,5 +1,8 @@
 #include "common/UINavigationController+MainNavigation.h"
 
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
 
@@ -25,6 +28,20 @@ void pushViewControllerRoot_animated(ui::NavigationController& navigationControl
   removePlatformTabBarButtons(navigationController);
   navigationController.pushViewController_animated(viewController, animated);
   keepTabBarAtBottom(navigationController);
+}
+
+std::shared_ptr<ui::ViewController> pushFolder_Animated_WithType_withHandleType_withInternalFile(
+    ui::NavigationController& navigationController, const std::shared_ptr<DocRelation>& folder, bool animated,
+    std::int64_t rootFolderType, const std::string& handleType, const std::optional<std::string>& internalFile) {
+  ns::Dictionary params{{"DocRelation", routerRecordValue(folder)},
+                        {"handleType", handleType},
+                        {"InternalFile", internalFile.value_or("")},
+                        {"rootFolderType", static_cast<long long>(rootFolderType)}};
+  auto screen = ModuleRouter::sharedInstance().Action_PXDCategoryTableViewController(ns::Value(params));
+  if (!screen) return nullptr;
+  if (handleType == "searchDocument") screen->setHidesBottomBarWhenPushed(true);
+  pushViewControllerRoot_animated(navigationController, screen, animated);
+  return screen;
 }
 
 void MainNavigationControllerCore::viewDidLoad() {

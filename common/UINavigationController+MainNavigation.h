@@ -2,7 +2,14 @@
 // tab bar of their tab bar controller around every screen change.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "platform/uikit/NavigationController.h"
+
+class DocRelation;
 
 // Removes the platform's own item buttons from the enclosing tab bar
 // controller's tab bar (the custom buttons stay).
@@ -14,6 +21,19 @@ void keepTabBarAtBottom(ui::NavigationController& navigationController);
 // the tab bar back at the bottom edge of the main screen.
 void pushViewControllerRoot_animated(ui::NavigationController& navigationController,
                                      const ui::ViewControllerPtr& viewController, bool animated);
+// The folder list screen the module router makes for the folder ("DocRelation",
+// "handleType", "InternalFile" (the empty text for none), "rootFolderType"),
+// pushed as above; with the handle type "searchDocument" it hides the bottom
+// bar. Answers the screen; nothing is pushed when the router makes none.
+std::shared_ptr<ui::ViewController> pushFolder_Animated_WithType_withHandleType_withInternalFile(
+    ui::NavigationController& navigationController, const std::shared_ptr<DocRelation>& folder, bool animated,
+    std::int64_t rootFolderType, const std::string& handleType, const std::optional<std::string>& internalFile);
+// The new generation's status bar: dark content, for every navigation
+// controller that does not choose otherwise.
+inline ui::StatusBarStyle preferredStatusBarStyle(const ui::NavigationController& navigationController) {
+  (void)navigationController;
+  return ui::StatusBarStyle::Default;
+}
 
 // The tab navigation controllers of both generations: each is its own
 // delegate, takes the platform buttons away before every screen change and

@@ -6,6 +6,7 @@
 
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 #include "common/GXLockScreen.h"
+#include "common/MyDefineRenameView.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "common/PackageConfig.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -135,10 +136,7 @@ void AppDelegate::newVersionReturnCheck() {
   // The cover fades whatever the guide's state: it must not stay over the
   // screen.
   if (!store->isGuidingFunction() && g >= 5) {
-    if (auto dialog = store->singleRenameView()) {
-      dialog->removeFromSuperview();
-      store->setSingleRenameView(nullptr);
-    }
+    removeRegisteredRenameDialog(*store);
     auto window = alert ? alert->aWindow() : nullptr;
     if (isPhone() && window && window->isHidden()) {
       // Hidden when the application left: shown as it was, the pasteboard

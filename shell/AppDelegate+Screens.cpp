@@ -4,6 +4,7 @@
 #include <map>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 #include "common/MyDefineRenameView.h"
@@ -51,16 +52,6 @@ std::string resourceSpecifier(const std::string& url) {
   return colon == std::string::npos ? url : url.substr(colon + 1);
 }
 
-void removeRenameDialog(DataStoreCore& store) {
-  auto dialog = store.singleRenameView();
-  if (!dialog) return;
-  if (auto rename = std::dynamic_pointer_cast<MyDefineRenameView>(dialog))
-    rename->removeMyDefienView();
-  else
-    dialog->removeFromSuperview();
-  store.setSingleRenameView(nullptr);
-}
-
 // Closes the screen through the router when it is one of the players; YES
 // when it was.
 bool closePlayer(const std::shared_ptr<ui::ViewController>& screen) {
@@ -97,7 +88,7 @@ std::shared_ptr<ui::TabBarController> showMessageTab(const std::shared_ptr<ui::V
 
 void AppDelegate::newVersionInitAppCurrentInterface() {
   auto store = PXDData::sharedInstance();
-  removeRenameDialog(*store);
+  removeRegisteredRenameDialog(*store);
   PXDSingleAlertView::sharedAlertView()->dismiss();
   auto center = ns::NotificationCenter::defaultCenter();
   center->postNotificationName("NOTI_DISMISS_PXDImagePickerViewController");
@@ -113,13 +104,14 @@ void AppDelegate::newVersionInitAppCurrentInterface() {
     shareIn->setSharedNameAry(std::nullopt);
   }
   PXDpullDownNavView::sharedManger()->removePullDownView();
+  PXDfileFunctionView::shareManger()->removeFunctionView();
   PXDSingleAlertView::sharedAlertView()->dismissActionSheet();
   if (auto notices = store->myDefineView())
     if (auto menu = notices->pullDownMenuView()) menu->removeFromSuperview();
 }
 
 void AppDelegate::OldVersionInitAppCurrentInterface() {
-  removeRenameDialog(*KMData::sharedInstance());
+  removeRegisteredRenameDialog(*KMData::sharedInstance());
   SingleAlertView::sharedAlertView()->dismiss();
   auto shareIn = shareFileUploadViewController::sharedManger();
   shareIn->removeView();

@@ -1,9 +1,13 @@
 // A folder listing of 10,000 entries (1,000 folders, 9,000 files) merged into
 // an empty folder of the document tree on the real model, then the folder's
-// children read back and the same listing merged again unchanged.
+// children read back and the same listing merged again unchanged. The raw
+// baseline does the least SQLite work on the store's own tables: the rows
+// inserted in one transaction, and the children with their details read by
+// one statement; the merge's figures are given as multiples of it.
 //
-//   build/benchmarks/tree/tree_benchmark
+//   build-release/benchmarks/tree/tree_benchmark
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -102,6 +106,109 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
   state.counters["children"] = static_cast<double>(children);
 }
 BENCHMARK(FolderListingMergeThenRelist)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The store's file made by the store itself, so that the raw statements run
+// on its real tables and indexes; holds the folder row, key 1.
+std::string makeEmptyStore(const ScratchDir& dir) {
+  const std::string path = dir.file("FolderStruct.sqlite");
+  auto model = ObjectModels::folderStructModel();
+  model->finalize();
+  auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+  ns::ErrorPtr error;
+  if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(cd::StoreType::SQLite, "", path, {},
+                                                                                &error))
+    throw std::runtime_error(error->localizedDescription());
+  auto context = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+  context->setPersistentStoreCoordinator(coordinator);
+  context->performBlockAndWait([&] {
+    auto folder = std::dynamic_pointer_cast<DocRelation>(
+        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocRelation", context));
+    folder->setDocID("gns://LIB/F");
+    context->save(&error);
+  });
+  return path;
+}
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// The store's columns for what a listing entry fills in.
+void RawSQLiteInsertThenRead(benchmark::State& state) {
+  double insertSeconds = 0, readSeconds = 0;
+  std::size_t rowsRead = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchDir dir;
+    const std::string path = makeEmptyStore(dir);
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db);
+    state.ResumeTiming();
+
+    auto start = std::chrono::steady_clock::now();
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* relation = nullptr;
+    sqlite3_stmt* detail = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO \"DocRelation\" (_pk, _opt, \"doc_i_d\", \"parent\") VALUES (?, 1, ?, 1)",
+                             -1, &relation, nullptr), db);
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO \"DocDetail\" (_pk, _opt, \"doc_name\", \"data_size\", \"rev\", \"modified\", "
+                             "\"client__mtime\", \"attr\", \"doc_relation\") VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)",
+                             -1, &detail, nullptr), db);
+    std::int64_t key = 2;
+    for (const auto& value : listing()) {
+      const ns::Dictionary& entry = *value.dictionaryPtr();
+      const std::string id = entry.get("docid").string();
+      sqlite3_bind_int64(relation, 1, key);
+      sqlite3_bind_text(relation, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+      check(sqlite3_step(relation), db);
+      sqlite3_reset(relation);
+      const std::string name = entry.get("name").string();
+      const std::string rev = entry.get("rev").string();
+      sqlite3_bind_int64(detail, 1, key);
+      sqlite3_bind_text(detail, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(detail, 3, entry.get("size").integerValue());
+      sqlite3_bind_text(detail, 4, rev.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(detail, 5, static_cast<double>(entry.get("modified").integerValue()) / 1e6);
+      sqlite3_bind_double(detail, 6, static_cast<double>(entry.get("client_mtime").integerValue()) / 1e6);
+      sqlite3_bind_int64(detail, 7, entry.get("attr").integerValue());
+      sqlite3_bind_int64(detail, 8, key);
+      check(sqlite3_step(detail), db);
+      sqlite3_reset(detail);
+      ++key;
+    }
+    sqlite3_finalize(relation);
+    sqlite3_finalize(detail);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    insertSeconds += secondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    sqlite3_stmt* read = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT r._pk, r.\"doc_i_d\", d._pk, d.\"doc_name\", d.\"data_size\", d.\"rev\", "
+                             "d.\"modified\", d.\"client__mtime\", d.\"attr\" FROM \"DocRelation\" r "
+                             "LEFT JOIN \"DocDetail\" d ON d.\"doc_relation\" = r._pk WHERE r.\"parent\" = 1",
+                             -1, &read, nullptr), db);
+    rowsRead = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      ++rowsRead;
+      for (int c = 0; c < 9; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(read, c));
+    }
+    sqlite3_finalize(read);
+    benchmark::DoNotOptimize(bytes);
+    readSeconds += secondsSince(start);
+
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["insert_ms"] = benchmark::Counter(insertSeconds * 1000 / n);
+  state.counters["read_ms"] = benchmark::Counter(readSeconds * 1000 / n);
+  state.counters["rows"] = static_cast<double>(rowsRead);
+}
+BENCHMARK(RawSQLiteInsertThenRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -72,7 +72,9 @@ bool ResumeFile::write(const std::string& cacheFilePath, const ResumeFileHeader&
   auto bytes = ns::PropertyList::dataWithPropertyList_format(ns::Value(std::move(dict)), ns::PropertyListFormat::Binary);
   if (!bytes) return false;
   const std::string path = pathForCacheFile(cacheFilePath);
-  if (!ns::File::writeAtomically(path, ns::File::Bytes(bytes->data(), bytes->size()))) {
+  // The resume data holds the download's address: for this user only.
+  if (!ns::File::writeAtomically(path, ns::File::Bytes(bytes->data(), bytes->size()), nullptr,
+                                 ns::File::Access::OwnerOnly)) {
     ns::Log("resume file: could not be written");
     return false;
   }

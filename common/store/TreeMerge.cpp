@@ -1,6 +1,7 @@
 #include "common/store/TreeMerge.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -132,6 +133,34 @@ void dropRootDetail(const std::shared_ptr<cd::ManagedObjectContext>& context, Do
   }
 }
 
+struct OptionalTextHash {
+  std::size_t operator()(const std::optional<std::string>& text) const noexcept {
+    return text ? std::hash<std::string>()(*text) : 0x9e3779b9u;
+  }
+};
+
+// What a merge reads of the nodes it may keep, loaded in a few statements for
+// all of them: their details and the details' library-root records.
+void prefetchForMerge(const std::shared_ptr<cd::ManagedObjectContext>& context, const TreeMerge::Records& nodes) {
+  if (nodes.empty()) return;
+  context->prefetchRelationships(nodes, {"docDetail"});
+  TreeMerge::Records details;
+  details.reserve(nodes.size());
+  for (const auto& record : nodes) {
+    if (auto node = std::dynamic_pointer_cast<DocRelation>(record))
+      if (auto detail = node->docDetail()) details.push_back(detail);
+  }
+  context->prefetchRelationships(details, {"rootFolderDetail"});
+}
+
+// What deciding on and deleting the nodes a merge leaves reads of them.
+void prefetchForRemoval(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                        const std::vector<std::shared_ptr<DocRelation>>& nodes) {
+  if (nodes.empty()) return;
+  TreeMerge::Records records(nodes.begin(), nodes.end());
+  context->prefetchRelationships(records, {"docDownload", "docPreview", "docDetail", "children"});
+}
+
 // The nodes of the old list by id (the first node of an id wins) and which of
 // them a merge kept.
 class OldNodes {
@@ -180,7 +209,9 @@ class TreeIndex {
       cd::FetchRequest request(DocRelation::kEntityName);
       request.setPredicate(cd::Expression::keyPath("docID").in(values));
       ns::ErrorPtr error;
-      for (const auto& record : context->executeFetchRequest_error(request, &error)) {
+      auto records = context->executeFetchRequest_error(request, &error);
+      prefetchForMerge(context, records);
+      for (const auto& record : records) {
         auto relation = std::dynamic_pointer_cast<DocRelation>(record);
         if (!relation) continue;
         if (auto id = relation->docID()) byID_.emplace(*id, relation);
@@ -368,6 +399,7 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
   if (!context || !tree.signedIn || !folder || !folder->docID()) return;
   {
     ContextLock lock(context);
+    prefetchForMerge(context, oldChildren);
     OldNodes old(oldChildren);
     std::vector<std::string> unmatched;
     for (const auto& value : entries) {
@@ -406,7 +438,9 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         index.add(node);
       }
     }
-    for (const auto& node : old.removeKept(oldChildren)) detachOrDelete(context, node, deleteOld);
+    auto leaving = old.removeKept(oldChildren);
+    prefetchForRemoval(context, leaving);
+    for (const auto& node : leaving) detachOrDelete(context, node, deleteOld);
   }
   saveIgnoringFailure(context);
 }
@@ -426,6 +460,7 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
       listedIDs.insert(*id);
       listed.push_back({entry, *id, levelNames(*id, entry->get("docname"))});
     }
+    prefetchForMerge(context, oldNodes);
     OldNodes old(oldNodes);
     std::vector<std::string> levelIDs;
     for (const auto& item : listed) {
@@ -484,7 +519,9 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
     }
 
     const auto screenID = screen->docID();
-    for (const auto& node : old.removeKept(oldNodes)) {
+    auto leaving = old.removeKept(oldNodes);
+    prefetchForRemoval(context, leaving);
+    for (const auto& node : leaving) {
       auto id = node->docID();
       if (id == kMergeLibraryRoot || beginsWith(screenID, id)) continue;
       detachOrDelete(context, node, deleteOld);
@@ -500,20 +537,28 @@ std::vector<std::shared_ptr<DocRecycle>> TreeMerge::mergeRecycleListing(const Tr
   std::vector<std::shared_ptr<DocRecycle>> result;
   const auto& context = tree.context;
   if (!context || !tree.signedIn) return result;
-  std::vector<std::shared_ptr<DocRecycle>> leftover;
+  // The old rows by id, each id's rows in their order: an entry takes the
+  // first of its id that no earlier entry took.
+  std::vector<std::shared_ptr<DocRecycle>> olds;
+  std::unordered_map<std::optional<std::string>, std::deque<std::size_t>, OptionalTextHash> byID;
   for (const auto& record : oldRows) {
-    if (auto row = std::dynamic_pointer_cast<DocRecycle>(record)) leftover.push_back(row);
+    if (auto row = std::dynamic_pointer_cast<DocRecycle>(record)) {
+      byID[row->docID()].push_back(olds.size());
+      olds.push_back(row);
+    }
   }
+  std::vector<bool> taken(olds.size(), false);
   for (const auto& value : entries) {
     const ns::Dictionary* entry = value.dictionaryPtr();
     if (!entry) continue;
     auto id = mergeTextOf(entry->get("docid"));
     auto size = numberOf(entry->get("size"));
-    auto match = std::find_if(leftover.begin(), leftover.end(), [&](const auto& row) { return row->docID() == id; });
     std::shared_ptr<DocRecycle> row;
-    if (match != leftover.end()) {
-      row = *match;
-      leftover.erase(match);
+    auto same = byID.find(id);
+    if (same != byID.end() && !same->second.empty()) {
+      taken[same->second.front()] = true;
+      row = olds[same->second.front()];
+      same->second.pop_front();
       auto update = [](auto current, auto listed, auto set) {
         if (current != listed) set(listed);
       };
@@ -550,7 +595,8 @@ std::vector<std::shared_ptr<DocRecycle>> TreeMerge::mergeRecycleListing(const Tr
     result.push_back(row);
   }
   if (deleteOld) {
-    for (const auto& row : leftover) context->deleteObject(row);
+    for (std::size_t i = 0; i < olds.size(); ++i)
+      if (!taken[i]) context->deleteObject(olds[i]);
   }
   saveIgnoringFailure(context);
   return result;

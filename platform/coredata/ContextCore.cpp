@@ -343,27 +343,34 @@ const std::vector<std::uint64_t>& ContextCore::related(ManagedObject* o, const R
   ObjectState& st = *o->state_;
   auto& cache = st.related[r.index()];
   if (cache) return *cache;
+  std::vector<std::int64_t> keys;
+  if (st.pk) {
+    ns::ErrorPtr error;
+    auto s = store();
+    if (s && !s->relatedKeys(*r.inverseRelationship(), st.pk, keys, &error)) logError("cannot read " + r.name(), error);
+  }
+  return fillRelated(o, r, keys);
+}
+
+const std::vector<std::uint64_t>& ContextCore::fillRelated(ManagedObject* o, const RelationshipDescription& r,
+                                                           const std::vector<std::int64_t>& storedKeys) {
+  ObjectState& st = *o->state_;
+  auto& cache = st.related[r.index()];
   const RelationshipDescription& inverse = *r.inverseRelationship();
   const EntityDescription& dest = *r.destinationEntity();
   std::vector<std::uint64_t> out;
   std::unordered_set<std::uint64_t> seen;
-  if (st.pk) {
-    std::vector<std::int64_t> keys;
-    ns::ErrorPtr error;
-    auto s = store();
-    if (s && !s->relatedKeys(inverse, st.pk, keys, &error)) logError("cannot read " + r.name(), error);
-    for (std::int64_t k : keys) {
-      ManagedObject* other = findStored(dest, k);
-      if (other) {
-        const ObjectState& os = *other->state_;
-        if (os.deleted) continue;
-        if (!os.fault && os.linkChanged[inverse.index()] && !linkPointsAt(os.links[inverse.index()], o)) continue;
-      } else {
-        other = registerStored(dest, k);
-      }
-      out.push_back(other->state_->serial);
-      seen.insert(other->state_->serial);
+  for (std::int64_t k : storedKeys) {
+    ManagedObject* other = findStored(dest, k);
+    if (other) {
+      const ObjectState& os = *other->state_;
+      if (os.deleted) continue;
+      if (!os.fault && os.linkChanged[inverse.index()] && !linkPointsAt(os.links[inverse.index()], o)) continue;
+    } else {
+      other = registerStored(dest, k);
     }
+    out.push_back(other->state_->serial);
+    seen.insert(other->state_->serial);
   }
   auto c = changed_.find(&dest);
   if (c != changed_.end()) {
@@ -377,6 +384,70 @@ const std::vector<std::uint64_t>& ContextCore::related(ManagedObject* o, const R
   }
   cache = std::move(out);
   return *cache;
+}
+
+void ContextCore::prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects,
+                           const std::vector<std::string>& keys) {
+  // By entity, since a relationship belongs to one.
+  std::map<const EntityDescription*, std::vector<ManagedObject*>> byEntity;
+  for (const auto& object : objects) {
+    if (!object || !object->state_ || !object->state_->registered) continue;
+    if (get(object->state_->serial) != object.get()) continue;  // another context's
+    byEntity[object->state_->entity].push_back(object.get());
+  }
+  for (auto& [entity, members] : byEntity) {
+    std::vector<std::int64_t> faults;
+    for (ManagedObject* o : members)
+      if (o->state_->fault && o->state_->pk) faults.push_back(o->state_->pk);
+    loadMissing(*entity, faults);
+    for (const auto& key : keys)
+      if (const RelationshipDescription* r = entity->relationshipNamed(key)) prefetchRelationship(members, *r);
+  }
+}
+
+void ContextCore::prefetchRelationship(const std::vector<ManagedObject*>& objects, const RelationshipDescription& r) {
+  auto s = store();
+  if (!s) return;
+  const EntityDescription& dest = *r.destinationEntity();
+  if (r.storesForeignKey()) {
+    std::vector<std::int64_t> keys;
+    for (ManagedObject* o : objects) {
+      const ObjectState& st = *o->state_;
+      if (st.missing) continue;
+      const Link& link = st.links[r.index()];
+      if (!link.serial && link.pk) keys.push_back(link.pk);
+    }
+    loadMissing(dest, keys);
+    return;
+  }
+  if (!r.inverseRelationship()) return;
+  const RelationshipDescription& inverse = *r.inverseRelationship();
+  std::vector<std::int64_t> targets;
+  for (ManagedObject* o : objects) {
+    const ObjectState& st = *o->state_;
+    if (st.pk && !st.missing && !st.related[r.index()]) targets.push_back(st.pk);
+  }
+  if (targets.empty()) return;
+  std::vector<StoredRow> rows;
+  ns::ErrorPtr error;
+  if (!s->rowsLinkedTo(inverse, targets, rows, &error)) {
+    // Each record then reads its own when it is first asked.
+    logError("cannot read " + r.name(), error);
+    return;
+  }
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> keysByTarget;
+  for (const auto& row : rows) {
+    ManagedObject* existing = findStored(dest, row.pk);
+    if (!existing || existing->state_->fault) materialize(dest, row);
+    keysByTarget[row.links[inverse.index()]].push_back(row.pk);
+  }
+  static const std::vector<std::int64_t> kNone;
+  for (ManagedObject* o : objects) {
+    const ObjectState& st = *o->state_;
+    if (!st.pk || st.missing || st.related[r.index()]) continue;
+    auto it = keysByTarget.find(st.pk);
+    fillRelated(o, r, it == keysByTarget.end() ? kNone : it->second);
+  }
 }
 
 ManagedObject* ContextCore::toOneTarget(ManagedObject* o, const RelationshipDescription& r) {

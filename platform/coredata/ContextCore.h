@@ -77,6 +77,7 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   std::shared_ptr<ManagedObject> insertNew(std::string_view entityName);
   std::vector<std::shared_ptr<ManagedObject>> fetch(const FetchRequest& request, ns::ErrorPtr* error);
   std::size_t count(const FetchRequest& request, ns::ErrorPtr* error);
+  void prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects, const std::vector<std::string>& keys);
   std::shared_ptr<ManagedObject> objectWithID(const ManagedObjectID& id);
   std::shared_ptr<ManagedObject> existingObjectWithID(const ManagedObjectID& id, ns::ErrorPtr* error);
   void deleteObject(ManagedObject* o);
@@ -125,6 +126,10 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   ManagedObject* resolve(ManagedObject* o, const RelationshipDescription& r);
   ManagedObject* findLinked(const Link& link, const RelationshipDescription& r) const;
   const std::vector<std::uint64_t>& related(ManagedObject* o, const RelationshipDescription& r);
+  // Caches the other side from the store's keys of it and the changes in memory.
+  const std::vector<std::uint64_t>& fillRelated(ManagedObject* o, const RelationshipDescription& r,
+                                                const std::vector<std::int64_t>& storedKeys);
+  void prefetchRelationship(const std::vector<ManagedObject*>& objects, const RelationshipDescription& r);
   ManagedObject* toOneTarget(ManagedObject* o, const RelationshipDescription& r);
   std::vector<ManagedObject*> targetsOf(ManagedObject* o, const RelationshipDescription& r);
   void invalidateInverse(ManagedObject* target, const RelationshipDescription& r);

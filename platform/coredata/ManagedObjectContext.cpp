@@ -64,6 +64,12 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::executeFetchRe
   return core_->fetch(request, error);
 }
 
+void ManagedObjectContext::prefetchRelationships(const std::vector<std::shared_ptr<ManagedObject>>& objects,
+                                                 const std::vector<std::string>& keys) {
+  Lock lock(core_->mutex);
+  core_->prefetch(objects, keys);
+}
+
 std::size_t ManagedObjectContext::countForFetchRequest_error(const FetchRequest& request, ns::ErrorPtr* error) {
   Lock lock(core_->mutex);
   return core_->count(request, error);

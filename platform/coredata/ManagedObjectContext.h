@@ -70,6 +70,11 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
                                                                          ns::ErrorPtr* error = nullptr);
   // How many records the fetch would give; 0 with the error on failure.
   std::size_t countForFetchRequest_error(const FetchRequest& request, ns::ErrorPtr* error = nullptr);
+  // Loads the records the named relationships of the objects lead to, and
+  // the objects themselves, a few statements for all of them rather than one
+  // per record when each is first read. Unknown names are ignored.
+  void prefetchRelationships(const std::vector<std::shared_ptr<ManagedObject>>& objects,
+                             const std::vector<std::string>& keys);
 
   // The record with that id, registered in this context; read from the store
   // when first used. Nothing for an id of another store or another

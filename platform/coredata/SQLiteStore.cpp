@@ -661,6 +661,25 @@ bool SQLiteStore::relatedKeys(const RelationshipDescription& keyHolder, std::int
   return true;
 }
 
+bool SQLiteStore::rowsLinkedTo(const RelationshipDescription& keyHolder, const std::vector<std::int64_t>& targets,
+                               std::vector<StoredRow>& rows, ns::ErrorPtr* error) {
+  std::lock_guard<std::mutex> lock(m_);
+  const EntityDescription& entity = *keyHolder.entity();
+  const std::size_t first = rows.size();
+  bool ok = eachKeyChunk(
+      "SELECT " + layout(entity).columns + " FROM " + quoteName(entity.name()) + " t0 WHERE t0." +
+          column(keyHolder.name()),
+      targets,
+      [&](sqlite3_stmt* s) {
+        rows.emplace_back();
+        readRow(s, entity, 0, rows.back());
+      },
+      "cannot read " + keyHolder.name(), error);
+  std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end(),
+            [](const StoredRow& a, const StoredRow& b) { return a.pk < b.pk; });
+  return ok;
+}
+
 bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcome& outcome, ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
   outcome = SaveOutcome();

@@ -95,6 +95,10 @@ class SQLiteStore {
   // Keys of the rows of the key-holding side whose link is the target.
   bool relatedKeys(const RelationshipDescription& keyHolder, std::int64_t target, std::vector<std::int64_t>& out,
                    ns::ErrorPtr* error);
+  // The rows of the key-holding side whose link is one of the targets, whole,
+  // in key order (row.links names the target of each).
+  bool rowsLinkedTo(const RelationshipDescription& keyHolder, const std::vector<std::int64_t>& targets,
+                    std::vector<StoredRow>& rows, ns::ErrorPtr* error);
   // One transaction; on failure nothing is written.
   bool save(const ChangeSet& changes, bool failOnConflict, SaveOutcome& outcome, ns::ErrorPtr* error);
 

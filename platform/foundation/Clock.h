@@ -1,8 +1,14 @@
 // One clock for every delay, timer and time-out of the process.
 //
-// Production runs on the real monotonic clock. Tests switch to the virtual
-// clock before anything is scheduled; time then moves only when the test
-// advances it (or, with auto-advance on, when every thread waits on a timer).
+// The program runs on the real monotonic clock unless asked otherwise. Tests
+// (and scripted runs that ask for it) switch to the virtual clock before
+// anything is scheduled; time then moves only when it is advanced, when
+// auto-advance is on and every thread waits on a timer, or when only the
+// network is pending (below).
+//
+// The watchdog that reports deadlocks and stalls is for tests: it is off
+// unless turned on, so a program's waits end only when what they wait for
+// happens.
 #pragma once
 
 #include <cstdint>
@@ -34,20 +40,36 @@ class Clock {
   // time jumps to the next timer instead of reporting a stall.
   static void setAutoAdvance(bool on);
 
+  // Turns the watchdog on or off (off by default): with it, a wait that can
+  // never end (every thread waits and nothing is scheduled) and, under the
+  // virtual clock, a wait without progress for the stall limit are reported
+  // (thrown on the main thread's wait, or the process aborts).
+  static void setWatchdogEnabled(bool on);
   // How long (real seconds) every waiting thread may make no progress under
-  // the virtual clock before the process reports where each one waits and
-  // fails. Default 30.
+  // the virtual clock before the watchdog reports where each one waits.
+  // Default 30. A URL task in flight counts as progress.
   static void setStallLimit(double realSeconds);
+  // Under the virtual clock, when every thread waits and only the network is
+  // pending, time moves to the next deadline once the network has been
+  // silent for this many real seconds. Negative (the default): as long as the
+  // real clock would take to reach that deadline, so a time-out against a
+  // silent server ends as it would on the real clock.
+  static void setNetworkWaitLimit(double realSeconds);
 
   // Number of pending scheduled entries (timers, delayed blocks, timed waits).
   static std::size_t pendingCount();
-  // Virtual time of the next entry, or a negative value when none.
+  // Time of the next entry, or a negative value when none.
   static TimeInterval nextDeadline();
+  // Time of the next one-shot delayed block or one-shot timer (the work the
+  // application has asked to do later; not repeating timers, time-outs or
+  // timed waits), or a negative value when none.
+  static TimeInterval nextWorkDeadline();
 };
 
 // Something outside the dispatch queues that may still produce events (a
 // network transfer in flight, a monitor thread): while a token lives, the
-// process is not idle, so a stall is not reported and time does not jump.
+// process is not idle, so no stall is reported and auto-advance does not
+// jump; only the network rule above moves the virtual clock.
 class ActivityToken {
  public:
   explicit ActivityToken(std::string what);
@@ -57,6 +79,8 @@ class ActivityToken {
 
   // How many tokens live now (a program waiting for its transfers to end).
   static std::size_t liveCount();
+  // Bytes moved for some token: the network is not silent.
+  static void noteProgress();
 
  private:
   std::uint64_t id_;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ struct Transfer {
   bool verifyRan = false;
   bool verifyOk = false;
   std::string verifyReason;
+  // Stopped before the request went out: the session's delegate has not yet
+  // decided on this peer (its chain is in `chain`).
+  bool awaitingTrust = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -175,6 +179,10 @@ void NetworkEngine::run() {
 
 // ------------------------------------------------------------------ helpers
 
+void removeCredentialFields(HTTPHeaderFields& fields) {
+  for (const char* name : kCredentialFields) fields.remove(name);
+}
+
 ErrorPtr urlError(long code, const std::string& url, const std::string& description) {
   Dictionary info;
   if (!url.empty()) info.set(NSURLErrorFailingURLStringErrorKey, Value(url));
@@ -199,7 +207,10 @@ URLRequest currentRequest(TaskState& t) {
   return t.current;
 }
 
-void touch(TaskState& t) { t.lastActivity.store(Clock::now()); }
+void touch(TaskState& t) {
+  t.lastActivity.store(Clock::now());
+  ActivityToken::noteProgress();
+}
 
 long mapCurlCode(CURLcode code) {
   switch (code) {
@@ -480,6 +491,8 @@ std::int64_t contentRangeStart(const HTTPHeaderFields& f) {
   std::int64_t n = 0;
   for (std::size_t i = 0; i < dash; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
+    // No offset of ours is that large: a server's run of digits cannot wrap.
+    if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return -1;
     n = n * 10 + (s[i] - '0');
   }
   return n;
@@ -739,21 +752,22 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
   return 0;
 }
 
+void appendDER(std::vector<Data>& chain, X509* cert) {
+  unsigned char* der = nullptr;
+  int len = i2d_X509(cert, &der);
+  if (len > 0) chain.emplace_back(der, der + len);
+  OPENSSL_free(der);
+}
+
 int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
   auto* tr = static_cast<Transfer*>(arg);
   tr->chain.clear();
-  auto addCert = [tr](X509* cert) {
-    unsigned char* der = nullptr;
-    int len = i2d_X509(cert, &der);
-    if (len > 0) tr->chain.emplace_back(der, der + len);
-    OPENSSL_free(der);
-  };
   X509* leaf = X509_STORE_CTX_get0_cert(ctx);
-  if (leaf) addCert(leaf);
+  if (leaf) appendDER(tr->chain, leaf);
   if (STACK_OF(X509)* rest = X509_STORE_CTX_get0_untrusted(ctx)) {
     for (int i = 0; i < sk_X509_num(rest); ++i) {
       X509* c = sk_X509_value(rest, i);
-      if (c != leaf && X509_cmp(c, leaf) != 0) addCert(c);
+      if (c != leaf && X509_cmp(c, leaf) != 0) appendDER(tr->chain, c);
     }
   }
   tr->verifyRan = true;
@@ -762,27 +776,61 @@ int onVerifyPeer(X509_STORE_CTX* ctx, void* arg) {
     X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_UNTRUSTED);
     return 0;
   }
-  // A trusted peer: the delegate still hears of it before the answer is used.
-  auto task = tr->task;
-  TaskState& t = task->internalState();
-  if (hasDelegate(t)) {
-    auto trust = makeServerTrust(tr->chain, tr->host);
-    auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
-                                                      NSURLAuthenticationMethodServerTrust, trust);
-    askChallenge(task, space, 0, nullptr, [](const std::shared_ptr<URLSessionTask>& task,
-                                             URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
-      TaskState& st = task->internalState();
-      const std::string url = currentRequest(st).URLString();
-      if (d == NSURLSessionAuthChallengeCancelAuthenticationChallenge ||
-          d == NSURLSessionAuthChallengeRejectProtectionSpace ||
-          (d == NSURLSessionAuthChallengeUseCredential && c && c->serverTrust() && !trustEvaluates(c->serverTrust()))) {
-        complete(task, urlError(NSURLErrorServerCertificateUntrusted, url, "The certificate for this server is not trusted."));
-        return;
-      }
-      openGate(task);
-    });
-  }
   return 1;
+}
+
+// The chain the peer of the transfer's connection sent, leaf first (a
+// connection made now or one reused from another transfer).
+std::vector<Data> peerChainOf(CURL* easy) {
+  std::vector<Data> out;
+  const curl_tlssessioninfo* info = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+      info->backend != CURLSSLBACKEND_OPENSSL || !info->internals)
+    return out;
+  const STACK_OF(X509)* sent = SSL_get_peer_cert_chain(static_cast<SSL*>(info->internals));
+  for (int i = 0; sent && i < sk_X509_num(sent); ++i) appendDER(out, sk_X509_value(sent, i));
+  return out;
+}
+
+// The connection is up (made or reused), nothing is sent yet: a session
+// with a delegate sends only to a peer its delegate has accepted. Until it
+// has, the attempt stops here and the delegate is asked.
+int onPrerequest(void* user, char*, char*, int, int) {
+  auto* tr = static_cast<Transfer*>(user);
+  if (tr->scheme != "https" || !hasDelegate(tr->task->internalState())) return CURL_PREREQFUNC_OK;
+  std::vector<Data> chain = peerChainOf(tr->easy);
+  SessionCore& session = *tr->task->internalState().session;
+  if (!chain.empty() && session.acceptedPeer(tr->host, tr->port, chain.front())) return CURL_PREREQFUNC_OK;
+  tr->chain = std::move(chain);
+  tr->awaitingTrust = true;
+  return CURL_PREREQFUNC_ABORT;
+}
+
+// Asks the session's delegate about the peer a stopped attempt reached; an
+// accepted peer is remembered by the session and the attempt starts again.
+void askServerTrust(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Transfer> tr) {
+  auto trust = makeServerTrust(tr->chain, tr->host);
+  auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, "",
+                                                    NSURLAuthenticationMethodServerTrust, trust);
+  const std::string host = tr->host;
+  const long port = tr->port;
+  const Data leaf = tr->chain.empty() ? Data() : tr->chain.front();
+  askChallenge(task, space, 0, nullptr,
+               [host, port, leaf](const std::shared_ptr<URLSessionTask>& task, URLSessionAuthChallengeDisposition d,
+                                  URLCredentialPtr c) {
+                 TaskState& st = task->internalState();
+                 --st.gateHolds;
+                 if (leaf.empty() || d == NSURLSessionAuthChallengeCancelAuthenticationChallenge ||
+                     d == NSURLSessionAuthChallengeRejectProtectionSpace ||
+                     (d == NSURLSessionAuthChallengeUseCredential && c && c->serverTrust() &&
+                      !trustEvaluates(c->serverTrust()))) {
+                   complete(task, urlError(NSURLErrorServerCertificateUntrusted, currentRequest(st).URLString(),
+                                           "The certificate for this server is not trusted."));
+                   return;
+                 }
+                 st.session->acceptPeer(host, port, leaf);
+                 startAttempt(task);
+               });
 }
 
 CURLcode onSslContext(CURL*, void* sslctx, void* arg) {
@@ -818,6 +866,17 @@ std::optional<ParsedURL> parseURL(const std::string& url) {
   }
   curl_url_cleanup(u);
   return out;
+}
+
+bool sameOrigin(const std::string& a, const std::string& b) {
+  auto x = parseURL(a);
+  auto y = parseURL(b);
+  return x && y && equalsIgnoringCase(x->scheme, y->scheme) && equalsIgnoringCase(x->host, y->host) &&
+         x->port == y->port;
+}
+
+void dropCredentials(URLRequest& request) {
+  for (const char* name : kCredentialFields) request.setValue_forHTTPHeaderField(std::nullopt, name);
 }
 
 void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
@@ -863,6 +922,8 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, tr.get());
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onPrerequest);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, tr.get());
   curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
 
@@ -872,13 +933,21 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     std::lock_guard<std::mutex> lock(t.session->m);
     fields = HTTPHeaderFields::fromDictionary(t.session->config.HTTPAdditionalHeaders());
   }
+  // The session's credentials are for the server the task was made for.
+  if (!sameOrigin(t.original.URLString(), req.URLString())) removeCredentialFields(fields);
   for (const auto& [n, v] : req.headerFields().fields()) fields.set(n, v);
   if (t.kind == URLSessionTask::Kind::Download && t.fileBytes > 0 && (t.resumeFrom || t.carriedOver) &&
       (!t.etag.empty() || !t.lastModified.empty())) {
     fields.set("Range", "bytes=" + std::to_string(t.fileBytes) + "-");
     fields.set("If-Range", !t.etag.empty() ? t.etag : t.lastModified);
   }
-  if (!fields.contains("Expect")) fields.set("Expect", "");
+  // "Name;" sends a field with an empty value, "Name:" keeps the library's
+  // own field of that name out: unless the request asks for one, no Expect
+  // goes out and no body waits for "100 Continue".
+  if (fields.value("Expect").value_or("").empty()) {
+    fields.remove("Expect");
+    tr->headers = curl_slist_append(tr->headers, "Expect:");
+  }
   for (const auto& [n, v] : fields.fields())
     tr->headers = curl_slist_append(tr->headers, (n + (v.empty() ? ";" : ": " + v)).c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr->headers);
@@ -952,6 +1021,7 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
   }
   URLRequest next = currentRequest(t);
   next.setURLString(location);
+  if (!sameOrigin(tr->url, next.URLString())) dropCredentials(next);
   const long s = tr->status;
   if ((s == 303 && next.HTTPMethod() != "HEAD") || ((s == 301 || s == 302) && next.HTTPMethod() == "POST")) {
     next.setHTTPMethod("GET");
@@ -966,16 +1036,24 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
     Transfer* tr = held.get();
     TaskState& st = task->internalState();
     if (chosen) {
-      // A password given for one server does not go to another.
       auto from = parseURL(tr->url);
       auto to = parseURL(chosen->URLString());
-      if (!from || !to || from->host != to->host || from->port != to->port || from->scheme != to->scheme) {
+      if (from && to && equalsIgnoringCase(from->scheme, "https") && !equalsIgnoringCase(to->scheme, "https")) {
+        complete(task, urlError(NSURLErrorAppTransportSecurityRequiresSecureConnection, chosen->URLString(),
+                                "A redirection from HTTPS to an insecure address is refused."));
+        return;
+      }
+      URLRequest following = *chosen;
+      // A password, a token or a cookie given for one server does not go to
+      // another, whoever chose the redirection.
+      if (!sameOrigin(tr->url, following.URLString())) {
         st.basicCredential.reset();
         st.basicAnswered = false;
+        dropCredentials(following);
       }
       {
         std::lock_guard<std::mutex> lock(st.m);
-        st.current = *chosen;
+        st.current = std::move(following);
       }
       startAttempt(task);
       return;
@@ -1059,6 +1137,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   }
   if (t.finished) return;
   const std::string url = tr->url;
+  if (tr->awaitingTrust) return askServerTrust(task, std::move(tr));
   if (tr->refused) {
     // The file changed on the server since the resume data was made.
     ::unlink(t.filePath.c_str());

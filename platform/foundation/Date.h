@@ -19,6 +19,9 @@ class Date {
   }
   // Wall-clock now; under the virtual clock it moves with the clock.
   static Date date();
+  // The machine's own date, whatever the process clock: what a peer's
+  // certificate is judged at.
+  static Date realDate();
 
   constexpr TimeInterval timeIntervalSince1970() const { return since1970_; }
   constexpr TimeInterval timeIntervalSinceReferenceDate() const {

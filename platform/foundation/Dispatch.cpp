@@ -77,8 +77,9 @@ std::string reportLocked(Global& g, const char* headline) {
   return out.str();
 }
 
-bool idleLocked(Global& g) {
-  return g.activeJobs == 0 && g.readyWaiters() == 0 && g.tokens.empty() && !g.mainActive && g.firesInFlight == 0 &&
+// Every thread waits and nothing but the network (tokens) can move.
+bool quietLocked(Global& g) {
+  return g.activeJobs == 0 && g.readyWaiters() == 0 && !g.mainActive && g.firesInFlight == 0 &&
          !(g.mainDraining && !g.mainCore->items.empty());
 }
 
@@ -117,8 +118,21 @@ void fireEntryUnlocked(std::unique_lock<std::mutex>& lock, Global& g) {
   g.changed();
 }
 
-// Fires due entries (real clock), reports deadlocks, stalls, and jumps the
-// virtual clock when asked to.
+// Under the virtual clock with only the network pending: whether it has been
+// silent long enough for time to move to the next deadline.
+bool networkWaitOverLocked(Global& g, std::chrono::steady_clock::time_point lastChange,
+                           std::chrono::steady_clock::time_point now) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point progress{Clock::duration(g.lastNetworkProgress.load())};
+  const double silent = std::chrono::duration<double>(now - std::max(lastChange, progress)).count();
+  const double needed =
+      g.networkWaitLimit >= 0 ? g.networkWaitLimit : g.entries.begin()->first.first - g.vnow.load();
+  return silent >= needed;
+}
+
+// Fires due entries (real clock), moves the virtual clock when asked to or
+// when only the network is pending, and (with the watchdog) reports
+// deadlocks and stalls.
 void timekeeper() {
   tlsThreadName = "timekeeper";
   Global& g = global();
@@ -129,27 +143,34 @@ void timekeeper() {
     if (!g.virtualClock) {
       while (!g.entries.empty() && g.entries.begin()->first.first <= g.now()) fireEntryUnlocked(lock, g);
     }
+    const auto now = std::chrono::steady_clock::now();
     if (g.gen != lastGen) {
       lastGen = g.gen;
-      lastChange = std::chrono::steady_clock::now();
+      lastChange = now;
     }
-    if (!g.waiters.empty() && idleLocked(g)) {
-      if (g.entries.empty()) {
-        deliverReportLocked(g, reportLocked(g, "deadlock: every thread waits and nothing is scheduled"));
+    if (!g.waiters.empty() && quietLocked(g)) {
+      if (!g.tokens.empty()) {
+        if (g.virtualClock && !g.entries.empty() && networkWaitOverLocked(g, lastChange, now)) {
+          fireEntryUnlocked(lock, g);
+          continue;
+        }
+      } else if (g.entries.empty()) {
+        if (g.watchdog) deliverReportLocked(g, reportLocked(g, "deadlock: every thread waits and nothing is scheduled"));
       } else if (g.virtualClock && g.autoAdvance) {
         fireEntryUnlocked(lock, g);
         continue;
       }
     }
-    if (g.virtualClock && !g.waiters.empty()) {
-      auto stalled = std::chrono::steady_clock::now() - lastChange;
+    // A transfer in flight is progress: its end (or time-out) will come.
+    if (g.watchdog && g.virtualClock && !g.waiters.empty() && g.tokens.empty()) {
+      auto stalled = now - lastChange;
       if (std::chrono::duration<double>(stalled).count() > g.stallLimit) {
         deliverReportLocked(g, reportLocked(g, "stall: no progress while threads wait"));
         lastChange = std::chrono::steady_clock::now();
       }
     }
     if (g.virtualClock) {
-      g.cv.wait_for(lock, std::chrono::milliseconds(250));
+      g.cv.wait_for(lock, std::chrono::milliseconds(g.tokens.empty() ? 250 : 50));
     } else if (!g.entries.empty()) {
       double dt = g.entries.begin()->first.first - g.now();
       if (dt > 0) g.cv.wait_for(lock, std::chrono::duration<double>(std::min(dt, 1.0)));
@@ -454,9 +475,21 @@ void Clock::setAutoAdvance(bool on) {
   detail::global().changed();
 }
 
+void Clock::setWatchdogEnabled(bool on) {
+  std::lock_guard<std::mutex> lock(detail::global().m);
+  detail::global().watchdog = on;
+  detail::global().changed();
+}
+
 void Clock::setStallLimit(double realSeconds) {
   std::lock_guard<std::mutex> lock(detail::global().m);
   detail::global().stallLimit = realSeconds;
+}
+
+void Clock::setNetworkWaitLimit(double realSeconds) {
+  std::lock_guard<std::mutex> lock(detail::global().m);
+  detail::global().networkWaitLimit = realSeconds;
+  detail::global().changed();
 }
 
 std::size_t Clock::pendingCount() {
@@ -470,6 +503,18 @@ TimeInterval Clock::nextDeadline() {
   return g.entries.empty() ? -1 : g.entries.begin()->first.first;
 }
 
+TimeInterval Clock::nextWorkDeadline() {
+  std::lock_guard<std::mutex> lock(detail::global().m);
+  for (const auto& [key, entry] : detail::global().entries)
+    if (entry.work) return key.first;
+  return -1;
+}
+
+Date Date::realDate() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return Date::dateWithTimeIntervalSince1970(std::chrono::duration<double>(now).count());
+}
+
 Date Date::date() {
   auto& g = detail::global();
   bool isVirtual;
@@ -480,8 +525,7 @@ Date Date::date() {
     base = g.wallAtZero;
   }
   if (isVirtual) return base.dateByAddingTimeInterval(g.vnow.load());
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  return Date::dateWithTimeIntervalSince1970(std::chrono::duration<double>(now).count());
+  return realDate();
 }
 
 TimeInterval Date::timeIntervalSinceNow() const { return timeIntervalSinceDate(Date::date()); }
@@ -499,6 +543,10 @@ ActivityToken::~ActivityToken() {
   std::lock_guard<std::mutex> lock(g.m);
   g.tokens.erase(id_);
   g.changed();
+}
+
+void ActivityToken::noteProgress() {
+  detail::global().lastNetworkProgress.store(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 std::size_t ActivityToken::liveCount() {
@@ -618,6 +666,7 @@ void dispatchAfter(TimeInterval delay, std::shared_ptr<Executor> queue, Block bl
   std::lock_guard<std::mutex> lock(g.m);
   detail::Entry e;
   e.fire = [queue = std::move(queue), block = std::move(block)]() mutable { queue->async(std::move(block)); };
+  e.work = true;
   detail::scheduleLocked(g.now() + (delay > 0 ? delay : 0), std::move(e));
 }
 

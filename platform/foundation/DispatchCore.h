@@ -47,6 +47,8 @@ struct WaiterInfo {
 struct Entry {
   std::function<void()> fire;  // called without the lock
   std::function<void()> fireLocked;  // called with the lock held
+  // A one-shot delayed block or timer: work the application asked for.
+  bool work = false;
 };
 
 struct Global {
@@ -60,7 +62,11 @@ struct Global {
   Date wallAtZero;
   std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
   bool autoAdvance = false;
+  bool watchdog = false;
   double stallLimit = 30;
+  double networkWaitLimit = -1;
+  // Real time (steady clock ticks) of the last bytes a token's transfer moved.
+  std::atomic<std::chrono::steady_clock::rep> lastNetworkProgress{0};
 
   // Scheduled entries by (deadline, id).
   std::map<std::pair<double, std::uint64_t>, Entry> entries;

@@ -34,6 +34,7 @@ enum URLErrorCode : long {
   NSURLErrorCannotDecodeRawData = -1015,
   NSURLErrorCannotDecodeContentData = -1016,
   NSURLErrorCannotParseResponse = -1017,
+  NSURLErrorAppTransportSecurityRequiresSecureConnection = -1022,
   NSURLErrorFileDoesNotExist = -1100,
   NSURLErrorDataLengthExceedsMaximum = -1103,
   NSURLErrorSecureConnectionFailed = -1200,

@@ -159,7 +159,7 @@ bool File::append(const std::string& path, std::string_view text, ErrorPtr* erro
   return append(path, bytesOf(text), error);
 }
 
-bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error) {
+bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error, Access access) {
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
   std::string dir = path.size() > name.size() ? path.substr(0, path.size() - name.size()) : "./";
@@ -173,7 +173,9 @@ bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error
   };
   if (int err = writeAll(fd.get(), bytes)) return discard(err);
   struct stat st {};
-  mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
+  mode_t mode = 0600;
+  if (access == Access::Kept)
+    mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
   if (::fchmod(fd.get(), mode) != 0) return discard(errno);
   if (::fsync(fd.get()) != 0) return discard(errno);
   if (int err = fd.close()) return discard(err);
@@ -184,8 +186,8 @@ bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error
   return true;
 }
 
-bool File::writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error) {
-  return writeAtomically(path, bytesOf(text), error);
+bool File::writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error, Access access) {
+  return writeAtomically(path, bytesOf(text), error, access);
 }
 
 std::optional<std::uint64_t> File::size(const std::string& path) {

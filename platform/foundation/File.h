@@ -30,10 +30,16 @@ class File {
   // Appends at the end, creating the file when it is missing.
   static bool append(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr);
   static bool append(const std::string& path, std::string_view text, ErrorPtr* error = nullptr);
-  // Replaces the file as one step. A file that exists keeps its permissions.
-  // On failure the old file is untouched and no temporary file is left.
-  static bool writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr);
-  static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr);
+  // Who may read a replaced file: a file that exists keeps its permissions
+  // (a new one is readable by all), or only its owner may read and write it
+  // (what holds a URL, a header or anything else a stranger must not see).
+  enum class Access { Kept, OwnerOnly };
+  // Replaces the file as one step. On failure the old file is untouched and
+  // no temporary file is left.
+  static bool writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr,
+                              Access access = Access::Kept);
+  static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr,
+                              Access access = Access::Kept);
   // Size of a regular file (links followed); nothing when there is none.
   static std::optional<std::uint64_t> size(const std::string& path);
 

@@ -196,6 +196,7 @@ void Timer::arm(TimeInterval deadline) {
   detail::Entry e;
   auto self = shared_from_this();
   e.fire = [self, gen] { DispatchQueue::main()->async([self, gen] { self->onDue(gen); }); };
+  e.work = !repeats_;
   entry_ = detail::scheduleLocked(deadline, std::move(e));
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Sandbox.h"
@@ -41,7 +42,14 @@ void Lane::runOne() {
     block = std::move(items_.front());
     items_.pop_front();
   }
-  block();
+  // A callback that throws ends its own work, not its session's delivery.
+  try {
+    block();
+  } catch (const std::exception& e) {
+    ns::Log(std::string("URL session: a callback ended with an exception: ") + e.what());
+  } catch (...) {
+    ns::Log("URL session: a callback ended with an exception");
+  }
   block = nullptr;
   bool more;
   {
@@ -169,6 +177,22 @@ void SessionCore::checkInvalidation() {
   });
 }
 
+namespace {
+std::string peerKey(const std::string& host, long port, const Data& leaf) {
+  return host + "\n" + std::to_string(port) + "\n" + std::string(leaf.begin(), leaf.end());
+}
+}  // namespace
+
+bool SessionCore::acceptedPeer(const std::string& host, long port, const Data& leaf) {
+  std::lock_guard<std::mutex> lock(m);
+  return acceptedPeers.count(peerKey(host, port, leaf)) != 0;
+}
+
+void SessionCore::acceptPeer(const std::string& host, long port, const Data& leaf) {
+  std::lock_guard<std::mutex> lock(m);
+  acceptedPeers.insert(peerKey(host, port, leaf));
+}
+
 // ------------------------------------------------------- resume data
 
 namespace {
@@ -205,8 +229,11 @@ Data encodeResumeData(const ResumeInfo& info) {
   if (!info.etag.empty()) plist_dict_set_item(dict, kETagKey, plist_new_string(info.etag.c_str()));
   if (!info.lastModified.empty())
     plist_dict_set_item(dict, kLastModifiedKey, plist_new_string(info.lastModified.c_str()));
+  // Resume data ends up in files; credentials stay out of it.
+  HTTPHeaderFields fields = info.headers;
+  removeCredentialFields(fields);
   plist_t headers = plist_new_dict();
-  for (const auto& [n, v] : info.headers.fields()) plist_dict_set_item(headers, n.c_str(), plist_new_string(v.c_str()));
+  for (const auto& [n, v] : fields.fields()) plist_dict_set_item(headers, n.c_str(), plist_new_string(v.c_str()));
   plist_dict_set_item(dict, kHeadersKey, headers);
   char* xml = nullptr;
   uint32_t length = 0;
@@ -300,8 +327,12 @@ void persistTask(TaskState& t) {
   j["kind"] = t.kind == URLSessionTask::Kind::Download ? "download" : "upload";
   j["url"] = req.URLString();
   j["method"] = req.HTTPMethod();
+  // The record outlives the process: no credential goes into it, and only
+  // the owner may read the URL and fields it keeps.
+  HTTPHeaderFields fields = req.headerFields();
+  removeCredentialFields(fields);
   nlohmann::json headers = nlohmann::json::array();
-  for (const auto& [n, v] : req.headerFields().fields()) headers.push_back({n, v});
+  for (const auto& [n, v] : fields.fields()) headers.push_back({n, v});
   j["headers"] = headers;
   if (t.uploadFile) j["uploadFile"] = *t.uploadFile;
   if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
@@ -310,14 +341,9 @@ void persistTask(TaskState& t) {
   j["description"] = description;
   std::error_code ec;
   std::filesystem::create_directories(t.session->folder, ec);
-  const std::string path = recordPath(*t.session, t.identifier);
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << j.dump();
-    if (!out) return;
-  }
-  std::filesystem::rename(tmp, path, ec);
+  ErrorPtr error;
+  if (!File::writeAtomically(recordPath(*t.session, t.identifier), j.dump(), &error, File::Access::OwnerOnly))
+    ns::Log("background session: a task record cannot be written: " + error->localizedDescription());
 }
 
 void forgetTask(SessionCore& core, unsigned long id) {

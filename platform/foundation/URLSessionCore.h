@@ -48,6 +48,11 @@ class Lane : public std::enable_shared_from_this<Lane> {
 // the session object it is delivered to.
 using Event = std::function<void(const URLSessionPtr&)>;
 
+// Header fields that prove who the user is to one server: they never go to
+// another origin and are never written to a file.
+inline constexpr const char* kCredentialFields[] = {"Authorization", "Cookie", "Proxy-Authorization"};
+void removeCredentialFields(HTTPHeaderFields& fields);
+
 // What a download resumes from.
 struct ResumeInfo {
   std::string url;
@@ -160,6 +165,12 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   std::set<unsigned long> carried;  // tasks of an earlier session object or run
   bool announce = false;            // "all events delivered" is owed
   void checkInvalidation();
+
+  // Servers (host, port and leaf certificate) the delegate accepted: their
+  // connections may carry this session's requests without asking again.
+  bool acceptedPeer(const std::string& host, long port, const Data& leaf);
+  void acceptPeer(const std::string& host, long port, const Data& leaf);
+  std::set<std::string> acceptedPeers;
 };
 
 // The network worker.

@@ -364,7 +364,9 @@ TrustResult Trust::evaluate(TrustStore& trustStore) const {
     // plain certificate.
     X509_STORE_CTX_set_default(ctx, hostName_ ? "ssl_server" : "default");
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
-    X509_VERIFY_PARAM_set_time(param, static_cast<time_t>(ns::Date::date().timeIntervalSince1970()));
+    // The real date, also under the virtual clock: a peer's certificate is
+    // issued and expires in the world's time, not the process's.
+    X509_VERIFY_PARAM_set_time(param, static_cast<time_t>(ns::Date::realDate().timeIntervalSince1970()));
     // Every anchor is trusted as such, as the platform does with certificates
     // the application imported, whether or not it is a self-signed root.
     X509_VERIFY_PARAM_set_flags(param, X509_V_FLAG_PARTIAL_CHAIN);

@@ -3,8 +3,8 @@
 //
 // Anchors are the machine's trusted roots plus the certificates the
 // application imported. A chain passes only when it leads to an anchor, every
-// certificate is valid at the process clock's date, and (for a server) the
-// leaf names the host. There is no switch that turns any of this off.
+// certificate is valid at the real date (under either clock), and (for a
+// server) the leaf names the host. There is no switch that turns any of this off.
 #pragma once
 
 #include <cstdint>

@@ -1,29 +1,17 @@
 #include "platform/uikit/Device.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UUID.h"
 
 namespace ui {
 
 namespace {
-std::string makeUUID() {
-  std::random_device rd;
-  std::uint8_t b[16];
-  for (auto& x : b) x = static_cast<std::uint8_t>(rd());
-  b[6] = (b[6] & 0x0F) | 0x40;  // version 4
-  b[8] = (b[8] & 0x3F) | 0x80;  // variant
-  char out[37];
-  std::snprintf(out, sizeof out, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-  return out;
-}
-
 bool looksLikeUUID(const std::string& s) {
   if (s.size() != 36) return false;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -56,16 +44,12 @@ std::string Device::identifierForVendor() const {
     std::string id;
     if (in && std::getline(in, id) && looksLikeUUID(id)) return id;
   }
-  std::string id = makeUUID();
+  std::string id = ns::UUID().UUIDString();
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << id << "\n";
-  }
-  fs::rename(tmp, file, ec);
+  ns::ErrorPtr error;
+  if (!ns::File::writeAtomically(file.string(), id + "\n", &error))
+    ns::Log("the vendor identifier cannot be kept: " + error->localizedDescription());
   return id;
 }
 

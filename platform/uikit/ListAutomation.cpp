@@ -177,6 +177,9 @@ void ListAutomation::selectRow(const std::shared_ptr<TableView>& table, const In
     throw AutomationError("the table has no row " + p.description());
   table->scrollToRowAtIndexPath_atScrollPosition_animated(p, TableViewScrollPosition::None, false);
   Automation::settle();
+  // A row that takes no touches cannot be chosen by a person.
+  if (auto cell = table->cellForRowAtIndexPath(p); cell && !Automation::isReachable(*cell))
+    throw AutomationError("row " + p.description() + " takes no touches");
   table->tapRowAtIndexPath(p);
   Automation::settle();
 }
@@ -188,6 +191,8 @@ void ListAutomation::selectItem(const std::shared_ptr<CollectionView>& collectio
     throw AutomationError("the collection has no item " + p.description());
   collection->scrollToItemAtIndexPath_atScrollPosition_animated(p, CollectionViewScrollPosition::None, false);
   Automation::settle();
+  if (auto cell = collection->cellForItemAtIndexPath(p); cell && !Automation::isReachable(*cell))
+    throw AutomationError("item " + p.description() + " takes no touches");
   collection->tapItemAtIndexPath(p);
   Automation::settle();
 }

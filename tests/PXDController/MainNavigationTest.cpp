@@ -8,7 +8,11 @@
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
+#include "common/UINavigationController+MainNavigation.h"
+#include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
+#include "common/router/RouterObjects.h"
+#include "platform/kits/router/Router.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
@@ -98,6 +102,67 @@ TEST_F(MainNavigationTest, TheEmptyDetailPaneIsAWhitePageWithABarAsWideAsTheDeta
     EXPECT_EQ(pane->navigationBar()->leftBar(), nullptr);
     window->setHidden(true);
   }
+}
+
+
+// The folder list target as the router reaches it: keeps what it was asked
+// and makes a plain screen (or none).
+class RecordingFolderTarget : public kit::RouterTarget {
+ public:
+  explicit RecordingFolderTarget(std::shared_ptr<std::vector<ns::Value>> asked) {
+    addAction("Action_PXDCategoryTableViewController", [asked](const ns::Value& params) {
+      asked->push_back(params);
+      return ns::Value(std::make_shared<ui::ViewController>());
+    });
+  }
+};
+
+TEST_F(MainNavigationTest, AFolderIsPushedAsTheRouterMakesItAndKeepsTheTabBarDown) {
+  useDevice(ns::Idiom::Phone, 375, 667);
+  auto documents = PXDMainNavigationController::initWithHandleType("normalDocument");
+  documents->setViewControllers({std::make_shared<ui::ViewController>()});
+  auto tabs = std::make_shared<ui::TabBarController>();
+  tabs->setViewControllers({documents});
+  show(tabs);
+  auto bar = tabs->tabBar();
+  auto folder = std::make_shared<DocRelation>();
+
+  // Without the folder target nothing is pushed.
+  EXPECT_FALSE(pushFolder_Animated_WithType_withHandleType_withInternalFile(*documents, folder, false, 1,
+                                                                           "normalDocument", std::nullopt));
+  EXPECT_EQ(documents->viewControllers().size(), 1u);
+
+  auto asked = std::make_shared<std::vector<ns::Value>>();
+  kit::Router::sharedInstance().registerTargetClass(
+      "Target_PXDDocumentModule", [asked] { return std::make_shared<RecordingFolderTarget>(asked); });
+  struct Case {
+    const char* handleType;
+    std::optional<std::string> internalFile;
+    bool hidesTabBar;
+  } cases[] = {{"normalDocument", std::nullopt, false}, {"searchDocument", std::string("gns://A/B/C"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handleType);
+    asked->clear();
+    bar->setItems(bar->items());  // the platform's own buttons come back
+    ui::Rect f = bar->frame();
+    bar->setFrame(ui::RectMake(f.minX(), 100, f.width(), f.height()));
+    auto screen = pushFolder_Animated_WithType_withHandleType_withInternalFile(*documents, folder, true, 3,
+                                                                              c.handleType, c.internalFile);
+    ui::Automation::finishAnimations();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(documents->topViewController(), screen);
+    ASSERT_EQ(asked->size(), 1u);
+    const ns::Value& params = asked->front();
+    EXPECT_EQ(routerRecordOf<DocRelation>(params["DocRelation"]), folder);
+    EXPECT_EQ(params["handleType"].stringValue(), c.handleType);
+    EXPECT_EQ(params["InternalFile"].stringValue(), c.internalFile.value_or(""));
+    EXPECT_EQ(params["rootFolderType"].integerValue(), 3);
+    EXPECT_EQ(screen->hidesBottomBarWhenPushed(), c.hidesTabBar);
+    EXPECT_EQ(platformTabButtons(*bar), 0u);
+    EXPECT_EQ(bar->frame().minY(), 667 - bar->frame().height());
+  }
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
+  EXPECT_EQ(preferredStatusBarStyle(*documents), ui::StatusBarStyle::Default);
 }
 
 }  // namespace

@@ -2,15 +2,23 @@
 // script in, the screen tree out.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/uikit/Image.h"
 #include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
@@ -72,8 +80,54 @@ const char* kPhoneTree =
     "  LayoutContainerView (0,0,375,667) <NavigationController>\n"
     "    View (0,0,375,667) <KMLoginController>\n"
     "    NavigationBar (0,20,375,44)\n";
-// What the launch logs on a device without biometry.
-const char* kLaunchLog = "不支持指纹识别\n";
+// What the launch logs with the plain package (it has no organisation's
+// password key) on a device without biometry.
+const char* kLaunchLog =
+    "corvane: the package has no public_key.der (the organisation's password key): signing in with a password "
+    "sends nothing\n"
+    "不支持指纹识别\n";
+
+// The frames, in window points, of the nodes of a printed screen tree whose
+// class is `className`: each line's frame is in its parent's coordinates.
+std::vector<ui::Rect> framesOfTreeNodes(const std::string& tree, const std::string& className) {
+  static const std::regex line(R"(^( *)(\S+) \(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))");
+  std::vector<std::pair<std::size_t, ui::Point>> origins;  // indent, origin in the window
+  std::vector<ui::Rect> found;
+  std::istringstream in(tree);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    const std::size_t indent = m[1].length();
+    while (!origins.empty() && origins.back().first >= indent) origins.pop_back();
+    const ui::Point parent = origins.empty() ? ui::Point{0, 0} : origins.back().second;
+    const ui::Rect frame = ui::RectMake(parent.x + std::stod(m[3]), parent.y + std::stod(m[4]), std::stod(m[5]),
+                                        std::stod(m[6]));
+    origins.push_back({indent, frame.origin});
+    if (m[2] == className) found.push_back(frame);
+  }
+  return found;
+}
+
+// What is drawn in a part (points) of a rendered screen `pointsWide` points
+// wide, on a white ground: pixels clearly not white, and of those the
+// clearly red ones.
+struct InkCount {
+  int marked = 0;
+  int red = 0;
+};
+InkCount inkIn(const ui::Image& screen, double pointsWide, ui::Rect part) {
+  InkCount count;
+  const double s = screen.pixelWidth() / pointsWide;
+  for (int y = static_cast<int>(part.minY() * s); y < static_cast<int>(part.maxY() * s); ++y) {
+    for (int x = static_cast<int>(part.minX() * s); x < static_cast<int>(part.maxX() * s); ++x) {
+      const ui::Color c = screen.colorAtPixel(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) > 0.8) continue;
+      ++count.marked;
+      if (c.red() - std::max(c.green(), c.blue()) > 0.3) ++count.red;
+    }
+  }
+  return count;
+}
 
 TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
   ProgramRun r = run(script("# the first screen\ndump\nwait 2\n\ndump\nquit\ndump\n"));
@@ -109,38 +163,63 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
 
 // The main road as tools/run-main-road runs it: the local server with HTTPS
 // and sign-in, a package copy with the server's public key, the server's CA
-// as the machine's only root, the script with the ports filled in.
-TEST_F(ProgramTest, TheMainRoadSignsInThroughTheServerSettings) {
-  std::string top = CORVANE_SOURCE_DIR;
-  corvane::test::TestCorvaneOptions options;
-  options.https = true;
-  corvane::test::TestCorvane server(options);
-  const auto& keys = corvane::test::sharedPasswordKeyPair();
-  server.addSigningInClientResources(keys.privateKeyPem());
-
-  const std::string package = dir.file("package");
-  std::filesystem::copy(top + "/resources", package, std::filesystem::copy_options::recursive);
-  std::ofstream(package + "/public_key.der", std::ios::binary)
-      .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
-             static_cast<std::streamsize>(keys.certificateDer().size()));
-  const std::string ca = write("ca.pem", corvane::test::sharedTestCA().certificatePem());
-
-  std::filesystem::create_directories(dir.file("home") + "/Documents");
-  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
-                                                                  {"korp", server.korp().port()},
-                                                                  {"vlspformat", server.vlsp().port()},
-                                                                  {"UseHttps", true}}),
-                                         dir.file("home") + "/Documents/Data.txt"));
-  std::ifstream in(top + "/app/scripts/main-road.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string road = text.str();
-  for (auto [mark, port] : {std::pair{"@KORP@", server.korp().port()}, std::pair{"@VLSP@", server.vlsp().port()}}) {
-    for (auto at = road.find(mark); at != std::string::npos; at = road.find(mark))
-      road.replace(at, std::string(mark).size(), std::to_string(port));
+// as the machine's only root, the script with the ports and the screenshot
+// folder filled in, the virtual clock.
+class MainRoadTest : public ProgramTest {
+ protected:
+  MainRoadTest() {
+    corvane::test::TestCorvaneOptions options;
+    options.https = true;
+    server = std::make_unique<corvane::test::TestCorvane>(options);
+    const auto& keys = corvane::test::sharedPasswordKeyPair();
+    server->addSigningInClientResources(keys.privateKeyPem());
+    std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
+    std::ofstream(package + "/public_key.der", std::ios::binary)
+        .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
+               static_cast<std::streamsize>(keys.certificateDer().size()));
+    ca = write("ca.pem", corvane::test::sharedTestCA().certificatePem());
+    std::filesystem::create_directories(shots);
   }
 
-  ProgramRun r = run("--resources " + shellQuote(package) + " " + script(road), {}, "home", "SSL_CERT_FILE=" + shellQuote(ca));
+  // The road as written, its marks filled in.
+  std::string road() {
+    std::ifstream in(top + "/app/scripts/main-road.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string out = text.str();
+    for (auto [mark, value] : {std::pair<std::string, std::string>{"@KORP@", std::to_string(server->korp().port())},
+                               {"@VLSP@", std::to_string(server->vlsp().port())},
+                               {"@SHOTS@", shots}}) {
+      for (auto at = out.find(mark); at != std::string::npos; at = out.find(mark)) out.replace(at, mark.size(), value);
+    }
+    return out;
+  }
+
+  // A fresh sandbox whose settings name the server.
+  ProgramRun runRoad(const std::string& script, const std::string& home) {
+    std::filesystem::create_directories(dir.file(home) + "/Documents");
+    EXPECT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                    {"korp", server->korp().port()},
+                                                                    {"vlspformat", server->vlsp().port()},
+                                                                    {"UseHttps", true}}),
+                                           dir.file(home) + "/Documents/Data.txt"));
+    return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
+                   shellQuote(write(home + ".txt", script)),
+               {}, home, "SSL_CERT_FILE=" + shellQuote(ca));
+  }
+
+  const std::string top = CORVANE_SOURCE_DIR;
+  const std::string package = dir.file("package");
+  const std::string shots = dir.file("shots");
+  std::string ca;
+  std::unique_ptr<corvane::test::TestCorvane> server;
+};
+
+// The road takes a picture of the filled-in sign-in screen just before
+// "tap 登录": the fresh screen's own configuration round must have ended by
+// then (it used to come late and empty the account field).
+TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
+  ProgramRun r = runRoad(road(), "home");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("generation: new\n"), std::string::npos) << r.out;
   const auto settings = r.out.find("<PXDServerSettingsViewController>");
@@ -156,10 +235,64 @@ TEST_F(ProgramTest, TheMainRoadSignsInThroughTheServerSettings) {
   EXPECT_EQ(r.out.find("  TabBarButton", back), std::string::npos) << "only the custom bar's buttons\n"
                                                                        << r.out.substr(back);
   EXPECT_GT(back, main) << r.out;
-  EXPECT_EQ(server.korp().requestsFor("/auth1", "getnew").size(), 1u);
-  // Signed in, leaving and coming back each refresh the token.
-  EXPECT_GE(server.korp().requestsFor("/auth1", "refreshtoken").size(), 2u);
+  EXPECT_EQ(server->korp().requestsFor("/auth1", "getnew").size(), 1u);
+  // Signed in, leaving and coming back each refresh the token, and each
+  // answer came before time moved past its time-out.
+  EXPECT_GE(server->korp().requestsFor("/auth1", "refreshtoken").size(), 2u);
+  EXPECT_EQ(r.err.find("error -1001"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
+  for (const char* shot : {"/sign-in.png", "/signed-in.png"})
+    EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+
+  // Each tab shows its icon above its title: the selected one in red, the
+  // others in grey.
+  auto screen = ui::Image::imageWithContentsOfFile(shots + "/signed-in.png");
+  ASSERT_TRUE(screen) << "no picture of the main interface";
+  const auto windows = framesOfTreeNodes(r.out.substr(back), "Window");
+  const auto tabs = framesOfTreeNodes(r.out.substr(back), "PXDMainTabBarButton");
+  ASSERT_EQ(windows.size(), 1u) << r.out.substr(back);
+  ASSERT_EQ(tabs.size(), 4u) << r.out.substr(back);
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    SCOPED_TRACE("tab " + std::to_string(i));
+    // The button's image takes the upper 60 % of it (the title the rest).
+    const InkCount ink = inkIn(*screen, windows[0].width(), ui::RectMake(tabs[i].minX(), tabs[i].minY(), tabs[i].width(), tabs[i].height() * 0.6));
+    EXPECT_GT(ink.marked, 150) << "an empty icon area";
+    if (i == 0)
+      EXPECT_GT(ink.red, ink.marked / 2) << "the selected tab's icon is red";
+    else
+      EXPECT_LE(ink.red, ink.marked / 4) << "an unselected tab's icon is grey";
+  }
+}
+
+// Saving a picture takes real time and changes nothing: with a picture after
+// every dump the road still signs in, and each screen dumped after a picture
+// is the one dumped before it.
+TEST_F(MainRoadTest, PicturesChangeNothing) {
+  std::string script;
+  std::istringstream lines(road());
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    script += line + "\n";
+    if (line == "dump") script += "png " + shots + "/" + std::to_string(++n) + ".png\ndump\n";
+  }
+  ProgramRun r = runRoad(script, "pictures");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_EQ(r.out.find("用户名不能为空"), std::string::npos) << r.out;
+  // Every dump starts with the key window; each odd one must equal the next.
+  std::vector<std::string> dumps;
+  for (auto at = r.out.find("Window ("); at != std::string::npos;) {
+    auto next = r.out.find("\nWindow (", at);
+    std::string tree = r.out.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+    // The log lines of transfers are not the screen.
+    std::string screen;
+    std::istringstream in(tree);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("URL task ", 0) != 0) screen += l + "\n";
+    dumps.push_back(screen);
+    at = next == std::string::npos ? next : next + 1;
+  }
+  ASSERT_EQ(dumps.size(), 2u * n) << r.out;
+  for (std::size_t i = 0; i + 1 < dumps.size(); i += 2) EXPECT_EQ(dumps[i], dumps[i + 1]) << "dump " << i / 2 + 1;
 }
 
 TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
@@ -182,7 +315,7 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
                                                                     {"vlspformat", server.vlsp().port()},
                                                                     {"UseHttps", false}}),
                                            settings));
-    ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("generation\nidle\ngeneration\n"),
+    ProgramRun r = run("--resources " + shellQuote(CORVANE_RESOURCES_DIR) + " " + script("generation\nidle\ngeneration\n"),
                        {}, home);
     EXPECT_EQ(r.status, 0) << r.err;
     // Before "idle" the probe may or may not have been answered; after it, it has.
@@ -201,6 +334,48 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
   ProgramRun r = run(script("idle now\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("idle takes nothing"), std::string::npos) << r.err;
+}
+
+// The program lives on the real clock: "wait 1" takes a second. Asked for
+// the virtual clock, an hour's wait is instant.
+TEST_F(ProgramTest, TheClockIsRealUnlessTheVirtualOneIsAskedFor) {
+  using Clock = std::chrono::steady_clock;
+  auto started = Clock::now();
+  ProgramRun r = run(script("wait 1\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GE(Clock::now() - started, std::chrono::seconds(1));
+  started = Clock::now();
+  r = run("--virtual-clock " + script("wait 3600\ndump\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kPhoneTree);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
+}
+
+// A server that takes the connection and never answers: "idle" waits for the
+// launch probe's time-out (15 seconds of real time, nothing ends the wait
+// sooner) and the program then goes on and quits cleanly.
+TEST_F(ProgramTest, AServerThatNeverAnswersEndsInItsTimeOut) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 16), 0);  // the system accepts; nobody reads
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int port = ntohs(addr.sin_port);
+  std::filesystem::create_directories(dir.file("home") + "/Documents");
+  ASSERT_TRUE(ns::writeToFile_atomically(
+      ns::Value(ns::Dictionary{{"ip", "127.0.0.1"}, {"korp", port}, {"vlspformat", port}, {"UseHttps", false}}),
+      dir.file("home") + "/Documents/Data.txt"));
+  const auto started = std::chrono::steady_clock::now();
+  ProgramRun r = run("--resources " + shellQuote(std::string(CORVANE_SOURCE_DIR) + "/resources"), "idle\ngeneration\nquit\n");
+  const auto took = std::chrono::steady_clock::now() - started;
+  ::close(fd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "generation: old\n");
+  EXPECT_NE(r.err.find("/v1/auth1 error -1001"), std::string::npos) << r.err;
+  EXPECT_GE(took, std::chrono::seconds(15));
 }
 
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {

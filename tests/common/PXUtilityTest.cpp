@@ -10,7 +10,9 @@
 #include <string>
 
 #include "common/PXUtility.h"
+#include "common/ScreenPicturesAndColours.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -262,6 +264,26 @@ TEST_F(PXUtilityTest, TheOEMColourRule) {
   for (const auto& c : cases) {
     EXPECT_EQ(PXColorFromText(c.text), c.colour) << '"' << c.text << '"';
   }
+}
+
+TEST_F(PXUtilityTest, ThePanelsNamesAreThePackagesPictureAndColourRules) {
+  // The screen's own scale first: on a 2x screen "@2x" before "@3x" and "@1x".
+  for (auto [name, scale] : {std::pair{"箭头@1x", 1}, {"箭头@2x", 2}, {"箭头@3x", 3}}) {
+    auto image = ui::Image::imageWithColor(ui::Color::whiteColor(), {4, 4}, scale);
+    writePackageFile(std::string(name) + ".png", image->PNGRepresentation());
+  }
+  ns::DeviceSettings s = ns::DeviceSettings::current();
+  s.screenScale = 2;
+  ns::DeviceSettings::set(s);
+  auto arrow = imageForScreenScale("箭头");
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow->scale(), 2);
+  EXPECT_FALSE(imageForScreenScale("没有的图"));
+
+  EXPECT_EQ(colorFromOEMText(std::nullopt), std::nullopt);
+  EXPECT_EQ(colorFromOEMText(std::string("0x336699")), PXColorFromText("0x336699"));
+  EXPECT_EQ(colorFromOEMText(std::string("12-34-56-1")), ui::Color(12 / 255.0, 34 / 255.0, 56 / 255.0, 1));
+  EXPECT_EQ(colorFromOEMText(std::string("10-20-30")), std::nullopt);
 }
 
 // ---------------------------------------------------------------- the navigation-bar button

@@ -40,6 +40,17 @@ TEST_F(ResumeFileTest, KeepsStateBesideTheCacheFileAndNeverTouchesTheDocumentsCo
   EXPECT_EQ(ns::File::readText(cacheFile()), "the user's copy");
 }
 
+// The state holds the download's address: only the owner may read it, also
+// when an earlier file was readable by all.
+TEST_F(ResumeFileTest, OnlyTheOwnerMayReadTheState) {
+  const std::string resumePath = ResumeFile::pathForCacheFile(cacheFile());
+  ASSERT_TRUE(ns::File::writeAtomically(resumePath, std::string_view("older")));
+  std::filesystem::permissions(resumePath, std::filesystem::perms(0644));
+  ASSERT_TRUE(ResumeFile::write(cacheFile(), kHeader, bytes("resume-state")));
+  EXPECT_EQ(std::filesystem::status(resumePath).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(ResumeFileTest, StateIsHandedBackOnlyWhenDocumentRevisionAndHostAllMatch) {
   struct Case {
     const char* what;

@@ -99,21 +99,11 @@ void setRandomSerial(X509* cert) {
   check(serial, "serial number");
 }
 
-time_t defaultNotBefore() {
-  double process = ns::Date::date().timeIntervalSince1970();
-  double machine = static_cast<double>(std::time(nullptr));
-  // A program on the virtual clock, whose dates start on 1 January 2026
-  // unless told otherwise (the headless front), trusts a server process that
-  // runs on the real one.
-  const double virtualStart = 1767225600.0;
-  return static_cast<time_t>(std::min({process, machine, virtualStart})) - 24 * 3600;
-}
+// Real dates, as a server's certificate has: issued now (a few minutes back,
+// for the seconds the encoding drops), valid for a year.
+time_t defaultNotBefore() { return std::time(nullptr) - 5 * 60; }
 
-time_t defaultNotAfter() {
-  double process = ns::Date::date().timeIntervalSince1970();
-  double machine = static_cast<double>(std::time(nullptr));
-  return static_cast<time_t>(std::max(process, machine)) + 365 * 24 * 3600;
-}
+time_t defaultNotAfter() { return std::time(nullptr) + 365 * 24 * 3600; }
 
 std::string altNames(const CertificateSpec& spec) {
   std::string out;

@@ -21,9 +21,8 @@ struct CertificateSpec {
   std::string commonName = "localhost";
   std::vector<std::string> dnsNames;     // subjectAltName DNS entries
   std::vector<std::string> ipAddresses;  // subjectAltName IP entries ("127.0.0.1", "::1")
-  // Validity. By default from a day before to a year after now, where "now"
-  // covers both the process clock (ns::Date::date(), virtual in tests) and
-  // the machine's own clock, so a TLS library reading either accepts it.
+  // Validity, in real dates (the machine's clock, whatever the process
+  // clock): by default issued now and valid for a year.
   std::optional<ns::Date> notBefore;
   std::optional<ns::Date> notAfter;
   KeyKind keyKind = KeyKind::EC;

@@ -1,4 +1,6 @@
-// Every test process starts on the virtual clock in a fresh sandbox of its own.
+// Every test process starts in a fresh sandbox of its own, with the watchdog
+// that reports waits which cannot end, on the virtual clock (the real-clock
+// suites are built with CORVANE_TEST_REAL_CLOCK).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,13 @@
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ns::Clock::setWatchdogEnabled(true);
+#ifndef CORVANE_TEST_REAL_CLOCK
   ns::Clock::useVirtualClock();
+  // A silent network moves time only where the watchdog would otherwise
+  // report a stall: no test sees time jump while its server is answering.
+  ns::Clock::setNetworkWaitLimit(30);
+#endif
   // A death test's child runs this main again and may end the process in the
   // program's own way; its folder lies inside the parent's, which removes it.
   const char* parent = std::getenv("CORVANE_TEST_PARENT_DIR");

@@ -1,5 +1,6 @@
 #include "platform/kits/hud/ProgressHUD.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Font.h"
 
 namespace kit {
@@ -23,14 +24,18 @@ ProgressHUD::ProgressHUD(ui::Rect frame) : ui::View(frame) {
   box_->addSubview(label_);
 }
 
-std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo_animated(const std::shared_ptr<ui::View>& view,
-                                                                  bool animated) {
-  (void)animated;
+std::shared_ptr<ProgressHUD> ProgressHUD::initWithView(const std::shared_ptr<ui::View>& view) {
   auto hud = std::make_shared<ProgressHUD>(view ? view->bounds() : ui::Rect{});
   hud->addSubview(hud->box_);
-  if (view) view->addSubview(hud);
-  hud->indicator_->startAnimating();
   hud->setNeedsLayout();
+  return hud;
+}
+
+std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo_animated(const std::shared_ptr<ui::View>& view,
+                                                                  bool animated) {
+  auto hud = initWithView(view);
+  if (view) view->addSubview(hud);
+  hud->show_animated(animated);
   return hud;
 }
 
@@ -39,10 +44,29 @@ void ProgressHUD::setLabelText(const std::string& text) {
   setNeedsLayout();
 }
 
+void ProgressHUD::show_animated(bool animated) {
+  (void)animated;
+  indicator_->startAnimating();
+}
+
 void ProgressHUD::hide_animated(bool animated) {
   (void)animated;
   indicator_->stopAnimating();
   removeFromSuperview();
+  if (auto d = delegate_.lock()) d->hudWasHidden(*this);
+}
+
+void ProgressHUD::showWhileExecuting_animated(std::function<void()> task, bool animated) {
+  if (taskInProgress_.exchange(true)) return;
+  show_animated(animated);
+  auto self = sharedAs<ProgressHUD>();
+  ns::DispatchQueue::global()->async([self, task = std::move(task), animated] {
+    if (task) task();
+    ns::DispatchQueue::main()->async([self, animated] {
+      self->taskInProgress_ = false;
+      self->hide_animated(animated);
+    });
+  });
 }
 
 void ProgressHUD::layoutSubviews() {

@@ -1,5 +1,5 @@
 // The retained two-button alert, the alert with an option check box, the
-// name-too-long alert with its manual link and the old rename dialog: their
+// name-too-long alert with its manual link and the rename dialogs: their
 // boxes by device and host, and what a person's taps report.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "common/MyDefineRenameView.h"
 #include "common/PXDCreateFileNameLongerAlertView.h"
 #include "common/PXDMyDefineAlertView.h"
+#include "common/PXDMyDefineRenameView.h"
 #include "common/PXDRetainAlertView.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Bundle.h"
@@ -292,7 +293,7 @@ TEST_F(NameTooLongTest, OtherLinksAreLeftToThePlatform) {
   EXPECT_FALSE(alert->textView_shouldInteractWithURL_inRange(*text, "help.corvane.invalid://", none));
 }
 
-// ---- the old rename dialog
+// ---- the rename dialogs of both generations
 
 class Renamer : public MyDefineRenameViewDelegate {
  public:
@@ -355,6 +356,77 @@ TEST_F(CustomAlertsTest, ARenameDialogBuiltTwiceGoesOldestFirst) {
   second->removeMyDefienView();
   EXPECT_EQ(first->whiteView()->superview(), nullptr);
   EXPECT_EQ(second->whiteView()->superview(), rootView());
+}
+
+
+// ---- the new rename dialog
+
+class PXDRenamer : public PXDMyDefineRenameViewDelegate {
+ public:
+  std::shared_ptr<PXDMyDefineRenameView> dialog;
+  std::vector<std::string> names;
+  void renameButton() override { names.push_back(dialog->tfString()); }
+};
+
+TEST_F(CustomAlertsTest, TheNewRenameDialogAcceptsEveryEditAndHandsTheWholeTextOver) {
+  auto renamer = std::make_shared<PXDRenamer>();
+  auto dialog = PXDMyDefineRenameView::init();
+  renamer->dialog = dialog;
+  dialog->createRenameView(rootView());
+  dialog->setDelegate(renamer);
+  dialog->tf()->setText("报告.docx");
+  dialog->setTfString("报告.docx");
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(dialog->tf()->isFirstResponder());
+  EXPECT_EQ(ui::Automation::findAs<ui::TextField>(ui::ViewQuery::withTag(11030)), dialog->tf());
+
+  // Emoji and characters a file name may not hold pass through the dialog.
+  const std::string typed = "😀/:*?";
+  EXPECT_EQ(ui::Automation::typeText(dialog->tf(), typed), 5u);
+  EXPECT_EQ(dialog->tfString(), "报告.docx") << "the text is taken when editing ends";
+  ui::Automation::tap(ui::ViewQuery::text("确认"));
+  EXPECT_EQ(renamer->names, std::vector<std::string>{"报告.docx" + typed});
+  EXPECT_NE(rootView()->viewWithTag(112), nullptr);
+
+  // Confirm without an edit hands the name over unchanged.
+  renamer->names.clear();
+  dialog->tf()->setText("报告.docx");
+  dialog->tf()->becomeFirstResponder();
+  ui::Automation::tap(ui::ViewQuery::text("确认"));
+  EXPECT_EQ(renamer->names, std::vector<std::string>{"报告.docx"});
+
+  renamer->names.clear();
+  ui::Automation::tap(ui::ViewQuery::text("取消"));
+  EXPECT_TRUE(renamer->names.empty());
+  EXPECT_EQ(rootView()->viewWithTag(112), nullptr);
+  EXPECT_EQ(rootView()->viewWithTag(6969), nullptr);
+  dialog->removeMyDefienView();  // removing it again does nothing
+}
+
+TEST_F(CustomAlertsTest, EachRenameDialogSpeaksItsOwnStoresLanguageWithTheSameBox) {
+  corvane::test::TempDir package;
+  std::filesystem::create_directories(package.file("en.lproj"));
+  ASSERT_TRUE(ns::File::writeAtomically(package.file("en.lproj/Localizable.strings"),
+                                        std::string_view("\"重命名\" = \"Rename\";\n\"取消\" = \"Cancel\";\n"
+                                                         "\"确认\" = \"OK\";\n")));
+  ns::Bundle::setMainBundlePath(package.path());
+  DataStoreCore::newGeneration().setLanguageType(3);
+  DataStoreCore::oldGeneration().setLanguageType(1);
+  struct Case {
+    std::shared_ptr<RenameDialogCore> dialog;
+    std::vector<std::string> texts;
+  } cases[] = {{PXDMyDefineRenameView::init(), {"Rename", "Cancel", "OK"}},
+               {std::make_shared<MyDefineRenameView>(), {"重命名", "取消", "确认"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts[0]);
+    c.dialog->createRenameView(rootView());
+    for (const auto& text : c.texts) EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(text))) << text;
+    EXPECT_EQ(c.dialog->whiteView()->frame(), ui::RectMake((375 - 270) / 2.0, 667 * 130 / 568.0, 270, 150));
+    c.dialog->removeMyDefienView();
+  }
+  DataStoreCore::newGeneration().setLanguageType(std::nullopt);
+  DataStoreCore::oldGeneration().setLanguageType(std::nullopt);
+  ns::Bundle::setMainBundlePath("");
 }
 
 }  // namespace

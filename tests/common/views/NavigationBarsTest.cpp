@@ -12,6 +12,7 @@
 #include "common/DetailNavigationController.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDNavigationBarNative.h"
+#include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationItem+Custom.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Bundle.h"
@@ -179,13 +180,15 @@ TEST_F(NavigationBarsTest, TheTappableTitleIsAThirdOfTheBarOrCutToTheMiddle) {
   auto title = bar->titleBtnView();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->frame().width(), 125);
-  EXPECT_FALSE(title->needSmaller());
+  EXPECT_GT(title->navTitleLabel()->frame().minX(), 0) << "centred, not cut";
   EXPECT_EQ(title->center(), ui::PointMake(bar->titleView()->frame().width() / 2, 22));
 
+  // Cut: the label fills the width beside the arrow from the left edge.
   std::string longName = "二〇一九年第三季度项目评审会议纪要与附件材料汇总";
   bar->setTitleBtnWithText_AndActionBlock(longName, nullptr);
-  EXPECT_TRUE(bar->titleBtnView()->needSmaller());
-  EXPECT_EQ(bar->titleBtnView()->frame().width(), 375 - 2 * 80 - 20);
+  const double cut = 375 - 2 * 80 - 20;
+  EXPECT_EQ(bar->titleBtnView()->frame().width(), cut);
+  EXPECT_EQ(bar->titleBtnView()->navTitleLabel()->frame(), ui::RectMake(0, 0, cut - 22, 22));
 
   // Between a third and the middle: its own width.
   std::string middle = "项目评审会议资料";
@@ -196,36 +199,53 @@ TEST_F(NavigationBarsTest, TheTappableTitleIsAThirdOfTheBarOrCutToTheMiddle) {
   ASSERT_LT(T, 195);
   bar->setTitleBtnWithText_AndActionBlock(middle, nullptr);
   EXPECT_EQ(bar->titleBtnView()->frame().width(), T);
-  EXPECT_FALSE(bar->titleBtnView()->needSmaller());
+  EXPECT_GE(bar->titleBtnView()->navTitleLabel()->frame().minX(), 0);
 
   // A tap hands over the arrow.
   rootView()->addSubview(bar);
   bar->setTitleBtnWithText_AndActionBlock("文档", [&](const std::shared_ptr<ui::ImageView>& arrow) { tappedWith = arrow; });
   ui::Automation::tap(ui::ViewQuery::text("文档"));
-  EXPECT_EQ(tappedWith, bar->titleBtnView()->arrowImageView());
+  EXPECT_EQ(tappedWith, bar->titleBtnView()->btnImg());
 }
 
-TEST_F(NavigationBarsTest, TheTitleButtonFitsItsTextAndArrowInItsFrame) {
+TEST_F(NavigationBarsTest, TheTitleButtonPlacesItsTextArrowAndTapArea) {
+  // A rectangle 200 x 22: centred, the label is the text's own width, the
+  // arrow 5 after it; cut, the label is 200 - 22 wide from the left.
+  const std::string text = "文档管理";
+  ui::TextStyle style;
+  style.font = ui::Font::systemFontOfSize(18);
+  const float tw = static_cast<float>(ui::boundingRectWithSize(text, {ui::kTextUnlimited, 22}, style).width);
   struct Case {
-    std::string text;
-    double width;
     bool smaller;
-  } cases[] = {{"文档", 125, false}, {"二〇一九年第三季度项目评审会议纪要与附件材料汇总", 195, true}};
+    ui::Rect label;
+  } cases[] = {{false, ui::RectMake((200.0f - tw - 22.0f) / 2, 0, tw, 22)}, {true, ui::RectMake(0, 0, 178, 22)}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto title = PXDFileTitleButton::initWithframe_AndText_needSmaller(ui::RectMake(0, 0, c.width, 22), c.text, c.smaller);
-    rootView()->addSubview(title);
-    title->layoutIfNeeded();
-    EXPECT_EQ(title->titleLabel()->font()->pointSize(), c.smaller ? 15 : 18);
-    ui::Rect label = title->titleLabel()->frame(), arrow = title->arrowImageView()->frame();
-    EXPECT_GE(label.minX(), 0);
-    EXPECT_LT(label.maxX(), arrow.minX());
-    EXPECT_LE(arrow.maxX(), c.width);
-    EXPECT_DOUBLE_EQ(label.minX(), c.width - arrow.maxX());  // centred together
+    SCOPED_TRACE(c.smaller);
+    auto title = PXDFileTitleButton::initWithframe_AndText_needSmaller(ui::RectMake(0, 0, 200, 22), text, c.smaller);
+    EXPECT_EQ(title->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_EQ(title->navTitleLabel()->frame(), c.label);
+    EXPECT_EQ(title->navTitleLabel()->font()->pointSize(), 18);
+    EXPECT_EQ(title->navTitleLabel()->lineBreakMode(), ui::LineBreakMode::ByTruncatingMiddle);
+    EXPECT_EQ(title->btnImg()->frame(), ui::RectMake(c.label.maxX() + 5, 7, 10, 10));
+    EXPECT_EQ(title->btnImg()->contentMode(), ui::ContentMode::Bottom);
+    EXPECT_EQ(title->actionBtn()->frame(), ui::RectMake(0, -10, 200, 44));
+    EXPECT_EQ(title->subviews().back(), title->actionBtn()) << "the tap area lies over label and arrow";
     // Without a block a tap does nothing.
-    ui::Automation::tap(title);
+    rootView()->addSubview(title);
+    ui::Automation::tap(title->actionBtn());
     title->removeFromSuperview();
   }
+}
+
+TEST_F(NavigationBarsTest, TheArrowIsTintedWithTheMainColourAndTurnsDownAgain) {
+  auto title = PXDFileTitleButton::initWithframe_AndText_needSmaller(ui::RectMake(0, 0, 200, 22), "文档", false);
+  EXPECT_EQ(title->btnImg()->tintColor(), PXDMainColor());
+  title->btnImg()->setImage(ui::Image::imageWithColor(ui::Color::redColor()));
+  title->btnImg()->setTintColor(ui::Color::blackColor());
+  title->changeArrowDown();
+  EXPECT_EQ(title->btnImg()->tintColor(), PXDMainColor());
+  // The package's "下拉箭头" (none in this package) replaces what a screen set.
+  EXPECT_EQ(title->btnImg()->image(), imageForScreenScale("下拉箭头"));
 }
 
 // ---- the native bars

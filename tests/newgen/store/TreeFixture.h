@@ -14,6 +14,7 @@
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/kits/router/Router.h"
+#include "tests/newgen/TreeRecords.h"
 #include "tests/newgen/store/StoreFixture.h"
 
 // Counts the download list's reloads.
@@ -54,20 +55,12 @@ class TreeFixture : public StoreFixture {
 
   template <class T>
   std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context));
+    return treerecords::insert<T>(context);
   }
 
   std::shared_ptr<DocRelation> node(const std::string& docID, const std::string& name, std::int64_t size,
                                     const std::shared_ptr<DocRelation>& parent) {
-    auto n = insert<DocRelation>();
-    n->setDocID(docID);
-    auto d = insert<DocDetail>();
-    d->setDocName(name);
-    d->setDataSize(size);
-    n->setDocDetail(d);
-    if (parent) n->setParent(parent);
-    return n;
+    return treerecords::node(context, docID, name, size, parent);
   }
 
   // A library root of the type (docID "/").

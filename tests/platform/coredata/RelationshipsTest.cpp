@@ -177,3 +177,88 @@ TEST(DeleteRules, DenyRefusesTheSaveAndNoActionLeavesNoDanglingLink) {
 
 }  // namespace
 }  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// What every node's relationships lead to, read one record at a time.
+struct NodeView {
+  std::string docID;
+  std::string detailName;  // "" for none
+  std::vector<std::string> children;
+  bool operator==(const NodeView&) const = default;
+};
+void PrintTo(const NodeView& v, std::ostream* os) {
+  *os << v.docID << " detail=" << v.detailName << " children=" << testing::PrintToString(v.children);
+}
+
+// Prefetching gives exactly what reading each record gives, unsaved changes
+// of both ends included, and leaves the records it read loaded.
+TEST_F(TreeStoreTest, PrefetchedRelationshipsAreThoseEachRecordReads) {
+  auto viewsOf = [](const Objects& nodes) {
+    std::vector<NodeView> out;
+    for (const auto& node : nodes) {
+      auto detail = node->objectForKey("docDetail");
+      out.push_back({node->stringForKey("docID"), detail ? detail->stringForKey("docName") : "",
+                     docIDs(node->objectsForKey("children"))});
+    }
+    return out;
+  };
+  auto root = addEntry(context, "gns://R", "root", -1, nullptr);
+  for (const char* id : {"A", "B", "C", "D", "E"})
+    addEntry(context, std::string("gns://R/") + id, std::string("name ") + id, 1, root);
+  addEntry(context, "gns://R/A/1", "inner", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R/A"}})[0]);
+  ASSERT_TRUE(context->save());
+
+  // The same unsaved changes in two fresh contexts: one prefetches, one reads.
+  auto changed = [&](const std::shared_ptr<cd::ManagedObjectContext>& c) {
+    Objects nodes = fetch("FETCH_CHILD_BY_PARENT", {{"DOCID", "gns://R"}}, c);
+    auto byID = [&](const std::string& id) {
+      for (const auto& n : nodes)
+        if (n->stringForKey("docID") == id) return n;
+      return ObjectPtr();
+    };
+    // B's detail moves to C, D gets a new one, E's is deleted, and a new node
+    // joins under R.
+    byID("gns://R/C")->setObject_forKey(byID("gns://R/B")->objectForKey("docDetail"), "docDetail");
+    auto made = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocDetail", c);
+    made->setValue_forKey("made", "docName");
+    made->setObject_forKey(byID("gns://R/D"), "docRelation");
+    c->deleteObject(byID("gns://R/E")->objectForKey("docDetail"));
+    addEntry(c, "gns://R/F", "new", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}, c)[0]);
+    // Fresh records again, as a later listing would fetch them.
+    return fetch("FETCH_CHILD_BY_PARENT", {{"DOCID", "gns://R"}}, c);
+  };
+  auto readCoordinator = openCoordinator();
+  auto reading = makeContext(cd::ConcurrencyType::MainQueue, readCoordinator);
+  auto prefetching = makeContext(cd::ConcurrencyType::MainQueue, openCoordinator());
+  Objects read = changed(reading);
+  Objects prefetched = changed(prefetching);
+  ASSERT_EQ(prefetched.size(), 6u);
+
+  prefetching->prefetchRelationships(prefetched, {"docDetail", "children", "noSuchKey"});
+  for (const auto& node : prefetched) {
+    EXPECT_FALSE(node->isFault());
+    if (auto detail = node->objectForKey("docDetail")) {
+      EXPECT_FALSE(detail->isFault()) << node->stringForKey("docID");
+    }
+  }
+  const std::vector<NodeView> expected = viewsOf(read);
+  EXPECT_EQ(viewsOf(prefetched), expected);
+  // The table is the changes' own, not an echo of the prefetch.
+  auto find = [&](const std::string& id) {
+    return *std::find_if(expected.begin(), expected.end(), [&](const NodeView& v) { return v.docID == id; });
+  };
+  EXPECT_EQ(find("gns://R/B").detailName, "");
+  EXPECT_EQ(find("gns://R/C").detailName, "name B");
+  EXPECT_EQ(find("gns://R/D").detailName, "made");
+  EXPECT_EQ(find("gns://R/E").detailName, "");
+  EXPECT_EQ(find("gns://R/A").children, std::vector<std::string>{"gns://R/A/1"});
+
+  // Records of another context are not this context's to prefetch.
+  prefetching->prefetchRelationships(read, {"docDetail"});
+  EXPECT_EQ(viewsOf(read), expected);
+}
+
+}  // namespace
+}  // namespace corvane::test

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/foundation/Sandbox.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -123,4 +125,37 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
   EXPECT_EQ(seen->header("Range"), "bytes=" + std::to_string(second->resumedAt) + "-");
   EXPECT_FALSE(first->completed.load());
   EXPECT_FALSE(pending(kIdentifier));
+}
+
+// The record that lets a task outlive the process keeps what the task needs
+// (its address and ordinary fields), readable by the owner only, and never
+// the credentials it was sent with.
+TEST(URLSessionBackgroundTest, TheKeptTaskIsTheOwnersAndHoldsNoCredential) {
+  TestServer server;
+  server.putFile("/files/kept.bin", randomBytes(200 * 1024, 8));
+  auto hold = server.hold("/files/kept.bin", "", 1000);
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto session = backgroundSession(recorder);
+  ns::URLRequest request(server.urlForPath("/files/kept.bin"));
+  request.setValue_forHTTPHeaderField("Bearer SECRET-BEARER", "Authorization");
+  request.setValue_forHTTPHeaderField("session=SECRET-COOKIE", "Cookie");
+  request.setValue_forHTTPHeaderField("kept", "X-Corvane-Mark");
+  session->downloadTaskWithRequest(request)->resume();
+  waitUntil([&] { return recorder->written.load() >= 1000; });
+
+  namespace fs = std::filesystem;
+  std::vector<fs::path> records;
+  for (const auto& e : fs::recursive_directory_iterator(ns::Sandbox::cachesDirectory() + "/BackgroundSessions"))
+    if (e.path().extension() == ".json") records.push_back(e.path());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(fs::status(records[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const std::string text = readFile(records[0].string());
+  EXPECT_NE(text.find("/files/kept.bin"), std::string::npos) << text;
+  EXPECT_NE(text.find("X-Corvane-Mark"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Authorization"), std::string::npos) << text;
+  EXPECT_EQ(server.lastRequest()->header("Authorization"), "Bearer SECRET-BEARER") << "the server got it";
+  hold.release();
+  waitUntil([&] { return recorder->completed.load(); });
+  ns::URLSession::simulateRelaunchForTesting();
 }

@@ -40,6 +40,24 @@ struct Fixture {
     hold.release();
     return resumeData;
   }
+
+  // Resumes from the data with a completion handler: the file it was handed
+  // (if any) and the error.
+  std::pair<std::optional<std::string>, ns::ErrorPtr> resume(const ns::Data& resumeData) {
+    std::atomic<bool> done{false};
+    std::optional<std::string> location;
+    ns::ErrorPtr error;
+    session
+        ->downloadTaskWithResumeData_completionHandler(resumeData,
+                                                       [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
+                                                         location = l;
+                                                         error = e;
+                                                         done = true;
+                                                       })
+        ->resume();
+    waitUntil([&] { return done.load(); });
+    return {location, error};
+  }
 };
 
 }  // namespace
@@ -136,18 +154,7 @@ TEST(URLSessionDownloadTest, ResumeIsRefusedWhenTheFileChangedOrItsPartIsGone) {
     if (c.removePartial) std::filesystem::remove(partial);
     if (c.garble) resumeData = bytesOf("not resume data");
 
-    std::atomic<bool> done{false};
-    std::optional<std::string> location;
-    ns::ErrorPtr error;
-    f.session
-        ->downloadTaskWithResumeData_completionHandler(*resumeData,
-                                                       [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
-                                                         location = l;
-                                                         error = e;
-                                                         done = true;
-                                                       })
-        ->resume();
-    waitUntil([&] { return done.load(); });
+    auto [location, error] = f.resume(*resumeData);
     EXPECT_FALSE(location);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), c.code);
@@ -169,4 +176,70 @@ TEST(URLSessionDownloadTest, ConnectionLostMidwayKeepsResumeDataInTheError) {
   EXPECT_EQ(f.first->error->code(), ns::NSURLErrorNetworkConnectionLost);
   EXPECT_TRUE(f.first->error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData).isData());
   EXPECT_EQ(f.first->completions.load(), 1);
+}
+
+// Resume data ends up in files: it keeps the request's ordinary fields but
+// no credential.
+TEST(URLSessionDownloadTest, ResumeDataHoldsNoCredential) {
+  TestServer server;
+  server.putFile("/files/private.bin", randomBytes(500 * 1000, 4));
+  auto hold = server.hold("/files/private.bin", "", 100000);
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), recorder, nullptr);
+  ns::URLRequest request(server.urlForPath("/files/private.bin"));
+  request.setValue_forHTTPHeaderField("Bearer SECRET-BEARER", "Authorization");
+  request.setValue_forHTTPHeaderField("session=SECRET-COOKIE", "Cookie");
+  request.setValue_forHTTPHeaderField("Basic SECRET-PROXY", "Proxy-Authorization");
+  request.setValue_forHTTPHeaderField("kept", "X-Corvane-Mark");
+  auto task = session->downloadTaskWithRequest(request);
+  task->resume();
+  waitUntil([&] { return recorder->written.load() >= 100000; });
+  std::atomic<bool> got{false};
+  std::optional<ns::Data> resumeData;
+  task->cancelByProducingResumeData([&](std::optional<ns::Data> d) {
+    resumeData = std::move(d);
+    got = true;
+  });
+  waitUntil([&] { return got.load(); });
+  hold.release();
+  ASSERT_TRUE(resumeData);
+  const std::string text(resumeData->begin(), resumeData->end());
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+  auto plist = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(*resumeData));
+  ASSERT_TRUE(plist && plist->isDictionary());
+  EXPECT_EQ((*plist)["ResumeRequestHeaders"]["X-Corvane-Mark"].stringValue(), "kept");
+}
+
+// A range answer whose start is a run of digits no offset can have (here one
+// that wraps a 64-bit counter to exactly the offset) is not the rest of the
+// file: the resume is refused.
+TEST(URLSessionDownloadTest, AContentRangeBeyondAnyOffsetIsRefused) {
+  Fixture f;
+  auto resumeData = f.interrupt(400000);
+  ASSERT_TRUE(resumeData);
+  auto plist = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(*resumeData));
+  const auto received = static_cast<unsigned long long>((*plist)["NSURLSessionResumeBytesReceived"].integerValue());
+  const std::string etag = f.server.file(f.path)->etag;
+  // 2^64 + received, written out.
+  std::string start = "18446744073709551616";
+  {
+    unsigned long long carry = received;
+    for (auto it = start.rbegin(); it != start.rend() && carry; ++it) {
+      unsigned long long digit = static_cast<unsigned long long>(*it - '0') + carry;
+      *it = static_cast<char>('0' + digit % 10);
+      carry = digit / 10;
+    }
+  }
+  const std::string rest = f.content.substr(received);
+  const std::string size = std::to_string(f.content.size());
+  f.server.onPath(f.path, "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& res) {
+    res.bytes(rest, "application/octet-stream", 206);
+    res.setHeader("Content-Range", "bytes " + start + "-" + std::to_string(f.content.size() - 1) + "/" + size);
+    res.setHeader("ETag", etag);
+  });
+  auto [location, error] = f.resume(*resumeData);
+  EXPECT_FALSE(location);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), ns::NSURLErrorResourceUnavailable);
 }

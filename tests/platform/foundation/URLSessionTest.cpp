@@ -189,6 +189,36 @@ TEST(URLSessionTest, HeldAnswerTimesOutOnTheVirtualClock) {
   }
 }
 
+// A task in flight is progress, not a stall; when only the network is
+// pending and it stays silent, the virtual clock moves to the next deadline,
+// so a server that never answers ends in the time-out instead of a hang. A
+// server that is still sending keeps the clock where it is.
+TEST(URLSessionTest, OnlyASilentNetworkMovesTheVirtualClock) {
+  ns::Clock::setStallLimit(0.2);
+  ns::Clock::setNetworkWaitLimit(1.5);
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{{"dirs", ns::Array{}}});
+  server.putFile("/files/slow.bin", randomBytes(10 * 1000));
+  server.answerSlowly("/files/slow.bin", "", 1000, std::chrono::milliseconds(300));
+  {
+    auto hold = server.hold("/dir", "list");
+    ns::URLRequest request(server.url("/dir", "list"));
+    request.setTimeoutInterval(10);
+    const double before = ns::Clock::now();
+    auto r = startData(plainSession(), request);
+    waitUntil([&] { return r->done.load(); });
+    EXPECT_EQ(r->code(), ns::NSURLErrorTimedOut);
+    EXPECT_DOUBLE_EQ(ns::Clock::now() - before, 10.0);
+  }
+  ns::URLRequest request(server.urlForPath("/files/slow.bin"));
+  request.setTimeoutInterval(10);
+  const double before = ns::Clock::now();
+  auto r = runData(plainSession(), request);
+  EXPECT_EQ(r->code(), 0);
+  EXPECT_EQ(r->data->size(), 10u * 1000);
+  EXPECT_EQ(ns::Clock::now(), before) << "no time passed while bytes came in";
+}
+
 TEST(URLSessionTest, TransportFailuresMapToTheirCodes) {
   TestServer server;
   server.dropConnections("/ping", "");

@@ -1,11 +1,14 @@
 // Server trust over HTTPS: a certificate chaining to an imported anchor and
 // naming the host passes; self-signed and wrong-host certificates fail with
 // -1202 whatever the delegate answers; a delegate's cancel ends the task with
-// -1202, never -999.
+// -1202, never -999, and nothing was sent. Certificates are judged at the
+// real date; a connection carries a session's request only after that
+// session's own trust decision; HTTPS is never left for plain HTTP.
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
 #include "platform/security/Trust.h"
+#include "tests/platform/foundation/RawHTTPServer.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
@@ -123,8 +126,8 @@ TEST(URLSessionTrustTest, CertificatesPassOrFailAsTheirChainAndHostSay) {
     } else {
       EXPECT_EQ(r->status(), 0);
     }
-    if (c.kind != CertificateKind::Valid) {
-      EXPECT_EQ(server.requestCount(), 0u) << "nothing goes to an untrusted peer";
+    if (c.code != 0) {
+      EXPECT_EQ(server.requestCount(), 0u) << "nothing goes out before the trust decision, or after a refusal";
     }
     if (c.withDelegate) {
       EXPECT_EQ(d->challenges.load(), 1);
@@ -173,4 +176,102 @@ TEST(URLSessionTrustTest, ADelegateThatNeverAnswersEndsInTheTimeOut) {
   d->kept(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);  // late: harmless
   ns::RunLoop::main().drain();
   EXPECT_EQ(r->calls.load(), 1);
+}
+
+namespace {
+
+TestServerOptions httpsWithCertificate(const corvane::test::TestCertificate& certificate) {
+  TestServerOptions o;
+  o.https = true;
+  o.certificatePem = certificate.certificatePem();
+  o.privateKeyPem = certificate.privateKeyPem();
+  return o;
+}
+
+}  // namespace
+
+// The process clock says ten days ago; the server's certificates live in the
+// world's time: one issued now passes, one that expired a minute ago fails
+// before anything is sent.
+TEST(URLSessionTrustTest, TheServersCertificateIsJudgedAtTheRealDate) {
+  constexpr double kDay = 24 * 3600;
+  ns::Clock::useVirtualClock(ns::Date::realDate().dateByAddingTimeInterval(-10 * kDay));
+  TrustedTestCA trusted;
+  struct Case {
+    const char* name;
+    double from, to;  // seconds from the real now
+    long code;
+  };
+  const Case cases[] = {
+      {"issued now", 0, 90 * kDay, 0},
+      {"expired a minute ago", -30 * kDay, -60, ns::NSURLErrorServerCertificateUntrusted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    corvane::test::CertificateSpec spec;
+    spec.dnsNames = {"localhost"};
+    spec.ipAddresses = {"127.0.0.1"};
+    spec.notBefore = ns::Date::realDate().dateByAddingTimeInterval(c.from);
+    spec.notAfter = ns::Date::realDate().dateByAddingTimeInterval(c.to);
+    TestServer server(httpsWithCertificate(corvane::test::makeLeaf(corvane::test::sharedTestCA(), spec)));
+    server.answerJSON("/ping", "", ns::Dictionary{{"ok", true}});
+    auto r = runData(ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration()),
+                     ns::URLRequest(server.url("/ping")));
+    EXPECT_EQ(r->code(), c.code);
+    EXPECT_EQ(server.requestCount(), c.code == 0 ? 1u : 0u);
+  }
+}
+
+// A connection another session made (and left open) carries a session's
+// request only once that session's delegate has accepted the server: a
+// refusing delegate is asked and nothing is sent; an accepting one is asked
+// once, and its later requests go without asking again.
+TEST(URLSessionTrustTest, AConnectionCarriesASessionsRequestOnlyAfterItsOwnTrustDecision) {
+  TrustedTestCA trusted;
+  const auto certificate = corvane::test::makeLocalServerCertificate();
+  RawHTTPServer server(&certificate);
+  auto plain = runData(ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration()),
+                       ns::URLRequest(server.url("/first")));
+  ASSERT_EQ(plain->text(), "ok") << plain->code();
+  EXPECT_EQ(server.requestCount(), 1u);
+
+  auto refusing = std::make_shared<TrustDelegate>(TrustDelegate::Answer::Cancel);
+  auto refused = runData(sessionWith(refusing), ns::URLRequest(server.url("/refused")));
+  EXPECT_EQ(refused->code(), ns::NSURLErrorServerCertificateUntrusted);
+  EXPECT_EQ(refusing->challenges.load(), 1);
+  EXPECT_EQ(server.requestCount(), 1u) << "nothing of the refusing session was sent";
+
+  auto accepting = std::make_shared<TrustDelegate>(TrustDelegate::Answer::Evaluate);
+  auto session = sessionWith(accepting);
+  for (int i = 0; i < 2; ++i) {
+    auto r = runData(session, ns::URLRequest(server.url("/accepted")));
+    EXPECT_EQ(r->text(), "ok") << r->code();
+  }
+  EXPECT_EQ(accepting->challenges.load(), 1);
+  EXPECT_TRUE(accepting->evaluated.load());
+  EXPECT_EQ(server.requestCount(), 3u);
+}
+
+// A server reached over HTTPS cannot send the client on to plain HTTP: the
+// task fails and the plain server hears nothing.
+TEST(URLSessionTrustTest, ARedirectionFromHTTPSToPlainHTTPIsRefused) {
+  TrustedTestCA trusted;
+  TestServer secure(httpsWith(CertificateKind::Valid));
+  TestServer plain;
+  plain.answerJSON("/landing", "", ns::Dictionary{});
+  secure.onPath("/away", "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& res) {
+    res.setHeader("Location", plain.url("/landing"));
+    res.text("moved", "text/plain", 302);
+  });
+  for (bool withDelegate : {false, true}) {
+    SCOPED_TRACE(withDelegate ? "a delegate follows" : "no delegate");
+    auto session = withDelegate ? sessionWith(std::make_shared<TrustDelegate>(TrustDelegate::Answer::Evaluate))
+                                : ns::URLSession::sessionWithConfiguration(
+                                      ns::URLSessionConfiguration::defaultSessionConfiguration());
+    auto r = runData(session, ns::URLRequest(secure.urlForPath("/away")));
+    EXPECT_EQ(r->code(), ns::NSURLErrorAppTransportSecurityRequiresSecureConnection);
+    EXPECT_EQ(r->status(), 0);
+  }
+  EXPECT_EQ(secure.requestCount(), 2u);
+  EXPECT_EQ(plain.requestCount(), 0u);
 }

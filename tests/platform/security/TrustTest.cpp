@@ -35,7 +35,7 @@ CertificateSpec serverSpec(std::string cn = "files.example.test") {
 }
 
 CertificateSpec validFor(CertificateSpec spec, double fromDays, double toDays) {
-  const ns::Date now = ns::Date::date();
+  const ns::Date now = ns::Date::realDate();
   spec.notBefore = now.dateByAddingTimeInterval(fromDays * kDay);
   spec.notAfter = now.dateByAddingTimeInterval(toDays * kDay);
   return spec;
@@ -145,12 +145,25 @@ TEST_F(TrustTest, IntermediatesSentByTheServerCompleteTheChain) {
   EXPECT_TRUE(evaluate({&deepLeaf}, "localhost").proceed());
 }
 
-TEST_F(TrustTest, ValidityIsJudgedAtTheProcessClocksDate) {
+// The process clock's date is the virtual one in tests and may be the one a
+// script chose; a server's certificate lives in the world's time.
+TEST_F(TrustTest, ValidityIsJudgedAtTheRealDateUnderEitherClock) {
+  ns::Clock::useVirtualClock(ns::Date::realDate().dateByAddingTimeInterval(-10 * kDay));
   ASSERT_TRUE(store.importAnchor(cert(ca)));
-  const TestCertificate shortLived = corvane::test::makeLeaf(ca, validFor(serverSpec(), -1, 1));
-  EXPECT_TRUE(evaluate({&shortLived}, "localhost").proceed());
-  ns::Clock::advance(2 * kDay);
-  EXPECT_EQ(evaluate({&shortLived}, "localhost").failure, TrustFailure::Expired);
+  CertificateSpec issuedNow = serverSpec();
+  issuedNow.notBefore = ns::Date::realDate();
+  issuedNow.notAfter = ns::Date::realDate().dateByAddingTimeInterval(90 * kDay);
+  const TestCertificate fresh = corvane::test::makeLeaf(ca, issuedNow);
+  const TestCertificate expired = corvane::test::makeLeaf(ca, validFor(serverSpec(), -30, -1.0 / 24 / 60));
+  const TestCertificate notYet = corvane::test::makeLeaf(ca, validFor(serverSpec(), 1.0 / 24, 30));
+  for (double advanced : {0.0, 20 * kDay}) {
+    SCOPED_TRACE(advanced);
+    ns::Clock::advance(advanced);
+    auto r = evaluate({&fresh}, "localhost");
+    EXPECT_TRUE(r.proceed()) << r.reason;
+    EXPECT_EQ(evaluate({&expired}, "localhost").failure, TrustFailure::Expired);
+    EXPECT_EQ(evaluate({&notYet}, "localhost").failure, TrustFailure::NotYetValid);
+  }
 }
 
 TEST_F(TrustTest, WithoutAHostOnlyTheChainIsChecked) {

@@ -3,6 +3,7 @@
 // windows, status bar and device facts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -11,9 +12,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
@@ -311,6 +314,15 @@ TEST_F(ApplicationTest, VendorIdentifierIsAStableUpperCaseUuid) {
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
       << id;
   EXPECT_EQ(ui::Device::currentDevice().identifierForVendor(), id);
+}
+
+// The identifier is kept through the one atomic write: a leftover of an
+// interrupted write under a fixed temporary name does not make it change.
+TEST_F(ApplicationTest, VendorIdentifierSurvivesALeftoverTemporaryFile) {
+  std::filesystem::create_directories(ns::Sandbox::preferencesDirectory() + "/.vendor-identifier.tmp/stale");
+  const std::string id = ui::Device::currentDevice().identifierForVendor();
+  EXPECT_EQ(ui::Device::currentDevice().identifierForVendor(), id);
+  EXPECT_EQ(ns::File::readText(ns::Sandbox::preferencesDirectory() + "/.vendor-identifier"), id + "\n");
 }
 
 TEST_F(ApplicationTest, DelegateClassesAreMadeByName) {

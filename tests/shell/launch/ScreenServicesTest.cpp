@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 #include "common/MainTabBarControllerCore.h"
 #include "common/MyDefineView.h"
+#include "common/PXDMyDefineRenameView.h"
 #include "common/PXDSingleAlertView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
@@ -52,7 +54,11 @@ class ScreenServicesTest : public LaunchFixture {
  protected:
   std::shared_ptr<AppDelegate> launchSignedIn(bool signedIn = true) {
     auto delegate = launch(signedIn);
-    if (delegate && !delegate->main()) delegate->newVersionPresentMainViewController();
+    if (delegate && !delegate->main()) {
+      // The main interface asks the server as a session it knows.
+      corvane::test::storeSessionOfAlice(server_, *PXDData::sharedInstance());
+      delegate->newVersionPresentMainViewController();
+    }
     ui::Automation::finishAnimations();
     return delegate;
   }
@@ -200,7 +206,14 @@ TEST_F(ScreenServicesTest, TidyingTheInterfaceClosesTheMenusAndTheOldShareInScre
   auto root = delegate->window()->rootViewController();
   // The new generation: its sort menu and the notices' pull-down menu.
   auto sortMenu = PXDpullDownNavView::sharedManger();
-  root->view()->addSubview(sortMenu);
+  sortMenu->creatViewIn_withDocRelation_isNormal(delegate->window(), nullptr, false);
+  auto panel = PXDfileFunctionView::shareManger();
+  panel->creatViewForRecycleIn_WithRecycle_WithButton_WithTableCell_WithCollectionCell_IsRoot_IsSearch_isMutiSelected_isContainFolders_isContainFiles_documentsCount_Identifier(
+      delegate->window(), nullptr, nullptr, nullptr, nullptr, true, false, false, false, false, 1, "recycleIdentifier");
+  auto rename = PXDMyDefineRenameView::init();
+  PXDData::sharedInstance()->setSingleRenameView(rename);
+  rename->createRenameView(delegate->window());
+  ui::Automation::finishAnimations();
   auto menuMaker = std::make_shared<PXDMyDefineView>();
   menuMaker->creatPullDownMenuImage_title_frame_withSuperView_delegate({}, {"新建文件夹", "上传", "排序"},
                                                                        delegate->window()->bounds(), nullptr, {});
@@ -209,7 +222,14 @@ TEST_F(ScreenServicesTest, TidyingTheInterfaceClosesTheMenusAndTheOldShareInScre
   auto pullDown = notices->pullDownMenuView();
   ASSERT_TRUE(pullDown && pullDown->superview());
   delegate->newVersionInitAppCurrentInterface();
-  EXPECT_FALSE(sortMenu->superview());
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(sortMenu->isNotDismiss());
+  EXPECT_FALSE(sortMenu->whiteView()->superview());
+  EXPECT_FALSE(panel->isExist());
+  EXPECT_FALSE(panel->mainView()->superview());
+  EXPECT_FALSE(rename->whiteView()->superview());
+  EXPECT_FALSE(delegate->window()->viewWithTag(RenameDialogCore::kCoverTag));
+  EXPECT_FALSE(PXDData::sharedInstance()->singleRenameView());
   EXPECT_FALSE(pullDown->superview());
 
   // The old generation: its sort menu, and its share-in screen with what it

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/PXDAutoCatchLinkAlertControl.h"
+#include "common/PXDMyDefineRenameView.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Pasteboard.h"
@@ -81,6 +82,25 @@ TEST_F(LifecycleFixture, TheLockComesFirstAndTheKeptLinkGoesBackOnThePasteboard)
   EXPECT_EQ(offer->calls, (std::vector<std::string>{"enterFromBackground YES", "dismissAlertKeepingLink"}));
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), std::optional<std::string>("http://127.0.0.1/#/link/kept"));
   EXPECT_TRUE(delegate->PXDLockVc());
+  PXDAutoCatchLinkAlertControl::setShared(nullptr);
+}
+
+TEST_F(LifecycleFixture, ComingBackBeforeTheLockTakesTheRenameDialogAway) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  auto offer = std::make_shared<RecordingLinkOffer>();
+  PXDAutoCatchLinkAlertControl::setShared(offer);
+  PXDGXLockPassword::saveLockPassword(std::string("14789"));
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
+  auto dialog = PXDMyDefineRenameView::init();
+  store()->setSingleRenameView(dialog);
+  dialog->createRenameView(delegate->window());
+  ASSERT_TRUE(dialog->whiteView()->superview());
+
+  away(30);
+  EXPECT_FALSE(dialog->whiteView()->superview());
+  EXPECT_FALSE(delegate->window()->viewWithTag(RenameDialogCore::kCoverTag));
+  EXPECT_FALSE(store()->singleRenameView());
   PXDAutoCatchLinkAlertControl::setShared(nullptr);
 }
 

@@ -62,13 +62,17 @@ TEST_F(TabBarTest, ATouchDownChoosesTheTabAndTheDocumentsTabChosenAgainGoesBackT
   stack(1)->pushViewController_animated(std::make_shared<ui::ViewController>(), false);
   ui::Automation::finishAnimations();
 
-  tabs->view()->addSubview(sortMenu);
+  sortMenu->creatViewIn_withDocRelation_isNormal(tabs->view(), nullptr, false);
+  ui::Automation::finishAnimations();
+  ASSERT_TRUE(sortMenu->isNotDismiss());
   ui::Automation::tap(button(1));
   EXPECT_EQ(tabs->selectedIndex(), 1);
   EXPECT_EQ(tabs->mainTabBar()->selectedButton(), button(1));
   EXPECT_TRUE(button(1)->isSelected());
   EXPECT_FALSE(button(0)->isSelected());
+  ui::Automation::finishAnimations();
   EXPECT_FALSE(sortMenu->isNotDismiss());
+  EXPECT_FALSE(sortMenu->whiteView()->superview());
   EXPECT_TRUE(tabs->tabBar()->itemButtons().empty());
 
   // Another tab chosen again keeps its stack.

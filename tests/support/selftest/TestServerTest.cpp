@@ -32,6 +32,18 @@ std::size_t processThreads() {
   return n;
 }
 
+// A joined thread can still be listed for a moment while the kernel finishes
+// its exit; the count is read again until it matches, bounded in real time.
+std::size_t processThreadsSettledAt(std::size_t expected) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t n = processThreads();
+  while (n != expected && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::yield();
+    n = processThreads();
+  }
+  return n;
+}
+
 // A bare connection: the test decides when to read and when to hang up.
 class RawConnection {
  public:
@@ -107,8 +119,15 @@ TEST(TestServer, RoutesByResourceAndMethodUnderThePrefix) {
     ns::Value v = text::parseJSON(res->body);
     EXPECT_FALSE(v[c.key].isNil()) << c.target << ": " << res->body;
   }
+  // What nothing answered is recorded, and fails the test unless taken.
+  auto unexpected = server.takeUnexpectedRequests();
+  ASSERT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(unexpected[0].target, "/auth1?method=getconfig");
+  EXPECT_EQ(unexpected[1].target, "/api/v1/dir?method=list");
+  server.expectUnrouted("/dir", "list");
   ns::Value notFound = text::parseJSON(client.Post("/api/v1/dir?method=list")->body);
-  EXPECT_EQ(notFound["errcode"].integerValue(), 501002);
+  // Not the code of an offered API that a call may not use (501002).
+  EXPECT_EQ(notFound["errcode"].integerValue(), 404001);
   EXPECT_TRUE(notFound["errmsg"].isString());
   EXPECT_TRUE(notFound["detail"].isDictionary());
   EXPECT_TRUE(notFound["causemsg"].isString());
@@ -316,12 +335,14 @@ TEST(TestServer, StopsWithAnswersHeldAndLeavesNoThreads) {
     ASSERT_TRUE(hold.waitUntilHeld(2));
     EXPECT_EQ(server.threadCount(), 3u);  // the listener and two held connections
   }  // the server stops with both answers held and both clients connected
-  EXPECT_EQ(processThreads(), before);
+  EXPECT_EQ(processThreadsSettledAt(before), before);
   hold.release();  // after the server is gone: harmless
 }
 
 TEST(TestServer, WaitsForTheNthRequestWithABound) {
   TestServer server;
+  server.putFile("/x", "x");
+  server.putFile("/y", "y");
   httplib::Client client("127.0.0.1", server.port());
   EXPECT_FALSE(server.waitForRequests(1, std::chrono::milliseconds(1)));
   client.Get("/x");

@@ -1,0 +1,34 @@
+// Records of the document tree made in a test: a record of an entity, and a
+// node with its details under an optional parent. Not saved.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/model/FolderStructEntities.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+
+namespace treerecords {
+
+template <class T>
+std::shared_ptr<T> insert(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  return std::dynamic_pointer_cast<T>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context));
+}
+
+inline std::shared_ptr<DocRelation> node(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                         const std::string& docID, const std::string& name, std::int64_t size,
+                                         const std::shared_ptr<DocRelation>& parent) {
+  auto n = insert<DocRelation>(context);
+  n->setDocID(docID);
+  auto d = insert<DocDetail>(context);
+  d->setDocName(name);
+  d->setDataSize(size);
+  n->setDocDetail(d);
+  if (parent) n->setParent(parent);
+  return n;
+}
+
+}  // namespace treerecords

@@ -1,0 +1,196 @@
+// A bare HTTP/1.1 server (plain or TLS) on 127.0.0.1 for what the local test
+// server hides from a test: each request's head exactly as it came (its
+// parser drops a field with an empty value) and connections kept open
+// between requests (it closes each after one answer), so that a later
+// request may travel over a connection an earlier one made. Every request
+// gets 200 with the body "ok"; one thread per connection.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestCertificates.h"
+
+namespace urltest {
+
+class RawHTTPServer {
+ public:
+  // With a certificate (and its key) the server speaks TLS.
+  explicit RawHTTPServer(const corvane::test::TestCertificate* tls = nullptr) {
+    // A client that went away must not end the process on the next write.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (tls) ctx_ = tlsContext(*tls);
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 8) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      throw std::runtime_error("raw server: cannot listen");
+    port_ = ntohs(addr.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+  }
+  ~RawHTTPServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    acceptor_.join();
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto& t : connections_) t.join();
+    ::close(listener_);
+    if (ctx_) SSL_CTX_free(ctx_);
+  }
+  RawHTTPServer(const RawHTTPServer&) = delete;
+  RawHTTPServer& operator=(const RawHTTPServer&) = delete;
+
+  std::string url(const std::string& path) const {
+    return std::string(ctx_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int connectionCount() const { return connectionCount_.load(); }
+  std::size_t requestCount() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return heads_.size();
+  }
+  // Each request's head (request line and fields, CRLF-separated) as sent.
+  std::vector<std::string> heads() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return heads_;
+  }
+
+  // The value of a field in a head, or nothing when no such line is there
+  // (an empty value is an empty text).
+  static std::optional<std::string> field(const std::string& head, const std::string& name) {
+    std::size_t at = head.find("\r\n");
+    while (at != std::string::npos) {
+      const std::size_t start = at + 2;
+      at = head.find("\r\n", start);
+      const std::string line = head.substr(start, at == std::string::npos ? std::string::npos : at - start);
+      const std::size_t colon = line.find(':');
+      if (colon == std::string::npos || colon != name.size()) continue;
+      if (!std::equal(name.begin(), name.end(), line.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+        continue;
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(' '));
+      return value;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static SSL_CTX* tlsContext(const corvane::test::TestCertificate& c) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    BIO* certBio = BIO_new_mem_buf(c.certificatePem().data(), static_cast<int>(c.certificatePem().size()));
+    BIO* keyBio = BIO_new_mem_buf(c.privateKeyPem().data(), static_cast<int>(c.privateKeyPem().size()));
+    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    const bool ok = ctx && cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!ok) {
+      SSL_CTX_free(ctx);
+      throw std::runtime_error("raw server: bad certificate");
+    }
+    return ctx;
+  }
+
+  void acceptLoop() {
+    for (;;) {
+      int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      ++connectionCount_;
+      std::lock_guard<std::mutex> lock(m_);
+      open_.push_back(fd);
+      connections_.emplace_back([this, fd] { serve(fd); });
+    }
+  }
+
+  void serve(int fd) {
+    SSL* ssl = nullptr;
+    if (ctx_) {
+      ssl = SSL_new(ctx_);
+      SSL_set_fd(ssl, fd);
+      if (SSL_accept(ssl) != 1) {
+        SSL_free(ssl);
+        ERR_clear_error();
+        closeConnection(fd);
+        return;
+      }
+    }
+    auto receive = [&](char* buf, int size) {
+      return ssl ? SSL_read(ssl, buf, size) : static_cast<int>(::recv(fd, buf, static_cast<std::size_t>(size), 0));
+    };
+    auto send = [&](const std::string& text) {
+      if (ssl)
+        SSL_write(ssl, text.data(), static_cast<int>(text.size()));
+      else
+        ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    };
+    std::string pending;
+    char chunk[16384];
+    auto readMore = [&] {
+      int n = receive(chunk, sizeof chunk);
+      if (n > 0) pending.append(chunk, static_cast<std::size_t>(n));
+      return n > 0;
+    };
+    bool open = true;
+    while (open) {
+      std::size_t end;
+      while (open && (end = pending.find("\r\n\r\n")) == std::string::npos) open = readMore();
+      if (!open) break;
+      const std::string head = pending.substr(0, end);
+      pending.erase(0, end + 4);
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        heads_.push_back(head);
+      }
+      if (field(head, "Expect").value_or("") == "100-continue") send("HTTP/1.1 100 Continue\r\n\r\n");
+      const std::size_t body = std::strtoull(field(head, "Content-Length").value_or("0").c_str(), nullptr, 10);
+      while (open && pending.size() < body) open = readMore();
+      if (!open) break;
+      pending.erase(0, body);
+      send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    }
+    if (ssl) SSL_free(ssl);
+    ERR_clear_error();
+    closeConnection(fd);
+  }
+
+  void closeConnection(int fd) {
+    std::lock_guard<std::mutex> lock(m_);
+    std::erase(open_, fd);
+    ::close(fd);
+  }
+
+  SSL_CTX* ctx_ = nullptr;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread acceptor_;
+  mutable std::mutex m_;
+  std::vector<int> open_;
+  std::vector<std::thread> connections_;
+  std::vector<std::string> heads_;
+  std::atomic<int> connectionCount_{0};
+};
+
+}  // namespace urltest
