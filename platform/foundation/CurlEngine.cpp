@@ -1099,6 +1099,9 @@ void handleBasic(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Tr
   auto space = std::make_shared<URLProtectionSpace>(tr->host, tr->port, tr->scheme, realm,
                                                     NSURLAuthenticationMethodHTTPBasic);
   auto held = std::shared_ptr<Transfer>(tr.release());
+  // The answer keeps the 401 answer for default handling; the task comes
+  // with the call, for the delegate may keep the answer as long as it likes.
+  held->task.reset();
   askChallenge(task, space, 0, response, [held](const std::shared_ptr<URLSessionTask>& task,
                                                 URLSessionAuthChallengeDisposition d, URLCredentialPtr c) {
     TaskState& st = task->internalState();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -61,6 +62,21 @@ inline std::shared_ptr<DataResult> startData(const ns::URLSessionPtr& session, c
 }
 
 inline void waitUntil(const std::function<bool()>& condition) { ns::RunLoop::main().runUntil(condition); }
+
+// Spins the run loop until the condition holds; a condition on something
+// outside the queues (threads ending) is polled, bounded in real time.
+inline void pollUntil(const std::function<bool()>& condition) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::function<void()> tick;
+  tick = [&tick, stop] {
+    if (!*stop) ns::DispatchQueue::main()->async(tick);
+  };
+  ns::DispatchQueue::main()->async(tick);
+  waitUntil([&] { return condition() || std::chrono::steady_clock::now() > limit; });
+  *stop = true;
+  ns::RunLoop::main().drain();
+}
 
 inline std::shared_ptr<DataResult> runData(const ns::URLSessionPtr& session, const ns::URLRequest& request) {
   auto r = startData(session, request);

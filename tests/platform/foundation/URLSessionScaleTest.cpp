@@ -26,21 +26,6 @@ class CountingDelegate : public ns::URLSessionDelegate {
   ~CountingDelegate() override { --alive; }
 };
 
-// Spins the run loop until the condition holds; a condition on something
-// outside the queues (threads ending) is polled, bounded in real time.
-void pollUntil(const std::function<bool()>& condition) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  auto stop = std::make_shared<std::atomic<bool>>(false);
-  std::function<void()> tick;
-  tick = [&tick, stop] {
-    if (!*stop) ns::DispatchQueue::main()->async(tick);
-  };
-  ns::DispatchQueue::main()->async(tick);
-  waitUntil([&] { return condition() || std::chrono::steady_clock::now() > limit; });
-  *stop = true;
-  ns::RunLoop::main().drain();
-}
-
 }  // namespace
 
 TEST(URLSessionScaleTest, AThousandShortLivedSessionsLeaveNothingBehind) {

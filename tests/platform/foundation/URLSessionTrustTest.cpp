@@ -275,3 +275,64 @@ TEST(URLSessionTrustTest, ARedirectionFromHTTPSToPlainHTTPIsRefused) {
   EXPECT_EQ(secure.requestCount(), 2u);
   EXPECT_EQ(plain.requestCount(), 0u);
 }
+
+// A delegate may keep every completion handler it was given, and its session
+// keeps the delegate: once the caller lets go, the session, its delegate and
+// the task still end, whether the challenge was a trusted server, one that
+// failed or a password request.
+TEST(URLSessionTrustTest, ADelegateKeepingItsHandlersKeepsNoTaskOrSessionAlive) {
+  TrustedTestCA trusted;
+  class Keeping : public ns::URLSessionDelegate {
+   public:
+    std::vector<ns::ChallengeCompletionHandler> kept;
+    void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
+                                                          const ns::URLAuthenticationChallenge& challenge,
+                                                          ns::ChallengeCompletionHandler handler) override {
+      kept.push_back(handler);
+      const auto& space = challenge.protectionSpace();
+      if (space.authenticationMethod() == ns::NSURLAuthenticationMethodServerTrust)
+        handler(ns::NSURLSessionAuthChallengeUseCredential, ns::URLCredential::credentialForTrust(space.serverTrust()));
+      else
+        handler(ns::NSURLSessionAuthChallengeUseCredential,
+                ns::URLCredential::credentialWithUser_password_persistence("alice", "secret",
+                                                                           ns::NSURLCredentialPersistenceNone));
+    }
+  };
+  struct Case {
+    const char* name;
+    CertificateKind kind;
+    bool password;
+    long code;
+  };
+  const Case cases[] = {
+      {"trusted server", CertificateKind::Valid, false, 0},
+      {"untrusted server", CertificateKind::SelfSigned, false, ns::NSURLErrorServerCertificateUntrusted},
+      {"password asked", CertificateKind::Valid, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(httpsWith(c.kind));
+    server.answerJSON("/ping", "", ns::Dictionary{{"ok", true}});
+    if (c.password) server.requireBasicAuth("/ping", "alice", "secret");
+    std::weak_ptr<ns::URLSession> weakSession;
+    std::weak_ptr<Keeping> weakDelegate;
+    std::weak_ptr<ns::URLSessionTask> weakTask;
+    {
+      auto d = std::make_shared<Keeping>();
+      auto session = sessionWith(d);
+      ns::URLSessionDataTaskPtr task;
+      auto r = startData(session, ns::URLRequest(server.url("/ping")), &task);
+      waitUntil([&] { return r->done.load(); });
+      EXPECT_EQ(r->code(), c.code);
+      EXPECT_EQ(d->kept.size(), c.password ? 2u : 1u);
+      weakSession = session;
+      weakDelegate = d;
+      weakTask = task;
+    }
+    auto allGone = [&] { return weakSession.expired() && weakDelegate.expired() && weakTask.expired(); };
+    pollUntil(allGone);
+    EXPECT_TRUE(weakTask.expired()) << "the task is kept";
+    EXPECT_TRUE(weakSession.expired()) << "the session is kept";
+    EXPECT_TRUE(weakDelegate.expired()) << "the delegate is kept";
+  }
+}
