@@ -14,8 +14,14 @@ function(corvane_package)
 
   set(table ${PROJECT_SOURCE_DIR}/tools/pictures/pictures.tsv)
   set(pictures ${PROJECT_BINARY_DIR}/pictures)
+  # A checked build checks the drawer too, with the suite's list of what
+  # libraries outside this tree keep until exit.
+  set(checked "")
+  if(CORVANE_SANITIZE)
+    set(checked ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/sanitize.supp)
+  endif()
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/pictures.made
-    COMMAND draw-pictures ${table} ${pictures}
+    COMMAND ${checked} $<TARGET_FILE:draw-pictures> ${table} ${pictures}
     COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/pictures.made
     DEPENDS draw-pictures ${table}
     COMMENT "Making the package's pictures"
