@@ -11,6 +11,10 @@ bool ErrorAnswer::isKindOf(std::string_view kind) const {
   return std::find(requestKinds.begin(), requestKinds.end(), kind) != requestKinds.end();
 }
 
+bool ErrorAnswer::isCancelled() const {
+  return error && error->domain() == ns::NSURLErrorDomain && error->code() == ns::NSURLErrorCancelled;
+}
+
 // ---- tables
 
 ErrorTable ErrorTable::withRows(std::vector<ErrcodeRow> added) const {
@@ -84,6 +88,13 @@ ErrorAction ErrorAction::signOutWith(SignOutKind kind) {
   ErrorAction a;
   a.kind = Kind::SignOut;
   a.signOut = kind;
+  return a;
+}
+
+ErrorAction ErrorAction::batch(BatchStep step) {
+  ErrorAction a;
+  a.kind = Kind::Batch;
+  a.step = std::move(step);
   return a;
 }
 
@@ -169,14 +180,32 @@ struct Mapping {
         return d.statusErrorCode == c.statusCode;
       case ReactionCondition::Kind::EmptyReason:
         return d.reason.empty();
+      case ReactionCondition::Kind::BatchValueIs: {
+        std::optional<std::int64_t> v = answer.batchValue ? answer.batchValue(c.name) : std::nullopt;
+        return v.value_or(0) == c.value;
+      }
+      case ReactionCondition::Kind::ArgumentIs: {
+        const ns::Value& v = answer.arguments.get(c.name);
+        return (v.isNilOrNull() ? 0 : v.integerValue()) == c.value;
+      }
+      case ReactionCondition::Kind::All:
+        return std::all_of(c.parts.begin(), c.parts.end(), [this](const ReactionCondition& p) { return holds(p); });
     }
     return false;
   }
 
+  // Whether a row of the reactions names the class.
+  bool named(const std::optional<ErrorClass>& cls) const {
+    return cls && std::any_of(table.reactions.begin(), table.reactions.end(),
+                              [&](const ReactionRow& r) { return r.caught == cls; });
+  }
+
   void react() {
     const ReactionRow* row = &table.otherException;
+    const bool unnamed = !named(d.raised);
     for (const ReactionRow& r : table.reactions) {
-      if (d.raised && r.caught == d.raised && holds(r.when)) {
+      const bool classMatches = r.caught ? (d.raised && r.caught == d.raised) : unnamed;
+      if (classMatches && holds(r.when)) {
         row = &r;
         break;
       }
@@ -184,8 +213,19 @@ struct Mapping {
     show(row);
   }
 
+  void steps(const std::vector<BatchStep>& list) {
+    for (const BatchStep& step : list) d.reaction.push_back(ErrorAction::batch(step));
+  }
+
   void show(const ReactionRow* row) {
+    steps(row->before);
     if (row->signOut) d.reaction.push_back(ErrorAction::signOutWith(*row->signOut));
+    // A cancelled run shows nothing; the row's steps still run.
+    if (d.cancelled) {
+      steps(row->after);
+      if (row->resultIsData) d.result = answer.data;
+      return;
+    }
     if (row->show == Presentation::Alert) {
       ErrorAction a;
       a.kind = ErrorAction::Kind::Alert;
@@ -197,6 +237,7 @@ struct Mapping {
       a.alert.dismissesCodeScreenFirst = row->dismissesCodeScreenFirst;
       a.alert.view = row->view;
       a.alert.delay = row->delay;
+      a.buttons = row->buttons;
       d.reaction.push_back(std::move(a));
     } else if (row->show == Presentation::Notice || row->show == Presentation::NoticeBox) {
       ErrorAction a;
@@ -207,6 +248,7 @@ struct Mapping {
       a.notice.inNoticeBox = row->show == Presentation::NoticeBox;
       d.reaction.push_back(std::move(a));
     }
+    steps(row->after);
     if (row->resultIsData) d.result = answer.data;
   }
 
@@ -219,9 +261,11 @@ struct Mapping {
   }
 
   void transportFailure() {
-    int reach = reachabilityOf(answer);
-    long code = answer.error ? answer.error->code() : 0;
-    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
+    // Only the URL-loading domain's codes choose the text.
+    long code = isURLError(answer.error) ? answer.error->code() : 0;
+    // A cancelled run needs no reachability: it shows nothing.
+    int reach = d.cancelled ? 2 : reachabilityOf(answer);
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code);
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
       d.outcome = ErrorDecision::Outcome::Silent;
       d.name = localize(table.connectionFailedName);
@@ -319,9 +363,22 @@ struct Mapping {
     return true;
   }
 
+  // A failed run without a body, for tables that read it as a transport
+  // failure whatever its error. False when the table does not.
+  bool bodilessFailure() {
+    if (!table.bodilessFailureIsTransport || answer.data) return false;
+    const bool failed = answer.error || answer.statusCode != 200;
+    const bool offlineAnswer = !answer.error && answer.statusCode == 301;
+    if (!failed || offlineAnswer) return false;
+    transportFailure();
+    return true;
+  }
+
   void run() {
     d.strDeviceMsg = answer.strDeviceMsg;
+    d.cancelled = answer.isCancelled();
     if (table.networkAvailableFirst) d.beforeRaise.push_back(ErrorAction::networkAvailable(true));
+    if (bodilessFailure()) return;
     switch (table.reading) {
       case AnswerReading::TransportOnly:
         d.outcome = ErrorDecision::Outcome::Silent;
@@ -369,10 +426,10 @@ Localizer ErrorMapping::localizerFor(StoreGeneration generation) {
   };
 }
 
-std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode, bool cancelIsSilent) {
+std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode) {
+  if (errorCode == ns::NSURLErrorCancelled) return std::nullopt;
   if (reachability == 0) return "网络连接失败";
   if (errorCode == ns::NSURLErrorTimedOut && reachability != 2) return "您的请求已超时";
-  if (cancelIsSilent && errorCode == ns::NSURLErrorCancelled) return std::nullopt;
   return "无法连接服务器";
 }
 
@@ -386,6 +443,7 @@ ErrorDecision ErrorMapping::react(std::optional<ErrorClass> caught, std::string 
                                   const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
   Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
   m.d.strDeviceMsg = answer.strDeviceMsg;
+  m.d.cancelled = answer.isCancelled();
   m.d.statusErrorCode = statusErrorCode;
   m.raise(caught, caught ? errorClassInfo(*caught).exceptionName : "NSException", std::move(reason));
   return std::move(m.d);
@@ -398,6 +456,10 @@ ErrorChecker::ErrorChecker(std::shared_ptr<const ErrorTable> table, std::shared_
     : table_(std::move(table)), performer_(std::move(performer)), localize_(ErrorMapping::localizerFor(generation)) {}
 
 ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
+  if (!answer.batchValue) {
+    std::shared_ptr<ErrorDecisionPerformer> performer = performer_;
+    answer.batchValue = [performer](std::string_view name) { return performer->batchValue(name); };
+  }
   ErrorDecision decision = ErrorMapping::decide(answer, *table_, localize_);
   perform(decision.beforeRaise);
   if (decision.readsSignedIn) {
@@ -411,14 +473,32 @@ ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
   return decision;
 }
 
-ErrorDecision ErrorChecker::handle(const ns::Exception& caught, const ErrorAnswer& answer) {
+ErrorDecision ErrorChecker::handle(const ns::Exception& caught, const ErrorAnswer& given) {
   std::optional<std::int64_t> status;
   if (auto* s = dynamic_cast<const KMConnectionStatusCodeException*>(&caught)) status = s->errorCode();
+  ErrorAnswer answer = given;
+  if (!answer.batchValue) {
+    std::shared_ptr<ErrorDecisionPerformer> performer = performer_;
+    answer.batchValue = [performer](std::string_view name) { return performer->batchValue(name); };
+  }
   ErrorDecision decision = ErrorMapping::react(errorClassOf(caught), caught.reason(), status, answer, *table_, localize_);
   decision.name = caught.name();
   perform(decision.reaction);
   return decision;
 }
+
+namespace {
+
+// Writes a batch value through the performer, or hands a delegate step on.
+void takeBatchStep(const BatchStep& step, ErrorDecisionPerformer& performer, ErrorBatchDelegate* delegate) {
+  if (step.kind == BatchStep::Kind::Set) {
+    performer.setBatchValue(step.name, step.value);
+  } else if (delegate) {
+    delegate->performBatchStep(step);
+  }
+}
+
+}  // namespace
 
 void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
   for (const ErrorAction& a : actions) {
@@ -442,9 +522,22 @@ void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
             break;
         }
         break;
+      case ErrorAction::Kind::Batch:
+        takeBatchStep(a.step, *performer_, batchDelegate_.get());
+        break;
       case ErrorAction::Kind::Alert: {
         ErrorDecisionPerformer::AlertBlock block;
-        if (a.alert.offersPasswordChange) {
+        if (!a.buttons.empty()) {
+          // The tap's steps: those of the first rule for the tapped button.
+          // The block keeps the performer and the request's delegate alive.
+          block = [performer = performer_, delegate = batchDelegate_, buttons = a.buttons](std::size_t index) {
+            for (const ButtonRule& rule : buttons) {
+              if (rule.index && *rule.index != index) continue;
+              for (const BatchStep& step : rule.steps) takeBatchStep(step, *performer, delegate.get());
+              return;
+            }
+          };
+        } else if (a.alert.offersPasswordChange) {
           std::weak_ptr<ErrorDecisionPerformer> weak = performer_;
           bool overCodeScreen = a.alert.dismissesCodeScreenFirst;
           block = [weak, overCodeScreen](std::size_t index) {

@@ -59,6 +59,7 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   ErrorDecision decision;
   try {
     ErrorChecker checker(std::move(table), context.performer ? context.performer : performer());
+    checker.setBatchDelegate(context.batchDelegate);
     decision = checker.check(std::move(answer));
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);

@@ -18,6 +18,8 @@ class PXDRequestTableCheck {
     bool isFolder = false;
     // Carries this check's decision out in place of performer().
     std::shared_ptr<ErrorDecisionPerformer> performer;
+    // Takes the decision's batch steps (a batch request's delegate).
+    std::shared_ptr<ErrorBatchDelegate> batchDelegate;
   };
 
   static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,

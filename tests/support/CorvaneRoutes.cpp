@@ -65,6 +65,11 @@ void checkPasswordChange(const ServerRequest& in, std::vector<std::string>& prob
   if (!hex) problems.push_back("\"sign\" is not 32 lower-case hexadecimal digits");
 }
 
+// "ondup" travels as the text "1", "2" or "3", never as a number.
+void checkOndupText(const ServerRequest& in, std::vector<std::string>& problems) {
+  if (!in.json["ondup"].isString()) problems.push_back("\"ondup\" is not a text");
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
@@ -114,6 +119,7 @@ RouteTable korpRoutes() {
       routeSignedIn("/entrydoc", "get"),
       routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
       routeSignedIn("/redirect", "gethostinfo", BR::json({"docid", "rev", "definition"})),
+      routeSignedIn("/autolock", "getlockinfo", BR::json({"docid"})),
   });
 }
 
@@ -124,6 +130,10 @@ RouteTable vlspRoutes() {
       {.resource = "/ping", .ids = SessionIds::None, .fullPath = true},
       routeSignedIn("/dir", "list", BR::json({"docid", "attr"})),
       routeSignedIn("/dir", "create", BR::json({"docid", "name", "ondup"})),
+      {.resource = "/dir", .method = "move", .body = BR::json({"docid", "destparent", "ondup"}), .check = checkOndupText},
+      {.resource = "/dir", .method = "copy", .body = BR::json({"docid", "destparent", "ondup"}), .check = checkOndupText},
+      {.resource = "/file", .method = "rename", .body = BR::json({"docid", "name", "ondup"}), .check = checkOndupText},
+      routeSignedIn("/file", "delete", BR::json({"docid"})),
       routeSignedIn("/file", "metadata", BR::json({"docid"})),
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),

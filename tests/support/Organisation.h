@@ -90,6 +90,24 @@ class Organisation {
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
+  // Moves an entry with everything under it into a folder (or a library's
+  // root) under a name: the entries get docids under their new parent, and
+  // their locks go with them. Nothing when the entry is missing.
+  std::optional<OrgEntry> moveEntry(const std::string& docid, const std::string& destParent, const std::string& name);
+  // The same, leaving the entry where it is: the copies are new entries.
+  std::optional<OrgEntry> copyEntry(const std::string& docid, const std::string& destParent, const std::string& name);
+  std::optional<OrgEntry> renameEntry(const std::string& docid, const std::string& name);
+  // The name itself when no entry of the folder has it, else the first free
+  // numbered one: "stem(2).ext" for a file, "name(2)" for a folder.
+  std::string freeName(const std::string& parentDocid, const std::string& name, bool isFolder) const;
+
+  // File and folder locks: the user who holds one.
+  void lockEntry(const std::string& docid, const std::string& userId);
+  void unlockEntry(const std::string& docid);
+  std::optional<std::string> lockerOf(const std::string& docid) const;
+  // The entry at or under `docid` that someone other than `userId` holds
+  // locked (the entry itself first).
+  std::optional<OrgEntry> lockedByOther(const std::string& docid, const std::string& userId) const;
 
   std::optional<OrgUser> userById(const std::string& id) const;
   std::optional<OrgUser> userByAccount(const std::string& account) const;
@@ -126,6 +144,9 @@ class Organisation {
                     const std::string& creatorId);
   // A new revision and modification time.
   void touch(OrgEntry& e);
+  // Moves or copies, with mu_ held.
+  std::optional<OrgEntry> relocate(const std::string& docid, const std::string& destParent, const std::string& name,
+                                   bool keepSource);
 
   mutable std::mutex mu_;
   std::uint64_t counter_ = 0;
@@ -136,6 +157,7 @@ class Organisation {
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
   std::map<std::pair<std::string, std::string>, int> withheld_;  // (user, docid) → bits
+  std::map<std::string, std::string> locks_;                      // docid → user id
 };
 
 }  // namespace corvane::test

@@ -79,6 +79,24 @@ class TestCorvane {
   // service's "/entrydoc" "get" (the user's libraries). A missing entry is
   // 404 with 404006; listing a folder the user may not display (permission
   // bit 1 withheld) is 403 with 403002.
+  //
+  // The entry changes: "/dir" "move" and "copy" ({"docid", "destparent",
+  // "ondup"}: a missing destination is 404013; the entry needs the copy bit
+  // 64, a move also the delete bit 32, else 403002; the destination the
+  // create bit 8, else 403056; a move of an entry someone else holds locked
+  // (or anything under it) is 403031; a same name at the destination is
+  // 403039, or 403041 for the other kind, with "ondup" "1", a free numbered
+  // name with "2", and with "3" a replace (file) or merge (folder), refused
+  // for the other kind (403041), a same-name file someone else holds locked
+  // (a move 403175, a copy 403031, "causemsg" naming it as its second
+  // word) or without the modify bit 16 on the same-name entry (403040));
+  // "/file" "rename" ({"docid", "name", "ondup"}: a name with \ / : * ? " < >
+  // | is 400012; the modify bit 16, else 403002; locked by someone else
+  // 403031; the same name 403040; a taken name as for the move, "2" numbers
+  // it); "/file" "delete" ({"docid"}: the delete bit 32, else 403002;
+  // locked by someone else 403031); and the access-control service's
+  // "/autolock" "getlockinfo" ({"docid"}: {"islocked"}, with "lockerid" and
+  // the holder's display name "lockername" while someone holds the lock).
   void addEntryResources();
   // The access-control service's permission, message and user calls, for
   // signed-in sessions only: "/perm1" "getsharedocconfig" (every kind of

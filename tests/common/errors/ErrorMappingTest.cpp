@@ -288,7 +288,7 @@ TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable)
   }
 }
 
-TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnection) {
+TEST_F(ErrorMappingTest, TheBaseCheckNeverSpeaksForACancelledRun) {
   struct Case {
     bool withData;
     long code;
@@ -298,7 +298,8 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
   } cases[] = {
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 2, {}},
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 1, {}},
-      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {notice("网络连接失败")}},
+      // A run the system cancelled shows nothing, also without a connection.
+      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {true, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {false, ns::NSURLErrorCancelled, "NSCocoaErrorDomain", 0, {}},
       // Its message rules for the runs it is not given.

@@ -1,0 +1,180 @@
+#include "newgen/requests/entry/PXDCopyToRequest.h"
+
+#include "common/errors/BatchDelegateSteps.h"
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/entry/PXDEntryCheck.h"
+
+namespace {
+
+using C = ErrorClass;
+
+ErrcodeRow copyRowFor(EntryKind entry, std::int64_t code, ErrorClass raised, TextSpec text) {
+  ErrcodeRow r = ErrorTables::row({code}, raised, std::move(text));
+  r.entry = entry;
+  return r;
+}
+
+// The copy ends as soon as this was queued, or when "好" is tapped.
+ReactionRow endingTheCopy(ReactionRow r) {
+  r.after.push_back(BatchStep::end());
+  return r;
+}
+
+ReactionRow endingTheCopyOnTap(ReactionRow r) {
+  r.buttons.push_back(ButtonRule{0, {BatchStep::end()}});
+  return r;
+}
+
+ErrorTable makeCopyTable() {
+  using RC = ReactionCondition;
+  auto named = [](const char* key) { return TextSpec::fixed(key, {"name"}); };
+  std::vector<ReactionRow> reactions = {
+      endingTheCopy(ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException)),
+      endingTheCopy(ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException)),
+      endingTheCopy(ErrorTables::alert(C::KMRequestUserNotCompletedRealNameException)),
+      endingTheCopy(ErrorTables::alert(C::KMRequestOtherNotCompletedRealNameException)),
+      endingTheCopyOnTap(ErrorTables::alert(C::KMRequestPathNotExistException,
+                                            TextSpec::fixed("无法执行复制操作，您选择的目标路径不存在"))),
+      endingTheCopyOnTap(
+          ErrorTables::alert(C::KMRequestCannotCopyToException, TextSpec::fixed("无法将文件复制到水印文档库"))),
+      endingTheCopyOnTap(ErrorTables::alert(
+          C::KMRequestNotCreateAuthorizationException,
+          TextSpec::fixed("无法执行复制操作，您对选择的目标文件夹\"%@\"没有新建权限", {"destFolderName"}))),
+  };
+  struct Skippable {
+    ErrorClass caught;
+    RC when;
+    const char* flag;
+    TextSpec text;
+  } skippables[] = {
+      {C::KMRequestFileNotExistException, RC::file(), "notWarnFileNotExist",
+       named("无法执行复制操作，文件\"%@\"已不存在")},
+      {C::KMRequestFileNotExistException, RC::folder(), "notWarnFolderNotExist",
+       named("无法执行复制操作，文件夹\"%@\"已不存在")},
+      {C::KMRequestNotHandleAuthorizationException, RC::file(), "notWarnNoRightMove",
+       named("无法执行复制操作，您对文件\"%@\"没有复制权限")},
+      {C::KMRequestNotHandleAuthorizationException, RC::folder(), "notWarnFolderNoRightMove",
+       named("无法执行复制操作，您对文件夹\"%@\"没有复制权限")},
+      {C::KMRequestNoClassificationException, RC::file(), "noEnoughSecurityForFile",
+       named("无法执行复制操作，您对文件\"%@\"的密级权限不足")},
+      {C::KMRequestNoClassificationException, RC::folder(), "noEnoughSecurityForFolder",
+       TextSpec::fixed("无法执行复制操作，您对文件夹\"%@\"下某些子文件的密级权限不足", {"parentDocName"})},
+  };
+  for (Skippable& s : skippables) {
+    for (ReactionRow& r : ErrorTables::skippable(s.caught, s.when, s.flag, std::move(s.text))) reactions.push_back(r);
+  }
+  for (ReactionRow& r : ErrorTables::quotaRows(C::KMRequestNotSpaceQuotaException,
+                                               named("文件\"%@\"复制失败,目标位置配额空间不足"),
+                                               named("文件夹\"%@\"复制失败,目标位置配额空间不足")))
+    reactions.push_back(r);
+
+  auto lockText = [](const char* key) { return TextSpec::fixedOrServerMessage(key, {"name", "lockername"}); };
+  return ErrorTables::entryBatch()
+      ->withRows({
+          copyRowFor(EntryKind::File, 403031, C::KMRequestIsLockedException,
+                     lockText("无法执行替换操作，同名文件\"%@\"已被 %@ 锁定")),
+          copyRowFor(EntryKind::Folder, 403031, C::KMRequestIsLockedException,
+                     lockText("无法执行合并操作，同名文件\"%@\"已被 %@ 锁定")),
+          ErrorTables::row({403168}, C::KMRequestCannotCopyToException),
+          ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException,
+                           TextSpec::fixed("无法执行复制操作，您的账号已被冻结")),
+          ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+                           TextSpec::fixed("无法执行复制操作，该文档已被冻结")),
+          ErrorTables::row({403179}, C::KMRequestUserNotCompletedRealNameException,
+                           TextSpec::fixed("您未完成实名认证，无法进行复制，请在Web客户端进行验证")),
+          ErrorTables::row({403180}, C::KMRequestOtherNotCompletedRealNameException,
+                           TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行复制")),
+      })
+      .withReactions(std::move(reactions))
+      .named("copy");
+}
+
+}  // namespace
+
+PXDCopyToRequest::PXDCopyToRequest(std::string gns, std::string destparent)
+    : gns_(std::move(gns)), destparent_(std::move(destparent)) {}
+
+std::shared_ptr<PXDCopyToRequest> PXDCopyToRequest::initWithGNS_destparent(std::string gns, std::string destparent) {
+  return std::make_shared<PXDCopyToRequest>(std::move(gns), std::move(destparent));
+}
+
+kit::ClassTokenPtr PXDCopyToRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDCopyToRequest>("PXDCopyToRequest");
+  return token;
+}
+
+std::string PXDCopyToRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDCopyToRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+std::string PXDCopyToRequest::destparent() const {
+  std::lock_guard lock(fieldsMutex_);
+  return destparent_;
+}
+
+void PXDCopyToRequest::setDestparent(std::string destparent) {
+  std::lock_guard lock(fieldsMutex_);
+  destparent_ = std::move(destparent);
+}
+
+std::shared_ptr<KMCopyRequestDelegate> PXDCopyToRequest::coDelegate() const {
+  std::lock_guard lock(fieldsMutex_);
+  return coDelegate_;
+}
+
+void PXDCopyToRequest::setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> delegate) {
+  std::lock_guard lock(fieldsMutex_);
+  coDelegate_ = std::move(delegate);
+}
+
+ns::Array PXDCopyToRequest::beforeSendWithOndup(const std::string& ondup) {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "copy");
+  ns::Dictionary body{{"docid", gns()}, {"destparent", destparent()}, {"ondup", ondup}};
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+ns::URLRequest PXDCopyToRequest::sendRequestNativeSyncWithOndup(const std::string& ondup) {
+  ns::Array built = beforeSendWithOndup(ondup);
+  ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
+  request.setTimeoutInterval(kTimeout);
+  return request;
+}
+
+std::shared_ptr<const ErrorTable> PXDCopyToRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeCopyTable());
+  return table;
+}
+
+void PXDCopyToRequest::checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
+                                                                          const ns::URLResponsePtr& response,
+                                                                          const ns::ErrorPtr& error,
+                                                                          const std::string& name) {
+  auto self = std::static_pointer_cast<PXDCopyToRequest>(shared_from_this());
+  auto steps = std::make_shared<BatchDelegateSteps>([self] {
+    BatchDelegateSteps::Calls calls;
+    auto delegate = self->coDelegate();
+    if (!delegate) return calls;
+    calls.next = [delegate] { delegate->copys(); };
+    calls.resend = [delegate](const std::string& ondup) { delegate->secondCopyRequest(ondup); };
+    calls.dialog = [delegate] { delegate->showHaveSameNameAlertView(); };
+    calls.end = [delegate] { delegate->dismissHudAfterMoveOrCopy(); };
+    return calls;
+  });
+  PXDRequestTableCheck::check(
+      *this, errorTable(), data, response, error,
+      PXDEntryCheck::batchContext(data, gns(), name, {{403031}, {403031}}, std::move(steps)));
+}
+
+ns::Value PXDCopyToRequest::afterSend(ns::Value object) {
+  PXDRequestManager::sharedManager()->removeRequest(this);
+  return object;
+}

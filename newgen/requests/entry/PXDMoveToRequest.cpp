@@ -1,0 +1,217 @@
+#include "newgen/requests/entry/PXDMoveToRequest.h"
+
+#include "common/errors/BatchDelegateSteps.h"
+#include "common/errors/ErrorTables.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/entry/PXDEntryCheck.h"
+
+namespace {
+
+using C = ErrorClass;
+
+ErrcodeRow moveRowFor(EntryKind entry, std::int64_t code, ErrorClass raised, TextSpec text) {
+  ErrcodeRow r = ErrorTables::row({code}, raised, std::move(text));
+  r.entry = entry;
+  return r;
+}
+
+// The holder's name fills the lock texts; without it the server's text stays.
+TextSpec moveLockText(const char* key) { return TextSpec::fixedOrServerMessage(key, {"name", "lockername"}); }
+
+ReactionRow thenEndingTheMove(ReactionRow r) {
+  r.after.push_back(BatchStep::end());
+  return r;
+}
+
+ReactionRow endingTheMoveOnTap(ReactionRow r) {
+  r.buttons.push_back(ButtonRule{0, {BatchStep::end()}});
+  return r;
+}
+
+void addMoveRows(std::vector<ReactionRow>& to, std::vector<ReactionRow> rows) {
+  for (ReactionRow& r : rows) to.push_back(std::move(r));
+}
+
+ErrorTable makeMoveTable() {
+  constexpr const char* kMovedFileLocked = "无法执行移动操作，文件\"%@\"已被 %@ 锁定";
+  constexpr const char* kMergedFileLocked = "无法执行合并操作，同名文件\"%@\"已被 %@ 锁定";
+  using RC = ReactionCondition;
+  auto named = [](const char* key, bool lookUpAgain = false) { return TextSpec::fixed(key, {"name"}, lookUpAgain); };
+
+  ReactionRow realName = ErrorTables::alert(C::KMRequestUserNotCompletedRealNameException);
+  realName.view = AlertView::SingleAlertView;
+  ReactionRow otherRealName = realName;
+  otherRealName.caught = C::KMRequestOtherNotCompletedRealNameException;
+
+  std::vector<ReactionRow> reactions = {
+      thenEndingTheMove(realName),
+      thenEndingTheMove(otherRealName),
+      thenEndingTheMove(ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException)),
+      thenEndingTheMove(ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException)),
+      endingTheMoveOnTap(ErrorTables::alert(C::KMRequestCannotMoveToException, named("无法将文件移动到水印文档库"))),
+      endingTheMoveOnTap(ErrorTables::alert(C::KMRequestPathNotExistException,
+                                            named("无法执行移动操作，您选择的目标路径不存在"))),
+      endingTheMoveOnTap(ErrorTables::alert(
+          C::KMRequestNotCreateAuthorizationException,
+          TextSpec::fixed("无法执行移动操作，您对选择的目标文件夹\"%@\"没有新建权限", {"destFolderName"}))),
+  };
+  // A folder meeting a locked file at either end: the batch goes on.
+  for (ErrorClass locked : {C::KMRequestServerDestinationFileLocked, C::KMRequestServerSourceFileLocked}) {
+    ReactionRow folder = ErrorTables::nothing(locked);
+    folder.when = RC::folder();
+    folder.after = {BatchStep::next()};
+    reactions.push_back(folder);
+    addMoveRows(reactions, ErrorTables::skippable(locked, RC::file(),
+                                                  locked == C::KMRequestServerDestinationFileLocked
+                                                      ? "notWarnDestinationFileLocked"
+                                                      : "notWarnSourceFileLocked",
+                                                  TextSpec::reason()));
+  }
+  addMoveRows(reactions, ErrorTables::skippable(C::KMRequestFileNotExistException, RC::file(), "notWarnFileNotExist",
+                                                named("无法执行移动操作，文件\"%@\"已不存在", true)));
+  addMoveRows(reactions, ErrorTables::skippable(C::KMRequestFileNotExistException, RC::folder(), "notWarnFolderNotExist",
+                                                named("无法执行移动操作，文件夹\"%@\"已不存在", true)));
+  addMoveRows(reactions,
+              ErrorTables::skippable(C::KMRequestNotHandleAuthorizationException, RC::file(), "notWarnNoRightMove",
+                                     named("无法执行移动操作，您对文件\"%@\"没有复制与删除权限", true)));
+  addMoveRows(reactions,
+              ErrorTables::skippable(C::KMRequestNotHandleAuthorizationException, RC::folder(),
+                                     "notWarnFolderNoRightMove",
+                                     named("无法执行移动操作，您对文件夹\"%@\"没有复制与删除权限", true)));
+  addMoveRows(reactions, ErrorTables::quotaRows(C::KMRequestNotSpaceQuotaException,
+                                                named("文件\"%@\"移动失败,目标位置配额空间不足"),
+                                                named("文件夹\"%@\"移动失败,目标位置配额空间不足")));
+  addMoveRows(reactions, ErrorTables::skippable(C::KMRequestNoClassificationException, RC::file(),
+                                                "noEnoughSecurityForFile",
+                                                named("无法执行移动操作，您对文件\"%@\"的密级权限不足")));
+  addMoveRows(reactions,
+              ErrorTables::skippable(C::KMRequestNoClassificationException, RC::folder(), "noEnoughSecurityForFolder",
+                                     TextSpec::fixed("无法执行移动操作，您对文件夹\"%@\"下某些子文件的密级权限不足",
+                                                     {"parentDocName"})));
+  ReactionRow sendFileBox = ErrorTables::alert(C::KMRequestNotSendFileBoxHandleClassificationException);
+  sendFileBox.buttons = {ButtonRule{std::nullopt, {BatchStep::next()}}};
+  reactions.push_back(sendFileBox);
+
+  return ErrorTables::entryBatch()
+      ->withRows({
+          moveRowFor(EntryKind::File, 403031, C::KMRequestIsLockedException, moveLockText(kMovedFileLocked)),
+          moveRowFor(EntryKind::Folder, 403031, C::KMRequestIsLockedException, TextSpec::serverMessage()),
+          ErrorTables::row({403155}, C::KMRequestNotSendFileBoxHandleClassificationException,
+                           TextSpec::fixed("无法执行移动操作，您没有对发送文件箱目录的操作权限")),
+          ErrorTables::row({403169}, C::KMRequestCannotMoveToException),
+          ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException,
+                           TextSpec::fixed("无法执行移动操作，您的账号已被冻结")),
+          ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+                           TextSpec::fixed("无法执行移动操作，该文档已被冻结")),
+          moveRowFor(EntryKind::File, 403175, C::KMRequestServerDestinationFileLocked,
+                     moveLockText("无法执行替换操作，同名文件\"%@\"已被 %@ 锁定")),
+          moveRowFor(EntryKind::Folder, 403175, C::KMRequestServerDestinationFileLocked, moveLockText(kMergedFileLocked)),
+          moveRowFor(EntryKind::File, 403176, C::KMRequestServerSourceFileLocked, moveLockText(kMovedFileLocked)),
+          moveRowFor(EntryKind::Folder, 403176, C::KMRequestServerSourceFileLocked, moveLockText(kMergedFileLocked)),
+          ErrorTables::row({403179}, C::KMRequestUserNotCompletedRealNameException,
+                           TextSpec::fixed("您未完成实名认证，无法进行移动，请在Web客户端进行验证")),
+          ErrorTables::row({403180}, C::KMRequestOtherNotCompletedRealNameException,
+                           TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行移动")),
+      })
+      .withReactions(std::move(reactions))
+      .named("move");
+}
+
+}  // namespace
+
+PXDMoveToRequest::PXDMoveToRequest(std::string gns, std::string destparent)
+    : gns_(std::move(gns)), destparent_(std::move(destparent)) {}
+
+std::shared_ptr<PXDMoveToRequest> PXDMoveToRequest::initWithGNS_destparent(std::string gns, std::string destparent) {
+  return std::make_shared<PXDMoveToRequest>(std::move(gns), std::move(destparent));
+}
+
+kit::ClassTokenPtr PXDMoveToRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDMoveToRequest>("PXDMoveToRequest");
+  return token;
+}
+
+std::string PXDMoveToRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDMoveToRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+std::string PXDMoveToRequest::destparent() const {
+  std::lock_guard lock(fieldsMutex_);
+  return destparent_;
+}
+
+void PXDMoveToRequest::setDestparent(std::string destparent) {
+  std::lock_guard lock(fieldsMutex_);
+  destparent_ = std::move(destparent);
+}
+
+std::shared_ptr<PXDMyHaveSameNameAlertView> PXDMoveToRequest::haveSameNameView() const {
+  std::lock_guard lock(fieldsMutex_);
+  return haveSameNameView_;
+}
+
+void PXDMoveToRequest::setHaveSameNameView(std::shared_ptr<PXDMyHaveSameNameAlertView> view) {
+  std::lock_guard lock(fieldsMutex_);
+  haveSameNameView_ = std::move(view);
+}
+
+std::shared_ptr<PXDMoveRequestDelegate> PXDMoveToRequest::moveFailedDelegate() const {
+  std::lock_guard lock(fieldsMutex_);
+  return moveFailedDelegate_;
+}
+
+void PXDMoveToRequest::setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDelegate> delegate) {
+  std::lock_guard lock(fieldsMutex_);
+  moveFailedDelegate_ = std::move(delegate);
+}
+
+ns::Array PXDMoveToRequest::beforeSendWithOndup(const std::string& ondup) {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "move");
+  ns::Dictionary body{{"docid", gns()}, {"destparent", destparent()}, {"ondup", ondup}};
+  return ns::Array{ns::Value(url), ns::Value(body)};
+}
+
+ns::URLRequest PXDMoveToRequest::sendRequestNativeSyncWithOndup(const std::string& ondup) {
+  ns::Array built = beforeSendWithOndup(ondup);
+  ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
+  request.setTimeoutInterval(ondup == "3" ? 0 : kTimeout);
+  return request;
+}
+
+std::shared_ptr<const ErrorTable> PXDMoveToRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeMoveTable());
+  return table;
+}
+
+void PXDMoveToRequest::checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
+                                                                          const ns::URLResponsePtr& response,
+                                                                          const ns::ErrorPtr& error,
+                                                                          const std::string& name) {
+  auto self = std::static_pointer_cast<PXDMoveToRequest>(shared_from_this());
+  auto steps = std::make_shared<BatchDelegateSteps>([self] {
+    BatchDelegateSteps::Calls calls;
+    auto delegate = self->moveFailedDelegate();
+    if (!delegate) return calls;
+    calls.next = [delegate] { delegate->moves(); };
+    calls.resend = [delegate](const std::string& ondup) { delegate->secondRequest(ondup); };
+    calls.dialog = [delegate] { delegate->showHaveSameNameAlertView(); };
+    calls.end = [delegate] { delegate->dismissHudAfterMoveOrCopy(); };
+    return calls;
+  });
+  PXDRequestTableCheck::check(
+      *this, errorTable(), data, response, error,
+      PXDEntryCheck::batchContext(data, gns(), name, {{403031, 403175, 403176}, {403175}}, std::move(steps)));
+}
+
+ns::Value PXDMoveToRequest::afterSend(ns::Value object) {
+  PXDRequestManager::sharedManager()->removeRequest(this);
+  return object;
+}
