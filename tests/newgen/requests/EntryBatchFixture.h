@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,16 @@
 namespace entrybatch {
 
 using Lines = std::vector<std::string>;
+
+// Work of the batch stand-ins under way: a step running, or a run waited
+// for; settle() waits until none is.
+inline std::atomic<int> busyBatchWork{0};
+struct BatchWork {
+  BatchWork() { ++busyBatchWork; }
+  ~BatchWork() { --busyBatchWork; }
+  BatchWork(const BatchWork&) = delete;
+  BatchWork& operator=(const BatchWork&) = delete;
+};
 
 // The "errmsg" the tests' refusals carry.
 inline const std::string kServerWords = "服务器的原话";
@@ -247,6 +258,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
 
  private:
   void next() {
+    BatchWork working;
     auto store = PXDData::sharedInstance();
     std::optional<Entry> entry;
     {
@@ -274,6 +286,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
   }
 
   void resend(const std::string& ondup) {
+    BatchWork working;
     Entry entry;
     {
       std::lock_guard lock(mutex_);
@@ -322,6 +335,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
 
   // The user's answer in the same-name dialog, as the dialog stores it.
   void playDialog() {
+    BatchWork working;
     std::optional<DialogAnswer> answer;
     {
       std::lock_guard lock(mutex_);
@@ -398,6 +412,7 @@ class DeleteBatch : public KMDeleteRequestDelegate, public std::enable_shared_fr
   }
 
   void deleteItemOneByOne() override {
+    BatchWork working;
     std::optional<Entry> entry;
     {
       std::lock_guard lock(mutex_);
@@ -417,9 +432,11 @@ class DeleteBatch : public KMDeleteRequestDelegate, public std::enable_shared_fr
     request->setDeleteFailedDelegate(self);
     auto relation = entry->relation;
     auto built = *request->getURLRequest();
+    auto run = std::make_shared<BatchWork>();
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         built, std::string("mutiDeletes"), std::nullopt,
-        [self, request, built, relation](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+        [self, request, built, relation, run](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) mutable {
+          std::shared_ptr<BatchWork> ending = std::move(run);
           if (PXDRequestOutcome{d, r, e}.isSuccess()) {
             ns::DispatchQueue::main()->async([self] { self->deleteItemOneByOne(); });
           } else {
@@ -458,9 +475,20 @@ class EntryBatchFixture : public EntryRequestFixture {
     store().setChooseAlertStatusForFolder(0);
   }
 
-  // Runs everything queued (workers, runs, the main queue) until nothing is
-  // left to run.
-  static void settle() { ns::RunLoop::main().drain(); }
+  void TearDown() override {
+    // Nothing of this test may run into the next one.
+    settle();
+    EntryRequestFixture::TearDown();
+  }
+
+  // Runs everything queued (the stand-ins' steps and waited runs, workers,
+  // the main queue) until nothing is left to run.
+  static void settle() {
+    do {
+      ns::RunLoop::main().runUntil([] { return busyBatchWork.load() == 0; });
+      ns::RunLoop::main().drain();
+    } while (busyBatchWork.load() != 0);
+  }
 
   std::shared_ptr<PlacementBatch> placement(PlacementBatch::Kind kind, const std::string& destination,
                                             std::vector<PlacementBatch::Entry> entries) {
