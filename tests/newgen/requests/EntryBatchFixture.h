@@ -69,9 +69,12 @@ class TracePerformer : public ErrorDecisionPerformer {
     std::lock_guard lock(mutex_);
     return lines_;
   }
+  // Forgets the lines, the taps not yet made and the alerts left up.
   void clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+    taps_.clear();
+    open_.clear();
   }
   // Each alert from now on takes the next of these button indexes, tapped
   // from the main queue; without one it stays up.
@@ -455,17 +458,18 @@ class DeleteBatch : public KMDeleteRequestDelegate, public std::enable_shared_fr
 class EntryBatchFixture : public EntryRequestFixture {
  protected:
   // The file service refuses every call of the route with the errcode (its
-  // status the code's first three digits), the tests' "errmsg" and, when
-  // given, "causemsg".
+  // status the code's first three digits; 403 for a code of fewer digits),
+  // the tests' "errmsg" and, when given, "causemsg".
   void refuse(const std::string& resource, const std::string& method, long errcode, std::string cause = {}) {
     vlsp().on(resource, method, [errcode, cause](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.error(static_cast<int>(errcode / 1000), errcode, kServerWords, {}, cause);
+      out.error(errcode >= 100000 ? static_cast<int>(errcode / 1000) : 403, errcode, kServerWords, {}, cause);
     });
   }
 
   void SetUp() override {
     EntryRequestFixture::SetUp();
     PXDRequestTableCheck::setPerformer(trace_);
+    wasSignedIn_ = store().sFlagIsLogin();
     store().setSFlagIsLogin(true);
     PlacementBatch::resetBatchFlags();
     store().setIsAlertAppeared(false);
@@ -476,8 +480,16 @@ class EntryBatchFixture : public EntryRequestFixture {
   }
 
   void TearDown() override {
-    // Nothing of this test may run into the next one.
+    // Nothing of this test may run into the next one, and the store's batch
+    // state is as the test found it.
     settle();
+    PlacementBatch::resetBatchFlags();
+    store().setIsAlertAppeared(false);
+    store().setIsIPDisabled(false);
+    store().setDoingReplaceOrMerge(false);
+    store().setChooseAlertStatus(0);
+    store().setChooseAlertStatusForFolder(0);
+    store().setSFlagIsLogin(wasSignedIn_);
     EntryRequestFixture::TearDown();
   }
 
@@ -520,6 +532,7 @@ class EntryBatchFixture : public EntryRequestFixture {
   }
 
   std::shared_ptr<TracePerformer> trace_ = std::make_shared<TracePerformer>();
+  bool wasSignedIn_ = false;
   corvane::test::TempDir treeHome_;
   std::shared_ptr<PXDCoreDataOperator> tree_;
 };

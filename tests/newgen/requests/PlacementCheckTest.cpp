@@ -251,4 +251,108 @@ TEST_F(PlacementCheck, TheLockQueryAsksForTheDocumentTheCauseNames) {
   }
 }
 
+// The three same-name refusals for a file and a folder, without and with
+// the dialog's apply-to-all tick and each remembered choice, in a move and
+// in a copy: what the user sees and the step the batch takes.
+TEST_F(PlacementCheck, TheSameNameMatrixFollowsTheTickAndTheRememberedChoice) {
+  struct Refusal {
+    long code;
+    const char* appearFlag;  // set by the check whatever follows
+    // Shown instead of a re-send when replace or merge was chosen.
+    const char* fileRefusal;
+    const char* folderRefusal;
+  } refusals[] = {
+      {403039, nullptr, nullptr, nullptr},
+      {403040, "appearSameFileNoChangeException", "无法执行替换操作，您对同名文件\"notes.txt\"没有修改权限",
+       "无法执行合并操作，您对同名文件夹\"Documents\"没有修改权限"},
+      {403041, "appearDifferentTypeSameNameException", "无法执行替换操作，与当前文件\"notes.txt\"同名是一个文件夹",
+       "无法执行合并操作，与当前文件夹\"Documents\"同名是一个文件"},
+  };
+  for (PlacementKind kind : {PlacementKind::Move, PlacementKind::Copy}) {
+    const std::string next = kind == PlacementKind::Move ? "moves" : "copys";
+    for (const Refusal& r : refusals) {
+      for (bool folder : {false, true}) {
+        for (bool tick : {false, true}) {
+          for (int choice : {0, 1, 2, 3}) {
+            const std::string label = std::string(kind == PlacementKind::Move ? "move " : "copy ") +
+                                      std::to_string(r.code) + (folder ? " folder" : " file") +
+                                      (tick ? " tick" : "") + " choice " + std::to_string(choice);
+            SCOPED_TRACE(label);
+            trace_->clear();
+            PlacementBatch::resetBatchFlags();
+            store().setDoingReplaceOrMerge(false);
+            const char* remember = folder ? "isSelectRememberForFolder" : "isSelectRemember";
+            const char* chosen = folder ? "chooseAlertStatusForFolder" : "chooseAlertStatus";
+            PlacementCase c{"", r.code, folder, {{remember, tick ? 1 : 0}, {chosen, choice}}, 0, {}};
+            Lines expected;
+            bool replacing = false;
+            if (!tick) {
+              expected = {"dialog"};
+            } else if (choice == 1) {
+              expected = {"resend:2"};
+            } else if (choice == 2 && !r.fileRefusal) {
+              expected = {"resend:3"};
+              replacing = true;
+            } else if (choice == 2) {
+              expected = {skippableLine(folder ? r.folderRefusal : r.fileRefusal), next};
+            } else {
+              // Skip chosen, or no choice stored: the batch goes on.
+              expected = {next};
+            }
+            EXPECT_EQ(check(kind, c), expected);
+            EXPECT_EQ(store().doingReplaceOrMerge(), replacing);
+            if (r.appearFlag) {
+              EXPECT_EQ(PXDDataErrorPerformer::sharedPerformer()->batchValue(r.appearFlag), 1);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The quota refusal: the plain wording while no replace or merge is under
+// way (one flag for both kinds), the replace or merge wording during one
+// (each its own flag); a shown notice first clears doingReplaceOrMerge, a
+// silenced one leaves it.
+TEST_F(PlacementCheck, QuotaWordingFollowsAReplaceOrMergeUnderWay) {
+  struct Case {
+    PlacementKind kind;
+    bool folder;
+    bool replacing;
+    std::vector<std::pair<const char*, int>> silenced;
+    Lines seen;
+    bool replacingAfter;
+  } cases[] = {
+      {PlacementKind::Move, false, false, {}, {skippableLine("文件\"notes.txt\"移动失败,目标位置配额空间不足"), "moves"}, false},
+      {PlacementKind::Move, true, false, {}, {skippableLine("文件夹\"Documents\"移动失败,目标位置配额空间不足"), "moves"},
+       false},
+      {PlacementKind::Move, false, true, {}, {skippableLine("文件\"notes.txt\"替换失败,目标位置配额空间不足"), "moves"},
+       false},
+      {PlacementKind::Move, true, true, {}, {skippableLine("文件夹\"Documents\"合并失败,目标位置配额空间不足"), "moves"},
+       false},
+      {PlacementKind::Copy, false, false, {}, {skippableLine("文件\"notes.txt\"复制失败,目标位置配额空间不足"), "copys"}, false},
+      {PlacementKind::Copy, true, true, {}, {skippableLine("文件夹\"Documents\"合并失败,目标位置配额空间不足"), "copys"},
+       false},
+      // A file's "不再提示" on the plain wording silences a folder's too...
+      {PlacementKind::Move, true, false, {{"notWarnNoSpace", 1}}, {"moves"}, false},
+      // ...but not the replace wording, which has its own flag.
+      {PlacementKind::Copy, false, true, {{"notWarnNoSpace", 1}},
+       {skippableLine("文件\"notes.txt\"替换失败,目标位置配额空间不足"), "copys"}, false},
+      {PlacementKind::Move, false, true, {{"notWarnNoSpaceWhenReplace", 1}}, {"moves"}, true},
+      {PlacementKind::Copy, true, true, {{"notWarnNoSpaceWhenMerge", 1}}, {"copys"}, true},
+  };
+  for (const Case& q : cases) {
+    SCOPED_TRACE(std::string(q.kind == PlacementKind::Move ? "move" : "copy") + (q.folder ? " folder" : " file") +
+                 (q.replacing ? " replacing" : ""));
+    trace_->clear();
+    PlacementBatch::resetBatchFlags();
+    store().setDoingReplaceOrMerge(q.replacing);
+    std::vector<std::pair<const char*, int>> batch = q.silenced;
+    PlacementCase c{"", 403001, q.folder, batch, 0, {}};
+    EXPECT_EQ(check(q.kind, c), q.seen);
+    EXPECT_EQ(store().doingReplaceOrMerge(), q.replacingAfter);
+  }
+}
+
 }  // namespace
