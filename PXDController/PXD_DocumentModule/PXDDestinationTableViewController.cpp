@@ -340,10 +340,7 @@ void PXDDestinationTableViewController::handleListAnswer(const ListingOutcome& o
 
 void PXDDestinationTableViewController::addNetWorkExceptionNotice(const ns::ErrorPtr& error) {
   if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  // Without a connection the view says so, also for a cancelled listing.
-  const int reachability = chooserReachability();
-  auto key = reachability == 0 ? std::optional<std::string>("网络连接失败")
-                               : ErrorMapping::transportMessageKey(reachability, error->code());
+  auto key = ErrorMapping::transportMessageKey(chooserReachability(), error->code());
   if (!key) return;
   if (hasRows() && !groups_.empty()) return;
   getEmptyView(pxddocument::localized(*key));

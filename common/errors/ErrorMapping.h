@@ -20,11 +20,9 @@
 // remembered answers) and the request's own arguments. The checker writes
 // batch values through its performer and hands the other steps to the
 // request's ErrorBatchDelegate, which knows its delegate and its queues.
-//
-// A run the system cancelled (-999 of the URL-loading domain: a newer request
-// of its class, a sign-out, a screen leaving) shows no alert or notice in
-// any table: the decision is marked cancelled and keeps only the row's other
-// actions (its batch steps, its sign-out), so a batch still ends or goes on.
+// A run the system cancelled shows no alert or notice but keeps its row's
+// other actions (its batch steps, its sign-out), so a batch still ends or
+// goes on.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +50,9 @@ struct ErrorAnswer {
   // 0 not reachable, 1 cellular, 2 Wi-Fi; nothing: read the reachability
   // monitor when a transport failure needs it.
   std::optional<int> reachability;
-  // sFlagIsLogin as it reads after the sign-out done before raising (an
-  // ErrorChecker reads it from its performer at that moment).
+  // sFlagIsLogin as it stood before the row's own sign-out (an ErrorChecker
+  // reads it from its performer just before it asks for that sign-out, which
+  // only queues its work).
   bool signedIn = true;
   // The request's class and the classes it derives from
   // ("PXDLogoutAccountRequest", "PXDBaseRequest").
@@ -74,8 +73,6 @@ struct ErrorAnswer {
   std::function<std::optional<std::int64_t>(std::string_view name)> batchValue;
 
   bool isKindOf(std::string_view kind) const;
-  // The run was cancelled (-999 of the URL-loading domain).
-  bool isCancelled() const;
 };
 
 // Looks a source text up in the chosen language.
@@ -167,7 +164,7 @@ enum class EntryKind { Any, Folder, File };
 // Whether a matched row raises its class.
 enum class RaiseRule {
   Always,
-  WhileSignedIn,      // only while signed in after the row's sign-out
+  WhileSignedIn,      // only while signed in (read before the row's sign-out)
   UnlessRequestKind,  // not for requests of ErrcodeRow::requestKind
   Never,              // the message is kept, nothing is raised
 };
@@ -427,8 +424,6 @@ struct ErrorDecision {
   std::optional<ns::Data> result;
   // The matched row's own steps, for the request's checker.
   std::vector<std::string> followUps;
-  // The run was cancelled: nothing is shown.
-  bool cancelled = false;
 };
 
 class ErrorMapping {
@@ -443,9 +438,10 @@ class ErrorMapping {
   // outside the family), reason and the status code.
   static ErrorDecision react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
                              const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
-  // The transport-failure message: nothing for a cancelled run (-999),
-  // "网络连接失败" without a connection, "您的请求已超时" for -1001 off
-  // Wi-Fi, "无法连接服务器" otherwise. Source texts, not yet looked up.
+  // The transport-failure message: nothing for a run the system cancelled
+  // (-999), which every table takes silently; "网络连接失败" without a
+  // connection, "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器"
+  // otherwise. Source texts, not yet looked up.
   static std::optional<std::string> transportMessageKey(int reachability, long errorCode);
 };
 

@@ -186,7 +186,6 @@ TEST_F(BatchRowsTest, ACancelledRunShowsNothingInAnyTableButStillSteps) {
     SCOPED_TRACE(table->name);
     recorder->calls.clear();
     ErrorDecision d = check(*table, cancelled);
-    EXPECT_TRUE(d.cancelled);
     for (const std::string& line : recorder->calls) {
       EXPECT_EQ(line.rfind("alert:", 0), std::string::npos) << line;
       EXPECT_EQ(line.rfind("notice:", 0), std::string::npos) << line;
@@ -197,11 +196,6 @@ TEST_F(BatchRowsTest, ACancelledRunShowsNothingInAnyTableButStillSteps) {
   recorder->calls.clear();
   check(*ErrorTables::entryBatch(), cancelled);
   EXPECT_EQ(recorder->calls, Lines{"end"});
-  // And a cancelled error raised elsewhere is not shown either.
-  recorder->calls.clear();
-  ErrorChecker checker(ErrorTables::base(), recorder);
-  checker.handle(KMRequestLoginInfoException("提示", "跳转失败"), cancelled);
-  EXPECT_TRUE(recorder->calls.empty());
 }
 
 TEST_F(BatchRowsTest, AFailureWithoutABodyIsATransportFailureWhereTheTableSaysSo) {
@@ -214,8 +208,11 @@ TEST_F(BatchRowsTest, AFailureWithoutABodyIsATransportFailureWhereTheTableSaysSo
   } cases[] = {
       {"502 without an error", nullptr, 502, {"end", "notice:无法连接服务器|哭脸"}, {}},
       {"no response", nullptr, 0, {"end", "notice:无法连接服务器|哭脸"}, {}},
-      {"another domain", ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", -1001), 200,
+      {"another domain", ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4), 200,
        {"end", "notice:无法连接服务器|哭脸"}, {}},
+      // Another domain's -999 is no cancelled run.
+      {"another domain's -999", ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", ns::NSURLErrorCancelled),
+       200, {"end", "notice:无法连接服务器|哭脸"}, {}},
       // The runner's offline answer has shown its notice already.
       {"offline answer", nullptr, 301, {}, {}},
       {"200 without a body", nullptr, 200, {}, {}},

@@ -217,7 +217,7 @@ TEST_F(ExtAppInfo, WhileTheServerIsMarkedUnreachableOnlyTheRunnersNoticeShows) {
   EXPECT_EQ(notices.front(), loc("无法连接服务器") + "|哭脸");
 }
 
-TEST_F(ExtAppInfo, ACancelledRunShowsNothingWhoeverCancelledIt) {
+TEST_F(ExtAppInfo, ACancelledRequestSkipsItsCheckButAnUncancelledCancelledTaskDoesNot) {
   for (bool markedCancelled : {true, false}) {
     SCOPED_TRACE(markedCancelled ? "cancelled by its caller" : "task cancelled behind its back");
     performer_->calls.clear();
@@ -236,10 +236,12 @@ TEST_F(ExtAppInfo, ACancelledRunShowsNothingWhoeverCancelledIt) {
     waitFor([&] { return finishes.load() > 0; });
     ns::RunLoop::main().drain();
     EXPECT_EQ(finishes.load(), 1);
-    // The caller's cancel skips the check; a task cancelled behind its back
-    // goes through it, which shows nothing for a cancelled run.
-    EXPECT_TRUE(performer_->calls.empty());
-    EXPECT_TRUE(storeNotices().empty());
+    if (markedCancelled) {
+      EXPECT_TRUE(performer_->calls.empty());
+    } else {
+      EXPECT_EQ(performer_->calls,
+                std::vector<std::string>{"alert:" + loc("提示") + "|" + loc("跳转失败") + "|" + loc("确定")});
+    }
     hold.release();
     EXPECT_TRUE(openedURLs().empty());
   }

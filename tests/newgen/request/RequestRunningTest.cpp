@@ -252,7 +252,9 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
-TEST_F(RequestRunning, ACancelledRunShowsNothingAlsoOnADeviceWithoutAConnection) {
+// The system cancelled the run: no notice, also on a device without a
+// connection, and the completion runs once with the cancelled outcome.
+TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection) {
   auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
