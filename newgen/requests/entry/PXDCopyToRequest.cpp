@@ -1,10 +1,6 @@
 #include "newgen/requests/entry/PXDCopyToRequest.h"
 
-#include "common/errors/BatchDelegateSteps.h"
 #include "common/errors/ErrorTables.h"
-#include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDFileServiceCall.h"
-#include "newgen/requests/entry/PXDEntryCheck.h"
 
 namespace {
 
@@ -94,7 +90,7 @@ ErrorTable makeCopyTable() {
 }  // namespace
 
 PXDCopyToRequest::PXDCopyToRequest(std::string gns, std::string destparent)
-    : gns_(std::move(gns)), destparent_(std::move(destparent)) {}
+    : PXDEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
 std::shared_ptr<PXDCopyToRequest> PXDCopyToRequest::initWithGNS_destparent(std::string gns, std::string destparent) {
   return std::make_shared<PXDCopyToRequest>(std::move(gns), std::move(destparent));
@@ -103,26 +99,6 @@ std::shared_ptr<PXDCopyToRequest> PXDCopyToRequest::initWithGNS_destparent(std::
 kit::ClassTokenPtr PXDCopyToRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDCopyToRequest>("PXDCopyToRequest");
   return token;
-}
-
-std::string PXDCopyToRequest::gns() const {
-  std::lock_guard lock(fieldsMutex_);
-  return gns_;
-}
-
-void PXDCopyToRequest::setGns(std::string gns) {
-  std::lock_guard lock(fieldsMutex_);
-  gns_ = std::move(gns);
-}
-
-std::string PXDCopyToRequest::destparent() const {
-  std::lock_guard lock(fieldsMutex_);
-  return destparent_;
-}
-
-void PXDCopyToRequest::setDestparent(std::string destparent) {
-  std::lock_guard lock(fieldsMutex_);
-  destparent_ = std::move(destparent);
 }
 
 std::shared_ptr<KMCopyRequestDelegate> PXDCopyToRequest::coDelegate() const {
@@ -135,46 +111,11 @@ void PXDCopyToRequest::setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> dele
   coDelegate_ = std::move(delegate);
 }
 
-ns::Array PXDCopyToRequest::beforeSendWithOndup(const std::string& ondup) {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "copy");
-  ns::Dictionary body{{"docid", gns()}, {"destparent", destparent()}, {"ondup", ondup}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
-}
-
-ns::URLRequest PXDCopyToRequest::sendRequestNativeSyncWithOndup(const std::string& ondup) {
-  ns::Array built = beforeSendWithOndup(ondup);
-  ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
-  request.setTimeoutInterval(kTimeout);
-  return request;
-}
-
 std::shared_ptr<const ErrorTable> PXDCopyToRequest::errorTable() {
   static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeCopyTable());
   return table;
 }
 
-void PXDCopyToRequest::checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
-                                                                          const ns::URLResponsePtr& response,
-                                                                          const ns::ErrorPtr& error,
-                                                                          const std::string& name) {
-  auto self = std::static_pointer_cast<PXDCopyToRequest>(shared_from_this());
-  auto steps = std::make_shared<BatchDelegateSteps>([self] {
-    BatchDelegateSteps::Calls calls;
-    auto delegate = self->coDelegate();
-    if (!delegate) return calls;
-    calls.next = [delegate] { delegate->copys(); };
-    calls.resend = [delegate](const std::string& ondup) { delegate->secondCopyRequest(ondup); };
-    calls.dialog = [delegate] { delegate->showHaveSameNameAlertView(); };
-    calls.end = [delegate] { delegate->dismissHudAfterMoveOrCopy(); };
-    return calls;
-  });
-  PXDRequestTableCheck::check(
-      *this, errorTable(), data, response, error,
-      PXDEntryCheck::batchContext(data, gns(), name, {{403031}, {403031}}, std::move(steps)));
-}
-
-ns::Value PXDCopyToRequest::afterSend(ns::Value object) {
-  PXDRequestManager::sharedManager()->removeRequest(this);
-  return object;
+BatchDelegateSteps::Calls PXDCopyToRequest::delegateCalls() const {
+  return callsOf(coDelegate(), &KMCopyRequestDelegate::copys, &KMCopyRequestDelegate::secondCopyRequest);
 }

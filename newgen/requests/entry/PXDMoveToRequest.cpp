@@ -1,10 +1,6 @@
 #include "newgen/requests/entry/PXDMoveToRequest.h"
 
-#include "common/errors/BatchDelegateSteps.h"
 #include "common/errors/ErrorTables.h"
-#include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDFileServiceCall.h"
-#include "newgen/requests/entry/PXDEntryCheck.h"
 
 namespace {
 
@@ -121,7 +117,7 @@ ErrorTable makeMoveTable() {
 }  // namespace
 
 PXDMoveToRequest::PXDMoveToRequest(std::string gns, std::string destparent)
-    : gns_(std::move(gns)), destparent_(std::move(destparent)) {}
+    : PXDEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
 std::shared_ptr<PXDMoveToRequest> PXDMoveToRequest::initWithGNS_destparent(std::string gns, std::string destparent) {
   return std::make_shared<PXDMoveToRequest>(std::move(gns), std::move(destparent));
@@ -130,26 +126,6 @@ std::shared_ptr<PXDMoveToRequest> PXDMoveToRequest::initWithGNS_destparent(std::
 kit::ClassTokenPtr PXDMoveToRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDMoveToRequest>("PXDMoveToRequest");
   return token;
-}
-
-std::string PXDMoveToRequest::gns() const {
-  std::lock_guard lock(fieldsMutex_);
-  return gns_;
-}
-
-void PXDMoveToRequest::setGns(std::string gns) {
-  std::lock_guard lock(fieldsMutex_);
-  gns_ = std::move(gns);
-}
-
-std::string PXDMoveToRequest::destparent() const {
-  std::lock_guard lock(fieldsMutex_);
-  return destparent_;
-}
-
-void PXDMoveToRequest::setDestparent(std::string destparent) {
-  std::lock_guard lock(fieldsMutex_);
-  destparent_ = std::move(destparent);
 }
 
 std::shared_ptr<PXDMyHaveSameNameAlertView> PXDMoveToRequest::haveSameNameView() const {
@@ -172,46 +148,15 @@ void PXDMoveToRequest::setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDeleg
   moveFailedDelegate_ = std::move(delegate);
 }
 
-ns::Array PXDMoveToRequest::beforeSendWithOndup(const std::string& ondup) {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "move");
-  ns::Dictionary body{{"docid", gns()}, {"destparent", destparent()}, {"ondup", ondup}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
-}
-
-ns::URLRequest PXDMoveToRequest::sendRequestNativeSyncWithOndup(const std::string& ondup) {
-  ns::Array built = beforeSendWithOndup(ondup);
-  ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
-  request.setTimeoutInterval(ondup == "3" ? 0 : kTimeout);
-  return request;
-}
-
 std::shared_ptr<const ErrorTable> PXDMoveToRequest::errorTable() {
   static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeMoveTable());
   return table;
 }
 
-void PXDMoveToRequest::checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
-                                                                          const ns::URLResponsePtr& response,
-                                                                          const ns::ErrorPtr& error,
-                                                                          const std::string& name) {
-  auto self = std::static_pointer_cast<PXDMoveToRequest>(shared_from_this());
-  auto steps = std::make_shared<BatchDelegateSteps>([self] {
-    BatchDelegateSteps::Calls calls;
-    auto delegate = self->moveFailedDelegate();
-    if (!delegate) return calls;
-    calls.next = [delegate] { delegate->moves(); };
-    calls.resend = [delegate](const std::string& ondup) { delegate->secondRequest(ondup); };
-    calls.dialog = [delegate] { delegate->showHaveSameNameAlertView(); };
-    calls.end = [delegate] { delegate->dismissHudAfterMoveOrCopy(); };
-    return calls;
-  });
-  PXDRequestTableCheck::check(
-      *this, errorTable(), data, response, error,
-      PXDEntryCheck::batchContext(data, gns(), name, {{403031, 403175, 403176}, {403175}}, std::move(steps)));
-}
+double PXDMoveToRequest::timeoutForOndup(const std::string& ondup) const { return ondup == "3" ? 0 : kTimeout; }
 
-ns::Value PXDMoveToRequest::afterSend(ns::Value object) {
-  PXDRequestManager::sharedManager()->removeRequest(this);
-  return object;
+PXDEntryCheck::Codes PXDMoveToRequest::lockCodes() const { return {{403031, 403175, 403176}, {403175}}; }
+
+BatchDelegateSteps::Calls PXDMoveToRequest::delegateCalls() const {
+  return callsOf(moveFailedDelegate(), &PXDMoveRequestDelegate::moves, &PXDMoveRequestDelegate::secondRequest);
 }

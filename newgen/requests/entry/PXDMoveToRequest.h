@@ -1,17 +1,11 @@
-// Moves one entry (a file, or a folder with its contents) into a folder: a
-// POST of "/dir" method "move" on the file service with {"docid",
-// "destparent", "ondup"}, "ondup" the same-name rule as a text ("1" refuse,
-// "2" keep both, "3" replace or merge). Built here and run by the browser,
-// one request per entry and attempt; a failed answer goes to the request's
-// check, which tells the user and its delegate how the batch goes on.
+// Moves one entry into a folder: "/dir" method "move" (PXDEntryPlacementRequest),
+// 60 seconds; run by the browser, whose move batch is the delegate.
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
 class PXDMyHaveSameNameAlertView;
@@ -31,7 +25,7 @@ class PXDMoveRequestDelegate {
   virtual void dismissHudAfterMoveOrCopy() = 0;
 };
 
-class PXDMoveToRequest : public PXDBaseRequest {
+class PXDMoveToRequest : public PXDEntryPlacementRequest {
  public:
   static constexpr double kTimeout = 60;
 
@@ -42,10 +36,6 @@ class PXDMoveToRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDMoveToRequest"; }
 
-  std::string gns() const;
-  void setGns(std::string gns);
-  std::string destparent() const;
-  void setDestparent(std::string destparent);
   // A slot nobody fills.
   std::shared_ptr<PXDMyHaveSameNameAlertView> haveSameNameView() const;
   void setHaveSameNameView(std::shared_ptr<PXDMyHaveSameNameAlertView> view);
@@ -53,28 +43,19 @@ class PXDMoveToRequest : public PXDBaseRequest {
   std::shared_ptr<PXDMoveRequestDelegate> moveFailedDelegate() const;
   void setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDelegate> delegate);
 
-  // Registers the request as live (once more per call); [URL text, body].
-  ns::Array beforeSendWithOndup(const std::string& ondup);
-  // The request, nothing sent: 60 seconds, or with "3" an interval of 0,
-  // which the URL session reads as its own 60 seconds.
-  ns::URLRequest sendRequestNativeSyncWithOndup(const std::string& ondup);
-  // The failure of one move of the entry named `name`: the store's batch
-  // state (PXDData: isNotFileType, destFolderName, parentDocName and the
-  // batch flags) picks the message and the batch's next step; a lock
-  // refusal asks who holds the lock first. The request leaves the live list.
-  void checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
-                                                          const ns::URLResponsePtr& response,
-                                                          const ns::ErrorPtr& error, const std::string& name);
-  // Takes the request off the live list; answers what it was given.
-  ns::Value afterSend(ns::Value object);
-
   // The check's table: the batch frame with the move's differences.
   static std::shared_ptr<const ErrorTable> errorTable();
 
+ protected:
+  std::string placementMethod() const override { return "move"; }
+  // 60 seconds, or with "3" an interval of 0, which the URL session reads
+  // as its own 60 seconds.
+  double timeoutForOndup(const std::string& ondup) const override;
+  std::shared_ptr<const ErrorTable> checkTable() const override { return errorTable(); }
+  PXDEntryCheck::Codes lockCodes() const override;
+  BatchDelegateSteps::Calls delegateCalls() const override;
+
  private:
-  mutable std::mutex fieldsMutex_;
-  std::string gns_;
-  std::string destparent_;
   std::shared_ptr<PXDMyHaveSameNameAlertView> haveSameNameView_;
   std::shared_ptr<PXDMoveRequestDelegate> moveFailedDelegate_;
 };

@@ -306,33 +306,26 @@ class PlacementBatch : public PXDMoveRequestDelegate,
     auto self = shared_from_this();
     auto done = std::make_shared<ns::Semaphore>();
     auto goOn = [self] { ns::DispatchQueue::global()->async([self] { self->next(); }); };
+    std::shared_ptr<PXDEntryPlacementRequest> request;
     if (kind_ == Kind::Move) {
-      auto request = PXDMoveToRequest::initWithGNS_destparent(entry.docid, destination_);
-      request->setMoveFailedDelegate(self);
-      request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-          request->sendRequestNativeSyncWithOndup(ondup), handleType, std::nullopt,
-          [request, name, done, goOn](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
-            if (PXDRequestOutcome{d, r, e}.isSuccess()) {
-              goOn();
-            } else {
-              request->checkDataException_withResponse_withError_withName(d, r, e, name);
-            }
-            done->signal();
-          });
+      auto move = PXDMoveToRequest::initWithGNS_destparent(entry.docid, destination_);
+      move->setMoveFailedDelegate(self);
+      request = move;
     } else {
-      auto request = PXDCopyToRequest::initWithGNS_destparent(entry.docid, destination_);
-      request->setCoDelegate(self);
-      request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-          request->sendRequestNativeSyncWithOndup(ondup), handleType, std::nullopt,
-          [request, name, done, goOn](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
-            if (PXDRequestOutcome{d, r, e}.isSuccess()) {
-              goOn();
-            } else {
-              request->checkDataException_withResponse_withError_withName(d, r, e, name);
-            }
-            done->signal();
-          });
+      auto copy = PXDCopyToRequest::initWithGNS_destparent(entry.docid, destination_);
+      copy->setCoDelegate(self);
+      request = copy;
     }
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        request->sendRequestNativeSyncWithOndup(ondup), handleType, std::nullopt,
+        [request, name, done, goOn](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+          if (PXDRequestOutcome{d, r, e}.isSuccess()) {
+            goOn();
+          } else {
+            request->checkDataException_withResponse_withError_withName(d, r, e, name);
+          }
+          done->signal();
+        });
     done->wait();
   }
 

@@ -51,21 +51,20 @@ class PlacementCheck : public EntryBatchFixture {
     if (c.tap) trace_->tapInTurn(std::vector<std::size_t>{*c.tap});
     auto steps = std::make_shared<StepRecorder>(trace_);
     const std::string destination = docid("Alice/Photos");
+    std::shared_ptr<PXDEntryPlacementRequest> request;
     if (kind == PlacementKind::Move) {
-      auto request = PXDMoveToRequest::initWithGNS_destparent(gns, destination);
-      request->setMoveFailedDelegate(steps);
-      PXDRequestOutcome o = request->sendRequestAndWait(request->sendRequestNativeSyncWithOndup("1"));
-      listAgain(request);
-      request->checkDataException_withResponse_withError_withName(o.data, o.response, o.error, name);
-      EXPECT_FALSE(isLive(request.get()));
+      auto move = PXDMoveToRequest::initWithGNS_destparent(gns, destination);
+      move->setMoveFailedDelegate(steps);
+      request = move;
     } else {
-      auto request = PXDCopyToRequest::initWithGNS_destparent(gns, destination);
-      request->setCoDelegate(steps);
-      PXDRequestOutcome o = request->sendRequestAndWait(request->sendRequestNativeSyncWithOndup("1"));
-      listAgain(request);
-      request->checkDataException_withResponse_withError_withName(o.data, o.response, o.error, name);
-      EXPECT_FALSE(isLive(request.get()));
+      auto copy = PXDCopyToRequest::initWithGNS_destparent(gns, destination);
+      copy->setCoDelegate(steps);
+      request = copy;
     }
+    PXDRequestOutcome o = request->sendRequestAndWait(request->sendRequestNativeSyncWithOndup("1"));
+    listAgain(request);
+    request->checkDataException_withResponse_withError_withName(o.data, o.response, o.error, name);
+    EXPECT_FALSE(isLive(request.get()));
     settle();
     for (const auto& [flag, value] : c.after)
       EXPECT_EQ(PXDDataErrorPerformer::sharedPerformer()->batchValue(flag), value) << flag;
