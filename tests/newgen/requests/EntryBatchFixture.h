@@ -464,26 +464,26 @@ class EntryBatchFixture : public EntryRequestFixture {
     PXDRequestTableCheck::setPerformer(trace_);
     wasSignedIn_ = store().sFlagIsLogin();
     store().setSFlagIsLogin(true);
-    PlacementBatch::resetBatchFlags();
-    store().setIsAlertAppeared(false);
-    store().setIsIPDisabled(false);
-    store().setDoingReplaceOrMerge(false);
-    store().setChooseAlertStatus(0);
-    store().setChooseAlertStatusForFolder(0);
+    clearBatchState();
   }
 
   void TearDown() override {
     // Nothing of this test may run into the next one, and the store's batch
     // state is as the test found it.
     settle();
+    clearBatchState();
+    store().setSFlagIsLogin(wasSignedIn_);
+    EntryRequestFixture::TearDown();
+  }
+
+  // The store's batch state as no batch has left it.
+  void clearBatchState() {
     PlacementBatch::resetBatchFlags();
     store().setIsAlertAppeared(false);
     store().setIsIPDisabled(false);
     store().setDoingReplaceOrMerge(false);
     store().setChooseAlertStatus(0);
     store().setChooseAlertStatusForFolder(0);
-    store().setSFlagIsLogin(wasSignedIn_);
-    EntryRequestFixture::TearDown();
   }
 
   // Runs everything queued (the stand-ins' steps and waited runs, workers,
