@@ -1,10 +1,10 @@
 #include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
 
-#include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 PXDGetFileLockerRequest::PXDGetFileLockerRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -36,7 +36,7 @@ std::optional<ns::Dictionary> PXDGetFileLockerRequest::sendRequestNativeSyncResu
 void PXDGetFileLockerRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                         const ns::URLResponsePtr& response,
                                                                         const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, ErrorTables::base(), data, response, error);
+  PXDRequestTableCheck::check(*this, PXDMetadataCheckTables::fileLockerChecker(), data, response, error);
 }
 
 std::optional<std::string> PXDGetFileLockerRequest::lockerNameOf(const std::string& gns) {

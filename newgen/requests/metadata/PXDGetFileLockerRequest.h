@@ -29,7 +29,7 @@ class PXDGetFileLockerRequest : public PXDBaseRequest {
   // answer of a 200 as a JSON object; after any other outcome the request's
   // own check has shown its failure, and the result is nothing.
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
-  // The base mapping.
+  // The lock information checker of the lock, watermark and tag family.
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;

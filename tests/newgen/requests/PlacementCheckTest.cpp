@@ -250,6 +250,19 @@ TEST_F(PlacementCheck, TheLockQueryAsksForTheDocumentTheCauseNames) {
   }
 }
 
+// A lock query the server refuses shows its own check's reaction, and the
+// refusal it was asked for keeps the server's words.
+TEST_F(PlacementCheck, ARefusedLockQueryShowsItsOwnFailureAndTheServersWordsStay) {
+  server().korp().on("/autolock", "getlockinfo",
+                     [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                       out.error(403, 403171, "frozen");
+                     });
+  PlacementCase refusal{"", 403031, false, {}, 0, {}};
+  EXPECT_EQ(check(PlacementKind::Copy, refusal),
+            (Lines{noticeLine("新建文件夹失败，您的账号已被冻结"), skippableLine(kServerWords), "copys"}));
+  EXPECT_EQ(server().korp().requestsFor("/autolock", "getlockinfo").size(), 1u);
+}
+
 // The three same-name refusals for a file and a folder, without and with
 // the dialog's apply-to-all tick and each remembered choice, in a move and
 // in a copy: what the user sees and the step the batch takes.
