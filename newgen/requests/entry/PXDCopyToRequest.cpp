@@ -4,7 +4,7 @@
 
 namespace {
 
-using C = ErrorClass;
+using CopyErr = ErrorClass;
 
 ErrcodeRow copyRowFor(EntryKind entry, std::int64_t code, ErrorClass raised, TextSpec text) {
   ErrcodeRow r = ErrorTables::row({code}, raised, std::move(text));
@@ -27,16 +27,16 @@ ErrorTable makeCopyTable() {
   using RC = ReactionCondition;
   auto named = [](const char* key) { return TextSpec::fixed(key, {"name"}); };
   std::vector<ReactionRow> reactions = {
-      endingTheCopy(ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException)),
-      endingTheCopy(ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException)),
-      endingTheCopy(ErrorTables::alert(C::KMRequestUserNotCompletedRealNameException)),
-      endingTheCopy(ErrorTables::alert(C::KMRequestOtherNotCompletedRealNameException)),
-      endingTheCopyOnTap(ErrorTables::alert(C::KMRequestPathNotExistException,
+      endingTheCopy(ErrorTables::notice(CopyErr::KMRequestServerAccountHaveFrozenException)),
+      endingTheCopy(ErrorTables::notice(CopyErr::KMRequestServerFileCreatorHaveFrozenException)),
+      endingTheCopy(ErrorTables::alert(CopyErr::KMRequestUserNotCompletedRealNameException)),
+      endingTheCopy(ErrorTables::alert(CopyErr::KMRequestOtherNotCompletedRealNameException)),
+      endingTheCopyOnTap(ErrorTables::alert(CopyErr::KMRequestPathNotExistException,
                                             TextSpec::fixed("无法执行复制操作，您选择的目标路径不存在"))),
       endingTheCopyOnTap(
-          ErrorTables::alert(C::KMRequestCannotCopyToException, TextSpec::fixed("无法将文件复制到水印文档库"))),
+          ErrorTables::alert(CopyErr::KMRequestCannotCopyToException, TextSpec::fixed("无法将文件复制到水印文档库"))),
       endingTheCopyOnTap(ErrorTables::alert(
-          C::KMRequestNotCreateAuthorizationException,
+          CopyErr::KMRequestNotCreateAuthorizationException,
           TextSpec::fixed("无法执行复制操作，您对选择的目标文件夹\"%@\"没有新建权限", {"destFolderName"}))),
   };
   struct Skippable {
@@ -45,23 +45,23 @@ ErrorTable makeCopyTable() {
     const char* flag;
     TextSpec text;
   } skippables[] = {
-      {C::KMRequestFileNotExistException, RC::file(), "notWarnFileNotExist",
+      {CopyErr::KMRequestFileNotExistException, RC::file(), "notWarnFileNotExist",
        named("无法执行复制操作，文件\"%@\"已不存在")},
-      {C::KMRequestFileNotExistException, RC::folder(), "notWarnFolderNotExist",
+      {CopyErr::KMRequestFileNotExistException, RC::folder(), "notWarnFolderNotExist",
        named("无法执行复制操作，文件夹\"%@\"已不存在")},
-      {C::KMRequestNotHandleAuthorizationException, RC::file(), "notWarnNoRightMove",
+      {CopyErr::KMRequestNotHandleAuthorizationException, RC::file(), "notWarnNoRightMove",
        named("无法执行复制操作，您对文件\"%@\"没有复制权限")},
-      {C::KMRequestNotHandleAuthorizationException, RC::folder(), "notWarnFolderNoRightMove",
+      {CopyErr::KMRequestNotHandleAuthorizationException, RC::folder(), "notWarnFolderNoRightMove",
        named("无法执行复制操作，您对文件夹\"%@\"没有复制权限")},
-      {C::KMRequestNoClassificationException, RC::file(), "noEnoughSecurityForFile",
+      {CopyErr::KMRequestNoClassificationException, RC::file(), "noEnoughSecurityForFile",
        named("无法执行复制操作，您对文件\"%@\"的密级权限不足")},
-      {C::KMRequestNoClassificationException, RC::folder(), "noEnoughSecurityForFolder",
+      {CopyErr::KMRequestNoClassificationException, RC::folder(), "noEnoughSecurityForFolder",
        TextSpec::fixed("无法执行复制操作，您对文件夹\"%@\"下某些子文件的密级权限不足", {"parentDocName"})},
   };
   for (Skippable& s : skippables) {
     for (ReactionRow& r : ErrorTables::skippable(s.caught, s.when, s.flag, std::move(s.text))) reactions.push_back(r);
   }
-  for (ReactionRow& r : ErrorTables::quotaRows(C::KMRequestNotSpaceQuotaException,
+  for (ReactionRow& r : ErrorTables::quotaRows(CopyErr::KMRequestNotSpaceQuotaException,
                                                named("文件\"%@\"复制失败,目标位置配额空间不足"),
                                                named("文件夹\"%@\"复制失败,目标位置配额空间不足")))
     reactions.push_back(r);
@@ -69,18 +69,18 @@ ErrorTable makeCopyTable() {
   auto lockText = [](const char* key) { return TextSpec::fixedOrServerMessage(key, {"name", "lockername"}); };
   return ErrorTables::entryBatch()
       ->withRows({
-          copyRowFor(EntryKind::File, 403031, C::KMRequestIsLockedException,
+          copyRowFor(EntryKind::File, 403031, CopyErr::KMRequestIsLockedException,
                      lockText("无法执行替换操作，同名文件\"%@\"已被 %@ 锁定")),
-          copyRowFor(EntryKind::Folder, 403031, C::KMRequestIsLockedException,
+          copyRowFor(EntryKind::Folder, 403031, CopyErr::KMRequestIsLockedException,
                      lockText("无法执行合并操作，同名文件\"%@\"已被 %@ 锁定")),
-          ErrorTables::row({403168}, C::KMRequestCannotCopyToException),
-          ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException,
+          ErrorTables::row({403168}, CopyErr::KMRequestCannotCopyToException),
+          ErrorTables::row({403171}, CopyErr::KMRequestServerAccountHaveFrozenException,
                            TextSpec::fixed("无法执行复制操作，您的账号已被冻结")),
-          ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+          ErrorTables::row({403172}, CopyErr::KMRequestServerFileCreatorHaveFrozenException,
                            TextSpec::fixed("无法执行复制操作，该文档已被冻结")),
-          ErrorTables::row({403179}, C::KMRequestUserNotCompletedRealNameException,
+          ErrorTables::row({403179}, CopyErr::KMRequestUserNotCompletedRealNameException,
                            TextSpec::fixed("您未完成实名认证，无法进行复制，请在Web客户端进行验证")),
-          ErrorTables::row({403180}, C::KMRequestOtherNotCompletedRealNameException,
+          ErrorTables::row({403180}, CopyErr::KMRequestOtherNotCompletedRealNameException,
                            TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行复制")),
       })
       .withReactions(std::move(reactions))

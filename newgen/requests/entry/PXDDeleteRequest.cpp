@@ -10,7 +10,7 @@
 
 namespace {
 
-using C = ErrorClass;
+using DeleteErr = ErrorClass;
 
 // The permission refusal names the entry: in a multi-delete as lacking
 // access, alone as lacking the delete right.
@@ -25,16 +25,16 @@ ErrorTable makeDeleteTable() {
   ErrorTable t = ErrorTables::base()
                      ->withoutCodes({400003, 401003, 401006, 401012, 401013, 401014, 401015, 401017, 401020, 403047})
                      .withRows({
-                         ErrorTables::row({400003}, C::KMRequestMethodInvalidException),
-                         ErrorTables::row({403002, 403015}, C::KMRequestNotHandleAuthorizationException,
+                         ErrorTables::row({400003}, DeleteErr::KMRequestMethodInvalidException),
+                         ErrorTables::row({403002, 403015}, DeleteErr::KMRequestNotHandleAuthorizationException,
                                           TextSpec::composed(deletePermissionText)),
-                         ErrorTables::row({403031}, C::KMRequestIsLockedException,
+                         ErrorTables::row({403031}, DeleteErr::KMRequestIsLockedException,
                                           TextSpec::fixedOrServerMessage("无法执行删除操作，文件\"%@\"已被 %@ 锁定",
                                                                          {"name", "lockername"})),
-                         ErrorTables::row({403155}, C::KMRequestNotSendFileBoxHandleClassificationException,
+                         ErrorTables::row({403155}, DeleteErr::KMRequestNotSendFileBoxHandleClassificationException,
                                           TextSpec::fixed("无法执行删除操作，您没有对发送文件箱目录的操作权限")),
                      })
-                     .withOtherCodes(ErrorTables::row({}, C::KMRequestOtherException))
+                     .withOtherCodes(ErrorTables::row({}, DeleteErr::KMRequestOtherException))
                      .named("delete");
   return ErrorTables::withDeleteBatchReactions(t);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-using C = ErrorClass;
+using MoveErr = ErrorClass;
 
 ErrcodeRow moveRowFor(EntryKind entry, std::int64_t code, ErrorClass raised, TextSpec text) {
   ErrcodeRow r = ErrorTables::row({code}, raised, std::move(text));
@@ -35,79 +35,79 @@ ErrorTable makeMoveTable() {
   using RC = ReactionCondition;
   auto named = [](const char* key, bool lookUpAgain = false) { return TextSpec::fixed(key, {"name"}, lookUpAgain); };
 
-  ReactionRow realName = ErrorTables::alert(C::KMRequestUserNotCompletedRealNameException);
+  ReactionRow realName = ErrorTables::alert(MoveErr::KMRequestUserNotCompletedRealNameException);
   realName.view = AlertView::SingleAlertView;
   ReactionRow otherRealName = realName;
-  otherRealName.caught = C::KMRequestOtherNotCompletedRealNameException;
+  otherRealName.caught = MoveErr::KMRequestOtherNotCompletedRealNameException;
 
   std::vector<ReactionRow> reactions = {
       thenEndingTheMove(realName),
       thenEndingTheMove(otherRealName),
-      thenEndingTheMove(ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException)),
-      thenEndingTheMove(ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException)),
-      endingTheMoveOnTap(ErrorTables::alert(C::KMRequestCannotMoveToException, named("无法将文件移动到水印文档库"))),
-      endingTheMoveOnTap(ErrorTables::alert(C::KMRequestPathNotExistException,
+      thenEndingTheMove(ErrorTables::notice(MoveErr::KMRequestServerAccountHaveFrozenException)),
+      thenEndingTheMove(ErrorTables::notice(MoveErr::KMRequestServerFileCreatorHaveFrozenException)),
+      endingTheMoveOnTap(ErrorTables::alert(MoveErr::KMRequestCannotMoveToException, named("无法将文件移动到水印文档库"))),
+      endingTheMoveOnTap(ErrorTables::alert(MoveErr::KMRequestPathNotExistException,
                                             named("无法执行移动操作，您选择的目标路径不存在"))),
       endingTheMoveOnTap(ErrorTables::alert(
-          C::KMRequestNotCreateAuthorizationException,
+          MoveErr::KMRequestNotCreateAuthorizationException,
           TextSpec::fixed("无法执行移动操作，您对选择的目标文件夹\"%@\"没有新建权限", {"destFolderName"}))),
   };
   // A folder meeting a locked file at either end: the batch goes on.
-  for (ErrorClass locked : {C::KMRequestServerDestinationFileLocked, C::KMRequestServerSourceFileLocked}) {
+  for (ErrorClass locked : {MoveErr::KMRequestServerDestinationFileLocked, MoveErr::KMRequestServerSourceFileLocked}) {
     ReactionRow folder = ErrorTables::nothing(locked);
     folder.when = RC::folder();
     folder.after = {BatchStep::next()};
     reactions.push_back(folder);
     addMoveRows(reactions, ErrorTables::skippable(locked, RC::file(),
-                                                  locked == C::KMRequestServerDestinationFileLocked
+                                                  locked == MoveErr::KMRequestServerDestinationFileLocked
                                                       ? "notWarnDestinationFileLocked"
                                                       : "notWarnSourceFileLocked",
                                                   TextSpec::reason()));
   }
-  addMoveRows(reactions, ErrorTables::skippable(C::KMRequestFileNotExistException, RC::file(), "notWarnFileNotExist",
+  addMoveRows(reactions, ErrorTables::skippable(MoveErr::KMRequestFileNotExistException, RC::file(), "notWarnFileNotExist",
                                                 named("无法执行移动操作，文件\"%@\"已不存在", true)));
-  addMoveRows(reactions, ErrorTables::skippable(C::KMRequestFileNotExistException, RC::folder(), "notWarnFolderNotExist",
+  addMoveRows(reactions, ErrorTables::skippable(MoveErr::KMRequestFileNotExistException, RC::folder(), "notWarnFolderNotExist",
                                                 named("无法执行移动操作，文件夹\"%@\"已不存在", true)));
   addMoveRows(reactions,
-              ErrorTables::skippable(C::KMRequestNotHandleAuthorizationException, RC::file(), "notWarnNoRightMove",
+              ErrorTables::skippable(MoveErr::KMRequestNotHandleAuthorizationException, RC::file(), "notWarnNoRightMove",
                                      named("无法执行移动操作，您对文件\"%@\"没有复制与删除权限", true)));
   addMoveRows(reactions,
-              ErrorTables::skippable(C::KMRequestNotHandleAuthorizationException, RC::folder(),
+              ErrorTables::skippable(MoveErr::KMRequestNotHandleAuthorizationException, RC::folder(),
                                      "notWarnFolderNoRightMove",
                                      named("无法执行移动操作，您对文件夹\"%@\"没有复制与删除权限", true)));
-  addMoveRows(reactions, ErrorTables::quotaRows(C::KMRequestNotSpaceQuotaException,
+  addMoveRows(reactions, ErrorTables::quotaRows(MoveErr::KMRequestNotSpaceQuotaException,
                                                 named("文件\"%@\"移动失败,目标位置配额空间不足"),
                                                 named("文件夹\"%@\"移动失败,目标位置配额空间不足")));
-  addMoveRows(reactions, ErrorTables::skippable(C::KMRequestNoClassificationException, RC::file(),
+  addMoveRows(reactions, ErrorTables::skippable(MoveErr::KMRequestNoClassificationException, RC::file(),
                                                 "noEnoughSecurityForFile",
                                                 named("无法执行移动操作，您对文件\"%@\"的密级权限不足")));
   addMoveRows(reactions,
-              ErrorTables::skippable(C::KMRequestNoClassificationException, RC::folder(), "noEnoughSecurityForFolder",
+              ErrorTables::skippable(MoveErr::KMRequestNoClassificationException, RC::folder(), "noEnoughSecurityForFolder",
                                      TextSpec::fixed("无法执行移动操作，您对文件夹\"%@\"下某些子文件的密级权限不足",
                                                      {"parentDocName"})));
-  ReactionRow sendFileBox = ErrorTables::alert(C::KMRequestNotSendFileBoxHandleClassificationException);
+  ReactionRow sendFileBox = ErrorTables::alert(MoveErr::KMRequestNotSendFileBoxHandleClassificationException);
   sendFileBox.buttons = {ButtonRule{std::nullopt, {BatchStep::next()}}};
   reactions.push_back(sendFileBox);
 
   return ErrorTables::entryBatch()
       ->withRows({
-          moveRowFor(EntryKind::File, 403031, C::KMRequestIsLockedException, moveLockText(kMovedFileLocked)),
-          moveRowFor(EntryKind::Folder, 403031, C::KMRequestIsLockedException, TextSpec::serverMessage()),
-          ErrorTables::row({403155}, C::KMRequestNotSendFileBoxHandleClassificationException,
+          moveRowFor(EntryKind::File, 403031, MoveErr::KMRequestIsLockedException, moveLockText(kMovedFileLocked)),
+          moveRowFor(EntryKind::Folder, 403031, MoveErr::KMRequestIsLockedException, TextSpec::serverMessage()),
+          ErrorTables::row({403155}, MoveErr::KMRequestNotSendFileBoxHandleClassificationException,
                            TextSpec::fixed("无法执行移动操作，您没有对发送文件箱目录的操作权限")),
-          ErrorTables::row({403169}, C::KMRequestCannotMoveToException),
-          ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException,
+          ErrorTables::row({403169}, MoveErr::KMRequestCannotMoveToException),
+          ErrorTables::row({403171}, MoveErr::KMRequestServerAccountHaveFrozenException,
                            TextSpec::fixed("无法执行移动操作，您的账号已被冻结")),
-          ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+          ErrorTables::row({403172}, MoveErr::KMRequestServerFileCreatorHaveFrozenException,
                            TextSpec::fixed("无法执行移动操作，该文档已被冻结")),
-          moveRowFor(EntryKind::File, 403175, C::KMRequestServerDestinationFileLocked,
+          moveRowFor(EntryKind::File, 403175, MoveErr::KMRequestServerDestinationFileLocked,
                      moveLockText("无法执行替换操作，同名文件\"%@\"已被 %@ 锁定")),
-          moveRowFor(EntryKind::Folder, 403175, C::KMRequestServerDestinationFileLocked, moveLockText(kMergedFileLocked)),
-          moveRowFor(EntryKind::File, 403176, C::KMRequestServerSourceFileLocked, moveLockText(kMovedFileLocked)),
-          moveRowFor(EntryKind::Folder, 403176, C::KMRequestServerSourceFileLocked, moveLockText(kMergedFileLocked)),
-          ErrorTables::row({403179}, C::KMRequestUserNotCompletedRealNameException,
+          moveRowFor(EntryKind::Folder, 403175, MoveErr::KMRequestServerDestinationFileLocked, moveLockText(kMergedFileLocked)),
+          moveRowFor(EntryKind::File, 403176, MoveErr::KMRequestServerSourceFileLocked, moveLockText(kMovedFileLocked)),
+          moveRowFor(EntryKind::Folder, 403176, MoveErr::KMRequestServerSourceFileLocked, moveLockText(kMergedFileLocked)),
+          ErrorTables::row({403179}, MoveErr::KMRequestUserNotCompletedRealNameException,
                            TextSpec::fixed("您未完成实名认证，无法进行移动，请在Web客户端进行验证")),
-          ErrorTables::row({403180}, C::KMRequestOtherNotCompletedRealNameException,
+          ErrorTables::row({403180}, MoveErr::KMRequestOtherNotCompletedRealNameException,
                            TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行移动")),
       })
       .withReactions(std::move(reactions))

@@ -10,7 +10,7 @@
 
 namespace {
 
-using C = ErrorClass;
+using RenameErr = ErrorClass;
 
 constexpr double kLateNotice = 0.6;
 
@@ -44,56 +44,56 @@ ReactionRow lateOldAlert(ErrorClass caught) {
 
 ErrorTable makeRenameTable() {
   const EntryKind folder = EntryKind::Folder, file = EntryKind::File, any = EntryKind::Any;
-  const C login = C::KMRequestLoginInfoException;
-  ReactionRow exhausted = givingTheBody(ErrorTables::notice(C::KMRequestInsufficientSystemResourcesException,
+  const RenameErr login = RenameErr::KMRequestLoginInfoException;
+  ReactionRow exhausted = givingTheBody(ErrorTables::notice(RenameErr::KMRequestInsufficientSystemResourcesException,
                                                             TextSpec::reason(true)));
   exhausted.signOut = SignOutKind::LogoutWithoutClearCache;
   ErrorTable t = ErrorTables::base()
       ->withoutCodes({400003, 401003, 401006, 401012, 401013, 401014, 401015, 401017, 401020, 403047, 403171, 403172,
                       404006})
       .withRows({
-          ErrorTables::row({400003}, C::KMRequestMethodInvalidException),
+          ErrorTables::row({400003}, RenameErr::KMRequestMethodInvalidException),
           renameRow(400012, folder, login, TextSpec::fixed("文件夹名不包含\\ / : ? * \" < >|字符，请重新输入")),
           renameRow(400012, file, login, TextSpec::fixed("文件名不包含\\ / : ? * \" < >|字符，请重新输入")),
           renameRow(403002, folder, login, TextSpec::fixed("重命名失败，您对文件夹\"%@\"没有修改权限", {"oldName"})),
           renameRow(403002, file, login, TextSpec::fixed("重命名失败，您对文件\"%@\"没有修改权限", {"oldName"})),
           renameRow(403015, folder, login, TextSpec::fixed("重命名失败，您对文件夹\"%@\"没有修改权限", {"oldName"})),
           renameRow(403015, file, login, TextSpec::fixed("重命名失败，您对文件\"%@\"没有修改权限", {"oldName"})),
-          renameRow(403031, any, C::KMRequestIsLockedException,
+          renameRow(403031, any, RenameErr::KMRequestIsLockedException,
                     TextSpec::fixedOrServerMessage("重命名失败，文件\"%@\"已被 %@ 锁定", {"oldName", "lockername"}), true),
           // A taken name: the other kind's word for 403041, as the system says it.
           renameRow(403039, folder, login, TextSpec::fixed("重命名失败，文件夹名已存在")),
           renameRow(403039, file, login, TextSpec::fixed("重命名失败，文件名已存在")),
           renameRow(403041, folder, login, TextSpec::fixed("重命名失败，文件名已存在")),
           renameRow(403041, file, login, TextSpec::fixed("重命名失败，文件夹名已存在")),
-          renameRow(403155, any, C::KMRequestNotSendFileBoxHandleClassificationException,
+          renameRow(403155, any, RenameErr::KMRequestNotSendFileBoxHandleClassificationException,
                     TextSpec::fixed("无法执行重命名操作，您没有对发送文件箱目录的操作权限")),
-          renameRow(403171, any, C::KMRequestServerAccountHaveFrozenException,
+          renameRow(403171, any, RenameErr::KMRequestServerAccountHaveFrozenException,
                     TextSpec::fixed("重命名失败，您的账号已被冻结"), true),
-          renameRow(403172, any, C::KMRequestServerFileCreatorHaveFrozenException,
+          renameRow(403172, any, RenameErr::KMRequestServerFileCreatorHaveFrozenException,
                     TextSpec::fixed("重命名失败，该文档已被冻结"), true),
-          renameRow(403179, any, C::KMRequestUserNotCompletedRealNameException,
+          renameRow(403179, any, RenameErr::KMRequestUserNotCompletedRealNameException,
                     TextSpec::fixed("您未完成实名认证，无法进行重命名，请在Web客户端进行验证"), true),
-          renameRow(403180, any, C::KMRequestOtherNotCompletedRealNameException,
+          renameRow(403180, any, RenameErr::KMRequestOtherNotCompletedRealNameException,
                     TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行重命名"), true),
-          renameRow(403182, any, C::KMRequestFileLimitRenameFormatException,
+          renameRow(403182, any, RenameErr::KMRequestFileLimitRenameFormatException,
                     TextSpec::fixed("重命名失败，文件\"%@\"的格式已被管理员禁用", {"changeToName"}), true),
           renameRow(404006, folder, login, TextSpec::fixed("重命名失败，该文件夹已不存在")),
           renameRow(404006, file, login, TextSpec::fixed("重命名失败，该文件已不存在")),
       })
-      .withOtherCodes(ErrorTables::row({}, C::KMRequestOtherException))
+      .withOtherCodes(ErrorTables::row({}, RenameErr::KMRequestOtherException))
       .withReactions({
-          givingTheBody(ErrorTables::notice(C::KMRequestIsLockedException)),
-          givingTheBody(ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException)),
-          givingTheBody(ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException)),
-          lateOldAlert(C::KMRequestUserNotCompletedRealNameException),
-          lateOldAlert(C::KMRequestOtherNotCompletedRealNameException),
-          lateNotice(C::KMRequestLoginInfoException),
-          lateNotice(C::KMConnectionFailedException),
+          givingTheBody(ErrorTables::notice(RenameErr::KMRequestIsLockedException)),
+          givingTheBody(ErrorTables::notice(RenameErr::KMRequestServerAccountHaveFrozenException)),
+          givingTheBody(ErrorTables::notice(RenameErr::KMRequestServerFileCreatorHaveFrozenException)),
+          lateOldAlert(RenameErr::KMRequestUserNotCompletedRealNameException),
+          lateOldAlert(RenameErr::KMRequestOtherNotCompletedRealNameException),
+          lateNotice(RenameErr::KMRequestLoginInfoException),
+          lateNotice(RenameErr::KMConnectionFailedException),
           exhausted,
-          lateNotice(C::KMRequestNotSendFileBoxHandleClassificationException),
-          ErrorTables::notice(C::KMRequestServerInternalErrorException),
-          givingTheBody(ErrorTables::notice(C::KMRequestFileLimitRenameFormatException)),
+          lateNotice(RenameErr::KMRequestNotSendFileBoxHandleClassificationException),
+          ErrorTables::notice(RenameErr::KMRequestServerInternalErrorException),
+          givingTheBody(ErrorTables::notice(RenameErr::KMRequestFileLimitRenameFormatException)),
       })
       .named("rename");
   t.bodilessFailureIsTransport = true;

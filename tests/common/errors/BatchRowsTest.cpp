@@ -17,8 +17,8 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-using C = ErrorClass;
+using BatchLines = std::vector<std::string>;
+using BC = ErrorClass;
 
 ns::Data batchBody(long long code) {
   std::string s = "{\"errcode\":" + std::to_string(code) + ",\"errmsg\":\"原话\"}";
@@ -75,29 +75,29 @@ class BatchRowsTest : public PackageFixture {
 };
 
 TEST_F(BatchRowsTest, StepsComeBeforeTheSignOutOrAfterTheMessageAsTheRowPlacesThem) {
-  ReactionRow row = ErrorTables::notice(C::KMRequestIPDisabled);
+  ReactionRow row = ErrorTables::notice(BC::KMRequestIPDisabled);
   row.before = {BatchStep::set("isIPDisabled", 1), BatchStep::end()};
   row.signOut = SignOutKind::LogoutWithoutClearCache;
   row.after = {BatchStep::resend("3"), BatchStep::dialog()};
   ErrorTable table = ErrorTables::base()->withReactions({row});
   check(table, coded(401031));
-  EXPECT_EQ(recorder->calls, (Lines{"set:isIPDisabled=1", "end", "LogoutWithoutClearCache", "notice:原话|哭脸",
+  EXPECT_EQ(recorder->calls, (BatchLines{"set:isIPDisabled=1", "end", "LogoutWithoutClearCache", "notice:原话|哭脸",
                                     "resend:3", "dialog"}));
 
   // Without a delegate the steps go nowhere; the values are still written.
   recorder->calls.clear();
   check(table, coded(401031), false);
-  EXPECT_EQ(recorder->calls, (Lines{"set:isIPDisabled=1", "LogoutWithoutClearCache", "notice:原话|哭脸"}));
+  EXPECT_EQ(recorder->calls, (BatchLines{"set:isIPDisabled=1", "LogoutWithoutClearCache", "notice:原话|哭脸"}));
 }
 
 TEST_F(BatchRowsTest, ATapTakesTheStepsOfTheFirstRuleForItsButton) {
-  ReactionRow row = ErrorTables::dontShowAgain(C::KMRequestIsLockedException, TextSpec::reason(), "notWarnIsLocked");
+  ReactionRow row = ErrorTables::dontShowAgain(BC::KMRequestIsLockedException, TextSpec::reason(), "notWarnIsLocked");
   row.buttons.push_back(ButtonRule{std::nullopt, {BatchStep::end()}});
-  ErrorTable table = ErrorTables::base()->withRows({ErrorTables::row({403031}, C::KMRequestIsLockedException)})
+  ErrorTable table = ErrorTables::base()->withRows({ErrorTables::row({403031}, BC::KMRequestIsLockedException)})
                          .withReactions({row});
   struct Case {
     std::size_t index;
-    Lines afterTap;
+    BatchLines afterTap;
   } cases[] = {
       {1, {"set:notWarnIsLocked=1", "next"}},
       {0, {"set:notWarnIsLocked=0", "next"}},
@@ -108,7 +108,7 @@ TEST_F(BatchRowsTest, ATapTakesTheStepsOfTheFirstRuleForItsButton) {
     SCOPED_TRACE(c.index);
     recorder->calls.clear();
     check(table, coded(403031));
-    EXPECT_EQ(recorder->calls, Lines{"alert:提示|原话|我知道了|不再提示"});
+    EXPECT_EQ(recorder->calls, BatchLines{"alert:提示|原话|我知道了|不再提示"});
     recorder->calls.clear();
     tap(c.index);
     EXPECT_EQ(recorder->calls, c.afterTap);
@@ -119,9 +119,9 @@ TEST_F(BatchRowsTest, ConditionsReadTheStoresBatchValuesAndTheRequestsArguments)
   using RC = ReactionCondition;
   ErrorTable table =
       ErrorTables::base()
-          ->withRows({ErrorTables::row({403031}, C::KMRequestIsLockedException)})
+          ->withRows({ErrorTables::row({403031}, BC::KMRequestIsLockedException)})
           .withReactions({
-              ErrorTables::nothing(C::KMRequestIsLockedException),
+              ErrorTables::nothing(BC::KMRequestIsLockedException),
           });
   table.reactions[0].when = RC::all({RC::folder(), RC::batchValueIs("chooseAlertStatusForFolder", 2),
                                      RC::argumentIs("isMultiDeleteFlag", 1)});
@@ -145,36 +145,36 @@ TEST_F(BatchRowsTest, ConditionsReadTheStoresBatchValuesAndTheRequestsArguments)
     ErrorAnswer a = coded(403031, c.folder);
     if (!c.multi.isNil()) a.arguments.set("isMultiDeleteFlag", c.multi);
     check(table, a);
-    EXPECT_EQ(recorder->calls, c.matches ? Lines{"next"} : Lines{"alert:提示|原话|好"});
+    EXPECT_EQ(recorder->calls, c.matches ? BatchLines{"next"} : BatchLines{"alert:提示|原话|好"});
   }
   // A value the store does not keep reads 0.
   recorder->calls.clear();
   recorder->values.clear();
   table.reactions[0].when = RC::batchValueIs("notWarnIsLocked", 0);
   check(table, coded(403031));
-  EXPECT_EQ(recorder->calls, Lines{"next"});
+  EXPECT_EQ(recorder->calls, BatchLines{"next"});
 }
 
 TEST_F(BatchRowsTest, ARowWithoutAClassTakesTheClassesNoRowNamesAtItsPlace) {
-  ReactionRow anyOther = ErrorTables::nothing(C::KMRequestOtherException);
+  ReactionRow anyOther = ErrorTables::nothing(BC::KMRequestOtherException);
   anyOther.caught = std::nullopt;
   anyOther.after = {BatchStep::next()};
   ErrorTable table = ErrorTables::base()
-                         ->withRows({ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException)})
+                         ->withRows({ErrorTables::row({403171}, BC::KMRequestServerAccountHaveFrozenException)})
                          .withReactions({anyOther});
   // No row names the frozen account: the row without a class takes it.
   check(table, coded(403171));
-  EXPECT_EQ(recorder->calls, Lines{"next"});
+  EXPECT_EQ(recorder->calls, BatchLines{"next"});
   // A class the base names keeps its own row, even behind that one.
   recorder->calls.clear();
   check(table, coded(401006));
-  EXPECT_EQ(recorder->calls, Lines{"alert:提示|账号或密码不正确|好"});
+  EXPECT_EQ(recorder->calls, BatchLines{"alert:提示|账号或密码不正确|好"});
   // An exception from outside the family too.
   recorder->calls.clear();
   ErrorChecker checker(std::make_shared<const ErrorTable>(table), recorder);
   checker.setBatchDelegate(recorder);
   checker.handle(ns::Exception("NSRangeException", "index 3 beyond bounds"), ErrorAnswer{});
-  EXPECT_EQ(recorder->calls, Lines{"next"});
+  EXPECT_EQ(recorder->calls, BatchLines{"next"});
 }
 
 TEST_F(BatchRowsTest, ACancelledRunShowsNothingInAnyTableButStillSteps) {
@@ -195,7 +195,7 @@ TEST_F(BatchRowsTest, ACancelledRunShowsNothingInAnyTableButStillSteps) {
   // A batch still ends: the transport reaction's step without its notice.
   recorder->calls.clear();
   check(*ErrorTables::entryBatch(), cancelled);
-  EXPECT_EQ(recorder->calls, Lines{"end"});
+  EXPECT_EQ(recorder->calls, BatchLines{"end"});
 }
 
 TEST_F(BatchRowsTest, AFailureWithoutABodyIsATransportFailureWhereTheTableSaysSo) {
@@ -203,8 +203,8 @@ TEST_F(BatchRowsTest, AFailureWithoutABodyIsATransportFailureWhereTheTableSaysSo
     const char* label;
     ns::ErrorPtr error;
     std::int64_t status;
-    Lines batch;
-    Lines base;
+    BatchLines batch;
+    BatchLines base;
   } cases[] = {
       {"502 without an error", nullptr, 502, {"end", "notice:无法连接服务器|哭脸"}, {}},
       {"no response", nullptr, 0, {"end", "notice:无法连接服务器|哭脸"}, {}},

@@ -7,9 +7,9 @@
 
 #include "tests/newgen/requests/EntryBatchFixture.h"
 
-namespace {
-
 using namespace entrybatch;
+
+namespace {
 
 struct DeleteCase {
   const char* label;

@@ -9,9 +9,9 @@
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/requests/EntryBatchFixture.h"
 
-namespace {
-
 using namespace entrybatch;
+
+namespace {
 using Entry = PlacementBatch::Entry;
 
 class EntryBatch : public EntryBatchFixture {

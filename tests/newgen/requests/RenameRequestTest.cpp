@@ -8,9 +8,9 @@
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "tests/newgen/requests/EntryBatchFixture.h"
 
-namespace {
-
 using namespace entrybatch;
+
+namespace {
 
 class RenameRequest : public EntryBatchFixture {
  protected:
