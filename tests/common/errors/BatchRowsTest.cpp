@@ -8,9 +8,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/errors/BatchDelegateSteps.h"
 #include "common/errors/ErrorTables.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Error.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
@@ -235,3 +239,89 @@ TEST_F(BatchRowsTest, AFailureWithoutABodyIsATransportFailureWhereTheTableSaysSo
 }
 
 }  // namespace
+
+// Where the delegate's steps run: "next" and "resend" are queued on the
+// global queue of default priority (a multi-delete's "next" on the main
+// queue), so that the check has returned before they run; "dialog" and "end"
+// are called at once on the checking thread.
+TEST_F(BatchRowsTest, DelegateStepsRunOnTheQueuesTheBatchesName) {
+  struct Ran {
+    std::string step;
+    bool onGlobal = false;
+    bool onMain = false;
+    bool afterReturn = false;
+  };
+  // Held by the checking thread while its step is taken.
+  std::mutex gate;
+  bool returned = false;
+  std::mutex listMutex;
+  std::vector<Ran> ran;
+  ns::Semaphore queued;
+  auto record = [&](std::string step, bool isQueued) {
+    Ran r{std::move(step), ns::DispatchQueue::global()->isCurrent(), ns::isMainThread(), false};
+    if (isQueued) {
+      std::lock_guard lock(gate);
+      r.afterReturn = returned;
+    } else {
+      r.afterReturn = returned;
+    }
+    std::lock_guard lock(listMutex);
+    ran.push_back(r);
+    if (isQueued) queued.signal();
+  };
+  auto calls = [&] {
+    BatchDelegateSteps::Calls c;
+    c.next = [&] { record("next", true); };
+    c.resend = [&](const std::string& ondup) { record("resend:" + ondup, true); };
+    c.dialog = [&] { record("dialog", false); };
+    c.end = [&] { record("end", false); };
+    return c;
+  };
+  // Each step from a worker of its own, as a check runs; the queued ones
+  // wait for the lock until the step has returned.
+  auto take = [&](BatchDelegateSteps& steps, const BatchStep& step) {
+    std::thread checking([&] {
+      std::lock_guard lock(gate);
+      returned = false;
+      steps.performBatchStep(step);
+      returned = true;
+    });
+    checking.join();
+  };
+  BatchDelegateSteps placement(calls);
+  take(placement, BatchStep::next());
+  queued.wait();
+  take(placement, BatchStep::resend("3"));
+  queued.wait();
+  take(placement, BatchStep::dialog());
+  take(placement, BatchStep::end());
+  // A value is the performer's, never the delegate's.
+  take(placement, BatchStep::set("isAlertAppeared", 1));
+  ASSERT_EQ(ran.size(), 4u);
+  for (const Ran& r : {ran[0], ran[1]}) {
+    SCOPED_TRACE(r.step);
+    EXPECT_TRUE(r.onGlobal);
+    EXPECT_TRUE(r.afterReturn);
+  }
+  EXPECT_EQ(ran[1].step, "resend:3");
+  for (const Ran& r : {ran[2], ran[3]}) {
+    SCOPED_TRACE(r.step);
+    EXPECT_FALSE(r.onGlobal);
+    EXPECT_FALSE(r.afterReturn);
+  }
+
+  ran.clear();
+  BatchDelegateSteps deletion(calls, BatchDelegateSteps::NextQueue::Main);
+  take(deletion, BatchStep::next());
+  EXPECT_TRUE(ran.empty());
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_TRUE(ran[0].onMain);
+  EXPECT_TRUE(ran[0].afterReturn);
+
+  // Without a delegate's call a step does nothing.
+  ran.clear();
+  BatchDelegateSteps none([] { return BatchDelegateSteps::Calls{}; });
+  for (const BatchStep& step : {BatchStep::dialog(), BatchStep::end()}) take(none, step);
+  EXPECT_TRUE(ran.empty());
+}
