@@ -219,9 +219,15 @@ struct Mapping {
   }
 
   void transportFailure() {
-    int reach = reachabilityOf(answer);
     long code = answer.error ? answer.error->code() : 0;
-    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
+    // A run the system cancelled (a newer request of its kind, a sign-out, a
+    // screen that left) tells the user nothing, whatever the table.
+    if (code == ns::NSURLErrorCancelled && isURLError(answer.error)) {
+      d.outcome = ErrorDecision::Outcome::Silent;
+      return;
+    }
+    int reach = reachabilityOf(answer);
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, false);
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
       d.outcome = ErrorDecision::Outcome::Silent;
       d.name = localize(table.connectionFailedName);

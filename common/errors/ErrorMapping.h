@@ -9,7 +9,8 @@
 // ErrorDecisionPerformer, which each generation's data store implements.
 //
 // Request classes do not copy the frame: they take a table of
-// ErrorTables.h and change only the rows in which they differ.
+// ErrorTables.h and change only the rows in which they differ. One rule holds
+// for every table: a run the system cancelled (-999) raises and shows nothing.
 #pragma once
 
 #include <cstdint>
@@ -243,8 +244,6 @@ struct ErrorTable {
   bool networkAvailableFirst = false;
   // The time-out message also marks the network unavailable.
   bool timeoutMarksNetworkDown = false;
-  // A cancelled run (-999) gets no message.
-  bool cancelIsSilent = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
   // A failed run without answer data is told apart as usual, but nothing

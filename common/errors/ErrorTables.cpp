@@ -131,7 +131,6 @@ ErrorTable makeBaseCheck() {
   ErrorTable t;
   t.name = "baseCheck";
   t.reading = AnswerReading::TransportOnly;
-  t.cancelIsSilent = true;
   t.reactions = {when(ErrorTables::nothing(C::KMConnectionFailedException), ReactionCondition::emptyReason()),
                  ErrorTables::notice(C::KMConnectionFailedException)};
   return t;

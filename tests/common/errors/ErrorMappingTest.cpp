@@ -288,7 +288,29 @@ TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable)
   }
 }
 
-TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnection) {
+TEST_F(ErrorMappingTest, ACancelledRunRaisesAndShowsNothingInAnyTable) {
+  const std::shared_ptr<const ErrorTable> tables[] = {
+      ErrorTables::base(),    ErrorTables::baseCheck(),    ErrorTables::probe(),
+      ErrorTables::upload(),  ErrorTables::account(),      ErrorTables::signInFrame(),
+      ErrorTables::signIn(true, false)};
+  for (const auto& table : tables) {
+    for (int reachability : {0, 1, 2}) {
+      SCOPED_TRACE(table->name + " " + std::to_string(reachability));
+      ErrorAnswer a;
+      a.error = urlError(ns::NSURLErrorCancelled);
+      a.reachability = reachability;
+      Run run = check(table, a);
+      EXPECT_EQ(run.decision.outcome, ErrorDecision::Outcome::Silent);
+      EXPECT_FALSE(run.decision.raised);
+      // The probe still marks the network up first, as it does for every answer.
+      Lines expected;
+      if (table->networkAvailableFirst) expected.push_back("network:1");
+      EXPECT_EQ(run.calls, expected);
+    }
+  }
+}
+
+TEST_F(ErrorMappingTest, TheBaseCheckIsSilentForACancelledRunEvenWithoutAConnection) {
   struct Case {
     bool withData;
     long code;
@@ -298,7 +320,7 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
   } cases[] = {
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 2, {}},
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 1, {}},
-      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {notice("网络连接失败")}},
+      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {true, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {false, ns::NSURLErrorCancelled, "NSCocoaErrorDomain", 0, {}},
       // Its message rules for the runs it is not given.

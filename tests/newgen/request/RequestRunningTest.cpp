@@ -252,7 +252,7 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
-TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnectionNotice) {
+TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection) {
   auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
@@ -263,7 +263,7 @@ TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnect
   request->cancelRequest();
   waitFor([&] { return run.done(); });
   EXPECT_EQ(run.errorCode(), ns::NSURLErrorCancelled);
-  EXPECT_EQ(notices(), (std::vector<std::string>{"网络连接失败|哭脸"}));
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTakesTheAnswer) {
