@@ -7,12 +7,6 @@
 #include "newgen/requests/entry/PXDEntryCheckRows.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 
-namespace {
-
-using C = ErrorClass;
-
-}  // namespace
-
 PXDGetEntryTypeDataRequest::PXDGetEntryTypeDataRequest(std::int64_t doctype) : doctype_(doctype) {}
 
 std::shared_ptr<PXDGetEntryTypeDataRequest> PXDGetEntryTypeDataRequest::initWithDocType(std::int64_t doctype) {
@@ -54,6 +48,7 @@ PXDGetEntryTypeDataRequest::CheckVariant PXDGetEntryTypeDataRequest::refreshVari
 }
 
 ErrorTable PXDGetEntryTypeDataRequest::tableFor(const CheckVariant& v) {
+  using C = ErrorClass;
   // Both checks tell the password codes and a vanished entry by the server's
   // text, whatever the request is for.
   ErrorTable t = ErrorTables::base()->withoutReactions(

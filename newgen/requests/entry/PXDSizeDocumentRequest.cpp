@@ -13,8 +13,6 @@
 
 namespace {
 
-using C = ErrorClass;
-
 // One row per kind of entry for a code whose text names the entry.
 std::vector<ErrcodeRow> namingEntryRows(std::int64_t code, ErrorClass raised, const char* folderText,
                                         const char* fileText) {
@@ -119,6 +117,7 @@ std::optional<ns::Dictionary> PXDSizeDocumentRequest::sendRequestNativeSyncResul
 }
 
 std::shared_ptr<const ErrorTable> PXDSizeDocumentRequest::errorTable() {
+  using C = ErrorClass;
   static const std::shared_ptr<const ErrorTable> table = [] {
     std::vector<ErrcodeRow> rows = {
         PXDEntryCheckRows::idCardSignInClosed(),
