@@ -9,8 +9,7 @@
 // ErrorDecisionPerformer, which each generation's data store implements.
 //
 // Request classes do not copy the frame: they take a table of
-// ErrorTables.h and change only the rows in which they differ. One rule holds
-// for every table: a run the system cancelled (-999) raises and shows nothing.
+// ErrorTables.h and change only the rows in which they differ.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +37,9 @@ struct ErrorAnswer {
   // 0 not reachable, 1 cellular, 2 Wi-Fi; nothing: read the reachability
   // monitor when a transport failure needs it.
   std::optional<int> reachability;
-  // sFlagIsLogin as it reads after the sign-out done before raising (an
-  // ErrorChecker reads it from its performer at that moment).
+  // sFlagIsLogin as it stood before the row's own sign-out (an ErrorChecker
+  // reads it from its performer just before it asks for that sign-out, which
+  // only queues its work).
   bool signedIn = true;
   // The request's class and the classes it derives from
   // ("PXDLogoutAccountRequest", "PXDBaseRequest").
@@ -147,7 +147,7 @@ enum class EntryKind { Any, Folder, File };
 // Whether a matched row raises its class.
 enum class RaiseRule {
   Always,
-  WhileSignedIn,      // only while signed in after the row's sign-out
+  WhileSignedIn,      // only while signed in (read before the row's sign-out)
   UnlessRequestKind,  // not for requests of ErrcodeRow::requestKind
   Never,              // the message is kept, nothing is raised
 };
@@ -356,10 +356,11 @@ class ErrorMapping {
   // outside the family), reason and the status code.
   static ErrorDecision react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
                              const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
-  // The transport-failure message: "网络连接失败" without a connection,
-  // "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器" otherwise; nothing
-  // for -999 when cancelIsSilent. Source texts, not yet looked up.
-  static std::optional<std::string> transportMessageKey(int reachability, long errorCode, bool cancelIsSilent);
+  // The transport-failure message: nothing for a run the system cancelled
+  // (-999), which every table takes silently; "网络连接失败" without a
+  // connection, "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器"
+  // otherwise. Source texts, not yet looked up.
+  static std::optional<std::string> transportMessageKey(int reachability, long errorCode);
 };
 
 // ---- carrying it out

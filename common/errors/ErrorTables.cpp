@@ -55,6 +55,8 @@ ErrorTable makeBase() {
                                 SignOutKind::IPDisabled);
   expired.rule = RaiseRule::WhileSignedIn;
   expired.unraisedResultIsData = true;
+  // Signed out, the row stores no text of its own.
+  expired.textOnlyWhenRaised = true;
 
   ErrcodeRow disabledDevice =
       fixedRow({401009}, C::KMRequestDeviceInfoException, "本设备已被当前账号禁用，将退出登录", SignOutKind::InvalidDevice);
@@ -344,8 +346,7 @@ ErrorTable makeSignIn(bool isLoginPage, bool isSms) {
       fixed({401038}, C::KMRequestLoginInfoException, "验证码已过期，请重新输入"),
       fixed({401039}, C::KMRequestLoginInfoException, "验证码不正确，请重新输入"),
       row({401046, 401064, 403028, 404028, 404029, 404031}, C::KMRequestDualFactorException, smsServerDown),
-      before(fixed({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录"),
-             SignOutKind::IPDisabled),
+      ErrorTables::identityCardSignInClosed(),
       fixed({401054}, C::KMRequestModifiedPwdException, "该邮箱未绑定"),
       fixed({401055}, C::KMRequestModifiedPwdException, "该手机号未绑定"),
       fixed({401056}, C::KMRequestDualFactorException, "验证码错误次数过多，请重新发送"),
@@ -508,6 +509,15 @@ ErrorTable ErrorTables::withPermissionAndLinkCodes(const ErrorTable& table) {
       });
 }
 
+std::shared_ptr<const ErrorTable> ErrorTables::permissionAndLinkWithNoticeBox() {
+  static const auto table = std::make_shared<const ErrorTable>(
+      withPermissionAndLinkCodes(*base())
+          .withoutReactions({C::KMConnectionFailedException})
+          .withReactions({noticeBox(C::KMConnectionFailedException)})
+          .named("permissionAndLink"));
+  return table;
+}
+
 TextSpec ErrorTables::withFailedCheckPrefix(std::string key) {
   return TextSpec::composed([key = std::move(key)](const TextInputs& in) {
     return fillTextPlaceholders("%@%@", {in.localize("验证失败，"), in.localize(key)});
@@ -518,6 +528,37 @@ ReactionRow ErrorTables::passwordOfferOverCodeScreen(ErrorClass caught, std::str
   ReactionRow r = passwordOffer(caught, std::move(message));
   r.dismissesCodeScreenFirst = true;
   return r;
+}
+
+ErrorTable ErrorTables::withFrozenNotices(const ErrorTable& table, std::string accountText, std::string documentText) {
+  return table
+      .withRows({row({403171}, C::KMRequestServerAccountHaveFrozenException, TextSpec::fixed(std::move(accountText))),
+                 row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+                     TextSpec::fixed(std::move(documentText)))})
+      .withReactions({notice(C::KMRequestServerAccountHaveFrozenException),
+                      notice(C::KMRequestServerFileCreatorHaveFrozenException)});
+}
+
+ErrorTable ErrorTables::withRealNameAlerts(const ErrorTable& table, std::string userText,
+                                           std::optional<std::string> creatorText) {
+  auto throughOldAlert = [](ErrorClass caught) {
+    ReactionRow r = alert(caught);
+    r.view = AlertView::SingleAlertView;
+    return r;
+  };
+  std::vector<ErrcodeRow> rows = {
+      row({403179}, C::KMRequestUserNotCompletedRealNameException, TextSpec::fixed(std::move(userText)))};
+  std::vector<ReactionRow> reactions = {throughOldAlert(C::KMRequestUserNotCompletedRealNameException)};
+  if (creatorText) {
+    rows.push_back(
+        row({403180}, C::KMRequestOtherNotCompletedRealNameException, TextSpec::fixed(std::move(*creatorText))));
+    reactions.push_back(throughOldAlert(C::KMRequestOtherNotCompletedRealNameException));
+  }
+  return table.withRows(std::move(rows)).withReactions(std::move(reactions));
+}
+
+ErrcodeRow ErrorTables::identityCardSignInClosed() {
+  return fixedRow({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录", SignOutKind::IPDisabled);
 }
 
 ErrcodeRow ErrorTables::quietRow(std::vector<std::int64_t> codes, TextSpec message, std::optional<ReactionRow> shown) {

@@ -229,6 +229,7 @@ void PXDBaseRequest::mapFailure(Checker checker, const std::optional<ns::Data>& 
     hook(*this, checker, data, response, error);
     return;
   }
+  // The base check sees only cancelled runs, which end without a word.
   if (checker == Checker::BaseCheck) return;
   PXDRequestOutcome outcome{data, response, error};
   ns::Log(className() + ": failed with status " + std::to_string(outcome.statusCode()) +

@@ -7,6 +7,7 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addConfigResources();
   addEntryResources();
   addPermissionAndMessageResources();
+  addMetadataResources();
 }
 
 }  // namespace corvane::test

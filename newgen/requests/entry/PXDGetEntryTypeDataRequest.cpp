@@ -4,7 +4,6 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/entry/PXDEntryCheckRows.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 
 PXDGetEntryTypeDataRequest::PXDGetEntryTypeDataRequest(std::int64_t doctype) : doctype_(doctype) {}
@@ -62,7 +61,7 @@ ErrorTable PXDGetEntryTypeDataRequest::tableFor(const CheckVariant& v) {
   }
   if (!v.serverInternalErrorRow) t = t.withoutCodes({500001});
   t = t.withoutCodes({401051});
-  if (v.idCardSignInClosedRow) t = t.withRows({PXDEntryCheckRows::idCardSignInClosed()});
+  if (v.idCardSignInClosedRow) t = t.withRows({ErrorTables::identityCardSignInClosed()});
   if (!v.connectionFailureIsNotice) t = t.withReactions({ErrorTables::nothing(C::KMConnectionFailedException)});
   t.removesRequestFromLiveList = false;
   return t;

@@ -7,7 +7,6 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDWaitedAnswer.h"
-#include "newgen/requests/entry/PXDEntryCheckRows.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -120,7 +119,7 @@ std::shared_ptr<const ErrorTable> PXDSizeDocumentRequest::errorTable() {
   using C = ErrorClass;
   static const std::shared_ptr<const ErrorTable> table = [] {
     std::vector<ErrcodeRow> rows = {
-        PXDEntryCheckRows::idCardSignInClosed(),
+        ErrorTables::identityCardSignInClosed(),
         ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException, TextSpec::fixed("您的账号已被冻结")),
         ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException, TextSpec::fixed("该文档已被冻结")),
     };

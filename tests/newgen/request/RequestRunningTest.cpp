@@ -252,6 +252,8 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
+// The system cancelled the run: no notice, also on a device without a
+// connection, and the completion runs once with the cancelled outcome.
 TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection) {
   auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
@@ -263,6 +265,7 @@ TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection)
   request->cancelRequest();
   waitFor([&] { return run.done(); });
   EXPECT_EQ(run.errorCode(), ns::NSURLErrorCancelled);
+  EXPECT_EQ(run.calls.load(), 1);
   EXPECT_TRUE(notices().empty());
 }
 
