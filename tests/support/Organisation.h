@@ -50,7 +50,9 @@ struct OrgEntry {
   std::string content;      // files only
   std::string rev;          // changes with every write
   std::int64_t modified = 0;  // microseconds since 1970
+  std::int64_t created = 0;   // microseconds since 1970
   std::string creatorId;
+  std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
@@ -157,6 +159,10 @@ class Organisation {
   // The entry at or under `docid` that someone other than `userId` holds
   // locked (the entry itself first).
   std::optional<OrgEntry> lockedByOther(const std::string& docid, const std::string& userId) const;
+  // Moves an entry and everything under it to the recycle bin.
+  bool recycle(const std::string& docid);
+  // Replaces an entry's tags; false when there is no such entry.
+  bool setTags(const std::string& docid, std::vector<std::string> tags);
 
   std::optional<OrgUser> userById(const std::string& id) const;
   std::optional<OrgUser> userByAccount(const std::string& account) const;
@@ -166,6 +172,12 @@ class Organisation {
   std::vector<OrgLibrary> libraries() const;
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
+  std::optional<OrgEntry> recycledEntry(const std::string& docid) const;
+  // Everything below an entry or a library, at every depth, by docid (of the
+  // recycle bin: what was below a recycled entry).
+  std::vector<OrgEntry> entriesUnder(const std::string& docid, bool recycled = false) const;
+  // The library an entry (or the library itself) lies in.
+  std::optional<OrgLibrary> libraryHolding(const std::string& docid) const;
   // Folders first, then files, each by name.
   std::vector<OrgEntry> children(const std::string& parentDocid) const;
   std::optional<OrgEntry> childNamed(const std::string& parentDocid, const std::string& name) const;
@@ -242,6 +254,7 @@ class Organisation {
   std::map<std::string, OrgUser> users_;
   std::map<std::string, OrgLibrary> libraries_;
   std::map<std::string, OrgEntry> entries_;
+  std::map<std::string, OrgEntry> recycled_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
   std::vector<OrgComment> comments_;
