@@ -285,7 +285,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
       std::lock_guard lock(mutex_);
       current_ = *entry;
     }
-    send(*entry, "1", entry->name, kind_ == Kind::Move ? "mutiMoves" : "mutiCopys");
+    if (send(*entry, "1", entry->name, kind_ == Kind::Move ? "mutiMoves" : "mutiCopys")) goOn();
   }
 
   void resend(const std::string& ondup) {
@@ -295,17 +295,25 @@ class PlacementBatch : public PXDMoveRequestDelegate,
       std::lock_guard lock(mutex_);
       entry = current_;
     }
-    send(entry, ondup, PXDData::sharedInstance()->parentDocName().value_or(""),
-         kind_ == Kind::Move ? "singleMutiMoves" : "singleMutiCopys");
+    const bool moved = send(entry, ondup, PXDData::sharedInstance()->parentDocName().value_or(""),
+                            kind_ == Kind::Move ? "singleMutiMoves" : "singleMutiCopys");
+    // Cleared once the re-send has been handled, before the batch goes on.
     PXDData::sharedInstance()->setDoingReplaceOrMerge(false);
+    if (moved) goOn();
   }
 
-  // One run, waited for on this worker; the answer goes on or to the check.
-  void send(const Entry& entry, const std::string& ondup, const std::string& name, const std::string& handleType) {
+  void goOn() {
+    auto self = shared_from_this();
+    ns::DispatchQueue::global()->async([self] { self->next(); });
+  }
+
+  // One run, waited for on this worker; a failed answer goes to the check.
+  // Whether the entry was moved or copied.
+  bool send(const Entry& entry, const std::string& ondup, const std::string& name, const std::string& handleType) {
     trace_->line("send " + entry.name + " ondup=" + ondup);
     auto self = shared_from_this();
     auto done = std::make_shared<ns::Semaphore>();
-    auto goOn = [self] { ns::DispatchQueue::global()->async([self] { self->next(); }); };
+    auto succeeded = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<PXDEntryPlacementRequest> request;
     if (kind_ == Kind::Move) {
       auto move = PXDMoveToRequest::initWithGNS_destparent(entry.docid, destination_);
@@ -318,15 +326,16 @@ class PlacementBatch : public PXDMoveRequestDelegate,
     }
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         request->sendRequestNativeSyncWithOndup(ondup), handleType, std::nullopt,
-        [request, name, done, goOn](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+        [request, name, done, succeeded](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
           if (PXDRequestOutcome{d, r, e}.isSuccess()) {
-            goOn();
+            *succeeded = true;
           } else {
             request->checkDataException_withResponse_withError_withName(d, r, e, name);
           }
           done->signal();
         });
     done->wait();
+    return *succeeded;
   }
 
   // The user's answer in the same-name dialog, as the dialog stores it.
