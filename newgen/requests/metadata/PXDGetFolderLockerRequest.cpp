@@ -1,0 +1,52 @@
+#include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
+
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/account/PXDKorpCall.h"
+#include "newgen/requests/metadata/PXDMetadataCheckTables.h"
+
+kit::ClassTokenPtr PXDGetFolderLockerRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetFolderLockerRequest>("PXDGetFolderLockerRequest");
+  return token;
+}
+
+std::string PXDGetFolderLockerRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDGetFolderLockerRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+ns::Array PXDGetFolderLockerRequest::beforeSend() {
+  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
+  return PXDKorpCall::pair(PXDFileServiceCall::urlString(*this, "/autolock", "getdirlockinfo",
+                                                         PXDRequestManager::sharedManager()->sPortKORP()),
+                           ns::Dictionary{{"docid", gns()}});
+}
+
+std::optional<ns::URLRequest> PXDGetFolderLockerRequest::sendRequestNativeSync() {
+  return PXDFileServiceCall::postPair(beforeSend());
+}
+
+std::optional<ns::Dictionary> PXDGetFolderLockerRequest::sendRequestNativeSyncResult() {
+  PXDRequestOutcome outcome = sendRequestAndWait(*sendRequestNativeSync());
+  if (outcome.statusCode() == 200) return PXDAnswerReading::dictionary(outcome.data);
+  // A server that cannot tell, or has no such call, locks nothing.
+  if (auto answer = PXDAnswerReading::dictionary(outcome.data); answer && answer->contains("errcode")) {
+    const std::int64_t code = answer->get("errcode").integerValue();
+    if (code == 501002 || code == 400003) return ns::Dictionary{{"islocked", 0}};
+  }
+  checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  return std::nullopt;
+}
+
+void PXDGetFolderLockerRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                          const ns::URLResponsePtr& response,
+                                                                          const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, PXDMetadataCheckTables::folderLockerCheck(), data, response, error);
+}
