@@ -1,32 +1,13 @@
 #include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
 
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDGetFileLockerRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetFileLockerRequest>("PXDGetFileLockerRequest");
   return token;
-}
-
-std::string PXDGetFileLockerRequest::gns() const {
-  std::lock_guard lock(fieldsMutex_);
-  return gns_;
-}
-
-void PXDGetFileLockerRequest::setGns(std::string gns) {
-  std::lock_guard lock(fieldsMutex_);
-  gns_ = std::move(gns);
-}
-
-ns::Array PXDGetFileLockerRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(
-      PXDFileServiceCall::urlString(*this, "/autolock", "getlockinfo", PXDRequestManager::sharedManager()->sPortKORP()),
-      ns::Dictionary{{"docid", gns()}});
 }
 
 std::optional<ns::URLRequest> PXDGetFileLockerRequest::getURLRequest() {

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/metadata/PXDAutolockRequest.h"
 
-class PXDGetFileLockerRequest : public PXDBaseRequest {
+class PXDGetFileLockerRequest : public PXDAutolockRequest {
  public:
   static constexpr double kScreenTimeout = 15;
 
-  explicit PXDGetFileLockerRequest(std::string gns) : gns_(std::move(gns)) {}
+  explicit PXDGetFileLockerRequest(std::string gns) : PXDAutolockRequest(std::move(gns)) {}
   static std::shared_ptr<PXDGetFileLockerRequest> initWithGNS(std::string gns) {
     return std::make_shared<PXDGetFileLockerRequest>(std::move(gns));
   }
@@ -23,11 +23,9 @@ class PXDGetFileLockerRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDGetFileLockerRequest"; }
 
-  std::string gns() const;
-  void setGns(std::string gns);
+  std::string gns() const { return docid(); }
+  void setGns(std::string gns) { setDocid(std::move(gns)); }
 
-  // Registers the request as live (again at every call); [URL text, body].
-  ns::Array beforeSend();
   // The request with a 15-second time-out, not sent.
   std::optional<ns::URLRequest> getURLRequest() override;
   // The request with the builder's time-out, not sent.
@@ -40,7 +38,6 @@ class PXDGetFileLockerRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
- private:
-  mutable std::mutex fieldsMutex_;
-  std::string gns_;
+ protected:
+  std::string lockMethod() const override { return "getlockinfo"; }
 };

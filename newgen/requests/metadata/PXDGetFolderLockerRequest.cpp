@@ -1,32 +1,13 @@
 #include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
 
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDGetFolderLockerRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetFolderLockerRequest>("PXDGetFolderLockerRequest");
   return token;
-}
-
-std::string PXDGetFolderLockerRequest::gns() const {
-  std::lock_guard lock(fieldsMutex_);
-  return gns_;
-}
-
-void PXDGetFolderLockerRequest::setGns(std::string gns) {
-  std::lock_guard lock(fieldsMutex_);
-  gns_ = std::move(gns);
-}
-
-ns::Array PXDGetFolderLockerRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(PXDFileServiceCall::urlString(*this, "/autolock", "getdirlockinfo",
-                                                         PXDRequestManager::sharedManager()->sPortKORP()),
-                           ns::Dictionary{{"docid", gns()}});
 }
 
 std::optional<ns::URLRequest> PXDGetFolderLockerRequest::sendRequestNativeSync() {

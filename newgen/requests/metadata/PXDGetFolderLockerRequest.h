@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/metadata/PXDAutolockRequest.h"
 
-class PXDGetFolderLockerRequest : public PXDBaseRequest {
+class PXDGetFolderLockerRequest : public PXDAutolockRequest {
  public:
-  explicit PXDGetFolderLockerRequest(std::string gns) : gns_(std::move(gns)) {}
+  explicit PXDGetFolderLockerRequest(std::string gns) : PXDAutolockRequest(std::move(gns)) {}
   static std::shared_ptr<PXDGetFolderLockerRequest> initWithGNS(std::string gns) {
     return std::make_shared<PXDGetFolderLockerRequest>(std::move(gns));
   }
@@ -20,11 +20,9 @@ class PXDGetFolderLockerRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDGetFolderLockerRequest"; }
 
-  std::string gns() const;
-  void setGns(std::string gns);
+  std::string gns() const { return docid(); }
+  void setGns(std::string gns) { setDocid(std::move(gns)); }
 
-  // Registers the request as live (again at every call); [URL text, body].
-  ns::Array beforeSend();
   // The request, not sent.
   std::optional<ns::URLRequest> sendRequestNativeSync() override;
   // Sends and waits. A 200 gives its body as a JSON object (unchanged;
@@ -36,7 +34,6 @@ class PXDGetFolderLockerRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
- private:
-  mutable std::mutex fieldsMutex_;
-  std::string gns_;
+ protected:
+  std::string lockMethod() const override { return "getdirlockinfo"; }
 };

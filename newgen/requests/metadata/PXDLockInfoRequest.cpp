@@ -1,6 +1,5 @@
 #include "newgen/requests/metadata/PXDLockInfoRequest.h"
 
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
@@ -9,23 +8,6 @@
 kit::ClassTokenPtr PXDLockInfoRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDLockInfoRequest>("PXDLockInfoRequest");
   return token;
-}
-
-std::string PXDLockInfoRequest::docID() const {
-  std::lock_guard lock(fieldsMutex_);
-  return docID_;
-}
-
-void PXDLockInfoRequest::setDocID(std::string docID) {
-  std::lock_guard lock(fieldsMutex_);
-  docID_ = std::move(docID);
-}
-
-ns::Array PXDLockInfoRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(
-      PXDFileServiceCall::urlString(*this, "/autolock", "getlockinfo", PXDRequestManager::sharedManager()->sPortKORP()),
-      ns::Dictionary{{"docid", docID()}});
 }
 
 void PXDLockInfoRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/metadata/PXDAutolockRequest.h"
 
-class PXDLockInfoRequest : public PXDBaseRequest {
+class PXDLockInfoRequest : public PXDAutolockRequest {
  public:
   static constexpr double kTimeout = 7;
 
-  explicit PXDLockInfoRequest(std::string docID) : docID_(std::move(docID)) {}
+  explicit PXDLockInfoRequest(std::string docID) : PXDAutolockRequest(std::move(docID)) {}
   static std::shared_ptr<PXDLockInfoRequest> initWithGNS(std::string docID) {
     return std::make_shared<PXDLockInfoRequest>(std::move(docID));
   }
@@ -22,11 +22,9 @@ class PXDLockInfoRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDLockInfoRequest"; }
 
-  std::string docID() const;
-  void setDocID(std::string docID);
+  std::string docID() const { return docid(); }
+  void setDocID(std::string docID) { setDocid(std::move(docID)); }
 
-  // Registers the request as live (again at every call); [URL text, body].
-  ns::Array beforeSend();
   // As the lock request's: the parsed answer of a 200, or nothing after the
   // failure was told; once.
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
@@ -34,7 +32,6 @@ class PXDLockInfoRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
- private:
-  mutable std::mutex fieldsMutex_;
-  std::string docID_;
+ protected:
+  std::string lockMethod() const override { return "getlockinfo"; }
 };

@@ -1,6 +1,5 @@
 #include "newgen/requests/metadata/PXDLockRequest.h"
 
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
@@ -11,31 +10,18 @@ kit::ClassTokenPtr PXDLockRequest::classToken() {
   return token;
 }
 
-std::string PXDLockRequest::docID() const {
-  std::lock_guard lock(fieldsMutex_);
-  return docID_;
-}
-
-void PXDLockRequest::setDocID(std::string docID) {
-  std::lock_guard lock(fieldsMutex_);
-  docID_ = std::move(docID);
-}
-
 bool PXDLockRequest::force() const {
-  std::lock_guard lock(fieldsMutex_);
+  std::lock_guard lock(forceMutex_);
   return force_;
 }
 
 void PXDLockRequest::setForce(bool force) {
-  std::lock_guard lock(fieldsMutex_);
+  std::lock_guard lock(forceMutex_);
   force_ = force;
 }
 
-ns::Array PXDLockRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(
-      PXDFileServiceCall::urlString(*this, "/autolock", "trylock", PXDRequestManager::sharedManager()->sPortKORP()),
-      ns::Dictionary{{"docid", docID()}, {"force", force()}});
+ns::Dictionary PXDLockRequest::body() const {
+  return ns::Dictionary{{"docid", docID()}, {"force", force()}};
 }
 
 void PXDLockRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {

@@ -9,15 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/metadata/PXDAutolockRequest.h"
 
-struct ErrorTable;
-
-class PXDLockRequest : public PXDBaseRequest {
+class PXDLockRequest : public PXDAutolockRequest {
  public:
   static constexpr double kTimeout = 7;
 
-  PXDLockRequest(std::string docID, bool force) : docID_(std::move(docID)), force_(force) {}
+  PXDLockRequest(std::string docID, bool force) : PXDAutolockRequest(std::move(docID)), force_(force) {}
   static std::shared_ptr<PXDLockRequest> initWithGNS_force(std::string docID, bool force) {
     return std::make_shared<PXDLockRequest>(std::move(docID), force);
   }
@@ -25,13 +23,11 @@ class PXDLockRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDLockRequest"; }
 
-  std::string docID() const;
-  void setDocID(std::string docID);
+  std::string docID() const { return docid(); }
+  void setDocID(std::string docID) { setDocid(std::move(docID)); }
   bool force() const;
   void setForce(bool force);
 
-  // Registers the request as live (again at every call); [URL text, body].
-  ns::Array beforeSend();
   // Sends the request; the completion runs once: with the parsed answer of
   // a 200 (an "errcode" in it included; nothing for a body that is no JSON),
   // or with nothing after the failure was told.
@@ -40,8 +36,11 @@ class PXDLockRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
+ protected:
+  std::string lockMethod() const override { return "trylock"; }
+  ns::Dictionary body() const override;
+
  private:
-  mutable std::mutex fieldsMutex_;
-  std::string docID_;
+  mutable std::mutex forceMutex_;
   bool force_ = false;
 };

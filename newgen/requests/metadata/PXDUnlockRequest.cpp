@@ -1,32 +1,13 @@
 #include "newgen/requests/metadata/PXDUnlockRequest.h"
 
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDUnlockRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDUnlockRequest>("PXDUnlockRequest");
   return token;
-}
-
-std::string PXDUnlockRequest::docID() const {
-  std::lock_guard lock(fieldsMutex_);
-  return docID_;
-}
-
-void PXDUnlockRequest::setDocID(std::string docID) {
-  std::lock_guard lock(fieldsMutex_);
-  docID_ = std::move(docID);
-}
-
-ns::Array PXDUnlockRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(
-      PXDFileServiceCall::urlString(*this, "/autolock", "unlock", PXDRequestManager::sharedManager()->sPortKORP()),
-      ns::Dictionary{{"docid", docID()}});
 }
 
 void PXDUnlockRequest::sendAsyncRequestWithCompletion(UnlockCompletion completion) {

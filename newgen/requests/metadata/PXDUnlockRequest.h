@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/metadata/PXDAutolockRequest.h"
 
-class PXDUnlockRequest : public PXDBaseRequest {
+class PXDUnlockRequest : public PXDAutolockRequest {
  public:
   static constexpr double kTimeout = 7;
 
-  explicit PXDUnlockRequest(std::string docID) : docID_(std::move(docID)) {}
+  explicit PXDUnlockRequest(std::string docID) : PXDAutolockRequest(std::move(docID)) {}
   static std::shared_ptr<PXDUnlockRequest> initWithGNS(std::string docID) {
     return std::make_shared<PXDUnlockRequest>(std::move(docID));
   }
@@ -23,11 +23,9 @@ class PXDUnlockRequest : public PXDBaseRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDUnlockRequest"; }
 
-  std::string docID() const;
-  void setDocID(std::string docID);
+  std::string docID() const { return docid(); }
+  void setDocID(std::string docID) { setDocid(std::move(docID)); }
 
-  // Registers the request as live (again at every call); [URL text, body].
-  ns::Array beforeSend();
   // The answer and the error: (the parsed body or nothing, nothing) for a
   // 200 without a transport error; (nothing, {}) for every other outcome,
   // after the check has told it.
@@ -39,7 +37,6 @@ class PXDUnlockRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
- private:
-  mutable std::mutex fieldsMutex_;
-  std::string docID_;
+ protected:
+  std::string lockMethod() const override { return "unlock"; }
 };

@@ -15,14 +15,6 @@
 
 namespace {
 
-// What a self-sending request's completion got, recorded on the main queue.
-struct LockRun {
-  int completions = 0;
-  std::optional<ns::Value> answer;
-  std::optional<ns::Dictionary> error;
-  bool done = false;
-};
-
 class LockRequests : public MetadataFixture {
  protected:
   void SetUp() override {
@@ -32,20 +24,8 @@ class LockRequests : public MetadataFixture {
     bob_ = org().userByAccount("bob")->id;
   }
 
-  // Sends the request as its callers do and keeps what its completion got.
-  std::shared_ptr<LockRun> sendAsync(const std::shared_ptr<PXDBaseRequest>& request) {
-    auto run = std::make_shared<LockRun>();
-    request->sendAsyncRequestWithCompletion([run](std::optional<ns::Value> answer) {
-      ns::DispatchQueue::main()->async([run, answer] {
-        ++run->completions;
-        run->answer = answer;
-        run->done = true;
-      });
-    });
-    return run;
-  }
-  std::shared_ptr<LockRun> unlock(const std::string& docid) {
-    auto run = std::make_shared<LockRun>();
+  std::shared_ptr<SentRun> unlock(const std::string& docid) {
+    auto run = std::make_shared<SentRun>();
     PXDUnlockRequest::initWithGNS(docid)->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
         [run](std::optional<ns::Value> answer, std::optional<ns::Dictionary> error) {
           ns::DispatchQueue::main()->async([run, answer, error] {
@@ -57,12 +37,6 @@ class LockRequests : public MetadataFixture {
         }));
     return run;
   }
-  void finish(const std::shared_ptr<LockRun>& run) {
-    waitFor([run] { return run->done; });
-    ns::RunLoop::main().drain();
-    EXPECT_EQ(run->completions, 1);
-  }
-
   std::string file_;
   std::string bob_;
 };
@@ -87,21 +61,19 @@ TEST_F(LockRequests, EachGoesToAutolockOnTheAccessControlServiceWithItsBody) {
       {"getdirlockinfo", [&] { PXDGetFolderLockerRequest::initWithGNS(folder)->sendRequestNativeSyncResult(); },
        ns::Dictionary{{"docid", folder}}},
   };
-  for (const std::string version : {"6.0.6", "6.0.7"}) {
-    store().setServerVersion(version);
-    server().setServerVersion(version);
+  onServersAroundTheUserIdRule([&](bool keepsUserId) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(version + " " + c.method + " " + ns::Value(c.body).description());
+      SCOPED_TRACE(c.method + " " + ns::Value(c.body).description());
       korp().clearRequests();
       c.send();
       auto received = korp().requestsFor("/autolock", c.method);
       ASSERT_EQ(received.size(), 1u);
       EXPECT_EQ(received[0].path, "/v1/autolock");
       EXPECT_EQ(received[0].httpMethod, "POST");
-      EXPECT_EQ(received[0].hasQuery("userid"), version == "6.0.6");
+      EXPECT_EQ(received[0].hasQuery("userid"), keepsUserId);
       EXPECT_EQ(received[0].json, ns::Value(c.body));
     }
-  }
+  });
   EXPECT_TRUE(vlsp().requestsFor("/autolock").empty());
 }
 
@@ -130,19 +102,7 @@ TEST_F(LockRequests, TheSelfSendingOnesGiveUpAfterSevenSeconds) {
   };
   for (const auto& [method, request] : requests) {
     SCOPED_TRACE(method);
-    boxes_->calls.clear();
-    store().setSIsAvailableNetwork(true);
-    auto hold = korp().hold("/autolock", method);
-    auto run = sendAsync(request);
-    ASSERT_TRUE(hold.waitUntilHeld(1));
-    ns::Clock::advance(6.5);
-    ns::RunLoop::main().drain();
-    EXPECT_FALSE(run->done);
-    ns::Clock::advance(1);
-    finish(run);
-    EXPECT_FALSE(run->answer);
-    EXPECT_EQ(boxes_->calls, Lines{notice("您的请求已超时")});
-    EXPECT_FALSE(isLive(request.get()));
+    expectGivesUpAfterSevenSeconds(korp(), "/autolock", method, request, {notice("您的请求已超时")});
   }
 }
 

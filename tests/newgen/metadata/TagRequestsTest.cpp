@@ -142,11 +142,9 @@ TEST_F(TagRequests, EachGoesToItsResourceWithItsBody) {
       {"/search", "tagsuggest", [&] { return PXDSearchTagSuggestRequest::initWithSearchLabelKey(std::string(" 机 ")); },
        ns::Dictionary{{"prefix", " 机 "}, {"count", 500}}, false},
   };
-  for (const std::string version : {"6.0.6", "6.0.7"}) {
-    store().setServerVersion(version);
-    server().setServerVersion(version);
+  onServersAroundTheUserIdRule([&](bool keepsUserId) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(version + " " + c.resource + " " + c.method);
+      SCOPED_TRACE(c.resource + " " + c.method);
       vlsp().clearRequests();
       auto request = c.make();
       auto built = request->sendRequestNativeSync();
@@ -161,10 +159,10 @@ TEST_F(TagRequests, EachGoesToItsResourceWithItsBody) {
       EXPECT_EQ(received[0].path, "/v1" + c.resource);
       EXPECT_EQ(received[0].httpMethod, "POST");
       // The suggestions carry the user's id on every server.
-      EXPECT_EQ(received[0].hasQuery("userid"), version == "6.0.6" || c.method == "tagsuggest");
+      EXPECT_EQ(received[0].hasQuery("userid"), keepsUserId || c.method == "tagsuggest");
       EXPECT_EQ(received[0].json, ns::Value(c.body));
     }
-  }
+  });
 }
 
 TEST_F(TagRequests, ARequestWithoutTagsKeepsNothing) {

@@ -15,12 +15,6 @@
 
 namespace {
 
-struct WatermarkRun {
-  int completions = 0;
-  std::optional<ns::Value> answer;
-  bool done = false;
-};
-
 class WatermarkRequests : public MetadataFixture {
  protected:
   void SetUp() override {
@@ -30,22 +24,6 @@ class WatermarkRequests : public MetadataFixture {
     folder_ = docid("Alice/Documents");
   }
 
-  std::shared_ptr<WatermarkRun> sendAsync(const std::shared_ptr<PXDBaseRequest>& request) {
-    auto run = std::make_shared<WatermarkRun>();
-    request->sendAsyncRequestWithCompletion([run](std::optional<ns::Value> answer) {
-      ns::DispatchQueue::main()->async([run, answer] {
-        ++run->completions;
-        run->answer = answer;
-        run->done = true;
-      });
-    });
-    return run;
-  }
-  void finish(const std::shared_ptr<WatermarkRun>& run) {
-    waitFor([run] { return run->done; });
-    ns::RunLoop::main().drain();
-    EXPECT_EQ(run->completions, 1);
-  }
   static ns::Dictionary edited() {
     ns::Dictionary settings = corvane::test::TestCorvane::defaultDocWatermarkConfig();
     ns::Dictionary text = settings.get("text").dictionary();
@@ -99,21 +77,19 @@ TEST_F(WatermarkRequests, EachGoesToItsResourceOnTheFileServiceWithItsBody) {
        },
        [&] { return ns::Dictionary{{"docid", PXDListRequest::kPlaceholderDocid}, {"userid", aliceId()}}; }},
   };
-  for (const std::string version : {"6.0.6", "6.0.7"}) {
-    store().setServerVersion(version);
-    server().setServerVersion(version);
+  onServersAroundTheUserIdRule([&](bool keepsUserId) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(version + " " + c.resource + " " + c.method);
+      SCOPED_TRACE(c.resource + " " + c.method);
       vlsp().clearRequests();
       c.send();
       auto received = vlsp().requestsFor(c.resource, c.method);
       ASSERT_EQ(received.size(), 1u);
       EXPECT_EQ(received[0].path, "/v1" + c.resource);
       EXPECT_EQ(received[0].httpMethod, "POST");
-      EXPECT_EQ(received[0].hasQuery("userid"), version == "6.0.6");
+      EXPECT_EQ(received[0].hasQuery("userid"), keepsUserId);
       EXPECT_EQ(received[0].json, ns::Value(c.body()));
     }
-  }
+  });
   vlsp().takeViolations();
 }
 
@@ -140,19 +116,7 @@ TEST_F(WatermarkRequests, TheSelfSendingOnesGiveUpAfterSevenSeconds) {
   };
   for (const auto& [method, request] : requests) {
     SCOPED_TRACE(method);
-    boxes_->calls.clear();
-    store().setSIsAvailableNetwork(true);
-    auto hold = vlsp().hold("/file", method);
-    auto run = sendAsync(request);
-    ASSERT_TRUE(hold.waitUntilHeld(1));
-    ns::Clock::advance(6.5);
-    ns::RunLoop::main().drain();
-    EXPECT_FALSE(run->done);
-    ns::Clock::advance(1);
-    finish(run);
-    EXPECT_FALSE(run->answer);
-    EXPECT_EQ(boxes_->calls, Lines{box("您的请求已超时")});
-    EXPECT_FALSE(isLive(request.get()));
+    expectGivesUpAfterSevenSeconds(vlsp(), "/file", method, request, {box("您的请求已超时")});
   }
 }
 
