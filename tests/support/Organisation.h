@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Value.h"
 
 namespace corvane::test {
 
@@ -193,6 +196,26 @@ class Organisation {
   void withholdPermission(const std::string& userId, const std::string& docid, int permBits);
   bool holdsPermission(const std::string& userId, const std::string& docid, int permBits) const;
 
+  // ---- locks, tags and watermark settings (TestCorvane+LocksAndTags.cpp)
+  // A file's lock holder; nothing while it is not locked.
+  std::optional<std::string> lockHolder(const std::string& docid) const;
+  void setLockHolder(const std::string& docid, std::optional<std::string> userId);
+  // Whether a file at or under the entry is locked.
+  bool holdsLockWithin(const std::string& docid) const;
+  // An entry's tags, in the order they were added.
+  std::vector<std::string> tags(const std::string& docid) const;
+  // Every tag of the organisation, each once, sorted.
+  std::vector<std::string> allTags() const;
+  // Entries whose classification is above every user's.
+  void setClassifiedAboveUsers(const std::string& docid);
+  bool isClassifiedAboveUsers(const std::string& docid) const;
+  // An entry's own watermark settings; nothing: the server's default.
+  std::optional<ns::Dictionary> watermarkSettings(const std::string& docid) const;
+  void setWatermarkSettings(const std::string& docid, ns::Dictionary settings);
+  // How a file is shown when played (0 no watermark, 1 or 3 with one).
+  std::int64_t watermarkType(const std::string& docid) const;
+  void setWatermarkType(const std::string& docid, std::int64_t type);
+
   // ---- sharing (TestCorvane+Sharing.cpp)
   // An entry's (or library's) external link; opening one gives it an
   // identifier, and a password when `open`.
@@ -245,6 +268,10 @@ class Organisation {
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
+  std::map<std::string, std::string> lockHolders_;                 // docid → user id
+  std::set<std::string> classified_;                               // docids
+  std::map<std::string, ns::Dictionary> watermarkSettings_;        // docid → settings
+  std::map<std::string, std::int64_t> watermarkTypes_;             // docid → type
 };
 
 }  // namespace corvane::test

@@ -140,6 +140,40 @@ class TestCorvane {
   void addMetadataResources() { addMetadataResources(MetadataSettings()); }
   void addMetadataResources(MetadataSettings settings);
   static ns::Dictionary defaultDocWatermarkConfig();
+  // The lock, watermark-settings and tag calls, for signed-in sessions only
+  // (401001 otherwise), on the organisation's locks, tags and watermark
+  // settings; a missing entry is 404 with 404006.
+  // - the access-control service's "/autolock": "trylock" ({"issucceed",
+  //   "lokerid"}: a free file or the user's own is locked for the user; one
+  //   another user holds is not, unless "force" and the user owns the file,
+  //   else 403 with 403002; without the modify bit 403002; 501002 while
+  //   `takeOverSupported` is off and "force" is asked), "getlockinfo"
+  //   ({"islocked", and while locked "lockerid" and "lockername"}),
+  //   "getdirlockinfo" ({"islocked": whether a file at or under it is
+  //   locked}; 501002 while `folderLockQuerySupported` is off), "unlock" ({};
+  //   403032 for a file nobody locked, 403033 for another user's lock unless
+  //   the user owns the file);
+  // - the file service's "/file" and "/dir" "getwatermarkconfig" ({"watermarkconfig":
+  //   the settings as JSON text}) and "setwatermarkconfig" (stores the
+  //   object; an empty 200), for owners only, else 403 with 403002;
+  //   "/dir" "checkwatermark" ({"watermarktype", "watermarkconfig": JSON text});
+  // - "/file" and "/dir" "deletetag", "addtag" and "addtags": without the
+  //   modify bit 403002, an entry classified above the user 403065, a tag
+  //   with one of #\/:*?"<>| 400014; an entry holding `tagLimit` tags
+  //   refuses more with 403092 and "causemsg" naming the limit in its second
+  //   pair of parentheses; "addtags" sets what fits and answers
+  //   {"unsettagnum", "tag_max_num"}; "deletetag" and "addtag" answer {};
+  // - "/search" "tagsuggest" ({"suggestions": the organisation's tags that
+  //   begin with "prefix", at most "count"}).
+  struct LockAndTagSettings {
+    bool takeOverSupported = true;
+    bool folderLockQuerySupported = true;
+    std::int64_t tagLimit = 20;
+  };
+  void addLockAndTagResources() { addLockAndTagResources(LockAndTagSettings()); }
+  void addLockAndTagResources(LockAndTagSettings settings);
+  // The permission bit a user needs to change an entry (lock it, tag it).
+  static constexpr int kModifyBit = 16;
   // The online-play calls, for signed-in sessions only: the file service's
   // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
   // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
