@@ -31,6 +31,28 @@ OrgLink Organisation::openLink(OrgLink link) {
   return link;
 }
 
+bool Organisation::changeLink(const OrgLink& settings) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = links_.find(settings.docid);
+  if (it == links_.end()) return false;
+  OrgLink changed = settings;
+  changed.link = it->second.link;
+  changed.password = it->second.password;
+  if (changed.open && changed.password.empty()) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04llu", static_cast<unsigned long long>((++counter_ * 7919) % 10000));
+    changed.password = digits;
+  }
+  if (!changed.open) changed.password.clear();
+  it->second = changed;
+  return true;
+}
+
+bool Organisation::closeLink(const std::string& docid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return links_.erase(docid) > 0;
+}
+
 OrgLinkTemplate Organisation::linkTemplate() const {
   std::lock_guard<std::mutex> lock(mu_);
   return linkTemplate_;
@@ -292,6 +314,48 @@ void TestCorvane::addSharingResources() {
     out.json(ns::Value(answer));
   });
 
+  // Changes of an open link: all its settings, its permission, its end, or
+  // switching it off (an empty answer). No link is 404008.
+  for (const char* method : {"set", "setperm", "settime", "close"}) {
+    const std::string op = method;
+    vlsp_->on("/link", method, [&org, op](const ServerRequest& in, ServerResponse& out) {
+      auto user = sharingUser(org, in, out);
+      if (!user) return;
+      const ns::Value& body = in.json;
+      const ns::Value& watermark = body["watermarkconfig"];
+      const bool typesFit =
+          (op != "set" || (body["open"].isBool() && isInteger(body["perm"]) && isInteger(body["endtime"]) &&
+                           isInteger(body["limittimes"]) && (watermark.isNil() || watermark.isDictionary()))) &&
+          (op != "setperm" || isInteger(body["perm"])) && (op != "settime" || isInteger(body["endtime"]));
+      if (!typesFit) return out.error(400, 400000, "invalid parameter");
+      const std::string docid = body["docid"].stringValue();
+      if (!sharedEntryExists(org, docid, out)) return;
+      if (!org.isOwner(user->id, docid)) return out.error(403, 403002, "not an owner of the entry");
+      auto link = org.link(docid);
+      if (!link) return out.error(404, 404008, "the external link does not exist");
+      if (op == "close") {
+        if (org.sharingNeedsReview()) return out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+        org.closeLink(docid);
+        out.status = 200;
+        return;
+      }
+      if (op == "set") {
+        link->open = body["open"].boolValue();
+        link->limittimes = body["limittimes"].integerValue();
+        link->watermarkconfig = watermark.isDictionary() ? text::toJSON(watermark) : std::string();
+      }
+      if (op == "set" || op == "setperm") link->perm = body["perm"].integerValue();
+      if (op == "set" || op == "settime") link->endtime = body["endtime"].integerValue();
+      if (auto refusal = templateRefusal(org.linkTemplate(), *link, isSharedFolder(org, docid)))
+        return out.error(403, refusal->first, refusal->second);
+      if (org.sharingNeedsReview()) return out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+      org.changeLink(*link);
+      ns::Dictionary answer = linkDetail(*org.link(docid));
+      answer.set("result", 0);
+      out.json(ns::Value(answer));
+    });
+  }
+
   for (const char* resource : {"/perm2", "/perm1"}) {
     const bool newForm = std::string(resource) == "/perm2";
     korp_->on(resource, "get", [&org, newForm](const ServerRequest& in, ServerResponse& out) {
@@ -337,6 +401,7 @@ void TestCorvane::addSharingResources() {
     out.json(ns::Value(ns::Dictionary{{"result", 0}}));
   });
 
+  answerVisitorCalls();
   answerHostInfo();
 }
 
