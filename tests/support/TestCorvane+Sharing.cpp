@@ -141,12 +141,6 @@ std::optional<std::string> Organisation::accessorName(const std::string& accesso
 
 namespace {
 
-std::optional<OrgUser> sharingUser(const Organisation& org, const ServerRequest& in, ServerResponse& out) {
-  auto user = org.userForToken(in.queryValue("tokenid"));
-  if (!user) out.error(401, 401001, "invalid token");
-  return user;
-}
-
 // The entry or library a call names, or the error already written.
 bool sharedEntryExists(const Organisation& org, const std::string& docid, ServerResponse& out) {
   if (org.entry(docid) || org.library(docid)) return true;
@@ -276,10 +270,17 @@ std::optional<std::vector<OrgPermission>> oldFormWrite(const Organisation& org, 
 
 }  // namespace
 
+std::optional<OrgUser> TestCorvane::sessionUserOf(const Organisation& org, const ServerRequest& in,
+                                                  ServerResponse& out) {
+  auto user = org.userForToken(in.queryValue("tokenid"));
+  if (!user) out.error(401, 401001, "invalid token");
+  return user;
+}
+
 void TestCorvane::addSharingResources() {
   Organisation& org = *org_;
   vlsp_->on("/link", "getdetail", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = sharingUser(org, in, out);
+    auto user = TestCorvane::sessionUserOf(org, in, out);
     if (!user) return;
     const std::string docid = in.json["docid"].stringValue();
     if (!sharedEntryExists(org, docid, out)) return;
@@ -288,7 +289,7 @@ void TestCorvane::addSharingResources() {
     out.json(ns::Value(link ? linkDetail(*link) : ns::Dictionary{}));
   });
   vlsp_->on("/link", "open", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = sharingUser(org, in, out);
+    auto user = TestCorvane::sessionUserOf(org, in, out);
     if (!user) return;
     const ns::Value& body = in.json;
     const ns::Value& watermark = body["watermarkconfig"];
@@ -319,7 +320,7 @@ void TestCorvane::addSharingResources() {
   for (const char* method : {"set", "setperm", "settime", "close"}) {
     const std::string op = method;
     vlsp_->on("/link", method, [&org, op](const ServerRequest& in, ServerResponse& out) {
-      auto user = sharingUser(org, in, out);
+      auto user = TestCorvane::sessionUserOf(org, in, out);
       if (!user) return;
       const ns::Value& body = in.json;
       const ns::Value& watermark = body["watermarkconfig"];
@@ -359,7 +360,7 @@ void TestCorvane::addSharingResources() {
   for (const char* resource : {"/perm2", "/perm1"}) {
     const bool newForm = std::string(resource) == "/perm2";
     korp_->on(resource, "get", [&org, newForm](const ServerRequest& in, ServerResponse& out) {
-      auto user = sharingUser(org, in, out);
+      auto user = TestCorvane::sessionUserOf(org, in, out);
       if (!user) return;
       const std::string docid = in.json["docid"].stringValue();
       if (!sharedEntryExists(org, docid, out)) return;
@@ -370,7 +371,7 @@ void TestCorvane::addSharingResources() {
           ns::Dictionary{{"perminfos", newFormEntries(org, entries)}, {"inherit", org.inheritsPermissions(docid)}}));
     });
     korp_->on(resource, "set", [&org, newForm](const ServerRequest& in, ServerResponse& out) {
-      auto user = sharingUser(org, in, out);
+      auto user = TestCorvane::sessionUserOf(org, in, out);
       if (!user) return;
       const std::string docid = in.json["docid"].stringValue();
       if (!sharedEntryExists(org, docid, out)) return;
@@ -385,7 +386,7 @@ void TestCorvane::addSharingResources() {
   }
 
   korp_->on("/owner", "set", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = sharingUser(org, in, out);
+    auto user = TestCorvane::sessionUserOf(org, in, out);
     if (!user) return;
     const std::string docid = in.json["docid"].stringValue();
     if (!sharedEntryExists(org, docid, out)) return;

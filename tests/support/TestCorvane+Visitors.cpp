@@ -71,12 +71,6 @@ void Organisation::setInternalLinkTemplate(OrgInternalLinkTemplate linkTemplate)
 
 namespace {
 
-std::optional<OrgUser> visitorCallUser(const Organisation& org, const ServerRequest& in, ServerResponse& out) {
-  auto user = org.userForToken(in.queryValue("tokenid"));
-  if (!user) out.error(401, 401001, "invalid token");
-  return user;
-}
-
 ns::Value departmentRecord(const OrgDepartment& d) {
   return ns::Value(ns::Dictionary{{"depid", d.id}, {"name", d.name}, {"isconfigable", d.isConfigable ? 1 : 0}});
 }
@@ -86,14 +80,14 @@ ns::Value departmentRecord(const OrgDepartment& d) {
 void TestCorvane::answerVisitorCalls() {
   Organisation& org = *org_;
   korp_->on("/owner", "check", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = visitorCallUser(org, in, out);
+    auto user = sessionUserOf(org, in, out);
     if (!user) return;
     const std::string docid = in.json["docid"].stringValue();
     if (!org.entry(docid) && !org.library(docid)) return out.error(404, 404006, "entry not found");
     out.json(ns::Value(ns::Dictionary{{"isowner", org.isOwner(user->id, docid)}}));
   });
   korp_->on("/owner", "get", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!visitorCallUser(org, in, out)) return;
+    if (!sessionUserOf(org, in, out)) return;
     const std::string docid = in.json["docid"].stringValue();
     if (!org.entry(docid) && !org.library(docid)) return out.error(404, 404006, "entry not found");
     ns::Array owners;
@@ -106,7 +100,7 @@ void TestCorvane::answerVisitorCalls() {
   });
 
   korp_->on("/department", "getroots", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!visitorCallUser(org, in, out)) return;
+    if (!sessionUserOf(org, in, out)) return;
     ns::Array deps;
     for (const OrgDepartment& d : org.subDepartments("")) deps.push_back(departmentRecord(d));
     out.json(ns::Value(ns::Dictionary{{"depinfos", deps}}));
@@ -114,7 +108,7 @@ void TestCorvane::answerVisitorCalls() {
   for (const char* method : {"getsubdeps", "getsubusers"}) {
     const bool users = std::string(method) == "getsubusers";
     korp_->on("/department", method, [&org, users](const ServerRequest& in, ServerResponse& out) {
-      if (!visitorCallUser(org, in, out)) return;
+      if (!sessionUserOf(org, in, out)) return;
       const std::string depid = in.json["depid"].stringValue();
       if (!org.department(depid)) return out.error(400, 400000, "unknown department");
       ns::Array found;
@@ -128,7 +122,7 @@ void TestCorvane::answerVisitorCalls() {
     });
   }
   korp_->on("/department", "search", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!visitorCallUser(org, in, out)) return;
+    if (!sessionUserOf(org, in, out)) return;
     if (!in.json["key"].isString()) return out.error(400, 400000, "invalid parameter");
     const std::string key = in.json["key"].string();
     ns::Array deps, users;
@@ -140,7 +134,7 @@ void TestCorvane::answerVisitorCalls() {
   });
 
   korp_->on("/perm1", "getinternallinktemplate", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!visitorCallUser(org, in, out)) return;
+    if (!sessionUserOf(org, in, out)) return;
     const OrgInternalLinkTemplate t = org.internalLinkTemplate();
     out.json(ns::Value(ns::Dictionary{{"allowexpiredays", static_cast<long long>(t.allowexpiredays)},
                                       {"allowowner", t.allowowner ? 1 : 0},
@@ -150,7 +144,7 @@ void TestCorvane::answerVisitorCalls() {
                                       {"limitexpiredays", t.limitexpiredays ? 1 : 0}}));
   });
   korp_->on("/perm1", "getexternallinktemplate", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!visitorCallUser(org, in, out)) return;
+    if (!sessionUserOf(org, in, out)) return;
     const OrgLinkTemplate t = org.linkTemplate();
     out.json(ns::Value(ns::Dictionary{{"allowperm", static_cast<long long>(t.allowperm)},
                                       {"defaultperm", static_cast<long long>(t.defaultperm)},

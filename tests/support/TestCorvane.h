@@ -259,6 +259,8 @@ class TestCorvane {
   void answerHostInfo();
   // The owner, department and internal-link template calls of addSharingResources.
   void answerVisitorCalls();
+  // The signed-in user of a call, or nothing with 401001 already written.
+  static std::optional<OrgUser> sessionUserOf(const Organisation& org, const ServerRequest& in, ServerResponse& out);
   struct HostInfo {
     int streamPort = 9080;
     int streamHttpsPort = 9443;
