@@ -117,6 +117,39 @@ void checkMessageIds(const ServerRequest& in, std::vector<std::string>& problems
     if (!id.isString()) problems.push_back("\"msgids\" holds " + id.description() + ", not a text");
 }
 
+// Body values of the types a route takes: integers, texts, lists of texts.
+void requireInteger(const ServerRequest& in, const char* key, std::vector<std::string>& problems) {
+  if (!in.json[key].isInteger())
+    problems.push_back(std::string("\"") + key + "\" is not an integer");
+}
+
+void requireTextList(const ServerRequest& in, const char* key, std::vector<std::string>& problems) {
+  const ns::Value& v = in.json[key];
+  bool texts = v.isArray();
+  if (texts)
+    for (const ns::Value& item : v.array()) texts = texts && item.isString();
+  if (!texts) problems.push_back(std::string("\"") + key + "\" is not a list of texts");
+}
+
+void checkSizeBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireInteger(in, "onlyrecycle", problems);
+  const ns::Value& only = in.json["onlyrecycle"];
+  if (only.isInteger() && only.integerValue() != 0 && only.integerValue() != 1)
+    problems.push_back("\"onlyrecycle\" is neither 0 nor 1");
+}
+
+void checkThumbnailBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireInteger(in, "width", problems);
+  requireInteger(in, "height", problems);
+}
+
+void checkSearchBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  for (const char* key : {"start", "rows", "doctype", "style"}) requireInteger(in, key, problems);
+  for (const char* key : {"keys", "hlpre", "hlpost"})
+    if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
+  for (const char* key : {"range", "keysfields", "ext", "tags"}) requireTextList(in, key, problems);
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
@@ -191,7 +224,12 @@ RouteTable korpRoutes() {
       routeSignedIn("/message", "get", BR::json({"stamp"})),
       routeSignedIn("/message", "read2", BR::json({"msgids"}), SessionIds::ByVersion, checkMessageIds),
       routeSignedIn("/entrydoc", "get"),
-      routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
+      {.resource = "/entrydoc", .method = "getbytype", .body = BR::json({"doctype"}),
+       .check = [](const ServerRequest& in, std::vector<std::string>& problems) {
+         requireInteger(in, "doctype", problems);
+       }},
+      routeSignedIn("/entrydoc", "getdoctype", BR::json({"docid"})),
+      routeSignedIn("/entrydoc", "getviews"),
       // A played file's streaming ports, or without a body the host of
       // external-link addresses.
       routeSignedIn("/redirect", "gethostinfo", BR::noneOrJson({"docid", "rev", "definition"})),
@@ -205,6 +243,11 @@ RouteTable vlspRoutes() {
       {.resource = "/ping", .ids = SessionIds::None, .fullPath = true},
       routeSignedIn("/dir", "list", BR::json({"docid", "attr"})),
       routeSignedIn("/dir", "create", BR::json({"docid", "name", "ondup"})),
+      {.resource = "/dir", .method = "size", .body = BR::json({"docid", "onlyrecycle"}), .check = checkSizeBody},
+      routeSignedIn("/dir", "attribute", BR::json({"docid"})),
+      routeSignedIn("/file", "attribute", BR::json({"docid"})),
+      {.resource = "/file", .method = "thumbnail", .body = BR::json({"docid", "width", "height"}),
+       .check = checkThumbnailBody},
       routeSignedIn("/file", "metadata", BR::json({"docid"})),
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
@@ -221,10 +264,12 @@ RouteTable vlspRoutes() {
                     textMembers({"docid", "comment", "answertoid"})),
       routeSignedIn("/file", "deletecomment", BR::json({"docid", "commentid"}), SessionIds::ByVersion,
                     textMembers({"docid", "commentid"})),
-      routeSignedIn("/search", "search",
-               BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
+      {.resource = "/search",
+       .method = "search",
+       .ids = SessionIds::Always,
+       .body = BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
                          "tags"}),
-               SessionIds::Always),
+       .check = checkSearchBody},
       routeSignedIn("/search", "tagsuggest", BR::json({"prefix", "count"}), SessionIds::Always),
   });
 }

@@ -51,7 +51,9 @@ struct OrgEntry {
   std::string content;      // files only
   std::string rev;          // changes with every write
   std::int64_t modified = 0;  // microseconds since 1970
+  std::int64_t created = 0;   // microseconds since 1970
   std::string creatorId;
+  std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
@@ -151,6 +153,10 @@ class Organisation {
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
+  // Moves an entry and everything under it to the recycle bin.
+  bool recycle(const std::string& docid);
+  // Replaces an entry's tags; false when there is no such entry.
+  bool setTags(const std::string& docid, std::vector<std::string> tags);
 
   std::optional<OrgUser> userById(const std::string& id) const;
   std::optional<OrgUser> userByAccount(const std::string& account) const;
@@ -160,6 +166,12 @@ class Organisation {
   std::vector<OrgLibrary> libraries() const;
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
+  std::optional<OrgEntry> recycledEntry(const std::string& docid) const;
+  // Everything below an entry or a library, at every depth, by docid (of the
+  // recycle bin: what was below a recycled entry).
+  std::vector<OrgEntry> entriesUnder(const std::string& docid, bool recycled = false) const;
+  // The library an entry (or the library itself) lies in.
+  std::optional<OrgLibrary> libraryHolding(const std::string& docid) const;
   // Folders first, then files, each by name.
   std::vector<OrgEntry> children(const std::string& parentDocid) const;
   std::optional<OrgEntry> childNamed(const std::string& parentDocid, const std::string& name) const;
@@ -253,6 +265,7 @@ class Organisation {
   std::map<std::string, OrgUser> users_;
   std::map<std::string, OrgLibrary> libraries_;
   std::map<std::string, OrgEntry> entries_;
+  std::map<std::string, OrgEntry> recycled_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
   std::vector<OrgComment> comments_;
