@@ -222,6 +222,8 @@ RouteTable korpRoutes() {
       routeBeforeSignIn("/update", "download", BR::json({"osType"})),
       routeSignedIn("/perm1", "getsharedocconfig"),
       routeSignedIn("/perm1", "check", BR::json({"docid", "userid", "perm"})),
+      routeSignedIn("/perm1", "getinternallinktemplate"),
+      routeSignedIn("/perm1", "getexternallinktemplate"),
       // A document's permission entries: "/perm2" on servers from
       // 6.0.5-20190215-2625 on, "/perm1" in the older form.
       routeSignedIn("/perm2", "get", BR::json({"docid"})),
@@ -234,6 +236,14 @@ RouteTable korpRoutes() {
                                           "inheritpath"})},
       {.resource = "/owner", .method = "set", .body = BR::json({"docid", "userconfigs"}),
        .check = entriesOf("userconfigs", {"userid", "inheritpath"})},
+      routeSignedIn("/owner", "check", BR::json({"docid"})),
+      routeSignedIn("/owner", "get", BR::json({"docid"})),
+      // The organisation for the visitor picker: the roots, one
+      // department's level, and a search.
+      routeSignedIn("/department", "getroots"),
+      routeSignedIn("/department", "getsubdeps", BR::json({"depid"})),
+      routeSignedIn("/department", "getsubusers", BR::json({"depid"})),
+      routeSignedIn("/department", "search", BR::json({"key"})),
       routeSignedIn("/message", "get", BR::json({"stamp"})),
       routeSignedIn("/message", "read2", BR::json({"msgids"}), SessionIds::ByVersion, checkMessageIds),
       // Locks: a file's, taken, read and released, and whether a folder holds one.
@@ -272,6 +282,11 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
       routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+      // Changes of an open link.
+      routeSignedIn("/link", "set", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+      routeSignedIn("/link", "setperm", BR::json({"docid", "perm"})),
+      routeSignedIn("/link", "settime", BR::json({"docid", "endtime"})),
+      routeSignedIn("/link", "close", BR::json({"docid"})),
       routeSignedIn("/file", "getcomment", BR::json({"docid"})),
       routeSignedIn("/file", "submitcomment", BR::json({"docid", "comment", "answertoid"}), SessionIds::ByVersion,
                     textMembers({"docid", "comment", "answertoid"})),

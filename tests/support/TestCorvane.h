@@ -187,8 +187,11 @@ class TestCorvane {
   //   "open", "password", "perm", "endtime", "limittimes" and
   //   "watermarkconfig" when it has one; {} without a link) and "open"
   //   (opens the link as the body says: "link", "result" 0 and the link's
-  //   values; "result" 1 alone while sharing needs review). Only an owner
-  //   may: 403002. An entry with a link already is 403013; the link template
+  //   values; "result" 1 alone while sharing needs review), and the changes
+  //   of an open link: "set" (all its settings, as "open" takes them),
+  //   "setperm", "settime" (answered as "set") and "close" (an empty
+  //   answer); no link is 404008. Only an owner may: 403002. An entry with
+  //   a link already is 403013; the link template
   //   refuses a permission beyond "allowperm" (upload never for a file) with
   //   403148, an end beyond "allowexpiredays" days (or none) while
   //   "limitexpiredays" with 403149, no open-count limit while
@@ -205,6 +208,15 @@ class TestCorvane {
   //   the entry's own owners with "userconfigs"). Only an owner may set:
   //   403003. An unknown visitor or owner, or a value of the wrong type, is
   //   400 with 400000;
+  // - the access-control service's "/owner" "check" ({"isowner"}) and "get"
+  //   ({"ownerinfos": "userid", "name", "inheritpath"}); "/department"
+  //   "getroots", "getsubdeps" ({"depinfos": "depid", "name",
+  //   "isconfigable" 1 or 0}), "getsubusers" ({"userinfos": "userid",
+  //   "name"}; an unknown department is 400 with 400000) and "search"
+  //   (departments by name, users by name or account, holding "key":
+  //   {"depinfos", "userinfos" with "account"}); "/perm1"
+  //   "getinternallinktemplate" (the organisation's internal-link template)
+  //   and "getexternallinktemplate" (its external-link template);
   // - "/redirect" "gethostinfo" without a body: the link host ("host",
   //   "port", "https_port", as setLinkHost says; 127.0.0.1, 80 and 443 by
   //   default).
@@ -309,6 +321,10 @@ class TestCorvane {
   // "/redirect" "gethostinfo": a played file's streaming ports, or without a
   // body the link host.
   void answerHostInfo();
+  // The owner, department and internal-link template calls of addSharingResources.
+  void answerVisitorCalls();
+  // The signed-in user of a call, or nothing with 401001 already written.
+  static std::optional<OrgUser> sessionUserOf(const Organisation& org, const ServerRequest& in, ServerResponse& out);
   struct HostInfo {
     int streamPort = 9080;
     int streamHttpsPort = 9443;
