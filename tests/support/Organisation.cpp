@@ -140,7 +140,7 @@ bool Organisation::remove(const std::string& docid) {
     else
       ++it;
   }
-  std::erase_if(locks_, [&](const auto& held) { return held.first == docid || held.first.rfind(under, 0) == 0; });
+  std::erase_if(lockHolders_, [&](const auto& held) { return held.first == docid || held.first.rfind(under, 0) == 0; });
   return true;
 }
 
@@ -160,14 +160,14 @@ std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const s
   for (const auto& [id, e] : entries_)
     if (isAtOrUnder(id, docid)) moved.push_back(e);
   std::map<std::string, std::string> movedLocks;
-  for (auto it = locks_.begin(); it != locks_.end();) {
+  for (auto it = lockHolders_.begin(); it != lockHolders_.end();) {
     if (!isAtOrUnder(it->first, docid)) {
       ++it;
       continue;
     }
     if (!keepSource) {
       movedLocks[newRoot + it->first.substr(docid.size())] = it->second;
-      it = locks_.erase(it);
+      it = lockHolders_.erase(it);
     } else {
       ++it;
     }
@@ -185,7 +185,7 @@ std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const s
     entries_[e.docid] = e;
     if (isRoot) root = e;
   }
-  locks_.insert(movedLocks.begin(), movedLocks.end());
+  lockHolders_.insert(movedLocks.begin(), movedLocks.end());
   return root;
 }
 
@@ -222,26 +222,11 @@ std::string Organisation::freeName(const std::string& parentDocid, const std::st
   }
 }
 
-void Organisation::lockEntry(const std::string& docid, const std::string& userId) {
-  std::lock_guard<std::mutex> lock(mu_);
-  locks_[docid] = userId;
-}
-
-void Organisation::unlockEntry(const std::string& docid) {
-  std::lock_guard<std::mutex> lock(mu_);
-  locks_.erase(docid);
-}
-
-std::optional<std::string> Organisation::lockerOf(const std::string& docid) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return copyOf(locks_, docid);
-}
-
 std::optional<OrgEntry> Organisation::lockedByOther(const std::string& docid, const std::string& userId) const {
   std::lock_guard<std::mutex> lock(mu_);
-  auto own = locks_.find(docid);
-  if (own != locks_.end() && own->second != userId) return copyOf(entries_, docid);
-  for (const auto& [id, holder] : locks_)
+  auto own = lockHolders_.find(docid);
+  if (own != lockHolders_.end() && own->second != userId) return copyOf(entries_, docid);
+  for (const auto& [id, holder] : lockHolders_)
     if (holder != userId && isAtOrUnder(id, docid)) return copyOf(entries_, id);
   return std::nullopt;
 }

@@ -153,7 +153,7 @@ std::optional<Refusal> replaceRefusal(const Organisation& org, const OrgUser& us
                                       const OrgEntry& target, bool isMove) {
   if (source.isFolder != target.isFolder) return Refusal{403, 403041, "same name, another type"};
   if (!source.isFolder) {
-    auto locker = org.lockerOf(target.docid);
+    auto locker = org.lockHolder(target.docid);
     if (locker && *locker != user.id) {
       return Refusal{403, isMove ? 403175 : 403031, "same-name file locked", "file " + target.docid + " locked"};
     }
@@ -310,18 +310,6 @@ void TestCorvane::addEntryResources() {
     if (org.lockedByOther(e->docid, user->id)) return out.error(403, 403031, "locked");
     org.remove(e->docid);
     out.json(ns::Value(ns::Dictionary{}));
-  });
-  korp_->on("/autolock", "getlockinfo", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!sessionUser(org, in, out)) return;
-    const std::string docid = bodyText(in, "docid");
-    if (!org.entry(docid)) return out.error(404, 404006, "entry not found");
-    auto locker = org.lockerOf(docid);
-    ns::Dictionary answer{{"islocked", locker.has_value()}};
-    if (auto holder = locker ? org.userById(*locker) : std::nullopt) {
-      answer.set("lockerid", holder->id);
-      answer.set("lockername", holder->name);
-    }
-    out.json(ns::Value(answer));
   });
   addEntryDetailResources();
 }

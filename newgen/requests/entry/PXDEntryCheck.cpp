@@ -36,7 +36,10 @@ void addLockerName(ns::Dictionary& arguments, const std::optional<ns::Data>& dat
   auto code = PXDRequestTableCheck::errcodeOf(data);
   if (!code || !listed(codes.asking, *code)) return;
   const std::string document = listed(codes.readingCause, *code) ? lockedDocument(data, ownGns) : ownGns;
-  if (auto name = PXDGetFileLockerRequest::lockerNameOf(document)) arguments.set("lockername", *name);
+  auto answer = PXDGetFileLockerRequest::initWithGNS(document)->sendRequestNativeSyncResult();
+  if (!answer) return;
+  const ns::Value& holder = answer->get("lockername");
+  if (holder.isString()) arguments.set("lockername", holder.string());
 }
 
 PXDRequestTableCheck::Context batchContext(const std::optional<ns::Data>& data, const std::string& ownGns,

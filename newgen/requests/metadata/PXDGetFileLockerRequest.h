@@ -1,8 +1,7 @@
-// Who holds a file's lock: a POST of "/autolock" method "getlockinfo" on the
-// access-control service with {"docid"}, with the builder's 3 seconds. The
-// answer's "lockername" is the holder's display name ("islocked" and
-// "lockerid" come with it). The entry requests ask it, waiting, for the
-// texts of their lock refusals.
+// Who holds a file's lock: "/autolock" method "getlockinfo" on the KORP port
+// with {"docid"}. The screens run getURLRequest (15 seconds) themselves; the
+// rename, copy and delete requests wait for sendRequestNativeSyncResult (the
+// builder's 3 seconds) to name the holder ("lockername").
 #pragma once
 
 #include <memory>
@@ -10,35 +9,35 @@
 #include <optional>
 #include <string>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/metadata/PXDAutolockRequest.h"
 
-class PXDGetFileLockerRequest : public PXDBaseRequest {
+class PXDGetFileLockerRequest : public PXDAutolockRequest {
  public:
-  explicit PXDGetFileLockerRequest(std::string gns);
-  static std::shared_ptr<PXDGetFileLockerRequest> initWithGNS(std::string gns);
+  static constexpr double kScreenTimeout = 15;
 
+  explicit PXDGetFileLockerRequest(std::string gns) : PXDAutolockRequest(std::move(gns)) {}
+  static std::shared_ptr<PXDGetFileLockerRequest> initWithGNS(std::string gns) {
+    return std::make_shared<PXDGetFileLockerRequest>(std::move(gns));
+  }
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDGetFileLockerRequest"; }
 
-  std::string gns() const;
+  std::string gns() const { return docid(); }
+  void setGns(std::string gns) { setDocid(std::move(gns)); }
 
-  // Registers the request as live and builds it; nothing is sent.
+  // The request with a 15-second time-out, not sent.
+  std::optional<ns::URLRequest> getURLRequest() override;
+  // The request with the builder's time-out, not sent.
   std::optional<ns::URLRequest> sendRequestNativeSync() override;
-  // Sends the query and waits for it (bounded on the main thread): the
-  // answer of a 200 as a JSON object; after any other outcome the request's
-  // own check has shown its failure, and the result is nothing.
+  // Sends and waits: a 200 gives its body as a JSON object (an error object
+  // included; nothing for any other body); any other status goes to the
+  // check and gives nothing.
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
-  // The lock information checker of the lock, watermark and tag family.
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
-  // The lock holder's display name of `gns` as the query answers it;
-  // nothing when the query fails or names nobody.
-  static std::optional<std::string> lockerNameOf(const std::string& gns);
-
- private:
-  mutable std::mutex gnsMutex_;
-  std::string gns_;
+ protected:
+  std::string lockMethod() const override { return "getlockinfo"; }
 };

@@ -52,7 +52,7 @@ class DeleteCheck : public EntryBatchFixture, public testing::WithParamInterface
 };
 
 TEST_P(DeleteCheck, ShowsAndGoesOnAsTheDeletesReactionsSay) {
-  org().lockEntry(docid("Alice/notes.txt"), org().userByAccount("bob")->id);
+  org().setLockHolder(docid("Alice/notes.txt"), org().userByAccount("bob")->id);
   EXPECT_EQ(examine(GetParam()), GetParam().seen);
 }
 

@@ -470,6 +470,8 @@ class EntryBatchFixture : public EntryRequestFixture {
 
   void SetUp() override {
     EntryRequestFixture::SetUp();
+    // Who holds a lock, for the refusals' texts.
+    server().addLockAndTagResources();
     PXDRequestTableCheck::setPerformer(trace_);
     wasSignedIn_ = store().sFlagIsLogin();
     store().setSFlagIsLogin(true);

@@ -50,8 +50,8 @@ class EntryBatch : public EntryBatchFixture {
 
 TEST_F(EntryBatch, DontShowAgainSilencesAKindForTheRestOfTheBatchAndTheNextBatchAsksAgain) {
   Entry a = addFile(docs_, "a.txt"), b = addFile(docs_, "b.txt"), c = addFile(docs_, "c.txt");
-  org().lockEntry(a.docid, bob_);
-  org().lockEntry(b.docid, bob_);
+  org().setLockHolder(a.docid, bob_);
+  org().setLockHolder(b.docid, bob_);
   trace_->tapInTurn({1});
   auto first = moveBatch({a, b, c}, photos_);
   EXPECT_EQ(run(first), (Lines{"send a.txt ondup=1", skippableLine("无法执行移动操作，文件\"a.txt\"已被 Bob 锁定"),
@@ -118,7 +118,7 @@ TEST_F(EntryBatch, AMergeStoppedByALockedFileAsksForTheFileTheServerPointsAt) {
   // Photos holds a "Documents" of its own whose "readme.txt" bob locked.
   corvane::test::OrgEntry inner = org().addFolder(photos_, "Documents");
   Entry lockedTarget = addFile(inner.docid, "readme.txt");
-  org().lockEntry(lockedTarget.docid, bob_);
+  org().setLockHolder(lockedTarget.docid, bob_);
   auto batch = moveBatch({entryAt("Alice/Documents")}, photos_);
   batch->answerDialogs({{2, false}});
   // A folder meeting a locked file shows nothing and goes on.
@@ -158,8 +158,8 @@ TEST_F(EntryBatch, ABodilessFailureEndsACopyWithTheTransportTextAndAMultiDeleteG
 TEST_F(EntryBatch, AMultiDeleteNoticesOnceAndAnAlertAlreadyUpNoLongerStopsIt) {
   Entry a = addFile(docs_, "a.txt"), b = addFile(docs_, "b.txt"), c = addFile(docs_, "c.txt"),
         d = addFile(docs_, "d.txt");
-  org().lockEntry(a.docid, bob_);
-  org().lockEntry(b.docid, bob_);
+  org().setLockHolder(a.docid, bob_);
+  org().setLockHolder(b.docid, bob_);
   // The first locked file's notice, "不再提示": the second goes on unasked.
   trace_->tapInTurn({1});
   auto first = std::make_shared<DeleteBatch>(

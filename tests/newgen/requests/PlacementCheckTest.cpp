@@ -78,14 +78,14 @@ class MoveTable : public PlacementCheck, public testing::WithParamInterface<Plac
 class CopyTable : public PlacementCheck, public testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(MoveTable, ShowsAndStepsAsTheMovesHandlersSay) {
-  org().lockEntry(file_, bob_);
-  org().lockEntry(folder_, bob_);
+  org().setLockHolder(file_, bob_);
+  org().setLockHolder(folder_, bob_);
   EXPECT_EQ(check(PlacementKind::Move, GetParam()), GetParam().seen);
 }
 
 TEST_P(CopyTable, ShowsAndStepsAsTheCopysHandlersSay) {
-  org().lockEntry(file_, bob_);
-  org().lockEntry(folder_, bob_);
+  org().setLockHolder(file_, bob_);
+  org().setLockHolder(folder_, bob_);
   EXPECT_EQ(check(PlacementKind::Copy, GetParam()), GetParam().seen);
 }
 
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 // "causemsg" whose second word is a document id names another file.
 TEST_F(PlacementCheck, TheLockQueryAsksForTheDocumentTheCauseNames) {
   const std::string other = docid("Alice/Documents/readme.txt");
-  org().lockEntry(other, bob_);
+  org().setLockHolder(other, bob_);
   struct Cause {
     std::string cause;
     std::string asked;

@@ -61,7 +61,7 @@ TEST_F(RenameRequest, TheServerRenamesAndTheCallerGetsTheBodyAndTheDoneFlag) {
 }
 
 TEST_F(RenameRequest, TheServersRefusalsShowTheRenamesWordingForTheEntrysKind) {
-  org().lockEntry(docid("Alice/Photos/team.jpg"), org().userByAccount("bob")->id);
+  org().setLockHolder(docid("Alice/Photos/team.jpg"), org().userByAccount("bob")->id);
   struct Case {
     const char* namePath;
     const char* newName;
