@@ -134,7 +134,6 @@ std::string bodyText(const ServerRequest& in, const char* key) { return in.json[
 
 // Permission bits of an entry.
 constexpr int kCreateBit = 8;
-constexpr int kModifyBit = 16;
 constexpr int kDeleteBit = 32;
 constexpr int kCopyBit = 64;
 
@@ -158,7 +157,7 @@ std::optional<Refusal> replaceRefusal(const Organisation& org, const OrgUser& us
       return Refusal{403, isMove ? 403175 : 403031, "same-name file locked", "file " + target.docid + " locked"};
     }
   }
-  if (!org.holdsPermission(user.id, target.docid, kModifyBit)) return Refusal{403, 403040, "no right to change"};
+  if (!org.holdsPermission(user.id, target.docid, TestCorvane::kModifyBit)) return Refusal{403, 403040, "no right to change"};
   if (!source.isFolder) return std::nullopt;
   for (const OrgEntry& child : org.children(source.docid)) {
     auto same = org.childNamed(target.docid, child.name);
