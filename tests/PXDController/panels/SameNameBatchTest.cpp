@@ -9,17 +9,13 @@
 
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "common/PXDSingleAlertView.h"
-#include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDMoveToRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/ListAutomation.h"
-#include "tests/PXDController/panels/PanelsFixture.h"
-#include "tests/newgen/StoreOnTestServer.h"
-#include "tests/support/TestCorvane.h"
+#include "tests/PXDController/panels/PanelsServerFixture.h"
 
 namespace {
 
@@ -129,14 +125,10 @@ class DialogMoveBatch : public PXDMoveRequestDelegate,
   bool ended_ = false;
 };
 
-class SameNameBatchTest : public PanelsFixture {
+class SameNameBatchTest : public PanelsServerFixture {
  protected:
   void SetUp() override {
-    PanelsFixture::SetUp();
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    server_ = std::make_unique<corvane::test::TestCorvane>();
-    server_->addEntryResources();
-    corvane::test::pointStoreAtServerSignedInAsAlice(*server_, *store, [](const std::string&, const std::string&) {});
+    PanelsServerFixture::SetUp();
     store->setChooseAlertStatus(0);
     store->setDoingReplaceOrMerge(false);
     docs_ = org().entryAtNamePath("Alice/Documents")->docid;
@@ -145,15 +137,11 @@ class SameNameBatchTest : public PanelsFixture {
   void TearDown() override {
     ui::Automation::finishAnimations();
     PXDMyHaveSameNameAlertView::sharedAlertView()->removeMyDefineView();
-    PXDRequestManager::sharedManager()->cancelAllRequests();
-    store->setNoticePresenter(nullptr);
     store->setChooseAlertStatus(0);
     store->setDoingReplaceOrMerge(false);
-    server_.reset();
-    PanelsFixture::TearDown();
+    PanelsServerFixture::TearDown();
   }
 
-  corvane::test::Organisation& org() { return server_->organisation(); }
   DialogMoveBatch::Entry addFile(const std::string& folder, const std::string& name) {
     auto e = org().addFile(folder, name, "content of " + name + " in " + folder);
     return {e.docid, e.name};
@@ -166,7 +154,6 @@ class SameNameBatchTest : public PanelsFixture {
     ns::RunLoop::main().runUntil([&] { return batch.ended(); });
   }
 
-  std::unique_ptr<corvane::test::TestCorvane> server_;
   std::string docs_, photos_;
 };
 
