@@ -1,8 +1,10 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -46,6 +48,12 @@ std::optional<std::int64_t> PXDRequestTableCheck::errcodeOf(const std::optional<
 ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
                                           const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                           const ns::ErrorPtr& error, const Context& context) {
+  if (!context.marksIPDisabled.empty()) {
+    auto code = errcodeOf(data);
+    if (code && std::find(context.marksIPDisabled.begin(), context.marksIPDisabled.end(), *code) !=
+                    context.marksIPDisabled.end())
+      PXDData::sharedInstance()->setIsIPDisabled(true);
+  }
   ErrorAnswer answer;
   answer.data = data;
   answer.statusCode = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
@@ -19,6 +20,15 @@ class PXDRequestTableCheck {
     bool isFolder = false;
     // Carries this check's decision out in place of performer().
     std::shared_ptr<ErrorDecisionPerformer> performer;
+    // Answers with one of these "errcode"s set the store's IP-disabled flag
+    // before anything of their clause.
+    std::vector<std::int64_t> marksIPDisabled;
+
+    static Context markingIPDisabled(std::vector<std::int64_t> codes) {
+      Context context;
+      context.marksIPDisabled = std::move(codes);
+      return context;
+    }
   };
 
   static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
