@@ -117,6 +117,28 @@ void checkMessageIds(const ServerRequest& in, std::vector<std::string>& problems
     if (!id.isString()) problems.push_back("\"msgids\" holds " + id.description() + ", not a text");
 }
 
+// An array of texts under `key`.
+RouteCheck textArray(const char* key) {
+  return [key](const ServerRequest& in, std::vector<std::string>& problems) {
+    const ns::Value& list = in.json[key];
+    if (!list.isArray()) {
+      problems.push_back(std::string("\"") + key + "\" is not an array");
+      return;
+    }
+    for (const ns::Value& item : list.array())
+      if (!item.isString()) problems.push_back(std::string("\"") + key + "\" holds " + item.description() + ", not a text");
+  };
+}
+
+// A listing's filters are arrays of texts, its page numbers integers.
+void checkRecycleFilters(const ServerRequest& in, std::vector<std::string>& problems) {
+  for (const char* key : {"editor", "name", "path"}) textArray(key)(in, problems);
+  for (const char* key : {"start", "limit"})
+    if (!in.json[key].isInteger()) problems.push_back(std::string("\"") + key + "\" is not an integer");
+  for (const char* key : {"by", "sort", "docid"})
+    if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
@@ -182,6 +204,8 @@ RouteTable korpRoutes() {
       routeSignedIn("/message", "read2", BR::json({"msgids"}), SessionIds::ByVersion, checkMessageIds),
       routeSignedIn("/entrydoc", "get"),
       routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
+      // The recycle bin's top level.
+      routeSignedIn("/managedoc", "get"),
       // A played file's streaming ports, or without a body the host of
       // external-link addresses.
       routeSignedIn("/redirect", "gethostinfo", BR::noneOrJson({"docid", "rev", "definition"})),
@@ -206,6 +230,16 @@ RouteTable vlspRoutes() {
                     textMembers({"docid", "comment", "answertoid"})),
       routeSignedIn("/file", "deletecomment", BR::json({"docid", "commentid"}), SessionIds::ByVersion,
                     textMembers({"docid", "commentid"})),
+      routeSignedIn("/recycle", "list", BR::json({"docid", "by", "limit", "sort", "start", "editor", "name", "path"}),
+                    SessionIds::ByVersion, checkRecycleFilters),
+      routeSignedIn("/recycle", "delete", BR::json({"docid"})),
+      routeSignedIn("/recycle", "getretentiondays", BR::json({"docid"})),
+      routeSignedIn("/recycle", "restore", BR::json({"docid", "ondup"})),
+      routeSignedIn("/recycle", "getsuggestname", BR::json({"docid"})),
+      routeSignedIn("/favorites", "list"),
+      routeSignedIn("/favorites", "check", BR::json({"docids"}), SessionIds::ByVersion, textArray("docids")),
+      routeSignedIn("/favorites", "add", BR::json({"docid"})),
+      routeSignedIn("/favorites", "delete", BR::json({"docid"})),
       routeSignedIn("/search", "search",
                BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
                          "tags"}),

@@ -113,6 +113,17 @@ struct OrgComment {
   std::int64_t time = 0;   // microseconds since 1970
 };
 
+// An entry in the recycle bin: as it was deleted (with its former parent),
+// what lay under a folder, and when and by whom it was deleted.
+struct OrgRecycled {
+  OrgEntry entry;
+  std::vector<OrgEntry> below;
+  std::string libraryDocid;
+  std::string path;           // its name path when it was deleted
+  std::int64_t deleted = 0;   // microseconds since 1970
+  std::string editor;         // the name of the user who deleted it
+};
+
 class Organisation {
  public:
   // The password of the seeded user "alice" unless the caller gives one. A
@@ -207,6 +218,27 @@ class Organisation {
   // The display name of a user or department; nothing for an unknown one.
   std::optional<std::string> accessorName(const std::string& accessortype, const std::string& accessorid) const;
 
+  // ---- recycle bin and favourites (TestCorvane+Recycle.cpp)
+  // Moves an entry and everything under it into its library's bin.
+  std::optional<OrgRecycled> recycle(const std::string& docid, std::int64_t deletedAt, const std::string& editor);
+  std::optional<OrgRecycled> recycled(const std::string& docid) const;
+  // A library's bin, in the order of deletion.
+  std::vector<OrgRecycled> recycledIn(const std::string& libraryDocid) const;
+  // Deletes for good.
+  bool purge(const std::string& docid);
+  // Puts it back under its former parent with this name.
+  std::optional<OrgEntry> restore(const std::string& docid, const std::string& name);
+  // The name itself when the folder holds no entry of that name, else the
+  // first free "stem(N).ext" from 2 on.
+  std::string freeNameIn(const std::string& parentDocid, const std::string& name) const;
+  // Days the bin keeps entries; -1 for ever.
+  std::int64_t retentionDays() const;
+  void setRetentionDays(std::int64_t days);
+  // The user's favourites, in the order they were added.
+  void addFavourite(const std::string& userId, const std::string& docid);
+  bool removeFavourite(const std::string& userId, const std::string& docid);
+  std::vector<std::string> favouritesOf(const std::string& userId) const;
+
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
@@ -232,6 +264,9 @@ class Organisation {
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
+  std::vector<OrgRecycled> recycled_;
+  std::int64_t retentionDays_ = 30;
+  std::map<std::string, std::vector<std::string>> favourites_;  // user id → docids
 };
 
 }  // namespace corvane::test

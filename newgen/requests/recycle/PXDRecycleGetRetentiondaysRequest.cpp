@@ -1,0 +1,49 @@
+#include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
+
+#include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "newgen/requests/entry/PXDListRequest.h"
+#include "newgen/requests/recycle/PXDRecycleCheckTables.h"
+
+std::shared_ptr<PXDRecycleGetRetentiondaysRequest> PXDRecycleGetRetentiondaysRequest::initWithGNS(
+    std::optional<std::string> gns) {
+  return std::make_shared<PXDRecycleGetRetentiondaysRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr PXDRecycleGetRetentiondaysRequest::classToken() {
+  static const kit::ClassTokenPtr token =
+      kit::ClassToken::of<PXDRecycleGetRetentiondaysRequest>("PXDRecycleGetRetentiondaysRequest");
+  return token;
+}
+
+std::optional<std::string> PXDRecycleGetRetentiondaysRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void PXDRecycleGetRetentiondaysRequest::setGns(std::optional<std::string> gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+PXDTableCheckedRequest::Call PXDRecycleGetRetentiondaysRequest::call() const {
+  return {"/recycle", "getretentiondays", fileServicePort(),
+          ns::Dictionary{{"docid", gns().value_or(PXDListRequest::kPlaceholderDocid)}}};
+}
+
+std::optional<ns::Dictionary> PXDRecycleGetRetentiondaysRequest::sendRequestNativeSyncResult() {
+  return PXDWaitedAnswer::sendAndRead(*this, *buildURLRequestWithTimeout(kDefaultTimeout));
+}
+
+std::shared_ptr<const ErrorTable> PXDRecycleGetRetentiondaysRequest::errorTable() const {
+  return PXDRecycleCheckTables::firstLoad();
+}
+
+PXDRequestTableCheck::Context PXDRecycleGetRetentiondaysRequest::checkContext() const {
+  return PXDRequestTableCheck::Context::markingIPDisabled(PXDRecycleCheckTables::marksIPDisabled());
+}
+
+void PXDRecycleGetRetentiondaysRequest::refreshCheckDataException_withResponse_withError(
+    const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  checkWith(PXDRecycleCheckTables::refresh(), data, response, error,
+            PXDRequestTableCheck::Context::markingIPDisabled(PXDRecycleCheckTables::refreshMarksIPDisabled()));
+}
