@@ -111,21 +111,3 @@ void PXDRecycleRestoreRequest::tellDelegate(std::function<void(recycleRestoreReq
   if (!delegate) return;
   ns::DispatchQueue::main()->async([delegate, call = std::move(call)] { call(*delegate); });
 }
-
-void PXDRecycleRestoreRequest::toggleRememberedSameNameChoice(bool isFolder) {
-  auto store = PXDData::sharedInstance();
-  if (isFolder) {
-    store->setRecycleSameNameFolderIsRemember(!store->recycleSameNameFolderIsRemember());
-  } else {
-    store->setRecycleSameNameFileIsRemember(!store->recycleSameNameFileIsRemember());
-  }
-}
-
-void PXDRecycleRestoreRequest::acceptNewNameChoice(bool isFolder) {
-  auto store = PXDData::sharedInstance();
-  if (isFolder) {
-    if (store->recycleSameNameFolderIsRemember()) store->setRecycleSameNameFolderIsRememberUseNewName(true);
-  } else {
-    if (store->recycleSameNameFileIsRemember()) store->setRecycleSameNameFileIsRememberUseNewName(true);
-  }
-}

@@ -4,8 +4,9 @@
 // Never on the live list. Its check reports the failure and, through the
 // delegate, has the screen restore the entry again under a new name, go on
 // with the next entry, or nothing (the run ends at this entry). A name clash
-// takes the choice remembered for the entry's kind, or asks the server for
-// a free name and has the screen show the same-name dialog.
+// takes the choice remembered for the entry's kind (the same-name dialog
+// keeps it in the store), or asks the server for a free name and has the
+// screen show that dialog.
 #pragma once
 
 #include <cstdint>
@@ -65,12 +66,6 @@ class PXDRecycleRestoreRequest : public PXDTableCheckedRequest {
   std::optional<ns::URLRequest> getURLRequest() override { return buildURLRequest(); }
 
   std::shared_ptr<const ErrorTable> errorTable() const override;
-
-  // The same-name dialog's choices, kept in the store for the entry's kind
-  // until the next restore action clears them: the check box toggles whether
-  // the choice is remembered; "确定" keeps the new name while it is.
-  static void toggleRememberedSameNameChoice(bool isFolder);
-  static void acceptNewNameChoice(bool isFolder);
 
  protected:
   Call call() const override;

@@ -2,9 +2,11 @@
 // the screens have it, tells the failure and queues the delegate call that
 // continues the run, or none. A name clash takes the choice remembered for
 // the entry's kind, or waits there for the server's free name and has the
-// screen show the same-name dialog; the dialog's choices are the store's.
+// screen show the same-name dialog, whose choices (kept in the store) the
+// tests make through the dialog itself.
 #include <gtest/gtest.h>
 
+#include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "tests/newgen/recycle/RecycleFixture.h"
 
@@ -56,6 +58,19 @@ class RecycleRestore : public RecycleFixture {
   }
 
   std::size_t suggestionsAsked() { return vlsp().requestsFor("/recycle", "getsuggestname").size(); }
+
+  // The same-name dialog for the record: its box when asked, then "确定"
+  // (ok) or "取消"; it keeps the choice in the store.
+  void answerTheDialog(const std::shared_ptr<DocRecycle>& record, bool box, bool ok) {
+    auto dialog = PXDMyHaveSameNameAlertView::sharedAlertView();
+    dialog->setDelegate(nullptr);
+    dialog->createMyHaveSameNameAlertViewForRecycle_withNewName_docRecycle(host_, "new name", record);
+    if (box) dialog->choose(dialog->chooseButton());
+    if (ok) dialog->recycleConfirm(nullptr);
+    else dialog->recycleCancel(nullptr);
+  }
+
+  std::shared_ptr<ui::View> host_ = std::make_shared<ui::View>();
 
   std::string file_, folder_;
   std::shared_ptr<RecordingRestoreDelegate> delegate_ = restoreDelegate();
@@ -144,8 +159,10 @@ TEST_F(RecycleRestore, AClashWithNoChoiceAsksTheServerForANameAndShowsTheDialog)
   EXPECT_EQ(seen(), Lines{sameNameDialog("readme(2).txt")});
   EXPECT_EQ(delegate_->shownFor->docID(), file_);
   EXPECT_EQ(suggestionsAsked(), 1u);
-  // "确定" without the box: restore again under the new name.
-  PXDRecycleRestoreRequest::acceptNewNameChoice(false);
+  // "确定" without the box: restore again under the new name; nothing is
+  // remembered.
+  answerTheDialog(fileRecord(), false, true);
+  EXPECT_FALSE(store().recycleSameNameFileIsRemember());
   EXPECT_FALSE(store().recycleSameNameFileIsRememberUseNewName());
   calls().clear();
   restore(fileRecord(), 2);
@@ -156,25 +173,32 @@ TEST_F(RecycleRestore, AClashWithNoChoiceAsksTheServerForANameAndShowsTheDialog)
 TEST_F(RecycleRestore, RememberedChoicesSkipTheDialogForTheirKindOnly) {
   takeTheName("Alice/Documents", "readme.txt", false);
   takeTheName("Alice", "Photos", true);
+  enum class Answer { None, Ok, Cancel };
   struct Case {
     const char* name;
-    // The dialog's actions for a file before the clash: the box, then "确定".
+    // How the dialog was answered earlier in the run for a file and for a
+    // folder, with or without the box.
+    Answer file;
     bool fileBox;
-    bool fileOk;
+    Answer folder;
     bool folderBox;
-    bool folderOk;
     Lines fileSeen;
     Lines folderSeen;
   };
   const Case cases[] = {
-      {"nothing remembered", false, false, false, false, {sameNameDialog("readme(2).txt")},
+      {"nothing remembered", Answer::None, false, Answer::None, false, {sameNameDialog("readme(2).txt")},
        {sameNameDialog("Photos(2)")}},
-      {"file: box and 确定", true, true, false, false, {restoreAgain(true)}, {sameNameDialog("Photos(2)")}},
-      {"file: box and 取消", true, false, false, false, {nextRestore(1)}, {sameNameDialog("Photos(2)")}},
-      {"file: 确定 without the box", false, true, false, false, {sameNameDialog("readme(2).txt")},
+      {"file: box and 确定", Answer::Ok, true, Answer::None, false, {restoreAgain(true)}, {sameNameDialog("Photos(2)")}},
+      {"file: box and 取消", Answer::Cancel, true, Answer::None, false, {nextRestore(1)},
        {sameNameDialog("Photos(2)")}},
-      {"folder: box and 确定", false, false, true, true, {sameNameDialog("readme(2).txt")}, {restoreAgain(true)}},
-      {"folder: box and 取消", false, false, true, false, {sameNameDialog("readme(2).txt")}, {nextRestore(1)}},
+      {"file: 确定 without the box", Answer::Ok, false, Answer::None, false, {sameNameDialog("readme(2).txt")},
+       {sameNameDialog("Photos(2)")}},
+      {"file: 取消 without the box", Answer::Cancel, false, Answer::None, false, {sameNameDialog("readme(2).txt")},
+       {sameNameDialog("Photos(2)")}},
+      {"folder: box and 确定", Answer::None, false, Answer::Ok, true, {sameNameDialog("readme(2).txt")},
+       {restoreAgain(true)}},
+      {"folder: box and 取消", Answer::None, false, Answer::Cancel, true, {sameNameDialog("readme(2).txt")},
+       {nextRestore(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +207,8 @@ TEST_F(RecycleRestore, RememberedChoicesSkipTheDialogForTheirKindOnly) {
                       &PXDData::setRecycleSameNameFolderIsRemember,
                       &PXDData::setRecycleSameNameFolderIsRememberUseNewName})
       (store().*flag)(false);
-    if (c.fileBox) PXDRecycleRestoreRequest::toggleRememberedSameNameChoice(false);
-    if (c.fileOk) PXDRecycleRestoreRequest::acceptNewNameChoice(false);
-    if (c.folderBox) PXDRecycleRestoreRequest::toggleRememberedSameNameChoice(true);
-    if (c.folderOk) PXDRecycleRestoreRequest::acceptNewNameChoice(true);
+    if (c.file != Answer::None) answerTheDialog(fileRecord(), c.fileBox, c.file == Answer::Ok);
+    if (c.folder != Answer::None) answerTheDialog(folderRecord(), c.folderBox, c.folder == Answer::Ok);
     vlsp().clearRequests();
     calls().clear();
     restore(fileRecord());
@@ -197,10 +219,6 @@ TEST_F(RecycleRestore, RememberedChoicesSkipTheDialogForTheirKindOnly) {
     restore(folderRecord());
     EXPECT_EQ(seen(), c.folderSeen);
   }
-  // The box toggles: a second tap forgets the choice.
-  PXDRecycleRestoreRequest::toggleRememberedSameNameChoice(false);
-  PXDRecycleRestoreRequest::toggleRememberedSameNameChoice(false);
-  EXPECT_FALSE(store().recycleSameNameFileIsRemember());
 }
 
 TEST_F(RecycleRestore, ASecondClashUnderTheNewNameGoesThroughTheSameSteps) {
