@@ -7,12 +7,9 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
-#include "newgen/requests/PXDTableCheckedRequest.h"
-
-class DocRecycle;
+#include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
 
 class recycleDeleteRequestDelegate {
  public:
@@ -21,41 +18,27 @@ class recycleDeleteRequestDelegate {
   virtual void deleteItemOneByOne() = 0;
 };
 
-class PXDRecycleDeleteRequest : public PXDTableCheckedRequest {
+class PXDRecycleDeleteRequest : public PXDRecycleRecordRequest {
  public:
-  static constexpr double kTimeout = 15;
-
-  // The id sent is the record's docID at creation.
-  explicit PXDRecycleDeleteRequest(std::shared_ptr<DocRecycle> docRecycle);
+  explicit PXDRecycleDeleteRequest(std::shared_ptr<DocRecycle> docRecycle)
+      : PXDRecycleRecordRequest(std::move(docRecycle)) {}
   static std::shared_ptr<PXDRecycleDeleteRequest> initWithDocRecycle(std::shared_ptr<DocRecycle> docRecycle);
 
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDRecycleDeleteRequest"; }
 
-  std::shared_ptr<DocRecycle> docRecycle() const;
-  void setDocRecycle(std::shared_ptr<DocRecycle> docRecycle);
-  std::optional<std::string> gns() const;
-  void setGns(std::optional<std::string> gns);
   // Held strongly: the screen lives as long as its request.
   std::shared_ptr<recycleDeleteRequestDelegate> deleteRecycleFailedDelegate() const;
   void setDeleteRecycleFailedDelegate(std::shared_ptr<recycleDeleteRequestDelegate> delegate);
 
-  // The request, 15 seconds; nothing is sent.
-  std::optional<ns::URLRequest> getURLRequest() override { return buildURLRequest(); }
-
   std::shared_ptr<const ErrorTable> errorTable() const override;
 
  protected:
-  Call call() const override;
-  double timeout() const override { return kTimeout; }
-  PXDRequestTableCheck::Context checkContext() const override;
+  const char* recycleMethod() const override { return "delete"; }
   void afterCheck(const ErrorDecision& decision) override;
-  void joinLiveList() override {}
 
  private:
-  mutable std::mutex fieldsMutex_;
-  std::shared_ptr<DocRecycle> docRecycle_;
-  std::optional<std::string> gns_;
+  mutable std::mutex delegateMutex_;
   std::shared_ptr<recycleDeleteRequestDelegate> delegate_;
 };

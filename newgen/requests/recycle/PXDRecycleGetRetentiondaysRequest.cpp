@@ -1,7 +1,6 @@
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 
 #include "newgen/requests/account/PXDWaitedAnswer.h"
-#include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
 
 std::shared_ptr<PXDRecycleGetRetentiondaysRequest> PXDRecycleGetRetentiondaysRequest::initWithGNS(
@@ -13,21 +12,6 @@ kit::ClassTokenPtr PXDRecycleGetRetentiondaysRequest::classToken() {
   static const kit::ClassTokenPtr token =
       kit::ClassToken::of<PXDRecycleGetRetentiondaysRequest>("PXDRecycleGetRetentiondaysRequest");
   return token;
-}
-
-std::optional<std::string> PXDRecycleGetRetentiondaysRequest::gns() const {
-  std::lock_guard lock(fieldsMutex_);
-  return gns_;
-}
-
-void PXDRecycleGetRetentiondaysRequest::setGns(std::optional<std::string> gns) {
-  std::lock_guard lock(fieldsMutex_);
-  gns_ = std::move(gns);
-}
-
-PXDTableCheckedRequest::Call PXDRecycleGetRetentiondaysRequest::call() const {
-  return {"/recycle", "getretentiondays", fileServicePort(),
-          ns::Dictionary{{"docid", gns().value_or(PXDListRequest::kPlaceholderDocid)}}};
 }
 
 std::optional<ns::Dictionary> PXDRecycleGetRetentiondaysRequest::sendRequestNativeSyncResult() {

@@ -6,25 +6,21 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "newgen/requests/PXDTableCheckedRequest.h"
+#include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
 
-class PXDRecycleGetRetentiondaysRequest : public PXDTableCheckedRequest {
+class PXDRecycleGetRetentiondaysRequest : public PXDRecycleDocidRequest {
  public:
   static constexpr double kTimeout = 15;
 
-  explicit PXDRecycleGetRetentiondaysRequest(std::optional<std::string> gns) : gns_(std::move(gns)) {}
+  explicit PXDRecycleGetRetentiondaysRequest(std::optional<std::string> gns) : PXDRecycleDocidRequest(std::move(gns)) {}
   static std::shared_ptr<PXDRecycleGetRetentiondaysRequest> initWithGNS(std::optional<std::string> gns);
 
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDRecycleGetRetentiondaysRequest"; }
-
-  std::optional<std::string> gns() const;
-  void setGns(std::optional<std::string> gns);
 
   // The request, 15 seconds; nothing is sent.
   std::optional<ns::URLRequest> getURLRequest() override { return buildURLRequest(); }
@@ -39,12 +35,7 @@ class PXDRecycleGetRetentiondaysRequest : public PXDTableCheckedRequest {
   std::shared_ptr<const ErrorTable> errorTable() const override;
 
  protected:
-  Call call() const override;
+  const char* recycleMethod() const override { return "getretentiondays"; }
   double timeout() const override { return kTimeout; }
   PXDRequestTableCheck::Context checkContext() const override;
-  void joinLiveList() override {}
-
- private:
-  mutable std::mutex fieldsMutex_;
-  std::optional<std::string> gns_;
 };

@@ -5,23 +5,19 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "newgen/requests/PXDTableCheckedRequest.h"
+#include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
 
-class PXDRecycleGetSuggestNameRequest : public PXDTableCheckedRequest {
+class PXDRecycleGetSuggestNameRequest : public PXDRecycleDocidRequest {
  public:
-  explicit PXDRecycleGetSuggestNameRequest(std::optional<std::string> gns) : gns_(std::move(gns)) {}
+  explicit PXDRecycleGetSuggestNameRequest(std::optional<std::string> gns) : PXDRecycleDocidRequest(std::move(gns)) {}
   static std::shared_ptr<PXDRecycleGetSuggestNameRequest> initWithGNS(std::optional<std::string> gns);
 
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDRecycleGetSuggestNameRequest"; }
-
-  std::optional<std::string> gns() const;
-  void setGns(std::optional<std::string> gns);
 
   // Sends and waits: the answer object of a 200 without an error (its
   // "name" is the suggested name); nothing for every failure, which has been
@@ -31,10 +27,5 @@ class PXDRecycleGetSuggestNameRequest : public PXDTableCheckedRequest {
   std::shared_ptr<const ErrorTable> errorTable() const override;
 
  protected:
-  Call call() const override;
-  void joinLiveList() override {}
-
- private:
-  mutable std::mutex fieldsMutex_;
-  std::optional<std::string> gns_;
+  const char* recycleMethod() const override { return "getsuggestname"; }
 };

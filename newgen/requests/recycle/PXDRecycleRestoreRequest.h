@@ -16,9 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "newgen/requests/PXDTableCheckedRequest.h"
-
-class DocRecycle;
+#include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
 
 // Every call comes on the main queue; a delegate leaves out what it does
 // not answer.
@@ -39,12 +37,10 @@ class recycleRestoreRequestDelegate {
   virtual void restoreItemOneByOne(std::int64_t ondup) { (void)ondup; }
 };
 
-class PXDRecycleRestoreRequest : public PXDTableCheckedRequest {
+class PXDRecycleRestoreRequest : public PXDRecycleRecordRequest {
  public:
-  static constexpr double kTimeout = 15;
-
-  // The id sent is the record's docID at creation.
-  PXDRecycleRestoreRequest(std::shared_ptr<DocRecycle> docRecycle, std::int64_t ondup);
+  PXDRecycleRestoreRequest(std::shared_ptr<DocRecycle> docRecycle, std::int64_t ondup)
+      : PXDRecycleRecordRequest(std::move(docRecycle)), ondup_(ondup) {}
   static std::shared_ptr<PXDRecycleRestoreRequest> initWithDocRecycle_ondup(std::shared_ptr<DocRecycle> docRecycle,
                                                                             std::int64_t ondup);
 
@@ -52,27 +48,18 @@ class PXDRecycleRestoreRequest : public PXDTableCheckedRequest {
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDRecycleRestoreRequest"; }
 
-  std::shared_ptr<DocRecycle> docRecycle() const;
-  void setDocRecycle(std::shared_ptr<DocRecycle> docRecycle);
-  std::optional<std::string> gns() const;
-  void setGns(std::optional<std::string> gns);
   std::int64_t ondup() const;
   void setOndup(std::int64_t ondup);
   // Held strongly: the screen lives as long as its request.
   std::shared_ptr<recycleRestoreRequestDelegate> restoreRecycleFailedDelegate() const;
   void setRestoreRecycleFailedDelegate(std::shared_ptr<recycleRestoreRequestDelegate> delegate);
 
-  // The request, 15 seconds; nothing is sent.
-  std::optional<ns::URLRequest> getURLRequest() override { return buildURLRequest(); }
-
   std::shared_ptr<const ErrorTable> errorTable() const override;
 
  protected:
-  Call call() const override;
-  double timeout() const override { return kTimeout; }
-  PXDRequestTableCheck::Context checkContext() const override;
+  const char* recycleMethod() const override { return "restore"; }
+  void addToBody(ns::Dictionary& body) const override;
   void afterCheck(const ErrorDecision& decision) override;
-  void joinLiveList() override {}
 
  private:
   // A name clash: the remembered choice, or the server's free name for the
@@ -82,8 +69,6 @@ class PXDRecycleRestoreRequest : public PXDTableCheckedRequest {
   void tellDelegate(std::function<void(recycleRestoreRequestDelegate&)> call);
 
   mutable std::mutex fieldsMutex_;
-  std::shared_ptr<DocRecycle> docRecycle_;
-  std::optional<std::string> gns_;
   std::int64_t ondup_ = 1;
   std::shared_ptr<recycleRestoreRequestDelegate> delegate_;
 };

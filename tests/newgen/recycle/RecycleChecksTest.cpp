@@ -75,10 +75,7 @@ class FourChecks : public RecycleFixture, public testing::WithParamInterface<Fou
                                                                                          std::nullopt, 20);
         r->setRequestFlag(c.requestFlag);
         built = r->getURLRequest();
-        check = [r, column](const PXDRequestOutcome& o) {
-          if (column == 0) r->checkDataException_withResponse_withError(o.data, o.response, o.error);
-          else r->refreshCheckDataException_withResponse_withError(o.data, o.response, o.error);
-        };
+        check = firstLoadOrRefresh(r, column == 1);
         request = r;
         break;
       }
@@ -336,10 +333,7 @@ class OtherChecks : public RecycleFixture {
         korp().answerError("/managedoc", "get", status, errcode, kServerText);
         auto r = std::make_shared<PXDRecycleEntryRequest>();
         built = r->getURLRequest();
-        check = [r, second](const PXDRequestOutcome& o) {
-          if (second) r->refreshCheckDataException_withResponse_withError(o.data, o.response, o.error);
-          else r->checkDataException_withResponse_withError(o.data, o.response, o.error);
-        };
+        check = firstLoadOrRefresh(r, second);
         request = r;
         break;
       }
@@ -347,10 +341,7 @@ class OtherChecks : public RecycleFixture {
         vlsp().answerError("/recycle", "getretentiondays", status, errcode, kServerText);
         auto r = PXDRecycleGetRetentiondaysRequest::initWithGNS(library());
         built = r->getURLRequest();
-        check = [r, second](const PXDRequestOutcome& o) {
-          if (second) r->refreshCheckDataException_withResponse_withError(o.data, o.response, o.error);
-          else r->checkDataException_withResponse_withError(o.data, o.response, o.error);
-        };
+        check = firstLoadOrRefresh(r, second);
         request = r;
         break;
       }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -96,6 +97,15 @@ class RecycleFixture : public SharingFixture {
   }
   std::shared_ptr<RecordingRestoreDelegate> restoreDelegate() {
     return std::make_shared<RecordingRestoreDelegate>(calls());
+  }
+
+  // The first-load or the refresh check of a request that has both.
+  template <class Request>
+  static std::function<void(const PXDRequestOutcome&)> firstLoadOrRefresh(std::shared_ptr<Request> r, bool refresh) {
+    return [r, refresh](const PXDRequestOutcome& o) {
+      if (refresh) r->refreshCheckDataException_withResponse_withError(o.data, o.response, o.error);
+      else r->checkDataException_withResponse_withError(o.data, o.response, o.error);
+    };
   }
 
   // Sends the built request, then hands its outcome to `check` with the
