@@ -18,7 +18,10 @@
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "newgen/requests/recycle/PXDRecycleGetSuggestNameRequest.h"
 #include "newgen/requests/recycle/PXDRecycleListRequest.h"
+#include "tests/common/views/NoticeBoxTexts.h"
 #include "tests/newgen/recycle/RecycleFixture.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 
 namespace {
 
@@ -48,6 +51,8 @@ struct FourChecksCase {
   // The IP-disabled flag afterwards, per check (list, refresh, deletion, add).
   std::array<bool, 4> ipDisabled = {false, false, false, false};
 };
+
+void PrintTo(const FourChecksCase& c, std::ostream* os) { *os << c.errcode << " " << c.name; }
 
 std::string fourChecksName(const testing::TestParamInfo<FourChecksCase>& info) {
   std::string name = std::to_string(info.param.errcode) + "_" + info.param.name;
@@ -289,6 +294,32 @@ TEST_F(TransferChecks, TheMessageFollowsTheNetworkAndEachCheckShowsItItsWay) {
     EXPECT_EQ(through(2, c), deletion);
     EXPECT_EQ(through(3, c), c.message ? Lines{box(*c.message)} : Lines{});
   }
+}
+
+// A second transfer failure of the favourite add or removal within the
+// second shows no second box; the store's notice is not used.
+TEST_F(TransferChecks, TheFavouriteChecksShowOneNoticeBoxAtATime) {
+  auto window = ui::Window::create();
+  window->setRootViewController(std::make_shared<ui::ViewController>());
+  window->makeKeyAndVisible();
+  PXDRequestTableCheck::setPerformer(nullptr);
+  auto failOnce = [&](std::shared_ptr<PXDTableCheckedRequest> r) {
+    r->checkDataException_withResponse_withError(std::nullopt, nullptr, urlError(ns::NSURLErrorTimedOut));
+    ns::RunLoop::main().drain();
+  };
+  failOnce(PXDFavoriteAddRequest::initWithGNS_AndName_IsFolder("gns://x", "a", false));
+  EXPECT_EQ(noticeBoxTexts(*window), Lines{kNoServer});
+  failOnce(PXDFavoriteDeleteRequest::initWithGNS("gns://x"));
+  EXPECT_EQ(noticeBoxTexts(*window).size(), 1u) << "a second failure within the second shows nothing more";
+  ns::Clock::advance(1.05);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(noticeBoxTexts(*window).empty());
+  failOnce(PXDFavoriteAddRequest::initWithGNS_AndName_IsFolder("gns://x", "a", false));
+  EXPECT_EQ(noticeBoxTexts(*window), Lines{kNoServer});
+  EXPECT_TRUE(storeNotices().empty()) << "not the store's notice";
+  ns::Clock::advance(1.05);
+  ns::RunLoop::main().drain();
+  window->setHidden(true);
 }
 
 TEST_F(TransferChecks, ATimedOutListingOnTheCellularNetworkIsToldByTheRefreshCheck) {
