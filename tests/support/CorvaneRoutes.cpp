@@ -234,7 +234,10 @@ RouteTable vlspRoutes() {
                     SessionIds::ByVersion, checkRecycleFilters),
       routeSignedIn("/recycle", "delete", BR::json({"docid"})),
       routeSignedIn("/recycle", "getretentiondays", BR::json({"docid"})),
-      routeSignedIn("/recycle", "restore", BR::json({"docid", "ondup"})),
+      routeSignedIn("/recycle", "restore", BR::json({"docid", "ondup"}), SessionIds::ByVersion,
+                    [](const ServerRequest& in, std::vector<std::string>& problems) {
+                      if (!in.json["ondup"].isInteger()) problems.push_back("\"ondup\" is not an integer");
+                    }),
       routeSignedIn("/recycle", "getsuggestname", BR::json({"docid"})),
       routeSignedIn("/favorites", "list"),
       routeSignedIn("/favorites", "check", BR::json({"docids"}), SessionIds::ByVersion, textArray("docids")),
