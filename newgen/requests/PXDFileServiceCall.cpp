@@ -10,13 +10,18 @@ std::string urlString(const PXDBaseRequest& request, std::string_view resource, 
 
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
                       std::uint64_t port) {
+  return urlString(request, resource, method, port, true);
+}
+
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                      std::uint64_t port, bool isNew) {
   auto manager = PXDRequestManager::sharedManager();
   ns::Dictionary query{{"method", std::string(method)}};
   if (auto user = manager->userID()) query.set("userid", *user);
   if (auto token = manager->tokenID()) query.set("tokenid", *token);
   return request.requestStringWithRequestMethod_port_params_isNew(
       PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(port),
-      query, true);
+      query, isNew);
 }
 
 ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body) {

@@ -16,6 +16,9 @@ namespace PXDFileServiceCall {
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method);
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
                       std::uint64_t port);
+// isNew NO: "userid" goes on every server version.
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                      std::uint64_t port, bool isNew);
 // A POST of the dictionary as its JSON body, no header fields of its own,
 // the builder's time-out.
 ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body);

@@ -1,6 +1,5 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "newgen/request/PXDRequestManager.h"
@@ -45,15 +44,24 @@ std::optional<std::int64_t> PXDRequestTableCheck::errcodeOf(const std::optional<
   return code.integerValue();
 }
 
+void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
+                                             std::initializer_list<std::int64_t> codes) {
+  markIPDisabledFor(data, std::vector<std::int64_t>(codes));
+}
+
+void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
+                                             const std::vector<std::int64_t>& codes) {
+  if (codes.empty()) return;
+  auto code = errcodeOf(data);
+  if (!code) return;
+  for (std::int64_t c : codes)
+    if (*code == c) PXDData::sharedInstance()->setIsIPDisabled(true);
+}
+
 ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
                                           const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                           const ns::ErrorPtr& error, const Context& context) {
-  if (!context.marksIPDisabled.empty()) {
-    auto code = errcodeOf(data);
-    if (code && std::find(context.marksIPDisabled.begin(), context.marksIPDisabled.end(), *code) !=
-                    context.marksIPDisabled.end())
-      PXDData::sharedInstance()->setIsIPDisabled(true);
-  }
+  markIPDisabledFor(data, context.marksIPDisabled);
   ErrorAnswer answer;
   answer.data = data;
   answer.statusCode = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();

@@ -5,6 +5,7 @@
 // leaves a check: what a performer throws is logged and ends it.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,7 +22,7 @@ class PXDRequestTableCheck {
     // Carries this check's decision out in place of performer().
     std::shared_ptr<ErrorDecisionPerformer> performer;
     // Answers with one of these "errcode"s set the store's IP-disabled flag
-    // before anything of their clause.
+    // before anything of their clause (markIPDisabledFor).
     std::vector<std::int64_t> marksIPDisabled;
 
     static Context markingIPDisabled(std::vector<std::int64_t> codes) {
@@ -47,4 +48,8 @@ class PXDRequestTableCheck {
 
   // The answer's "errcode" when the body is a JSON object that has one.
   static std::optional<std::int64_t> errcodeOf(const std::optional<ns::Data>& data);
+  // For checks that set the store's IP flag themselves for some codes, before
+  // the sign-out their rows start.
+  static void markIPDisabledFor(const std::optional<ns::Data>& data, std::initializer_list<std::int64_t> codes);
+  static void markIPDisabledFor(const std::optional<ns::Data>& data, const std::vector<std::int64_t>& codes);
 };

@@ -117,24 +117,43 @@ void checkMessageIds(const ServerRequest& in, std::vector<std::string>& problems
     if (!id.isString()) problems.push_back("\"msgids\" holds " + id.description() + ", not a text");
 }
 
-// An array of texts under `key`.
-RouteCheck textArray(const char* key) {
-  return [key](const ServerRequest& in, std::vector<std::string>& problems) {
-    const ns::Value& list = in.json[key];
-    if (!list.isArray()) {
-      problems.push_back(std::string("\"") + key + "\" is not an array");
-      return;
-    }
-    for (const ns::Value& item : list.array())
-      if (!item.isString()) problems.push_back(std::string("\"") + key + "\" holds " + item.description() + ", not a text");
-  };
+// Body values of the types a route takes: integers, texts, lists of texts.
+void requireInteger(const ServerRequest& in, const char* key, std::vector<std::string>& problems) {
+  if (!in.json[key].isInteger())
+    problems.push_back(std::string("\"") + key + "\" is not an integer");
 }
 
-// A listing's filters are arrays of texts, its page numbers integers.
+void requireTextList(const ServerRequest& in, const char* key, std::vector<std::string>& problems) {
+  const ns::Value& v = in.json[key];
+  bool texts = v.isArray();
+  if (texts)
+    for (const ns::Value& item : v.array()) texts = texts && item.isString();
+  if (!texts) problems.push_back(std::string("\"") + key + "\" is not a list of texts");
+}
+
+void checkSizeBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireInteger(in, "onlyrecycle", problems);
+  const ns::Value& only = in.json["onlyrecycle"];
+  if (only.isInteger() && only.integerValue() != 0 && only.integerValue() != 1)
+    problems.push_back("\"onlyrecycle\" is neither 0 nor 1");
+}
+
+void checkThumbnailBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireInteger(in, "width", problems);
+  requireInteger(in, "height", problems);
+}
+
+void checkSearchBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  for (const char* key : {"start", "rows", "doctype", "style"}) requireInteger(in, key, problems);
+  for (const char* key : {"keys", "hlpre", "hlpost"})
+    if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
+  for (const char* key : {"range", "keysfields", "ext", "tags"}) requireTextList(in, key, problems);
+}
+
+// A listing's filters are lists of texts, its page numbers integers.
 void checkRecycleFilters(const ServerRequest& in, std::vector<std::string>& problems) {
-  for (const char* key : {"editor", "name", "path"}) textArray(key)(in, problems);
-  for (const char* key : {"start", "limit"})
-    if (!in.json[key].isInteger()) problems.push_back(std::string("\"") + key + "\" is not an integer");
+  for (const char* key : {"editor", "name", "path"}) requireTextList(in, key, problems);
+  for (const char* key : {"start", "limit"}) requireInteger(in, key, problems);
   for (const char* key : {"by", "sort", "docid"})
     if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
 }
@@ -203,7 +222,12 @@ RouteTable korpRoutes() {
       routeSignedIn("/message", "get", BR::json({"stamp"})),
       routeSignedIn("/message", "read2", BR::json({"msgids"}), SessionIds::ByVersion, checkMessageIds),
       routeSignedIn("/entrydoc", "get"),
-      routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
+      {.resource = "/entrydoc", .method = "getbytype", .body = BR::json({"doctype"}),
+       .check = [](const ServerRequest& in, std::vector<std::string>& problems) {
+         requireInteger(in, "doctype", problems);
+       }},
+      routeSignedIn("/entrydoc", "getdoctype", BR::json({"docid"})),
+      routeSignedIn("/entrydoc", "getviews"),
       // The recycle bin's top level.
       routeSignedIn("/managedoc", "get"),
       // A played file's streaming ports, or without a body the host of
@@ -219,6 +243,11 @@ RouteTable vlspRoutes() {
       {.resource = "/ping", .ids = SessionIds::None, .fullPath = true},
       routeSignedIn("/dir", "list", BR::json({"docid", "attr"})),
       routeSignedIn("/dir", "create", BR::json({"docid", "name", "ondup"})),
+      {.resource = "/dir", .method = "size", .body = BR::json({"docid", "onlyrecycle"}), .check = checkSizeBody},
+      routeSignedIn("/dir", "attribute", BR::json({"docid"})),
+      routeSignedIn("/file", "attribute", BR::json({"docid"})),
+      {.resource = "/file", .method = "thumbnail", .body = BR::json({"docid", "width", "height"}),
+       .check = checkThumbnailBody},
       routeSignedIn("/file", "metadata", BR::json({"docid"})),
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
@@ -236,17 +265,22 @@ RouteTable vlspRoutes() {
       routeSignedIn("/recycle", "getretentiondays", BR::json({"docid"})),
       routeSignedIn("/recycle", "restore", BR::json({"docid", "ondup"}), SessionIds::ByVersion,
                     [](const ServerRequest& in, std::vector<std::string>& problems) {
-                      if (!in.json["ondup"].isInteger()) problems.push_back("\"ondup\" is not an integer");
+                      requireInteger(in, "ondup", problems);
                     }),
       routeSignedIn("/recycle", "getsuggestname", BR::json({"docid"})),
       routeSignedIn("/favorites", "list"),
-      routeSignedIn("/favorites", "check", BR::json({"docids"}), SessionIds::ByVersion, textArray("docids")),
+      routeSignedIn("/favorites", "check", BR::json({"docids"}), SessionIds::ByVersion,
+                    [](const ServerRequest& in, std::vector<std::string>& problems) {
+                      requireTextList(in, "docids", problems);
+                    }),
       routeSignedIn("/favorites", "add", BR::json({"docid"})),
       routeSignedIn("/favorites", "delete", BR::json({"docid"})),
-      routeSignedIn("/search", "search",
-               BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
+      {.resource = "/search",
+       .method = "search",
+       .ids = SessionIds::Always,
+       .body = BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
                          "tags"}),
-               SessionIds::Always),
+       .check = checkSearchBody},
       routeSignedIn("/search", "tagsuggest", BR::json({"prefix", "count"}), SessionIds::Always),
   });
 }

@@ -50,7 +50,9 @@ struct OrgEntry {
   std::string content;      // files only
   std::string rev;          // changes with every write
   std::int64_t modified = 0;  // microseconds since 1970
+  std::int64_t created = 0;   // microseconds since 1970
   std::string creatorId;
+  std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
@@ -113,11 +115,10 @@ struct OrgComment {
   std::int64_t time = 0;   // microseconds since 1970
 };
 
-// An entry in the recycle bin: as it was deleted (with its former parent),
-// what lay under a folder, and when and by whom it was deleted.
+// An entry at the top of a library's recycle bin: as it was deleted (with
+// its former parent), and when, by whom and from where.
 struct OrgRecycled {
   OrgEntry entry;
-  std::vector<OrgEntry> below;
   std::string libraryDocid;
   std::string path;           // its name path when it was deleted
   std::int64_t deleted = 0;   // microseconds since 1970
@@ -150,6 +151,10 @@ class Organisation {
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
+  // Moves an entry and everything under it to the recycle bin.
+  bool recycle(const std::string& docid);
+  // Replaces an entry's tags; false when there is no such entry.
+  bool setTags(const std::string& docid, std::vector<std::string> tags);
 
   std::optional<OrgUser> userById(const std::string& id) const;
   std::optional<OrgUser> userByAccount(const std::string& account) const;
@@ -159,6 +164,12 @@ class Organisation {
   std::vector<OrgLibrary> libraries() const;
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
+  std::optional<OrgEntry> recycledEntry(const std::string& docid) const;
+  // Everything below an entry or a library, at every depth, by docid (of the
+  // recycle bin: what was below a recycled entry).
+  std::vector<OrgEntry> entriesUnder(const std::string& docid, bool recycled = false) const;
+  // The library an entry (or the library itself) lies in.
+  std::optional<OrgLibrary> libraryHolding(const std::string& docid) const;
   // Folders first, then files, each by name.
   std::vector<OrgEntry> children(const std::string& parentDocid) const;
   std::optional<OrgEntry> childNamed(const std::string& parentDocid, const std::string& name) const;
@@ -219,14 +230,16 @@ class Organisation {
   std::optional<std::string> accessorName(const std::string& accessortype, const std::string& accessorid) const;
 
   // ---- recycle bin and favourites (TestCorvane+Recycle.cpp)
-  // Moves an entry and everything under it into its library's bin.
-  std::optional<OrgRecycled> recycle(const std::string& docid, std::int64_t deletedAt, const std::string& editor);
+  // recycle(docid), noting when and by whom it was deleted.
+  bool recycle(const std::string& docid, std::int64_t deletedAt, const std::string& editor);
+  // An entry at the top of the bin (not one under a recycled folder).
   std::optional<OrgRecycled> recycled(const std::string& docid) const;
-  // A library's bin, in the order of deletion.
+  // The top of a library's bin.
   std::vector<OrgRecycled> recycledIn(const std::string& libraryDocid) const;
-  // Deletes for good.
+  // Deletes an entry at the top of the bin for good, with what lay under it.
   bool purge(const std::string& docid);
-  // Puts it back under its former parent with this name.
+  // Puts an entry at the top of the bin back under its former parent with
+  // this name, with what lay under it.
   std::optional<OrgEntry> restore(const std::string& docid, const std::string& name);
   // The name itself when the folder holds no entry of that name, else the
   // first free "stem(N).ext" from 2 on.
@@ -253,6 +266,7 @@ class Organisation {
   std::map<std::string, OrgUser> users_;
   std::map<std::string, OrgLibrary> libraries_;
   std::map<std::string, OrgEntry> entries_;
+  std::map<std::string, OrgEntry> recycled_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
   std::vector<OrgComment> comments_;
@@ -264,7 +278,12 @@ class Organisation {
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
-  std::vector<OrgRecycled> recycled_;
+  struct BinNote {
+    std::string path;
+    std::int64_t deleted = 0;
+    std::string editor;
+  };
+  std::map<std::string, BinNote> binNotes_;  // docid → how it came into the bin
   std::int64_t retentionDays_ = 30;
   std::map<std::string, std::vector<std::string>> favourites_;  // user id → docids
 };

@@ -9,70 +9,81 @@ namespace corvane::test {
 
 namespace {
 
-// The library an entry lies in (the docid itself for a library).
-std::string libraryDocidOf(const std::map<std::string, OrgEntry>& entries, std::string docid) {
-  for (auto it = entries.find(docid); it != entries.end(); it = entries.find(docid)) docid = it->second.parentDocid;
-  return docid;
-}
-
 bool nameTaken(const std::map<std::string, OrgEntry>& entries, const std::string& parentDocid, const std::string& name) {
   return std::any_of(entries.begin(), entries.end(), [&](const auto& item) {
     return item.second.parentDocid == parentDocid && item.second.name == name;
   });
 }
 
+// Whether a docid lies under another (at any depth).
+bool liesUnder(const std::string& docid, const std::string& above) { return docid.rfind(above + "/", 0) == 0; }
+
 }  // namespace
 
-std::optional<OrgRecycled> Organisation::recycle(const std::string& docid, std::int64_t deletedAt,
-                                                 const std::string& editor) {
+bool Organisation::recycle(const std::string& docid, std::int64_t deletedAt, const std::string& editor) {
   std::optional<std::string> path = namePathOf(docid);
+  if (!recycle(docid)) return false;
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = entries_.find(docid);
-  if (it == entries_.end() || !path) return std::nullopt;
-  OrgRecycled r{it->second, {}, libraryDocidOf(entries_, docid), *path, deletedAt, editor};
-  const std::string under = docid + "/";
-  for (auto e = entries_.begin(); e != entries_.end();) {
-    if (e->first.rfind(under, 0) == 0) {
-      r.below.push_back(e->second);
-      e = entries_.erase(e);
-    } else {
-      ++e;
-    }
-  }
-  entries_.erase(docid);
-  recycled_.push_back(r);
-  return r;
+  binNotes_[docid] = BinNote{path.value_or(""), deletedAt, editor};
+  return true;
 }
 
 std::optional<OrgRecycled> Organisation::recycled(const std::string& docid) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  for (const OrgRecycled& r : recycled_)
-    if (r.entry.docid == docid) return r;
-  return std::nullopt;
+  OrgRecycled r;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = recycled_.find(docid);
+    if (it == recycled_.end() || recycled_.count(it->second.parentDocid)) return std::nullopt;
+    r.entry = it->second;
+    if (auto note = binNotes_.find(docid); note != binNotes_.end()) {
+      r.path = note->second.path;
+      r.deleted = note->second.deleted;
+      r.editor = note->second.editor;
+    }
+  }
+  if (auto lib = libraryHolding(docid)) r.libraryDocid = lib->docid;
+  return r;
 }
 
 std::vector<OrgRecycled> Organisation::recycledIn(const std::string& libraryDocid) const {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::string> ids;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& [id, e] : recycled_)
+      if (liesUnder(id, libraryDocid) && !recycled_.count(e.parentDocid)) ids.push_back(id);
+  }
   std::vector<OrgRecycled> found;
-  for (const OrgRecycled& r : recycled_)
-    if (r.libraryDocid == libraryDocid) found.push_back(r);
+  for (const std::string& id : ids)
+    if (auto r = recycled(id)) found.push_back(*r);
   return found;
 }
 
 bool Organisation::purge(const std::string& docid) {
   std::lock_guard<std::mutex> lock(mu_);
-  return std::erase_if(recycled_, [&](const OrgRecycled& r) { return r.entry.docid == docid; }) > 0;
+  auto it = recycled_.find(docid);
+  if (it == recycled_.end() || recycled_.count(it->second.parentDocid)) return false;
+  std::erase_if(recycled_, [&](const auto& item) { return item.first == docid || liesUnder(item.first, docid); });
+  binNotes_.erase(docid);
+  return true;
 }
 
 std::optional<OrgEntry> Organisation::restore(const std::string& docid, const std::string& name) {
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = std::find_if(recycled_.begin(), recycled_.end(), [&](const OrgRecycled& r) { return r.entry.docid == docid; });
-  if (it == recycled_.end()) return std::nullopt;
-  OrgEntry back = it->entry;
+  auto it = recycled_.find(docid);
+  if (it == recycled_.end() || recycled_.count(it->second.parentDocid)) return std::nullopt;
+  OrgEntry back = it->second;
   back.name = name;
+  for (auto e = recycled_.begin(); e != recycled_.end();) {
+    if (liesUnder(e->first, docid)) {
+      entries_[e->first] = e->second;
+      e = recycled_.erase(e);
+    } else {
+      ++e;
+    }
+  }
+  recycled_.erase(docid);
+  binNotes_.erase(docid);
   entries_[back.docid] = back;
-  for (const OrgEntry& e : it->below) entries_[e.docid] = e;
-  recycled_.erase(it);
   return back;
 }
 

@@ -5,6 +5,7 @@
 // client up to date). Suites add the resources they exercise.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,8 +79,34 @@ class TestCorvane {
   // "/file" "getinfobypath" and "convertpath", and the access-control
   // service's "/entrydoc" "get" (the user's libraries). A missing entry is
   // 404 with 404006; listing a folder the user may not display (permission
-  // bit 1 withheld) is 403 with 403002.
+  // bit 1 withheld) is 403 with 403002. With them come:
+  // - "/entrydoc" "getbytype": the user's libraries of the kind "doctype"
+  //   (1 to 5, as "get" lists them; another kind is 400 with 400002);
+  //   "getdoctype": {"doctype"} of the library holding "docid"; "getviews":
+  //   {"views"}, one per kind of library the user has ("view_doctype",
+  //   "view_doctypename", "view_name", "view_type");
+  // - "/dir" "size": "totalsize", "filenum" and "dirnum" of everything below
+  //   "docid" (a file counts itself) and "recyclesize" of what was recycled
+  //   from below it; with "onlyrecycle" 1 "docid" must be an entry of the
+  //   recycle bin, and "recyclesize" is its "totalsize";
+  // - "/file" and "/dir" "attribute": a file's or folder's "tags", "creator"
+  //   (the user's name) and "create_time" (microseconds since 1970);
+  // - "/file" "thumbnail": a picture file's content as "image/jpeg"; any
+  //   other entry is 404 with 404006;
+  // - "/search" "search": pages of "rows" hits from "start" among the user's
+  //   entries whose name (without extension) or content holds every word of
+  //   "keys" ("%20" read as a space; the fields "keysfields" names), that
+  //   carry every tag of "tags", whose docid matches a pattern of "range"
+  //   ("?" one character, "*" any run; none: everywhere) and whose extension
+  //   is one of "ext" (none: any). The answer is {"response": {"docs",
+  //   "next", "numFound"}, "highlighting": {docid: {"basename", "content"}}},
+  //   the words between "hlpre" and "hlpost". 500 with 500011 while
+  //   full-text search is off.
   void addEntryResources();
+  // Full-text search is installed unless a test says otherwise.
+  void setFullTextSearchInstalled(bool installed);
+  // The names the libraries' kinds go by ("userdoc" for LibraryType::User).
+  static std::string libraryKindText(LibraryType type);
   // The access-control service's permission, message and user calls, for
   // signed-in sessions only: "/perm1" "getsharedocconfig" (every kind of
   // share link allowed) and "check" ("result" 0 when the user holds the
@@ -270,6 +297,9 @@ class TestCorvane {
  private:
   // "/auth1" "getconfig" answers the record with the changes set last.
   void answerConfiguration();
+  // The entry calls beyond listing and creating (addEntryResources).
+  void addEntryDetailResources();
+  static ns::Dictionary libraryInfo(const OrgLibrary& library);
   // "/redirect" "gethostinfo": a played file's streaming ports, or without a
   // body the link host.
   void answerHostInfo();
@@ -292,6 +322,7 @@ class TestCorvane {
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
   std::unique_ptr<TestServer> vlsp_;
+  std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace corvane::test

@@ -5,7 +5,6 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
-#include "newgen/store/PXDData.h"
 
 namespace {
 
@@ -71,14 +70,13 @@ std::shared_ptr<const ErrorTable> PXDListRequest::refreshErrorTable() {
 void PXDListRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                const ns::URLResponsePtr& response,
                                                                const ns::ErrorPtr& error) {
-  // The check sets the store's IP flag itself, before the row's sign-out.
-  PXDRequestTableCheck::check(*this, errorTable(), data, response, error,
-                              PXDRequestTableCheck::Context::markingIPDisabled({404027}));
+  PXDRequestTableCheck::markIPDisabledFor(data, {404027});
+  PXDRequestTableCheck::check(*this, errorTable(), data, response, error);
 }
 
 void PXDListRequest::secRefreshCheckDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                          const ns::URLResponsePtr& response,
                                                                          const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, refreshErrorTable(), data, response, error,
-                              PXDRequestTableCheck::Context::markingIPDisabled({404027, 401031}));
+  PXDRequestTableCheck::markIPDisabledFor(data, {404027, 401031});
+  PXDRequestTableCheck::check(*this, refreshErrorTable(), data, response, error);
 }

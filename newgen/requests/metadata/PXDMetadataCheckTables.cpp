@@ -44,13 +44,6 @@ ErrcodeRow expiredSession() {
   return r;
 }
 
-// 401051 with this generation's own texts.
-ErrcodeRow identityCardSignInClosed() {
-  return signingOutFirst(
-      fixedTextRow(401051, ErrorClass::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录"),
-      SignOutKind::IPDisabled);
-}
-
 // The transport failure in the one-second notice box, the reason looked up
 // once more.
 ReactionRow connectionNoticeBox() {
@@ -72,7 +65,7 @@ ErrorTable makeCommonCheck() {
       .withoutCodes({401001, 401012, 401013, 401017, 401051})
       .withRows({
           expiredSession(),
-          identityCardSignInClosed(),
+          ErrorTables::identityCardSignInClosed(),
           fixedTextRow(403171, ErrorClass::KMRequestServerAccountHaveFrozenException, kUploadFrozen),
           fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, kUploadFrozen),
       })
@@ -95,7 +88,7 @@ ErrorTable makeCommonCheck() {
 ErrorTable familyFrame() {
   ErrorTable t = ErrorTables::base()
                      ->withoutCodes({401001, 401012, 401013, 401017, 401051, 500001})
-                     .withRows({expiredSession(), identityCardSignInClosed()});
+                     .withRows({expiredSession(), ErrorTables::identityCardSignInClosed()});
   t.reactions = {
       fixedAlert(ErrorClass::KMRequestLoginInvalidAccountPasswordException, "用户名或密码不正确"),
       ErrorTables::alert(ErrorClass::KMChangeNewPasswordException),

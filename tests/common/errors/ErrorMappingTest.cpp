@@ -338,6 +338,7 @@ TEST_F(ErrorMappingTest, EveryTableTakesACancelledRunSilently) {
       {"upload", ErrorTables::upload(), {}},
       {"probe", ErrorTables::probe(), {"network:1"}},
       {"sign-in", ErrorTables::signIn(true, false), {}},
+      {"sign-in frame", ErrorTables::signInFrame(), {}},
       {"permission and link codes",
        std::make_shared<const ErrorTable>(ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base())), {}},
   };
