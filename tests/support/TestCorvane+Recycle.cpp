@@ -9,7 +9,8 @@ namespace corvane::test {
 
 namespace {
 
-bool nameTaken(const std::map<std::string, OrgEntry>& entries, const std::string& parentDocid, const std::string& name) {
+bool nameTaken(const std::map<std::string, OrgEntry>& entries, const std::string& parentDocid,
+               const std::string& name) {
   return std::any_of(entries.begin(), entries.end(), [&](const auto& item) {
     return item.second.parentDocid == parentDocid && item.second.name == name;
   });
@@ -136,18 +137,23 @@ std::optional<OrgUser> recycleCallUser(const Organisation& org, const ServerRequ
 
 const char* libraryKindWord(LibraryType type) {
   switch (type) {
-    case LibraryType::User: return "userdoc";
-    case LibraryType::Group: return "groupdoc";
-    case LibraryType::Custom: return "customdoc";
-    case LibraryType::Shared: return "sharedoc";
-    case LibraryType::Archive: return "archivedoc";
+    case LibraryType::User:
+      return "userdoc";
+    case LibraryType::Group:
+      return "groupdoc";
+    case LibraryType::Custom:
+      return "customdoc";
+    case LibraryType::Shared:
+      return "sharedoc";
+    case LibraryType::Archive:
+      return "archivedoc";
   }
   return "";
 }
 
 ns::Dictionary recycledInfo(const OrgRecycled& r) {
-  return ns::Dictionary{{"docid", r.entry.docid},  {"name", r.entry.name}, {"size", r.entry.size()},
-                        {"editor", r.editor},      {"modified", r.deleted}, {"path", r.path}};
+  return ns::Dictionary{{"docid", r.entry.docid}, {"name", r.entry.name},  {"size", r.entry.size()},
+                        {"editor", r.editor},     {"modified", r.deleted}, {"path", r.path}};
 }
 
 std::int64_t recycleServerTime(const std::optional<std::int64_t>& fixed) {
@@ -208,8 +214,8 @@ void TestCorvane::addRecycleResources(RecycleSettings settings) {
       ++taken;
       (r.entry.isFolder ? dirs : files).push_back(ns::Value(recycledInfo(r)));
     }
-    out.json(ns::Value(ns::Dictionary{
-        {"dirs", dirs}, {"files", files}, {"servertime", recycleServerTime(settings.serverTime)}}));
+    out.json(ns::Value(
+        ns::Dictionary{{"dirs", dirs}, {"files", files}, {"servertime", recycleServerTime(settings.serverTime)}}));
   });
   vlsp_->on("/recycle", "delete", [&org](const ServerRequest& in, ServerResponse& out) {
     if (!recycleCallUser(org, in, out)) return;

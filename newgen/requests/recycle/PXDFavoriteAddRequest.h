@@ -18,9 +18,8 @@ class PXDFavoriteAddRequest : public PXDTableCheckedRequest {
 
   PXDFavoriteAddRequest(std::string gns, std::string name, bool isFolder)
       : gns_(std::move(gns)), name_(std::move(name)), isFolder_(isFolder) {}
-  static std::shared_ptr<PXDFavoriteAddRequest> initWithGNS_AndName_IsFolder(std::string gns,
-                                                                            std::string name,
-                                                                            bool isFolder);
+  static std::shared_ptr<PXDFavoriteAddRequest> initWithGNS_AndName_IsFolder(std::string gns, std::string name,
+                                                                             bool isFolder);
 
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }

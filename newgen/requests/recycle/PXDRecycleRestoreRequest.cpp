@@ -31,7 +31,8 @@ std::shared_ptr<recycleRestoreRequestDelegate> PXDRecycleRestoreRequest::restore
   return delegate_;
 }
 
-void PXDRecycleRestoreRequest::setRestoreRecycleFailedDelegate(std::shared_ptr<recycleRestoreRequestDelegate> delegate) {
+void PXDRecycleRestoreRequest::setRestoreRecycleFailedDelegate(
+    std::shared_ptr<recycleRestoreRequestDelegate> delegate) {
   std::lock_guard lock(fieldsMutex_);
   delegate_ = std::move(delegate);
 }
@@ -56,11 +57,10 @@ void PXDRecycleRestoreRequest::afterCheck(const ErrorDecision& decision) {
 void PXDRecycleRestoreRequest::settleNameClash(const std::shared_ptr<DocRecycle>& entry) {
   auto store = PXDData::sharedInstance();
   const bool folder = isFolder(entry);
-  const bool remembered =
-      folder ? store->recycleSameNameFolderIsRemember() : store->recycleSameNameFileIsRemember();
+  const bool remembered = folder ? store->recycleSameNameFolderIsRemember() : store->recycleSameNameFileIsRemember();
   if (remembered) {
-    const bool useNewName = folder ? store->recycleSameNameFolderIsRememberUseNewName()
-                                   : store->recycleSameNameFileIsRememberUseNewName();
+    const bool useNewName =
+        folder ? store->recycleSameNameFolderIsRememberUseNewName() : store->recycleSameNameFileIsRememberUseNewName();
     if (useNewName) {
       tellDelegate([entry](recycleRestoreRequestDelegate& d) { d.restoreDocRecycle_isSecond(entry, true); });
     } else {

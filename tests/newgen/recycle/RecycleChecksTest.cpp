@@ -18,10 +18,10 @@
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "newgen/requests/recycle/PXDRecycleGetSuggestNameRequest.h"
 #include "newgen/requests/recycle/PXDRecycleListRequest.h"
-#include "tests/common/views/NoticeBoxTexts.h"
-#include "tests/newgen/recycle/RecycleFixture.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/NoticeBoxTexts.h"
+#include "tests/newgen/recycle/RecycleFixture.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class FourChecks : public RecycleFixture, public testing::WithParamInterface<Fou
       case 1: {
         vlsp().answerError("/recycle", "list", status, c.errcode, kServerText);
         auto r = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), "time", 0,
-                                                                                         std::nullopt, 20);
+                                                                                          std::nullopt, 20);
         r->setRequestFlag(c.requestFlag);
         built = r->getURLRequest();
         check = firstLoadOrRefresh(r, column == 1);
@@ -89,7 +89,9 @@ class FourChecks : public RecycleFixture, public testing::WithParamInterface<Fou
         auto r = PXDRecycleDeleteRequest::initWithDocRecycle(binRecord(std::string("gns://bin/1"), name, c.folder));
         r->setDeleteRecycleFailedDelegate(deleteDelegate());
         built = r->getURLRequest();
-        check = [r](const PXDRequestOutcome& o) { r->checkDataException_withResponse_withError(o.data, o.response, o.error); };
+        check = [r](const PXDRequestOutcome& o) {
+          r->checkDataException_withResponse_withError(o.data, o.response, o.error);
+        };
         request = r;
         break;
       }
@@ -97,7 +99,9 @@ class FourChecks : public RecycleFixture, public testing::WithParamInterface<Fou
         vlsp().answerError("/favorites", "add", status, c.errcode, kServerText);
         auto r = PXDFavoriteAddRequest::initWithGNS_AndName_IsFolder(docid("Alice/notes.txt"), name, c.folder);
         built = r->sendRequestNativeSync();
-        check = [r](const PXDRequestOutcome& o) { r->checkDataException_withResponse_withError(o.data, o.response, o.error); };
+        check = [r](const PXDRequestOutcome& o) {
+          r->checkDataException_withResponse_withError(o.data, o.response, o.error);
+        };
         request = r;
       }
     }
@@ -127,79 +131,149 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FourChecks,
     testing::Values(
         FourChecksCase{"not a sign-out", 400003, kServer, kServer, kServer, kServer},
-        FourChecksCase{"expired", 401001, {"IPDisabled", alert("账户已失效或过期,请重新登录")},
+        FourChecksCase{"expired",
+                       401001,
+                       {"IPDisabled", alert("账户已失效或过期,请重新登录")},
                        {"IPDisabled", alert("账户已失效或过期,请重新登录")},
                        {"IPDisabled", alert("账户已失效或过期,请重新登录")},
                        {"IPDisabled", alert("账户已失效或过期,请重新登录")}},
-        FourChecksCase{"wrong password", 401003, {alert("用户名或密码不正确")}, {alert("用户名或密码不正确")},
-                       withNext({notice(kServerText)}), {alert("用户名或密码不正确")}},
-        FourChecksCase{"disabled account", 401004, {"InvalidDevice(nil)", alert("账户已被禁用，请联系管理员")},
+        FourChecksCase{"wrong password",
+                       401003,
+                       {alert("用户名或密码不正确")},
+                       {alert("用户名或密码不正确")},
+                       withNext({notice(kServerText)}),
+                       {alert("用户名或密码不正确")}},
+        FourChecksCase{"disabled account",
+                       401004,
+                       {"InvalidDevice(nil)", alert("账户已被禁用，请联系管理员")},
                        {"InvalidDevice(nil)", alert("账户已被禁用，请联系管理员")},
                        {"InvalidDevice(nil)", alert("账户已被禁用，请联系管理员")},
                        {"InvalidDevice(nil)", alert("账户已被禁用，请联系管理员")}},
-        FourChecksCase{"disabled device", 401009, {"InvalidDevice(nil)", alert("本设备已被当前账号禁用，将退出登录")},
+        FourChecksCase{"disabled device",
+                       401009,
+                       {"InvalidDevice(nil)", alert("本设备已被当前账号禁用，将退出登录")},
                        {"InvalidDevice(nil)", alert("本设备已被当前账号禁用，将退出登录")},
                        {"InvalidDevice(nil)", alert("本设备已被当前账号禁用，将退出登录")},
                        {"InvalidDevice(nil)", alert("本设备已被当前账号禁用，将退出登录")}},
-        FourChecksCase{"erased", 401010, {"InvalidDevice(erase)", alert("远程擦除数据成功，请重新登录")},
+        FourChecksCase{"erased",
+                       401010,
+                       {"InvalidDevice(erase)", alert("远程擦除数据成功，请重新登录")},
                        {"InvalidDevice(erase)", alert("远程擦除数据成功，请重新登录")},
                        {"InvalidDevice(erase)", alert("远程擦除数据成功，请重新登录")},
                        {"InvalidDevice(erase)", alert("远程擦除数据成功，请重新登录")}},
-        FourChecksCase{"bound device", 401011, {"LogoutWithoutClearCache", alert(kBoundDevice)},
-                       {"LogoutWithoutClearCache", alert(kBoundDevice)}, {"LogoutWithoutClearCache", alert(kBoundDevice)},
+        FourChecksCase{"bound device",
+                       401011,
+                       {"LogoutWithoutClearCache", alert(kBoundDevice)},
+                       {"LogoutWithoutClearCache", alert(kBoundDevice)},
+                       {"LogoutWithoutClearCache", alert(kBoundDevice)},
                        {"LogoutWithoutClearCache", alert(kBoundDevice)}},
         FourChecksCase{"expired password", 401012, kServer, kServer, withNext({notice(kServerText)}), kServer},
         FourChecksCase{"weak password", 401013, kServer, kServer, withNext({notice(kServerText)}), kServer},
         FourChecksCase{"initial password", 401017, kServer, kServer, withNext({notice(kServerText)}), kServer},
-        FourChecksCase{"password rule", 401014, {alert(kPasswordRule)}, {alert(kPasswordRule)},
-                       withNext({notice(kPasswordRule)}), {alert(kPasswordRule)}},
-        FourChecksCase{"locked", 401020, {alert("账户已被锁定，锁定后的一小时内无法登录，请稍后重试")},
+        FourChecksCase{"password rule",
+                       401014,
+                       {alert(kPasswordRule)},
+                       {alert(kPasswordRule)},
+                       withNext({notice(kPasswordRule)}),
+                       {alert(kPasswordRule)}},
+        FourChecksCase{"locked",
+                       401020,
+                       {alert("账户已被锁定，锁定后的一小时内无法登录，请稍后重试")},
                        {alert("账户已被锁定，锁定后的一小时内无法登录，请稍后重试")},
                        {alert("账户已被锁定，锁定后的一小时内无法登录，请稍后重试")},
                        {alert("账户已被锁定，锁定后的一小时内无法登录，请稍后重试")}},
-        FourChecksCase{"address range", 401031, {"LogoutWithoutClearCache", alert(kIPRangeText)},
-                       {"LogoutWithoutClearCache", alert(kIPRangeText)}, {"LogoutWithoutClearCache", alert(kIPRangeText)},
-                       {"LogoutWithoutClearCache", alert(kIPRangeText)}, false, std::nullopt,
+        FourChecksCase{"address range",
+                       401031,
+                       {"LogoutWithoutClearCache", alert(kIPRangeText)},
+                       {"LogoutWithoutClearCache", alert(kIPRangeText)},
+                       {"LogoutWithoutClearCache", alert(kIPRangeText)},
+                       {"LogoutWithoutClearCache", alert(kIPRangeText)},
+                       false,
+                       std::nullopt,
                        {false, true, false, false}},
-        FourChecksCase{"client disabled", 401033, {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")},
+        FourChecksCase{"client disabled",
+                       401033,
+                       {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")},
                        {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")},
                        {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")},
                        {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")}},
-        FourChecksCase{"network changed", 401036, {"LogoutWithoutClearCache", alert("您所在的网络环境已改变，请重新登录")},
+        FourChecksCase{"network changed",
+                       401036,
+                       {"LogoutWithoutClearCache", alert("您所在的网络环境已改变，请重新登录")},
                        {"LogoutWithoutClearCache", alert("您所在的网络环境已改变，请重新登录")},
                        {"LogoutWithoutClearCache", alert("您所在的网络环境已改变，请重新登录")},
                        {"LogoutWithoutClearCache", alert("您所在的网络环境已改变，请重新登录")}},
-        FourChecksCase{"identity card", 401051, {"IPDisabled", alert(kIdentityCard)}, kServer,
-                       {"IPDisabled", alert(kIdentityCard)}, {"IPDisabled", alert(kIdentityCard)}},
-        FourChecksCase{"no right, file", 403002, kServer, kServer, kServer,
+        FourChecksCase{"identity card",
+                       401051,
+                       {"IPDisabled", alert(kIdentityCard)},
+                       kServer,
+                       {"IPDisabled", alert(kIdentityCard)},
+                       {"IPDisabled", alert(kIdentityCard)}},
+        FourChecksCase{"no right, file",
+                       403002,
+                       kServer,
+                       kServer,
+                       kServer,
                        {notice("无法执行添加常用操作，您对文件“plan.docx”没有显示权限")}},
-        FourChecksCase{"no right, folder", 403002, kServer, kServer, kServer,
-                       {notice("无法执行添加常用操作，您对文件夹“Photos”没有显示权限")}, true},
-        FourChecksCase{"missing, file", 403015, kServer, kServer, withNext({notice("文件\"plan.docx\"不存在")}), kServer},
+        FourChecksCase{"no right, folder",
+                       403002,
+                       kServer,
+                       kServer,
+                       kServer,
+                       {notice("无法执行添加常用操作，您对文件夹“Photos”没有显示权限")},
+                       true},
+        FourChecksCase{"missing, file", 403015, kServer, kServer, withNext({notice("文件\"plan.docx\"不存在")}),
+                       kServer},
         FourChecksCase{"missing, folder", 403015, kServer, kServer, withNext({notice("文件夹\"Photos\"不存在")}),
                        kServer, true},
-        FourChecksCase{"comments off", 403142, kServer, kServer, kServer,
-                       {alert("加载失败，评论功能没有正常启用，请联系管理员")}},
-        FourChecksCase{"comments off, deleting", 403143, kServer, kServer, kServer,
+        FourChecksCase{
+            "comments off", 403142, kServer, kServer, kServer, {alert("加载失败，评论功能没有正常启用，请联系管理员")}},
+        FourChecksCase{"comments off, deleting",
+                       403143,
+                       kServer,
+                       kServer,
+                       kServer,
                        {alert("删除失败，评论功能没有正常启用，请联系管理员")}},
         FourChecksCase{"too much permission", 403146, kServer, kServer, kServer, {alert("......")}},
         FourChecksCase{"too long", 403147, kServer, kServer, kServer, {alert("......")}},
         FourChecksCase{"frozen account", 403171, kServer, {alert(kFrozen)}, kServer, kServer},
         FourChecksCase{"frozen document", 403172, kServer, {alert(kFrozen)}, kServer, kServer},
-        FourChecksCase{"not an owner", 403173, kServer, kServer, kServer,
+        FourChecksCase{"not an owner",
+                       403173,
+                       kServer,
+                       kServer,
+                       kServer,
                        {alert("无法执行权限配置，您没有该文件或文件夹的所有者权限")}},
-        FourChecksCase{"gone, file", 404006, kServer, kServer,
+        FourChecksCase{"gone, file",
+                       404006,
+                       kServer,
+                       kServer,
                        withNext({notice("文件\"plan.docx\"已不存在，无法永久删除")}),
                        {notice("无法执行添加常用操作，该文件已不存在")}},
-        FourChecksCase{"gone, folder", 404006, kServer, kServer,
+        FourChecksCase{"gone, folder",
+                       404006,
+                       kServer,
+                       kServer,
                        withNext({notice("文件夹\"Photos\"已不存在，无法永久删除")}),
-                       {notice("无法执行添加常用操作，该文件夹已不存在")}, true},
-        FourChecksCase{"gone while downloading", 404006, {}, {},
+                       {notice("无法执行添加常用操作，该文件夹已不存在")},
+                       true},
+        FourChecksCase{"gone while downloading",
+                       404006,
+                       {},
+                       {},
                        withNext({notice("文件\"plan.docx\"已不存在，无法永久删除")}),
-                       {notice("无法执行添加常用操作，该文件已不存在")}, false, std::string("download")},
-        FourChecksCase{"resources", 404027, {"LogoutWithoutClearCache", notice(kResources)},
-                       {"LogoutWithoutClearCache", notice(kResources)}, {"LogoutWithoutClearCache", notice(kResources)},
-                       {"LogoutWithoutClearCache", notice(kResources)}, false, std::nullopt, {true, true, true, false}},
+                       {notice("无法执行添加常用操作，该文件已不存在")},
+                       false,
+                       std::string("download")},
+        FourChecksCase{"resources",
+                       404027,
+                       {"LogoutWithoutClearCache", notice(kResources)},
+                       {"LogoutWithoutClearCache", notice(kResources)},
+                       {"LogoutWithoutClearCache", notice(kResources)},
+                       {"LogoutWithoutClearCache", notice(kResources)},
+                       false,
+                       std::nullopt,
+                       {true, true, true, false}},
         FourChecksCase{"internal", 500001, kServer, {notice(kNoServer)}, kServer, kServer},
         FourChecksCase{"unknown", 409999, kServer, kServer, kServer, kServer}),
     fourChecksName);
@@ -230,17 +304,21 @@ class TransferChecks : public RecycleFixture {
     std::optional<ns::Data> data;
     if (c.body) data = ns::Data(c.body->begin(), c.body->end());
     ns::URLResponsePtr response;
-    if (c.status) response = std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/", c.status, "HTTP/1.1", ns::HTTPHeaderFields{});
+    if (c.status)
+      response =
+          std::make_shared<ns::HTTPURLResponse>("http://127.0.0.1/", c.status, "HTTP/1.1", ns::HTTPHeaderFields{});
     ns::ErrorPtr error = c.errorCode ? urlError(*c.errorCode) : nullptr;
     std::shared_ptr<PXDBaseRequest> request;
     switch (column) {
       case 0:
       case 1: {
         auto r = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), "time", 0,
-                                                                                         std::nullopt, 20);
+                                                                                          std::nullopt, 20);
         r->getURLRequest();
-        if (column == 0) r->checkDataException_withResponse_withError(data, response, error);
-        else r->refreshCheckDataException_withResponse_withError(data, response, error);
+        if (column == 0)
+          r->checkDataException_withResponse_withError(data, response, error);
+        else
+          r->refreshCheckDataException_withResponse_withError(data, response, error);
         request = r;
         break;
       }
@@ -277,8 +355,7 @@ TEST_F(TransferChecks, TheMessageFollowsTheNetworkAndEachCheckShowsItItsWay) {
       {"another code on the cellular network", ns::NetworkKind::Cellular, -1004, std::nullopt, 0, kNoServer},
       {"not JSON with 502", ns::NetworkKind::WiFi, std::nullopt, std::string("<html>bad gateway</html>"), 502,
        kNoServer},
-      {"no errcode with 500, no network", ns::NetworkKind::None, std::nullopt, std::string("{}"), 500,
-       "网络连接失败"},
+      {"no errcode with 500, no network", ns::NetworkKind::None, std::nullopt, std::string("{}"), 500, "网络连接失败"},
       {"no body and no error", ns::NetworkKind::WiFi, std::nullopt, std::nullopt, 301, std::nullopt},
       {"a body without errcode and 200", ns::NetworkKind::WiFi, std::nullopt, std::string("{}"), 200, std::nullopt},
       {"cancelled", ns::NetworkKind::WiFi, ns::NSURLErrorCancelled, std::nullopt, 0, std::nullopt},
@@ -323,7 +400,8 @@ TEST_F(TransferChecks, TheFavouriteChecksShowOneNoticeBoxAtATime) {
 }
 
 TEST_F(TransferChecks, ATimedOutListingOnTheCellularNetworkIsToldByTheRefreshCheck) {
-  auto r = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), "time", 0, std::nullopt, 20);
+  auto r =
+      PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), "time", 0, std::nullopt, 20);
   ns::URLRequest built = *r->getURLRequest();
   auto hold = vlsp().hold("/recycle", "list");
   bool done = false;
@@ -345,8 +423,8 @@ TEST_F(TransferChecks, ATimedOutListingOnTheCellularNetworkIsToldByTheRefreshChe
 struct OtherCase {
   const char* name;
   long errcode;
-  Lines first;    // entries' first load, retention check, favourites
-  Lines second;   // entries' refresh, retention refresh, suggested name
+  Lines first;   // entries' first load, retention check, favourites
+  Lines second;  // entries' refresh, retention refresh, suggested name
 };
 
 enum class CheckedPair { Entries, Retention, Favourites };
@@ -380,10 +458,14 @@ class OtherChecks : public RecycleFixture {
         const char* method = second ? "delete" : "list";
         vlsp().answerError("/favorites", method, status, errcode, kServerText);
         std::shared_ptr<PXDTableCheckedRequest> r;
-        if (second) r = PXDFavoriteDeleteRequest::initWithGNS(docid("Alice/notes.txt"));
-        else r = std::make_shared<PXDFavoriteListRequest>();
+        if (second)
+          r = PXDFavoriteDeleteRequest::initWithGNS(docid("Alice/notes.txt"));
+        else
+          r = std::make_shared<PXDFavoriteListRequest>();
         built = r->sendRequestNativeSync();
-        check = [r](const PXDRequestOutcome& o) { r->checkDataException_withResponse_withError(o.data, o.response, o.error); };
+        check = [r](const PXDRequestOutcome& o) {
+          r->checkDataException_withResponse_withError(o.data, o.response, o.error);
+        };
         request = r;
       }
     }
@@ -402,9 +484,13 @@ TEST_F(OtherChecks, TheRecycleEntriesChecksDifferInTheirCodes) {
       {"frozen", 403171, {alert(kFrozen)}, kServer},
       {"internal", 500001, {notice(kNoServer)}, kServer},
       {"gone", 404006, kServer, kServer},
-      {"address range", 401031, {"LogoutWithoutClearCache", alert(kIPRangeText)},
+      {"address range",
+       401031,
+       {"LogoutWithoutClearCache", alert(kIPRangeText)},
        {"LogoutWithoutClearCache", alert(kIPRangeText)}},
-      {"resources", 404027, {"LogoutWithoutClearCache", notice(kResources)},
+      {"resources",
+       404027,
+       {"LogoutWithoutClearCache", notice(kResources)},
        {"LogoutWithoutClearCache", notice(kResources)}},
   };
   for (const OtherCase& c : cases) {
@@ -426,12 +512,20 @@ TEST_F(OtherChecks, TheRetentionDaysChecksDifferInTheirCodes) {
       {{"wrong password", 401003, {alert("用户名或密码不正确")}, {alert("用户名或密码不正确")}}, false, false},
       {{"expired password, no offer", 401012, kServer, kServer}, false, false},
       {{"not a sign-out", 400003, kServer, kServer}, false, false},
-      {{"address range", 401031, {"LogoutWithoutClearCache", alert(kIPRangeText)},
-        {"LogoutWithoutClearCache", alert(kIPRangeText)}}, false, true},
+      {{"address range",
+        401031,
+        {"LogoutWithoutClearCache", alert(kIPRangeText)},
+        {"LogoutWithoutClearCache", alert(kIPRangeText)}},
+       false,
+       true},
       {{"identity card", 401051, {"IPDisabled", alert(kIdentityCard)}, kServer}, false, false},
       {{"frozen", 403171, kServer, {alert(kFrozen)}}, false, false},
-      {{"resources", 404027, {"LogoutWithoutClearCache", notice(kResources)},
-        {"LogoutWithoutClearCache", notice(kResources)}}, true, true},
+      {{"resources",
+        404027,
+        {"LogoutWithoutClearCache", notice(kResources)},
+        {"LogoutWithoutClearCache", notice(kResources)}},
+       true,
+       true},
       {{"internal", 500001, kServer, {notice(kNoServer)}}, false, false},
   };
   for (const Case& c : cases) {
@@ -448,14 +542,20 @@ TEST_F(OtherChecks, TheRetentionDaysChecksDifferInTheirCodes) {
 TEST_F(OtherChecks, TheFavouritesListingAndRemovalShareTheirTable) {
   const OtherCase cases[] = {
       {"no right", 403002, {alert("加载失败，您的访问权限不足")}, {alert("加载失败，您的访问权限不足")}},
-      {"comments off", 403142, {alert("加载失败，评论功能没有正常启用，请联系管理员")},
+      {"comments off",
+       403142,
+       {alert("加载失败，评论功能没有正常启用，请联系管理员")},
        {alert("加载失败，评论功能没有正常启用，请联系管理员")}},
-      {"comments off, deleting", 403143, {alert("删除失败，评论功能没有正常启用，请联系管理员")},
+      {"comments off, deleting",
+       403143,
+       {alert("删除失败，评论功能没有正常启用，请联系管理员")},
        {alert("删除失败，评论功能没有正常启用，请联系管理员")}},
       {"link permission", 403146, {alert("......")}, {alert("......")}},
       {"link time", 403147, {alert("......")}, {alert("......")}},
       {"between", 403144, kServer, kServer},
-      {"not an owner", 403173, {alert("无法执行权限配置，您没有该文件或文件夹的所有者权限")},
+      {"not an owner",
+       403173,
+       {alert("无法执行权限配置，您没有该文件或文件夹的所有者权限")},
        {alert("无法执行权限配置，您没有该文件或文件夹的所有者权限")}},
       {"frozen", 403171, kServer, kServer},
       {"frozen document", 403172, kServer, kServer},

@@ -19,9 +19,15 @@
 
 // What the delegates write into the performer's list.
 inline std::string nextDeletion() { return "delegate:deleteItemOneByOne"; }
-inline std::string nextRestore(std::int64_t ondup) { return "delegate:restoreItemOneByOne(" + std::to_string(ondup) + ")"; }
-inline std::string restoreAgain(bool isSecond) { return std::string("delegate:restoreDocRecycle(") + (isSecond ? "YES" : "NO") + ")"; }
-inline std::string sameNameDialog(const std::string& name) { return "delegate:showHaveSameNameAlertView(" + name + ")"; }
+inline std::string nextRestore(std::int64_t ondup) {
+  return "delegate:restoreItemOneByOne(" + std::to_string(ondup) + ")";
+}
+inline std::string restoreAgain(bool isSecond) {
+  return std::string("delegate:restoreDocRecycle(") + (isSecond ? "YES" : "NO") + ")";
+}
+inline std::string sameNameDialog(const std::string& name) {
+  return "delegate:showHaveSameNameAlertView(" + name + ")";
+}
 
 class RecordingDeleteDelegate : public recycleDeleteRequestDelegate {
  public:
@@ -63,9 +69,9 @@ class RecycleFixture : public SharingFixture {
     server().addRecycleResources(corvane::test::TestCorvane::RecycleSettings{kServerTime});
     server().addFavoriteResources();
     library_ = org().entryAtNamePath("Alice/notes.txt")->parentDocid;
-    for (auto flag : {&PXDData::setRecycleSameNameFileIsRemember, &PXDData::setRecycleSameNameFileIsRememberUseNewName,
-                      &PXDData::setRecycleSameNameFolderIsRemember,
-                      &PXDData::setRecycleSameNameFolderIsRememberUseNewName})
+    for (auto flag :
+         {&PXDData::setRecycleSameNameFileIsRemember, &PXDData::setRecycleSameNameFileIsRememberUseNewName,
+          &PXDData::setRecycleSameNameFolderIsRemember, &PXDData::setRecycleSameNameFolderIsRememberUseNewName})
       (store().*flag)(false);
     store().setIsIPDisabled(false);
   }
@@ -83,8 +89,7 @@ class RecycleFixture : public SharingFixture {
   }
 
   // A record of the bin (not saved): a folder has size -1.
-  std::shared_ptr<DocRecycle> binRecord(const std::optional<std::string>& docID, const std::string& name,
-                                        bool folder) {
+  std::shared_ptr<DocRecycle> binRecord(const std::optional<std::string>& docID, const std::string& name, bool folder) {
     auto r = treerecords::insert<DocRecycle>(store().coreDataOperator()->managedObjectContext());
     r->setDocID(docID);
     r->setDocName(name);
@@ -103,8 +108,10 @@ class RecycleFixture : public SharingFixture {
   template <class Request>
   static std::function<void(const PXDRequestOutcome&)> firstLoadOrRefresh(std::shared_ptr<Request> r, bool refresh) {
     return [r, refresh](const PXDRequestOutcome& o) {
-      if (refresh) r->refreshCheckDataException_withResponse_withError(o.data, o.response, o.error);
-      else r->checkDataException_withResponse_withError(o.data, o.response, o.error);
+      if (refresh)
+        r->refreshCheckDataException_withResponse_withError(o.data, o.response, o.error);
+      else
+        r->checkDataException_withResponse_withError(o.data, o.response, o.error);
     };
   }
 

@@ -53,8 +53,10 @@ class RecycleRestore : public RecycleFixture {
 
   // Another entry of the same name where the entry was.
   void takeTheName(const std::string& folderPath, const std::string& name, bool asFolder) {
-    if (asFolder) org().addFolder(docid(folderPath), name);
-    else org().addFile(docid(folderPath), name, "again");
+    if (asFolder)
+      org().addFolder(docid(folderPath), name);
+    else
+      org().addFile(docid(folderPath), name, "again");
   }
 
   std::size_t suggestionsAsked() { return vlsp().requestsFor("/recycle", "getsuggestname").size(); }
@@ -66,8 +68,10 @@ class RecycleRestore : public RecycleFixture {
     dialog->setDelegate(nullptr);
     dialog->createMyHaveSameNameAlertViewForRecycle_withNewName_docRecycle(host_, "new name", record);
     if (box) dialog->choose(dialog->chooseButton());
-    if (ok) dialog->recycleConfirm(nullptr);
-    else dialog->recycleCancel(nullptr);
+    if (ok)
+      dialog->recycleConfirm(nullptr);
+    else
+      dialog->recycleCancel(nullptr);
   }
 
   std::shared_ptr<ui::View> host_ = std::make_shared<ui::View>();
@@ -100,14 +104,16 @@ TEST_F(RecycleRestore, EachOutcomeShowsItsMessageAndCallsItsDelegateOrNone) {
       {"wrong password", 401003, {notice(kServerText), nextRestore(1)}},
       {"expired password", 401012, {notice(kServerText), nextRestore(1)}},
       {"initial password", 401017, {notice(kServerText), nextRestore(1)}},
-      {"password rule", 401015,
+      {"password rule",
+       401015,
        {notice("密码必须同时包含大小写英文字母与数字，允许包含~!%#$@-_.字符，长度范围10~100个字符，请重新输入。"),
         nextRestore(1)}},
       {"not a sign-out", 400003, {kServerAlert}},
       {"disabled device", 401009, {"InvalidDevice(nil)", alert("本设备已被当前账号禁用，将退出登录")}},
       {"client disabled", 401033, {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")}},
       {"address range", 401031, {"LogoutWithoutClearCache", alert("您受到IP网段限制，无法继续登录，\n请联系管理员")}},
-      {"bound device", 401011,
+      {"bound device",
+       401011,
        {"LogoutWithoutClearCache", alert("当前设备无法登录，请使用绑定的设备登录或联系管理员")}},
       {"network changed", 401036, {"LogoutWithoutClearCache", alert("您所在的网络环境已改变，请重新登录")}},
       {"resources", 404027, {"LogoutWithoutClearCache", notice("服务器资源不足，无法访问")}, false, true},
@@ -143,8 +149,8 @@ TEST_F(RecycleRestore, AFailureWithoutBodyOrURLErrorShowsNothingAndCallsNothing)
   auto request = PXDRecycleRestoreRequest::initWithDocRecycle_ondup(fileRecord(), 1);
   request->setRestoreRecycleFailedDelegate(delegate_);
   request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-  request->checkDataException_withResponse_withError(
-      std::nullopt, nullptr, ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4));
+  request->checkDataException_withResponse_withError(std::nullopt, nullptr,
+                                                     ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4));
   ns::RunLoop::main().drain();
   EXPECT_TRUE(seen().empty());
   ASSERT_TRUE(request->lastCheckDecision());
@@ -186,26 +192,62 @@ TEST_F(RecycleRestore, RememberedChoicesSkipTheDialogForTheirKindOnly) {
     Lines folderSeen;
   };
   const Case cases[] = {
-      {"nothing remembered", Answer::None, false, Answer::None, false, {sameNameDialog("readme(2).txt")},
+      {"nothing remembered",
+       Answer::None,
+       false,
+       Answer::None,
+       false,
+       {sameNameDialog("readme(2).txt")},
        {sameNameDialog("Photos(2)")}},
-      {"file: box and 确定", Answer::Ok, true, Answer::None, false, {restoreAgain(true)}, {sameNameDialog("Photos(2)")}},
-      {"file: box and 取消", Answer::Cancel, true, Answer::None, false, {nextRestore(1)},
+      {"file: box and 确定",
+       Answer::Ok,
+       true,
+       Answer::None,
+       false,
+       {restoreAgain(true)},
        {sameNameDialog("Photos(2)")}},
-      {"file: 确定 without the box", Answer::Ok, false, Answer::None, false, {sameNameDialog("readme(2).txt")},
+      {"file: box and 取消",
+       Answer::Cancel,
+       true,
+       Answer::None,
+       false,
+       {nextRestore(1)},
        {sameNameDialog("Photos(2)")}},
-      {"file: 取消 without the box", Answer::Cancel, false, Answer::None, false, {sameNameDialog("readme(2).txt")},
+      {"file: 确定 without the box",
+       Answer::Ok,
+       false,
+       Answer::None,
+       false,
+       {sameNameDialog("readme(2).txt")},
        {sameNameDialog("Photos(2)")}},
-      {"folder: box and 确定", Answer::None, false, Answer::Ok, true, {sameNameDialog("readme(2).txt")},
+      {"file: 取消 without the box",
+       Answer::Cancel,
+       false,
+       Answer::None,
+       false,
+       {sameNameDialog("readme(2).txt")},
+       {sameNameDialog("Photos(2)")}},
+      {"folder: box and 确定",
+       Answer::None,
+       false,
+       Answer::Ok,
+       true,
+       {sameNameDialog("readme(2).txt")},
        {restoreAgain(true)}},
-      {"folder: box and 取消", Answer::None, false, Answer::Cancel, true, {sameNameDialog("readme(2).txt")},
+      {"folder: box and 取消",
+       Answer::None,
+       false,
+       Answer::Cancel,
+       true,
+       {sameNameDialog("readme(2).txt")},
        {nextRestore(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The restore action clears the choices.
-    for (auto flag : {&PXDData::setRecycleSameNameFileIsRemember, &PXDData::setRecycleSameNameFileIsRememberUseNewName,
-                      &PXDData::setRecycleSameNameFolderIsRemember,
-                      &PXDData::setRecycleSameNameFolderIsRememberUseNewName})
+    for (auto flag :
+         {&PXDData::setRecycleSameNameFileIsRemember, &PXDData::setRecycleSameNameFileIsRememberUseNewName,
+          &PXDData::setRecycleSameNameFolderIsRemember, &PXDData::setRecycleSameNameFolderIsRememberUseNewName})
       (store().*flag)(false);
     if (c.file != Answer::None) answerTheDialog(fileRecord(), c.fileBox, c.file == Answer::Ok);
     if (c.folder != Answer::None) answerTheDialog(folderRecord(), c.folderBox, c.folder == Answer::Ok);
@@ -239,7 +281,8 @@ TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndEndsTheRun) {
     Lines seen;
   };
   const Case cases[] = {
-      {"frozen", [this] { vlsp().answerError("/recycle", "getsuggestname", 403, 403171, kServerText); },
+      {"frozen",
+       [this] { vlsp().answerError("/recycle", "getsuggestname", 403, 403171, kServerText); },
        {notice("新建文件夹失败，您的账号已被冻结")}},
       {"no name", [this] { vlsp().answerJSON("/recycle", "getsuggestname", ns::Value(ns::Dictionary{})); }, {}},
       {"not JSON",
@@ -279,7 +322,8 @@ TEST_F(RecycleRestore, TheRetentionDaysAnswerIsTheServersObject) {
     EXPECT_EQ((*answer)["days"].integerValue(), days);
   }
   // A level that is not one of the user's libraries: the check's alert.
-  EXPECT_FALSE(PXDRecycleGetRetentiondaysRequest::initWithGNS(std::string("gns://nowhere"))->sendRequestNativeSyncResult());
+  EXPECT_FALSE(
+      PXDRecycleGetRetentiondaysRequest::initWithGNS(std::string("gns://nowhere"))->sendRequestNativeSyncResult());
   ns::RunLoop::main().drain();
   EXPECT_EQ(seen().size(), 1u);
 }

@@ -147,8 +147,7 @@ TEST_F(RecycleWire, TheWaitingSendsAskTheFileServiceAndGiveTheAnswer) {
   auto suggestion = PXDRecycleGetSuggestNameRequest::initWithGNS(file)->sendRequestNativeSyncResult();
   ASSERT_TRUE(suggestion);
   EXPECT_EQ(suggestion->get("name").stringValue(), "readme(2).txt");
-  EXPECT_EQ(vlsp().requestsFor("/recycle", "getsuggestname").at(0).json,
-            ns::Value(ns::Dictionary{{"docid", file}}));
+  EXPECT_EQ(vlsp().requestsFor("/recycle", "getsuggestname").at(0).json, ns::Value(ns::Dictionary{{"docid", file}}));
   EXPECT_TRUE(seen().empty());
 }
 
@@ -170,7 +169,7 @@ TEST_F(RecycleWire, AMissingDocumentIdSendsThePlaceholder) {
   auto nameless = binRecord(std::nullopt, "x", false);
   std::vector<std::pair<std::shared_ptr<PXDBaseRequest>, ns::URLRequest>> built;
   auto list = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(std::nullopt, "time", 0,
-                                                                                      std::nullopt, 20);
+                                                                                       std::nullopt, 20);
   built.emplace_back(list, *list->getURLRequest());
   auto del = PXDRecycleDeleteRequest::initWithDocRecycle(nameless);
   built.emplace_back(del, *del->getURLRequest());
@@ -224,8 +223,8 @@ TEST_F(RecycleWire, TheListingBodyFollowsItsValues) {
   for (const ListBodyCase& c : cases) {
     SCOPED_TRACE(c.name);
     vlsp().clearRequests();
-    auto r = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), c.sortWay,
-                                                                                     c.pageStart, c.search, c.pageLimit);
+    auto r = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), c.sortWay, c.pageStart,
+                                                                                      c.search, c.pageLimit);
     EXPECT_EQ(r->sortLift(), c.sort);
     EXPECT_TRUE(runToTheEnd(r, *r->getURLRequest()).isSuccess());
     auto received = vlsp().requestsFor("/recycle", "list");
@@ -255,7 +254,10 @@ TEST_F(RecycleWire, ANewerListingCancelsTheRunningOneSilently) {
   const std::string lib = library();
   const Pair pairs[] = {
       {"listing",
-       [lib] { return PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(lib, "time", 0, std::nullopt, 20); },
+       [lib] {
+         return PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(lib, "time", 0, std::nullopt,
+                                                                                         20);
+       },
        &vlsp(), "/recycle", "list"},
       {"entries", [] { return std::make_shared<PXDRecycleEntryRequest>(); }, &korp(), "/managedoc", "get"},
   };
