@@ -335,3 +335,66 @@ TEST_F(RecycleWire, TheListingConverterPutsFoldersFirstAndKeepsANumericServerTim
 }
 
 }  // namespace
+
+namespace {
+
+// A level of the bin as the screens take it: listed, converted (folders
+// first, the server's clock kept) and merged into the bin's records.
+TEST_F(RecycleWire, AListedLevelIsConvertedAndMergedIntoTheBinsRecords) {
+  const std::string photos = recycle("Alice/Photos", kServerTime - 3000000);
+  const std::string notes = recycle("Alice/notes.txt", kServerTime - 2000000);
+  store().setServerCurrentTime(ns::Value());
+
+  auto entries = std::make_shared<PXDRecycleEntryRequest>();
+  PXDRequestOutcome top = runToTheEnd(entries, *entries->getURLRequest());
+  ASSERT_TRUE(top.isSuccess());
+  auto topAnswer = ns::JSONSerialization::JSONObjectWithData_options_error(*top.data);
+  ASSERT_TRUE(topAnswer);
+  EXPECT_EQ((*topAnswer)["docinfos"][0]["docid"].stringValue(), library());
+  EXPECT_EQ((*topAnswer)["docinfos"][0]["doctype"].stringValue(), "userdoc");
+
+  struct Page {
+    const char* name;
+    std::optional<std::string> sortWay;
+    std::int64_t start;
+    std::int64_t limit;
+    std::optional<std::string> search;
+    std::vector<std::string> names;
+  };
+  const Page pages[] = {
+      {"by time", "time", 0, 20, std::nullopt, {"Photos", "notes.txt"}},
+      {"by name", "name", 0, 20, std::nullopt, {"Photos", "notes.txt"}},
+      {"second page", "time", 1, 1, std::nullopt, {"Photos"}},
+      {"first page", "time", 0, 1, std::nullopt, {"notes.txt"}},
+      {"by name filter", "time", 0, 0, std::string("note"), {"notes.txt"}},
+  };
+  // The merge keeps records only for a signed-in user.
+  store().setSFlagIsLogin(true);
+  auto parent = binRecord(library(), "Alice", true);
+  parent->setIsRoot(true);
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.name);
+    auto list = PXDRecycleListRequest::initWithGNS_sortWay_pageStart_searchWay_pageLimit(library(), p.sortWay, p.start,
+                                                                                         p.search, p.limit);
+    PXDRequestOutcome outcome = runToTheEnd(list, *list->getURLRequest());
+    ASSERT_TRUE(outcome.isSuccess()) << text(outcome.data);
+    std::optional<ns::Value> converted = PXDRecycleListRequestConverter().completion()(outcome.data);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(store().serverCurrentTime().integerValue(), kServerTime);
+    PXDData::Records old;
+    auto records = PXDData::getRecycleArrayFromArray_isRoot_docRecycleParent_oldRecycleArray_isDeleteOld(
+        converted->array(), false, parent, old, false);
+    std::vector<std::string> names;
+    for (const auto& r : records) names.push_back(r->docName().value_or(""));
+    EXPECT_EQ(names, p.names);
+    for (const auto& r : records) {
+      const bool folder = r->docID() == photos;
+      EXPECT_EQ(r->dataSize(), folder ? std::optional<std::int64_t>(-1) : org().recycled(notes)->entry.size());
+      EXPECT_EQ(r->modified(), folder ? kServerTime - 3000000 : kServerTime - 2000000);
+      EXPECT_EQ(r->path(), folder ? "Alice/Photos" : "Alice/notes.txt");
+      EXPECT_EQ(r->parent(), parent);
+    }
+  }
+}
+
+}  // namespace
