@@ -135,22 +135,6 @@ std::optional<OrgUser> recycleCallUser(const Organisation& org, const ServerRequ
   return user;
 }
 
-const char* libraryKindWord(LibraryType type) {
-  switch (type) {
-    case LibraryType::User:
-      return "userdoc";
-    case LibraryType::Group:
-      return "groupdoc";
-    case LibraryType::Custom:
-      return "customdoc";
-    case LibraryType::Shared:
-      return "sharedoc";
-    case LibraryType::Archive:
-      return "archivedoc";
-  }
-  return "";
-}
-
 ns::Dictionary recycledInfo(const OrgRecycled& r) {
   return ns::Dictionary{{"docid", r.entry.docid}, {"name", r.entry.name},  {"size", r.entry.size()},
                         {"editor", r.editor},     {"modified", r.deleted}, {"path", r.path}};
@@ -180,8 +164,8 @@ void TestCorvane::addRecycleResources(RecycleSettings settings) {
     for (const OrgLibrary& lib : org.librariesOf(user->id)) {
       docinfos.push_back(ns::Value(ns::Dictionary{{"docid", lib.docid},
                                                   {"docname", lib.name},
-                                                  {"doctype", libraryKindWord(lib.type)},
-                                                  {"typename", libraryKindWord(lib.type)},
+                                                  {"doctype", libraryKindText(lib.type)},
+                                                  {"typename", libraryKindText(lib.type)},
                                                   {"otag", lib.docid},
                                                   {"size", -1}}));
     }
