@@ -3,17 +3,20 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 
-ns::Array PXDTableCheckedRequest::beforeSend() {
-  joinLiveList();
-  Call c = call();
-  ns::Array built{ns::Value(PXDFileServiceCall::urlString(*this, c.resource, c.method, c.port))};
+ns::Array PXDTableCheckedRequest::beforeSend() { return beforeSendOf(call()); }
+
+ns::Array PXDTableCheckedRequest::beforeSendOf(Call c) {
+  ns::Array built{ns::Value(liveURLString(c.resource, c.method, c.port))};
   if (c.body) built.push_back(ns::Value(std::move(*c.body)));
   return built;
 }
 
 std::optional<ns::URLRequest> PXDTableCheckedRequest::buildURLRequestWithTimeout(double seconds) {
   if (!canBuild()) return std::nullopt;
-  ns::Array built = beforeSend();
+  return postOf(beforeSend(), seconds);
+}
+
+ns::URLRequest PXDTableCheckedRequest::postOf(const ns::Array& built, double seconds) {
   if (built.size() < 2) return PXDFileServiceCall::bodilessPost(built.at(0).stringValue(), seconds);
   ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
   request.setTimeoutInterval(seconds);

@@ -62,6 +62,10 @@ class PXDTableCheckedRequest : public PXDBaseRequest {
   // or getURLRequest).
   std::optional<ns::URLRequest> buildURLRequest() { return buildURLRequestWithTimeout(timeout()); }
   std::optional<ns::URLRequest> buildURLRequestWithTimeout(double seconds);
+  // beforeSend and the POST of another call of the class.
+  ns::Array beforeSendOf(Call c);
+  ns::URLRequest postOf(const ns::Array& built) const { return postOf(built, timeout()); }
+  static ns::URLRequest postOf(const ns::Array& built, double seconds);
   // Runs the check with one of the class's tables.
   void checkWith(std::shared_ptr<const ErrorTable> table, const std::optional<ns::Data>& data,
                  const ns::URLResponsePtr& response, const ns::ErrorPtr& error,

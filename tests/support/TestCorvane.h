@@ -140,6 +140,40 @@ class TestCorvane {
   void addMetadataResources() { addMetadataResources(MetadataSettings()); }
   void addMetadataResources(MetadataSettings settings);
   static ns::Dictionary defaultDocWatermarkConfig();
+  // The lock, watermark-settings and tag calls, for signed-in sessions only
+  // (401001 otherwise), on the organisation's locks, tags and watermark
+  // settings; a missing entry is 404 with 404006.
+  // - the access-control service's "/autolock": "trylock" ({"issucceed",
+  //   "lokerid"}: a free file or the user's own is locked for the user; one
+  //   another user holds is not, unless "force" and the user owns the file,
+  //   else 403 with 403002; without the modify bit 403002; 501002 while
+  //   `takeOverSupported` is off and "force" is asked), "getlockinfo"
+  //   ({"islocked", and while locked "lockerid" and "lockername"}),
+  //   "getdirlockinfo" ({"islocked": whether a file at or under it is
+  //   locked}; 501002 while `folderLockQuerySupported` is off), "unlock" ({};
+  //   403032 for a file nobody locked, 403033 for another user's lock unless
+  //   the user owns the file);
+  // - the file service's "/file" and "/dir" "getwatermarkconfig" ({"watermarkconfig":
+  //   the settings as JSON text}) and "setwatermarkconfig" (stores the
+  //   object; an empty 200), for owners only, else 403 with 403002;
+  //   "/dir" "checkwatermark" ({"watermarktype", "watermarkconfig": JSON text});
+  // - "/file" and "/dir" "deletetag", "addtag" and "addtags": without the
+  //   modify bit 403002, an entry classified above the user 403065, a tag
+  //   with one of #\/:*?"<>| 400014; an entry holding `tagLimit` tags
+  //   refuses more with 403092 and "causemsg" naming the limit in its second
+  //   pair of parentheses; "addtags" sets what fits and answers
+  //   {"unsettagnum", "tag_max_num"}; "deletetag" and "addtag" answer {};
+  // - "/search" "tagsuggest" ({"suggestions": the organisation's tags that
+  //   begin with "prefix", at most "count"}).
+  struct LockAndTagSettings {
+    bool takeOverSupported = true;
+    bool folderLockQuerySupported = true;
+    std::int64_t tagLimit = 20;
+  };
+  void addLockAndTagResources() { addLockAndTagResources(LockAndTagSettings()); }
+  void addLockAndTagResources(LockAndTagSettings settings);
+  // The permission bit a user needs to change an entry (lock it, tag it).
+  static constexpr int kModifyBit = 16;
   // The online-play calls, for signed-in sessions only: the file service's
   // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
   // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
@@ -153,8 +187,11 @@ class TestCorvane {
   //   "open", "password", "perm", "endtime", "limittimes" and
   //   "watermarkconfig" when it has one; {} without a link) and "open"
   //   (opens the link as the body says: "link", "result" 0 and the link's
-  //   values; "result" 1 alone while sharing needs review). Only an owner
-  //   may: 403002. An entry with a link already is 403013; the link template
+  //   values; "result" 1 alone while sharing needs review), and the changes
+  //   of an open link: "set" (all its settings, as "open" takes them),
+  //   "setperm", "settime" (answered as "set") and "close" (an empty
+  //   answer); no link is 404008. Only an owner may: 403002. An entry with
+  //   a link already is 403013; the link template
   //   refuses a permission beyond "allowperm" (upload never for a file) with
   //   403148, an end beyond "allowexpiredays" days (or none) while
   //   "limitexpiredays" with 403149, no open-count limit while
@@ -171,6 +208,15 @@ class TestCorvane {
   //   the entry's own owners with "userconfigs"). Only an owner may set:
   //   403003. An unknown visitor or owner, or a value of the wrong type, is
   //   400 with 400000;
+  // - the access-control service's "/owner" "check" ({"isowner"}) and "get"
+  //   ({"ownerinfos": "userid", "name", "inheritpath"}); "/department"
+  //   "getroots", "getsubdeps" ({"depinfos": "depid", "name",
+  //   "isconfigable" 1 or 0}), "getsubusers" ({"userinfos": "userid",
+  //   "name"}; an unknown department is 400 with 400000) and "search"
+  //   (departments by name, users by name or account, holding "key":
+  //   {"depinfos", "userinfos" with "account"}); "/perm1"
+  //   "getinternallinktemplate" (the organisation's internal-link template)
+  //   and "getexternallinktemplate" (its external-link template);
   // - "/redirect" "gethostinfo" without a body: the link host ("host",
   //   "port", "https_port", as setLinkHost says; 127.0.0.1, 80 and 443 by
   //   default).
@@ -303,6 +349,10 @@ class TestCorvane {
   // "/redirect" "gethostinfo": a played file's streaming ports, or without a
   // body the link host.
   void answerHostInfo();
+  // The owner, department and internal-link template calls of addSharingResources.
+  void answerVisitorCalls();
+  // The signed-in user of a call, or nothing with 401001 already written.
+  static std::optional<OrgUser> sessionUserOf(const Organisation& org, const ServerRequest& in, ServerResponse& out);
   struct HostInfo {
     int streamPort = 9080;
     int streamHttpsPort = 9443;

@@ -56,6 +56,16 @@ class ViewRecordingPerformer : public RecordingPerformer {
   }
 };
 
+// Shows alerts from the main queue, as the store does, so a test whose
+// checks run on workers reads what was shown on the main thread only.
+class MainQueuePerformer : public ViewRecordingPerformer {
+ public:
+  void showAlert(const ErrorAlert& alert, AlertBlock block) override {
+    ns::DispatchQueue::main()->async(
+        [this, alert, block = std::move(block)] { ViewRecordingPerformer::showAlert(alert, block); });
+  }
+};
+
 class EntryRequestFixture : public testing::Test {
  protected:
   void SetUp() override {
