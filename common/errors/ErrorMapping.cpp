@@ -243,6 +243,7 @@ struct Mapping {
     }
     steps(row->after);
     if (row->resultIsData) d.result = answer.data;
+    d.followUps.insert(d.followUps.end(), row->followUps.begin(), row->followUps.end());
   }
 
   void raise(std::optional<ErrorClass> cls, std::string name, std::string reason) {

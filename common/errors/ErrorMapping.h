@@ -275,6 +275,10 @@ struct ReactionRow {
   std::vector<BatchStep> after = {};
   // What the alert's buttons do.
   std::vector<ButtonRule> buttons = {};
+  // Steps only the request's own checker knows, handed back in the decision
+  // after the errcode row's (a delegate call the clause queues). Kept when
+  // the clause shows nothing for a cancelled run.
+  std::vector<std::string> followUps;
 };
 
 struct ErrcodeRow {
