@@ -219,8 +219,16 @@ struct Mapping {
   }
 
   void transportFailure() {
-    int reach = reachabilityOf(answer);
     long code = answer.error ? answer.error->code() : 0;
+    // A run the system cancelled (a newer request of its class, a sign-out,
+    // a screen leaving) is told nothing, whatever the table: the caller's
+    // completion still runs with the cancelled outcome.
+    if (isURLError(answer.error) && code == ns::NSURLErrorCancelled) {
+      d.outcome = ErrorDecision::Outcome::Silent;
+      d.name = localize(table.connectionFailedName);
+      return;
+    }
+    int reach = reachabilityOf(answer);
     std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
       d.outcome = ErrorDecision::Outcome::Silent;

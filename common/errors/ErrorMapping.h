@@ -243,7 +243,9 @@ struct ErrorTable {
   bool networkAvailableFirst = false;
   // The time-out message also marks the network unavailable.
   bool timeoutMarksNetworkDown = false;
-  // A cancelled run (-999) gets no message.
+  // A cancelled run (-999) gets no message. Every table's transport step
+  // already tells a cancelled run nothing; this flag only chooses the text
+  // transportMessageKey gives for one.
   bool cancelIsSilent = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;

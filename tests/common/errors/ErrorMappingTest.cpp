@@ -288,7 +288,30 @@ TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable)
   }
 }
 
-TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnection) {
+// A run the system cancelled is told nothing by any table, with or without
+// a connection; the decision hands the caller nothing.
+TEST_F(ErrorMappingTest, ACancelledRunIsToldNothingByEveryTable) {
+  const std::pair<const char*, std::shared_ptr<const ErrorTable>> tables[] = {
+      {"base", ErrorTables::base()},     {"baseCheck", ErrorTables::baseCheck()},
+      {"probe", ErrorTables::probe()},   {"upload", ErrorTables::upload()},
+      {"account", ErrorTables::account()}, {"signIn", ErrorTables::signIn(true, false)},
+  };
+  for (const auto& [name, table] : tables) {
+    for (int reachability : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(reachability));
+      ErrorAnswer a;
+      a.error = urlError(ns::NSURLErrorCancelled);
+      a.reachability = reachability;
+      Run run = check(table, a);
+      for (const std::string& call : run.calls) EXPECT_EQ(call.rfind("network:", 0), 0u) << call;
+      EXPECT_EQ(run.decision.outcome, ErrorDecision::Outcome::Silent);
+      EXPECT_FALSE(run.decision.raised);
+      EXPECT_FALSE(run.decision.result);
+    }
+  }
+}
+
+TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForRunsItIsNotGiven) {
   struct Case {
     bool withData;
     long code;
@@ -298,7 +321,7 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
   } cases[] = {
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 2, {}},
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 1, {}},
-      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {notice("网络连接失败")}},
+      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {true, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {false, ns::NSURLErrorCancelled, "NSCocoaErrorDomain", 0, {}},
       // Its message rules for the runs it is not given.

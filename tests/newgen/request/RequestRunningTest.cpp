@@ -252,7 +252,9 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
-TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnectionNotice) {
+// Even without a connection a cancelled run shows nothing: the system
+// cancelled it, the user did nothing wrong.
+TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsNothing) {
   auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
@@ -263,7 +265,7 @@ TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnect
   request->cancelRequest();
   waitFor([&] { return run.done(); });
   EXPECT_EQ(run.errorCode(), ns::NSURLErrorCancelled);
-  EXPECT_EQ(notices(), (std::vector<std::string>{"网络连接失败|哭脸"}));
+  EXPECT_EQ(notices(), (std::vector<std::string>{}));
 }
 
 TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTakesTheAnswer) {
