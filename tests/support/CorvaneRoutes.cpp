@@ -114,6 +114,7 @@ RouteTable korpRoutes() {
       routeSignedIn("/entrydoc", "get"),
       routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
       routeSignedIn("/redirect", "gethostinfo", BR::json({"docid", "rev", "definition"})),
+      routeSignedIn("/auth", "servertime"),
   });
 }
 
@@ -124,6 +125,7 @@ RouteTable vlspRoutes() {
       {.resource = "/ping", .ids = SessionIds::None, .fullPath = true},
       routeSignedIn("/dir", "list", BR::json({"docid", "attr"})),
       routeSignedIn("/dir", "create", BR::json({"docid", "name", "ondup"})),
+      routeSignedIn("/dir", "checkwatermark", BR::json({"docid", "userid"})),
       routeSignedIn("/file", "metadata", BR::json({"docid"})),
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,15 @@ struct OrgLibrary {
   std::string name;
   LibraryType type = LibraryType::User;
   std::string ownerId;
+  // Users who see the library besides its owner.
+  std::vector<std::string> memberIds{};
+  // The group the top level shows it in: set, "view_doctype" with this
+  // name and type name; unset, the group its type and owner give (10 own
+  // documents, 11 shared, 20 own group, 21 another's group, 30 custom, 40
+  // archive).
+  std::optional<int> viewDoctype{};
+  std::string viewName{};
+  std::string viewDoctypeName{};
 };
 
 // A folder or a file inside a library.
@@ -51,6 +61,16 @@ struct OrgEntry {
   std::string rev;          // changes with every write
   std::int64_t modified = 0;  // microseconds since 1970
   std::string creatorId;
+  // Files: the metadata's "needdownloadwatermark".
+  bool needDownloadWatermark = false;
+  // Files: the watermark check's "watermarktype" and "watermarkconfig" (a
+  // JSON text; empty for none).
+  int watermarkType = 0;
+  std::string watermarkConfig{};
+  // Files: the play information's "status" (0 not transcoded, 1
+  // transcoding, 2 ready) and "sdstat".
+  int playStatus = 1;
+  int sdStatus = 1;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
@@ -87,6 +107,12 @@ class Organisation {
   OrgEntry addFolder(const std::string& parentDocid, const std::string& name, const std::string& creatorId = {});
   OrgEntry addFile(const std::string& parentDocid, const std::string& name, std::string content,
                    const std::string& creatorId = {});
+  // Changes an entry's or a library's facts in place; false when unknown.
+  bool updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change);
+  bool updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change);
+  // The server's clock as "servertime" answers it: microseconds since 1970,
+  // moving with the organisation's counter (the same on every run).
+  std::int64_t serverTime() const;
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
@@ -97,6 +123,7 @@ class Organisation {
   std::vector<OrgDepartment> departments() const;
   std::optional<OrgLibrary> library(const std::string& docid) const;
   std::vector<OrgLibrary> libraries() const;
+  // The libraries the user owns or is a member of.
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
   // Folders first, then files, each by name.

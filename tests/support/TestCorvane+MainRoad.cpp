@@ -7,6 +7,8 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addConfigResources();
   addEntryResources();
   addPermissionAndMessageResources();
+  addMediaResources();
+  addBrowsingResources();
 }
 
 }  // namespace corvane::test

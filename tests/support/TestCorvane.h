@@ -92,6 +92,19 @@ class TestCorvane {
   // (the streaming service's "port" and "https_port"). A missing file is
   // 404 with 404006.
   void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
+  // The document browser's further calls, for signed-in sessions only: the
+  // file service's "/dir" "checkwatermark" (a file's "watermarktype" and
+  // "watermarkconfig"; 404006 for a missing file) and the access-control
+  // service's "/auth" "servertime" ({"time"}). Seeds, for alice, a library
+  // in every group of the top level (her group "Team", bob's group "Sales
+  // team", the custom library "Handbooks", bob's "Shared with Alice", the
+  // archive "Archive 2019" and the library "Branch" of the view 50
+  // "Branch" / "部门库"), each holding a folder "Reports" with "summary.docx",
+  // and a folder "Media" in her own library with pictures and audio and
+  // video ready to play: "clip.mp4", "song.mp3", "still.png", "marked.mp4"
+  // (a watermark with the date), "raw.mp4" (not transcoded), "busy.mp3"
+  // (transcoding).
+  void addBrowsingResources();
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",
