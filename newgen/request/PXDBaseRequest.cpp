@@ -15,7 +15,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/URL.h"
-#include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/AlertView.h"
 
 namespace {
@@ -230,7 +229,7 @@ void PXDBaseRequest::mapFailure(Checker checker, const std::optional<ns::Data>& 
     hook(*this, checker, data, response, error);
     return;
   }
-  // The base check is given cancelled runs only, which are told nothing.
+  // The base check sees only cancelled runs, which end without a word.
   if (checker == Checker::BaseCheck) return;
   PXDRequestOutcome outcome{data, response, error};
   ns::Log(className() + ": failed with status " + std::to_string(outcome.statusCode()) +

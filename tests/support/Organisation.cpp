@@ -198,11 +198,6 @@ bool Organisation::updateLibrary(const std::string& docid, const std::function<v
   return true;
 }
 
-std::int64_t Organisation::serverTime() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
-}
-
 std::optional<OrgEntry> Organisation::entry(const std::string& docid) const {
   std::lock_guard<std::mutex> lock(mu_);
   return copyOf(entries_, docid);

@@ -176,6 +176,7 @@ std::vector<std::string> ruleProblems(const RouteRule& rule, const ServerRequest
     case BodyRule::Kind::Any:
       break;
     case BodyRule::Kind::JSON: {
+      if (rule.body.mayBeAbsent && request.body.empty()) break;
       // The closest accepted shape tells what is wrong.
       std::optional<std::vector<std::string>> closest;
       for (const auto& keys : rule.body.shapes) {

@@ -19,7 +19,8 @@
 // - body: BodyRule::none() (no body at all), BodyRule::json(keys) (a JSON
 //   object with exactly these keys; "a.b" names a key of the object under
 //   "a", a trailing "?" makes a key optional; BodyRule::jsonOneOf for
-//   several accepted shapes) or BodyRule::any() (not looked at: forms,
+//   several accepted shapes; BodyRule::noneOrJson for a route called with
+//   and without a body) or BodyRule::any() (not looked at: forms,
 //   multipart bodies, routes whose body is handed over unchanged).
 // - check: the route's own further checks, appending one line per problem.
 //
@@ -53,6 +54,8 @@ struct BodyRule {
   enum class Kind { None, JSON, Any } kind = Kind::None;
   // For JSON: the accepted key sets (dotted paths, "?" for optional keys).
   std::vector<std::vector<std::string>> shapes;
+  // For JSON: a call without any body is accepted too.
+  bool mayBeAbsent = false;
 
   static BodyRule none() { return {}; }
   static BodyRule any() { return {Kind::Any, {}}; }
@@ -60,6 +63,8 @@ struct BodyRule {
   static BodyRule jsonOneOf(std::vector<std::vector<std::string>> shapes) {
     return {Kind::JSON, std::move(shapes)};
   }
+  // No body at all, or a JSON object with these keys.
+  static BodyRule noneOrJson(std::vector<std::string> keys) { return {Kind::JSON, {std::move(keys)}, true}; }
 };
 
 using RouteCheck = std::function<void(const ServerRequest&, std::vector<std::string>& problems)>;

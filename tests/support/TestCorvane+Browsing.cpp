@@ -1,6 +1,6 @@
 // What the document browser asks beyond the entry calls: the watermark
-// check and the server's clock, and an organisation with a library in every
-// group of the top level and media ready to play.
+// check, and an organisation with a library in every group of the top level
+// and media ready to play.
 #include "tests/support/TestCorvane.h"
 
 #include <algorithm>
@@ -85,10 +85,6 @@ void TestCorvane::addBrowsingResources() {
     ns::Dictionary answer{{"watermarktype", e->watermarkType}};
     answer.set("watermarkconfig", e->watermarkConfig);
     out.json(ns::Value(answer));
-  });
-  korp_->on("/auth", "servertime", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!org.userForToken(in.queryValue("tokenid"))) return out.error(401, 401001, "invalid token");
-    out.json(ns::Value(ns::Dictionary{{"time", static_cast<long long>(org.serverTime())}}));
   });
 }
 

@@ -9,6 +9,7 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addPermissionAndMessageResources();
   addMediaResources();
   addBrowsingResources();
+  addMetadataResources();
 }
 
 }  // namespace corvane::test

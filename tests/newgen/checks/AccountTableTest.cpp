@@ -116,8 +116,9 @@ TEST_F(AccountTableTest, TheTemplatesTransportTextsFollowReachability) {
   EXPECT_EQ(check(t, transport(1, ns::NSURLErrorTimedOut)).calls, Lines{notice("您的请求已超时")});
   EXPECT_EQ(check(t, transport(2, ns::NSURLErrorTimedOut)).calls, Lines{notice("无法连接服务器")});
   EXPECT_EQ(check(t, transport(0, ns::NSURLErrorTimedOut)).calls, Lines{notice("网络连接失败")});
-  // A run the system cancelled is told nothing.
-  EXPECT_EQ(check(t, transport(2, ns::NSURLErrorCancelled)).calls, Lines{});
+  // A run the system cancelled is told nothing, with or without a connection.
+  EXPECT_TRUE(check(t, transport(2, ns::NSURLErrorCancelled)).calls.empty());
+  EXPECT_TRUE(check(t, transport(0, ns::NSURLErrorCancelled)).calls.empty());
 
   ErrorAnswer page;
   page.data = bytes("<html><body><h1>502 Bad Gateway</h1></body></html>");

@@ -252,9 +252,9 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
-// Even without a connection a cancelled run shows nothing: the system
-// cancelled it, the user did nothing wrong.
-TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsNothing) {
+// The system cancelled the run: no notice, also on a device without a
+// connection, and the completion runs once with the cancelled outcome.
+TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection) {
   auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
@@ -265,7 +265,8 @@ TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsNothing) {
   request->cancelRequest();
   waitFor([&] { return run.done(); });
   EXPECT_EQ(run.errorCode(), ns::NSURLErrorCancelled);
-  EXPECT_EQ(notices(), (std::vector<std::string>{}));
+  EXPECT_EQ(run.calls.load(), 1);
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTakesTheAnswer) {

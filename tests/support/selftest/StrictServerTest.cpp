@@ -37,7 +37,8 @@ struct StrictPair {
     vlsp = make("vlsp", vlspRoutes());
     for (TestServer* s : {korp.get(), vlsp.get()}) {
       s->answerJSON("/auth1", "", ns::Value(ns::Dictionary{{"ok", true}}));
-      for (const char* resource : {"/user", "/device", "/update", "/message", "/dir", "/file", "/ping"})
+      for (const char* resource : {"/user", "/device", "/update", "/message", "/dir", "/file", "/ping", "/redirect",
+                                   "/link", "/perm2", "/perm1", "/owner"})
         s->answerJSON(resource, "", ns::Value(ns::Dictionary{{"ok", true}}));
     }
     vlsp->onPath("/ping", "", [](const ServerRequest&, ServerResponse& out) { out.json(ns::Value(ns::Dictionary{})); });
@@ -132,6 +133,44 @@ TEST(StrictServer, RefusesWhatARealServerWouldAndRecordsWhy) {
       {"a password change without its signature", false, kNewServer, "POST", "/v1/auth1?method=modifypassword",
        ns::Value(ns::Dictionary{{"account", "alice"}, {"oldpwd", "YQ=="}, {"newpwd", "Yg=="}}), {}, "\"sign\" missing"},
       {"the file service's bare probe", true, kNewServer, "POST", "/ping", {}, {}, ""},
+      {"the link host without a body", false, kNewServer, "POST", "/v1/redirect?method=gethostinfo&tokenid=t", {}, {},
+       ""},
+      {"a played file's host", false, kNewServer, "POST", "/v1/redirect?method=gethostinfo&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"rev", ""}, {"definition", "sd"}}), {}, ""},
+      {"a host query with half a played file", false, kNewServer, "POST", "/v1/redirect?method=gethostinfo&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}}), {}, "\"rev\" missing"},
+      {"a link opening without its limit", true, kNewServer, "POST", "/v1/link?method=open&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"open", false}, {"endtime", 1}, {"perm", 1}}), {},
+       "\"limittimes\" missing"},
+      {"newer permission entries in the older form's write", false, kNewServer, "POST",
+       "/v1/perm1?method=set&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"},
+                                {"permconfigs", ns::Array{ns::Value(ns::Dictionary{{"accessorid", "u"},
+                                                                                   {"accessortype", "user"},
+                                                                                   {"allowvalue", 1},
+                                                                                   {"denyvalue", 0},
+                                                                                   {"endtime", -1},
+                                                                                   {"inheritpath", ""}})}}}),
+       {}, "lacks \"isallowed\""},
+      {"an owner entry with a name", false, kNewServer, "POST", "/v1/owner?method=set&tokenid=t",
+       ns::Value(ns::Dictionary{
+           {"docid", "gns://A"},
+           {"userconfigs", ns::Array{ns::Value(ns::Dictionary{{"userid", "u"}, {"inheritpath", ""}, {"name", "U"}})}}}),
+       {}, "\"name\", which the route does not take"},
+      {"the newer permission write without its switch", false, kNewServer, "POST", "/v1/perm2?method=set&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"perminfos", ns::Array{}}}), {}, "\"inherit\" missing"},
+      {"a comment id as a number", true, kNewServer, "POST", "/v1/file?method=deletecomment&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"commentid", 12}}), {}, "\"commentid\" is not a text"},
+      {"a comment id as text", true, kNewServer, "POST", "/v1/file?method=deletecomment&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"commentid", "12"}}), {}, ""},
+      {"a new comment without its answered user", true, kNewServer, "POST", "/v1/file?method=submitcomment&tokenid=t",
+       ns::Value(ns::Dictionary{{"docid", "gns://A"}, {"comment", "x"}}), {}, "\"answertoid\" missing"},
+      {"message ids that are not texts", false, kNewServer, "POST", "/v1/message?method=read2&tokenid=t",
+       ns::Value(ns::Dictionary{{"msgids", ns::Array{1}}}), {}, "\"msgids\" holds"},
+      {"message ids as texts", false, kNewServer, "POST", "/v1/message?method=read2&tokenid=t",
+       ns::Value(ns::Dictionary{{"msgids", ns::Array{"m1"}}}), {}, ""},
+      {"the watermark configuration with a session", false, kNewServer, "POST",
+       "/v1/config?method=getdocwatermarkconfig&tokenid=t", {}, {}, "session ids"},
   };
   for (const StrictCase& c : cases) {
     SCOPED_TRACE(c.name);
