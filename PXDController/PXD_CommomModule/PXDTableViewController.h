@@ -22,6 +22,8 @@
 #include "common/browser/ThumbnailQueue.h"
 #include "common/openSwipeTableViewCell.h"
 #include "newgen/store/PXDThumbnailViews.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLResponse.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/router/ClassToken.h"
 #include "platform/uikit/Button.h"
