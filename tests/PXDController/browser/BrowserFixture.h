@@ -1,5 +1,5 @@
-// What the document browser's suites stand on: the panels' package and
-// signed-in store, the local Corvane with the entry, browsing, media,
+// What the document browser's suites stand on: a package of the test's own
+// and the signed-in store, the local Corvane with the entry, browsing, media,
 // metadata and permission calls, Wi-Fi, the guide over, and module targets
 // that stand for the screens a file opens in (the preview module's screens
 // are not built yet): each records the actions it was asked and the values
@@ -29,7 +29,17 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/kits/router/Router.h"
 #include "shell/Target_PXDDocumentModule.h"
-#include "tests/PXDController/panels/PanelsFixture.h"
+#include "common/model/FolderStructEntities.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/Image.h"
+#include "tests/common/views/ViewFixture.h"
+#include "tests/newgen/TreeRecords.h"
+#include "tests/support/TempDir.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
@@ -177,13 +187,30 @@ inline void ScreenTargets::uninstall() {
     kit::Router::sharedInstance().unregisterTargetClass(std::string("Target_") + name);
 }
 
-class BrowserFixture : public PanelsFixture {
+// The store reads its file-type table once: the first test's package sets
+// it for the program. Extensions map to the type names the browser decides
+// by, which are also the rows' icon names.
+class BrowserFixture : public viewtest::ScreenTest {
  protected:
   void SetUp() override {
-    PanelsFixture::SetUp();
-    for (const char* name : {"文档库", "共享文档", "归档库", "群组文档_big", "个人文档_big", "多选", "back",
-                             "nav_more_open", "上拉箭头", "搜索", "defaultWhite"})
+    ns::Dictionary types{{"folder", "file_folder"}, {"docx", "web_normal"}, {"txt", "web_normal"},
+                         {"jpg", "img_normal"},     {"png", "img_normal"},  {"mp4", "video_normal"},
+                         {"mp3", "music_normal"},   {"zip", "file_zip"},    {"other", "file_other"}};
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(types), package_.file("fileTypeImg.plist")));
+    for (const char* name : {"file_folder", "web_normal", "img_normal", "video_normal", "music_normal", "file_zip",
+                             "file_other", "下拉箭头", "上拉箭头", "更多", "网络异常", "个人文档", "群组文档",
+                             "文档库", "共享文档", "归档库", "个人文档_big", "群组文档_big", "收缩", "伸展", "多选",
+                             "back", "nav_more_open", "搜索", "defaultWhite"})
       picture(name);
+    std::filesystem::copy_file(std::string(CORVANE_RESOURCES_DIR) + "/config.plist", package_.file("config.plist"));
+    ns::Bundle::setMainBundlePath(package_.path());
+    store = PXDData::sharedInstance();
+    store->setSFlagIsLogin(true);
+    context = store->coreDataOperator()->managedObjectContext();
+    viewtest::ScreenTest::SetUp();
+    ns::DeviceSettings settings = ns::DeviceSettings::current();
+    settings.timeZone = "Asia/Shanghai";
+    ns::DeviceSettings::set(settings);
     // Each test starts from an empty document tree.
     for (const char* entity : {"DocRelation", "DocDetail", "RootFolderDetail", "DocDownload", "DocPreview", "DocThumbnail"})
       for (const auto& record : context->executeFetchRequest_error(cd::FetchRequest::fetchRequestWithEntityName(entity), nullptr))
@@ -209,7 +236,22 @@ class BrowserFixture : public PanelsFixture {
     server_.reset();
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     store->setSIsAvailableNetwork(true);
-    PanelsFixture::TearDown();
+    viewtest::ScreenTest::TearDown();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  void picture(const std::string& name) {
+    auto image = ui::Image::imageWithColor(ui::Color::whiteColor(), {10, 10}, 2);
+    ASSERT_TRUE(image->writePNGToFile(package_.file(name + "@2x.png")));
+  }
+  static std::string pictureName(const ui::ImagePtr& image) { return image ? image->name() : std::string(); }
+  std::shared_ptr<DocRelation> entry(const std::string& docID, const std::string& name, std::int64_t size,
+                                     const std::shared_ptr<DocRelation>& parent = nullptr) {
+    return treerecords::node(context, docID, name, size, parent);
+  }
+  template <class T>
+  std::shared_ptr<T> insert() {
+    return treerecords::insert<T>(context);
   }
 
   void startServer(corvane::test::TestCorvaneOptions options) {
@@ -297,6 +339,9 @@ class BrowserFixture : public PanelsFixture {
     return found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
   }
 
+  corvane::test::TempDir package_;
+  std::shared_ptr<PXDData> store;
+  std::shared_ptr<cd::ManagedObjectContext> context;
   std::unique_ptr<corvane::test::TestCorvane> server_;
   std::shared_ptr<RecordingPerformer> performer = std::make_shared<RecordingPerformer>();
   ScreenTargets targets;
