@@ -212,7 +212,9 @@ class BrowserFixture : public viewtest::ScreenTest {
     settings.timeZone = "Asia/Shanghai";
     ns::DeviceSettings::set(settings);
     // Each test starts from an empty document tree.
-    for (const char* entity : {"DocRelation", "DocDetail", "RootFolderDetail", "DocDownload", "DocPreview", "DocThumbnail"})
+    context->save();
+    for (const char* entity : {"DocRelation", "DocDetail", "RootFolderDetail", "SearchDocDetail", "DocDownload",
+                               "DocPreview", "DocThumbnail", "DocUpload", "History", "DocRecycle"})
       for (const auto& record : context->executeFetchRequest_error(cd::FetchRequest::fetchRequestWithEntityName(entity), nullptr))
         context->deleteObject(record);
     context->save();
@@ -338,6 +340,10 @@ class BrowserFixture : public viewtest::ScreenTest {
     auto found = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID", ns::Dictionary{{"DOCID", docID}});
     return found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
   }
+
+  // 2020-01-02 03:04 UTC: "2020/01/02 11:04" in the fixture's zone.
+  static constexpr double kSomeTime = 1577934240;
+  static constexpr const char* kSomeTimeText = "2020/01/02 11:04";
 
   corvane::test::TempDir package_;
   std::shared_ptr<PXDData> store;

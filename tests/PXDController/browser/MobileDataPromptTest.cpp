@@ -109,7 +109,7 @@ TEST_F(MobileDataPromptTest, ThePanelTellsTheSizeAndEachButtonLeavesItClosed) {
   // Continue: the pending open; for another app's open, its continuation
   // and then the end of multi-select mode.
   screen->chargeIsShowPointView_isThird_isGoOn(e, false, false);
-  ASSERT_EQ(panel()->continueButton()->titleForState(ui::ControlState::Normal), "继续打开");
+  ASSERT_EQ(panel()->continueButton()->titleForState(ui::ControlState::Normal), std::optional<std::string>("继续打开"));
   ui::Automation::tap(panel()->continueButton());
   EXPECT_FALSE(panel());
   EXPECT_EQ(opens, std::vector<std::string>{"open"});
