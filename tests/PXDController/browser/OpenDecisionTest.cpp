@@ -291,6 +291,17 @@ TEST_F(OpenDecisionTest, NoPreviewPermissionEitherIsRefusedWithTheFilesName) {
   EXPECT_EQ(alert->message(), std::optional<std::string>("无法预览\"bundle.zip\"文件，您的访问权限不足"));
 }
 
+TEST_F(OpenDecisionTest, AFileGoneFromTheServerIsToldInTheWordsOfOpening) {
+  auto zip = file("bundle.zip");
+  org().remove(*zip->docID());
+  store->setCheckFailed(false);
+  tapFile(zip);
+  EXPECT_TRUE(store->checkFailed());
+  ASSERT_EQ(reports().size(), 1u) << testing::PrintToString(reports());
+  EXPECT_NE(reports()[0].find("无法打开\"bundle.zip\"文件，该文件已不存在"), std::string::npos) << reports()[0];
+  EXPECT_TRUE(targets.shown().empty());
+}
+
 TEST_F(OpenDecisionTest, NamesAndCachePathsTheDeviceCannotKeepAreRefused) {
   // 3 counted units per common ideograph, 1 per other unit.
   const std::string ascii1016(1016, 'a');
