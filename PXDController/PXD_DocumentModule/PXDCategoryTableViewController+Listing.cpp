@@ -172,18 +172,22 @@ void PXDCategoryTableViewController::downRefresh() {
 
 // ---------------------------------------------------------------- the root listing
 
-void PXDCategoryTableViewController::getFakeCategoryEntryRequest(bool isRefresh) {
+void PXDCategoryTableViewController::sendListing(const std::shared_ptr<PXDBaseRequest>& request, bool isRefresh,
+                                                 ListingEnd ended) {
   isNotRefresh_ = false;
-  auto request = std::make_shared<PXDListDocumentRootRequest>();
   auto built = request->sendRequestNativeSync();
   if (!built) return reloadCurrentViewWithRequestData();
   auto self = sharedAs<PXDCategoryTableViewController>();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string(isRefresh ? "isRefreshOpenCategory" : "OpenCategory"), std::string("0"),
-      [self, request, isRefresh](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      [self, request, isRefresh, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         ListingAnswer answer{std::move(data), std::move(response), std::move(error)};
-        onFolderMain([self, request, isRefresh, answer] { self->rootListingEnded(isRefresh, answer, request); });
+        onFolderMain([self, request, isRefresh, answer, ended] { ((*self).*ended)(isRefresh, answer, request); });
       });
+}
+
+void PXDCategoryTableViewController::getFakeCategoryEntryRequest(bool isRefresh) {
+  sendListing(std::make_shared<PXDListDocumentRootRequest>(), isRefresh, &PXDCategoryTableViewController::rootListingEnded);
 }
 
 void PXDCategoryTableViewController::rootListingEnded(bool isRefresh, const ListingAnswer& answer,
@@ -226,17 +230,8 @@ void PXDCategoryTableViewController::rootListingEnded(bool isRefresh, const List
 // ---------------------------------------------------------------- the folder listing
 
 void PXDCategoryTableViewController::listRequest(bool isRefresh) {
-  isNotRefresh_ = false;
-  auto request = PXDListRequest::initWithGNS(parentDoc_ ? parentDoc_->docID() : std::nullopt);
-  auto built = request->sendRequestNativeSync();
-  if (!built) return reloadCurrentViewWithRequestData();
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::string(isRefresh ? "isRefreshOpenCategory" : "OpenCategory"), std::string("0"),
-      [self, request, isRefresh](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ListingAnswer answer{std::move(data), std::move(response), std::move(error)};
-        onFolderMain([self, request, isRefresh, answer] { self->folderListingEnded(isRefresh, answer, request); });
-      });
+  sendListing(PXDListRequest::initWithGNS(parentDoc_ ? parentDoc_->docID() : std::nullopt), isRefresh,
+              &PXDCategoryTableViewController::folderListingEnded);
 }
 
 void PXDCategoryTableViewController::folderListingEnded(bool isRefresh, const ListingAnswer& answer,

@@ -241,6 +241,11 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   };
   void rootListingEnded(bool isRefresh, const ListingAnswer& answer, const std::shared_ptr<PXDBaseRequest>& request);
   void folderListingEnded(bool isRefresh, const ListingAnswer& answer, const std::shared_ptr<PXDBaseRequest>& request);
+  // Sends a listing (its handle type by isRefresh); its answer goes to
+  // `ended` on the main queue.
+  using ListingEnd = void (PXDCategoryTableViewController::*)(bool, const ListingAnswer&,
+                                                              const std::shared_ptr<PXDBaseRequest>&);
+  void sendListing(const std::shared_ptr<PXDBaseRequest>& request, bool isRefresh, ListingEnd ended);
   // A listing that went through clears the error page.
   void clearNetworkPage();
   void showFeatureGuide();

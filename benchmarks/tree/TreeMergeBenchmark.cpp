@@ -54,22 +54,30 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A fresh document tree in the folder, and a context on it.
+std::pair<std::shared_ptr<cd::PersistentStoreCoordinator>, std::shared_ptr<cd::ManagedObjectContext>> openTreeStore(
+    const ScratchDir& dir, cd::ConcurrencyType concurrency) {
+  auto model = ObjectModels::folderStructModel();
+  model->finalize();
+  auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+  ns::ErrorPtr error;
+  if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(
+          cd::StoreType::SQLite, "", dir.file("FolderStruct.sqlite"), {}, &error))
+    throw std::runtime_error(error->localizedDescription());
+  auto context = cd::ManagedObjectContext::create(concurrency);
+  context->setPersistentStoreCoordinator(coordinator);
+  context->setMergePolicy(cd::MergePolicy::MergeByPropertyObjectTrump);
+  return {coordinator, context};
+}
+
 void FolderListingMergeThenRelist(benchmark::State& state) {
   double firstSeconds = 0, fetchSeconds = 0, relistSeconds = 0;
   std::size_t children = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ScratchDir dir;
-    auto model = ObjectModels::folderStructModel();
-    model->finalize();
-    auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+    auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::PrivateQueue);
     ns::ErrorPtr error;
-    if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(
-            cd::StoreType::SQLite, "", dir.file("FolderStruct.sqlite"), {}, &error))
-      throw std::runtime_error(error->localizedDescription());
-    auto context = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
-    context->setPersistentStoreCoordinator(coordinator);
-    context->setMergePolicy(cd::MergePolicy::MergeByPropertyObjectTrump);
     std::shared_ptr<DocRelation> folder;
     context->performBlockAndWait([&] {
       folder = std::dynamic_pointer_cast<DocRelation>(
@@ -116,16 +124,8 @@ constexpr std::size_t kFirstRows = 8;
 
 void FolderScreenFetchAndFirstRows(benchmark::State& state) {
   ScratchDir dir;
-  auto model = ObjectModels::folderStructModel();
-  model->finalize();
-  auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+  auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::MainQueue);
   ns::ErrorPtr error;
-  if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(
-          cd::StoreType::SQLite, "", dir.file("FolderStruct.sqlite"), {}, &error))
-    throw std::runtime_error(error->localizedDescription());
-  auto context = cd::ManagedObjectContext::create(cd::ConcurrencyType::MainQueue);
-  context->setPersistentStoreCoordinator(coordinator);
-  context->setMergePolicy(cd::MergePolicy::MergeByPropertyObjectTrump);
   auto folder = std::dynamic_pointer_cast<DocRelation>(
       cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocRelation", context));
   folder->setDocID("gns://LIB/F");

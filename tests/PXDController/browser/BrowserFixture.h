@@ -315,6 +315,28 @@ class BrowserFixture : public viewtest::ScreenTest {
     showWindow(tab);
     return screen;
   }
+  // The top level listed, then each named row tapped as a person does; the
+  // last folder's screen, listed.
+  std::shared_ptr<PXDCategoryTableViewController> openByTaps(const std::vector<std::string>& names) {
+    auto screen = openTopLevel();
+    waitForListing(screen);
+    for (const std::string& name : names) {
+      ui::Automation::tap(ui::ViewQuery::text(name));
+      ui::Automation::finishAnimations();
+      screen = top();
+      waitForListing(screen);
+    }
+    targets.calls.clear();
+    return screen;
+  }
+  // Until no request is in flight and the main queue is empty.
+  static void idle() {
+    for (int pass = 0; pass < 20; ++pass) {
+      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+      ui::Automation::settle();
+      if (ns::ActivityToken::liveCount() == 0) return;
+    }
+  }
   std::shared_ptr<PXDCategoryTableViewController> top() {
     return tab ? std::dynamic_pointer_cast<PXDCategoryTableViewController>(tab->topViewController()) : nullptr;
   }

@@ -27,18 +27,7 @@ class FolderScreenTest : public BrowserFixture, public testing::WithParamInterfa
 
   // The top level listed, then alice's own library and its folder opened by
   // taps as a person does; the screen of "Documents".
-  std::shared_ptr<PXDCategoryTableViewController> openDocuments() {
-    auto topLevel = openTopLevel();
-    waitForListing(topLevel);
-    ui::Automation::tap(ui::ViewQuery::text("Alice"));
-    ui::Automation::finishAnimations();
-    waitForListing(top());
-    ui::Automation::tap(ui::ViewQuery::text("Documents"));
-    ui::Automation::finishAnimations();
-    auto folder = top();
-    waitForListing(folder);
-    return folder;
-  }
+  std::shared_ptr<PXDCategoryTableViewController> openDocuments() { return openByTaps({"Alice", "Documents"}); }
   static std::string headerTitle(const std::shared_ptr<ui::View>& header) {
     for (const auto& v : header->subviews())
       if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label->text();

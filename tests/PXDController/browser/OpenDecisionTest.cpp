@@ -29,15 +29,7 @@ class OpenDecisionTest : public BrowserFixture {
     org().addFile(docid("Alice/Media"), "bundle.zip", "zip bytes", alice);
     org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
     org().addFile(docid("Alice/Media"), "readme.txt", "plain text", alice);
-    auto topLevel = openTopLevel();
-    waitForListing(topLevel);
-    ui::Automation::tap(ui::ViewQuery::text("Alice"));
-    ui::Automation::finishAnimations();
-    waitForListing(top());
-    ui::Automation::tap(ui::ViewQuery::text("Media"));
-    ui::Automation::finishAnimations();
-    media = top();
-    waitForListing(media);
+    media = openByTaps({"Alice", "Media"});
     ASSERT_EQ(media->title(), "Media");
     targets.calls.clear();
     clearNotices();
@@ -105,14 +97,6 @@ class OpenDecisionTest : public BrowserFixture {
       case Answer::Three:
         server().korp().failWith("/perm1", "check", 200, ns::Dictionary{{"result", 3}});
         return;
-    }
-  }
-  // Until no request is in flight and the main queue is empty.
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
     }
   }
   // The tap as the row makes it: the open decision with the list.

@@ -14,32 +14,13 @@ namespace {
 
 class PlayAndRoutingTest : public BrowserFixture {
  protected:
-  std::shared_ptr<PXDCategoryTableViewController> openMedia() {
-    auto topLevel = openTopLevel();
-    waitForListing(topLevel);
-    ui::Automation::tap(ui::ViewQuery::text("Alice"));
-    ui::Automation::finishAnimations();
-    waitForListing(top());
-    ui::Automation::tap(ui::ViewQuery::text("Media"));
-    ui::Automation::finishAnimations();
-    auto media = top();
-    waitForListing(media);
-    targets.calls.clear();
-    return media;
-  }
+  std::shared_ptr<PXDCategoryTableViewController> openMedia() { return openByTaps({"Alice", "Media"}); }
   static std::shared_ptr<DocRelation> named(const std::shared_ptr<PXDCategoryTableViewController>& screen,
                                             const std::string& name) {
     for (const auto& e : screen->fetchedResultsArray())
       if (e->docDetail()->docName() == name) return e;
     ADD_FAILURE() << name;
     return nullptr;
-  }
-  static void idle() {
-    for (int pass = 0; pass < 20; ++pass) {
-      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
-      ui::Automation::settle();
-      if (ns::ActivityToken::liveCount() == 0) return;
-    }
   }
   void play(const std::shared_ptr<PXDCategoryTableViewController>& screen, const std::string& name) {
     auto e = named(screen, name);
