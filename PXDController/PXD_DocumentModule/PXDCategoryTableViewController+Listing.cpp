@@ -84,6 +84,17 @@ void PXDCategoryTableViewController::refreshTriggered(const std::shared_ptr<ns::
   PXDData::sharedInstance()->checkChaoGiBiaoGe([](bool) {});
 }
 
+void PXDCategoryTableViewController::listUnlessOfflineAndEmpty(bool nothingCached,
+                                                               void (PXDCategoryTableViewController::*listing)(bool)) {
+  // Offline with nothing cached, no request is sent.
+  if (nothingCached && !folderIsReachable()) {
+    getEmptyView("网络连接失败");
+    reloadCurrentViewWithRequestData();
+    return;
+  }
+  (this->*listing)(false);
+}
+
 void PXDCategoryTableViewController::refreshCurrentPath() {
   auto self = sharedAs<PXDCategoryTableViewController>();
   switch (folderKind()) {
@@ -91,34 +102,20 @@ void PXDCategoryTableViewController::refreshCurrentPath() {
       onFolderMain([self] { self->clearRightItems(); });
       fetchRows(false);
       changeSortWhenAutoSaveOpen();
-      if (rows_.entries.empty() && !folderIsReachable()) {
-        getEmptyView("网络连接失败");
-        reloadCurrentViewWithRequestData();
-      } else {
-        getFakeCategoryEntryRequest(false);
-      }
+      listUnlessOfflineAndEmpty(rows_.entries.empty(), &PXDCategoryTableViewController::getFakeCategoryEntryRequest);
       onFolderMain([self] { self->setRightItems(true); });
       return;
     case FolderKind::TopLevel:
       onFolderMain([self] { self->setRightItems(false); });
       fetchRows(true);
       changeSortWhenAutoSaveOpen();
-      if (rows_.isEmpty() && topMostFloorGroupMessageArray_.empty() && !folderIsReachable()) {
-        getEmptyView("网络连接失败");
-        reloadCurrentViewWithRequestData();
-      } else {
-        getFakeCategoryEntryRequest(false);
-      }
+      listUnlessOfflineAndEmpty(rows_.isEmpty() && topMostFloorGroupMessageArray_.empty(),
+                                &PXDCategoryTableViewController::getFakeCategoryEntryRequest);
       return;
     case FolderKind::Folder:
       fetchRows(false);
       changeSortWhenAutoSaveOpen();
-      if (rows_.entries.empty() && !folderIsReachable()) {
-        getEmptyView("网络连接失败");
-        reloadCurrentViewWithRequestData();
-      } else {
-        listRequest(false);
-      }
+      listUnlessOfflineAndEmpty(rows_.entries.empty(), &PXDCategoryTableViewController::listRequest);
       onFolderMain([self] { self->setRightItems(true); });
       return;
     case FolderKind::NoDocID:

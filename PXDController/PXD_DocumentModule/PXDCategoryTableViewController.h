@@ -246,6 +246,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   using ListingEnd = void (PXDCategoryTableViewController::*)(bool, const ListingAnswer&,
                                                               const std::shared_ptr<PXDBaseRequest>&);
   void sendListing(const std::shared_ptr<PXDBaseRequest>& request, bool isRefresh, ListingEnd ended);
+  // The cache shown first: the listing, or offline with nothing cached the
+  // network page and the end of the listing.
+  void listUnlessOfflineAndEmpty(bool nothingCached, void (PXDCategoryTableViewController::*listing)(bool));
   // A listing that went through clears the error page.
   void clearNetworkPage();
   void showFeatureGuide();
