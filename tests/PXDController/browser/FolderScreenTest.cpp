@@ -303,6 +303,60 @@ TEST_P(FolderScreenTest, TheGridHasTheSearchStripAndOneSectionPerGroup) {
   EXPECT_DOUBLE_EQ(size.height, w + 60);
 }
 
+TEST_P(FolderScreenTest, AFolderAnotherScreenChangedIsRefreshedOnceWhenItShowsAgain) {
+  auto folder = openDocuments();
+  auto hidden = PXDCategoryTableViewController::initWithDoc_rootFolderType_withHandleType_withInternalFile(
+      cached(docid("Alice/Photos")), 1, "normalDocument", std::nullopt);
+  tab->pushViewController_animated(hidden, false);
+  ui::Automation::finishAnimations();
+  waitForListing(hidden);
+  store->setViewShouldUpdateWithNetArr(ns::Array{ns::Value(*folder->parentDoc()->docID())});
+  const std::size_t before = server().vlsp().requestsFor("/dir", "list").size();
+  ui::Automation::tap(hidden->backButton());
+  ui::Automation::finishAnimations();
+  waitForListing(folder);
+  EXPECT_EQ(server().vlsp().requestsFor("/dir", "list").size(), before + 1);
+  EXPECT_TRUE(store->viewShouldUpdateWithNetArr().empty());
+  // The next time nothing is asked; a folder to reload from the store reads
+  // the tree again without a request.
+  tab->pushViewController_animated(hidden, false);
+  ui::Automation::finishAnimations();
+  org().addFile(docid("Alice/Documents"), "late.txt", "late", org().userByAccount("alice")->id);
+  store->setViewShouldUpdateArr(ns::Array{ns::Value(*folder->parentDoc()->docID())});
+  ui::Automation::tap(hidden->backButton());
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(server().vlsp().requestsFor("/dir", "list").size(), before + 1);
+  EXPECT_TRUE(store->viewShouldUpdateArr().empty());
+  EXPECT_EQ(names(folder), (std::vector<std::string>{"plan.docx", "readme.txt"}));
+}
+
+TEST_P(FolderScreenTest, ALongPressStartsMultiSelectAndTheTitleCountsWhatIsSelected) {
+  auto library = openByTaps({"Alice"});
+  // Folders first: Documents, Media, Photos, then notes.txt.
+  ASSERT_EQ(names(library), (std::vector<std::string>{"Documents", "Media", "Photos", "notes.txt"}));
+  ui::Automation::longPress(library->tableView()->cellForRowAtIndexPath({0, 0}));
+  ui::Automation::settle();
+  ASSERT_TRUE(library->isMultiSelectMode());
+  EXPECT_TRUE(library->tableView()->isEditing());
+  EXPECT_EQ(library->selectedIndexPath(), std::vector<ui::IndexPath>{ui::IndexPath(0, 0)});
+  EXPECT_EQ(library->selDocRelation()->docDetail()->docName(), "Documents");
+  EXPECT_EQ(library->title(), "已选择1个文件夹");
+  ui::Automation::tap(library->tableView()->cellForRowAtIndexPath({0, 1}));
+  EXPECT_EQ(library->title(), "已选择2个文件夹");
+  ui::Automation::tap(library->tableView()->cellForRowAtIndexPath({0, 3}));
+  EXPECT_EQ(library->title(), "已选择3个文档");
+  EXPECT_TRUE(targets.shown().empty()) << "taps select, nothing opens";
+  EXPECT_EQ(top(), library);
+  // Everything selected: the left button selects none.
+  ui::Automation::tap(library->tableView()->cellForRowAtIndexPath({0, 2}));
+  EXPECT_EQ(library->navigationBar()->leftBarButtonItems(),
+            std::vector<std::shared_ptr<ui::View>>{library->selectAllNoButton()});
+  library->cancelButtonItemTapped(nullptr);
+  EXPECT_FALSE(library->isMultiSelectMode());
+  EXPECT_FALSE(library->tableView()->isEditing());
+  EXPECT_EQ(library->title(), "Alice");
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, FolderScreenTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Pad" : "Phone"; });
 
