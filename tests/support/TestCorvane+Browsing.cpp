@@ -1,6 +1,6 @@
-// What the document browser asks beyond the entry calls: the watermark
-// check, and an organisation with a library in every group of the top level
-// and media ready to play.
+// What the document browser finds on the server beyond the entry calls: a
+// library in every group of the top level and media ready to play (the
+// watermark check is the lock and tag calls').
 #include "tests/support/TestCorvane.h"
 
 #include <algorithm>
@@ -48,23 +48,19 @@ void seedMedia(Organisation& org, const OrgUser& alice) {
   struct File {
     const char* name;
     int playStatus;
-    int watermarkType;
-    const char* watermarkConfig;
+    bool dateWatermark;
   } files[] = {
-      {"clip.mp4", 2, 0, ""},
-      {"song.mp3", 2, 0, ""},
-      {"still.png", 1, 0, ""},
-      {"marked.mp4", 2, 1, R"({"date":{"enabled":true},"text":{"enabled":true,"content":"Corvane"}})"},
-      {"raw.mp4", 0, 0, ""},
-      {"busy.mp3", 1, 0, ""},
+      {"clip.mp4", 2, false}, {"song.mp3", 2, false}, {"still.png", 1, false},
+      {"marked.mp4", 2, true}, {"raw.mp4", 0, false},  {"busy.mp3", 1, false},
   };
   for (const File& f : files) {
     OrgEntry e = org.addFile(media.docid, f.name, std::string("media bytes of ") + f.name, alice.id);
-    org.updateEntry(e.docid, [&](OrgEntry& entry) {
-      entry.playStatus = f.playStatus;
-      entry.watermarkType = f.watermarkType;
-      entry.watermarkConfig = f.watermarkConfig;
-    });
+    org.updateEntry(e.docid, [&](OrgEntry& entry) { entry.playStatus = f.playStatus; });
+    if (f.dateWatermark) {
+      org.setWatermarkType(e.docid, 1);
+      org.setWatermarkSettings(e.docid, ns::Dictionary{{"date", ns::Dictionary{{"enabled", true}}},
+                                                       {"text", ns::Dictionary{{"enabled", true}, {"content", "Corvane"}}}});
+    }
   }
 }
 
@@ -78,14 +74,6 @@ void TestCorvane::addBrowsingResources() {
     seedLibrariesOfEveryView(org, *alice, *bob);
     seedMedia(org, *alice);
   }
-  vlsp_->on("/dir", "checkwatermark", [&org](const ServerRequest& in, ServerResponse& out) {
-    if (!org.userForToken(in.queryValue("tokenid"))) return out.error(401, 401001, "invalid token");
-    auto e = org.entry(in.json["docid"].stringValue());
-    if (!e || e->isFolder) return out.error(404, 404006, "file not found");
-    ns::Dictionary answer{{"watermarktype", e->watermarkType}};
-    answer.set("watermarkconfig", e->watermarkConfig);
-    out.json(ns::Value(answer));
-  });
 }
 
 }  // namespace corvane::test

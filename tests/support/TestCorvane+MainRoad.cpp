@@ -10,6 +10,7 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addMediaResources();
   addBrowsingResources();
   addMetadataResources();
+  addLockAndTagResources();
 }
 
 }  // namespace corvane::test

@@ -265,6 +265,7 @@ class BrowserFixture : public viewtest::ScreenTest {
     server_->addMediaResources();
     server_->addMetadataResources();
     server_->addBrowsingResources();
+    server_->addLockAndTagResources();
     corvane::test::pointStoreAtServerSignedInAsAlice(*server_, *store, [this](const std::string& t, const std::string& i) {
       std::lock_guard lock(noticeMutex_);
       notices_.push_back(t + "|" + i);
