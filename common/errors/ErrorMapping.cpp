@@ -211,6 +211,7 @@ struct Mapping {
       d.reaction.push_back(std::move(a));
     }
     if (row->resultIsData) d.result = answer.data;
+    d.followUps.insert(d.followUps.end(), row->followUps.begin(), row->followUps.end());
   }
 
   void raise(std::optional<ErrorClass> cls, std::string name, std::string reason) {

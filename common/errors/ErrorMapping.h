@@ -202,6 +202,10 @@ struct ReactionRow {
   double delay = 0;
   bool resultIsData = false;
   std::string imageName = "哭脸";
+  // Steps only the request's own checker knows, handed back in the decision
+  // after the errcode row's (a delegate call the clause queues). Kept when
+  // the clause shows nothing for a cancelled run.
+  std::vector<std::string> followUps;
 };
 
 struct ErrcodeRow {

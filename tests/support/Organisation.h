@@ -146,6 +146,16 @@ struct OrgComment {
   std::int64_t time = 0;   // microseconds since 1970
 };
 
+// An entry at the top of a library's recycle bin: as it was deleted (with
+// its former parent), and when, by whom and from where.
+struct OrgRecycled {
+  OrgEntry entry;
+  std::string libraryDocid;
+  std::string path;           // its name path when it was deleted
+  std::int64_t deleted = 0;   // microseconds since 1970
+  std::string editor;         // the name of the user who deleted it
+};
+
 class Organisation {
  public:
   // The password of the seeded user "alice" unless the caller gives one. A
@@ -294,6 +304,29 @@ class Organisation {
   // The display name of a user or department; nothing for an unknown one.
   std::optional<std::string> accessorName(const std::string& accessortype, const std::string& accessorid) const;
 
+  // ---- recycle bin and favourites (TestCorvane+Recycle.cpp)
+  // recycle(docid), noting when and by whom it was deleted.
+  bool recycle(const std::string& docid, std::int64_t deletedAt, const std::string& editor);
+  // An entry at the top of the bin (not one under a recycled folder).
+  std::optional<OrgRecycled> recycled(const std::string& docid) const;
+  // The top of a library's bin.
+  std::vector<OrgRecycled> recycledIn(const std::string& libraryDocid) const;
+  // Deletes an entry at the top of the bin for good, with what lay under it.
+  bool purge(const std::string& docid);
+  // Puts an entry at the top of the bin back under its former parent with
+  // this name, with what lay under it.
+  std::optional<OrgEntry> restore(const std::string& docid, const std::string& name);
+  // The name itself when the folder holds no entry of that name, else the
+  // first free "stem(N).ext" from 2 on.
+  std::string freeNameIn(const std::string& parentDocid, const std::string& name) const;
+  // Days the bin keeps entries; -1 for ever.
+  std::int64_t retentionDays() const;
+  void setRetentionDays(std::int64_t days);
+  // The user's favourites, in the order they were added.
+  void addFavourite(const std::string& userId, const std::string& docid);
+  bool removeFavourite(const std::string& userId, const std::string& docid);
+  std::vector<std::string> favouritesOf(const std::string& userId) const;
+
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
@@ -321,6 +354,14 @@ class Organisation {
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
+  struct BinNote {
+    std::string path;
+    std::int64_t deleted = 0;
+    std::string editor;
+  };
+  std::map<std::string, BinNote> binNotes_;  // docid → how it came into the bin
+  std::int64_t retentionDays_ = 30;
+  std::map<std::string, std::vector<std::string>> favourites_;  // user id → docids
   std::map<std::string, std::string> lockHolders_;                 // docid → user id
   std::set<std::string> classified_;                               // docids
   std::map<std::string, ns::Dictionary> watermarkSettings_;        // docid → settings

@@ -233,6 +233,34 @@ class TestCorvane {
   // A missing entry is 404 with 404006.
   void addSharingResources();
   void setLinkHost(std::string host, int port, int httpsPort);
+  // The recycle-bin calls, for signed-in sessions only (401001 otherwise),
+  // on the organisation's bin (Organisation::recycle puts entries in it):
+  // the access-control service's "/managedoc" "get" (the user's libraries as
+  // the bin's top level: "docid", "docname", "doctype", "typename", "otag",
+  // "size"), and the file service's "/recycle" "list" (one of the user's
+  // libraries: its deleted entries, filtered by the "name" parts, sorted by
+  // deletion time or by name in the "sort" order, the page of "start" and
+  // "limit" (-1 all), as "dirs" and "files" of "docid", "name", "size",
+  // "editor", "modified" (the deletion time) and "path", with the
+  // "servertime"), "delete" (deletes for good), "getretentiondays"
+  // ({"days"} of a library), "restore" ("ondup" 1 refuses a taken name with
+  // 403039, 2 takes a free one; a former folder that is gone is 403015) and
+  // "getsuggestname" ({"name": a free name in the former folder}). An entry
+  // not in the bin, or a level that is not one of the user's libraries, is
+  // 404 with 404006.
+  struct RecycleSettings {
+    // The server's clock; nothing: the real time.
+    std::optional<std::int64_t> serverTime;
+  };
+  void addRecycleResources() { addRecycleResources(RecycleSettings()); }
+  void addRecycleResources(RecycleSettings settings);
+  // The favourite calls of the file service, for signed-in sessions only:
+  // "/favorites" "list" (the user's favourites that still exist, as
+  // "docid", "name", "path", "size", "create_time" and "modified"), "check"
+  // ({"docid", "favorited"} for each of "docids"), "add" (a missing entry is
+  // 404 with 404006, one the user may not display 403 with 403002) and
+  // "delete".
+  void addFavoriteResources();
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",
