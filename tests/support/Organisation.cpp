@@ -310,8 +310,25 @@ std::vector<OrgLibrary> Organisation::libraries() const {
 std::vector<OrgLibrary> Organisation::librariesOf(const std::string& userId) const {
   std::vector<OrgLibrary> out;
   for (auto& l : libraries())
-    if (l.ownerId == userId) out.push_back(l);
+    if (l.ownerId == userId || std::find(l.memberIds.begin(), l.memberIds.end(), userId) != l.memberIds.end())
+      out.push_back(l);
   return out;
+}
+
+bool Organisation::updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(docid);
+  if (it == entries_.end()) return false;
+  change(it->second);
+  return true;
+}
+
+bool Organisation::updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = libraries_.find(docid);
+  if (it == libraries_.end()) return false;
+  change(it->second);
+  return true;
 }
 
 std::optional<OrgEntry> Organisation::entry(const std::string& docid) const {

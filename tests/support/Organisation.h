@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -43,6 +44,15 @@ struct OrgLibrary {
   std::string name;
   LibraryType type = LibraryType::User;
   std::string ownerId;
+  // Users who see the library besides its owner.
+  std::vector<std::string> memberIds{};
+  // The group the top level shows it in: set, "view_doctype" with this
+  // name and type name; unset, the group its type and owner give (10 own
+  // documents, 11 shared, 20 own group, 21 another's group, 30 custom, 40
+  // archive).
+  std::optional<int> viewDoctype{};
+  std::string viewName{};
+  std::string viewDoctypeName{};
 };
 
 // A folder or a file inside a library.
@@ -56,6 +66,12 @@ struct OrgEntry {
   std::int64_t modified = 0;  // microseconds since 1970
   std::int64_t created = 0;   // microseconds since 1970
   std::string creatorId;
+  // Files: the metadata's "needdownloadwatermark".
+  bool needDownloadWatermark = false;
+  // Files: the play information's "status" (0 not transcoded, 1
+  // transcoding, 2 ready) and "sdstat".
+  int playStatus = 1;
+  int sdStatus = 1;
   std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
@@ -163,6 +179,9 @@ class Organisation {
   OrgEntry addFolder(const std::string& parentDocid, const std::string& name, const std::string& creatorId = {});
   OrgEntry addFile(const std::string& parentDocid, const std::string& name, std::string content,
                    const std::string& creatorId = {});
+  // Changes an entry's or a library's facts in place; false when unknown.
+  bool updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change);
+  bool updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change);
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
@@ -191,6 +210,7 @@ class Organisation {
   std::vector<OrgDepartment> departments() const;
   std::optional<OrgLibrary> library(const std::string& docid) const;
   std::vector<OrgLibrary> libraries() const;
+  // The libraries the user owns or is a member of.
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
   std::optional<OrgEntry> recycledEntry(const std::string& docid) const;

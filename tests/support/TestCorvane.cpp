@@ -124,6 +124,28 @@ std::optional<OrgUser> sessionUser(const Organisation& org, const ServerRequest&
   return user;
 }
 
+struct LibraryView {
+  int doctype = 0;
+  std::string name;
+  std::string typeName;
+};
+
+// The library's own view when it names one, else the standard group of its
+// type and owner.
+LibraryView libraryViewFor(const OrgLibrary& lib, const std::string& userId) {
+  if (lib.viewDoctype) return {*lib.viewDoctype, lib.viewName, lib.viewDoctypeName};
+  const bool own = lib.ownerId == userId;
+  switch (lib.type) {
+    case LibraryType::User: return own ? LibraryView{10, "个人文档", "个人文档"} : LibraryView{11, "共享文档", "个人文档"};
+    case LibraryType::Group:
+      return own ? LibraryView{20, "个人群组文档", "群组文档"} : LibraryView{21, "共享群组文档", "群组文档"};
+    case LibraryType::Custom: return {30, "文档库", "文档库"};
+    case LibraryType::Shared: return {11, "共享文档", "共享文档"};
+    case LibraryType::Archive: return {40, "归档库", "归档库"};
+  }
+  return {};
+}
+
 bool isFolderId(const Organisation& org, const std::string& docid) {
   if (org.library(docid)) return true;
   auto e = org.entry(docid);
@@ -263,14 +285,22 @@ void TestCorvane::addEntryResources() {
     auto e = org.entry(bodyText(in, "docid"));
     if (!e || e->isFolder) return out.error(404, 404006, "file not found");
     ns::Dictionary answer = entryInfo(*e);
-    answer.set("needdownloadwatermark", false);
+    answer.set("needdownloadwatermark", e->needDownloadWatermark);
     out.json(ns::Value(answer));
   });
   korp_->on("/entrydoc", "get", [&org](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(org, in, out);
     if (!user) return;
     ns::Array docinfos;
-    for (const OrgLibrary& lib : org.librariesOf(user->id)) docinfos.push_back(ns::Value(libraryInfo(lib)));
+    for (const OrgLibrary& lib : org.librariesOf(user->id)) {
+      ns::Dictionary info = libraryInfo(lib);
+      // The group of the top level the library is shown in.
+      const LibraryView view = libraryViewFor(lib, user->id);
+      info.set("view_doctype", view.doctype);
+      info.set("view_name", view.name);
+      info.set("view_doctypename", view.typeName);
+      docinfos.push_back(ns::Value(info));
+    }
     out.json(ns::Value(ns::Dictionary{{"docinfos", docinfos}}));
   });
   vlsp_->on("/file", "convertpath", [&org](const ServerRequest& in, ServerResponse& out) {

@@ -197,6 +197,16 @@ class TestCorvane {
   // "https_port"; without a body, the link host as addSharingResources
   // says). A missing file is 404 with 404006.
   void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
+  // What the document browser lists and plays. Seeds, for alice, a library
+  // in every group of the top level (her group "Team", bob's group "Sales
+  // team", the custom library "Handbooks", bob's "Shared with Alice", the
+  // archive "Archive 2019" and the library "Branch" of the view 50
+  // "Branch" / "部门库"), each holding a folder "Reports" with "summary.docx",
+  // and a folder "Media" in her own library with pictures and audio and
+  // video ready to play: "clip.mp4", "song.mp3", "still.png", "marked.mp4"
+  // (a watermark with the date, which addLockAndTagResources' watermark
+  // check tells), "raw.mp4" (not transcoded), "busy.mp3" (transcoding).
+  void addBrowsingResources();
   // The sharing calls, for signed-in sessions only, on the organisation's
   // links, permission entries and owners:
   // - the file service's "/link" "getdetail" (the entry's link: "link",
