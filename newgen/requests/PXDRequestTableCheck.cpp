@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -43,9 +44,24 @@ std::optional<std::int64_t> PXDRequestTableCheck::errcodeOf(const std::optional<
   return code.integerValue();
 }
 
+void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
+                                             std::initializer_list<std::int64_t> codes) {
+  markIPDisabledFor(data, std::vector<std::int64_t>(codes));
+}
+
+void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
+                                             const std::vector<std::int64_t>& codes) {
+  if (codes.empty()) return;
+  auto code = errcodeOf(data);
+  if (!code) return;
+  for (std::int64_t c : codes)
+    if (*code == c) PXDData::sharedInstance()->setIsIPDisabled(true);
+}
+
 ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
                                           const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                           const ns::ErrorPtr& error, const Context& context) {
+  markIPDisabledFor(data, context.marksIPDisabled);
   ErrorAnswer answer;
   answer.data = data;
   answer.statusCode = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
@@ -60,6 +76,7 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   ErrorDecision decision;
   try {
     ErrorChecker checker(std::move(table), context.performer ? context.performer : performer());
+    checker.setBatchDelegate(context.batchDelegate);
     decision = checker.check(std::move(answer));
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);

@@ -5,6 +5,7 @@
 // client up to date). Suites add the resources they exercise.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,8 +79,50 @@ class TestCorvane {
   // "/file" "getinfobypath" and "convertpath", and the access-control
   // service's "/entrydoc" "get" (the user's libraries). A missing entry is
   // 404 with 404006; listing a folder the user may not display (permission
-  // bit 1 withheld) is 403 with 403002.
+  // bit 1 withheld) is 403 with 403002. With them come:
+  // - "/entrydoc" "getbytype": the user's libraries of the kind "doctype"
+  //   (1 to 5, as "get" lists them; another kind is 400 with 400002);
+  //   "getdoctype": {"doctype"} of the library holding "docid"; "getviews":
+  //   {"views"}, one per kind of library the user has ("view_doctype",
+  //   "view_doctypename", "view_name", "view_type");
+  // - "/dir" "size": "totalsize", "filenum" and "dirnum" of everything below
+  //   "docid" (a file counts itself) and "recyclesize" of what was recycled
+  //   from below it; with "onlyrecycle" 1 "docid" must be an entry of the
+  //   recycle bin, and "recyclesize" is its "totalsize";
+  // - "/file" and "/dir" "attribute": a file's or folder's "tags", "creator"
+  //   (the user's name) and "create_time" (microseconds since 1970);
+  // - "/file" "thumbnail": a picture file's content as "image/jpeg"; any
+  //   other entry is 404 with 404006;
+  // - "/search" "search": pages of "rows" hits from "start" among the user's
+  //   entries whose name (without extension) or content holds every word of
+  //   "keys" ("%20" read as a space; the fields "keysfields" names), that
+  //   carry every tag of "tags", whose docid matches a pattern of "range"
+  //   ("?" one character, "*" any run; none: everywhere) and whose extension
+  //   is one of "ext" (none: any). The answer is {"response": {"docs",
+  //   "next", "numFound"}, "highlighting": {docid: {"basename", "content"}}},
+  //   the words between "hlpre" and "hlpost". 500 with 500011 while
+  //   full-text search is off;
+  // - the entry changes: "/dir" "move" and "copy" ({"docid", "destparent",
+  //   "ondup"}: a missing destination is 404013; the entry needs the copy bit
+  //   64, a move also the delete bit 32, else 403002; the destination the
+  //   create bit 8, else 403056; a move of an entry someone else holds locked
+  //   (or anything under it) is 403031; a same name at the destination is
+  //   403039, or 403041 for the other kind, with "ondup" "1", a free numbered
+  //   name with "2", and with "3" a replace (file) or merge (folder), refused
+  //   for the other kind (403041), a same-name file someone else holds locked
+  //   (a move 403175, a copy 403031, "causemsg" naming it as its second
+  //   word) or without the modify bit 16 on the same-name entry (403040));
+  //   "/file" "rename" ({"docid", "name", "ondup"}: a name with \ / : * ? " < >
+  //   | is 400012; the modify bit 16, else 403002; locked by someone else
+  //   403031; the same name 403040; a taken name as for the move, "2" numbers
+  //   it); "/file" "delete" ({"docid"}: the delete bit 32, else 403002;
+  //   locked by someone else 403031). The locks are the organisation's lock
+  //   holders (addLockAndTagResources answers who holds one).
   void addEntryResources();
+  // Full-text search is installed unless a test says otherwise.
+  void setFullTextSearchInstalled(bool installed);
+  // The names the libraries' kinds go by ("userdoc" for LibraryType::User).
+  static std::string libraryKindText(LibraryType type);
   // The access-control service's permission, message and user calls, for
   // signed-in sessions only: "/perm1" "getsharedocconfig" (every kind of
   // share link allowed) and "check" ("result" 0 when the user holds the
@@ -113,6 +156,40 @@ class TestCorvane {
   void addMetadataResources() { addMetadataResources(MetadataSettings()); }
   void addMetadataResources(MetadataSettings settings);
   static ns::Dictionary defaultDocWatermarkConfig();
+  // The lock, watermark-settings and tag calls, for signed-in sessions only
+  // (401001 otherwise), on the organisation's locks, tags and watermark
+  // settings; a missing entry is 404 with 404006.
+  // - the access-control service's "/autolock": "trylock" ({"issucceed",
+  //   "lokerid"}: a free file or the user's own is locked for the user; one
+  //   another user holds is not, unless "force" and the user owns the file,
+  //   else 403 with 403002; without the modify bit 403002; 501002 while
+  //   `takeOverSupported` is off and "force" is asked), "getlockinfo"
+  //   ({"islocked", and while locked "lockerid" and "lockername"}),
+  //   "getdirlockinfo" ({"islocked": whether a file at or under it is
+  //   locked}; 501002 while `folderLockQuerySupported` is off), "unlock" ({};
+  //   403032 for a file nobody locked, 403033 for another user's lock unless
+  //   the user owns the file);
+  // - the file service's "/file" and "/dir" "getwatermarkconfig" ({"watermarkconfig":
+  //   the settings as JSON text}) and "setwatermarkconfig" (stores the
+  //   object; an empty 200), for owners only, else 403 with 403002;
+  //   "/dir" "checkwatermark" ({"watermarktype", "watermarkconfig": JSON text});
+  // - "/file" and "/dir" "deletetag", "addtag" and "addtags": without the
+  //   modify bit 403002, an entry classified above the user 403065, a tag
+  //   with one of #\/:*?"<>| 400014; an entry holding `tagLimit` tags
+  //   refuses more with 403092 and "causemsg" naming the limit in its second
+  //   pair of parentheses; "addtags" sets what fits and answers
+  //   {"unsettagnum", "tag_max_num"}; "deletetag" and "addtag" answer {};
+  // - "/search" "tagsuggest" ({"suggestions": the organisation's tags that
+  //   begin with "prefix", at most "count"}).
+  struct LockAndTagSettings {
+    bool takeOverSupported = true;
+    bool folderLockQuerySupported = true;
+    std::int64_t tagLimit = 20;
+  };
+  void addLockAndTagResources() { addLockAndTagResources(LockAndTagSettings()); }
+  void addLockAndTagResources(LockAndTagSettings settings);
+  // The permission bit a user needs to change an entry (lock it, tag it).
+  static constexpr int kModifyBit = 16;
   // The online-play calls, for signed-in sessions only: the file service's
   // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
   // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
@@ -120,14 +197,27 @@ class TestCorvane {
   // "https_port"; without a body, the link host as addSharingResources
   // says). A missing file is 404 with 404006.
   void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
+  // What the document browser lists and plays. Seeds, for alice, a library
+  // in every group of the top level (her group "Team", bob's group "Sales
+  // team", the custom library "Handbooks", bob's "Shared with Alice", the
+  // archive "Archive 2019" and the library "Branch" of the view 50
+  // "Branch" / "部门库"), each holding a folder "Reports" with "summary.docx",
+  // and a folder "Media" in her own library with pictures and audio and
+  // video ready to play: "clip.mp4", "song.mp3", "still.png", "marked.mp4"
+  // (a watermark with the date, which addLockAndTagResources' watermark
+  // check tells), "raw.mp4" (not transcoded), "busy.mp3" (transcoding).
+  void addBrowsingResources();
   // The sharing calls, for signed-in sessions only, on the organisation's
   // links, permission entries and owners:
   // - the file service's "/link" "getdetail" (the entry's link: "link",
   //   "open", "password", "perm", "endtime", "limittimes" and
   //   "watermarkconfig" when it has one; {} without a link) and "open"
   //   (opens the link as the body says: "link", "result" 0 and the link's
-  //   values; "result" 1 alone while sharing needs review). Only an owner
-  //   may: 403002. An entry with a link already is 403013; the link template
+  //   values; "result" 1 alone while sharing needs review), and the changes
+  //   of an open link: "set" (all its settings, as "open" takes them),
+  //   "setperm", "settime" (answered as "set") and "close" (an empty
+  //   answer); no link is 404008. Only an owner may: 403002. An entry with
+  //   a link already is 403013; the link template
   //   refuses a permission beyond "allowperm" (upload never for a file) with
   //   403148, an end beyond "allowexpiredays" days (or none) while
   //   "limitexpiredays" with 403149, no open-count limit while
@@ -144,12 +234,49 @@ class TestCorvane {
   //   the entry's own owners with "userconfigs"). Only an owner may set:
   //   403003. An unknown visitor or owner, or a value of the wrong type, is
   //   400 with 400000;
+  // - the access-control service's "/owner" "check" ({"isowner"}) and "get"
+  //   ({"ownerinfos": "userid", "name", "inheritpath"}); "/department"
+  //   "getroots", "getsubdeps" ({"depinfos": "depid", "name",
+  //   "isconfigable" 1 or 0}), "getsubusers" ({"userinfos": "userid",
+  //   "name"}; an unknown department is 400 with 400000) and "search"
+  //   (departments by name, users by name or account, holding "key":
+  //   {"depinfos", "userinfos" with "account"}); "/perm1"
+  //   "getinternallinktemplate" (the organisation's internal-link template)
+  //   and "getexternallinktemplate" (its external-link template);
   // - "/redirect" "gethostinfo" without a body: the link host ("host",
   //   "port", "https_port", as setLinkHost says; 127.0.0.1, 80 and 443 by
   //   default).
   // A missing entry is 404 with 404006.
   void addSharingResources();
   void setLinkHost(std::string host, int port, int httpsPort);
+  // The recycle-bin calls, for signed-in sessions only (401001 otherwise),
+  // on the organisation's bin (Organisation::recycle puts entries in it):
+  // the access-control service's "/managedoc" "get" (the user's libraries as
+  // the bin's top level: "docid", "docname", "doctype", "typename", "otag",
+  // "size"), and the file service's "/recycle" "list" (one of the user's
+  // libraries: its deleted entries, filtered by the "name" parts, sorted by
+  // deletion time or by name in the "sort" order, the page of "start" and
+  // "limit" (-1 all), as "dirs" and "files" of "docid", "name", "size",
+  // "editor", "modified" (the deletion time) and "path", with the
+  // "servertime"), "delete" (deletes for good), "getretentiondays"
+  // ({"days"} of a library), "restore" ("ondup" 1 refuses a taken name with
+  // 403039, 2 takes a free one; a former folder that is gone is 403015) and
+  // "getsuggestname" ({"name": a free name in the former folder}). An entry
+  // not in the bin, or a level that is not one of the user's libraries, is
+  // 404 with 404006.
+  struct RecycleSettings {
+    // The server's clock; nothing: the real time.
+    std::optional<std::int64_t> serverTime;
+  };
+  void addRecycleResources() { addRecycleResources(RecycleSettings()); }
+  void addRecycleResources(RecycleSettings settings);
+  // The favourite calls of the file service, for signed-in sessions only:
+  // "/favorites" "list" (the user's favourites that still exist, as
+  // "docid", "name", "path", "size", "create_time" and "modified"), "check"
+  // ({"docid", "favorited"} for each of "docids"), "add" (a missing entry is
+  // 404 with 404006, one the user may not display 403 with 403002) and
+  // "delete".
+  void addFavoriteResources();
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",
@@ -242,9 +369,16 @@ class TestCorvane {
  private:
   // "/auth1" "getconfig" answers the record with the changes set last.
   void answerConfiguration();
+  // The entry calls beyond listing and creating (addEntryResources).
+  void addEntryDetailResources();
+  static ns::Dictionary libraryInfo(const OrgLibrary& library);
   // "/redirect" "gethostinfo": a played file's streaming ports, or without a
   // body the link host.
   void answerHostInfo();
+  // The owner, department and internal-link template calls of addSharingResources.
+  void answerVisitorCalls();
+  // The signed-in user of a call, or nothing with 401001 already written.
+  static std::optional<OrgUser> sessionUserOf(const Organisation& org, const ServerRequest& in, ServerResponse& out);
   struct HostInfo {
     int streamPort = 9080;
     int streamHttpsPort = 9443;
@@ -264,6 +398,7 @@ class TestCorvane {
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
   std::unique_ptr<TestServer> vlsp_;
+  std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace corvane::test
