@@ -1032,7 +1032,10 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
     t.uploadFile.reset();
   }
   auto held = std::shared_ptr<Transfer>(tr.release());
-  auto follow = [task, held](std::optional<URLRequest> chosen) {
+  // A delegate may keep the handler as long as it likes: what it holds
+  // leads to no task, which comes with the call.
+  held->task.reset();
+  auto follow = [held](const std::shared_ptr<URLSessionTask>& task, std::optional<URLRequest> chosen) {
     Transfer* tr = held.get();
     TaskState& st = task->internalState();
     if (chosen) {
@@ -1067,7 +1070,7 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
     complete(task, nullptr);
   };
   if (!hasDelegate(t)) {
-    follow(next);
+    follow(task, next);
     return;
   }
   std::weak_ptr<URLSessionTask> weak = task;
@@ -1078,7 +1081,7 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
       auto task = weak.lock();
       if (!task || task->internalState().finished) return;
       --task->internalState().gateHolds;
-      follow(r);
+      follow(task, r);
     });
   };
   emit(

@@ -279,12 +279,19 @@ TEST(URLSessionTrustTest, ARedirectionFromHTTPSToPlainHTTPIsRefused) {
 // A delegate may keep every completion handler it was given, and its session
 // keeps the delegate: once the caller lets go, the session, its delegate and
 // the task still end, whether the challenge was a trusted server, one that
-// failed or a password request.
+// failed or a password request, and after a redirection it was asked about.
 TEST(URLSessionTrustTest, ADelegateKeepingItsHandlersKeepsNoTaskOrSessionAlive) {
   TrustedTestCA trusted;
-  class Keeping : public ns::URLSessionDelegate {
+  class Keeping : public ns::URLSessionTaskDelegate {
    public:
     std::vector<ns::ChallengeCompletionHandler> kept;
+    std::vector<std::function<void(std::optional<ns::URLRequest>)>> keptRedirections;
+    void URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
+        const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&, const ns::HTTPURLResponsePtr&,
+        const ns::URLRequest& next, std::function<void(std::optional<ns::URLRequest>)> handler) override {
+      keptRedirections.push_back(handler);
+      handler(next);
+    }
     void URLSession_didReceiveChallenge_completionHandler(const ns::URLSessionPtr&,
                                                           const ns::URLAuthenticationChallenge& challenge,
                                                           ns::ChallengeCompletionHandler handler) override {
@@ -302,18 +309,24 @@ TEST(URLSessionTrustTest, ADelegateKeepingItsHandlersKeepsNoTaskOrSessionAlive) 
     const char* name;
     CertificateKind kind;
     bool password;
+    bool redirected;
     long code;
   };
   const Case cases[] = {
-      {"trusted server", CertificateKind::Valid, false, 0},
-      {"untrusted server", CertificateKind::SelfSigned, false, ns::NSURLErrorServerCertificateUntrusted},
-      {"password asked", CertificateKind::Valid, true, 0},
+      {"trusted server", CertificateKind::Valid, false, false, 0},
+      {"untrusted server", CertificateKind::SelfSigned, false, false, ns::NSURLErrorServerCertificateUntrusted},
+      {"password asked", CertificateKind::Valid, true, false, 0},
+      {"redirected", CertificateKind::Valid, false, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestServer server(httpsWith(c.kind));
     server.answerJSON("/ping", "", ns::Dictionary{{"ok", true}});
     if (c.password) server.requireBasicAuth("/ping", "alice", "secret");
+    server.onPath("/away", "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& res) {
+      res.setHeader("Location", server.url("/ping"));
+      res.text("moved", "text/plain", 302);
+    });
     std::weak_ptr<ns::URLSession> weakSession;
     std::weak_ptr<Keeping> weakDelegate;
     std::weak_ptr<ns::URLSessionTask> weakTask;
@@ -321,10 +334,11 @@ TEST(URLSessionTrustTest, ADelegateKeepingItsHandlersKeepsNoTaskOrSessionAlive) 
       auto d = std::make_shared<Keeping>();
       auto session = sessionWith(d);
       ns::URLSessionDataTaskPtr task;
-      auto r = startData(session, ns::URLRequest(server.url("/ping")), &task);
+      auto r = startData(session, ns::URLRequest(c.redirected ? server.urlForPath("/away") : server.url("/ping")), &task);
       waitUntil([&] { return r->done.load(); });
       EXPECT_EQ(r->code(), c.code);
       EXPECT_EQ(d->kept.size(), c.password ? 2u : 1u);
+      EXPECT_EQ(d->keptRedirections.size(), c.redirected ? 1u : 0u);
       weakSession = session;
       weakDelegate = d;
       weakTask = task;
