@@ -16,29 +16,11 @@
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
-#include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/coredata/PersistentStoreCoordinator.h"
+#include "tests/newgen/TreeRecords.h"
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> insertRecord(const std::shared_ptr<cd::ManagedObjectContext>& context) {
-  return std::dynamic_pointer_cast<T>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context));
-}
-
-std::shared_ptr<DocRelation> addNode(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::string& id,
-                                     std::int64_t size, const std::shared_ptr<DocRelation>& parent) {
-  auto node = insertRecord<DocRelation>(context);
-  node->setDocID(id);
-  auto detail = insertRecord<DocDetail>(context);
-  detail->setDocName(id);
-  detail->setDataSize(size);
-  node->setDocDetail(detail);
-  if (parent) node->setParent(parent);
-  return node;
-}
 
 TreeMerge::Records recordsOf(const std::vector<std::shared_ptr<DocRelation>>& nodes) {
   return TreeMerge::Records(nodes.begin(), nodes.end());
@@ -76,16 +58,16 @@ void mergeAnswer(const std::optional<ns::Data>& body) {
   auto context = cd::ManagedObjectContext::create(cd::ConcurrencyType::MainQueue);
   context->setPersistentStoreCoordinator(coordinator);
 
-  auto library = addNode(context, "/", -1, nullptr);
-  auto root = insertRecord<RootFolderDetail>(context);
+  auto library = treerecords::node(context, "/", "/", -1, nullptr);
+  auto root = treerecords::insert<RootFolderDetail>(context);
   root->setDocType(1);
   library->docDetail()->setRootFolderDetail(root);
-  auto folder = addNode(context, "gns://F", -1, library);
-  auto kept = addNode(context, "gns://F/A", 1, folder);
-  auto download = insertRecord<DocDownload>(context);
+  auto folder = treerecords::node(context, "gns://F", "gns://F", -1, library);
+  auto kept = treerecords::node(context, "gns://F/A", "gns://F/A", 1, folder);
+  auto download = treerecords::insert<DocDownload>(context);
   download->setDocID("gns://F/A");
   kept->setDocDownload(download);
-  addNode(context, "gns://F/B", 2, folder);
+  treerecords::node(context, "gns://F/B", "gns://F/B", 2, folder);
   if (!context->save()) std::abort();
 
   const TreeMerge::Tree tree{context, true, [] {}};

@@ -54,7 +54,7 @@ class PXDSearchRequest : public PXDBaseRequest {
 
  private:
   const std::string searchKey_;
-  const std::vector<std::string> labelArray_;
+  const std::vector<std::string> labelArray_{};
   const std::int64_t startPosition_ = 0;
   const std::int64_t indexCategory_ = 0;
   mutable std::mutex fieldsMutex_;
