@@ -75,6 +75,10 @@ class BatchRowsTest : public PackageFixture {
     recorder->alertBlocks.back()(index);
   }
 
+  // A shown alert's block keeps the performer, as the alert on screen does;
+  // the recorder keeps the blocks, so they go with the test's alerts.
+  ~BatchRowsTest() override { recorder->alertBlocks.clear(); }
+
   std::shared_ptr<BatchRecorder> recorder = std::make_shared<BatchRecorder>();
 };
 
