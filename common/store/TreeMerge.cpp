@@ -166,10 +166,12 @@ void prefetchForRemoval(const std::shared_ptr<cd::ManagedObjectContext>& context
 class OldNodes {
  public:
   explicit OldNodes(const TreeMerge::Records& records) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      auto relation = std::dynamic_pointer_cast<DocRelation>(records[i]);
+    byID_.reserve(records.size());
+    kept_.reserve(records.size());
+    for (const auto& record : records) {
+      auto relation = std::dynamic_pointer_cast<DocRelation>(record);
       if (!relation) continue;
-      if (auto id = relation->docID()) byID_.emplace(*id, relation);
+      if (auto id = relation->docID()) byID_.try_emplace(std::move(*id), std::move(relation));
     }
   }
   std::shared_ptr<DocRelation> find(const std::string& id) const {
@@ -401,20 +403,25 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
     ContextLock lock(context);
     prefetchForMerge(context, oldChildren);
     OldNodes old(oldChildren);
+    // Each entry's id and old node, found once.
+    std::vector<std::optional<std::string>> ids(entries.size());
+    std::vector<std::shared_ptr<DocRelation>> oldOf(entries.size());
     std::vector<std::string> unmatched;
-    for (const auto& value : entries) {
-      if (auto id = mergeTextOf(value["docid"]); id && !old.find(*id)) unmatched.push_back(*id);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const ns::Dictionary* entry = entries[i].dictionaryPtr();
+      if (!entry || !(ids[i] = mergeTextOf(entry->get("docid")))) continue;
+      if (!(oldOf[i] = old.find(*ids[i]))) unmatched.push_back(*ids[i]);
     }
     TreeIndex index(context, unmatched);
-    for (const auto& value : entries) {
-      const ns::Dictionary* entry = value.dictionaryPtr();
-      auto id = entry ? mergeTextOf(entry->get("docid")) : std::nullopt;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto& id = ids[i];
       if (!id) continue;
+      const ns::Dictionary* entry = entries[i].dictionaryPtr();
       auto name = mergeTextOf(entry->get("name"));
       auto rev = mergeTextOf(entry->get("rev"));
       auto size = numberOf(entry->get("size"));
       auto attr = numberOf(entry->get("attr"));
-      if (auto node = old.find(*id)) {
+      if (const auto& node = oldOf[i]) {
         auto detail = mergeDetailOf(context, node);
         if (name) rename(tree, *node, *detail, *name);
         if (detail->rev() != rev) detail->setRev(rev);

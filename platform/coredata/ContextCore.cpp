@@ -281,8 +281,10 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
     st.linkChanged[i] = 0;
   }
   if (!keepLocalChanges) st.touched = false;
-  // What other records point at it may have changed in the store as well.
-  for (auto& r : st.related) r.reset();
+  // What other records point at it is known as long as nobody else wrote to
+  // the store (followStore); a record read afresh or reset works it out again.
+  if (wasFault || !keepLocalChanges)
+    for (auto& r : st.related) r.reset();
   settle(o);
 }
 
@@ -388,6 +390,7 @@ const std::vector<std::uint64_t>& ContextCore::fillRelated(ManagedObject* o, con
 
 void ContextCore::prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                            const std::vector<std::string>& keys) {
+  followStore();
   // By entity, since a relationship belongs to one.
   std::map<const EntityDescription*, std::vector<ManagedObject*>> byEntity;
   for (const auto& object : objects) {
@@ -566,6 +569,15 @@ void ContextCore::dropCaches() {
     for (auto& r : object->state_->related) r.reset();
 }
 
+void ContextCore::followStore() {
+  auto s = store();
+  if (!s) return;
+  const std::uint64_t stamp = s->contentStamp();
+  if (storeStamp_ == stamp) return;
+  dropCaches();
+  storeStamp_ = stamp;
+}
+
 // ------------------------------------------------------------------ record access
 
 const AttributeDescription& ContextCore::attributeNamed(ManagedObject* o, std::string_view key) const {
@@ -608,7 +620,7 @@ ManagedObjectID ContextCore::objectIDOf(const ObjectState& st) const {
   return ManagedObjectID::permanent(storeIdentifier(), st.entity->name(), st.pk);
 }
 
-ns::Value ContextCore::value(ManagedObject* o, std::string_view key) {
+const ns::Value& ContextCore::value(ManagedObject* o, std::string_view key) {
   const AttributeDescription& a = attributeNamed(o, key);
   if (o->state_->registered) ensureLoaded(o);
   return o->state_->values[a.index()];
@@ -878,6 +890,7 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
     if (error) *error = makeError(InvalidFetchError, "the model has no entity \"" + request.entityName() + "\"");
     return false;
   }
+  followStore();
   CompiledQuery q;
   if (!compileQuery(*entity, request.predicate(), request.sortDescriptors(), s->identifier(), q, error)) return false;
 
@@ -1127,6 +1140,10 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   if (!changes.empty()) {
     ns::ErrorPtr e;
     if (!s->save(changes, policy == MergePolicy::Error, outcome, &e)) return fail(e);
+    // This context's own writes leave its caches right; another's before
+    // them do not.
+    if (storeStamp_ != outcome.stampBefore) dropCaches();
+    storeStamp_ = outcome.stampAfter;
   }
 
   // Written: the context now matches the store.
@@ -1241,6 +1258,7 @@ void ContextCore::refresh(ManagedObject* o, bool mergeChanges) {
   if (!st.registered || st.inserted) return;
   auto s = store();
   if (!s) return;
+  followStore();
   std::vector<StoredRow> rows;
   ns::ErrorPtr error;
   if (!s->loadRows(*st.entity, {st.pk}, rows, &error)) {

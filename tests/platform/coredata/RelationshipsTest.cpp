@@ -2,6 +2,8 @@
 // deleting a record applies the delete rules of its relationships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
 
@@ -229,6 +231,45 @@ TEST_F(TreeStoreTest, PrefetchedRelationshipsAreThoseEachRecordReads) {
   // Records of another context are not this context's to prefetch.
   prefetching->prefetchRelationships(read, {"docDetail"});
   EXPECT_EQ(viewsOf(read), expected);
+}
+
+// What a record's relationships lead to is read again once anybody else has
+// written to the store (another context, another connection to the file),
+// and kept while only this context has.
+TEST_F(TreeStoreTest, RelationshipsReadBeforeSomebodyElsesSaveAreReadAgain) {
+  auto root = addEntry(context, "gns://R", "root", -1, nullptr);
+  addEntry(context, "gns://R/A", "a", 1, root);
+  ASSERT_TRUE(context->save());
+  auto children = [&] {
+    auto ids = docIDs(fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}).at(0)->objectsForKey("children"));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  ASSERT_EQ(children(), (std::vector<std::string>{"gns://R/A"}));
+
+  struct Writer {
+    const char* what;
+    std::shared_ptr<cd::ManagedObjectContext> context;
+  } writers[] = {
+      {"another context of the coordinator", makeContext(cd::ConcurrencyType::MainQueue, coordinator)},
+      {"another connection to the file", makeContext(cd::ConcurrencyType::MainQueue, openCoordinator())},
+  };
+  std::vector<std::string> expected = {"gns://R/A"};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    const std::string id = "gns://R/" + std::to_string(expected.size());
+    addEntry(w.context, id, "new", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}, w.context).at(0));
+    ASSERT_TRUE(w.context->save());
+    expected.push_back(id);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(children(), expected);
+  }
+  // This context's own save keeps what it knows right without reading again.
+  addEntry(context, "gns://R/own", "own", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}).at(0));
+  ASSERT_TRUE(context->save());
+  expected.push_back("gns://R/own");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(children(), expected);
 }
 
 }  // namespace
