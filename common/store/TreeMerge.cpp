@@ -43,6 +43,8 @@ class ContextLock {
 };
 
 void saveIgnoringFailure(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  // Nothing changed: no trip to the context's queue.
+  if (!context->hasChanges()) return;
   ns::ErrorPtr error;
   bool saved = false;
   context->performBlockAndWait([&] { saved = !context->hasChanges() || context->save(&error); });
@@ -143,14 +145,7 @@ struct OptionalTextHash {
 // all of them: their details and the details' library-root records.
 void prefetchForMerge(const std::shared_ptr<cd::ManagedObjectContext>& context, const TreeMerge::Records& nodes) {
   if (nodes.empty()) return;
-  context->prefetchRelationships(nodes, {"docDetail"});
-  TreeMerge::Records details;
-  details.reserve(nodes.size());
-  for (const auto& record : nodes) {
-    if (auto node = std::dynamic_pointer_cast<DocRelation>(record))
-      if (auto detail = node->docDetail()) details.push_back(detail);
-  }
-  context->prefetchRelationships(details, {"rootFolderDetail"});
+  context->prefetchRelationships(nodes, {"docDetail.rootFolderDetail"});
 }
 
 // What deciding on and deleting the nodes a merge leaves reads of them.

@@ -44,6 +44,7 @@ struct ObjectState {
   bool touched = false;  // only the other side of a link changed
   std::int64_t version = 0;
   std::vector<ns::Value> values;
+  // The values as stored; empty while they are the values themselves.
   std::vector<ns::Value> committed;
   std::vector<char> valueChanged;
   std::vector<Link> links;  // key-holding relationships
@@ -130,6 +131,7 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   const std::vector<std::uint64_t>& fillRelated(ManagedObject* o, const RelationshipDescription& r,
                                                 const std::vector<std::int64_t>& storedKeys);
   void prefetchRelationship(const std::vector<ManagedObject*>& objects, const RelationshipDescription& r);
+  void prefetchPaths(const std::vector<ManagedObject*>& objects, const std::vector<std::string_view>& paths);
   ManagedObject* toOneTarget(ManagedObject* o, const RelationshipDescription& r);
   std::vector<ManagedObject*> targetsOf(ManagedObject* o, const RelationshipDescription& r);
   void invalidateInverse(ManagedObject* target, const RelationshipDescription& r);
