@@ -340,7 +340,7 @@ void PXDDestinationTableViewController::handleListAnswer(const ListingOutcome& o
 
 void PXDDestinationTableViewController::addNetWorkExceptionNotice(const ns::ErrorPtr& error) {
   if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  auto key = ErrorMapping::transportMessageKey(chooserReachability(), error->code(), true);
+  auto key = ErrorMapping::transportMessageKey(chooserReachability(), error->code());
   if (!key) return;
   if (hasRows() && !groups_.empty()) return;
   getEmptyView(pxddocument::localized(*key));

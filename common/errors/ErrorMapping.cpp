@@ -117,6 +117,8 @@ struct Mapping {
   std::optional<std::string> serverMessage;
   // The answer's JSON object, once read.
   std::optional<ns::Dictionary> object;
+  // The reaction shows nothing (a cancelled run).
+  bool quiet = false;
 
   std::string serverText() const { return serverMessage.value_or(""); }
 
@@ -186,7 +188,8 @@ struct Mapping {
 
   void show(const ReactionRow* row) {
     if (row->signOut) d.reaction.push_back(ErrorAction::signOutWith(*row->signOut));
-    if (row->show == Presentation::Alert) {
+    const Presentation presentation = quiet ? Presentation::Nothing : row->show;
+    if (presentation == Presentation::Alert) {
       ErrorAction a;
       a.kind = ErrorAction::Kind::Alert;
       a.alert.title = localize(row->title);
@@ -198,13 +201,13 @@ struct Mapping {
       a.alert.view = row->view;
       a.alert.delay = row->delay;
       d.reaction.push_back(std::move(a));
-    } else if (row->show == Presentation::Notice || row->show == Presentation::NoticeBox) {
+    } else if (presentation == Presentation::Notice || presentation == Presentation::NoticeBox) {
       ErrorAction a;
       a.kind = ErrorAction::Kind::Notice;
       a.notice.text = text(row->message);
       a.notice.imageName = row->imageName;
       a.notice.delay = row->delay;
-      a.notice.inNoticeBox = row->show == Presentation::NoticeBox;
+      a.notice.inNoticeBox = presentation == Presentation::NoticeBox;
       d.reaction.push_back(std::move(a));
     }
     if (row->resultIsData) d.result = answer.data;
@@ -221,7 +224,11 @@ struct Mapping {
   void transportFailure() {
     int reach = reachabilityOf(answer);
     long code = answer.error ? answer.error->code() : 0;
-    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.cancelIsSilent);
+    // Only the URL loading's -999 is a run the system cancelled.
+    if (code == ns::NSURLErrorCancelled && !isURLError(answer.error)) code = 0;
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code);
+    // A cancelled run takes the failure's reaction, without its message.
+    if (!key) quiet = true;
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
       d.outcome = ErrorDecision::Outcome::Silent;
       d.name = localize(table.connectionFailedName);
@@ -369,22 +376,24 @@ Localizer ErrorMapping::localizerFor(StoreGeneration generation) {
   };
 }
 
-std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode, bool cancelIsSilent) {
+std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode) {
+  // A run the system cancelled (a newer request, a screen leaving) is no
+  // failure the user has to hear of.
+  if (errorCode == ns::NSURLErrorCancelled) return std::nullopt;
   if (reachability == 0) return "网络连接失败";
   if (errorCode == ns::NSURLErrorTimedOut && reachability != 2) return "您的请求已超时";
-  if (cancelIsSilent && errorCode == ns::NSURLErrorCancelled) return std::nullopt;
   return "无法连接服务器";
 }
 
 ErrorDecision ErrorMapping::decide(const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
-  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
+  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt, false};
   m.run();
   return std::move(m.d);
 }
 
 ErrorDecision ErrorMapping::react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
                                   const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize) {
-  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt};
+  Mapping m{answer, table, localize, {}, std::nullopt, std::nullopt, false};
   m.d.strDeviceMsg = answer.strDeviceMsg;
   m.d.statusErrorCode = statusErrorCode;
   m.raise(caught, caught ? errorClassInfo(*caught).exceptionName : "NSException", std::move(reason));
@@ -399,10 +408,14 @@ ErrorChecker::ErrorChecker(std::shared_ptr<const ErrorTable> table, std::shared_
 
 ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
   ErrorDecision decision = ErrorMapping::decide(answer, *table_, localize_);
+  // The sign-in test goes by the flag as it stood before the row's own
+  // sign-out: that sign-out only queues its work on the main queue, which may
+  // run it at once when the check runs on a worker.
+  std::optional<bool> signedInBefore;
+  if (decision.readsSignedIn) signedInBefore = performer_->sFlagIsLogin();
   perform(decision.beforeRaise);
-  if (decision.readsSignedIn) {
-    // The sign-in test reads the flag after the row's sign-out has been asked for.
-    answer.signedIn = performer_->sFlagIsLogin();
+  if (signedInBefore) {
+    answer.signedIn = *signedInBefore;
     ErrorDecision settled = ErrorMapping::decide(answer, *table_, localize_);
     settled.beforeRaise = decision.beforeRaise;
     decision = std::move(settled);

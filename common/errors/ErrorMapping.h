@@ -37,8 +37,9 @@ struct ErrorAnswer {
   // 0 not reachable, 1 cellular, 2 Wi-Fi; nothing: read the reachability
   // monitor when a transport failure needs it.
   std::optional<int> reachability;
-  // sFlagIsLogin as it reads after the sign-out done before raising (an
-  // ErrorChecker reads it from its performer at that moment).
+  // sFlagIsLogin as it stood before the row's own sign-out (an ErrorChecker
+  // reads it from its performer just before it asks for that sign-out, which
+  // only queues its work).
   bool signedIn = true;
   // The request's class and the classes it derives from
   // ("PXDLogoutAccountRequest", "PXDBaseRequest").
@@ -146,7 +147,7 @@ enum class EntryKind { Any, Folder, File };
 // Whether a matched row raises its class.
 enum class RaiseRule {
   Always,
-  WhileSignedIn,      // only while signed in after the row's sign-out
+  WhileSignedIn,      // only while signed in (read before the row's sign-out)
   UnlessRequestKind,  // not for requests of ErrcodeRow::requestKind
   Never,              // the message is kept, nothing is raised
 };
@@ -243,8 +244,6 @@ struct ErrorTable {
   bool networkAvailableFirst = false;
   // The time-out message also marks the network unavailable.
   bool timeoutMarksNetworkDown = false;
-  // A cancelled run (-999) gets no message.
-  bool cancelIsSilent = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
   // A failed run without answer data is told apart as usual, but nothing
@@ -357,10 +356,11 @@ class ErrorMapping {
   // outside the family), reason and the status code.
   static ErrorDecision react(std::optional<ErrorClass> caught, std::string reason, std::optional<std::int64_t> statusErrorCode,
                              const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
-  // The transport-failure message: "网络连接失败" without a connection,
-  // "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器" otherwise; nothing
-  // for -999 when cancelIsSilent. Source texts, not yet looked up.
-  static std::optional<std::string> transportMessageKey(int reachability, long errorCode, bool cancelIsSilent);
+  // The transport-failure message: nothing for a run the system cancelled
+  // (-999), which every table takes silently; "网络连接失败" without a
+  // connection, "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器"
+  // otherwise. Source texts, not yet looked up.
+  static std::optional<std::string> transportMessageKey(int reachability, long errorCode);
 };
 
 // ---- carrying it out

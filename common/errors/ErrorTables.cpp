@@ -55,6 +55,8 @@ ErrorTable makeBase() {
                                 SignOutKind::IPDisabled);
   expired.rule = RaiseRule::WhileSignedIn;
   expired.unraisedResultIsData = true;
+  // Signed out, the row stores no text of its own.
+  expired.textOnlyWhenRaised = true;
 
   ErrcodeRow disabledDevice =
       fixedRow({401009}, C::KMRequestDeviceInfoException, "本设备已被当前账号禁用，将退出登录", SignOutKind::InvalidDevice);
@@ -131,7 +133,6 @@ ErrorTable makeBaseCheck() {
   ErrorTable t;
   t.name = "baseCheck";
   t.reading = AnswerReading::TransportOnly;
-  t.cancelIsSilent = true;
   t.reactions = {when(ErrorTables::nothing(C::KMConnectionFailedException), ReactionCondition::emptyReason()),
                  ErrorTables::notice(C::KMConnectionFailedException)};
   return t;
@@ -509,6 +510,15 @@ ErrorTable ErrorTables::withPermissionAndLinkCodes(const ErrorTable& table) {
       });
 }
 
+std::shared_ptr<const ErrorTable> ErrorTables::permissionAndLinkWithNoticeBox() {
+  static const auto table = std::make_shared<const ErrorTable>(
+      withPermissionAndLinkCodes(*base())
+          .withoutReactions({C::KMConnectionFailedException})
+          .withReactions({noticeBox(C::KMConnectionFailedException)})
+          .named("permissionAndLink"));
+  return table;
+}
+
 TextSpec ErrorTables::withFailedCheckPrefix(std::string key) {
   return TextSpec::composed([key = std::move(key)](const TextInputs& in) {
     return fillTextPlaceholders("%@%@", {in.localize("验证失败，"), in.localize(key)});
@@ -519,6 +529,33 @@ ReactionRow ErrorTables::passwordOfferOverCodeScreen(ErrorClass caught, std::str
   ReactionRow r = passwordOffer(caught, std::move(message));
   r.dismissesCodeScreenFirst = true;
   return r;
+}
+
+ErrorTable ErrorTables::withFrozenNotices(const ErrorTable& table, std::string accountText, std::string documentText) {
+  return table
+      .withRows({row({403171}, C::KMRequestServerAccountHaveFrozenException, TextSpec::fixed(std::move(accountText))),
+                 row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+                     TextSpec::fixed(std::move(documentText)))})
+      .withReactions({notice(C::KMRequestServerAccountHaveFrozenException),
+                      notice(C::KMRequestServerFileCreatorHaveFrozenException)});
+}
+
+ErrorTable ErrorTables::withRealNameAlerts(const ErrorTable& table, std::string userText,
+                                           std::optional<std::string> creatorText) {
+  auto throughOldAlert = [](ErrorClass caught) {
+    ReactionRow r = alert(caught);
+    r.view = AlertView::SingleAlertView;
+    return r;
+  };
+  std::vector<ErrcodeRow> rows = {
+      row({403179}, C::KMRequestUserNotCompletedRealNameException, TextSpec::fixed(std::move(userText)))};
+  std::vector<ReactionRow> reactions = {throughOldAlert(C::KMRequestUserNotCompletedRealNameException)};
+  if (creatorText) {
+    rows.push_back(
+        row({403180}, C::KMRequestOtherNotCompletedRealNameException, TextSpec::fixed(std::move(*creatorText))));
+    reactions.push_back(throughOldAlert(C::KMRequestOtherNotCompletedRealNameException));
+  }
+  return table.withRows(std::move(rows)).withReactions(std::move(reactions));
 }
 
 ErrcodeRow ErrorTables::quietRow(std::vector<std::int64_t> codes, TextSpec message, std::optional<ReactionRow> shown) {

@@ -49,6 +49,10 @@ class ErrorTables {
   // the request is for, and 403171, 403172 and 500001 left to the default
   // (the terms acceptance and the branding section answer so).
   static ErrorTable withPermissionAndLinkCodes(const ErrorTable& table);
+  // The base table with those codes, whose connection failures show the
+  // one-second notice box: the branding section's check and the frame of the
+  // internal-link permission and owner maps.
+  static std::shared_ptr<const ErrorTable> permissionAndLinkWithNoticeBox();
 
   // The locked account's duration: "%@分钟" filled with "detail"."remainlockTime"
   // as sent, otherwise the looked-up "一小时". minutesLookedUp: "%@分钟" too.
@@ -73,6 +77,14 @@ class ErrorTables {
   // The same offer, whose "是" first dismisses the code screen when it is
   // in front.
   static ReactionRow passwordOfferOverCodeScreen(ErrorClass caught, std::string message);
+  // The frozen account (403171) and frozen document (403172) in a request's
+  // own words, shown as failure notices.
+  static ErrorTable withFrozenNotices(const ErrorTable& table, std::string accountText, std::string documentText);
+  // The missing real-name certification of the user (403179) and, when given,
+  // of the document's creator (403180) in a request's own words, shown on
+  // the old generation's alert view.
+  static ErrorTable withRealNameAlerts(const ErrorTable& table, std::string userText,
+                                       std::optional<std::string> creatorText = std::nullopt);
   // A row that raises nothing: its text is kept (replacing errorMessage)
   // and, when given, shown by the reaction.
   static ErrcodeRow quietRow(std::vector<std::int64_t> codes, TextSpec message,

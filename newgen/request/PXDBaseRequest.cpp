@@ -15,7 +15,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/URL.h"
-#include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/AlertView.h"
 
 namespace {
@@ -230,13 +229,8 @@ void PXDBaseRequest::mapFailure(Checker checker, const std::optional<ns::Data>& 
     hook(*this, checker, data, response, error);
     return;
   }
-  if (checker == Checker::BaseCheck) {
-    if (data || !error || error->domain() != ns::NSURLErrorDomain) return;
-    if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable) {
-      PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", kFailureImage);
-    }
-    return;
-  }
+  // The base check sees only cancelled runs, which end without a word.
+  if (checker == Checker::BaseCheck) return;
   PXDRequestOutcome outcome{data, response, error};
   ns::Log(className() + ": failed with status " + std::to_string(outcome.statusCode()) +
           (error ? ", error " + std::to_string(error->code()) : std::string()));

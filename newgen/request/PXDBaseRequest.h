@@ -193,10 +193,8 @@ class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PX
   // Installed by the data store once the mapping is wired to it; nothing
   // restores the defaults below.
   static void setErrorMappingHook(ErrorMappingHook hook);
-  // Runs the installed mapping. Without one: the base check shows the
-  // no-connection notice for a cancelled run on a device without a
-  // connection (what its only caller can see of it); the other checkers log
-  // the failure.
+  // Runs the installed mapping. Without one: the base check (cancelled runs)
+  // shows nothing; the other checkers log the failure.
   void mapFailure(Checker checker, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                   const ns::ErrorPtr& error);
 

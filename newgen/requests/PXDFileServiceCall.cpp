@@ -24,4 +24,11 @@ ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body) {
                                                                         PXDBaseRequest::bodyDataWithJsonParams(body));
 }
 
+ns::URLRequest bodilessPost(const std::string& urlString, double timeout) {
+  ns::URLRequest request =
+      PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(urlString, 0, std::nullopt, std::nullopt);
+  request.setTimeoutInterval(timeout);
+  return request;
+}
+
 }  // namespace PXDFileServiceCall

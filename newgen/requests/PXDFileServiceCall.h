@@ -19,5 +19,7 @@ std::string urlString(const PXDBaseRequest& request, std::string_view resource, 
 // A POST of the dictionary as its JSON body, no header fields of its own,
 // the builder's time-out.
 ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body);
+// A POST without a body or header fields of its own, with this time-out.
+ns::URLRequest bodilessPost(const std::string& urlString, double timeout);
 
 }  // namespace PXDFileServiceCall

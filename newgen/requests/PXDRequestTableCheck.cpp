@@ -5,6 +5,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -62,10 +63,14 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
     decision = checker.check(std::move(answer));
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);
+  } catch (const std::exception& e) {
+    // Nothing leaves a check: its callers wait for their completions, which
+    // an escaping error would never reach. The exchange failed all the same.
+    ns::Log(request.className() + ": the response check failed: " + e.what());
+    decision.outcome = ErrorDecision::Outcome::Caught;
   } catch (...) {
-    // The request leaves the list also when something outside the table went wrong.
-    if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
-    throw;
+    ns::Log(request.className() + ": the response check failed");
+    decision.outcome = ErrorDecision::Outcome::Caught;
   }
   if (leavesList) PXDRequestManager::sharedManager()->removeRequest(&request);
   return decision;

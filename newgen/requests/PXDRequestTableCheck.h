@@ -1,7 +1,8 @@
 // A request class's own response check: its table of differences on the one
 // mapping engine, carried out through the new data store. The request's
 // errorMessage and strDeviceMsg follow the decision, and the request leaves
-// the live list on every way out.
+// the live list on every way out (for the tables that say so). Nothing
+// leaves a check: what a performer throws is logged and ends it.
 #pragma once
 
 #include <memory>

@@ -72,13 +72,14 @@ void PXDData::checkShareLinkAuthority() {
           self->setEnable_user_doc_out_link_share(true);
           return;
         }
-        // An empty or unreadable answer leaves the switches as they were.
-        auto answer = answerObject(outcome);
-        if (!answer) return;
-        self->setEnable_group_doc_inner_link_share(answer->get("enable_group_doc_inner_link_share").boolValue());
-        self->setEnable_group_doc_out_link_share(answer->get("enable_group_doc_out_link_share").boolValue());
-        self->setEnable_user_doc_inner_link_share(answer->get("enable_user_doc_inner_link_share").boolValue());
-        self->setEnable_user_doc_out_link_share(answer->get("enable_user_doc_out_link_share").boolValue());
+        // Only an answer without any body leaves the switches as they were; an
+        // empty or unreadable one closes every kind, as a missing key does.
+        if (!outcome.data) return;
+        const ns::Dictionary answer = answerObject(outcome).value_or(ns::Dictionary{});
+        self->setEnable_group_doc_inner_link_share(answer.get("enable_group_doc_inner_link_share").boolValue());
+        self->setEnable_group_doc_out_link_share(answer.get("enable_group_doc_out_link_share").boolValue());
+        self->setEnable_user_doc_inner_link_share(answer.get("enable_user_doc_inner_link_share").boolValue());
+        self->setEnable_user_doc_out_link_share(answer.get("enable_user_doc_out_link_share").boolValue());
       });
 }
 

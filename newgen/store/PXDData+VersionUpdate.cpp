@@ -7,7 +7,6 @@
 #include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Log.h"
 #include "platform/uikit/ViewController.h"
 
 namespace {
@@ -16,14 +15,14 @@ namespace {
 constexpr const char* kUpdateCheckServerVersion = "6.0.7";
 
 // "RealVersion" of "UnmovableVersion" in the package's OEM configuration,
-// read from the package at each check.
-std::optional<std::string> packageClientVersion() {
+// read from the package at each check; "" when the package names none, so
+// that the server still judges this client.
+std::string packageClientVersion() {
   const ns::Value entry =
       packagePropertyList(kOEMConfigName).value_or(ns::Dictionary{}).get("UnmovableVersion");
-  if (!entry.isDictionary()) return std::nullopt;
+  if (!entry.isDictionary()) return {};
   const ns::Value& version = entry.dictionary().get("RealVersion");
-  if (!version.isString() || version.string().empty()) return std::nullopt;
-  return version.string();
+  return version.isString() ? version.string() : std::string();
 }
 
 void showUpdateAlert(bool isForced, std::optional<std::string> downloadUrl) {
@@ -46,13 +45,8 @@ void PXDData::checkVersionUpdateNew() {
   if (!serverVersion || !compareVersionIsBiggerFirstNumBer_SecondNumber(serverVersion, kUpdateCheckServerVersion))
     return;
   if (store->isShowedVersionUpdateMessage()) return;
-  auto clientVersion = packageClientVersion();
-  if (!clientVersion) {
-    ns::Log("the package names no client version; the update check is not sent");
-    return;
-  }
   PXDGetDownloadUrlRequest::installAsUpdatePackageAddressQuery();
-  PXDCheckVersionUpdateRequest::initWithVersion(*clientVersion)
+  PXDCheckVersionUpdateRequest::initWithVersion(packageClientVersion())
       ->sendAsyncRequestWithCompletion([](std::optional<ns::Value> answer) {
         if (!answer || !answer->isDictionary()) return;
         const ns::Dictionary& object = answer->dictionary();

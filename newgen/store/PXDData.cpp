@@ -13,7 +13,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
@@ -65,7 +65,10 @@ std::uint64_t configuredPort(const char* key) {
 
 std::string textOrNull(const std::optional<std::string>& text) { return text ? *text : std::string("(null)"); }
 
-std::int64_t nowInMilliseconds() { return std::llround(ns::Clock::now() * 1000); }
+// Wall time in milliseconds since 1970, truncated; it moves with the one clock.
+std::int64_t nowInMilliseconds() {
+  return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970() * 1000);
+}
 
 }  // namespace
 

@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/uikit/Image.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
@@ -82,6 +86,48 @@ const char* kLaunchLog =
     "sends nothing\n"
     "不支持指纹识别\n";
 
+// The frames, in window points, of the nodes of a printed screen tree whose
+// class is `className`: each line's frame is in its parent's coordinates.
+std::vector<ui::Rect> framesOfTreeNodes(const std::string& tree, const std::string& className) {
+  static const std::regex line(R"(^( *)(\S+) \(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))");
+  std::vector<std::pair<std::size_t, ui::Point>> origins;  // indent, origin in the window
+  std::vector<ui::Rect> found;
+  std::istringstream in(tree);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    const std::size_t indent = m[1].length();
+    while (!origins.empty() && origins.back().first >= indent) origins.pop_back();
+    const ui::Point parent = origins.empty() ? ui::Point{0, 0} : origins.back().second;
+    const ui::Rect frame = ui::RectMake(parent.x + std::stod(m[3]), parent.y + std::stod(m[4]), std::stod(m[5]),
+                                        std::stod(m[6]));
+    origins.push_back({indent, frame.origin});
+    if (m[2] == className) found.push_back(frame);
+  }
+  return found;
+}
+
+// What is drawn in a part (points) of a rendered screen `pointsWide` points
+// wide, on a white ground: pixels clearly not white, and of those the
+// clearly red ones.
+struct InkCount {
+  int marked = 0;
+  int red = 0;
+};
+InkCount inkIn(const ui::Image& screen, double pointsWide, ui::Rect part) {
+  InkCount count;
+  const double s = screen.pixelWidth() / pointsWide;
+  for (int y = static_cast<int>(part.minY() * s); y < static_cast<int>(part.maxY() * s); ++y) {
+    for (int x = static_cast<int>(part.minX() * s); x < static_cast<int>(part.maxX() * s); ++x) {
+      const ui::Color c = screen.colorAtPixel(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) > 0.8) continue;
+      ++count.marked;
+      if (c.red() - std::max(c.green(), c.blue()) > 0.3) ++count.red;
+    }
+  }
+  return count;
+}
+
 TEST_F(ProgramTest, AScriptPrintsTheScreenTree) {
   ProgramRun r = run(script("# the first screen\ndump\nwait 2\n\ndump\nquit\ndump\n"));
   EXPECT_EQ(r.status, 0) << r.err;
@@ -101,7 +147,7 @@ class MainRoadTest : public ProgramTest {
     server = std::make_unique<corvane::test::TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
     server->addSigningInClientResources(keys.privateKeyPem());
-    std::filesystem::copy(top + "/resources", package, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
     std::ofstream(package + "/public_key.der", std::ios::binary)
         .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
                static_cast<std::streamsize>(keys.certificateDer().size()));
@@ -171,6 +217,25 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
   for (const char* shot : {"/sign-in.png", "/signed-in.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+
+  // Each tab shows its icon above its title: the selected one in red, the
+  // others in grey.
+  auto screen = ui::Image::imageWithContentsOfFile(shots + "/signed-in.png");
+  ASSERT_TRUE(screen) << "no picture of the main interface";
+  const auto windows = framesOfTreeNodes(r.out.substr(back), "Window");
+  const auto tabs = framesOfTreeNodes(r.out.substr(back), "PXDMainTabBarButton");
+  ASSERT_EQ(windows.size(), 1u) << r.out.substr(back);
+  ASSERT_EQ(tabs.size(), 4u) << r.out.substr(back);
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    SCOPED_TRACE("tab " + std::to_string(i));
+    // The button's image takes the upper 60 % of it (the title the rest).
+    const InkCount ink = inkIn(*screen, windows[0].width(), ui::RectMake(tabs[i].minX(), tabs[i].minY(), tabs[i].width(), tabs[i].height() * 0.6));
+    EXPECT_GT(ink.marked, 150) << "an empty icon area";
+    if (i == 0)
+      EXPECT_GT(ink.red, ink.marked / 2) << "the selected tab's icon is red";
+    else
+      EXPECT_LE(ink.red, ink.marked / 4) << "an unselected tab's icon is grey";
+  }
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after
@@ -224,7 +289,7 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
                                                                     {"vlspformat", server.vlsp().port()},
                                                                     {"UseHttps", false}}),
                                            settings));
-    ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("generation\nidle\ngeneration\n"),
+    ProgramRun r = run("--resources " + shellQuote(CORVANE_RESOURCES_DIR) + " " + script("generation\nidle\ngeneration\n"),
                        {}, home);
     EXPECT_EQ(r.status, 0) << r.err;
     // Before "idle" the probe may or may not have been answered; after it, it has.

@@ -10,6 +10,15 @@
 
 namespace corvane::test {
 
+// A session of alice the server handed out, as a launch finds it stored:
+// the ids, and the server's version that the server store gives back with
+// its configuration.
+inline void storeSessionOfAlice(TestCorvane& server, PXDData& store) {
+  store.setSUserId(server.organisation().userByAccount("alice")->id);
+  store.setSTokenId(server.signIn("alice"));
+  store.setServerVersion(server.options().serverVersion);
+}
+
 inline void pointStoreAtServerSignedInAsAlice(TestCorvane& server, PXDData& store,
                                               DataStoreCore::NoticePresenter notices) {
   store.setSIpAddress(std::string("127.0.0.1"));

@@ -19,6 +19,7 @@
 #include "shell/ProgramEntry.h"
 #include "shell/Target_PXDLogin.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -30,6 +31,9 @@ class FirstScreenTest : public ShellFixture {
     writeConfig(false);
     writePackagePlist("CorvaneOEMConfig", ns::Dictionary{{"KAppMainColor", "221-51-51-1"}});
     Target_PXDLogin::registerWithRouter();
+    // What a signed-in launch asks of the server.
+    server_.addConfigResources();
+    server_.addPermissionAndMessageResources();
   }
 
   // Launches against the local server and waits until the new generation's
@@ -41,6 +45,7 @@ class FirstScreenTest : public ShellFixture {
                                  {"UseHttps", false}});
     corvaneProgramEntry();
     PXDData::sharedInstance()->setSFlagIsLogin(signedIn);
+    if (signedIn) corvane::test::storeSessionOfAlice(server_, *PXDData::sharedInstance());
     PXDData::sharedInstance()->setMsgNotReadNumber(4);
     ui::Application::sharedApplication().setApplicationIconBadgeNumber(4);
     auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));

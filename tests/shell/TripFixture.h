@@ -34,6 +34,8 @@ class TripFixture : public ShellFixture {
     writeConfig(false);
     writePackagePlist("CorvaneOEMConfig", ns::Dictionary{{"KAppMainColor", "221-51-51-1"}});
     server_.addConfigResources();
+    // What the main interface asks once it is up.
+    server_.addPermissionAndMessageResources();
     ns::DeviceSettings settings = ns::DeviceSettings::current();
     settings.timeZone = "Asia/Shanghai";
     ns::DeviceSettings::set(settings);

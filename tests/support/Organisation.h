@@ -55,6 +55,44 @@ struct OrgEntry {
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
 
+// An entry's external link, as the owner opened it.
+struct OrgLink {
+  std::string docid;
+  std::string link;             // its identifier, the end of its address
+  bool open = false;            // an access password protects it
+  std::string password;         // made by the server while open
+  std::int64_t perm = 0;        // 1 preview, 2 download, 4 upload (folders)
+  std::int64_t endtime = 0;     // microseconds since 1970
+  std::int64_t limittimes = -1; // how often it may be opened; -1 no limit
+  std::string watermarkconfig;  // the watermark object as JSON text; "" for none
+};
+
+// The administrator's external-link template (the server's fallback values).
+struct OrgLinkTemplate {
+  std::int64_t allowperm = 7;          // the largest permission mask
+  std::int64_t allowexpiredays = 30;   // days of validity
+  bool limitexpiredays = false;        // the validity may not go beyond them
+  std::int64_t allowaccesstimes = 10;  // the largest open count (-1 none)
+  bool limitaccesstimes = false;       // an open-count limit is required
+  bool accesspassword = false;         // every link needs an access password
+};
+
+// One visitor's access to an entry (a user's or a department's).
+struct OrgPermission {
+  std::string accessorid;
+  std::string accessortype;  // "user" or "department"
+  std::int64_t allowvalue = 0;
+  std::int64_t denyvalue = 0;
+  std::int64_t endtime = -1;  // microseconds since 1970; -1 for ever
+  std::string inheritpath;    // where an inherited entry comes from; "" for the entry's own
+};
+
+// An owner of an entry and where the ownership comes from.
+struct OrgOwner {
+  std::string userid;
+  std::string inheritpath;
+};
+
 // A message to a user: its kind ("type") and whether it was read.
 struct OrgMessage {
   std::string id;
@@ -62,6 +100,17 @@ struct OrgMessage {
   int type = 0;
   bool isRead = false;
   std::int64_t stamp = 0;  // order of arrival, from 1
+};
+
+// A comment on an entry. The server numbers comments, and names users in
+// comment records by the number of their id ("user-00000003" is 3).
+struct OrgComment {
+  std::int64_t id = 0;
+  std::string docid;
+  std::string comment;
+  std::string commentatorId;
+  std::string answerToId;  // "" for a comment that answers nobody
+  std::int64_t time = 0;   // microseconds since 1970
 };
 
 class Organisation {
@@ -115,9 +164,48 @@ class Organisation {
   // Messages, in order of arrival; those after a stamp (0: all).
   OrgMessage addMessage(const std::string& userId, int type, bool isRead);
   std::vector<OrgMessage> messagesOf(const std::string& userId, std::int64_t afterStamp = 0) const;
+  // Marks those of the ids that are the user's messages read; how many.
+  std::size_t markMessagesRead(const std::string& userId, const std::vector<std::string>& ids);
+
+  // Comments, in order of submission.
+  OrgComment addComment(const std::string& docid, const std::string& commentatorId, const std::string& text,
+                        const std::string& answerToId = {}, std::int64_t time = 0);
+  std::vector<OrgComment> commentsOn(const std::string& docid) const;
+  std::optional<OrgComment> comment(std::int64_t id) const;
+  bool removeComment(std::int64_t id);
+  // The number comment records give the user, and the user of a number.
+  static std::int64_t userNumber(const std::string& userId);
+  std::optional<OrgUser> userByNumber(std::int64_t number) const;
+
   // Every user holds every permission bit on every entry unless withheld.
   void withholdPermission(const std::string& userId, const std::string& docid, int permBits);
   bool holdsPermission(const std::string& userId, const std::string& docid, int permBits) const;
+
+  // ---- sharing (TestCorvane+Sharing.cpp)
+  // An entry's (or library's) external link; opening one gives it an
+  // identifier, and a password when `open`.
+  std::optional<OrgLink> link(const std::string& docid) const;
+  OrgLink openLink(OrgLink link);
+  OrgLinkTemplate linkTemplate() const;
+  void setLinkTemplate(OrgLinkTemplate linkTemplate);
+  // Sharing changes (links, permissions, owners) wait for an auditor: they
+  // are answered with "result" 1 and not made.
+  bool sharingNeedsReview() const;
+  void setSharingNeedsReview(bool on);
+  // An entry's own permission entries, and whether it inherits its parent's
+  // (it does until told otherwise).
+  std::vector<OrgPermission> permissions(const std::string& docid) const;
+  bool inheritsPermissions(const std::string& docid) const;
+  void setPermissions(const std::string& docid, std::vector<OrgPermission> entries, bool inherit);
+  // The owners of an entry: its own when it has some, else the nearest
+  // folder's above it that has, else the library's owner, each with the
+  // entry its ownership comes from as "inheritpath".
+  std::vector<OrgOwner> owners(const std::string& docid) const;
+  // An empty list drops the entry's own owners.
+  void setOwners(const std::string& docid, std::vector<OrgOwner> owners);
+  bool isOwner(const std::string& userId, const std::string& docid) const;
+  // The display name of a user or department; nothing for an unknown one.
+  std::optional<std::string> accessorName(const std::string& accessortype, const std::string& accessorid) const;
 
  private:
   std::string nextHex();
@@ -135,7 +223,15 @@ class Organisation {
   std::map<std::string, OrgEntry> entries_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
+  std::vector<OrgComment> comments_;
+  std::int64_t lastCommentId_ = 0;
   std::map<std::pair<std::string, std::string>, int> withheld_;  // (user, docid) → bits
+  std::map<std::string, OrgLink> links_;                         // docid → link
+  OrgLinkTemplate linkTemplate_;
+  bool sharingNeedsReview_ = false;
+  std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
+  std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
+  std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
 };
 
 }  // namespace corvane::test

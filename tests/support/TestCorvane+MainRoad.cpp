@@ -7,7 +7,7 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addConfigResources();
   addEntryResources();
   addPermissionAndMessageResources();
-  korp().answerJSON("/update", "check", ns::Value(ns::Dictionary{{"result", "ok"}}));
+  addMetadataResources();
 }
 
 }  // namespace corvane::test

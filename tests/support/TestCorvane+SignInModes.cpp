@@ -22,8 +22,11 @@ ns::Dictionary TestCorvane::serverConfigWith(const ns::Dictionary& changes) cons
 }
 
 void TestCorvane::setServerConfigChanges(ns::Dictionary changes) {
-  ns::Value answer(serverConfigWith(changes));
-  korp_->on("/auth1", "getconfig", [answer](const ServerRequest&, ServerResponse& out) { out.json(answer); });
+  {
+    std::lock_guard lock(configMutex_);
+    configChanges_ = std::move(changes);
+  }
+  answerConfiguration();
 }
 
 void TestCorvane::addImageCodeResources(std::vector<ns::Data> pictures) {

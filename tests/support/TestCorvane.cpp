@@ -2,36 +2,85 @@
 
 #include <stdexcept>
 
+#include "tests/support/CorvaneRoutes.h"
+#include "tests/support/ServerText.h"
+
 namespace corvane::test {
 
 TestCorvane::TestCorvane(TestCorvaneOptions options)
-    : options_(std::move(options)), org_(Organisation::seeded(options_.alicePassword)) {
-  auto serverOptions = [&](const char* name) {
+    : options_(std::move(options)), version_(options_.serverVersion), org_(Organisation::seeded(options_.alicePassword)) {
+  auto serverOptions = [&](const char* name, RouteTable routes) {
     TestServerOptions o;
     o.name = name;
     o.https = options_.https;
     o.certificate = options_.certificate;
     o.prefix = options_.prefix;
+    o.routes = std::move(routes);
+    o.serverVersion = options_.serverVersion;
+    o.failTestOnViolation = options_.failTestOnViolation;
     return o;
   };
-  korp_ = std::make_unique<TestServer>(serverOptions("korp"));
-  vlsp_ = std::make_unique<TestServer>(serverOptions("vlsp"));
-
-  korp_->on("/auth1", "getconfig", [this](const ServerRequest&, ServerResponse& out) {
-    out.json(ns::Value(serverConfig()));
+  korp_ = std::make_unique<TestServer>(serverOptions("korp", korpRoutes()));
+  vlsp_ = std::make_unique<TestServer>(serverOptions("vlsp", vlspRoutes()));
+  // The services are the version their configuration answer names, also when
+  // a test answers it in its own way.
+  // The servers themselves, not the pointers that hold them: an answer in
+  // flight while the destructor stops the access-control service still
+  // reaches both.
+  korp_->observeAnswers([korp = korp_.get(), vlsp = vlsp_.get()](const ServerRequest& in, const ServerResponse& out) {
+    if (in.resource != "/auth1" || in.apiMethod() != "getconfig" || out.status != 200) return;
+    const ns::Value version = text::parseJSON(out.body)["server_version"];
+    if (!version.isString()) return;
+    korp->setServerVersion(version.string());
+    vlsp->setServerVersion(version.string());
   });
+
+  answerConfiguration();
   // The access-control probe is under the prefix; the file service's is the
   // bare "ping".
   auto pong = [](const ServerRequest&, ServerResponse& out) { out.json(ns::Value(ns::Dictionary{})); };
   korp_->on("/ping", "", pong);
   vlsp_->onPath("/ping", "", pong);
+  // The sign-in screen of a server from 6.0.7 on asks whether this client
+  // may stay; it may.
+  korp_->answerJSON("/update", "check", ns::Value(ns::Dictionary{{"result", "ok"}}));
 }
 
-TestCorvane::~TestCorvane() = default;
+TestCorvane::~TestCorvane() {
+  // The access-control service's observer reaches the file service, which
+  // therefore stops last.
+  korp_.reset();
+  vlsp_.reset();
+}
+
+void TestCorvane::answerConfiguration() {
+  korp_->on("/auth1", "getconfig", [this](const ServerRequest&, ServerResponse& out) {
+    ns::Dictionary changes;
+    {
+      std::lock_guard lock(configMutex_);
+      changes = configChanges_;
+    }
+    out.json(ns::Value(serverConfigWith(changes)));
+  });
+}
+
+void TestCorvane::setServerVersion(std::string version) {
+  {
+    std::lock_guard lock(configMutex_);
+    version_ = version;
+  }
+  options_.serverVersion = version;
+  korp_->setServerVersion(version);
+  vlsp_->setServerVersion(version);
+  answerConfiguration();
+}
 
 ns::Dictionary TestCorvane::serverConfig() const {
   ns::Dictionary d;
-  d.set("server_version", options_.serverVersion);
+  {
+    std::lock_guard lock(configMutex_);
+    d.set("server_version", version_);
+  }
   d.set("https", options_.https);
   d.set("vcode_login_config", ns::Dictionary{{"isenable", false}, {"passwderrcnt", 0}});
   d.set("dualfactor_auth_server_status", ns::Dictionary{{"auth_by_sms", false},

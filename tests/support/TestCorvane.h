@@ -1,11 +1,13 @@
 // A whole local Corvane: the access-control service (KORP) and the file
-// service as two test servers over one seeded organisation, answering the
-// calls every client makes before it signs in (the configuration and the
-// probes). Suites add the resources they exercise.
+// service as two strict test servers (CorvaneRoutes.h) over one seeded
+// organisation, answering the calls every client makes before it signs in
+// (the configuration, the probes and the update check, which finds every
+// client up to date). Suites add the resources they exercise.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,7 +26,16 @@ struct TestCorvaneOptions {
   std::string prefix = "/v1";
   std::string serverVersion = "6.0.10-20200101-1000";
   std::string alicePassword = Organisation::kDefaultTestPassword;
+  // Off for the server as a program: refusals go to standard error.
+  bool failTestOnViolation = true;
 };
+
+// A server before version 6, which the old generation serves.
+inline TestCorvaneOptions oldGenerationServer() {
+  TestCorvaneOptions options;
+  options.serverVersion = "5.2.1-20190101-1000";
+  return options;
+}
 
 class TestCorvane {
  public:
@@ -40,6 +51,11 @@ class TestCorvane {
 
   // The answer of "/auth1" method "getconfig": the configuration record.
   ns::Dictionary serverConfig() const;
+  // Both services become this version: the configuration record names it
+  // (and "getconfig" answers the record again) and the "userid" rule of
+  // their routes follows it. A test that answers "getconfig" itself changes
+  // the services' version by its answer's "server_version" once it is asked.
+  void setServerVersion(std::string version);
 
   // A session for the user with this account: the token the file service
   // accepts as "tokenid". Throws std::out_of_range for an unknown account.
@@ -70,12 +86,70 @@ class TestCorvane {
   // bits), "/message" "get" (the user's messages after "stamp"), "/user"
   // "get" (the user's own record).
   void addPermissionAndMessageResources();
+  // The comment, message-read, server-time and watermark-configuration
+  // calls. For signed-in sessions only (401001 otherwise): the file
+  // service's "/file" "getcomment" ({"comments": records of "id",
+  // "comment", "answerto" (the answered user's name, "" for none),
+  // "commentator", "commentatorid" (the user's number), "time"}),
+  // "submitcomment" ({"id", "time"}; "answertoid" "" or a user's number;
+  // 400 with 400002 for a text with characters beyond the basic plane, such
+  // as emoji) and "deletecomment" (the user's own comments only, else 403
+  // with 403002; deleting a comment that is gone changes nothing); a
+  // missing entry is 404 with 404006, an entry the user may not display
+  // 403 with 403002. The access-control service's "/message" "read2" (marks
+  // the user's messages of "msgids" read, ignoring others; {}) and "/auth"
+  // "servertime" ({"time": microseconds since 1970}). Without a session:
+  // "/config" "getdocwatermarkconfig" (the document watermark
+  // configuration).
+  struct MetadataSettings {
+    // Off: the comment calls answer 403 with 403142 (403143 for a
+    // deletion).
+    bool commentsEnabled = true;
+    // The server's clock; nothing: the real time.
+    std::optional<std::int64_t> serverTime;
+    // Nothing: defaultDocWatermarkConfig().
+    std::optional<ns::Dictionary> docWatermarkConfig;
+  };
+  void addMetadataResources() { addMetadataResources(MetadataSettings()); }
+  void addMetadataResources(MetadataSettings settings);
+  static ns::Dictionary defaultDocWatermarkConfig();
   // The online-play calls, for signed-in sessions only: the file service's
   // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
   // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
-  // (the streaming service's "port" and "https_port"). A missing file is
-  // 404 with 404006.
+  // with a played file's "docid" (the streaming service's "port" and
+  // "https_port"; without a body, the link host as addSharingResources
+  // says). A missing file is 404 with 404006.
   void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
+  // The sharing calls, for signed-in sessions only, on the organisation's
+  // links, permission entries and owners:
+  // - the file service's "/link" "getdetail" (the entry's link: "link",
+  //   "open", "password", "perm", "endtime", "limittimes" and
+  //   "watermarkconfig" when it has one; {} without a link) and "open"
+  //   (opens the link as the body says: "link", "result" 0 and the link's
+  //   values; "result" 1 alone while sharing needs review). Only an owner
+  //   may: 403002. An entry with a link already is 403013; the link template
+  //   refuses a permission beyond "allowperm" (upload never for a file) with
+  //   403148, an end beyond "allowexpiredays" days (or none) while
+  //   "limitexpiredays" with 403149, no open-count limit while
+  //   "limitaccesstimes" or one beyond "allowaccesstimes" with 403150, and no
+  //   password while "accesspassword" with 403151;
+  // - the access-control service's "/perm2" and "/perm1" "get" (the entry's
+  //   own entries with "accessorname": "/perm2" one per visitor with
+  //   "allowvalue" and "denyvalue", and "inherit"; "/perm1" one per allowed
+  //   or denied value with "isallowed" 1 or 0 and "permvalue"; a user without
+  //   the display bit is 403002) and "set" (replaces them: "/perm2" from
+  //   "perminfos" and "inherit", "/perm1" from "permconfigs", whose allowed
+  //   and denied values of one visitor and inheritance path make one entry;
+  //   "result" 0, or 1 while sharing needs review), "/owner" "set" (replaces
+  //   the entry's own owners with "userconfigs"). Only an owner may set:
+  //   403003. An unknown visitor or owner, or a value of the wrong type, is
+  //   400 with 400000;
+  // - "/redirect" "gethostinfo" without a body: the link host ("host",
+  //   "port", "https_port", as setLinkHost says; 127.0.0.1, 80 and 443 by
+  //   default).
+  // A missing entry is 404 with 404006.
+  void addSharingResources();
+  void setLinkHost(std::string host, int port, int httpsPort);
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",
@@ -133,8 +207,8 @@ class TestCorvane {
   void addSignInResources(std::string privateKeyPem);
   // Everything a client signing in with account and password goes on to
   // ask, as the program's main road does: sign-in with this key, the token
-  // refresh, the entry, permission, message and user calls, and an update
-  // check that finds this client up to date.
+  // refresh, the entry, permission, message and user calls, and the comment,
+  // message-read, server-time and watermark-configuration calls.
   void addSigningInClientResources(std::string privateKeyPem);
   // What "getnew" asks of an account beyond its password, checked in this
   // order after the password (a refusal leaves the rest unchecked).
@@ -166,9 +240,27 @@ class TestCorvane {
   static std::optional<std::string> decryptPassword(const std::string& privateKeyPem, const std::string& base64Text);
 
  private:
+  // "/auth1" "getconfig" answers the record with the changes set last.
+  void answerConfiguration();
+  // "/redirect" "gethostinfo": a played file's streaming ports, or without a
+  // body the link host.
+  void answerHostInfo();
+  struct HostInfo {
+    int streamPort = 9080;
+    int streamHttpsPort = 9443;
+    std::string linkHost = "127.0.0.1";
+    int linkPort = 80;
+    int linkHttpsPort = 443;
+  };
+  HostInfo hostInfo() const;
+
   struct SignInState;
   std::shared_ptr<SignInState> signIn_;
   TestCorvaneOptions options_;
+  mutable std::mutex configMutex_;
+  std::string version_;
+  ns::Dictionary configChanges_;
+  HostInfo hostInfo_;
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
   std::unique_ptr<TestServer> vlsp_;

@@ -13,12 +13,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -410,8 +413,20 @@ struct TestServer::Impl {
   std::vector<AuthRule> authRules;
   std::vector<Fault> faults;
   std::vector<std::weak_ptr<Hold::State>> holds;
+  RouteTable routes;
+  bool strict = false;
+  std::string serverVersion;
+  std::vector<Violation> violations;
+  std::vector<ServerRequest> unexpected;
+  std::vector<std::pair<std::string, std::string>> expectedUnrouted;
+  std::vector<std::function<void(const ServerRequest&, const ServerResponse&)>> observers;
 
-  explicit Impl(TestServerOptions o) : options(std::move(o)) {}
+  explicit Impl(TestServerOptions o) : options(std::move(o)) {
+    strict = options.routes.has_value();
+    if (options.routes) routes = std::move(*options.routes);
+    options.routes.reset();
+    serverVersion = options.serverVersion;
+  }
 
   void addFault(Fault f) {
     std::lock_guard<std::mutex> lock(mu);
@@ -485,7 +500,9 @@ struct TestServer::Impl {
 
   // The route, a hosted file, or the error a server gives for an API it does
   // not offer.
-  void route(const ServerRequest& r, ServerResponse& out) {
+  // `declared`: a fault or a hold of the test caught the request, so an
+  // answer of 404 is no surprise.
+  void route(const ServerRequest& r, ServerResponse& out, bool declared) {
     Handler h;
     std::optional<HostedFile> file;
     {
@@ -511,9 +528,78 @@ struct TestServer::Impl {
       else
         out.error(405, 405000, "Method not allowed");
     } else {
-      out.error(404, 501002, "The API is not supported", {},
+      out.error(404, 404001, "The API is not supported", {},
                 "No resource " + r.path + " with method " + r.apiMethod());
+      if (!declared) noteUnexpected(r);
     }
+  }
+
+  void noteUnexpected(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    for (const auto& [resource, method] : expectedUnrouted)
+      if (pathMatches(resource, r) && methodMatches(method, r)) return;
+    unexpected.push_back(r);
+    if (!options.failTestOnViolation)
+      std::fprintf(stderr, "%s: unexpected request %s %s\n", options.name.c_str(), r.httpMethod.c_str(),
+                   r.path.c_str());
+  }
+
+  // Whether the test set up anything that answers the request.
+  bool answeredByTest(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    const std::string method = r.apiMethod();
+    for (const auto* table : {&resourceRoutes, &pathRoutes}) {
+      const std::string& key = table == &resourceRoutes ? r.resource : r.path;
+      if (!key.empty() && (table->count({key, method}) || table->count({key, std::string()}))) return true;
+    }
+    for (const Fault& f : faults)
+      if (pathMatches(f.resource, r) && methodMatches(f.method, r)) return true;
+    for (const auto& w : holds)
+      if (auto h = w.lock(); h && pathMatches(h->resource, r) && methodMatches(h->method, r)) return true;
+    return false;
+  }
+
+  // What is wrong with the request by its route's rule. A strict server
+  // answers nothing without a rule but its hosted files.
+  std::vector<std::string> ruleProblemsOf(const ServerRequest& r) {
+    std::optional<RouteRule> rule;
+    std::string version;
+    bool isFile;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (const RouteRule* found = routes.find(r)) rule = *found;
+      version = serverVersion;
+      isFile = files.count(r.path) > 0;
+    }
+    if (rule) return ruleProblems(*rule, r, version);
+    if (strict && !isFile && answeredByTest(r))
+      return {"no rule declared for " + (r.resource.empty() ? r.path : r.resource) + " method \"" + r.apiMethod() +
+              "\" (CorvaneRoutes.cpp, or TestServer::declareRoute)"};
+    return {};
+  }
+
+  void noteViolation(const ServerRequest& r, std::vector<std::string> problems) {
+    std::lock_guard<std::mutex> lock(mu);
+    if (!options.failTestOnViolation) {
+      for (const auto& p : problems)
+        std::fprintf(stderr, "%s: %s %s refused: %s\n", options.name.c_str(), r.httpMethod.c_str(), r.path.c_str(),
+                     p.c_str());
+    }
+    violations.push_back({r, std::move(problems)});
+  }
+
+  // The violations and unexpected requests nobody took, as one text.
+  std::string unclaimed() {
+    std::lock_guard<std::mutex> lock(mu);
+    std::string text;
+    for (const Violation& v : violations) {
+      text += "  refused " + v.request.httpMethod + " " + v.request.path + " method \"" + v.request.apiMethod() + "\":";
+      for (const auto& p : v.problems) text += "\n    " + p;
+      text += "\n";
+    }
+    for (const ServerRequest& r : unexpected)
+      text += "  unexpected " + r.httpMethod + " " + r.path + " method \"" + r.apiMethod() + "\" (404001)\n";
+    return text;
   }
 
   void dropConnection(const httplib::Request& req) {
@@ -565,6 +651,14 @@ struct TestServer::Impl {
     ServerRequest r = makeRequest(req);
     record(r);
     ServerResponse out;
+    if (auto problems = ruleProblemsOf(r); !problems.empty()) {
+      std::string cause;
+      for (const auto& p : problems) cause += (cause.empty() ? "" : "; ") + p;
+      noteViolation(r, std::move(problems));
+      out.error(400, kViolationErrcode, "The request breaks the route's rule", {}, cause);
+      emit(out, res, {});
+      return;
+    }
     if (const AuthRule* rule = authRuleFor(r)) {
       std::string given = r.header("Authorization");
       auto sp = given.find(' ');
@@ -583,7 +677,9 @@ struct TestServer::Impl {
       return;
     }
     Pacing pacing;
+    bool declared = false;
     if (auto hold = matchingHold(r)) {
+      declared = true;
       if (hold->afterBytes) {
         pacing.hold = hold;
       } else if (!hold->wait()) {
@@ -599,12 +695,13 @@ struct TestServer::Impl {
         out.text(fail->body.stringValue(), "text/plain; charset=utf-8", fail->status);
     } else {
       try {
-        route(r, out);
+        route(r, out, declared || matchingFault(r, Fault::Slow).has_value());
       } catch (const std::exception& e) {
         out = {};
         out.error(500, 500000, "Handler failed", {}, e.what());
       }
     }
+    observe(r, out);
     if (pacing.hold && out.body.empty()) {
       // Nothing to send half of: hold the whole answer.
       if (!pacing.hold->wait()) {
@@ -637,6 +734,15 @@ struct TestServer::Impl {
     // wait for the connection to close.
     if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
       req.headers.emplace("Content-Length", "0");
+  }
+
+  void observe(const ServerRequest& r, const ServerResponse& out) {
+    std::vector<std::function<void(const ServerRequest&, const ServerResponse&)>> all;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      all = observers;
+    }
+    for (const auto& o : all) o(r, out);
   }
 
   void stop() {
@@ -773,7 +879,12 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   }
 }
 
-TestServer::~TestServer() { impl_->stop(); }
+TestServer::~TestServer() {
+  impl_->stop();
+  if (!impl_->options.failTestOnViolation) return;
+  std::string text = impl_->unclaimed();
+  if (!text.empty()) ADD_FAILURE() << "TestServer " << impl_->options.name << ":\n" << text;
+}
 
 const std::string& TestServer::name() const { return impl_->options.name; }
 bool TestServer::https() const { return impl_->options.https; }
@@ -837,6 +948,53 @@ void TestServer::removeRoute(std::string_view resource, std::string_view method)
   std::pair<std::string, std::string> key{std::string(resource), std::string(method)};
   impl_->resourceRoutes.erase(key);
   impl_->pathRoutes.erase(key);
+}
+
+void TestServer::declareRoute(RouteRule rule) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->routes.add(std::move(rule));
+}
+
+bool TestServer::strict() const { return impl_->strict; }
+
+void TestServer::setServerVersion(std::string version) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->serverVersion = std::move(version);
+}
+
+std::string TestServer::serverVersion() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->serverVersion;
+}
+
+std::vector<Violation> TestServer::violations() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->violations;
+}
+
+std::vector<Violation> TestServer::takeViolations() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return std::exchange(impl_->violations, {});
+}
+
+std::vector<ServerRequest> TestServer::unexpectedRequests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->unexpected;
+}
+
+std::vector<ServerRequest> TestServer::takeUnexpectedRequests() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return std::exchange(impl_->unexpected, {});
+}
+
+void TestServer::expectUnrouted(std::string resource, std::string method) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->expectedUnrouted.emplace_back(std::move(resource), std::move(method));
+}
+
+void TestServer::observeAnswers(std::function<void(const ServerRequest&, const ServerResponse&)> observer) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->observers.push_back(std::move(observer));
 }
 
 std::string TestServer::putFile(std::string path, std::string content, std::string contentType) {

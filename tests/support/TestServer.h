@@ -8,6 +8,15 @@
 // "method" query key. Faults are set per route: hold an answer until the test
 // lets it go, drop the connection, answer slowly, answer a fixed status.
 //
+// A server given a RouteTable (RouteRules.h) is strict: every request it
+// answers must match a row of the table, and a request that breaks its row
+// (verb, query keys, body keys, the row's own checks) is refused with 400 and
+// recorded as a violation. Every server answers a request that nothing
+// answers (no route, file or fault) with 404 and errcode 404001, and records
+// it as unexpected unless a hold or fault of the test caught it or the test
+// declared it (expectUnrouted). When the server ends, violations and
+// unexpected requests that the test did not take fail the test.
+//
 // The server runs on real threads and never reads ns::Clock. A client request
 // in flight holds an activity token in the URL-loading layer, so a test waits
 // for answers with ns::RunLoop::main().runUntil(...). The waits offered here
@@ -27,6 +36,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/RouteRules.h"
 
 namespace corvane::test {
 
@@ -117,6 +127,19 @@ struct TestServerOptions {
   // Path prefix of the resources as it appears in URLs ("/api/v1"; "" for
   // none): the client's "openapi_version" after the "/" that follows the port.
   std::string prefix{};
+  // Set: the server is strict with these rows (see above).
+  std::optional<RouteTable> routes{};
+  // The server's version, for the "userid" rule ("" for unknown).
+  std::string serverVersion{};
+  // Off: violations and unexpected requests are written to standard error as
+  // they come, and nothing fails (the server as a program).
+  bool failTestOnViolation = true;
+};
+
+// A request the server refused because it broke its route's rule.
+struct Violation {
+  ServerRequest request;
+  std::vector<std::string> problems;
 };
 
 class TestServer {
@@ -156,6 +179,28 @@ class TestServer {
                    std::string errmsg);
   void removeRoute(std::string_view resource, std::string_view method);
   // Unrouted requests get 404 with an error body (errcode 404001).
+
+  // --- Route rules and what broke them ------------------------------------
+  // Adds a row (a later one for the same route replaces it). A test that
+  // talks to a route of its own declares it so.
+  void declareRoute(RouteRule rule);
+  bool strict() const;
+  // The version the "userid" rule goes by.
+  void setServerVersion(std::string version);
+  std::string serverVersion() const;
+  // Requests refused for breaking their rules, in order of arrival; taking
+  // them clears them, so that they no longer fail the test.
+  std::vector<Violation> violations() const;
+  std::vector<Violation> takeViolations();
+  // Requests nothing answered, except those the test declared; taking them
+  // clears them.
+  std::vector<ServerRequest> unexpectedRequests() const;
+  std::vector<ServerRequest> takeUnexpectedRequests();
+  // Unanswered requests matching the pattern (as for faults) are expected:
+  // they get the 404 and fail nothing.
+  void expectUnrouted(std::string resource, std::string method = {});
+  // Sees every answer a route, a fault or a file gave, on the server's thread.
+  void observeAnswers(std::function<void(const ServerRequest&, const ServerResponse&)> observer);
 
   // Files for byte-range GETs (and HEAD) at an absolute path. Putting new
   // content changes the entity tag and the date.

@@ -1,7 +1,9 @@
 // corvane-test-server: the local Corvane (access-control service and file
 // service over a seeded organisation) as a program, for running the client
 // against it by hand or from a script. Prints "korp=PORT vlsp=PORT" on one
-// line, then serves until it is killed or its standard input closes.
+// line, then serves until it is killed or its standard input closes. Requests
+// that break their routes' rules, and requests nothing answers, are written
+// to standard error.
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +37,7 @@ void usage() {
 
 int main(int argc, char** argv) {
   corvane::test::TestCorvaneOptions options;
+  options.failTestOnViolation = false;
   bool ignoreStdin = false;
   std::string caFile;
   std::string signInKeyFile;
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
                 static_cast<std::streamsize>(keys.certificateDer().size()));
       if (!out) throw std::runtime_error("cannot write " + signInKeyFile);
       corvane.addSigningInClientResources(keys.privateKeyPem());
+      // The terms settings and their acceptance, which every sign-in asks.
+      corvane.addCertifyResources({});
     }
     std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
     std::fflush(stdout);

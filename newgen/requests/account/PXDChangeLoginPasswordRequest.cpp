@@ -124,8 +124,12 @@ std::string PXDChangeLoginPasswordRequest::md5StringNB(std::string_view text) {
 
 std::shared_ptr<const ErrorTable> PXDChangeLoginPasswordRequest::errorTable() {
   static const std::shared_ptr<const ErrorTable> table = [] {
+    // Signed out, the expired session tells nothing and keeps the server's text.
+    ErrcodeRow expired = *ErrorTables::base()->rowForCode(401001, false, false);
+    expired.textOnlyWhenRaised = true;
     ErrorTable t = ErrorTables::base()
                        ->withRows({
+                           expired,
                            fixedRow(401015, C::KMChangeNewPasswordException, kStrongPasswordText,
                                     {"strong_pwd_length"}),
                            ErrorTables::row({401020},

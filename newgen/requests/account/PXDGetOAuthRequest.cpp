@@ -7,16 +7,6 @@
 #include "newgen/requests/account/PXDOwnSessionSend.h"
 #include "platform/foundation/JSON.h"
 
-namespace {
-
-std::shared_ptr<const ErrorTable> oauthTable() {
-  static const auto table = std::make_shared<const ErrorTable>(
-      ErrorTables::account()->withReactions({ErrorTables::nothing(ErrorClass::KMConnectionFailedException)}).named("getoauthinfo"));
-  return table;
-}
-
-}  // namespace
-
 kit::ClassTokenPtr PXDGetOAuthRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetOAuthRequest>("PXDGetOAuthRequest");
   return token;
@@ -51,5 +41,12 @@ std::optional<ns::Value> PXDGetOAuthRequest::sendRequestNativeSyncResult() {
 void PXDGetOAuthRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                    const ns::URLResponsePtr& response,
                                                                    const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, oauthTable(), data, response, error);
+  PXDRequestTableCheck::check(*this, table(), data, response, error);
+}
+
+std::shared_ptr<const ErrorTable> PXDGetOAuthRequest::table() {
+  // A connection failure shows nothing.
+  static const auto made = std::make_shared<const ErrorTable>(
+      ErrorTables::account()->withReactions({ErrorTables::nothing(ErrorClass::KMConnectionFailedException)}).named("getoauthinfo"));
+  return made;
 }

@@ -4,9 +4,11 @@
 // its own (the network flag is not consulted) while the caller waits.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDGetOAuthRequest : public PXDBaseRequest {
@@ -27,4 +29,7 @@ class PXDGetOAuthRequest : public PXDBaseRequest {
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
+
+  // The class's rows on the account requests' check.
+  static std::shared_ptr<const ErrorTable> table();
 };

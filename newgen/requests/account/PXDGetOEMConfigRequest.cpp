@@ -8,24 +8,10 @@
 
 namespace {
 
-using C = ErrorClass;
-
 // The common mapping with this class's file, comment and link codes, the
 // frozen-account and internal-error codes left to the default, its own
 // file-not-found text and the one-second notice box for connection failures.
-ErrorTable brandingTable() {
-  ErrorTable t = ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base())
-                     .withoutReactions({C::KMConnectionFailedException})
-                     .withReactions({ErrorTables::noticeBox(C::KMConnectionFailedException)})
-                     .named("branding");
-  t.removesRequestFromLiveList = true;
-  return t;
-}
-
-std::shared_ptr<const ErrorTable> oemConfigTable() {
-  static const auto made = std::make_shared<const ErrorTable>(brandingTable());
-  return made;
-}
+std::shared_ptr<const ErrorTable> oemConfigTable() { return ErrorTables::permissionAndLinkWithNoticeBox(); }
 
 }  // namespace
 

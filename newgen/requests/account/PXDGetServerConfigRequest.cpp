@@ -15,18 +15,6 @@ const ns::Dictionary& configParams() {
 
 std::string configPath() { return PXDBaseRequest::openapiVersion() + "/auth1"; }
 
-// The family check; before sign-in the server is reached, so the network
-// flag is set first, and a time-out marks it unavailable again.
-std::shared_ptr<const ErrorTable> configTable() {
-  static const std::shared_ptr<const ErrorTable> table = [] {
-    ErrorTable t = ErrorTables::account()->named("getServerConfig");
-    t.networkAvailableFirst = true;
-    t.timeoutMarksNetworkDown = true;
-    return std::make_shared<const ErrorTable>(std::move(t));
-  }();
-  return table;
-}
-
 }  // namespace
 
 std::shared_ptr<PXDGetServerConfigRequest> PXDGetServerConfigRequest::initWithPort(std::uint64_t port) {
@@ -115,5 +103,17 @@ std::optional<ns::Value> PXDGetServerConfigRequest::afterSend(const std::optiona
 void PXDGetServerConfigRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                           const ns::URLResponsePtr& response,
                                                                           const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, configTable(), data, response, error);
+  PXDRequestTableCheck::check(*this, table(), data, response, error);
+}
+
+// The family check; before sign-in the server is reached, so the network
+// flag is set first, and a time-out marks it unavailable again.
+std::shared_ptr<const ErrorTable> PXDGetServerConfigRequest::table() {
+  static const std::shared_ptr<const ErrorTable> made = [] {
+    ErrorTable t = ErrorTables::account()->named("getServerConfig");
+    t.networkAvailableFirst = true;
+    t.timeoutMarksNetworkDown = true;
+    return std::make_shared<const ErrorTable>(std::move(t));
+  }();
+  return made;
 }

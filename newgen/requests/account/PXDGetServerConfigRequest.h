@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDGetServerConfigRequest : public PXDBaseRequest {
@@ -62,6 +63,9 @@ class PXDGetServerConfigRequest : public PXDBaseRequest {
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
+
+  // The class's rows on the account requests' check.
+  static std::shared_ptr<const ErrorTable> table();
 
  private:
   ns::URLRequest buildRequest(double timeout);

@@ -94,7 +94,9 @@ class PXDLoginRequest : public PXDBaseRequest {
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;
   // The parsed answer (given data, else the receive buffer); the request
   // leaves the live list. Throws KMRequestProductionException (user
-  // information "errorCode") for an answer that carries "errcode".
+  // information "errorCode") for an answer that carries "errcode". An answer
+  // that is not an object naming a "tokenid" gives nothing, as one that is
+  // not JSON does.
   std::optional<ns::Value> afterSend(const std::optional<ns::Data>& data);
 
   // Asks the server to send a sign-in code to the account's second-factor

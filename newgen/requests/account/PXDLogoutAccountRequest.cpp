@@ -36,11 +36,10 @@ void PXDLogoutAccountRequest::checkDataException_withResponse_withError(const st
 std::shared_ptr<const ErrorTable> PXDLogoutAccountRequest::table() {
   using C = ErrorClass;
   static const std::shared_ptr<const ErrorTable> made = [] {
-    ErrcodeRow disabled = ErrorTables::quietRow({401004}, TextSpec::fixed("账户已被禁用，请联系管理员"),
-                                                ErrorTables::alert(C::KMRequestLoginInfoException));
+    // The session ends and the message is kept; nothing is raised or shown.
+    ErrcodeRow disabled = ErrorTables::quietRow({401004}, TextSpec::fixed("账户已被禁用，请联系管理员"));
     disabled.before = SignOutKind::InvalidDevice;
-    ErrcodeRow clientRefused = ErrorTables::quietRow({401033}, TextSpec::fixed("管理员已禁止此类客户端登录"),
-                                                     ErrorTables::alert(C::KMRequestAdminHasDisabledTheClientLogin));
+    ErrcodeRow clientRefused = ErrorTables::quietRow({401033}, TextSpec::fixed("管理员已禁止此类客户端登录"));
     clientRefused.before = SignOutKind::LogoutWithoutClearCache;
     ReactionRow quietFileRow = ErrorTables::nothing(C::KMRequestFileNotExistException);
     quietFileRow.when = ReactionCondition::requestFlagIn({"mutilDownload", "download", "open"});

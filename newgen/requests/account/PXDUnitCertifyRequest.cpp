@@ -15,15 +15,6 @@ namespace {
 
 ns::Dictionary signInQuery() { return ns::Dictionary{{"method", "getbythirdparty"}}; }
 
-// The server's own text for 500001; every other row as the template has it.
-std::shared_ptr<const ErrorTable> certifyTable() {
-  static const auto table = std::make_shared<const ErrorTable>(
-      ErrorTables::account()
-          ->withRows({ErrorTables::row({500001}, ErrorClass::KMRequestServerInternalErrorException)})
-          .named("unitCertify"));
-  return table;
-}
-
 }  // namespace
 
 std::shared_ptr<PXDUnitCertifyRequest> PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
@@ -125,5 +116,14 @@ std::optional<ns::Value> PXDUnitCertifyRequest::afterSend(const std::optional<ns
 void PXDUnitCertifyRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                       const ns::URLResponsePtr& response,
                                                                       const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, certifyTable(), data, response, error);
+  PXDRequestTableCheck::check(*this, table(), data, response, error);
+}
+
+// The server's own text for 500001; every other row as the template has it.
+std::shared_ptr<const ErrorTable> PXDUnitCertifyRequest::table() {
+  static const auto made = std::make_shared<const ErrorTable>(
+      ErrorTables::account()
+          ->withRows({ErrorTables::row({500001}, ErrorClass::KMRequestServerInternalErrorException)})
+          .named("unitCertify"));
+  return made;
 }

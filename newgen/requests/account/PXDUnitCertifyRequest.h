@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDUnitCertifyRequest : public PXDBaseRequest {
@@ -64,6 +65,9 @@ class PXDUnitCertifyRequest : public PXDBaseRequest {
   void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
+
+  // The class's rows on the account requests' check.
+  static std::shared_ptr<const ErrorTable> table();
 
   // Whether the two-key body goes to this host (the session's road also
   // asks that the session came from another app's hand-over).

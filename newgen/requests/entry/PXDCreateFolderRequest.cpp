@@ -5,17 +5,6 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 
-namespace {
-
-using C = ErrorClass;
-
-ReactionRow throughOldAlert(ReactionRow row) {
-  row.view = AlertView::SingleAlertView;
-  return row;
-}
-
-}  // namespace
-
 PXDCreateFolderRequest::PXDCreateFolderRequest(std::string gns, std::string folderName)
     : gns_(std::move(gns)), folderName_(std::move(folderName)) {}
 
@@ -63,24 +52,10 @@ std::optional<ns::URLRequest> PXDCreateFolderRequest::sendRequestNativeSync() {
 
 std::shared_ptr<const ErrorTable> PXDCreateFolderRequest::errorTable() {
   static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
-      ErrorTables::base()
-          ->withoutCodes({401012, 401013, 401017})
-          .withRows({
-              ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException,
-                               TextSpec::fixed("新建文件夹失败，您的账号已被冻结")),
-              ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
-                               TextSpec::fixed("新建文件夹失败，该文档已被冻结")),
-              ErrorTables::row({403179}, C::KMRequestUserNotCompletedRealNameException,
-                               TextSpec::fixed("您未完成实名认证，无法新建，请在Web客户端进行验证")),
-              ErrorTables::row({403180}, C::KMRequestOtherNotCompletedRealNameException,
-                               TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行新建")),
-          })
-          .withReactions({
-              ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException),
-              ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException),
-              throughOldAlert(ErrorTables::alert(C::KMRequestUserNotCompletedRealNameException)),
-              throughOldAlert(ErrorTables::alert(C::KMRequestOtherNotCompletedRealNameException)),
-          })
+      ErrorTables::withRealNameAlerts(
+          ErrorTables::withFrozenNotices(ErrorTables::base()->withoutCodes({401012, 401013, 401017}),
+                                         "新建文件夹失败，您的账号已被冻结", "新建文件夹失败，该文档已被冻结"),
+          "您未完成实名认证，无法新建，请在Web客户端进行验证", "该文档的创建者未完成实名认证，无法在其文档下进行新建")
           .named("createFolder"));
   return table;
 }

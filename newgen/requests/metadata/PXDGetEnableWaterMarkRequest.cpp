@@ -4,6 +4,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/PXDFileServiceCall.h"
 
 kit::ClassTokenPtr PXDGetEnableWaterMarkRequest::classToken() {
   static const kit::ClassTokenPtr token =
@@ -16,9 +17,7 @@ std::optional<ns::URLRequest> PXDGetEnableWaterMarkRequest::sendRequestNativeSyn
   std::string url = requestStringWithRequestMethod_port_params_isNew(
       openapiVersion() + "/auth1", static_cast<std::int64_t>(manager->sPortKORP()),
       ns::Dictionary{{"method", "getconfig"}}, true);
-  ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, std::nullopt);
-  request.setTimeoutInterval(kTimeout);
-  return request;
+  return PXDFileServiceCall::bodilessPost(url, kTimeout);
 }
 
 void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {

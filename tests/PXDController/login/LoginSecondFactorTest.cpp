@@ -140,3 +140,27 @@ TEST_F(LoginSecondFactorTest, FailedHandOverEndsTheBusyState) {
   EXPECT_FALSE(mainShown());
   EXPECT_FALSE(store().sFlagIsLogin());
 }
+
+// A 200 answer without a token is no session: nothing is stored, the main
+// interface does not come, and nothing is asked in the name of a session;
+// the next sign-in with a real answer goes through.
+TEST_F(LoginSecondFactorTest, AnAnswerWithoutATokenSignsNobodyIn) {
+  auto screen = showConfigured();
+  store().setSTokenId(std::nullopt);
+  const std::string alice = server().organisation().userByAccount(kAlice)->id;
+  korp().failWith("/auth1", "getnew", 200, ns::Value(ns::Dictionary{{"userid", alice}, {"expires", 3600}}));
+  typeCredentials(kAlice, kAlicePassword);
+  signIn();
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(mainShown());
+  EXPECT_FALSE(store().sFlagIsLogin());
+  EXPECT_FALSE(store().sTokenId());
+  EXPECT_FALSE(screen->dicLoginInfo());
+  EXPECT_TRUE(screen->buttonLogin()->isEnabled());
+  for (const auto& request : korp().requests()) EXPECT_EQ(request.apiMethod(), "getnew") << request.target;
+
+  korp().clearFaults();
+  signInToMain();
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_FALSE(store().sTokenId().value_or("").empty());
+}

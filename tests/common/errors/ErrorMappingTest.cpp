@@ -158,6 +158,11 @@ TEST_F(ErrorMappingTest, TheRequestKeepsTheServerTextOrTheRowsOwnText) {
     EXPECT_EQ(run.decision.raised, c.raised);
     EXPECT_EQ(run.decision.name, "提示");
   }
+  // The expired session's text only when the row raises (still signed in).
+  EXPECT_EQ(check(ErrorTables::base(), errcodeAnswer(401001)).decision.errorMessage, "账户已失效或过期,请重新登录");
+  Run signedOut = check(ErrorTables::base(), errcodeAnswer(401001), false);
+  EXPECT_EQ(signedOut.decision.errorMessage, kServerText);
+  EXPECT_FALSE(signedOut.decision.raised);
 }
 
 TEST_F(ErrorMappingTest, OnlyTheSecondButtonOfAPasswordAlertOpensTheChangePasswordScreen) {
@@ -288,7 +293,7 @@ TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable)
   }
 }
 
-TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnection) {
+TEST_F(ErrorMappingTest, TheBaseCheckSaysNothingForACancelledRun) {
   struct Case {
     bool withData;
     long code;
@@ -298,7 +303,8 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
   } cases[] = {
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 2, {}},
       {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 1, {}},
-      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {notice("网络连接失败")}},
+      // Not even without a connection.
+      {false, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {true, ns::NSURLErrorCancelled, ns::NSURLErrorDomain, 0, {}},
       {false, ns::NSURLErrorCancelled, "NSCocoaErrorDomain", 0, {}},
       // Its message rules for the runs it is not given.
@@ -315,6 +321,51 @@ TEST_F(ErrorMappingTest, TheBaseCheckSpeaksOnlyForACancelledRunWithoutAConnectio
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_FALSE(run.decision.result);
   }
+}
+
+// A run the system cancelled (-999) takes each table's transport reaction
+// without its alert or notice, whatever the connection; what else the table
+// does (the probe's network flag) still happens.
+TEST_F(ErrorMappingTest, EveryTableTakesACancelledRunSilently) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<const ErrorTable> table;
+    Lines calls;
+  };
+  const Case cases[] = {
+      {"base", ErrorTables::base(), {}},
+      {"account", ErrorTables::account(), {}},
+      {"upload", ErrorTables::upload(), {}},
+      {"probe", ErrorTables::probe(), {"network:1"}},
+      {"sign-in", ErrorTables::signIn(true, false), {}},
+      {"permission and link codes",
+       std::make_shared<const ErrorTable>(ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base())), {}},
+  };
+  for (const Case& c : cases) {
+    for (int reachability : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(reachability));
+      ErrorAnswer a;
+      a.reachability = reachability;
+      a.error = urlError(ns::NSURLErrorCancelled);
+      Run run = check(c.table, a);
+      EXPECT_EQ(run.calls, c.calls);
+      EXPECT_FALSE(run.decision.result);
+    }
+  }
+  // The transport reaction is still the one taken: the request's checker
+  // sees the connection failure it ends on.
+  ErrorAnswer a;
+  a.reachability = 2;
+  a.error = urlError(ns::NSURLErrorCancelled);
+  Run run = check(ErrorTables::base(), a);
+  EXPECT_EQ(run.decision.outcome, ErrorDecision::Outcome::Caught);
+  EXPECT_EQ(run.decision.raised, ErrorClass::KMConnectionFailedException);
+  EXPECT_EQ(run.decision.reason, "");
+  // Another domain's -999 is no cancelled run of the URL loading.
+  a.error = ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", ns::NSURLErrorCancelled);
+  a.data = bytes("<html>bad gateway</html>");
+  a.statusCode = 502;
+  EXPECT_EQ(check(ErrorTables::base(), a).calls, Lines{notice("无法连接服务器")});
 }
 
 TEST_F(ErrorMappingTest, TheUploadCheckerHasItsOwnRowsAndTexts) {

@@ -8,28 +8,9 @@
 #include "common/errors/ErrorTables.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Bundle.h"
+#include "tests/common/errors/TableTexts.h"
 
 namespace {
-
-void addText(std::set<std::string>& texts, const TextSpec& spec) {
-  if (spec.source == TextSpec::Source::Fixed) texts.insert(spec.key);
-}
-
-std::set<std::string> textsOf(const ErrorTable& table) {
-  std::set<std::string> texts = {table.connectionFailedName, table.errorName};
-  for (const ErrcodeRow& row : table.rows) addText(texts, row.message);
-  addText(texts, table.otherCodes.message);
-  auto reactions = table.reactions;
-  reactions.push_back(table.otherException);
-  for (const ReactionRow& r : reactions) {
-    if (r.show != Presentation::Alert) continue;
-    texts.insert(r.title);
-    texts.insert(r.cancelButton);
-    if (r.otherButton) texts.insert(*r.otherButton);
-    addText(texts, r.message);
-  }
-  return texts;
-}
 
 TEST(ErrorTexts, EveryTextShownHasItsTranslations) {
   ns::Bundle::setMainBundlePath(std::string(CORVANE_SOURCE_DIR) + "/resources");
@@ -38,7 +19,7 @@ TEST(ErrorTexts, EveryTextShownHasItsTranslations) {
                              ErrorTables::account(), ErrorTables::signInFrame(), ErrorTables::signIn(true, false),
                              ErrorTables::signIn(false, false), ErrorTables::signIn(true, true),
                              std::make_shared<const ErrorTable>(ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base()))}) {
-    texts.merge(textsOf(*table));
+    texts.merge(errorTableTexts(*table));
   }
   // What the sign-in's composed texts look up.
   texts.merge(std::set<std::string>{"验证失败，", "%@您登录的账户已被禁用，请联系管理员",

@@ -21,6 +21,7 @@ TEST_F(TermsAcceptance, TheUserIdGoesOnlyToServersBefore607) {
                               {"5.0.13-20170518-5877", true}};
   for (const Version& v : versions) {
     SCOPED_TRACE(v.serverVersion);
+    server().setServerVersion(v.serverVersion);
     store().setServerVersion(std::string(v.serverVersion));
     auto request = std::make_shared<PXDAgreeUserAgreementRequest>();
     auto built = request->sendRequestNativeSync();

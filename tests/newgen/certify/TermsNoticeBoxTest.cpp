@@ -2,12 +2,11 @@
 // screen's one-second notice box, one at a time, not the store's notice.
 #include <gtest/gtest.h>
 
-#include "common/MyDefineView.h"
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
 #include "platform/foundation/Clock.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/NoticeBoxTexts.h"
 #include "tests/newgen/certify/CertifyFixture.h"
 
 namespace {
@@ -22,15 +21,7 @@ TEST_F(TermsAcceptance, ConnectionFailuresShowOneNoticeBoxForOneSecond) {
   window->makeKeyAndVisible();
   PXDRequestTableCheck::setPerformer(nullptr);
 
-  auto boxTexts = [&] {
-    std::vector<std::string> texts;
-    for (const auto& v : window->subviews()) {
-      if (v->frame().width() != MyDefineViewCore::kBoxWidth) continue;
-      for (const auto& s : v->subviews())
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(s)) texts.push_back(label->text());
-    }
-    return texts;
-  };
+  auto boxTexts = [&] { return noticeBoxTexts(*window); };
   auto failOnce = [&] {
     korp().on("/user", "agreedtotermsofuse", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
       out.text("<html>bad gateway</html>", "text/html", 502);

@@ -1,7 +1,8 @@
 // The check that the sign-in, account and configuration requests share,
 // and the differences its member classes make on it, carried out through a
-// recording performer. Expected lines are the template's own rows; the
-// package has no translations, so every text reads as its source text.
+// recording performer on each class's own table. Expected lines are the
+// template's rows and the members' differences as the interface gives them;
+// the package has no translations, so every text reads as its source text.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +10,12 @@
 #include <vector>
 
 #include "common/errors/ErrorTables.h"
+#include "newgen/requests/account/PXDAuthRemoveRequest.h"
+#include "newgen/requests/account/PXDGetDownloadUrlRequest.h"
+#include "newgen/requests/account/PXDGetOAuthRequest.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/account/PXDLogoutAccountRequest.h"
+#include "newgen/requests/account/PXDUnitCertifyRequest.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/foundation/Error.h"
 #include "tests/common/PackageFixture.h"
@@ -109,8 +116,9 @@ TEST_F(AccountTableTest, TheTemplatesTransportTextsFollowReachability) {
   EXPECT_EQ(check(t, transport(1, ns::NSURLErrorTimedOut)).calls, Lines{notice("您的请求已超时")});
   EXPECT_EQ(check(t, transport(2, ns::NSURLErrorTimedOut)).calls, Lines{notice("无法连接服务器")});
   EXPECT_EQ(check(t, transport(0, ns::NSURLErrorTimedOut)).calls, Lines{notice("网络连接失败")});
-  // A cancelled run is a failure like any other here.
-  EXPECT_EQ(check(t, transport(2, ns::NSURLErrorCancelled)).calls, Lines{notice("无法连接服务器")});
+  // A run the system cancelled is told nothing, with or without a connection.
+  EXPECT_TRUE(check(t, transport(2, ns::NSURLErrorCancelled)).calls.empty());
+  EXPECT_TRUE(check(t, transport(0, ns::NSURLErrorCancelled)).calls.empty());
 
   ErrorAnswer page;
   page.data = bytes("<html><body><h1>502 Bad Gateway</h1></body></html>");
@@ -128,9 +136,7 @@ TEST_F(AccountTableTest, TheTemplatesTransportTextsFollowReachability) {
 // ---- the members' differences, as each member's row states them
 
 TEST_F(AccountTableTest, TheConfigurationCheckMarksTheNetworkUpFirstAndDownOnATimeOut) {
-  ErrorTable config = ErrorTables::account()->named("serverConfig");
-  config.networkAvailableFirst = true;
-  config.timeoutMarksNetworkDown = true;
+  const ErrorTable& config = *PXDGetServerConfigRequest::table();
   EXPECT_EQ(check(config, transport(1, ns::NSURLErrorTimedOut)).calls,
             (Lines{"network:1", "network:0", notice("您的请求已超时")}));
   EXPECT_EQ(check(config, transport(2, ns::NSURLErrorTimedOut)).calls,
@@ -139,18 +145,7 @@ TEST_F(AccountTableTest, TheConfigurationCheckMarksTheNetworkUpFirstAndDownOnATi
 }
 
 TEST_F(AccountTableTest, TheTokenRevocationKeepsMessagesButRaisesLittle) {
-  ErrcodeRow expired = ErrorTables::quietRow({401001}, TextSpec::fixed("账户已失效或过期,请重新登录"));
-  expired.before = SignOutKind::IPDisabled;
-  ErrcodeRow disabled = ErrorTables::quietRow({401004}, TextSpec::fixed("账户已被禁用，请联系管理员"));
-  disabled.before = SignOutKind::InvalidDevice;
-  ErrorTable revoke = ErrorTables::account()
-                          ->withRows({expired, disabled,
-                                      ErrorTables::quietRow({401006}, TextSpec::fixed("账号或密码不正确")),
-                                      ErrorTables::quietRow({401020}, TextSpec::fixed("账户已被锁定，锁定后的一小时内无法登录，请稍后重试")),
-                                      ErrorTables::quietRow({401031, 404027}, TextSpec::none())})
-                          .withOtherCodes(ErrorTables::quietRow({}, TextSpec::serverMessage()))
-                          .named("authRemove");
-  revoke.transportFailureWithoutDataIsSilent = true;
+  const ErrorTable& revoke = *PXDAuthRemoveRequest::table();
 
   Run r = check(revoke, coded(401001));
   EXPECT_EQ(r.calls, Lines{"IPDisabled"});
@@ -180,26 +175,21 @@ TEST_F(AccountTableTest, TheTokenRevocationKeepsMessagesButRaisesLittle) {
 }
 
 TEST_F(AccountTableTest, TheSignOutRequestShowsNothingForItsOwnEndings) {
-  ErrcodeRow disabled = ErrorTables::quietRow({401004}, TextSpec::fixed("账户已被禁用，请联系管理员"));
-  disabled.before = SignOutKind::InvalidDevice;
-  ErrcodeRow client = ErrorTables::quietRow({401033}, TextSpec::fixed("管理员已禁止此类客户端登录"));
-  client.before = SignOutKind::LogoutWithoutClearCache;
-  ReactionRow flagged = ErrorTables::nothing(C::KMRequestFileNotExistException);
-  flagged.when = ReactionCondition::requestFlagIn({"mutilDownload", "download", "open"});
-  ErrorTable logout = ErrorTables::account()
-                          ->withoutCodes({401012, 401013, 401017})
-                          .withRows({disabled, client, ErrorTables::quietRow({401031, 404027}, TextSpec::none())})
-                          .withReactions({ErrorTables::alert(C::KMRequestLoginInvalidAccountPasswordException,
-                                                             TextSpec::fixed("用户名或密码不正确")),
-                                          flagged, ErrorTables::nothing(C::KMConnectionFailedException),
-                                          ErrorTables::nothing(C::KMRequestServerInternalErrorException)})
-                          .named("logout");
-  logout.removesRequestFromLiveList = true;
+  const ErrorTable& logout = *PXDLogoutAccountRequest::table();
+  EXPECT_TRUE(logout.removesRequestFromLiveList);
   const std::vector<std::string> kinds = {"PXDLogoutAccountRequest", "PXDBaseRequest"};
 
   EXPECT_TRUE(check(logout, coded(400003, kinds)).calls.empty());
-  EXPECT_EQ(check(logout, coded(401004, kinds)).calls, Lines{"InvalidDevice(nil)"});
-  EXPECT_EQ(check(logout, coded(401033, kinds)).calls, Lines{"LogoutWithoutClearCache"});
+  // Its own endings: the session ends, the message is kept, nothing shows.
+  Run disabled = check(logout, coded(401004, kinds));
+  EXPECT_EQ(disabled.calls, Lines{"InvalidDevice(nil)"});
+  EXPECT_EQ(disabled.decision.errorMessage, "账户已被禁用，请联系管理员");
+  Run refused = check(logout, coded(401033, kinds));
+  EXPECT_EQ(refused.calls, Lines{"LogoutWithoutClearCache"});
+  EXPECT_EQ(refused.decision.errorMessage, "管理员已禁止此类客户端登录");
+  Run ip = check(logout, coded(401031, kinds));
+  EXPECT_TRUE(ip.calls.empty());
+  EXPECT_EQ(ip.decision.errorMessage, kServerText);
   EXPECT_EQ(check(logout, coded(401012, kinds)).calls, Lines{alert(kServerText)});
   EXPECT_TRUE(check(logout, coded(404027, kinds)).calls.empty());
   EXPECT_EQ(check(logout, coded(401003, kinds)).calls, Lines{alert("用户名或密码不正确")});
@@ -210,22 +200,7 @@ TEST_F(AccountTableTest, TheSignOutRequestShowsNothingForItsOwnEndings) {
 }
 
 TEST_F(AccountTableTest, TheUpdateAddressTellsTheRemainingLockTimeAsSent) {
-  ErrcodeRow expired = ErrorTables::row({401001}, C::KMRequestLoginInfoException,
-                                        TextSpec::fixed("账户已失效或过期,请重新登录"));
-  expired.rule = RaiseRule::WhileSignedIn;
-  ErrorTable update =
-      ErrorTables::account()
-          ->withRows({expired,
-                      ErrorTables::row({401020}, C::KMRequestLoginInfoException,
-                                       TextSpec::composed([](const TextInputs& in) {
-                                         return fillTextPlaceholders(in.localize("账号已被锁定，锁定后的%@内无法登录，请稍后重试"),
-                                                                     {ErrorTables::remainLockTimeText(in, false)});
-                                       })),
-                      ErrorTables::row({404016}, C::KMRequestDidNotUploadTheUpgradePackageException,
-                                       TextSpec::fixed("客户端未上传升级包"))})
-          .withReactions({ErrorTables::notice(C::KMRequestDidNotUploadTheUpgradePackageException)})
-          .named("downloadUrl");
-
+  const ErrorTable& update = *PXDGetDownloadUrlRequest::table();
   EXPECT_EQ(check(update, coded(401020, {"PXDBaseRequest"}, std::nullopt, ",\"detail\":{\"remainlockTime\":30}")).calls,
             Lines{alert("账号已被锁定，锁定后的30分钟内无法登录，请稍后重试")});
   EXPECT_EQ(check(update, coded(401020)).calls, Lines{alert("账号已被锁定，锁定后的一小时内无法登录，请稍后重试")});
@@ -235,17 +210,14 @@ TEST_F(AccountTableTest, TheUpdateAddressTellsTheRemainingLockTimeAsSent) {
 }
 
 TEST_F(AccountTableTest, OutsideSignInAndTicketMembersChangeOneRowEach) {
-  ErrorTable oauth = ErrorTables::account()
-                         ->withReactions({ErrorTables::nothing(C::KMConnectionFailedException)})
-                         .named("oauth");
+  const ErrorTable& oauth = *PXDGetOAuthRequest::table();
   EXPECT_TRUE(check(oauth, transport(1, ns::NSURLErrorTimedOut)).calls.empty());
   EXPECT_EQ(check(oauth, coded(401006)).calls, Lines{alert("账号或密码不正确")});
 
-  ErrorTable ticket =
-      ErrorTables::account()
-          ->withRows({ErrorTables::row({500001}, C::KMRequestServerInternalErrorException)})
-          .named("unitCertify");
+  const ErrorTable& ticket = *PXDUnitCertifyRequest::table();
   EXPECT_EQ(check(ticket, coded(500001)).calls, Lines{notice(kServerText)});
+  // The rest is the template's.
+  EXPECT_EQ(check(ticket, coded(401006)).calls, Lines{alert("账号或密码不正确")});
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_F(OEMConfigRequestTest, AsksForTheOneSectionWithTheSessionsIds) {
   EXPECT_FALSE(got->hasQuery("userid"));
   EXPECT_EQ(got->json, ns::Value(ns::Dictionary{{"section", "corvane"}}));
 
+  server_->setServerVersion("6.0.6-20190101-1");
   PXDData::sharedInstance()->setServerVersion(std::string("6.0.6-20190101-1"));
   send();
   got = server_->korp().lastRequest();

@@ -113,7 +113,9 @@ TEST_F(Helpers, TheThrottleLetsTheFirstCallOfABurstFinish) {
         1, true, [&events, n] { events.push_back("done " + std::to_string(n)); },
         [&events, n] { events.push_back("gave way " + std::to_string(n)); });
   };
-  wait(5);  // past any window that starts at 0
+  // Right after a launch: both stamps are 0 and the clock has hardly moved.
+  PXDData::sharedInstance()->setFirstHandleTime(0);
+  PXDData::sharedInstance()->setLatestHandleTime(0);
   call(1);
   wait(0.5);
   call(2);

@@ -113,17 +113,26 @@ TEST_F(SwitchesTest, ShareLinkSwitchesFollowTheServersAnswer) {
       {"an expired session allows every kind",
        [](auto& k) { k.answerError("/perm1", "getsharedocconfig", 401, 401001, "invalid token"); },
        {true, false, true, false}, all},
-      {"an empty answer changes nothing",
+      // A 200 answer without a readable object closes every kind.
+      {"an empty answer closes every kind",
        [](auto& k) {
          k.on("/perm1", "getsharedocconfig", [](const ServerRequest&, ServerResponse& out) { out.status = 200; });
        },
-       {true, false, false, true}, {true, false, false, true}},
-      {"an answer that is no JSON object changes nothing",
+       all, none},
+      {"an answer that is no JSON closes every kind",
        [](auto& k) {
          k.on("/perm1", "getsharedocconfig",
               [](const ServerRequest&, ServerResponse& out) { out.text("<html>maintenance</html>"); });
        },
-       {false, true, true, false}, {false, true, true, false}},
+       all, none},
+      {"a JSON array closes every kind",
+       [](auto& k) {
+         k.answerJSON("/perm1", "getsharedocconfig",
+                      ns::Value(ns::Array{ns::Dictionary{{"enable_user_doc_out_link_share", true}}}));
+       },
+       all, none},
+      {"an empty object closes every kind",
+       [](auto& k) { k.answerJSON("/perm1", "getsharedocconfig", ns::Value(ns::Dictionary{})); }, all, none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

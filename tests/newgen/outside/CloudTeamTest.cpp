@@ -13,6 +13,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Window.h"
 #include "tests/newgen/outside/OutsideFixture.h"
+#include "tests/support/CorvaneRoutes.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ class CloudTeam : public OutsideFixture {
  protected:
   void SetUp() override {
     OutsideFixture::SetUp();
+    // The access-control service stands in for the cloud account service.
+    korp().declareRoute(corvane::test::cloudTeamQueryRoute());
     window_ = ui::Window::create();
     window_->makeKeyAndVisible();
   }
@@ -142,6 +145,7 @@ TEST_F(CloudTeam, OnlyATrustedAccountServiceIsAsked) {
     corvane::test::TestServerOptions options;
     options.https = true;
     options.certificate = kind;
+    options.routes = corvane::test::RouteTable({corvane::test::cloudTeamQueryRoute()});
     corvane::test::TestServer service(options);
     service.onPath("/user/getuserop", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
       r.json(ns::Value(ns::Dictionary{{"isBelongTeam", false}}));

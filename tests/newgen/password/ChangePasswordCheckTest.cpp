@@ -78,15 +78,25 @@ TEST_F(ChangePasswordCheckTest, EveryCodeOfTheTable) {
       {400003, true, {}, "提示", errmsg + "400003", {"好"}},
       {401032, true, {}, "提示", errmsg + "401032", {"好"}},
   };
+  // What the screen showed when each sign-out's own main-queue work ran: the
+  // data store's sign-outs only submit their work.
+  std::vector<std::string> shownAtSignOut;
+  performer_->setSignOutRoads([this, &shownAtSignOut](SignOutKind) {
+    ns::DispatchQueue::main()->async([this, &shownAtSignOut] { shownAtSignOut.push_back(shownNow()); });
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     clearShown();
     performer_->clearRecordedSignOuts();
+    shownAtSignOut.clear();
     store().setSFlagIsLogin(c.signedIn);
     answerErrcode(c.code);
     auto request = change();
-    // The sign-outs are asked for by the check itself, before anything shows.
+    // The sign-outs are asked for by the check itself, and their work comes
+    // before the alert or the notice.
     EXPECT_EQ(performer_->recordedSignOuts(), c.signOuts);
+    (void)shown();
+    EXPECT_EQ(shownAtSignOut, std::vector<std::string>(c.signOuts.size(), "nothing"));
     EXPECT_FALSE(inLiveList(request.get()));
     Shown s = shown();
     EXPECT_EQ(s.title, c.title);
@@ -96,6 +106,7 @@ TEST_F(ChangePasswordCheckTest, EveryCodeOfTheTable) {
     EXPECT_EQ(s.buttons, c.buttons);
     EXPECT_EQ(s.notices, c.notice ? std::vector<std::string>{c.message + "|哭脸"} : std::vector<std::string>{});
   }
+  performer_->setSignOutRoads([](SignOutKind) {});
 }
 
 TEST_F(ChangePasswordCheckTest, TheDeviceMessageAndTheServerMessageAreKeptOnTheRequest) {
@@ -106,6 +117,16 @@ TEST_F(ChangePasswordCheckTest, TheDeviceMessageAndTheServerMessageAreKeptOnTheR
   answerErrcode(401003);
   request = change();
   EXPECT_EQ(request->errorMessage(), "server says 401003");
+  // An expired session keeps the client's text only when it is told; signed
+  // out, nothing is told and the server's own text stays.
+  for (bool signedIn : {true, false}) {
+    SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+    clearShown();
+    store().setSFlagIsLogin(signedIn);
+    answerErrcode(401001);
+    request = change();
+    EXPECT_EQ(request->errorMessage(), signedIn ? "账户已失效或过期,请重新登录" : "server says 401001");
+  }
 }
 
 TEST_F(ChangePasswordCheckTest, TheStrongPasswordRuleTakesTheStoredMinimumLengthAndNothingElse) {

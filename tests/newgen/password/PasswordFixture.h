@@ -107,6 +107,8 @@ class PasswordFixture : public PackageFixture {
     store_->setSUseHttps(false);
     store_->setSPortKORP(server_->korp().port());
     store_->setSPortVLSPFORMAT(server_->vlsp().port());
+    // The launch's configuration probe has told the store the version.
+    store_->setServerVersion(server_->options().serverVersion);
     store_->setSIsAvailableNetwork(true);
     store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
       std::lock_guard lock(mutex_);
@@ -221,6 +223,14 @@ class PasswordFixture : public PackageFixture {
     std::lock_guard lock(mutex_);
     s.notices = notices_;
     return s;
+  }
+  // What is on screen now, without running the main queue: "alert",
+  // "notice" or "nothing".
+  std::string shownNow() {
+    auto alert = PXDSingleAlertView::sharedAlertView()->alert();
+    if (alert && alert->isVisible()) return "alert";
+    std::lock_guard lock(mutex_);
+    return notices_.empty() ? "nothing" : "notice";
   }
   void clearShown() {
     ns::RunLoop::main().drain();

@@ -217,23 +217,26 @@ class ServerTrust : public RequestFixture, public testing::WithParamInterface<co
 
 TEST_P(ServerTrust, OnlyAValidCertificateIsAnswered) {
   const bool valid = GetParam() == corvane::test::CertificateKind::Valid;
-  vlsp().answerJSON("/dir", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));
+  vlsp().answerJSON("/runner", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
-  ns::URLRequest sent = fileServiceRequest("/dir", "list");
+  ns::URLRequest sent = fileServiceRequest("/runner", "list");
   ASSERT_EQ(sent.URL()->scheme(), "https");
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(sent, std::nullopt, std::nullopt,
                                                                                     run.completion());
   waitFor([&] { return run.done(); });
   if (valid) {
     EXPECT_EQ(run.status(), 200);
-    EXPECT_EQ(vlsp().requestsFor("/dir", "list").size(), 1u);
+    EXPECT_EQ(vlsp().requestsFor("/runner", "list").size(), 1u);
   } else {
     EXPECT_EQ(run.status(), 0);
     ASSERT_TRUE(run.error);
     EXPECT_EQ(run.error->domain(), ns::NSURLErrorDomain);
-    EXPECT_TRUE(vlsp().requestsFor("/dir", "list").empty());
+    EXPECT_EQ(run.errorCode(), ns::NSURLErrorServerCertificateUntrusted);
+    EXPECT_TRUE(vlsp().requestsFor("/runner", "list").empty());
   }
+  // An untrusted server is no lost network: the next request still goes out.
+  EXPECT_TRUE(store().sIsAvailableNetwork());
 }
 
 INSTANTIATE_TEST_SUITE_P(Certificates, ServerTrust,

@@ -88,6 +88,14 @@ class RequestFixture : public testing::Test {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     server_ = std::make_unique<corvane::test::TestCorvane>(serverOptions());
+    // The calls these suites build themselves, not a request class's: no
+    // session and any body, under resources of their own.
+    using corvane::test::BodyRule;
+    using corvane::test::SessionIds;
+    for (const char* method : {"list", "slow", "gone", "broken", "search"})
+      server_->vlsp().declareRoute({.resource = "/runner", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
+    for (const char* method : {"ok", "created", "empty", "refused", "text"})
+      server_->vlsp().declareRoute({.resource = "/check", .method = method, .ids = SessionIds::None, .body = BodyRule::any()});
     store_ = PXDData::sharedInstance();
     store_->setSIpAddress(std::string("127.0.0.1"));
     store_->setSUseHttps(server_->options().https);
@@ -112,7 +120,8 @@ class RequestFixture : public testing::Test {
   corvane::test::TestServer& vlsp() { return server_->vlsp(); }
   PXDData& store() { return *store_; }
 
-  // A POST to the file service as the request classes build it.
+  // A POST to the file service as the request classes build it, without a
+  // session or a body: for routes of the suites' own ("/runner", "/check").
   ns::URLRequest fileServiceRequest(const std::string& resource, const std::string& method, double timeout = 7) {
     RecordingRequest builder;
     std::string url = builder.requestStringWithRequestMethod_port_params_isNew(

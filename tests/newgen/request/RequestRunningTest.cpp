@@ -21,9 +21,9 @@ class RequestRunning : public RequestFixture {};
 
 
 TEST_F(RequestRunning, AnswersReachTheCompletionOnTheRequestQueueWhateverTheirStatus) {
-  vlsp().answerJSON("/dir", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));
-  vlsp().answerError("/dir", "gone", 404, 404006, "gone");
-  vlsp().failWith("/dir", "broken", 500, ns::Value(ns::Dictionary{{"errcode", 500000}}));
+  vlsp().answerJSON("/runner", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));
+  vlsp().answerError("/runner", "gone", 404, 404006, "gone");
+  vlsp().failWith("/runner", "broken", 500, ns::Value(ns::Dictionary{{"errcode", 500000}}));
   struct Case {
     const char* method;
     long status;
@@ -34,7 +34,7 @@ TEST_F(RequestRunning, AnswersReachTheCompletionOnTheRequestQueueWhateverTheirSt
     RecordedRun run;
     auto request = std::make_shared<RecordingRequest>();
     auto task = request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        fileServiceRequest("/dir", c.method), std::nullopt, std::nullopt, run.completion());
+        fileServiceRequest("/runner", c.method), std::nullopt, std::nullopt, run.completion());
     EXPECT_EQ(task, request->task());
     EXPECT_TRUE(request->session());
     waitFor([&] { return run.done(); });
@@ -46,7 +46,7 @@ TEST_F(RequestRunning, AnswersReachTheCompletionOnTheRequestQueueWhateverTheirSt
     EXPECT_TRUE(store().sIsAvailableNetwork());
   }
   // The body the server received: a POST with the query the builder made.
-  auto received = vlsp().requestsFor("/dir", "list");
+  auto received = vlsp().requestsFor("/runner", "list");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].httpMethod, "POST");
 }
@@ -90,7 +90,7 @@ TEST_F(RequestRunning, OfflineRunsAnswerAtOnceByHandleTypeAndThenProbe) {
     std::optional<std::string> handleType;
     if (c.handleType) handleType = c.handleType;
     auto task = request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        fileServiceRequest("/dir", "list"), handleType, std::nullopt, run.completion());
+        fileServiceRequest("/runner", "list"), handleType, std::nullopt, run.completion());
     // Answered before the runner returned, on the calling thread.
     ASSERT_EQ(run.calls.load(), 1);
     EXPECT_TRUE(run.onMainThread);
@@ -111,18 +111,18 @@ TEST_F(RequestRunning, OfflineRunsAnswerAtOnceByHandleTypeAndThenProbe) {
     // answer brings the client back.
     waitFor([&] { return store().sIsAvailableNetwork(); });
     EXPECT_EQ(korp().requestsFor("/ping").size(), pingsBefore + 1);
-    EXPECT_TRUE(vlsp().requestsFor("/dir").empty());
+    EXPECT_TRUE(vlsp().requestsFor("/runner").empty());
   }
 }
 
 TEST_F(RequestRunning, TransportFailuresSetTheNetworkFlagAndTheNextRunTakesTheShortCut) {
   // A time-out: the flag goes down.
   {
-    auto hold = vlsp().hold("/dir", "slow");
+    auto hold = vlsp().hold("/runner", "slow");
     RecordedRun run;
     auto request = std::make_shared<RecordingRequest>();
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        fileServiceRequest("/dir", "slow", 7), std::nullopt, std::nullopt, run.completion());
+        fileServiceRequest("/runner", "slow", 7), std::nullopt, std::nullopt, run.completion());
     ASSERT_TRUE(hold.waitUntilHeld(1));
     ns::Clock::advance(7.5);
     waitFor([&] { return run.done(); });
@@ -136,9 +136,9 @@ TEST_F(RequestRunning, TransportFailuresSetTheNetworkFlagAndTheNextRunTakesTheSh
     RecordedRun run;
     auto request = std::make_shared<RecordingRequest>();
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        fileServiceRequest("/dir", "list"), std::string("OpenCategory"), std::nullopt, run.completion());
+        fileServiceRequest("/runner", "list"), std::string("OpenCategory"), std::nullopt, run.completion());
     EXPECT_EQ(run.errorCode(), ns::NSURLErrorTimedOut);
-    EXPECT_EQ(vlsp().requestsFor("/dir", "list").size(), 0u);
+    EXPECT_EQ(vlsp().requestsFor("/runner", "list").size(), 0u);
     ASSERT_TRUE(holdPing.waitUntilHeld(1));
     EXPECT_FALSE(store().sIsAvailableNetwork());
     holdPing.release();
@@ -163,6 +163,7 @@ TEST_F(RequestRunning, TransportFailuresSetTheNetworkFlagAndTheNextRunTakesTheSh
 TEST_F(RequestRunning, AProbeSetsTheFlagFromItsOutcomeAndTheDevicesConnection) {
   // Answered, even with 404 by a server without the path: available.
   korp().removeRoute("/ping", "");
+  korp().expectUnrouted("/ping");
   store().setSIsAvailableNetwork(false);
   PXDPingRequest::probeKORPPort();
   ASSERT_TRUE(korp().waitForRequests(1));
@@ -215,7 +216,7 @@ TEST_F(RequestRunning, TheProbesOwnRequestsAndItsChecker) {
 }
 
 TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
-  vlsp().answerJSON("/search", "search", ns::Value(ns::Dictionary{{"docs", ns::Array{}}}));
+  vlsp().answerJSON("/runner", "search", ns::Value(ns::Dictionary{{"docs", ns::Array{}}}));
   std::atomic<int> firstCallsAtBaseCheck{-1};
   RecordedRun first, second;
   PXDBaseRequest::setErrorMappingHook([&](PXDBaseRequest&, PXDBaseRequest::Checker checker, const auto&, const auto&,
@@ -224,15 +225,15 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
       firstCallsAtBaseCheck.store(first.calls.load());
     }
   });
-  auto hold = vlsp().hold("/search", "search");
+  auto hold = vlsp().hold("/runner", "search");
   auto s1 = std::make_shared<PXDSearchRequest>();
   auto s2 = std::make_shared<PXDSearchRequest>();
-  s1->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(fileServiceRequest("/search", "search"),
+  s1->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(fileServiceRequest("/runner", "search"),
                                                                                std::nullopt, std::nullopt,
                                                                                first.completion());
   ASSERT_TRUE(hold.waitUntilHeld(1));
   EXPECT_EQ(PXDRequestManager::sharedManager()->requests(), (std::vector<std::shared_ptr<PXDBaseRequest>>{s1}));
-  s2->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(fileServiceRequest("/search", "search"),
+  s2->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(fileServiceRequest("/runner", "search"),
                                                                                std::nullopt, std::nullopt,
                                                                                second.completion());
   EXPECT_EQ(PXDRequestManager::sharedManager()->requests(), (std::vector<std::shared_ptr<PXDBaseRequest>>{s2}));
@@ -251,23 +252,27 @@ TEST_F(RequestRunning, ANewSearchCancelsTheOneInFlightAfterTheBaseCheck) {
   waitFor([] { return PXDRequestManager::sharedManager()->requests().empty(); });
 }
 
-TEST_F(RequestRunning, ACancelledRunOnADeviceWithoutAConnectionShowsTheNoConnectionNotice) {
-  auto hold = vlsp().hold("/dir", "list");
+// The system cancelled the run: no notice, also on a device without a
+// connection, and the completion runs once with the cancelled outcome.
+TEST_F(RequestRunning, ACancelledRunShowsNothingEvenOnADeviceWithoutAConnection) {
+  auto hold = vlsp().hold("/runner", "list");
   RecordedRun run;
   auto request = std::make_shared<RecordingRequest>();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      fileServiceRequest("/dir", "list"), std::nullopt, std::nullopt, run.completion());
+      fileServiceRequest("/runner", "list"), std::nullopt, std::nullopt, run.completion());
   ASSERT_TRUE(hold.waitUntilHeld(1));
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
   request->cancelRequest();
   waitFor([&] { return run.done(); });
   EXPECT_EQ(run.errorCode(), ns::NSURLErrorCancelled);
-  EXPECT_EQ(notices(), (std::vector<std::string>{"网络连接失败|哭脸"}));
+  EXPECT_EQ(run.calls.load(), 1);
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTakesTheAnswer) {
   auto manager = PXDRequestManager::sharedManager();
   // Refused by the server.
+  vlsp().expectUnrouted("/nowhere", "x");
   auto refused = std::make_shared<RecordingRequest>();
   manager->addRequest(refused);
   RecordedRun run;
@@ -283,7 +288,7 @@ TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTak
   store().setSIsAvailableNetwork(false);
   RecordedRun offlineRun;
   offline->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      fileServiceRequest("/dir", "list"), std::string("Thumbnail"), std::nullopt, offlineRun.completion());
+      fileServiceRequest("/runner", "list"), std::string("Thumbnail"), std::nullopt, offlineRun.completion());
   EXPECT_TRUE(offlineRun.done());
   EXPECT_TRUE(manager->requests().empty());
   waitFor([&] { return store().sIsAvailableNetwork(); });
@@ -359,7 +364,7 @@ TEST_F(RequestRunning, AMainQueueWaitEndsAtItsBoundAndDropsTheLateCompletion) {
   ASSERT_TRUE(queue);
   // The run itself times out at 7 seconds; its completion cannot be
   // delivered while the queue is held.
-  auto hold = vlsp().hold("/dir", "list");
+  auto hold = vlsp().hold("/runner", "list");
   queue->setSuspended(true);
   auto request = std::make_shared<RecordingRequest>();
   // Listed, so that the end of its run shows.
@@ -379,7 +384,7 @@ TEST_F(RequestRunning, AMainQueueWaitEndsAtItsBoundAndDropsTheLateCompletion) {
       std::this_thread::yield();
     }
   });
-  PXDRequestOutcome outcome = request->sendRequestAndWait(fileServiceRequest("/dir", "list", 7));
+  PXDRequestOutcome outcome = request->sendRequestAndWait(fileServiceRequest("/runner", "list", 7));
   const double waited = ns::Clock::now() - start;
   waiting.store(false);
   ticker.join();
@@ -395,11 +400,11 @@ TEST_F(RequestRunning, AMainQueueWaitEndsAtItsBoundAndDropsTheLateCompletion) {
 }
 
 TEST_F(RequestRunning, AWaitOffTheMainQueueGetsTheAnswer) {
-  vlsp().answerJSON("/dir", "list", ns::Value(ns::Dictionary{{"files", ns::Array{}}}));
+  vlsp().answerJSON("/runner", "list", ns::Value(ns::Dictionary{{"files", ns::Array{}}}));
   PXDRequestOutcome outcome;
   std::thread caller([&] {
     auto request = std::make_shared<RecordingRequest>();
-    outcome = request->sendRequestAndWait(fileServiceRequest("/dir", "list"));
+    outcome = request->sendRequestAndWait(fileServiceRequest("/runner", "list"));
   });
   caller.join();
   EXPECT_TRUE(outcome.isSuccess());
@@ -408,7 +413,7 @@ TEST_F(RequestRunning, AWaitOffTheMainQueueGetsTheAnswer) {
   // Offline, the answer is there before the wait begins.
   store().setSIsAvailableNetwork(false);
   auto request = std::make_shared<RecordingRequest>();
-  PXDRequestOutcome offline = request->sendRequestAndWait(fileServiceRequest("/dir", "list"), std::string("OpenCategory"));
+  PXDRequestOutcome offline = request->sendRequestAndWait(fileServiceRequest("/runner", "list"), std::string("OpenCategory"));
   EXPECT_EQ(offline.statusCode(), 301);
   ASSERT_TRUE(offline.error);
   EXPECT_EQ(offline.error->code(), ns::NSURLErrorTimedOut);

@@ -61,6 +61,13 @@ class EntryRequestFixture : public testing::Test {
   corvane::test::Organisation& org() { return server_->organisation(); }
   PXDData& store() { return *store_; }
 
+  // The runner takes every request off the live list after its run: a test
+  // of a check's own clean-up lists the request again first.
+  static void listAgain(const std::shared_ptr<PXDBaseRequest>& request) {
+    PXDRequestManager::sharedManager()->addRequest(request);
+    ASSERT_TRUE(isLive(request.get()));
+  }
+
   // The docid of an entry of the seeded tree, by name path.
   std::string docid(const std::string& namePath) {
     auto e = org().entryAtNamePath(namePath);
@@ -85,7 +92,8 @@ class EntryRequestFixture : public testing::Test {
 
   // Runs the built request while the server holds the call, until its
   // time-out has passed; the completion finds the device on `network` and
-  // runs the request's own check.
+  // runs the request's own check (liveAfterCheck_ tells whether the check
+  // left the request on the live list).
   PXDRequestOutcome timeOutThenCheck(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
                                      const std::string& resource, const std::string& method,
                                      ns::NetworkKind network) {
@@ -96,6 +104,8 @@ class EntryRequestFixture : public testing::Test {
         built, std::nullopt, std::nullopt, [&](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
           kit::Reachability::setDeviceNetwork(network);
           request->checkDataException_withResponse_withError(d, r, e);
+          // Before the runner takes the request off the list after the run.
+          liveAfterCheck_ = isLive(request.get());
           outcome = {d, r, e};
           ns::DispatchQueue::main()->async([&] { done = true; });
         });
@@ -106,6 +116,7 @@ class EntryRequestFixture : public testing::Test {
   }
 
   std::shared_ptr<ViewRecordingPerformer> performer_ = std::make_shared<ViewRecordingPerformer>();
+  bool liveAfterCheck_ = true;
 
  private:
   std::unique_ptr<corvane::test::TestCorvane> server_;

@@ -67,6 +67,7 @@ TEST_P(ListDocumentRootChecks, ShowWhatTheTopLevelTablesSay) {
   auto request = std::make_shared<PXDListDocumentRootRequest>();
   PXDRequestOutcome outcome = request->sendRequestAndWait(*request->sendRequestNativeSync());
   ASSERT_EQ(outcome.statusCode(), 403);
+  listAgain(request);
   if (c.refresh) {
     request->refreshCheckDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   } else {

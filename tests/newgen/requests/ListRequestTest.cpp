@@ -49,17 +49,21 @@ TEST_F(ListRequest, ListsTheFoldersChildrenAndSendsThePlaceholderWithoutAnId) {
 
 TEST_F(ListRequest, BuildingAListingCancelsTheRunningListingsOnly) {
   auto listHold = vlsp().hold("/dir", "list");
-  auto rootHold = vlsp().hold("/entrydoc", "getbytype");
+  auto rootHold = server().korp().hold("/entrydoc", "get");
   auto createHold = vlsp().hold("/dir", "create");
 
   Ended first, root, create;
   auto firstListing = PXDListRequest::initWithGNS(docid("Alice"));
   firstListing->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *firstListing->sendRequestNativeSync(), std::string("OpenCategory"), std::nullopt, first.completion());
+  // Listed and sent as its own building would, without the cancelling that
+  // building does.
   auto rootListing = std::make_shared<PXDListDocumentRootRequest>();
   PXDRequestManager::sharedManager()->addRequest(rootListing);
   rootListing->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      PXDFileServiceCall::post(PXDFileServiceCall::urlString(*rootListing, "/entrydoc", "getbytype"), {}),
+      PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(
+          PXDFileServiceCall::urlString(*rootListing, "/entrydoc", "get", PXDRequestManager::sharedManager()->sPortKORP()),
+          0, std::nullopt, std::nullopt),
       std::nullopt, std::nullopt, root.completion());
   auto folder = PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "Kept");
   folder->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
@@ -109,6 +113,7 @@ TEST_P(ListChecks, ShowWhatTheListingsTableSays) {
   auto request = PXDListRequest::initWithGNS(docid("Alice"));
   PXDRequestOutcome outcome = request->sendRequestAndWait(*request->sendRequestNativeSync());
   ASSERT_EQ(outcome.statusCode(), 403);
+  listAgain(request);
   if (c.refresh) {
     request->secRefreshCheckDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   } else {

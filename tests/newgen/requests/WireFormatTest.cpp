@@ -104,6 +104,7 @@ TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
 }
 
 TEST_F(WireFormat, AnOlderServerGetsTheUserIdToo) {
+  server().setServerVersion("6.0.6");
   store().setServerVersion(std::string("6.0.6"));
   auto r = PXDCreateFolderRequest::initWithGNS_folderName(alice(), "Old");
   r->sendRequestAndWait(*r->sendRequestNativeSync());

@@ -63,6 +63,8 @@ class SessionFixture : public testing::Test {
     store_->setSUseHttps(false);
     store_->setSPortKORP(server.korp().port());
     store_->setSPortVLSPFORMAT(server.vlsp().port());
+    // The launch's configuration probe has told the store the version.
+    store_->setServerVersion(server.options().serverVersion);
   }
 
   // The session calls of the access-control service: token refresh and

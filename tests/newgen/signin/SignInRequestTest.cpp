@@ -28,6 +28,14 @@ class SignInRequestTest : public SignInFixture {
     EXPECT_EQ(received.size(), 1u);
     return received.empty() ? ServerRequest{} : received.front();
   }
+  // Alice's account sign-in with her password, told to `delegate`, to its end.
+  static LoginResult signInAliceTelling(const std::shared_ptr<RecordingLoginDelegate>& delegate) {
+    auto request = accountSignIn("alice", Organisation::kDefaultTestPassword);
+    request->setLoginDelegate(delegate);
+    LoginResult out;
+    signInAndWait(request, out);
+    return out;
+  }
 };
 
 TEST_F(SignInRequestTest, AccountSignInSendsTheFiveKeysAndAPasswordOnlyTheServerReads) {
@@ -154,10 +162,7 @@ TEST_F(SignInRequestTest, EveryFailureEndsTheCompletionOnceWithoutAResult) {
   korp().failWith("/auth1", "getnew", 200,
                   ns::Value(ns::Dictionary{{"errcode", 401038}, {"errmsg", "expired"}, {"causemsg", "code expired"}}));
   auto delegate = std::make_shared<RecordingLoginDelegate>();
-  auto coded = accountSignIn("alice", Organisation::kDefaultTestPassword);
-  coded->setLoginDelegate(delegate);
-  LoginResult codedOut;
-  signInAndWait(coded, codedOut);
+  LoginResult codedOut = signInAliceTelling(delegate);
   EXPECT_EQ(codedOut.calls, 1);
   EXPECT_FALSE(codedOut.result);
   ASSERT_TRUE(codedOut.errorInfo);
@@ -178,6 +183,38 @@ TEST_F(SignInRequestTest, EveryFailureEndsTheCompletionOnceWithoutAResult) {
   EXPECT_EQ(empty.calls, 1);
   EXPECT_FALSE(empty.result);
   EXPECT_FALSE(empty.errorInfo);
+}
+
+// A 200 answer that names no token opens no session: both forms end as for
+// an answer that is not JSON, with neither result nor error information.
+TEST_F(SignInRequestTest, AnAnswerWithoutATokenIsNoSession) {
+  const std::string alice = server().organisation().userByAccount("alice")->id;
+  const struct {
+    const char* name;
+    ns::Value answer;
+  } cases[] = {
+      {"user id only", ns::Value(ns::Dictionary{{"userid", alice}, {"expires", 3600}})},
+      {"empty token", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", ""}})},
+      {"token not a text", ns::Value(ns::Dictionary{{"userid", alice}, {"tokenid", 42}})},
+      {"empty object", ns::Value(ns::Dictionary{})},
+      {"an array", ns::Value(ns::Array{ns::Dictionary{{"userid", alice}, {"tokenid", "t"}}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korp().failWith("/auth1", "getnew", 200, c.answer);
+    auto delegate = std::make_shared<RecordingLoginDelegate>();
+    LoginResult out = signInAliceTelling(delegate);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.result);
+    EXPECT_FALSE(out.errorInfo);
+    // Told as for any answer without an error code.
+    EXPECT_EQ(delegate->finished.load(), 1);
+    EXPECT_TRUE(PXDRequestManager::sharedManager()->requests().empty());
+
+    korp().failWith("/auth1", "getbyticket", 200, c.answer);
+    EXPECT_FALSE(PXDLoginRequest::initWithTicket(ns::Dictionary{{"ticket", "T-1"}})->sendRequestNativeSyncResult());
+    korp().clearFaults();
+  }
 }
 
 TEST_F(SignInRequestTest, ASuccessTellsTheDelegateAndEmptiesTheCodeDestination) {

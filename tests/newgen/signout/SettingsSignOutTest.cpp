@@ -54,6 +54,11 @@ const std::vector<Branch>& branches() {
        std::nullopt, {}, {}},
       {"UnknownErrcodeIsTold", [](SignOutFixture& f) { answerLogout(f, 403, 499999); }, {}, Ending::SignInScreen,
        std::nullopt, {}, {"好"}},
+      // The sign-out's own endings keep their messages and show nothing.
+      {"DisabledAccountIsSilent", [](SignOutFixture& f) { answerLogout(f, 401, 401004); }, {}, Ending::SignInScreen,
+       std::nullopt, {}, {}},
+      {"RefusedClientIsSilent", [](SignOutFixture& f) { answerLogout(f, 401, 401033); }, {}, Ending::SignInScreen,
+       std::nullopt, {}, {}},
       {"Unreachable",
        [](SignOutFixture& f) {
          f.dataStore().setLogoutUrl(f.outsideLogoutUrl());

@@ -68,6 +68,7 @@ TEST_F(SignOutRequestsTest, SignOutLeavesTheUserIdOutFromServerVersionSixZeroSev
   } cases[] = {{"6.0.6-20190101-1", true}, {"6.0.7", false}, {"7.0.1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.serverVersion);
+    server().setServerVersion(c.serverVersion);
     store().setServerVersion(std::string(c.serverVersion));
     auto request = std::make_shared<PXDLogoutAccountRequest>();
     auto built = request->sendRequestNativeSync();

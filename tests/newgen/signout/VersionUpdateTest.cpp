@@ -100,6 +100,26 @@ TEST_F(VersionUpdateTest, NoCheckForOlderServersOrOnceTheOptionalPromptWasShown)
   EXPECT_FALSE(shows("立即下载"));
 }
 
+// A package that names no client version is still judged by the server: the
+// check goes out with an empty version and its answer is told as any other.
+TEST_F(VersionUpdateTest, APackageWithoutItsVersionAsksWithAnEmptyOne) {
+  const std::string oemPath = package_.path() + "/CorvaneOEMConfig.plist";
+  ns::Dictionary oem = ns::dictionaryWithContentsOfFile(oemPath).value_or(ns::Dictionary{});
+  for (const ns::Value& entry : {ns::Value(ns::Dictionary{}), ns::Value()}) {
+    SCOPED_TRACE(entry.isNil() ? "no UnmovableVersion" : "no RealVersion");
+    oem.set("UnmovableVersion", entry);
+    ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(oem), oemPath));
+    korp().clearRequests();
+    store().setIsShowedVersionUpdateMessage(false);
+    runCheck(ns::Value(ns::Dictionary{{"result", "forced"}}));
+    const auto checks = korp().requestsFor("/update", "check");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].json, ns::Value(ns::Dictionary{{"platform", "iOS"}, {"version", ""}}));
+    EXPECT_TRUE(shows("当前客户端版本过低，请下载最新版本。"));
+    PXDRetainAlertView::sharedAlertView()->dismissAlertView();
+  }
+}
+
 TEST_F(VersionUpdateTest, ForcedPromptOpensThePackageEveryTimeAndStays) {
   runCheck(ns::Value(ns::Dictionary{{"result", "forced"}}));
   download("立即下载");

@@ -37,7 +37,7 @@ class OldStartUpQueriesTest : public OldTabsFixture {
             store->enable_user_doc_out_link_share(), store->enable_group_doc_out_link_share()};
   }
 
-  corvane::test::TestCorvane server_;
+  corvane::test::TestCorvane server_{corvane::test::oldGenerationServer()};
   std::string alice_;
 };
 

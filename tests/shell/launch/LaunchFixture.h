@@ -26,6 +26,7 @@
 #include "shell/ProgramEntry.h"
 #include "shell/Target_PXDLogin.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
 
 namespace launchtest {
@@ -59,6 +60,9 @@ class LaunchFixture : public ShellFixture {
     writeLaunchConfig(false);
     writeOEM(ns::Dictionary{});
     Target_PXDLogin::registerWithRouter();
+    // What a signed-in launch asks of the server.
+    server_.addPermissionAndMessageResources();
+    server_.addConfigResources();
   }
   void TearDown() override {
     for (const auto& name : targets_) kit::Router::sharedInstance().unregisterTargetClass(name);
@@ -124,6 +128,9 @@ class LaunchFixture : public ShellFixture {
     corvaneProgramEntry();
     PXDData::sharedInstance()->setSFlagIsLogin(signedIn);
     KMData::sharedInstance()->setSFlagIsLogin(signedIn);
+    if (signedIn) {
+      corvane::test::storeSessionOfAlice(server_, *PXDData::sharedInstance());
+    }
     if (beforeLaunch) beforeLaunch();
     auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
     EXPECT_TRUE(delegate);

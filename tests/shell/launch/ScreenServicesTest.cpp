@@ -54,7 +54,11 @@ class ScreenServicesTest : public LaunchFixture {
  protected:
   std::shared_ptr<AppDelegate> launchSignedIn(bool signedIn = true) {
     auto delegate = launch(signedIn);
-    if (delegate && !delegate->main()) delegate->newVersionPresentMainViewController();
+    if (delegate && !delegate->main()) {
+      // The main interface asks the server as a session it knows.
+      corvane::test::storeSessionOfAlice(server_, *PXDData::sharedInstance());
+      delegate->newVersionPresentMainViewController();
+    }
     ui::Automation::finishAnimations();
     return delegate;
   }

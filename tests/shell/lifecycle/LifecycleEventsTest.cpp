@@ -19,6 +19,9 @@ TEST_F(LifecycleEventsTest, BeforeTheFirstScreenOnlyTheLaunchFlagChanges) {
   writeServerSettings();
   corvaneProgramEntry();
   store()->setSFlagIsLogin(true);
+  // A session the server issued: what the launch asks once the configuration
+  // answer comes carries its token.
+  corvane::test::storeSessionOfAlice(server_, *store());
   PXDGXLockPassword::saveLockPassword(std::string("14789"));
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
   ASSERT_TRUE(delegate);

@@ -19,6 +19,7 @@
 #include "shell/ProgramEntry.h"
 #include "shell/Target_PXDLogin.h"
 #include "tests/shell/TripFixture.h"
+#include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
 
 class LifecycleFixture : public TripFixture {
@@ -37,9 +38,7 @@ class LifecycleFixture : public TripFixture {
     corvaneProgramEntry();
     store()->setSFlagIsLogin(signedIn);
     if (signedIn) {
-      const std::string token = server_.signIn("alice");
-      store()->setSUserId(server_.organisation().userByAccount("alice")->id);
-      store()->setSTokenId(token);
+      corvane::test::storeSessionOfAlice(server_, *store());
     }
     return launchApplication();
   }

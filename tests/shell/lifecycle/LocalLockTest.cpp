@@ -157,6 +157,7 @@ TEST_F(LocalLockTest, OverTheSignInScreenNothingIsShownNorKept) {
   EXPECT_FALSE(delegate->PXDLockVc()) << "a lock screen that was not shown is not kept";
 
   // Once signed in, the lock works as before.
+  corvane::test::storeSessionOfAlice(server_, *store());
   store()->setSFlagIsLogin(true);
   delegate->newVersionPresentMainViewController();
   away(61);

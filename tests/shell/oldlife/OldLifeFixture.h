@@ -27,12 +27,7 @@
 
 class OldLifeFixture : public TripFixture {
  protected:
-  static corvane::test::TestCorvaneOptions oldServer() {
-    corvane::test::TestCorvaneOptions options;
-    options.serverVersion = "5.2.1-20190101-1000";
-    return options;
-  }
-  OldLifeFixture() : TripFixture(oldServer()) {}
+  OldLifeFixture() : TripFixture(corvane::test::oldGenerationServer()) {}
 
   void TearDown() override {
     settle();

@@ -221,6 +221,45 @@ INSTANTIATE_TEST_SUITE_P(
         Resumption{"NothingRunning", nullptr, nullptr, nullptr, "start", 0}),
     [](const testing::TestParamInfo<Resumption>& info) { return std::string(info.param.name); });
 
+// Loading asks the server for the custom-watermark switch and the kinds of
+// share link, each once and as the interface says, and keeps the answers; the
+// watermark switch is asked once per session, the link kinds at every load.
+TEST_F(TabLoadTest, TheWatermarkAndShareLinkSettingsComeFromTheServer) {
+  auto& korp = server().korp();
+  server().setServerConfigChanges(ns::Dictionary{{"enable_user_custom_watermark", true}});
+  korp.answerJSON("/perm1", "getsharedocconfig",
+                  ns::Value(ns::Dictionary{{"enable_group_doc_inner_link_share", true},
+                                           {"enable_group_doc_out_link_share", false},
+                                           {"enable_user_doc_inner_link_share", false},
+                                           {"enable_user_doc_out_link_share", true}}));
+  auto store = PXDData::sharedInstance();
+  store->setIsEnableWaterMark(false);
+  store->setEnable_group_doc_inner_link_share(false);
+  store->setEnable_user_doc_out_link_share(false);
+  korp.clearRequests();
+  show();
+
+  const auto configs = korp.requestsFor("/auth1", "getconfig");
+  ASSERT_EQ(configs.size(), 1u);
+  EXPECT_EQ(configs[0].query, (corvane::test::QueryList{{"method", "getconfig"}}));
+  EXPECT_TRUE(configs[0].body.empty());
+  EXPECT_TRUE(store->isEnableWaterMark());
+
+  const auto links = korp.requestsFor("/perm1", "getsharedocconfig");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].queryValue("tokenid"), PXDRequestManager::sharedManager()->tokenID().value_or(""));
+  EXPECT_FALSE(links[0].hasQuery("userid")) << "a server of 6.0.7 or later gets the token alone";
+  EXPECT_TRUE(links[0].body.empty());
+  EXPECT_EQ((std::vector<bool>{store->enable_group_doc_inner_link_share(), store->enable_group_doc_out_link_share(),
+                               store->enable_user_doc_inner_link_share(), store->enable_user_doc_out_link_share()}),
+            (std::vector<bool>{true, false, false, true}));
+
+  korp.clearRequests();
+  show();
+  EXPECT_TRUE(korp.requestsFor("/auth1", "getconfig").empty());
+  EXPECT_EQ(korp.requestsFor("/perm1", "getsharedocconfig").size(), 1u);
+}
+
 TEST_F(TabLoadTest, TheUnreadCountReachesTheMeTabAndTheAlbumIsCheckedAfterTheBackupSettings) {
   const std::string alice = server().organisation().userByAccount("alice")->id;
   server().organisation().addMessage(alice, 1, false);

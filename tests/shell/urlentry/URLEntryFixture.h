@@ -26,6 +26,7 @@
 #include "shell/Target_PXDLogin.h"
 #include "shell/Target_ThirdUploadModule.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
 
 namespace urlentry {
@@ -63,6 +64,9 @@ class URLEntryFixture : public ShellFixture {
     writePackagePlist("CorvaneOEMConfig", oem());
     Target_PXDLogin::registerWithRouter();
     Target_ThirdUploadModule::registerWithRouter();
+    // What a signed-in launch asks of the server.
+    server_.addConfigResources();
+    server_.addPermissionAndMessageResources();
   }
 
   virtual ns::Dictionary oem() const {
@@ -86,6 +90,7 @@ class URLEntryFixture : public ShellFixture {
                                  {"UseHttps", false}});
     corvaneProgramEntry();
     PXDData::sharedInstance()->setSFlagIsLogin(signedIn);
+    if (signedIn) corvane::test::storeSessionOfAlice(server_, *PXDData::sharedInstance());
     auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
     EXPECT_TRUE(delegate);
     if (!delegate) return nullptr;

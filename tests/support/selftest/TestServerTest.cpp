@@ -119,8 +119,15 @@ TEST(TestServer, RoutesByResourceAndMethodUnderThePrefix) {
     ns::Value v = text::parseJSON(res->body);
     EXPECT_FALSE(v[c.key].isNil()) << c.target << ": " << res->body;
   }
+  // What nothing answered is recorded, and fails the test unless taken.
+  auto unexpected = server.takeUnexpectedRequests();
+  ASSERT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(unexpected[0].target, "/auth1?method=getconfig");
+  EXPECT_EQ(unexpected[1].target, "/api/v1/dir?method=list");
+  server.expectUnrouted("/dir", "list");
   ns::Value notFound = text::parseJSON(client.Post("/api/v1/dir?method=list")->body);
-  EXPECT_EQ(notFound["errcode"].integerValue(), 501002);
+  // Not the code of an offered API that a call may not use (501002).
+  EXPECT_EQ(notFound["errcode"].integerValue(), 404001);
   EXPECT_TRUE(notFound["errmsg"].isString());
   EXPECT_TRUE(notFound["detail"].isDictionary());
   EXPECT_TRUE(notFound["causemsg"].isString());
@@ -334,6 +341,8 @@ TEST(TestServer, StopsWithAnswersHeldAndLeavesNoThreads) {
 
 TEST(TestServer, WaitsForTheNthRequestWithABound) {
   TestServer server;
+  server.putFile("/x", "x");
+  server.putFile("/y", "y");
   httplib::Client client("127.0.0.1", server.port());
   EXPECT_FALSE(server.waitForRequests(1, std::chrono::milliseconds(1)));
   client.Get("/x");

@@ -1,0 +1,308 @@
+#include "newgen/requests/metadata/PXDMetadataCheckTables.h"
+
+#include "common/errors/ErrorTables.h"
+#include "common/errors/TextPlaceholders.h"
+
+namespace {
+
+
+constexpr const char* kUploadFrozen = "无法执行上传操作，您的账号已被冻结";
+constexpr const char* kIPRange = "您受到IP网段限制，无法继续登录，\n请联系管理员";
+constexpr const char* kBoundDevice = "当前设备无法登录，请使用绑定的设备登录或联系管理员";
+constexpr const char* kMissingEntry = "该文件或目录不存在";
+
+const std::vector<ErrorClass> kPasswordNotices = {ErrorClass::KMRequestLoginNoticeChangeInitPasswordException,
+                                                  ErrorClass::KMRequestLoginNoticeChangeInvalidPasswordException,
+                                                  ErrorClass::KMRequestLoginNoticeChangeNoSecurityPasswordException};
+
+ErrcodeRow fixedTextRow(std::int64_t code, ErrorClass raised, std::string text) {
+  return ErrorTables::row({code}, raised, TextSpec::fixed(std::move(text)));
+}
+
+ErrcodeRow signingOutFirst(ErrcodeRow r, SignOutKind kind) {
+  r.before = kind;
+  return r;
+}
+
+// The clause signs out keeping the cache before it shows anything.
+ReactionRow signingOutBeforeShowing(ReactionRow r) {
+  r.signOut = SignOutKind::LogoutWithoutClearCache;
+  return r;
+}
+
+ReactionRow fixedAlert(ErrorClass caught, std::string text) {
+  return ErrorTables::alert(caught, TextSpec::fixed(std::move(text)));
+}
+
+// 401001 signs out clearing the cache and counts only while signed in; its
+// text replaces the server's only when it raises.
+ErrcodeRow expiredSession() {
+  ErrcodeRow r = signingOutFirst(fixedTextRow(401001, ErrorClass::KMRequestLoginInfoException, "账户已失效或过期,请重新登录"),
+                                 SignOutKind::IPDisabled);
+  r.rule = RaiseRule::WhileSignedIn;
+  r.textOnlyWhenRaised = true;
+  return r;
+}
+
+// 401051 with this generation's own texts.
+ErrcodeRow identityCardSignInClosed() {
+  return signingOutFirst(
+      fixedTextRow(401051, ErrorClass::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录"),
+      SignOutKind::IPDisabled);
+}
+
+// The transport failure in the one-second notice box, the reason looked up
+// once more.
+ReactionRow connectionNoticeBox() {
+  ReactionRow r = ErrorTables::noticeBox(ErrorClass::KMConnectionFailedException);
+  r.message = TextSpec::reason(true);
+  return r;
+}
+
+// Clauses for classes no row raises, acting when such an error comes from
+// elsewhere.
+std::vector<ReactionRow> clausesOfUnraisedClasses() {
+  return {fixedAlert(ErrorClass::KMConnectionTimedOutException, "连接超时"),
+          ErrorTables::alert(ErrorClass::KMRequestSystemException, TextSpec::fixed("服务器异常，请稍后重试"), "登录失败"),
+          ErrorTables::alert(ErrorClass::KMRequestServiceException, TextSpec::fixed("服务器异常，请稍后重试"), "登录失败")};
+}
+
+ErrorTable makeCommonCheck() {
+  return ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base())
+      .withoutCodes({401001, 401012, 401013, 401017, 401051})
+      .withRows({
+          expiredSession(),
+          identityCardSignInClosed(),
+          fixedTextRow(403171, ErrorClass::KMRequestServerAccountHaveFrozenException, kUploadFrozen),
+          fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, kUploadFrozen),
+      })
+      .withoutReactions(kPasswordNotices)
+      .withoutReactions({ErrorClass::KMConnectionFailedException, ErrorClass::KMRequestInsufficientSystemResourcesException,
+                         ErrorClass::KMRequestServerInternalErrorException})
+      .withReactions(clausesOfUnraisedClasses())
+      .withReactions({
+          ErrorTables::notice(ErrorClass::KMRequestServerAccountHaveFrozenException),
+          ErrorTables::notice(ErrorClass::KMRequestServerFileCreatorHaveFrozenException),
+          connectionNoticeBox(),
+          signingOutBeforeShowing(ErrorTables::notice(ErrorClass::KMRequestInsufficientSystemResourcesException, TextSpec::reason(true))),
+      })
+      .named("common check");
+}
+
+// ---- the checker family
+
+// The rows all five checkers share, and the unlock checker's clauses.
+ErrorTable familyFrame() {
+  ErrorTable t = ErrorTables::base()
+                     ->withoutCodes({401001, 401012, 401013, 401017, 401051, 500001})
+                     .withRows({expiredSession(), identityCardSignInClosed()});
+  t.reactions = {
+      fixedAlert(ErrorClass::KMRequestLoginInvalidAccountPasswordException, "用户名或密码不正确"),
+      ErrorTables::alert(ErrorClass::KMChangeNewPasswordException),
+      ErrorTables::alert(ErrorClass::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
+      ErrorTables::notice(ErrorClass::KMConnectionFailedException),
+      ErrorTables::alert(ErrorClass::KMRequestLoginInfoException),
+      ErrorTables::alert(ErrorClass::KMRequestAdminHasDisabledTheClientLogin),
+      ErrorTables::notice(ErrorClass::KMRequestFileNotExistException),
+      signingOutBeforeShowing(fixedAlert(ErrorClass::KMRequestIPDisabled, kIPRange)),
+      signingOutBeforeShowing(ErrorTables::notice(ErrorClass::KMRequestInsufficientSystemResourcesException)),
+      signingOutBeforeShowing(fixedAlert(ErrorClass::KMRequestLoginAccountOnlyBoundedDevice, kBoundDevice)),
+      signingOutBeforeShowing(ErrorTables::alert(ErrorClass::KMRequestNetWorkChangedLoginAgainException)),
+      ErrorTables::notice(ErrorClass::KMRequestServerInternalErrorException),
+      ErrorTables::notice(ErrorClass::KMRequestNotInstallSearchException),
+      ErrorTables::notice(ErrorClass::KMRequestNotHandleAuthorizationException),
+      ErrorTables::notice(ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException),
+  };
+  t.otherException = ReactionRow{};
+  return t;
+}
+
+std::vector<ErrcodeRow> passwordNoticeRows() {
+  return {ErrorTables::row({401012}, ErrorClass::KMRequestLoginNoticeChangeInvalidPasswordException),
+          ErrorTables::row({401013}, ErrorClass::KMRequestLoginNoticeChangeNoSecurityPasswordException),
+          ErrorTables::row({401017}, ErrorClass::KMRequestLoginNoticeChangeInitPasswordException)};
+}
+
+ErrcodeRow serverInternalError() {
+  return fixedTextRow(500001, ErrorClass::KMRequestServerInternalErrorException, "无法连接服务器");
+}
+
+ErrcodeRow searchNotInstalled() {
+  return fixedTextRow(500011, ErrorClass::KMRequestNotInstallSearchException, "全文检索未安装");
+}
+
+ErrorTable makeUnlockChecker() {
+  std::vector<ErrcodeRow> rows = passwordNoticeRows();
+  std::vector<ErrcodeRow> own = {
+      fixedTextRow(403002, ErrorClass::KMRequestNotHandleAuthorizationException, "您对该文件没有修改权限，无法锁定"),
+      ErrorTables::quietRow({403032}, TextSpec::serverMessage()),
+      fixedTextRow(403033, ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException, "只有文件所有者或文件锁定者才能解锁文件"),
+      fixedTextRow(404006, ErrorClass::KMRequestFileNotExistException, kMissingEntry),
+      serverInternalError(),
+      searchNotInstalled(),
+  };
+  rows.insert(rows.end(), own.begin(), own.end());
+  return familyFrame().withRows(std::move(rows)).named("unlock");
+}
+
+ErrorTable makeSetWaterMarkChecker() {
+  return familyFrame()
+      .withRows({
+          ErrorTables::row({403002}, ErrorClass::KMRequestNotHandleAuthorizationException),
+          ErrorTables::row({403142}, ErrorClass::KMRequestCommentNotOpen),
+          ErrorTables::row({403143}, ErrorClass::KMRequestCommentNotOpenWhenDelete),
+          ErrorTables::row({403146}, ErrorClass::KMRequestInterLinkSetOverMaxPermeException),
+          ErrorTables::row({403147}, ErrorClass::KMRequestInterLinkSetOverMaxTimeException),
+          ErrorTables::row({403173}, ErrorClass::KMRequestInterLinkCannotSetOwnerException),
+      })
+      .withoutReactions({ErrorClass::KMConnectionFailedException, ErrorClass::KMRequestFileNotExistException,
+                         ErrorClass::KMRequestNotHandleAuthorizationException, ErrorClass::KMRequestServerInternalErrorException,
+                         ErrorClass::KMRequestNotInstallSearchException, ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException})
+      .withReactions({
+          connectionNoticeBox(),
+          fixedAlert(ErrorClass::KMRequestFileNotExistException, kMissingEntry),
+          fixedAlert(ErrorClass::KMRequestNotHandleAuthorizationException, "加载失败，您的访问权限不足"),
+          fixedAlert(ErrorClass::KMRequestCommentNotOpen, "加载失败，评论功能没有正常启用，请联系管理员"),
+          fixedAlert(ErrorClass::KMRequestCommentNotOpenWhenDelete, "删除失败，评论功能没有正常启用，请联系管理员"),
+          fixedAlert(ErrorClass::KMRequestInterLinkCannotSetOwnerException, "无法执行权限配置，您没有该文件或文件夹的所有者权限"),
+          fixedAlert(ErrorClass::KMRequestInterLinkSetOverMaxTimeException, "......"),
+          fixedAlert(ErrorClass::KMRequestInterLinkSetOverMaxPermeException, "......"),
+      })
+      .named("setWaterMark");
+}
+
+ErrorTable makeCheckWaterMarkChecker() {
+  ReactionRow missingFolder = ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
+                                                  TextSpec::fixed("文件所在目录文件已不存在"));
+  missingFolder.when = ReactionCondition::requestFlagIn({"checkWaterMark", "comment"});
+  ErrorTable t = familyFrame()
+                     .withRows({serverInternalError()})
+                     .withoutReactions({ErrorClass::KMRequestLoginInvalidAccountPasswordException,
+                                        ErrorClass::KMRequestFileNotExistException, ErrorClass::KMRequestNotInstallSearchException,
+                                        ErrorClass::KMRequestNotHandleAuthorizationException,
+                                        ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException})
+                     .withReactions({missingFolder, ErrorTables::nothing(ErrorClass::KMRequestFileNotExistException)})
+                     .named("checkWaterMark");
+  t.removesRequestFromLiveList = false;
+  return t;
+}
+
+// "最多可添加%@个标签" with the limit the answer's "causemsg" gives in its
+// second pair of parentheses; the server's text without one.
+std::string tagLimitText(const TextInputs& in) {
+  std::string cause = in.answerObject ? in.answerObject->get("causemsg").stringValue() : std::string();
+  std::vector<std::string> pieces(1);
+  for (char c : cause) {
+    if (c == '(' || c == ')') {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += c;
+    }
+  }
+  if (pieces.size() < 4) return in.serverMessage;
+  return fillTextPlaceholders(in.localize("最多可添加%@个标签"), {pieces[3]});
+}
+
+ErrorTable makeAddDocumentTagsChecker() {
+  return familyFrame()
+      .withRows({
+          fixedTextRow(400014, ErrorClass::KMRequestParametersIncorrectException,
+                       "标签名不能包含#\\/:*?\"<>|特殊字符，请重新输入"),
+          ErrorTables::row({403002}, ErrorClass::KMRequestNotHandleAuthorizationException),
+          ErrorTables::row({403065}, ErrorClass::KMRequestNoClassificationException),
+          ErrorTables::row({403092}, ErrorClass::KMRequestTagsNumberReacheUpperLimitException, TextSpec::composed(tagLimitText)),
+          serverInternalError(),
+          searchNotInstalled(),
+      })
+      .withoutReactions({ErrorClass::KMRequestFileNotExistException, ErrorClass::KMRequestNotHandleAuthorizationException,
+                         ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException})
+      .withReactions({ErrorTables::alert(ErrorClass::KMRequestParametersIncorrectException),
+                      ErrorTables::alert(ErrorClass::KMRequestTagsNumberReacheUpperLimitException)})
+      .named("addDocumentTags");
+}
+
+ErrorTable makeFileLockerChecker() {
+  std::vector<ErrcodeRow> rows = passwordNoticeRows();
+  rows.push_back(serverInternalError());
+  rows.push_back(fixedTextRow(403171, ErrorClass::KMRequestServerAccountHaveFrozenException, "新建文件夹失败，您的账号已被冻结"));
+  rows.push_back(fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, "新建文件夹失败，该文档已被冻结"));
+  return familyFrame()
+      .withoutCodes({403171, 403172})
+      .withRows(std::move(rows))
+      .withoutReactions({ErrorClass::KMRequestFileNotExistException, ErrorClass::KMRequestNotInstallSearchException,
+                         ErrorClass::KMRequestNotHandleAuthorizationException, ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException})
+      .withReactions({
+          ErrorTables::notice(ErrorClass::KMRequestServerAccountHaveFrozenException),
+          ErrorTables::notice(ErrorClass::KMRequestServerFileCreatorHaveFrozenException),
+          ErrorTables::alert(ErrorClass::KMRequestFileNotExistException),
+      })
+      .named("fileLocker");
+}
+
+std::shared_ptr<const ErrorTable> shared(ErrorTable table) {
+  return std::make_shared<const ErrorTable>(std::move(table));
+}
+
+}  // namespace
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::commonCheck() {
+  static const auto table = shared(makeCommonCheck());
+  return table;
+}
+
+ErrorTable PXDMetadataCheckTables::commentCheck(std::string noRight, std::string notEnabled,
+                                                std::string notEnabledWhenDeleting, std::string missingDocument) {
+  return ErrorTables::base()
+      ->withoutCodes({401012, 401013, 401017, 403172})
+      .withRows({
+          fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, "该文档已被冻结"),
+          ErrorTables::row({403002}, ErrorClass::KMRequestNotHandleAuthorizationException),
+          ErrorTables::row({403142}, ErrorClass::KMRequestCommentNotOpen),
+          ErrorTables::row({403143}, ErrorClass::KMRequestCommentNotOpenWhenDelete),
+      })
+      .withoutReactions(kPasswordNotices)
+      .withoutReactions({ErrorClass::KMRequestFileNotExistException})
+      .withReactions(clausesOfUnraisedClasses())
+      .withReactions({
+          fixedAlert(ErrorClass::KMRequestNotHandleAuthorizationException, std::move(noRight)),
+          fixedAlert(ErrorClass::KMRequestCommentNotOpen, std::move(notEnabled)),
+          fixedAlert(ErrorClass::KMRequestCommentNotOpenWhenDelete, std::move(notEnabledWhenDeleting)),
+          fixedAlert(ErrorClass::KMRequestFileNotExistException, std::move(missingDocument)),
+      });
+}
+
+ErrorTable PXDMetadataCheckTables::withDisabledClientOnlyWhileSignedIn(const ErrorTable& table) {
+  ErrcodeRow disabledClient =
+      fixedTextRow(401033, ErrorClass::KMRequestAdminHasDisabledTheClientLogin, "管理员已禁止此类客户端登录");
+  disabledClient.rule = RaiseRule::WhileSignedIn;
+  disabledClient.textOnlyWhenRaised = true;
+  return table.withoutCodes({401033})
+      .withRows({disabledClient})
+      .withoutReactions({ErrorClass::KMRequestAdminHasDisabledTheClientLogin})
+      .withReactions({signingOutBeforeShowing(ErrorTables::alert(ErrorClass::KMRequestAdminHasDisabledTheClientLogin))});
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::unlockChecker() {
+  static const auto table = shared(makeUnlockChecker());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::setWaterMarkChecker() {
+  static const auto table = shared(makeSetWaterMarkChecker());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::checkWaterMarkChecker() {
+  static const auto table = shared(makeCheckWaterMarkChecker());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::addDocumentTagsChecker() {
+  static const auto table = shared(makeAddDocumentTagsChecker());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::fileLockerChecker() {
+  static const auto table = shared(makeFileLockerChecker());
+  return table;
+}
