@@ -453,6 +453,20 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
       if ((oldOf[i] = old.indexOf(*ids[i])) == OldNodes::npos) unmatched.emplace_back(*ids[i]);
     }
     TreeIndex index(context, unmatched);
+    // What a rename reaches, read for all the renamed nodes at once.
+    TreeMerge::Records renamed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (oldOf[i] == OldNodes::npos) continue;
+      const ns::Value& listed = entries[i].dictionaryPtr()->get("name");
+      if (!listed.isString() && !listed.isNumber()) continue;
+      const auto node = old.at(oldOf[i]);
+      auto detail = node->docDetail();
+      if (!detail || !detail->readValueForKey("docName", [&](const ns::Value& v) {
+            return v.isString() && listed.isString() && v.string() == listed.string();
+          }))
+        renamed.push_back(node);
+    }
+    if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const auto& id = ids[i];
       if (!id) continue;
