@@ -664,8 +664,20 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   return true;
 }
 
-// Tells a download's delegate what was written since its last event: at the
-// end, or once a MiB has gathered or the interval has passed.
+// How many bytes a progress event is due for, 0 for none: at the end, or once
+// a MiB has gathered or the interval has passed since the last event.
+std::int64_t progressDue(std::int64_t total, std::int64_t& reported, std::chrono::steady_clock::time_point& reportedAt,
+                         bool final) {
+  const std::int64_t n = total - reported;
+  if (n <= 0) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!final && n < kProgressEventBytes && now - reportedAt < kProgressEventInterval) return 0;
+  reported = total;
+  reportedAt = now;
+  return n;
+}
+
+// Tells a download's delegate what was written since its last event.
 void reportWritten(const std::shared_ptr<URLSessionTask>& task, bool final) {
   TaskState& t = task->internalState();
   if (t.kind != URLSessionTask::Kind::Download || t.downloadCompletion) return;
@@ -675,12 +687,8 @@ void reportWritten(const std::shared_ptr<URLSessionTask>& task, bool final) {
     total = t.bytesReceived;
     expected = t.expectedToReceive;
   }
-  const std::int64_t n = total - t.receivedReported;
-  if (n <= 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (!final && n < kProgressEventBytes && now - t.receivedReportedAt < kProgressEventInterval) return;
-  t.receivedReported = total;
-  t.receivedReportedAt = now;
+  const std::int64_t n = progressDue(total, t.receivedReported, t.receivedReportedAt, final);
+  if (n == 0) return;
   auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
   emit(t, [dt, n, total, expected](const URLSessionPtr& s) {
     if (auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate()))
@@ -697,12 +705,8 @@ void reportSent(const std::shared_ptr<URLSessionTask>& task, bool final) {
     total = t.bytesSent;
     expected = t.expectedToSend;
   }
-  const std::int64_t n = total - t.sentReported;
-  if (n <= 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (!final && n < kProgressEventBytes && now - t.sentReportedAt < kProgressEventInterval) return;
-  t.sentReported = total;
-  t.sentReportedAt = now;
+  const std::int64_t n = progressDue(total, t.sentReported, t.sentReportedAt, final);
+  if (n == 0) return;
   emit(t, [task, n, total, expected](const URLSessionPtr& s) {
     if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
       d->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(s, task, n, total, expected);
