@@ -316,8 +316,9 @@ struct Mapping {
   bool serverErrcode() {
     object = answerObject(answer.data);
     if (!object || !object->contains("errcode")) return false;
+    // Only a text is the server's message: a number or null is none.
     const ns::Value& message = object->get("errmsg");
-    if (!message.isNilOrNull()) serverMessage = message.stringValue();
+    if (message.isString()) serverMessage = message.string();
     if (table.storesServerMessage) {
       d.setsErrorMessage = true;
       d.errorMessage = serverMessage;

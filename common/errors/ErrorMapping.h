@@ -75,7 +75,7 @@ struct TextInputs {
   const ErrorAnswer& answer;
   // The answer's JSON object, when it was one.
   const std::optional<ns::Dictionary>& answerObject;
-  // The answer's "errmsg" ("" when it had none).
+  // The answer's "errmsg" ("" when it had none or it was not a text).
   const std::string& serverMessage;
   const Localizer& localize;
 };

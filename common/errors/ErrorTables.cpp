@@ -346,8 +346,7 @@ ErrorTable makeSignIn(bool isLoginPage, bool isSms) {
       fixed({401038}, C::KMRequestLoginInfoException, "验证码已过期，请重新输入"),
       fixed({401039}, C::KMRequestLoginInfoException, "验证码不正确，请重新输入"),
       row({401046, 401064, 403028, 404028, 404029, 404031}, C::KMRequestDualFactorException, smsServerDown),
-      before(fixed({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录"),
-             SignOutKind::IPDisabled),
+      ErrorTables::identityCardSignInClosed(),
       fixed({401054}, C::KMRequestModifiedPwdException, "该邮箱未绑定"),
       fixed({401055}, C::KMRequestModifiedPwdException, "该手机号未绑定"),
       fixed({401056}, C::KMRequestDualFactorException, "验证码错误次数过多，请重新发送"),
@@ -556,6 +555,10 @@ ErrorTable ErrorTables::withRealNameAlerts(const ErrorTable& table, std::string 
     reactions.push_back(throughOldAlert(C::KMRequestOtherNotCompletedRealNameException));
   }
   return table.withRows(std::move(rows)).withReactions(std::move(reactions));
+}
+
+ErrcodeRow ErrorTables::identityCardSignInClosed() {
+  return fixedRow({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录", SignOutKind::IPDisabled);
 }
 
 ErrcodeRow ErrorTables::quietRow(std::vector<std::int64_t> codes, TextSpec message, std::optional<ReactionRow> shown) {

@@ -85,6 +85,10 @@ class ErrorTables {
   // the old generation's alert view.
   static ErrorTable withRealNameAlerts(const ErrorTable& table, std::string userText,
                                        std::optional<std::string> creatorText = std::nullopt);
+  // 401051 with its text looked up in the new store (the base table looks it
+  // up in the old one): the sign-out of the IP flag first, then
+  // KMRequestLoginInfoException with "管理员已关闭身份证号登录，请重新登录".
+  static ErrcodeRow identityCardSignInClosed();
   // A row that raises nothing: its text is kept (replacing errorMessage)
   // and, when given, shown by the reaction.
   static ErrcodeRow quietRow(std::vector<std::int64_t> codes, TextSpec message,

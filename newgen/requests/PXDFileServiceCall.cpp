@@ -9,19 +9,25 @@ std::string urlString(const PXDBaseRequest& request, std::string_view resource, 
 }
 
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
-                      std::uint64_t port) {
+                      std::uint64_t port, bool isNew) {
   auto manager = PXDRequestManager::sharedManager();
   ns::Dictionary query{{"method", std::string(method)}};
   if (auto user = manager->userID()) query.set("userid", *user);
   if (auto token = manager->tokenID()) query.set("tokenid", *token);
   return request.requestStringWithRequestMethod_port_params_isNew(
       PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(port),
-      query, true);
+      query, isNew);
 }
 
 ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body) {
   return PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(urlString, 0, std::nullopt,
                                                                         PXDBaseRequest::bodyDataWithJsonParams(body));
+}
+
+ns::URLRequest postPair(const ns::Array& pair, std::optional<double> timeout) {
+  ns::URLRequest request = post(pair.at(0).stringValue(), pair.at(1).dictionary());
+  if (timeout) request.setTimeoutInterval(*timeout);
+  return request;
 }
 
 ns::URLRequest bodilessPost(const std::string& urlString, double timeout) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDData.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -41,6 +42,14 @@ std::optional<std::int64_t> PXDRequestTableCheck::errcodeOf(const std::optional<
   const ns::Value& code = (*json)["errcode"];
   if (code.isNilOrNull()) return std::nullopt;
   return code.integerValue();
+}
+
+void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
+                                             std::initializer_list<std::int64_t> codes) {
+  auto code = errcodeOf(data);
+  if (!code) return;
+  for (std::int64_t c : codes)
+    if (*code == c) PXDData::sharedInstance()->setIsIPDisabled(true);
 }
 
 ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,

@@ -5,6 +5,7 @@
 // leaves a check: what a performer throws is logged and ends it.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -37,4 +38,7 @@ class PXDRequestTableCheck {
 
   // The answer's "errcode" when the body is a JSON object that has one.
   static std::optional<std::int64_t> errcodeOf(const std::optional<ns::Data>& data);
+  // For checks that set the store's IP flag themselves for some codes, before
+  // the sign-out their rows start.
+  static void markIPDisabledFor(const std::optional<ns::Data>& data, std::initializer_list<std::int64_t> codes);
 };

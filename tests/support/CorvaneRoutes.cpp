@@ -117,6 +117,62 @@ void checkMessageIds(const ServerRequest& in, std::vector<std::string>& problems
     if (!id.isString()) problems.push_back("\"msgids\" holds " + id.description() + ", not a text");
 }
 
+// Body values of the types a route takes: integers, texts, lists of texts.
+void requireInteger(const ServerRequest& in, const char* key, std::vector<std::string>& problems) {
+  if (!in.json[key].isInteger())
+    problems.push_back(std::string("\"") + key + "\" is not an integer");
+}
+
+void requireTextList(const ServerRequest& in, const char* key, std::vector<std::string>& problems) {
+  const ns::Value& v = in.json[key];
+  bool texts = v.isArray();
+  if (texts)
+    for (const ns::Value& item : v.array()) texts = texts && item.isString();
+  if (!texts) problems.push_back(std::string("\"") + key + "\" is not a list of texts");
+}
+
+void checkSizeBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireInteger(in, "onlyrecycle", problems);
+  const ns::Value& only = in.json["onlyrecycle"];
+  if (only.isInteger() && only.integerValue() != 0 && only.integerValue() != 1)
+    problems.push_back("\"onlyrecycle\" is neither 0 nor 1");
+}
+
+void checkThumbnailBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireInteger(in, "width", problems);
+  requireInteger(in, "height", problems);
+}
+
+void checkSearchBody(const ServerRequest& in, std::vector<std::string>& problems) {
+  for (const char* key : {"start", "rows", "doctype", "style"}) requireInteger(in, key, problems);
+  for (const char* key : {"keys", "hlpre", "hlpost"})
+    if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
+  for (const char* key : {"range", "keysfields", "ext", "tags"}) requireTextList(in, key, problems);
+}
+
+// "force": a JSON boolean.
+void checkForceFlag(const ServerRequest& in, std::vector<std::string>& problems) {
+  if (!in.json["force"].isNil() && !in.json["force"].isBool()) problems.push_back("\"force\" is not a boolean");
+}
+
+// "watermarkconfig": a JSON object, not its text.
+void checkWatermarkObject(const ServerRequest& in, std::vector<std::string>& problems) {
+  if (!in.json["watermarkconfig"].isNil() && !in.json["watermarkconfig"].isDictionary())
+    problems.push_back("\"watermarkconfig\" is not an object");
+}
+
+// "tags": an array of tag texts.
+void checkTagTexts(const ServerRequest& in, std::vector<std::string>& problems) {
+  const ns::Value& tags = in.json["tags"];
+  if (tags.isNil()) return;
+  if (!tags.isArray()) {
+    problems.push_back("\"tags\" is not an array");
+    return;
+  }
+  for (const ns::Value& tag : tags.array())
+    if (!tag.isString()) problems.push_back("\"tags\" holds " + tag.description() + ", not a text");
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
@@ -166,6 +222,8 @@ RouteTable korpRoutes() {
       routeBeforeSignIn("/update", "download", BR::json({"osType"})),
       routeSignedIn("/perm1", "getsharedocconfig"),
       routeSignedIn("/perm1", "check", BR::json({"docid", "userid", "perm"})),
+      routeSignedIn("/perm1", "getinternallinktemplate"),
+      routeSignedIn("/perm1", "getexternallinktemplate"),
       // A document's permission entries: "/perm2" on servers from
       // 6.0.5-20190215-2625 on, "/perm1" in the older form.
       routeSignedIn("/perm2", "get", BR::json({"docid"})),
@@ -178,10 +236,28 @@ RouteTable korpRoutes() {
                                           "inheritpath"})},
       {.resource = "/owner", .method = "set", .body = BR::json({"docid", "userconfigs"}),
        .check = entriesOf("userconfigs", {"userid", "inheritpath"})},
+      routeSignedIn("/owner", "check", BR::json({"docid"})),
+      routeSignedIn("/owner", "get", BR::json({"docid"})),
+      // The organisation for the visitor picker: the roots, one
+      // department's level, and a search.
+      routeSignedIn("/department", "getroots"),
+      routeSignedIn("/department", "getsubdeps", BR::json({"depid"})),
+      routeSignedIn("/department", "getsubusers", BR::json({"depid"})),
+      routeSignedIn("/department", "search", BR::json({"key"})),
       routeSignedIn("/message", "get", BR::json({"stamp"})),
       routeSignedIn("/message", "read2", BR::json({"msgids"}), SessionIds::ByVersion, checkMessageIds),
+      // Locks: a file's, taken, read and released, and whether a folder holds one.
+      routeSignedIn("/autolock", "trylock", BR::json({"docid", "force"}), SessionIds::ByVersion, checkForceFlag),
+      routeSignedIn("/autolock", "getlockinfo", BR::json({"docid"}), SessionIds::ByVersion, textMembers({"docid"})),
+      routeSignedIn("/autolock", "getdirlockinfo", BR::json({"docid"}), SessionIds::ByVersion, textMembers({"docid"})),
+      routeSignedIn("/autolock", "unlock", BR::json({"docid"}), SessionIds::ByVersion, textMembers({"docid"})),
       routeSignedIn("/entrydoc", "get"),
-      routeSignedIn("/entrydoc", "getbytype", BR::json({"doctype"})),
+      {.resource = "/entrydoc", .method = "getbytype", .body = BR::json({"doctype"}),
+       .check = [](const ServerRequest& in, std::vector<std::string>& problems) {
+         requireInteger(in, "doctype", problems);
+       }},
+      routeSignedIn("/entrydoc", "getdoctype", BR::json({"docid"})),
+      routeSignedIn("/entrydoc", "getviews"),
       // A played file's streaming ports, or without a body the host of
       // external-link addresses.
       routeSignedIn("/redirect", "gethostinfo", BR::noneOrJson({"docid", "rev", "definition"})),
@@ -195,22 +271,51 @@ RouteTable vlspRoutes() {
       {.resource = "/ping", .ids = SessionIds::None, .fullPath = true},
       routeSignedIn("/dir", "list", BR::json({"docid", "attr"})),
       routeSignedIn("/dir", "create", BR::json({"docid", "name", "ondup"})),
+      {.resource = "/dir", .method = "size", .body = BR::json({"docid", "onlyrecycle"}), .check = checkSizeBody},
+      routeSignedIn("/dir", "attribute", BR::json({"docid"})),
+      routeSignedIn("/file", "attribute", BR::json({"docid"})),
+      {.resource = "/file", .method = "thumbnail", .body = BR::json({"docid", "width", "height"}),
+       .check = checkThumbnailBody},
       routeSignedIn("/file", "metadata", BR::json({"docid"})),
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
       routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+      // Changes of an open link.
+      routeSignedIn("/link", "set", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+      routeSignedIn("/link", "setperm", BR::json({"docid", "perm"})),
+      routeSignedIn("/link", "settime", BR::json({"docid", "endtime"})),
+      routeSignedIn("/link", "close", BR::json({"docid"})),
       routeSignedIn("/file", "getcomment", BR::json({"docid"})),
       routeSignedIn("/file", "submitcomment", BR::json({"docid", "comment", "answertoid"}), SessionIds::ByVersion,
                     textMembers({"docid", "comment", "answertoid"})),
       routeSignedIn("/file", "deletecomment", BR::json({"docid", "commentid"}), SessionIds::ByVersion,
                     textMembers({"docid", "commentid"})),
-      routeSignedIn("/search", "search",
-               BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
+      {.resource = "/search",
+       .method = "search",
+       .ids = SessionIds::Always,
+       .body = BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
                          "tags"}),
-               SessionIds::Always),
-      routeSignedIn("/search", "tagsuggest", BR::json({"prefix", "count"}), SessionIds::Always),
+       .check = checkSearchBody},
+      routeSignedIn("/search", "tagsuggest", BR::json({"prefix", "count"}), SessionIds::Always, textMembers({"prefix"})),
+      // An entry's watermark settings, read and stored; the check before a
+      // video plays sends the user's id in its body too.
+      routeSignedIn("/dir", "getwatermarkconfig", BR::jsonOneOf({{"docid"}, {"docid", "userid"}})),
+      routeSignedIn("/file", "getwatermarkconfig", BR::json({"docid"})),
+      routeSignedIn("/dir", "setwatermarkconfig", BR::json({"docid", "watermarkconfig"}), SessionIds::ByVersion,
+                    checkWatermarkObject),
+      routeSignedIn("/file", "setwatermarkconfig", BR::json({"docid", "watermarkconfig"}), SessionIds::ByVersion,
+                    checkWatermarkObject),
+      routeSignedIn("/dir", "checkwatermark", BR::json({"docid", "userid"}), SessionIds::ByVersion,
+                    textMembers({"docid", "userid"})),
+      // An entry's tags: one removed, one added, or several added.
+      routeSignedIn("/dir", "deletetag", BR::json({"docid", "tag"}), SessionIds::ByVersion, textMembers({"docid", "tag"})),
+      routeSignedIn("/file", "deletetag", BR::json({"docid", "tag"}), SessionIds::ByVersion, textMembers({"docid", "tag"})),
+      routeSignedIn("/dir", "addtag", BR::json({"docid", "tag"}), SessionIds::ByVersion, textMembers({"docid", "tag"})),
+      routeSignedIn("/file", "addtag", BR::json({"docid", "tag"}), SessionIds::ByVersion, textMembers({"docid", "tag"})),
+      routeSignedIn("/dir", "addtags", BR::json({"docid", "tags"}), SessionIds::ByVersion, checkTagTexts),
+      routeSignedIn("/file", "addtags", BR::json({"docid", "tags"}), SessionIds::ByVersion, checkTagTexts),
   });
 }
 

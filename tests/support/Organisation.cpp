@@ -111,6 +111,7 @@ OrgEntry Organisation::addEntry(const std::string& parentDocid, const std::strin
   e.content = std::move(content);
   e.creatorId = creatorId;
   touch(e);
+  e.created = e.modified;
   entries_[e.docid] = e;
   return e;
 }
@@ -140,6 +141,50 @@ bool Organisation::remove(const std::string& docid) {
       ++it;
   }
   return true;
+}
+
+bool Organisation::recycle(const std::string& docid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!entries_.count(docid)) return false;
+  const std::string under = docid + "/";
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->first == docid || it->first.rfind(under, 0) == 0) {
+      recycled_[it->first] = it->second;
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return true;
+}
+
+bool Organisation::setTags(const std::string& docid, std::vector<std::string> tags) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(docid);
+  if (it == entries_.end()) return false;
+  it->second.tags = std::move(tags);
+  return true;
+}
+
+std::optional<OrgEntry> Organisation::recycledEntry(const std::string& docid) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return copyOf(recycled_, docid);
+}
+
+std::vector<OrgEntry> Organisation::entriesUnder(const std::string& docid, bool recycled) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  const std::string under = docid + "/";
+  std::vector<OrgEntry> out;
+  for (const auto& [id, e] : recycled ? recycled_ : entries_)
+    if (id.rfind(under, 0) == 0) out.push_back(e);
+  return out;
+}
+
+std::optional<OrgLibrary> Organisation::libraryHolding(const std::string& docid) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& [id, lib] : libraries_)
+    if (docid == id || docid.rfind(id + "/", 0) == 0) return lib;
+  return std::nullopt;
 }
 
 std::optional<OrgUser> Organisation::userById(const std::string& id) const {

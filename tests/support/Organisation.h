@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Value.h"
 
 namespace corvane::test {
 
@@ -21,6 +24,7 @@ struct OrgDepartment {
   std::string id;
   std::string name;
   std::string parentId;  // "" for a top-level department
+  bool isConfigable = true;  // may be chosen as a visitor of an internal link
 };
 
 struct OrgUser {
@@ -50,7 +54,9 @@ struct OrgEntry {
   std::string content;      // files only
   std::string rev;          // changes with every write
   std::int64_t modified = 0;  // microseconds since 1970
+  std::int64_t created = 0;   // microseconds since 1970
   std::string creatorId;
+  std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
 };
@@ -70,11 +76,22 @@ struct OrgLink {
 // The administrator's external-link template (the server's fallback values).
 struct OrgLinkTemplate {
   std::int64_t allowperm = 7;          // the largest permission mask
+  std::int64_t defaultperm = 3;        // a new link's permission mask
   std::int64_t allowexpiredays = 30;   // days of validity
   bool limitexpiredays = false;        // the validity may not go beyond them
   std::int64_t allowaccesstimes = 10;  // the largest open count (-1 none)
   bool limitaccesstimes = false;       // an open-count limit is required
   bool accesspassword = false;         // every link needs an access password
+};
+
+// The administrator's internal-link template.
+struct OrgInternalLinkTemplate {
+  std::int64_t allowperm = 127;        // the bits a visitor may be given
+  std::int64_t defaultperm = 71;       // a new visitor's bits
+  bool allowowner = true;              // visitors may be made owners
+  bool defaultowner = false;
+  std::int64_t allowexpiredays = -1;   // days of a visitor's access; -1 none
+  bool limitexpiredays = false;        // access must end within them
 };
 
 // One visitor's access to an entry (a user's or a department's).
@@ -139,6 +156,10 @@ class Organisation {
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
+  // Moves an entry and everything under it to the recycle bin.
+  bool recycle(const std::string& docid);
+  // Replaces an entry's tags; false when there is no such entry.
+  bool setTags(const std::string& docid, std::vector<std::string> tags);
 
   std::optional<OrgUser> userById(const std::string& id) const;
   std::optional<OrgUser> userByAccount(const std::string& account) const;
@@ -148,6 +169,12 @@ class Organisation {
   std::vector<OrgLibrary> libraries() const;
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
+  std::optional<OrgEntry> recycledEntry(const std::string& docid) const;
+  // Everything below an entry or a library, at every depth, by docid (of the
+  // recycle bin: what was below a recycled entry).
+  std::vector<OrgEntry> entriesUnder(const std::string& docid, bool recycled = false) const;
+  // The library an entry (or the library itself) lies in.
+  std::optional<OrgLibrary> libraryHolding(const std::string& docid) const;
   // Folders first, then files, each by name.
   std::vector<OrgEntry> children(const std::string& parentDocid) const;
   std::optional<OrgEntry> childNamed(const std::string& parentDocid, const std::string& name) const;
@@ -181,6 +208,26 @@ class Organisation {
   void withholdPermission(const std::string& userId, const std::string& docid, int permBits);
   bool holdsPermission(const std::string& userId, const std::string& docid, int permBits) const;
 
+  // ---- locks, tags and watermark settings (TestCorvane+LocksAndTags.cpp)
+  // A file's lock holder; nothing while it is not locked.
+  std::optional<std::string> lockHolder(const std::string& docid) const;
+  void setLockHolder(const std::string& docid, std::optional<std::string> userId);
+  // Whether a file at or under the entry is locked.
+  bool holdsLockWithin(const std::string& docid) const;
+  // An entry's tags, in the order they were added.
+  std::vector<std::string> tags(const std::string& docid) const;
+  // Every tag of the organisation, each once, sorted.
+  std::vector<std::string> allTags() const;
+  // Entries whose classification is above every user's.
+  void setClassifiedAboveUsers(const std::string& docid);
+  bool isClassifiedAboveUsers(const std::string& docid) const;
+  // An entry's own watermark settings; nothing: the server's default.
+  std::optional<ns::Dictionary> watermarkSettings(const std::string& docid) const;
+  void setWatermarkSettings(const std::string& docid, ns::Dictionary settings);
+  // How a file is shown when played (0 no watermark, 1 or 3 with one).
+  std::int64_t watermarkType(const std::string& docid) const;
+  void setWatermarkType(const std::string& docid, std::int64_t type);
+
   // ---- sharing (TestCorvane+Sharing.cpp)
   // An entry's (or library's) external link; opening one gives it an
   // identifier, and a password when `open`.
@@ -188,6 +235,26 @@ class Organisation {
   OrgLink openLink(OrgLink link);
   OrgLinkTemplate linkTemplate() const;
   void setLinkTemplate(OrgLinkTemplate linkTemplate);
+  // Replaces an open link's settings, keeping its identifier and password
+  // (a new password when it becomes protected); false without a link.
+  bool changeLink(const OrgLink& settings);
+  // Switches an entry's link off; false without one.
+  bool closeLink(const std::string& docid);
+  OrgInternalLinkTemplate internalLinkTemplate() const;
+  void setInternalLinkTemplate(OrgInternalLinkTemplate linkTemplate);
+
+  // ---- the visitor picker's tree (TestCorvane+Visitors.cpp)
+  std::optional<OrgDepartment> department(const std::string& id) const;
+  // The departments directly under one ("" : the top-level ones), in the
+  // order they were added.
+  std::vector<OrgDepartment> subDepartments(const std::string& parentId) const;
+  // The users placed directly in a department, in the order they were added.
+  std::vector<OrgUser> usersIn(const std::string& departmentId) const;
+  void setDepartmentConfigable(const std::string& id, bool configable);
+  // Departments whose name, and users whose name or account, holds the text
+  // (an empty text matches nothing).
+  std::vector<OrgDepartment> departmentsMatching(const std::string& text) const;
+  std::vector<OrgUser> usersMatching(const std::string& text) const;
   // Sharing changes (links, permissions, owners) wait for an auditor: they
   // are answered with "result" 1 and not made.
   bool sharingNeedsReview() const;
@@ -221,6 +288,7 @@ class Organisation {
   std::map<std::string, OrgUser> users_;
   std::map<std::string, OrgLibrary> libraries_;
   std::map<std::string, OrgEntry> entries_;
+  std::map<std::string, OrgEntry> recycled_;
   std::map<std::string, std::string> tokens_;  // token → user id
   std::vector<OrgMessage> messages_;
   std::vector<OrgComment> comments_;
@@ -228,10 +296,15 @@ class Organisation {
   std::map<std::pair<std::string, std::string>, int> withheld_;  // (user, docid) → bits
   std::map<std::string, OrgLink> links_;                         // docid → link
   OrgLinkTemplate linkTemplate_;
+  OrgInternalLinkTemplate internalLinkTemplate_;
   bool sharingNeedsReview_ = false;
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
+  std::map<std::string, std::string> lockHolders_;                 // docid → user id
+  std::set<std::string> classified_;                               // docids
+  std::map<std::string, ns::Dictionary> watermarkSettings_;        // docid → settings
+  std::map<std::string, std::int64_t> watermarkTypes_;             // docid → type
 };
 
 }  // namespace corvane::test

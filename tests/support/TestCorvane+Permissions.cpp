@@ -37,12 +37,7 @@ bool Organisation::holdsPermission(const std::string& userId, const std::string&
 
 void TestCorvane::addPermissionAndMessageResources() {
   Organisation& org = *org_;
-  // The signed-in user of a call, or the session error already written.
-  auto sessionUser = [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = org.userForToken(in.queryValue("tokenid"));
-    if (!user) out.error(401, 401001, "invalid token");
-    return user;
-  };
+  auto sessionUser = [&org](const ServerRequest& in, ServerResponse& out) { return sessionUserOf(org, in, out); };
   korp_->on("/perm1", "getsharedocconfig", [sessionUser](const ServerRequest& in, ServerResponse& out) {
     if (!sessionUser(in, out)) return;
     out.json(ns::Value(ns::Dictionary{{"enable_group_doc_inner_link_share", true},

@@ -31,6 +31,28 @@ OrgLink Organisation::openLink(OrgLink link) {
   return link;
 }
 
+bool Organisation::changeLink(const OrgLink& settings) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = links_.find(settings.docid);
+  if (it == links_.end()) return false;
+  OrgLink changed = settings;
+  changed.link = it->second.link;
+  changed.password = it->second.password;
+  if (changed.open && changed.password.empty()) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04llu", static_cast<unsigned long long>((++counter_ * 7919) % 10000));
+    changed.password = digits;
+  }
+  if (!changed.open) changed.password.clear();
+  it->second = changed;
+  return true;
+}
+
+bool Organisation::closeLink(const std::string& docid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return links_.erase(docid) > 0;
+}
+
 OrgLinkTemplate Organisation::linkTemplate() const {
   std::lock_guard<std::mutex> lock(mu_);
   return linkTemplate_;
@@ -118,12 +140,6 @@ std::optional<std::string> Organisation::accessorName(const std::string& accesso
 // ---- the services' side
 
 namespace {
-
-std::optional<OrgUser> sharingUser(const Organisation& org, const ServerRequest& in, ServerResponse& out) {
-  auto user = org.userForToken(in.queryValue("tokenid"));
-  if (!user) out.error(401, 401001, "invalid token");
-  return user;
-}
 
 // The entry or library a call names, or the error already written.
 bool sharedEntryExists(const Organisation& org, const std::string& docid, ServerResponse& out) {
@@ -254,10 +270,17 @@ std::optional<std::vector<OrgPermission>> oldFormWrite(const Organisation& org, 
 
 }  // namespace
 
+std::optional<OrgUser> TestCorvane::sessionUserOf(const Organisation& org, const ServerRequest& in,
+                                                  ServerResponse& out) {
+  auto user = org.userForToken(in.queryValue("tokenid"));
+  if (!user) out.error(401, 401001, "invalid token");
+  return user;
+}
+
 void TestCorvane::addSharingResources() {
   Organisation& org = *org_;
   vlsp_->on("/link", "getdetail", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = sharingUser(org, in, out);
+    auto user = TestCorvane::sessionUserOf(org, in, out);
     if (!user) return;
     const std::string docid = in.json["docid"].stringValue();
     if (!sharedEntryExists(org, docid, out)) return;
@@ -266,7 +289,7 @@ void TestCorvane::addSharingResources() {
     out.json(ns::Value(link ? linkDetail(*link) : ns::Dictionary{}));
   });
   vlsp_->on("/link", "open", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = sharingUser(org, in, out);
+    auto user = TestCorvane::sessionUserOf(org, in, out);
     if (!user) return;
     const ns::Value& body = in.json;
     const ns::Value& watermark = body["watermarkconfig"];
@@ -292,10 +315,52 @@ void TestCorvane::addSharingResources() {
     out.json(ns::Value(answer));
   });
 
+  // Changes of an open link: all its settings, its permission, its end, or
+  // switching it off (an empty answer). No link is 404008.
+  for (const char* method : {"set", "setperm", "settime", "close"}) {
+    const std::string op = method;
+    vlsp_->on("/link", method, [&org, op](const ServerRequest& in, ServerResponse& out) {
+      auto user = TestCorvane::sessionUserOf(org, in, out);
+      if (!user) return;
+      const ns::Value& body = in.json;
+      const ns::Value& watermark = body["watermarkconfig"];
+      const bool typesFit =
+          (op != "set" || (body["open"].isBool() && isInteger(body["perm"]) && isInteger(body["endtime"]) &&
+                           isInteger(body["limittimes"]) && (watermark.isNil() || watermark.isDictionary()))) &&
+          (op != "setperm" || isInteger(body["perm"])) && (op != "settime" || isInteger(body["endtime"]));
+      if (!typesFit) return out.error(400, 400000, "invalid parameter");
+      const std::string docid = body["docid"].stringValue();
+      if (!sharedEntryExists(org, docid, out)) return;
+      if (!org.isOwner(user->id, docid)) return out.error(403, 403002, "not an owner of the entry");
+      auto link = org.link(docid);
+      if (!link) return out.error(404, 404008, "the external link does not exist");
+      if (op == "close") {
+        if (org.sharingNeedsReview()) return out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+        org.closeLink(docid);
+        out.status = 200;
+        return;
+      }
+      if (op == "set") {
+        link->open = body["open"].boolValue();
+        link->limittimes = body["limittimes"].integerValue();
+        link->watermarkconfig = watermark.isDictionary() ? text::toJSON(watermark) : std::string();
+      }
+      if (op == "set" || op == "setperm") link->perm = body["perm"].integerValue();
+      if (op == "set" || op == "settime") link->endtime = body["endtime"].integerValue();
+      if (auto refusal = templateRefusal(org.linkTemplate(), *link, isSharedFolder(org, docid)))
+        return out.error(403, refusal->first, refusal->second);
+      if (org.sharingNeedsReview()) return out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+      org.changeLink(*link);
+      ns::Dictionary answer = linkDetail(*org.link(docid));
+      answer.set("result", 0);
+      out.json(ns::Value(answer));
+    });
+  }
+
   for (const char* resource : {"/perm2", "/perm1"}) {
     const bool newForm = std::string(resource) == "/perm2";
     korp_->on(resource, "get", [&org, newForm](const ServerRequest& in, ServerResponse& out) {
-      auto user = sharingUser(org, in, out);
+      auto user = TestCorvane::sessionUserOf(org, in, out);
       if (!user) return;
       const std::string docid = in.json["docid"].stringValue();
       if (!sharedEntryExists(org, docid, out)) return;
@@ -306,7 +371,7 @@ void TestCorvane::addSharingResources() {
           ns::Dictionary{{"perminfos", newFormEntries(org, entries)}, {"inherit", org.inheritsPermissions(docid)}}));
     });
     korp_->on(resource, "set", [&org, newForm](const ServerRequest& in, ServerResponse& out) {
-      auto user = sharingUser(org, in, out);
+      auto user = TestCorvane::sessionUserOf(org, in, out);
       if (!user) return;
       const std::string docid = in.json["docid"].stringValue();
       if (!sharedEntryExists(org, docid, out)) return;
@@ -321,7 +386,7 @@ void TestCorvane::addSharingResources() {
   }
 
   korp_->on("/owner", "set", [&org](const ServerRequest& in, ServerResponse& out) {
-    auto user = sharingUser(org, in, out);
+    auto user = TestCorvane::sessionUserOf(org, in, out);
     if (!user) return;
     const std::string docid = in.json["docid"].stringValue();
     if (!sharedEntryExists(org, docid, out)) return;
@@ -337,6 +402,7 @@ void TestCorvane::addSharingResources() {
     out.json(ns::Value(ns::Dictionary{{"result", 0}}));
   });
 
+  answerVisitorCalls();
   answerHostInfo();
 }
 

@@ -182,14 +182,8 @@ void TestCorvane::addEntryResources() {
   korp_->on("/entrydoc", "get", [&org](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(org, in, out);
     if (!user) return;
-    static const char* const kinds[] = {"", "userdoc", "groupdoc", "customdoc", "sharedoc", "archivedoc"};
     ns::Array docinfos;
-    for (const OrgLibrary& lib : org.librariesOf(user->id)) {
-      docinfos.push_back(ns::Value(ns::Dictionary{{"docid", lib.docid},
-                                                  {"docname", lib.name},
-                                                  {"doctype", kinds[static_cast<int>(lib.type)]},
-                                                  {"size", -1}}));
-    }
+    for (const OrgLibrary& lib : org.librariesOf(user->id)) docinfos.push_back(ns::Value(libraryInfo(lib)));
     out.json(ns::Value(ns::Dictionary{{"docinfos", docinfos}}));
   });
   vlsp_->on("/file", "convertpath", [&org](const ServerRequest& in, ServerResponse& out) {
@@ -198,6 +192,30 @@ void TestCorvane::addEntryResources() {
     if (!path) return out.error(404, 404006, "entry not found");
     out.json(ns::Value(ns::Dictionary{{"namepath", *path}}));
   });
+  addEntryDetailResources();
 }
+
+std::string TestCorvane::libraryKindText(LibraryType type) {
+  switch (type) {
+    case LibraryType::User:
+      return "userdoc";
+    case LibraryType::Group:
+      return "groupdoc";
+    case LibraryType::Custom:
+      return "customdoc";
+    case LibraryType::Shared:
+      return "sharedoc";
+    case LibraryType::Archive:
+      return "archivedoc";
+  }
+  return {};
+}
+
+ns::Dictionary TestCorvane::libraryInfo(const OrgLibrary& library) {
+  return ns::Dictionary{
+      {"docid", library.docid}, {"docname", library.name}, {"doctype", libraryKindText(library.type)}, {"size", -1}};
+}
+
+void TestCorvane::setFullTextSearchInstalled(bool installed) { fullTextSearch_->store(installed); }
 
 }  // namespace corvane::test

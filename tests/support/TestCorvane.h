@@ -5,6 +5,7 @@
 // client up to date). Suites add the resources they exercise.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,8 +79,34 @@ class TestCorvane {
   // "/file" "getinfobypath" and "convertpath", and the access-control
   // service's "/entrydoc" "get" (the user's libraries). A missing entry is
   // 404 with 404006; listing a folder the user may not display (permission
-  // bit 1 withheld) is 403 with 403002.
+  // bit 1 withheld) is 403 with 403002. With them come:
+  // - "/entrydoc" "getbytype": the user's libraries of the kind "doctype"
+  //   (1 to 5, as "get" lists them; another kind is 400 with 400002);
+  //   "getdoctype": {"doctype"} of the library holding "docid"; "getviews":
+  //   {"views"}, one per kind of library the user has ("view_doctype",
+  //   "view_doctypename", "view_name", "view_type");
+  // - "/dir" "size": "totalsize", "filenum" and "dirnum" of everything below
+  //   "docid" (a file counts itself) and "recyclesize" of what was recycled
+  //   from below it; with "onlyrecycle" 1 "docid" must be an entry of the
+  //   recycle bin, and "recyclesize" is its "totalsize";
+  // - "/file" and "/dir" "attribute": a file's or folder's "tags", "creator"
+  //   (the user's name) and "create_time" (microseconds since 1970);
+  // - "/file" "thumbnail": a picture file's content as "image/jpeg"; any
+  //   other entry is 404 with 404006;
+  // - "/search" "search": pages of "rows" hits from "start" among the user's
+  //   entries whose name (without extension) or content holds every word of
+  //   "keys" ("%20" read as a space; the fields "keysfields" names), that
+  //   carry every tag of "tags", whose docid matches a pattern of "range"
+  //   ("?" one character, "*" any run; none: everywhere) and whose extension
+  //   is one of "ext" (none: any). The answer is {"response": {"docs",
+  //   "next", "numFound"}, "highlighting": {docid: {"basename", "content"}}},
+  //   the words between "hlpre" and "hlpost". 500 with 500011 while
+  //   full-text search is off.
   void addEntryResources();
+  // Full-text search is installed unless a test says otherwise.
+  void setFullTextSearchInstalled(bool installed);
+  // The names the libraries' kinds go by ("userdoc" for LibraryType::User).
+  static std::string libraryKindText(LibraryType type);
   // The access-control service's permission, message and user calls, for
   // signed-in sessions only: "/perm1" "getsharedocconfig" (every kind of
   // share link allowed) and "check" ("result" 0 when the user holds the
@@ -113,6 +140,40 @@ class TestCorvane {
   void addMetadataResources() { addMetadataResources(MetadataSettings()); }
   void addMetadataResources(MetadataSettings settings);
   static ns::Dictionary defaultDocWatermarkConfig();
+  // The lock, watermark-settings and tag calls, for signed-in sessions only
+  // (401001 otherwise), on the organisation's locks, tags and watermark
+  // settings; a missing entry is 404 with 404006.
+  // - the access-control service's "/autolock": "trylock" ({"issucceed",
+  //   "lokerid"}: a free file or the user's own is locked for the user; one
+  //   another user holds is not, unless "force" and the user owns the file,
+  //   else 403 with 403002; without the modify bit 403002; 501002 while
+  //   `takeOverSupported` is off and "force" is asked), "getlockinfo"
+  //   ({"islocked", and while locked "lockerid" and "lockername"}),
+  //   "getdirlockinfo" ({"islocked": whether a file at or under it is
+  //   locked}; 501002 while `folderLockQuerySupported` is off), "unlock" ({};
+  //   403032 for a file nobody locked, 403033 for another user's lock unless
+  //   the user owns the file);
+  // - the file service's "/file" and "/dir" "getwatermarkconfig" ({"watermarkconfig":
+  //   the settings as JSON text}) and "setwatermarkconfig" (stores the
+  //   object; an empty 200), for owners only, else 403 with 403002;
+  //   "/dir" "checkwatermark" ({"watermarktype", "watermarkconfig": JSON text});
+  // - "/file" and "/dir" "deletetag", "addtag" and "addtags": without the
+  //   modify bit 403002, an entry classified above the user 403065, a tag
+  //   with one of #\/:*?"<>| 400014; an entry holding `tagLimit` tags
+  //   refuses more with 403092 and "causemsg" naming the limit in its second
+  //   pair of parentheses; "addtags" sets what fits and answers
+  //   {"unsettagnum", "tag_max_num"}; "deletetag" and "addtag" answer {};
+  // - "/search" "tagsuggest" ({"suggestions": the organisation's tags that
+  //   begin with "prefix", at most "count"}).
+  struct LockAndTagSettings {
+    bool takeOverSupported = true;
+    bool folderLockQuerySupported = true;
+    std::int64_t tagLimit = 20;
+  };
+  void addLockAndTagResources() { addLockAndTagResources(LockAndTagSettings()); }
+  void addLockAndTagResources(LockAndTagSettings settings);
+  // The permission bit a user needs to change an entry (lock it, tag it).
+  static constexpr int kModifyBit = 16;
   // The online-play calls, for signed-in sessions only: the file service's
   // "/file" "playinfo" (a file's "status", "sdstat" and "docid"; "definition"
   // "" or "sd") and the access-control service's "/redirect" "gethostinfo"
@@ -126,8 +187,11 @@ class TestCorvane {
   //   "open", "password", "perm", "endtime", "limittimes" and
   //   "watermarkconfig" when it has one; {} without a link) and "open"
   //   (opens the link as the body says: "link", "result" 0 and the link's
-  //   values; "result" 1 alone while sharing needs review). Only an owner
-  //   may: 403002. An entry with a link already is 403013; the link template
+  //   values; "result" 1 alone while sharing needs review), and the changes
+  //   of an open link: "set" (all its settings, as "open" takes them),
+  //   "setperm", "settime" (answered as "set") and "close" (an empty
+  //   answer); no link is 404008. Only an owner may: 403002. An entry with
+  //   a link already is 403013; the link template
   //   refuses a permission beyond "allowperm" (upload never for a file) with
   //   403148, an end beyond "allowexpiredays" days (or none) while
   //   "limitexpiredays" with 403149, no open-count limit while
@@ -144,6 +208,15 @@ class TestCorvane {
   //   the entry's own owners with "userconfigs"). Only an owner may set:
   //   403003. An unknown visitor or owner, or a value of the wrong type, is
   //   400 with 400000;
+  // - the access-control service's "/owner" "check" ({"isowner"}) and "get"
+  //   ({"ownerinfos": "userid", "name", "inheritpath"}); "/department"
+  //   "getroots", "getsubdeps" ({"depinfos": "depid", "name",
+  //   "isconfigable" 1 or 0}), "getsubusers" ({"userinfos": "userid",
+  //   "name"}; an unknown department is 400 with 400000) and "search"
+  //   (departments by name, users by name or account, holding "key":
+  //   {"depinfos", "userinfos" with "account"}); "/perm1"
+  //   "getinternallinktemplate" (the organisation's internal-link template)
+  //   and "getexternallinktemplate" (its external-link template);
   // - "/redirect" "gethostinfo" without a body: the link host ("host",
   //   "port", "https_port", as setLinkHost says; 127.0.0.1, 80 and 443 by
   //   default).
@@ -242,9 +315,16 @@ class TestCorvane {
  private:
   // "/auth1" "getconfig" answers the record with the changes set last.
   void answerConfiguration();
+  // The entry calls beyond listing and creating (addEntryResources).
+  void addEntryDetailResources();
+  static ns::Dictionary libraryInfo(const OrgLibrary& library);
   // "/redirect" "gethostinfo": a played file's streaming ports, or without a
   // body the link host.
   void answerHostInfo();
+  // The owner, department and internal-link template calls of addSharingResources.
+  void answerVisitorCalls();
+  // The signed-in user of a call, or nothing with 401001 already written.
+  static std::optional<OrgUser> sessionUserOf(const Organisation& org, const ServerRequest& in, ServerResponse& out);
   struct HostInfo {
     int streamPort = 9080;
     int streamHttpsPort = 9443;
@@ -264,6 +344,7 @@ class TestCorvane {
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
   std::unique_ptr<TestServer> vlsp_;
+  std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace corvane::test

@@ -5,7 +5,6 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/store/PXDData.h"
 
 namespace {
 
@@ -140,6 +139,6 @@ void PXDGetInfoByPathRequest::checkDataException_withResponse_withError(const st
     context.arguments.set("name", name.substr(0, first));
     context.isFolder = (last == std::string::npos ? name : name.substr(last + 1)) != "0";
   }
-  if (PXDRequestTableCheck::errcodeOf(data) == 404027) PXDData::sharedInstance()->setIsIPDisabled(true);
+  PXDRequestTableCheck::markIPDisabledFor(data, {404027});
   PXDRequestTableCheck::check(*this, errorTable(shareMessage), data, response, error, context);
 }

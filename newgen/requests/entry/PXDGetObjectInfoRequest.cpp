@@ -3,9 +3,9 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDMultiDownloadWarning.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -17,38 +17,6 @@ constexpr const char* kMultiDownload = "mutilDownload";
 ReactionRow onFlags(ReactionRow row, std::vector<std::string> flags) {
   row.when = ReactionCondition::requestFlagIn(std::move(flags));
   return row;
-}
-
-// The alert's format with the file's name in place of its "%@".
-std::string withFileName(std::string format, const std::string& name) {
-  auto at = format.find("%@");
-  if (at != std::string::npos) format.replace(at, 2, name);
-  return format;
-}
-
-// One warning of a download of several files. The block signals the
-// semaphore made for this warning, so a later warning that replaces the
-// store's semaphore cannot take over this one's answer.
-void warnDuringMultiDownload(const std::string& format, const std::optional<std::string>& fileName,
-                             bool (PXDData::*silenced)() const, void (PXDData::*silence)(bool),
-                             void (PXDData::*keepSemaphore)(std::shared_ptr<ns::Semaphore>)) {
-  auto store = PXDData::sharedInstance();
-  if (((*store).*silenced)()) return;
-  auto semaphore = std::make_shared<ns::Semaphore>(0);
-  ((*store).*keepSemaphore)(semaphore);
-  Localizer localize = ErrorMapping::localizerFor(StoreGeneration::New);
-  ErrorAlert alert;
-  alert.title = localize("提示");
-  alert.message = withFileName(localize(format), fileName.value_or(""));
-  alert.cancelButtonTitle = localize("我知道了");
-  alert.otherButtonTitle = localize("不再提示");
-  PXDRequestTableCheck::performer()->showAlert(alert, [store, semaphore, silence](std::size_t index) {
-    if (index == 1) ((*store).*silence)(true);
-    semaphore->signal();
-  });
-  // Waiting on the main thread would hold the very queue the alert needs.
-  if (ns::isMainThread()) return;
-  semaphore->wait();
 }
 
 }  // namespace
@@ -145,10 +113,10 @@ void PXDGetObjectInfoRequest::checkDataException_withResponse_withError(const st
   }
   if (requestFlag() != kMultiDownload) return;
   if (*decision.raised == C::KMRequestFileNotExistException) {
-    warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(), &PXDData::isAlertClicked,
+    PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(), &PXDData::isAlertClicked,
                             &PXDData::setIsAlertClicked, &PXDData::setSemaphore_fileNotExist);
   } else if (*decision.raised == C::KMRequestNotHandleAuthorizationException) {
-    warnDuringMultiDownload("无法下载\"%@\"文件，您的访问权限不足", fileName(),
+    PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，您的访问权限不足", fileName(),
                             &PXDData::isNotAuthorityHandleClicked, &PXDData::setIsNotAuthorityHandleClicked,
                             &PXDData::setSemaphore_NotAuthorityHandle);
   }

@@ -5,20 +5,10 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
-#include "newgen/store/PXDData.h"
 
 namespace {
 
 using C = ErrorClass;
-
-// The two checks set the store's IP flag themselves for these codes, before
-// the sign-out their rows start.
-void markIPDisabled(const std::optional<ns::Data>& data, std::initializer_list<std::int64_t> codes) {
-  auto code = PXDRequestTableCheck::errcodeOf(data);
-  if (!code) return;
-  for (std::int64_t c : codes)
-    if (*code == c) PXDData::sharedInstance()->setIsIPDisabled(true);
-}
 
 }  // namespace
 
@@ -83,13 +73,13 @@ std::shared_ptr<const ErrorTable> PXDListRequest::refreshErrorTable() {
 void PXDListRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                const ns::URLResponsePtr& response,
                                                                const ns::ErrorPtr& error) {
-  markIPDisabled(data, {404027});
+  PXDRequestTableCheck::markIPDisabledFor(data, {404027});
   PXDRequestTableCheck::check(*this, errorTable(), data, response, error);
 }
 
 void PXDListRequest::secRefreshCheckDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                          const ns::URLResponsePtr& response,
                                                                          const ns::ErrorPtr& error) {
-  markIPDisabled(data, {404027, 401031});
+  PXDRequestTableCheck::markIPDisabledFor(data, {404027, 401031});
   PXDRequestTableCheck::check(*this, refreshErrorTable(), data, response, error);
 }

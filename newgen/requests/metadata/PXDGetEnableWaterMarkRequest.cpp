@@ -1,10 +1,9 @@
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 
-#include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/PXDAnswerReading.h"
-#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDGetEnableWaterMarkRequest::classToken() {
   static const kit::ClassTokenPtr token =
@@ -12,12 +11,10 @@ kit::ClassTokenPtr PXDGetEnableWaterMarkRequest::classToken() {
   return token;
 }
 
-std::optional<ns::URLRequest> PXDGetEnableWaterMarkRequest::sendRequestNativeSync() {
-  auto manager = PXDRequestManager::sharedManager();
-  std::string url = requestStringWithRequestMethod_port_params_isNew(
-      openapiVersion() + "/auth1", static_cast<std::int64_t>(manager->sPortKORP()),
+std::string PXDGetEnableWaterMarkRequest::urlString() const {
+  return requestStringWithRequestMethod_port_params_isNew(
+      openapiVersion() + "/auth1", static_cast<std::int64_t>(PXDRequestManager::sharedManager()->sPortKORP()),
       ns::Dictionary{{"method", "getconfig"}}, true);
-  return PXDFileServiceCall::bodilessPost(url, kTimeout);
 }
 
 void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
@@ -29,6 +26,7 @@ void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompleti
         PXDRequestOutcome outcome{data, response, error};
         std::optional<ns::Value> answer;
         if (outcome.isSuccess()) {
+          PXDRequestManager::sharedManager()->removeRequest(self.get());
           answer = PXDAnswerReading::parse(data);
           if (answer && !answer->isDictionary()) answer.reset();
         } else {
@@ -41,5 +39,5 @@ void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompleti
 void PXDGetEnableWaterMarkRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                              const ns::URLResponsePtr& response,
                                                                              const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, ErrorTables::base(), data, response, error);
+  PXDRequestTableCheck::check(*this, PXDMetadataCheckTables::enableWaterMarkCheck(), data, response, error);
 }

@@ -44,13 +44,6 @@ ErrcodeRow expiredSession() {
   return r;
 }
 
-// 401051 with this generation's own texts.
-ErrcodeRow identityCardSignInClosed() {
-  return signingOutFirst(
-      fixedTextRow(401051, ErrorClass::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录"),
-      SignOutKind::IPDisabled);
-}
-
 // The transport failure in the one-second notice box, the reason looked up
 // once more.
 ReactionRow connectionNoticeBox() {
@@ -72,7 +65,7 @@ ErrorTable makeCommonCheck() {
       .withoutCodes({401001, 401012, 401013, 401017, 401051})
       .withRows({
           expiredSession(),
-          identityCardSignInClosed(),
+          ErrorTables::identityCardSignInClosed(),
           fixedTextRow(403171, ErrorClass::KMRequestServerAccountHaveFrozenException, kUploadFrozen),
           fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, kUploadFrozen),
       })
@@ -95,7 +88,7 @@ ErrorTable makeCommonCheck() {
 ErrorTable familyFrame() {
   ErrorTable t = ErrorTables::base()
                      ->withoutCodes({401001, 401012, 401013, 401017, 401051, 500001})
-                     .withRows({expiredSession(), identityCardSignInClosed()});
+                     .withRows({expiredSession(), ErrorTables::identityCardSignInClosed()});
   t.reactions = {
       fixedAlert(ErrorClass::KMRequestLoginInvalidAccountPasswordException, "用户名或密码不正确"),
       ErrorTables::alert(ErrorClass::KMChangeNewPasswordException),
@@ -239,6 +232,114 @@ ErrorTable makeFileLockerChecker() {
       .named("fileLocker");
 }
 
+// ---- the requests' own maps
+
+// A row of the base mapping as it stands.
+ErrcodeRow baseRowFor(std::int64_t code) {
+  const ErrcodeRow* row = ErrorTables::base()->rowForCode(code, false, false);
+  return row ? *row : ErrorTables::base()->otherCodes;
+}
+
+ErrorTable makeLockInfoCheck() {
+  return ErrorTables::base()
+      ->withRows({fixedTextRow(404006, ErrorClass::KMRequestFileNotExistException, kMissingEntry), searchNotInstalled()})
+      .withoutReactions(kPasswordNotices)
+      .withoutReactions({ErrorClass::KMRequestFileNotExistException})
+      .withReactions({ErrorTables::notice(ErrorClass::KMRequestFileNotExistException),
+                      ErrorTables::notice(ErrorClass::KMRequestNotInstallSearchException)})
+      .named("lockInfo");
+}
+
+ErrorTable makeLockCheck(bool force) {
+  // Signed out, the expired session is told as a code without a row.
+  ErrcodeRow expired = baseRowFor(401001);
+  expired.shownWithoutRaise = ErrorTables::alert(ErrorClass::KMRequestLoginInfoException, TextSpec::serverMessage());
+  return makeLockInfoCheck()
+      .withoutCodes({401001})
+      .withRows({
+          expired,
+          fixedTextRow(403002, ErrorClass::KMRequestNotHandleAuthorizationException,
+                       force ? "您不是该文件所有者，无法抢锁" : "您对该文件没有修改权限，无法锁定"),
+          fixedTextRow(501002, ErrorClass::KMRequestLoginInfoException, "当前服务器不支持抢锁"),
+      })
+      .withReactions({ErrorTables::notice(ErrorClass::KMRequestNotHandleAuthorizationException)})
+      .named(force ? "takeOverLock" : "lock");
+}
+
+ErrorTable makeFolderLockerCheck() {
+  ReactionRow missingWhileFetching = ErrorTables::nothing(ErrorClass::KMRequestFileNotExistException);
+  missingWhileFetching.when = ReactionCondition::requestFlagIn({"mutilDownload", "download", "open"});
+  std::vector<ErrcodeRow> rows = passwordNoticeRows();
+  rows.push_back(serverInternalError());
+  rows.push_back(fixedTextRow(403171, ErrorClass::KMRequestServerAccountHaveFrozenException, "新建文件夹失败，您的账号已被冻结"));
+  rows.push_back(fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, "新建文件夹失败，该文档已被冻结"));
+  return makeCommonCheck()
+      .withoutCodes({403002, 403142, 403143, 403146, 403147, 403173, 403171, 403172})
+      .withRows(std::move(rows))
+      .withoutReactions({ErrorClass::KMRequestFileNotExistException, ErrorClass::KMConnectionFailedException,
+                         ErrorClass::KMRequestCommentNotOpen, ErrorClass::KMRequestCommentNotOpenWhenDelete,
+                         ErrorClass::KMRequestNotHandleAuthorizationException,
+                         ErrorClass::KMRequestInterLinkCannotSetOwnerException,
+                         ErrorClass::KMRequestInterLinkSetOverMaxTimeException,
+                         ErrorClass::KMRequestInterLinkSetOverMaxPermeException})
+      .withReactions({
+          ErrorTables::notice(ErrorClass::KMConnectionFailedException),
+          missingWhileFetching,
+          ErrorTables::alert(ErrorClass::KMRequestFileNotExistException),
+          ErrorTables::notice(ErrorClass::KMRequestServerInternalErrorException),
+      })
+      .named("folderLocker");
+}
+
+// The sharing and comment codes as fixed alerts with the base's frozen
+// codes, the password notices and 500001 to the default, a transport
+// failure in the one-second notice box.
+ErrorTable watermarkFrame() {
+  return ErrorTables::permissionAndLinkWithNoticeBox()
+      ->withoutCodes({401012, 401013, 401017})
+      .withRows({baseRowFor(403171), baseRowFor(403172)});
+}
+
+ErrorTable makeGetWaterMarkCheck() {
+  return watermarkFrame()
+      .withRows({ErrorTables::quietRow({400003, 501002}, TextSpec::serverMessage())})
+      .withoutReactions({ErrorClass::KMRequestNotHandleAuthorizationException})
+      .withReactions({fixedAlert(ErrorClass::KMRequestNotHandleAuthorizationException, "添加水印功能没有正常启用，请联系管理员")})
+      .named("getWaterMark");
+}
+
+ErrorTable makeEnableWaterMarkCheck() {
+  return PXDMetadataCheckTables::withDisabledClientOnlyWhileSignedIn(watermarkFrame()).named("enableWaterMark");
+}
+
+// "编辑标签失败，…" with the entry's kind word and name.
+ReactionRow entryAlert(ErrorClass caught, std::string key) {
+  return ErrorTables::alert(caught, TextSpec::fixed(std::move(key), {"name", "docName"}));
+}
+
+ErrorTable makeDeleteTagCheck() {
+  return ErrorTables::base()
+      ->withoutCodes({401012, 401013, 401017})
+      .withRows({ErrorTables::row({403002}, ErrorClass::KMRequestNotHandleAuthorizationException),
+                 ErrorTables::row({403065}, ErrorClass::KMRequestNoClassificationException), searchNotInstalled()})
+      .withoutReactions({ErrorClass::KMRequestFileNotExistException})
+      .withReactions({
+          entryAlert(ErrorClass::KMRequestNotHandleAuthorizationException, "编辑标签失败，您对%@\"%@\"没有修改权限"),
+          entryAlert(ErrorClass::KMRequestNoClassificationException, "编辑标签失败，您对%@\"%@\"的密级权限不足"),
+          entryAlert(ErrorClass::KMRequestFileNotExistException, "编辑标签失败，%@\"%@\"已不存在"),
+          ErrorTables::notice(ErrorClass::KMRequestNotInstallSearchException),
+      })
+      .named("deleteTag");
+}
+
+ErrorTable makeTagSuggestCheck() {
+  return ErrorTables::base()
+      ->withoutCodes({401012, 401013, 401017})
+      .withRows({searchNotInstalled()})
+      .withReactions({ErrorTables::notice(ErrorClass::KMRequestNotInstallSearchException)})
+      .named("tagSuggest");
+}
+
 std::shared_ptr<const ErrorTable> shared(ErrorTable table) {
   return std::make_shared<const ErrorTable>(std::move(table));
 }
@@ -304,5 +405,41 @@ std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::addDocumentTagsChecker
 
 std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::fileLockerChecker() {
   static const auto table = shared(makeFileLockerChecker());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::lockInfoCheck() {
+  static const auto table = shared(makeLockInfoCheck());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::lockCheck(bool force) {
+  static const auto lock = shared(makeLockCheck(false));
+  static const auto takeOver = shared(makeLockCheck(true));
+  return force ? takeOver : lock;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::folderLockerCheck() {
+  static const auto table = shared(makeFolderLockerCheck());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::getWaterMarkCheck() {
+  static const auto table = shared(makeGetWaterMarkCheck());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::enableWaterMarkCheck() {
+  static const auto table = shared(makeEnableWaterMarkCheck());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::deleteTagCheck() {
+  static const auto table = shared(makeDeleteTagCheck());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::tagSuggestCheck() {
+  static const auto table = shared(makeTagSuggestCheck());
   return table;
 }

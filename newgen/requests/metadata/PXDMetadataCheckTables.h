@@ -53,4 +53,36 @@ class PXDMetadataCheckTables {
   // The frozen-account codes as notices with the folder texts, the missing
   // file as an alert of the reason.
   static std::shared_ptr<const ErrorTable> fileLockerChecker();
+
+  // ---- the lock, watermark and tag requests' own maps on the base mapping
+  // The lock information's: a missing entry and a missing full-text search
+  // as fixed notices whatever the request is for; the password notices told
+  // by the general alert.
+  static std::shared_ptr<const ErrorTable> lockInfoCheck();
+  // The lock's: the lock information's, with 403002 in the words of a lock
+  // or of a take-over (as a notice), 501002 as the alert "当前服务器不支持抢锁"
+  // and 401001 while signed out told with the server's text.
+  static std::shared_ptr<const ErrorTable> lockCheck(bool force);
+  // The folder lock query's: the common check with the password notices and
+  // 500001 raised, the sharing and comment codes left to the default, the
+  // frozen codes in the folder creation's words, a transport failure as the
+  // store's notice and a missing entry with the server's text (nothing for
+  // an open or a download).
+  static std::shared_ptr<const ErrorTable> folderLockerCheck();
+  // The watermark settings read's: the sharing and comment codes as fixed
+  // alerts (403002 "添加水印功能没有正常启用，请联系管理员"), 400003 and 501002
+  // silent, the password notices and 500001 to the default, a transport
+  // failure in the one-second notice box.
+  static std::shared_ptr<const ErrorTable> getWaterMarkCheck();
+  // The watermark switch's: the same codes as the settings read, but 403002
+  // "加载失败，您的访问权限不足" and 400003 and 501002 as the base says; 401033
+  // only while signed in.
+  static std::shared_ptr<const ErrorTable> enableWaterMarkCheck();
+  // The tag deletion's: 403002, 403065 and 404006 as alerts naming the entry
+  // (its kind word and name, the arguments "name" and "docName"), 500011 as
+  // a notice, the password notices to the default.
+  static std::shared_ptr<const ErrorTable> deleteTagCheck();
+  // The tag suggestion's: 500011 as a notice, the password notices to the
+  // default.
+  static std::shared_ptr<const ErrorTable> tagSuggestCheck();
 };

@@ -1,11 +1,41 @@
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDMultiDownloadWarning.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/entry/PXDListRequest.h"
+#include "newgen/store/PXDData.h"
 
-PXDAuthorityCheckRequest::PXDAuthorityCheckRequest(std::string gns, std::int64_t perm,
+namespace {
+
+constexpr const char* kAuthorityMultiDownload = "mutilDownload";
+// The entry's name, as the texts of a missing entry read it.
+constexpr const char* kDocName = "docName";
+
+ReactionRow forAuthorityFlags(ReactionRow row, std::vector<std::string> flags) {
+  row.when = ReactionCondition::requestFlagIn(std::move(flags));
+  return row;
+}
+
+// The pattern filled with the entry's name; the server's text without one.
+TextSpec namedOrServerMessage(std::string pattern) {
+  return TextSpec::composed([pattern = std::move(pattern)](const TextInputs& in) {
+    const ns::Value& name = in.answer.arguments.get(kDocName);
+    if (!name.isString()) return in.serverMessage;
+    return fillTextPlaceholders(in.localize(pattern), {name.string()});
+  });
+}
+
+bool goesOnWithoutAnswer(const std::optional<std::string>& flag) { return flag == "move" || flag == "copy"; }
+
+}  // namespace
+
+PXDAuthorityCheckRequest::PXDAuthorityCheckRequest(std::optional<std::string> gns, std::int64_t perm,
                                                    std::optional<std::string> flag,
                                                    std::shared_ptr<cd::ManagedObject> docRelation)
     : gns_(std::move(gns)), perm_(perm), docRelation_(std::move(docRelation)) {
@@ -13,7 +43,7 @@ PXDAuthorityCheckRequest::PXDAuthorityCheckRequest(std::string gns, std::int64_t
 }
 
 std::shared_ptr<PXDAuthorityCheckRequest> PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
-    std::string gns, std::int64_t perm, std::optional<std::string> flag,
+    std::optional<std::string> gns, std::int64_t perm, std::optional<std::string> flag,
     std::shared_ptr<cd::ManagedObject> docRelation) {
   return std::make_shared<PXDAuthorityCheckRequest>(std::move(gns), perm, std::move(flag), std::move(docRelation));
 }
@@ -23,18 +53,83 @@ kit::ClassTokenPtr PXDAuthorityCheckRequest::classToken() {
   return token;
 }
 
-std::optional<ns::URLRequest> PXDAuthorityCheckRequest::getMutableURLRequtest() {
+ns::Array PXDAuthorityCheckRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
   std::string url = PXDFileServiceCall::urlString(*this, "/perm1", "check", manager->sPortKORP());
-  ns::Dictionary body{{"docid", gns_}, {"perm", static_cast<long long>(perm_)}};
+  const std::string docid = gns_ && !gns_->empty() ? *gns_ : std::string(PXDListRequest::kPlaceholderDocid);
+  ns::Dictionary body{{"docid", docid}, {"perm", static_cast<long long>(perm_)}};
   body.set("userid", manager->userID().value_or(""));
-  ns::URLRequest request = PXDFileServiceCall::post(url, body);
-  request.setTimeoutInterval(kTimeout);
+  return ns::Array{ns::Value(std::move(url)), ns::Value(std::move(body))};
+}
+
+ns::URLRequest PXDAuthorityCheckRequest::buildRequest(double timeout) {
+  ns::Array built = beforeSend();
+  ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
+  request.setTimeoutInterval(timeout);
   return request;
+}
+
+std::optional<ns::URLRequest> PXDAuthorityCheckRequest::getMutableURLRequtest() { return buildRequest(kTimeout); }
+
+std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult() {
+  auto keep = shared_from_this();
+  PXDRequestOutcome outcome = sendRequestAndWait(buildRequest(kWaitTimeout));
+  if (!outcome.isSuccess()) {
+    if (!goesOnWithoutAnswer(requestFlag()))
+      checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return std::nullopt;
+  }
+  return PXDAnswerReading::parse(afterSend(std::move(outcome.data)));
+}
+
+std::optional<ns::Data> PXDAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {
+  PXDRequestManager::sharedManager()->removeRequest(this);
+  return data;
+}
+
+std::shared_ptr<const ErrorTable> PXDAuthorityCheckRequest::errorTable() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      ErrorTables::base()
+          ->withoutCodes({401012, 401013, 401017})
+          .withRows({ErrorTables::row({404006}, ErrorClass::KMRequestFileNotExistException,
+                                      TextSpec::composed([](const TextInputs& in) {
+                                        if (in.answer.requestFlag != "open") return in.serverMessage;
+                                        return namedOrServerMessage("无法打开\"%@\"文件，该文件已不存在").compose(in);
+                                      }))})
+          .withoutReactions({ErrorClass::KMRequestFileNotExistException})
+          .withReactions({
+              forAuthorityFlags(ErrorTables::alert(ErrorClass::KMRequestFileNotExistException,
+                                                   namedOrServerMessage("无法评论“%@”文件，该文件已不存在")),
+                                {"comment"}),
+              forAuthorityFlags(ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
+                                                    TextSpec::fixed("上传失败，目标文件夹不存在")),
+                                {"upload"}),
+              forAuthorityFlags(ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
+                                                    TextSpec::fixed("无法下载，该文件不存在")),
+                                {"download"}),
+              // The batch's question waits for the user outside the table.
+              forAuthorityFlags(ErrorTables::nothing(ErrorClass::KMRequestFileNotExistException), {kAuthorityMultiDownload}),
+              forAuthorityFlags(ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
+                                                    TextSpec::fixed("保存失败，文件已不存在")),
+                                {"downloadForSaveImage"}),
+              ErrorTables::alert(ErrorClass::KMRequestFileNotExistException),
+          })
+          .named("authorityCheck"));
+  return table;
 }
 
 void PXDAuthorityCheckRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                          const ns::URLResponsePtr& response,
                                                                          const ns::ErrorPtr& error) {
-  PXDRequestTableCheck::check(*this, ErrorTables::base(), data, response, error);
+  PXDRequestTableCheck::Context context;
+  auto relation = std::dynamic_pointer_cast<DocRelation>(docRelation_);
+  auto detail = relation ? relation->docDetail() : nullptr;
+  if (auto name = detail ? detail->docName() : std::nullopt) context.arguments.set(kDocName, *name);
+  ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
+  if (decision.raised == ErrorClass::KMRequestFileNotExistException && requestFlag() == kAuthorityMultiDownload) {
+    PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(),
+                                                     &PXDData::isAlertClicked, &PXDData::setIsAlertClicked,
+                                                     &PXDData::setSemaphore_fileNotExist);
+  }
 }

@@ -8,16 +8,6 @@ namespace {
 
 using C = ErrorClass;
 
-constexpr const char* kLinkExists = "isExternalSharedExist";
-constexpr const char* kLinkMissing = "isExternalSharedNotExist";
-
-// Raises nothing, shows nothing, keeps the server's text; the class sets its flag.
-ErrcodeRow flagRow(std::int64_t code, const char* flag) {
-  ErrcodeRow r = ErrorTables::quietRow({code}, TextSpec::serverMessage());
-  r.followUps = {flag};
-  return r;
-}
-
 }  // namespace
 
 PXDCreateSharedLinkRequest::PXDCreateSharedLinkRequest(std::string gns) : gns_(std::move(gns)) {}
@@ -141,8 +131,8 @@ PXDRequestTableCheck::Context PXDCreateSharedLinkRequest::checkContext() const {
 
 void PXDCreateSharedLinkRequest::afterCheck(const ErrorDecision& decision) {
   for (const std::string& step : decision.followUps) {
-    if (step == kLinkExists) setIsExternalSharedExist(true);
-    if (step == kLinkMissing) setIsExternalSharedNotExist(true);
+    if (step == PXDSharingTables::kLinkExistsStep) setIsExternalSharedExist(true);
+    if (step == PXDSharingTables::kLinkGoneStep) setIsExternalSharedNotExist(true);
   }
 }
 
@@ -155,8 +145,8 @@ std::shared_ptr<const ErrorTable> PXDCreateSharedLinkRequest::errorTable() const
             .withRows({
                 ErrorTables::row({400010}, C::KMRequestLoginInfoException,
                                  TextSpec::fixed("您设置的时间已经早于服务器的当前时间，请重新设置或校对时间")),
-                flagRow(403013, kLinkExists),
-                flagRow(404008, kLinkMissing),
+                PXDSharingTables::flagRow(403013, PXDSharingTables::kLinkExistsStep),
+                PXDSharingTables::flagRow(404008, PXDSharingTables::kLinkGoneStep),
             })
             .withoutReactions({C::KMConnectionFailedException})
             .withReactions({ErrorTables::notice(C::KMConnectionFailedException, TextSpec::reason(true))})

@@ -4,15 +4,21 @@
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/store/PXDData.h"
 
-ns::Array PXDSharingRequest::beforeSend() {
-  Call c = call();
-  std::string url = liveURLString(c.resource, c.method, c.port);
-  return ns::Array{ns::Value(url), ns::Value(std::move(c.body))};
-}
+ns::Array PXDSharingRequest::beforeSend() { return beforeSendOf(call()); }
 
 std::optional<ns::URLRequest> PXDSharingRequest::sendRequestNativeSync() {
   if (!canBuild()) return std::nullopt;
-  ns::Array built = beforeSend();
+  return postOf(beforeSend());
+}
+
+ns::Array PXDSharingRequest::beforeSendOf(Call c) {
+  std::string url = liveURLString(c.resource, c.method, c.port);
+  if (!c.body) return ns::Array{ns::Value(url)};
+  return ns::Array{ns::Value(url), ns::Value(std::move(*c.body))};
+}
+
+ns::URLRequest PXDSharingRequest::postOf(const ns::Array& built) const {
+  if (built.size() < 2) return PXDFileServiceCall::bodilessPost(built.at(0).stringValue(), timeout());
   ns::URLRequest request = PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
   request.setTimeoutInterval(timeout());
   return request;

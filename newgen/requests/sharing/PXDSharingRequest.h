@@ -1,6 +1,7 @@
 // The frame every sharing request class is built on: beforeSend registers
 // the request as live (once more on every call) and gives the URL text and
-// the body of the class's call, sendRequestNativeSync makes the POST of them
+// the body of the class's call (the URL text alone for a call without a
+// body), sendRequestNativeSync makes the POST of them
 // with the class's time-out and sends nothing, and the check runs the
 // class's table on the engine. A class says only where its call goes, what
 // it carries and what its check adds.
@@ -21,7 +22,7 @@ class PXDSharingRequest : public PXDBaseRequest {
   // The first server version with the permission resource "/perm2".
   static constexpr const char* kPerm2Version = "6.0.5-20190215-2625";
 
-  // [URL text, body dictionary] of the class's call.
+  // [URL text, body dictionary] of the class's call; [URL text] without a body.
   ns::Array beforeSend();
   // The POST of beforeSend's URL and body (JSON), with the class's time-out;
   // nothing when the class lacks a value its body needs.
@@ -46,7 +47,8 @@ class PXDSharingRequest : public PXDBaseRequest {
     std::string resource;
     std::string method;
     std::uint64_t port = 0;
-    ns::Dictionary body;
+    // Nothing: the call has no body.
+    std::optional<ns::Dictionary> body;
   };
   virtual Call call() const = 0;
   virtual double timeout() const { return kDefaultTimeout; }
@@ -57,6 +59,9 @@ class PXDSharingRequest : public PXDBaseRequest {
   // The class's own steps after its check (the decision's follow-ups).
   virtual void afterCheck(const ErrorDecision& decision) { (void)decision; }
 
+  // beforeSend and sendRequestNativeSync of another call of the class.
+  ns::Array beforeSendOf(Call c);
+  ns::URLRequest postOf(const ns::Array& built) const;
   // Registers the request as live; the URL text of a call without its body.
   std::string liveURLString(const std::string& resource, const std::string& method, std::uint64_t port);
 };

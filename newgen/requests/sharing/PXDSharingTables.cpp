@@ -3,6 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
+#include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 #include "newgen/store/PXDData.h"
 
 namespace PXDSharingTables {
@@ -15,6 +16,15 @@ using C = ErrorClass;
 const ns::Value* templateValue(const TextInputs& in, const char* key) {
   const ns::Value& v = in.answer.arguments.get(key);
   return v.isNilOrNull() ? nullptr : &v;
+}
+
+// The open count's refusal: a limit is required, or the one asked for is
+// beyond the template's "allowaccesstimes".
+std::string openCountText(const TextInputs& in, bool limitRequired) {
+  if (limitRequired) return in.localize("管理员已设置您必须限制HTTPLink打开次数");
+  const ns::Value* most = templateValue(in, "allowaccesstimes");
+  if (!most) return in.serverMessage;
+  return fillTextPlaceholders(in.localize("管理员已限制您设置的HTTPLink打开次数，不允许超过%@次"), {most->stringValue()});
 }
 
 }  // namespace
@@ -56,10 +66,7 @@ std::vector<ErrcodeRow> linkTemplateRows() {
   });
   TextSpec openCount = TextSpec::composed([](const TextInputs& in) {
     const ns::Value* required = templateValue(in, "limitaccesstimes");
-    if (required && required->boolValue()) return in.localize("管理员已设置您必须限制HTTPLink打开次数");
-    const ns::Value* most = templateValue(in, "allowaccesstimes");
-    if (!most) return in.serverMessage;
-    return fillTextPlaceholders(in.localize("管理员已限制您设置的HTTPLink打开次数，不允许超过%@次"), {most->stringValue()});
+    return openCountText(in, required && required->boolValue());
   });
   return {
       ErrorTables::row({403148}, C::KMRequestLinkVisitClassificationOutMaxClassification, std::move(beyondPermission)),
@@ -69,6 +76,16 @@ std::vector<ErrcodeRow> linkTemplateRows() {
       ErrorTables::row({403150}, C::KMRequestLinkOutAdminSettedOpenTimes, std::move(openCount)),
       ErrorTables::row({403151}, C::KMRequestLinkNotSetSharedPassword, TextSpec::fixed("管理员已设置您必须使用访问密码")),
   };
+}
+
+ErrcodeRow openCountRowOfChange() {
+  return ErrorTables::row({403150}, C::KMRequestLinkOutAdminSettedOpenTimes,
+                          TextSpec::composed([](const TextInputs& in) {
+                            const ns::Value* required = templateValue(in, "limitaccesstimes");
+                            const ns::Value* asked = templateValue(in, kRequestLimitArgument);
+                            return openCountText(in, required && required->boolValue() && asked &&
+                                                         asked->integerValue() == -1);
+                          }));
 }
 
 std::vector<ErrcodeRow> auditorRows() {
@@ -97,6 +114,61 @@ ErrorTable internalLinkWrite() {
           ErrorTables::alert(C::KMRequestNotOpenShareGroupDocumentException,
                              TextSpec::fixed("您没有共享群组文档权限，无法进行权限配置")),
       });
+}
+
+namespace {
+
+struct SharingQueryMember {
+  const char* className;
+  const char* frozenText;
+  // The frozen codes have clauses of their own (notices); otherwise they
+  // reach the general clause.
+  bool frozenAsNotices;
+};
+
+constexpr const char* kQuerySharingFrozen = "无法执行共享，您的账号已被冻结";
+constexpr const char* kQueryUploadFrozen = "无法执行上传操作，您的账号已被冻结";
+
+const SharingQueryMember kSharingQueryMembers[] = {
+    {"PXDGetDepartmentInfoRequest", kQuerySharingFrozen, true},
+    {"PXDDepartmentSearchRequest", kQuerySharingFrozen, true},
+    {"PXDGetInterLinkTemplateRequest", kQueryUploadFrozen, true},
+    {"PXDOwnerInfoRequset", kQueryUploadFrozen, false},
+};
+
+std::shared_ptr<const ErrorTable> makeSharingQuery(const SharingQueryMember& member) {
+  ErrorTable t = PXDMetadataCheckTables::commonCheck()->withRows({
+      ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException, TextSpec::fixed(member.frozenText)),
+      ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException, TextSpec::fixed(member.frozenText)),
+  });
+  if (!member.frozenAsNotices) {
+    t = t.withoutReactions({C::KMRequestServerAccountHaveFrozenException, C::KMRequestServerFileCreatorHaveFrozenException});
+  }
+  return std::make_shared<const ErrorTable>(t.named(std::string("sharingQuery:") + member.className));
+}
+
+}  // namespace
+
+std::shared_ptr<const ErrorTable> sharingQuery(const std::string& className) {
+  static const std::vector<std::pair<std::string, std::shared_ptr<const ErrorTable>>> tables = [] {
+    std::vector<std::pair<std::string, std::shared_ptr<const ErrorTable>>> made;
+    for (const SharingQueryMember& m : kSharingQueryMembers) made.emplace_back(m.className, makeSharingQuery(m));
+    return made;
+  }();
+  for (const auto& [name, table] : tables)
+    if (name == className) return table;
+  return tables.at(2).second;
+}
+
+ErrcodeRow flagRow(std::int64_t code, const char* step) {
+  ErrcodeRow r = ErrorTables::quietRow({code}, TextSpec::serverMessage());
+  r.followUps = {step};
+  return r;
+}
+
+ErrcodeRow markingLinkGone(ErrcodeRow row) {
+  row.followUps.push_back(kLinkGoneStep);
+  return row;
 }
 
 bool isFolder(const std::shared_ptr<DocRelation>& record) {

@@ -29,6 +29,14 @@ ErrorTable externalLink();
 // template lacks gives the server's "errmsg".
 std::vector<ErrcodeRow> linkTemplateRows();
 
+// The name under which a link change hands its own open-count limit to
+// the rows, beside the template's values.
+inline constexpr const char* kRequestLimitArgument = "request.limittimes";
+// 403150 as a link change words it: a limit is required only when the
+// change asked for none (-1) while the template requires one; otherwise
+// the template's maximum.
+ErrcodeRow openCountRowOfChange();
+
 // No matching auditor (403094) and an auditor's classification too low
 // (403107), in their own words.
 std::vector<ErrcodeRow> auditorRows();
@@ -39,6 +47,23 @@ std::vector<ErrcodeRow> auditorRows();
 // in their own words, and the password codes (401012, 401013, 401017) left
 // to the default row.
 ErrorTable internalLinkWrite();
+
+// The steps the external-link checks hand back for their request's flags:
+// the link exists already, or it does not exist (any more).
+inline constexpr const char* kLinkExistsStep = "isExternalSharedExist";
+inline constexpr const char* kLinkGoneStep = "isExternalSharedNotExist";
+// A row that raises nothing, shows nothing and keeps the server's text,
+// with a flag's step.
+ErrcodeRow flagRow(std::int64_t code, const char* step);
+// The row, which also sets the link-gone flag.
+ErrcodeRow markingLinkGone(ErrcodeRow row);
+
+// The map of the sharing queries (owners, departments, the internal-link
+// template): the common check, with the class's frozen-account text for
+// the frozen account and creator (403171, 403172), shown as a notice or,
+// for the owner query, as an alert of the general clause. The member column
+// is keyed by class name; another name takes the upload text as a notice.
+std::shared_ptr<const ErrorTable> sharingQuery(const std::string& className);
 
 // The record is a folder: its size is -1. No record, or no size, is a file.
 bool isFolder(const std::shared_ptr<DocRelation>& record);

@@ -163,6 +163,15 @@ TEST_F(ErrorMappingTest, TheRequestKeepsTheServerTextOrTheRowsOwnText) {
   Run signedOut = check(ErrorTables::base(), errcodeAnswer(401001), false);
   EXPECT_EQ(signedOut.decision.errorMessage, kServerText);
   EXPECT_FALSE(signedOut.decision.raised);
+  // Only a text is the server's message: a number or null shows no message.
+  for (const char* errmsg : {"12345", "null", "true", "{\"a\":1}"}) {
+    SCOPED_TRACE(errmsg);
+    ErrorAnswer odd = errcodeAnswer(403047);
+    odd.data = bytes(std::string("{\"errcode\":403047,\"errmsg\":") + errmsg + "}");
+    Run run = check(ErrorTables::base(), odd);
+    EXPECT_EQ(run.calls, Lines{"alert:提示||好"});
+    EXPECT_EQ(run.decision.errorMessage, std::nullopt);
+  }
 }
 
 TEST_F(ErrorMappingTest, OnlyTheSecondButtonOfAPasswordAlertOpensTheChangePasswordScreen) {
@@ -338,6 +347,7 @@ TEST_F(ErrorMappingTest, EveryTableTakesACancelledRunSilently) {
       {"upload", ErrorTables::upload(), {}},
       {"probe", ErrorTables::probe(), {"network:1"}},
       {"sign-in", ErrorTables::signIn(true, false), {}},
+      {"sign-in frame", ErrorTables::signInFrame(), {}},
       {"permission and link codes",
        std::make_shared<const ErrorTable>(ErrorTables::withPermissionAndLinkCodes(*ErrorTables::base())), {}},
   };

@@ -148,6 +148,20 @@ TEST_F(SwitchesTest, ShareLinkSwitchesFollowTheServersAnswer) {
   }
 }
 
+// With the server marked unreachable nothing is sent: the runner's toast,
+// and every kind of link stays available.
+TEST_F(SwitchesTest, OfflineEveryKindOfShareLinkIsAllowed) {
+  setSwitches(store(), {false, true, false, false});
+  store().setSIsAvailableNetwork(false);
+  korp().clearRequests();
+  store().checkShareLinkAuthority();
+  EXPECT_EQ(switchesOf(store()), (LinkSwitches{true, true, true, true}));
+  EXPECT_TRUE(korp().requestsFor("/perm1", "getsharedocconfig").empty());
+  EXPECT_EQ(storeNotices(), std::vector<std::string>{"无法连接服务器|哭脸"});
+  settle();
+  waitFor([this] { return store().sIsAvailableNetwork(); });
+}
+
 TEST_F(SwitchesTest, UnreadMessagesOfTheCountedKindsReachTheBadges) {
   auto alice = org().userByAccount("alice")->id;
   struct Message {

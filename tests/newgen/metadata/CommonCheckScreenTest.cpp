@@ -9,6 +9,8 @@
 
 #include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
+#include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
+#include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDServerTimeRequest.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"
@@ -163,6 +165,25 @@ TEST_F(CommonCheckOnScreen, ThreeTransportFailuresWithinOneSecondShowOneBox) {
   EXPECT_FALSE(store().isMyDefineViewAppeared());
   failOnce();
   EXPECT_EQ(boxTexts().size(), 1u) << "a failure after the box has gone shows a new one";
+}
+
+// The watermark switch and the settings read share the one box too.
+TEST_F(CommonCheckOnScreen, TheWatermarkRequestsTwoTransportFailuresWithinOneSecondShowOneBox) {
+  for (std::shared_ptr<PXDBaseRequest> request :
+       {std::shared_ptr<PXDBaseRequest>(PXDGetEnableWaterMarkRequest::init()),
+        std::shared_ptr<PXDBaseRequest>(PXDGetWaterMarkRequest::initWithGNS_isFolder("gns://A", false))}) {
+    SCOPED_TRACE(request->className());
+    checkOnWorker(request, std::nullopt, nullptr, urlError(ns::NSURLErrorCannotConnectToHost));
+    ns::RunLoop::main().drain();
+    ns::Clock::advance(0.5);
+    checkOnWorker(request, std::nullopt, nullptr, urlError(ns::NSURLErrorCannotConnectToHost));
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"无法连接服务器"});
+    EXPECT_TRUE(storeNotices().empty());
+    ns::Clock::advance(0.75);
+    ns::RunLoop::main().drain();
+    EXPECT_TRUE(boxTexts().empty()) << "gone after its second";
+  }
 }
 
 // A frozen account is the store's notice: a box that is up takes the new

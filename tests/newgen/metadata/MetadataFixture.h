@@ -27,6 +27,16 @@ class BoxRecordingPerformer : public ViewRecordingPerformer {
 
 inline std::string box(const std::string& text) { return "box:" + text; }
 
+// What a self-sending request's completion got, written down on the main
+// queue.
+struct SentRun {
+  int completions = 0;
+  std::optional<ns::Value> answer;
+  // The unlock's error dictionary.
+  std::optional<ns::Dictionary> error;
+  bool done = false;
+};
+
 class MetadataFixture : public EntryRequestFixture {
  protected:
   void SetUp() override {
@@ -59,6 +69,56 @@ class MetadataFixture : public EntryRequestFixture {
     request->checkDataException_withResponse_withError(data, response, error);
     EXPECT_FALSE(isLive(request.get())) << "the check takes the request off the live list";
     return boxes_->calls;
+  }
+
+  // Runs the body on a server before 6.0.7 and on 6.0.7 itself, the client
+  // knowing which; the body learns whether "userid" still goes in queries.
+  void onServersAroundTheUserIdRule(const std::function<void(bool keepsUserId)>& body) {
+    for (const std::string version : {"6.0.6", "6.0.7"}) {
+      SCOPED_TRACE(version);
+      store().setServerVersion(version);
+      server().setServerVersion(version);
+      body(version == "6.0.6");
+    }
+  }
+
+  // Sends the request as its callers do.
+  static std::shared_ptr<SentRun> sendAsync(const std::shared_ptr<PXDBaseRequest>& request) {
+    auto run = std::make_shared<SentRun>();
+    request->sendAsyncRequestWithCompletion([run](std::optional<ns::Value> answer) {
+      ns::DispatchQueue::main()->async([run, answer] {
+        ++run->completions;
+        run->answer = answer;
+        run->done = true;
+      });
+    });
+    return run;
+  }
+  // Waits for the completion, which runs once.
+  static void finish(const std::shared_ptr<SentRun>& run) {
+    waitFor([run] { return run->done; });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(run->completions, 1);
+  }
+  // While the service holds its call, the request's run does not end before
+  // seven seconds; then its completion gets nothing after the check showed
+  // `shown`, and it is off the live list.
+  void expectGivesUpAfterSevenSeconds(corvane::test::TestServer& service, const std::string& resource,
+                                      const std::string& method, const std::shared_ptr<PXDBaseRequest>& request,
+                                      const Lines& shown) {
+    boxes_->calls.clear();
+    store().setSIsAvailableNetwork(true);
+    auto hold = service.hold(resource, method);
+    auto run = sendAsync(request);
+    ASSERT_TRUE(hold.waitUntilHeld(1));
+    ns::Clock::advance(6.5);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(run->done);
+    ns::Clock::advance(1);
+    finish(run);
+    EXPECT_FALSE(run->answer);
+    EXPECT_EQ(boxes_->calls, shown);
+    EXPECT_FALSE(isLive(request.get()));
   }
 
   std::shared_ptr<BoxRecordingPerformer> boxes_ = std::make_shared<BoxRecordingPerformer>();

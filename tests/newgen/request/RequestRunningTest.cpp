@@ -379,6 +379,9 @@ TEST_F(RequestRunning, AMainQueueWaitEndsAtItsBoundAndDropsTheLateCompletion) {
   const double stop = start + 7 + PXDBaseRequest::kMainQueueWaitMargin + 0.5;
   std::thread ticker([&] {
     while (waiting.load() && ns::Clock::pendingCount() < scheduled) std::this_thread::yield();
+    // On a busy machine the request may reach the server only after its
+    // time-out has passed on the virtual clock; it must be held first.
+    EXPECT_TRUE(hold.waitUntilHeld(1, std::chrono::seconds(60)));
     while (waiting.load() && ns::Clock::now() < stop) {
       ns::Clock::advance(0.25);
       std::this_thread::yield();

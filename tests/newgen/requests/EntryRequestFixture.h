@@ -6,14 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/entry/PXDListDocumentRootRequest.h"
+#include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -22,7 +29,23 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/TreeRecords.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+
+// What one run's completion got.
+struct RunEnd {
+  std::atomic<int> calls{0};
+  std::atomic<long> errorCode{0};
+  std::atomic<long> status{0};
+  PXDBaseRequest::DataTaskCompletion completion() {
+    return [this](std::optional<ns::Data>, ns::URLResponsePtr r, ns::ErrorPtr e) {
+      errorCode = e ? e->code() : 0;
+      status = PXDRequestOutcome{std::nullopt, r, nullptr}.statusCode();
+      calls.fetch_add(1);
+    };
+  }
+};
 
 // Marks the alerts that go through the old generation's alert view.
 class ViewRecordingPerformer : public RecordingPerformer {
@@ -30,6 +53,16 @@ class ViewRecordingPerformer : public RecordingPerformer {
   void showAlert(const ErrorAlert& alert, AlertBlock block) override {
     RecordingPerformer::showAlert(alert, std::move(block));
     if (alert.view == AlertView::SingleAlertView) calls.back() += " [old alert]";
+  }
+};
+
+// Shows alerts from the main queue, as the store does, so a test whose
+// checks run on workers reads what was shown on the main thread only.
+class MainQueuePerformer : public ViewRecordingPerformer {
+ public:
+  void showAlert(const ErrorAlert& alert, AlertBlock block) override {
+    ns::DispatchQueue::main()->async(
+        [this, alert, block = std::move(block)] { ViewRecordingPerformer::showAlert(alert, block); });
   }
 };
 
@@ -97,7 +130,13 @@ class EntryRequestFixture : public testing::Test {
   PXDRequestOutcome timeOutThenCheck(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
                                      const std::string& resource, const std::string& method,
                                      ns::NetworkKind network) {
-    auto hold = vlsp().hold(resource, method);
+    return timeOutThenCheck(vlsp(), request, built, resource, method, network);
+  }
+  // The same for a call of the given service.
+  PXDRequestOutcome timeOutThenCheck(corvane::test::TestServer& service, const std::shared_ptr<PXDBaseRequest>& request,
+                                     const ns::URLRequest& built, const std::string& resource,
+                                     const std::string& method, ns::NetworkKind network) {
+    auto hold = service.hold(resource, method);
     PXDRequestOutcome outcome;
     bool done = false;
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
@@ -115,10 +154,98 @@ class EntryRequestFixture : public testing::Test {
     return outcome;
   }
 
+  // A folder listing of alice's library and a top-level listing, started;
+  // the top-level one is listed as its own building would list it, without
+  // the cancelling that building does.
+  struct RunningListings {
+    std::shared_ptr<PXDListRequest> folder;
+    std::shared_ptr<PXDListDocumentRootRequest> root;
+  };
+  RunningListings startListings(RunEnd& folderEnd, RunEnd& rootEnd) {
+    RunningListings running{PXDListRequest::initWithGNS(docid("Alice")), std::make_shared<PXDListDocumentRootRequest>()};
+    running.folder->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *running.folder->sendRequestNativeSync(), std::string("OpenCategory"), std::nullopt, folderEnd.completion());
+    auto manager = PXDRequestManager::sharedManager();
+    manager->addRequest(running.root);
+    running.root->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(
+            PXDFileServiceCall::urlString(*running.root, "/entrydoc", "get", manager->sPortKORP()), 0, std::nullopt,
+            std::nullopt),
+        std::nullopt, std::nullopt, rootEnd.completion());
+    return running;
+  }
+
+  // Runs the built request until it fails in transport: the service answers
+  // `status` with a page that is no JSON, or (status 0) holds the call until
+  // the request's time-out has passed.
+  PXDRequestOutcome failInTransport(corvane::test::TestServer& service, const std::shared_ptr<PXDBaseRequest>& request,
+                                    const ns::URLRequest& built, const std::string& resource,
+                                    const std::string& method, int status) {
+    service.clearFaults();
+    if (status) service.failWith(resource, method, status, ns::Value("<html>down</html>"));
+    std::optional<corvane::test::TestServer::Hold> hold;
+    if (!status) hold = service.hold(resource, method);
+    store().setSIsAvailableNetwork(true);
+    PXDRequestOutcome outcome;
+    std::atomic<bool> done{false};
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        built, std::nullopt, std::nullopt, [&](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+          outcome = {std::move(d), std::move(r), std::move(e)};
+          done = true;
+        });
+    if (hold) {
+      EXPECT_TRUE(hold->waitUntilHeld(1));
+      ns::Clock::advance(built.timeoutInterval() + 0.5);
+    }
+    waitFor([&] { return done.load(); });
+    return outcome;
+  }
+
+  // Runs the built request against the server's error answer with `errcode`
+  // (its status the code's first three digits, at least 400) and lists the
+  // request again once the runner has taken it off, for a check to run on.
+  PXDRequestOutcome failWithErrcode(corvane::test::TestServer& service, const std::shared_ptr<PXDBaseRequest>& request,
+                                    const ns::URLRequest& built, const std::string& resource,
+                                    const std::string& method, long errcode) {
+    service.answerError(resource, method, static_cast<int>(std::max(400L, errcode / 1000)), errcode, "服务器的原话");
+    PXDRequestOutcome outcome = request->sendRequestAndWait(built);
+    EXPECT_FALSE(outcome.isSuccess());
+    waitFor([&] { return !isLive(request.get()); });
+    listAgain(request);
+    return outcome;
+  }
+
+  // A document-tree record as the screens hand it to requests (size -1: a
+  // folder; none: no size at all), in a store of the test's own.
+  std::shared_ptr<DocRelation> relation(const std::string& docID, const std::string& name,
+                                        std::optional<std::int64_t> size) {
+    auto node = treerecords::node(recordContext(), docID, name, size.value_or(0), nullptr);
+    node->docDetail()->setDataSize(size);
+    return node;
+  }
+  // A recycle-bin record, likewise.
+  std::shared_ptr<DocRecycle> recycleRecord(const std::string& docID, const std::string& name, std::int64_t size) {
+    auto record = treerecords::insert<DocRecycle>(recordContext());
+    record->setDocID(docID);
+    record->setDocName(name);
+    record->setDataSize(size);
+    return record;
+  }
+
   std::shared_ptr<ViewRecordingPerformer> performer_ = std::make_shared<ViewRecordingPerformer>();
   bool liveAfterCheck_ = true;
 
  private:
+  std::shared_ptr<cd::ManagedObjectContext> recordContext() {
+    if (!records_) {
+      records_ = PXDCoreDataOperator::initWithDataModel_dataBaseURL(
+          "FolderStruct", ns::URL::fileURLWithPath(recordsHome_.file("FolderStruct.sqlite")));
+    }
+    return records_->managedObjectContext();
+  }
+
+  corvane::test::TempDir recordsHome_;
+  std::shared_ptr<PXDCoreDataOperator> records_;
   std::unique_ptr<corvane::test::TestCorvane> server_;
   std::shared_ptr<PXDData> store_;
   std::mutex noticeMutex_;

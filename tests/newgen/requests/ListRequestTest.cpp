@@ -2,29 +2,12 @@
 // ones, and the two checks show what their tables say.
 #include <gtest/gtest.h>
 
-#include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
-#include "newgen/requests/entry/PXDListDocumentRootRequest.h"
 #include "newgen/requests/entry/PXDListRequest.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 
 namespace {
-
-// What one run's completion got.
-struct Ended {
-  std::atomic<int> calls{0};
-  std::atomic<long> errorCode{0};
-  std::atomic<long> status{0};
-  PXDBaseRequest::DataTaskCompletion completion() {
-    return [this](std::optional<ns::Data>, ns::URLResponsePtr r, ns::ErrorPtr e) {
-      errorCode = e ? e->code() : 0;
-      status = PXDRequestOutcome{std::nullopt, r, nullptr}.statusCode();
-      calls.fetch_add(1);
-    };
-  }
-};
 
 using ListRequest = EntryRequestFixture;
 
@@ -52,19 +35,8 @@ TEST_F(ListRequest, BuildingAListingCancelsTheRunningListingsOnly) {
   auto rootHold = server().korp().hold("/entrydoc", "get");
   auto createHold = vlsp().hold("/dir", "create");
 
-  Ended first, root, create;
-  auto firstListing = PXDListRequest::initWithGNS(docid("Alice"));
-  firstListing->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *firstListing->sendRequestNativeSync(), std::string("OpenCategory"), std::nullopt, first.completion());
-  // Listed and sent as its own building would, without the cancelling that
-  // building does.
-  auto rootListing = std::make_shared<PXDListDocumentRootRequest>();
-  PXDRequestManager::sharedManager()->addRequest(rootListing);
-  rootListing->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(
-          PXDFileServiceCall::urlString(*rootListing, "/entrydoc", "get", PXDRequestManager::sharedManager()->sPortKORP()),
-          0, std::nullopt, std::nullopt),
-      std::nullopt, std::nullopt, root.completion());
+  RunEnd first, root, create;
+  auto [firstListing, rootListing] = startListings(first, root);
   auto folder = PXDCreateFolderRequest::initWithGNS_folderName(docid("Alice"), "Kept");
   folder->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *folder->sendRequestNativeSync(), std::nullopt, std::nullopt, create.completion());
@@ -83,7 +55,7 @@ TEST_F(ListRequest, BuildingAListingCancelsTheRunningListingsOnly) {
   EXPECT_TRUE(isLive(folder.get()));
 
   // The other request runs on to its answer; so does the new listing.
-  Ended secondRun;
+  RunEnd secondRun;
   second->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(*built, std::nullopt, std::nullopt,
                                                                                    secondRun.completion());
   ASSERT_TRUE(listHold.waitUntilHeld(2));
@@ -192,26 +164,10 @@ TEST_F(ListRequest, OnlyTheRefreshCheckTellsOfATransportFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vlsp().clearFaults();
-    if (c.status) vlsp().failWith("/dir", "list", c.status, ns::Value("<html>down</html>"));
-    std::optional<corvane::test::TestServer::Hold> hold;
-    if (!c.status) hold = vlsp().hold("/dir", "list");
-    store().setSIsAvailableNetwork(true);
     auto request = PXDListRequest::initWithGNS(docid("Alice"));
     auto built = request->sendRequestNativeSync();
     built->setTimeoutInterval(7);
-    PXDRequestOutcome outcome;
-    std::atomic<bool> done{false};
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::nullopt, std::nullopt, [&](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
-          outcome = {std::move(d), std::move(r), std::move(e)};
-          done = true;
-        });
-    if (hold) {
-      ASSERT_TRUE(hold->waitUntilHeld(1));
-      ns::Clock::advance(7.5);
-    }
-    waitFor([&] { return done.load(); });
+    PXDRequestOutcome outcome = failInTransport(vlsp(), request, *built, "/dir", "list", c.status);
     kit::Reachability::setDeviceNetwork(c.network);
     for (bool refresh : {false, true}) {
       performer_->calls.clear();

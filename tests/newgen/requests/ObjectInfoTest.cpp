@@ -166,16 +166,6 @@ TEST_F(ObjectInfo, AFailedAnswerThatIsNotJsonIsAFailedConnection) {
   EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
 }
 
-// Shows alerts from the main queue, as the store does, so the test reads
-// what was shown on the main thread only.
-class MainQueuePerformer : public ViewRecordingPerformer {
- public:
-  void showAlert(const ErrorAlert& alert, AlertBlock block) override {
-    ns::DispatchQueue::main()->async(
-        [this, alert, block = std::move(block)] { ViewRecordingPerformer::showAlert(alert, block); });
-  }
-};
-
 class MultiDownload : public EntryRequestFixture {
  protected:
   void SetUp() override {

@@ -2,11 +2,21 @@
 // query, body, and the time-out of the request the class hands back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
+#include "newgen/requests/entry/PXDEntryGetViewsRequest.h"
+#include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
+#include "newgen/requests/entry/PXDGetDocTypeRequest.h"
+#include "newgen/requests/entry/PXDGetEntryTypeDataRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/requests/entry/PXDListRequest.h"
+#include "newgen/requests/entry/PXDSearchRequest.h"
+#include "newgen/requests/entry/PXDSizeDocumentRequest.h"
+#include "newgen/requests/entry/PXDThumbnailRequest.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 
 namespace {
@@ -18,26 +28,43 @@ struct WireCase {
   std::function<std::optional<double>(EntryRequestFixture&)> send;
   const char* resource;
   const char* method;
-  // The body, in the written order of its keys.
+  // The body, in the written order of its keys; none: no body at all.
   std::vector<std::pair<std::string, ns::Value>> body;
   std::optional<double> timeout;
+  // The access-control service instead of the file service.
+  bool onKorp = false;
+  // "userid" goes also to a server of 6.0.7 or later.
+  bool userIdAlways = false;
 };
 
 class WireFormat : public EntryRequestFixture {
  protected:
-  static std::optional<double> sendBuilt(const std::shared_ptr<PXDBaseRequest>& request, ns::URLRequest built) {
+  // Sends what the class built; `live`: whether building listed the request.
+  static std::optional<double> sendBuilt(const std::shared_ptr<PXDBaseRequest>& request, ns::URLRequest built,
+                                         bool live = true) {
     EXPECT_EQ(built.HTTPMethod(), "POST");
     EXPECT_TRUE(built.allHTTPHeaderFields().empty());
-    EXPECT_TRUE(isLive(request.get()));
+    EXPECT_EQ(isLive(request.get()), live);
     request->sendRequestAndWait(built);
     return built.timeoutInterval();
   }
   std::string alice() { return docid("Alice"); }
+  static corvane::test::QueryList sorted(corvane::test::QueryList query) {
+    std::sort(query.begin(), query.end());
+    return query;
+  }
 };
+
+ns::Array texts(std::initializer_list<const char*> items) {
+  ns::Array out;
+  for (const char* t : items) out.push_back(ns::Value(t));
+  return out;
+}
 
 TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
   const std::string lib = alice();
   const std::string notes = docid("Alice/notes.txt");
+  const std::string team = docid("Alice/Photos/team.jpg");
   const WireCase cases[] = {
       {"create folder",
        [lib](EntryRequestFixture&) {
@@ -75,20 +102,106 @@ TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
          return std::nullopt;
        },
        "/file", "convertpath", {{"docid", lib}}, std::nullopt},
+      {"entry-type listing",
+       [](EntryRequestFixture&) {
+         auto r = PXDGetEntryTypeDataRequest::initWithDocType(2);
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/entrydoc", "getbytype", {{"doctype", 2}}, 3, true},
+      {"entry-type listing without a kind",
+       [](EntryRequestFixture&) {
+         auto r = std::make_shared<PXDGetEntryTypeDataRequest>();
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/entrydoc", "getbytype", {{"doctype", 0}}, 3, true},
+      {"document type",
+       [notes](EntryRequestFixture&) {
+         auto r = PXDGetDocTypeRequest::initWithGNS(notes);
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/entrydoc", "getdoctype", {{"docid", notes}}, 15, true},
+      {"entry views",
+       [](EntryRequestFixture&) {
+         auto r = std::make_shared<PXDEntryGetViewsRequest>();
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/entrydoc", "getviews", {}, 3, true},
+      {"size of a document",
+       [lib](EntryRequestFixture&) {
+         auto r = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(lib, std::string("document"), nullptr);
+         return sendBuilt(r, *r->getURLRequest(), false);
+       },
+       "/dir", "size", {{"docid", lib}, {"onlyrecycle", 0}}, 15},
+      {"size in the recycle bin, without an id",
+       [](EntryRequestFixture&) {
+         auto r = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(std::nullopt, std::string("recycle"), nullptr);
+         return sendBuilt(r, *r->getURLRequest(), false);
+       },
+       "/dir", "size", {{"docid", PXDListRequest::kPlaceholderDocid}, {"onlyrecycle", 1}}, 15},
+      {"size, waited for",
+       [lib](EntryRequestFixture&) -> std::optional<double> {
+         auto r = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(lib, std::nullopt, nullptr);
+         EXPECT_TRUE(r->sendRequestNativeSyncResult());
+         EXPECT_FALSE(isLive(r.get()));
+         return std::nullopt;
+       },
+       "/dir", "size", {{"docid", lib}, {"onlyrecycle", 0}}, std::nullopt},
+      {"thumbnail, built by its sender",
+       [team](EntryRequestFixture&) -> std::optional<double> {
+         auto r = PXDThumbnailRequest::initWithGNS(team);
+         ns::Array built = r->beforeSend();
+         EXPECT_TRUE(isLive(r.get()));
+         r->sendRequestAndWait(PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
+         r->afterSend(ns::Value());
+         EXPECT_FALSE(isLive(r.get()));
+         return std::nullopt;
+       },
+       "/file", "thumbnail", {{"docid", team}, {"height", 60}, {"width", 60}}, std::nullopt},
+      {"attributes of a file",
+       [this, notes](EntryRequestFixture&) {
+         auto r = PXDGetCategoryAttributeRequest::initWithDocRelation(relation(notes, "notes.txt", 6));
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/file", "attribute", {{"docid", notes}}, 3},
+      {"attributes of a folder",
+       [this, lib](EntryRequestFixture&) {
+         auto r = PXDGetCategoryAttributeRequest::initWithDocRelation(relation(lib, "Alice", -1));
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/dir", "attribute", {{"docid", lib}}, 3},
+      {"search",
+       [](EntryRequestFixture&) {
+         auto r = PXDSearchRequest::initWithSearchKey_labelArray_startPosition_arrarRange_indexCategory(
+             std::string("plan"), std::nullopt, 0, {}, 0);
+         return sendBuilt(r, *r->sendRequestNativeSync());
+       },
+       "/search", "search",
+       {{"doctype", 3}, {"ext", ns::Array{}}, {"hlpost", "</em>"}, {"hlpre", "<em>"}, {"keys", "plan"},
+        {"keysfields", texts({"basename", "content"})}, {"range", ns::Array{}}, {"rows", 20}, {"start", 0},
+        {"style", 0}, {"tags", ns::Array{}}},
+       15, false, true},
   };
   const std::string token = *PXDRequestManager::sharedManager()->tokenID();
+  const std::string user = *PXDRequestManager::sharedManager()->userID();
   for (const WireCase& c : cases) {
     SCOPED_TRACE(c.name);
-    vlsp().clearRequests();
+    corvane::test::TestServer& service = c.onKorp ? server().korp() : vlsp();
+    service.clearRequests();
     std::optional<double> timeout = c.send(*this);
     EXPECT_EQ(timeout, c.timeout);
-    auto received = vlsp().requestsFor(c.resource, c.method);
+    auto received = service.requestsFor(c.resource, c.method);
     ASSERT_EQ(received.size(), 1u);
     const corvane::test::ServerRequest& in = received[0];
     EXPECT_EQ(in.httpMethod, "POST");
     EXPECT_EQ(in.path, std::string("/v1") + c.resource);
-    // A 6.0.7 or later server gets no "userid".
-    EXPECT_EQ(in.query, (corvane::test::QueryList{{"method", c.method}, {"tokenid", token}}));
+    // A 6.0.7 or later server gets no "userid", unless the class always sends it.
+    corvane::test::QueryList query{{"method", c.method}, {"tokenid", token}};
+    if (c.userIdAlways) query.push_back({"userid", user});
+    EXPECT_EQ(sorted(in.query), sorted(query));
+    if (c.body.empty()) {
+      EXPECT_TRUE(in.body.empty());
+      continue;
+    }
     ASSERT_TRUE(in.json.isDictionary());
     EXPECT_EQ(in.json.dictionary().size(), c.body.size());
     std::size_t at = 0;

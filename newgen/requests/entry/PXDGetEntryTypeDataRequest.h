@@ -1,0 +1,73 @@
+// The top-level entries of one kind: a POST of "/entrydoc" method
+// "getbytype" on the access-control service with {"doctype"}, the builder's
+// 3 seconds. Building one first cancels every running folder listing and
+// top-level listing (a running request of this class goes on). Two checks,
+// the plain one and the one for a pull-down refresh; neither touches the
+// live list.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "newgen/request/PXDBaseRequest.h"
+
+struct ErrorTable;
+
+class PXDGetEntryTypeDataRequest : public PXDBaseRequest {
+ public:
+  // A request made without a kind asks for kind 0.
+  PXDGetEntryTypeDataRequest() = default;
+  explicit PXDGetEntryTypeDataRequest(std::int64_t doctype);
+  static std::shared_ptr<PXDGetEntryTypeDataRequest> initWithDocType(std::int64_t doctype);
+
+  static kit::ClassTokenPtr classToken();
+  kit::ClassTokenPtr requestClass() const override { return classToken(); }
+  std::string className() const override { return "PXDGetEntryTypeDataRequest"; }
+
+  std::int64_t doctype() const { return doctype_.load(); }
+  void setDoctype(std::int64_t doctype) { doctype_.store(doctype); }
+
+  // Cancels the running listings, registers the request (again, when built
+  // again); [URL text, body dictionary].
+  ns::Array beforeSend();
+  // The request, with the builder's 3 seconds; nothing is sent.
+  std::optional<ns::URLRequest> sendRequestNativeSync() override;
+  // A transport failure shows nothing.
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response,
+                                                 const ns::ErrorPtr& error) override;
+  // A transport failure is a notice.
+  void refreshCheckDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                        const ns::URLResponsePtr& response,
+                                                        const ns::ErrorPtr& error);
+
+  // Where the two checks differ; everything else is the same routine.
+  struct CheckVariant {
+    // A transport failure is a notice instead of nothing.
+    bool connectionFailureIsNotice = false;
+    // 500001 is its own class, told by a notice.
+    bool serverInternalErrorRow = false;
+    // 401036, 403171, 403172 and 404027 get fixed texts and classes of their
+    // own, all told by a plain alert.
+    bool fixedTextRows = false;
+    // 401051 signs out clearing the cache and tells its own text.
+    bool idCardSignInClosedRow = false;
+    // The IP-range and bound-device reactions set the store's IP flag before
+    // their sign-out.
+    bool setsIPFlagFirst = false;
+  };
+  static CheckVariant plainVariant();
+  static CheckVariant refreshVariant();
+  static ErrorTable tableFor(const CheckVariant& variant);
+  static std::shared_ptr<const ErrorTable> errorTable();
+  static std::shared_ptr<const ErrorTable> refreshErrorTable();
+
+ private:
+  void checkWith(const CheckVariant& variant, const std::shared_ptr<const ErrorTable>& table,
+                 const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+
+  std::atomic<std::int64_t> doctype_{0};
+};

@@ -1,0 +1,39 @@
+#include "newgen/requests/metadata/PXDUnlockRequest.h"
+
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/metadata/PXDMetadataCheckTables.h"
+
+kit::ClassTokenPtr PXDUnlockRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDUnlockRequest>("PXDUnlockRequest");
+  return token;
+}
+
+void PXDUnlockRequest::sendAsyncRequestWithCompletion(UnlockCompletion completion) {
+  auto self = std::static_pointer_cast<PXDUnlockRequest>(shared_from_this());
+  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      PXDFileServiceCall::postPair(beforeSend(), kTimeout), std::nullopt, std::nullopt,
+      [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                 ns::ErrorPtr error) {
+        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
+          if (completion) completion(PXDAnswerReading::parse(data), std::nullopt);
+          return;
+        }
+        self->checkDataException_withResponse_withError(data, response, error);
+        if (completion) completion(std::nullopt, ns::Dictionary{});
+      });
+}
+
+void PXDUnlockRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {
+  sendAsyncRequestWithCompletion(UnlockCompletion(
+      [completion = std::move(completion)](std::optional<ns::Value> answer, std::optional<ns::Dictionary>) {
+        if (completion) completion(std::move(answer));
+      }));
+}
+
+void PXDUnlockRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                 const ns::URLResponsePtr& response,
+                                                                 const ns::ErrorPtr& error) {
+  PXDRequestTableCheck::check(*this, PXDMetadataCheckTables::unlockChecker(), data, response, error);
+}

@@ -1,0 +1,41 @@
+#include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
+
+#include "common/errors/ErrorTables.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/sharing/PXDSharingTables.h"
+
+kit::ClassTokenPtr PXDGetShareLinkTemplateRequest::classToken() {
+  static const kit::ClassTokenPtr token =
+      kit::ClassToken::of<PXDGetShareLinkTemplateRequest>("PXDGetShareLinkTemplateRequest");
+  return token;
+}
+
+PXDSharingRequest::Call PXDGetShareLinkTemplateRequest::call() const {
+  return {"/perm1", "getexternallinktemplate", accessControlPort(), std::nullopt};
+}
+
+ns::Dictionary PXDGetShareLinkTemplateRequest::fallbackTemplate() {
+  return ns::Dictionary{{"limitexpiredays", false}, {"allowexpiredays", 30},     {"allowperm", 7},
+                        {"defaultperm", 3},         {"limitaccesstimes", false}, {"allowaccesstimes", 10},
+                        {"accesspassword", false}};
+}
+
+std::optional<ns::Dictionary> PXDGetShareLinkTemplateRequest::templateOf(const PXDRequestOutcome& outcome) {
+  if (outcome.isSuccess()) return PXDAnswerReading::dictionary(outcome.data);
+  const std::optional<std::int64_t> code = PXDRequestTableCheck::errcodeOf(outcome.data);
+  if (code == 400003 || code == 501002) return fallbackTemplate();
+  return std::nullopt;
+}
+
+std::shared_ptr<const ErrorTable> PXDGetShareLinkTemplateRequest::errorTable() const {
+  using C = ErrorClass;
+  static const auto table = std::make_shared<const ErrorTable>(
+      PXDSharingTables::externalLink()
+          .withRows({
+              ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
+              ErrorTables::quietRow({403013, 404008}, TextSpec::serverMessage()),
+          })
+          .named("getShareLinkTemplate"));
+  return table;
+}
