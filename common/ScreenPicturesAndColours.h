@@ -19,6 +19,8 @@ inline ui::ImagePtr imageForScreenScale(const std::string& name) { return imageN
 inline std::optional<ui::Color> colorFromOEMText(const std::optional<std::string>& text) {
   return colorFromConfigString(text);
 }
+// The document rows' name for the same lookup.
+inline ui::ImagePtr imageForScaleNamed(const std::string& name) { return imageNamedForScreenScale(name); }
 // The build's main colour: "KAppMainColor" of the OEM configuration, else
 // 221, 51, 51.
 ui::Color PXDMainColor();

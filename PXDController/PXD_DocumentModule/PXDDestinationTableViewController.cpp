@@ -11,6 +11,8 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/browser/BrowserEntries.h"
+#include "common/browser/LibraryGroups.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -41,8 +43,7 @@ namespace {
 
 const ui::Color kChooserHeaderColor{244 / 255.0, 243 / 255.0, 244 / 255.0, 1};
 const ui::Color kChooserItemColor{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
-const ui::Color kGroupTitleColor{142 / 255.0, 142 / 255.0, 142 / 255.0, 1};
-constexpr double kTopHeaderHeight = 37;
+constexpr double kTopHeaderHeight = LibraryGroups::kHeaderHeight;
 constexpr double kSectionHeaderHeight = 30;
 constexpr double kNameCheckDelay = 0.6;
 
@@ -74,15 +75,6 @@ std::shared_ptr<ui::Label> chooserHeaderLabel(double width, double height, const
   return label;
 }
 
-const char* rootIconName(std::int64_t docType) {
-  switch (docType) {
-    case 2: return "群组文档";
-    case 3: return "文档库";
-    case 4: return "共享文档";
-    case 5: return "归档库";
-    default: return "个人文档";
-  }
-}
 
 }  // namespace
 
@@ -441,9 +433,7 @@ std::shared_ptr<ui::TableViewCell> PXDDestinationTableViewController::tableView_
   cell->moreButton()->setHidden(true);
   cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
   if (isTopMostFloor_) {
-    auto detail = entry->docDetail();
-    auto root = detail ? detail->rootFolderDetail() : nullptr;
-    cell->leftImageView()->setImage(imageForScreenScale(rootIconName(root ? root->docType().value_or(0) : 0)));
+    cell->leftImageView()->setImage(imageForScreenScale(LibraryGroups::pictureName(browser::libraryKindOf(entry))));
   }
   if (isGreyed(entry)) {
     cell->leftImageView()->setImage(PXDData::sharedInstance()->iconForType("grayFolder"));
@@ -469,31 +459,7 @@ double PXDDestinationTableViewController::tableView_heightForHeaderInSection(ui:
 }
 
 std::string PXDDestinationTableViewController::groupTitle(const ns::Dictionary& group) const {
-  const std::int64_t viewType = group.get("view_doctype").integerValue();
-  if (viewType != 0) {
-    switch (viewType) {
-      case 10: return pxddocument::localized("个人文档");
-      case 11: return pxddocument::localized("共享文档");
-      case 20: return pxddocument::localized("个人群组文档");
-      case 21: return pxddocument::localized("共享群组文档");
-      case 30: return pxddocument::localized("文档库");
-      case 40: return pxddocument::localized("归档库");
-      default: break;
-    }
-    const std::string name = pxddocument::localized(group.get("view_name").stringValue());
-    const ns::Value typeName = group.get("view_doctypename");
-    // A group without a type name shows its name alone.
-    if (!typeName.isString() || typeName.string().empty()) return name;
-    return name + fillTextPlaceholders(pxddocument::localized("-%@"), {typeName.string()});
-  }
-  switch (group.get("olddoctype").integerValue()) {
-    case 1: return pxddocument::localized("个人文档");
-    case 2: return pxddocument::localized("群组文档");
-    case 3: return pxddocument::localized("文档库");
-    case 4: return pxddocument::localized("共享文档");
-    case 5: return pxddocument::localized("归档库");
-    default: return pxddocument::localized("其他文档库");
-  }
+  return LibraryGroups::title(group, [](std::string_view key) { return pxddocument::localized(key); });
 }
 
 std::shared_ptr<ui::View> PXDDestinationTableViewController::tableView_viewForHeaderInSection(ui::TableView& tableView,
@@ -505,25 +471,9 @@ std::shared_ptr<ui::View> PXDDestinationTableViewController::tableView_viewForHe
     return chooserHeaderLabel(navigationBar_ ? navigationBar_->frame().width() : width, kSectionHeaderHeight,
                               noId ? "目标位置" : "选择目标位置");
   }
-  auto header = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  header->setFrame(ui::RectMake(0, 0, width, kTopHeaderHeight));
-  header->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  header->setImage_forState(imageForScreenScale("收缩"), ui::ControlState::Normal);
-  header->setImage_forState(imageForScreenScale("伸展"), ui::ControlState::Selected);
-  header->setImageEdgeInsets({15, 15, 10, width - 27});
-  header->setTag(kGroupHeaderTagBase + section);
-  header->setSelected(isExpanded(section));
-  auto strip = ui::View::create(ui::RectMake(0, 0, width, 5));
-  strip->setBackgroundColor(ui::Color::whiteColor());
-  header->addSubview(strip);
-  auto label = ui::Label::create(ui::RectMake(32, 5, width - 32, 32));
-  label->setTextAlignment(ui::TextAlignment::Left);
-  label->setTextColor(kGroupTitleColor);
-  label->setFont(ui::Font::systemFontOfSize(16));
-  if (section >= 0 && section < static_cast<std::int64_t>(groups_.size()))
-    label->setText(groupTitle(groups_[static_cast<std::size_t>(section)]));
-  label->setUserInteractionEnabled(false);
-  header->addSubview(label);
+  const bool known = section >= 0 && section < static_cast<std::int64_t>(groups_.size());
+  auto header = LibraryGroups::headerButton(width, section, kGroupHeaderTagBase, isExpanded(section),
+                                            known ? groupTitle(groups_[static_cast<std::size_t>(section)]) : "");
   header->addTarget_action_forControlEvents(sharedAs<PXDDestinationTableViewController>(),
                                             &PXDDestinationTableViewController::groupHeaderTapped,
                                             ui::ControlEvents::TouchUpInside, "groupHeaderTapped:");

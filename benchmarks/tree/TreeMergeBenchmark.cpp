@@ -1,6 +1,8 @@
 // A folder listing of 10,000 entries (1,000 folders, 9,000 files) merged into
 // an empty folder of the document tree on the real model, then the folder's
-// children read back and the same listing merged again unchanged. The raw
+// children read back and the same listing merged again unchanged; and the
+// folder screen's part: its fetch of the merged folder (folders first, then
+// files, each sorted by name) and the rows a phone shows first. The raw
 // baseline does the least SQLite work on the store's own tables: the rows
 // inserted in one transaction, and the children with their details read by
 // one statement; the merge's figures are given as multiples of it.
@@ -13,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "benchmarks/ScratchDir.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/model/ObjectModels.h"
@@ -51,22 +54,30 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A fresh document tree in the folder, and a context on it.
+std::pair<std::shared_ptr<cd::PersistentStoreCoordinator>, std::shared_ptr<cd::ManagedObjectContext>> openTreeStore(
+    const ScratchDir& dir, cd::ConcurrencyType concurrency) {
+  auto model = ObjectModels::folderStructModel();
+  model->finalize();
+  auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+  ns::ErrorPtr error;
+  if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(
+          cd::StoreType::SQLite, "", dir.file("FolderStruct.sqlite"), {}, &error))
+    throw std::runtime_error(error->localizedDescription());
+  auto context = cd::ManagedObjectContext::create(concurrency);
+  context->setPersistentStoreCoordinator(coordinator);
+  context->setMergePolicy(cd::MergePolicy::MergeByPropertyObjectTrump);
+  return {coordinator, context};
+}
+
 void FolderListingMergeThenRelist(benchmark::State& state) {
   double firstSeconds = 0, fetchSeconds = 0, relistSeconds = 0;
   std::size_t children = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ScratchDir dir;
-    auto model = ObjectModels::folderStructModel();
-    model->finalize();
-    auto coordinator = cd::PersistentStoreCoordinator::initWithManagedObjectModel(model);
+    auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::PrivateQueue);
     ns::ErrorPtr error;
-    if (!coordinator->addPersistentStoreWithType_configuration_URL_options_error(
-            cd::StoreType::SQLite, "", dir.file("FolderStruct.sqlite"), {}, &error))
-      throw std::runtime_error(error->localizedDescription());
-    auto context = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
-    context->setPersistentStoreCoordinator(coordinator);
-    context->setMergePolicy(cd::MergePolicy::MergeByPropertyObjectTrump);
     std::shared_ptr<DocRelation> folder;
     context->performBlockAndWait([&] {
       folder = std::dynamic_pointer_cast<DocRelation>(
@@ -106,6 +117,47 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
   state.counters["children"] = static_cast<double>(children);
 }
 BENCHMARK(FolderListingMergeThenRelist)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rows of a phone's folder screen on first show: 667 points less the
+// bars, 68 points a row.
+constexpr std::size_t kFirstRows = 8;
+
+void FolderScreenFetchAndFirstRows(benchmark::State& state) {
+  ScratchDir dir;
+  auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::MainQueue);
+  ns::ErrorPtr error;
+  auto folder = std::dynamic_pointer_cast<DocRelation>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocRelation", context));
+  folder->setDocID("gns://LIB/F");
+  context->save(&error);
+  TreeMerge::Records none;
+  TreeMerge::mergeFolderListing(TreeMerge::Tree{context, true, nullptr}, listing(), folder, none, true);
+
+  double fetchSeconds = 0, rowsSeconds = 0;
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    TreeFetch::FolderContents contents =
+        TreeFetch::folderContents(context, folder, TreeFetch::Rows::FoldersAndFiles, true);
+    fetchSeconds += secondsSince(start);
+    if (contents.lists.empty() || contents.lists.front().size() != kEntries)
+      throw std::runtime_error("the fetch lost entries");
+
+    start = std::chrono::steady_clock::now();
+    const auto& rows = contents.lists.front();
+    for (std::size_t i = 0; i < kFirstRows; ++i) {
+      auto row = PXDCategoryCell::initWithObject_stateFlag(rows[i], PXDCategoryCell::identifier());
+      benchmark::DoNotOptimize(row);
+    }
+    rowsSeconds += secondsSince(start);
+    shown = rows.size();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["fetch_ms"] = benchmark::Counter(fetchSeconds * 1000 / n);
+  state.counters["first_rows_ms"] = benchmark::Counter(rowsSeconds * 1000 / n);
+  state.counters["entries"] = static_cast<double>(shown);
+}
+BENCHMARK(FolderScreenFetchAndFirstRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The store's file made by the store itself, so that the raw statements run
 // on its real tables and indexes; holds the folder row, key 1.

@@ -87,6 +87,13 @@ ErrorAction ErrorAction::signOutWith(SignOutKind kind) {
   return a;
 }
 
+ErrorAction ErrorAction::batch(BatchStep step) {
+  ErrorAction a;
+  a.kind = Kind::Batch;
+  a.step = std::move(step);
+  return a;
+}
+
 // ---- the mapping
 
 namespace {
@@ -171,14 +178,32 @@ struct Mapping {
         return d.statusErrorCode == c.statusCode;
       case ReactionCondition::Kind::EmptyReason:
         return d.reason.empty();
+      case ReactionCondition::Kind::BatchValueIs: {
+        std::optional<std::int64_t> v = answer.batchValue ? answer.batchValue(c.name) : std::nullopt;
+        return v.value_or(0) == c.value;
+      }
+      case ReactionCondition::Kind::ArgumentIs: {
+        const ns::Value& v = answer.arguments.get(c.name);
+        return (v.isNilOrNull() ? 0 : v.integerValue()) == c.value;
+      }
+      case ReactionCondition::Kind::All:
+        return std::all_of(c.parts.begin(), c.parts.end(), [this](const ReactionCondition& p) { return holds(p); });
     }
     return false;
   }
 
+  // Whether a row of the reactions names the class.
+  bool named(const std::optional<ErrorClass>& cls) const {
+    return cls && std::any_of(table.reactions.begin(), table.reactions.end(),
+                              [&](const ReactionRow& r) { return r.caught == cls; });
+  }
+
   void react() {
     const ReactionRow* row = &table.otherException;
+    const bool unnamed = !named(d.raised);
     for (const ReactionRow& r : table.reactions) {
-      if (d.raised && r.caught == d.raised && holds(r.when)) {
+      const bool classMatches = r.caught ? (d.raised && r.caught == d.raised) : unnamed;
+      if (classMatches && holds(r.when)) {
         row = &r;
         break;
       }
@@ -186,7 +211,12 @@ struct Mapping {
     show(row);
   }
 
+  void steps(const std::vector<BatchStep>& list) {
+    for (const BatchStep& step : list) d.reaction.push_back(ErrorAction::batch(step));
+  }
+
   void show(const ReactionRow* row) {
+    steps(row->before);
     if (row->signOut) d.reaction.push_back(ErrorAction::signOutWith(*row->signOut));
     const Presentation presentation = quiet ? Presentation::Nothing : row->show;
     if (presentation == Presentation::Alert) {
@@ -200,6 +230,7 @@ struct Mapping {
       a.alert.dismissesCodeScreenFirst = row->dismissesCodeScreenFirst;
       a.alert.view = row->view;
       a.alert.delay = row->delay;
+      a.buttons = row->buttons;
       d.reaction.push_back(std::move(a));
     } else if (presentation == Presentation::Notice || presentation == Presentation::NoticeBox) {
       ErrorAction a;
@@ -210,7 +241,9 @@ struct Mapping {
       a.notice.inNoticeBox = presentation == Presentation::NoticeBox;
       d.reaction.push_back(std::move(a));
     }
+    steps(row->after);
     if (row->resultIsData) d.result = answer.data;
+    d.followUps.insert(d.followUps.end(), row->followUps.begin(), row->followUps.end());
   }
 
   void raise(std::optional<ErrorClass> cls, std::string name, std::string reason) {
@@ -327,9 +360,21 @@ struct Mapping {
     return true;
   }
 
+  // A failed run without a body, for tables that read it as a transport
+  // failure whatever its error. False when the table does not.
+  bool bodilessFailure() {
+    if (!table.bodilessFailureIsTransport || answer.data) return false;
+    const bool failed = answer.error || answer.statusCode != 200;
+    const bool offlineAnswer = !answer.error && answer.statusCode == 301;
+    if (!failed || offlineAnswer) return false;
+    transportFailure();
+    return true;
+  }
+
   void run() {
     d.strDeviceMsg = answer.strDeviceMsg;
     if (table.networkAvailableFirst) d.beforeRaise.push_back(ErrorAction::networkAvailable(true));
+    if (bodilessFailure()) return;
     switch (table.reading) {
       case AnswerReading::TransportOnly:
         d.outcome = ErrorDecision::Outcome::Silent;
@@ -408,6 +453,10 @@ ErrorChecker::ErrorChecker(std::shared_ptr<const ErrorTable> table, std::shared_
     : table_(std::move(table)), performer_(std::move(performer)), localize_(ErrorMapping::localizerFor(generation)) {}
 
 ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
+  if (!answer.batchValue) {
+    std::shared_ptr<ErrorDecisionPerformer> performer = performer_;
+    answer.batchValue = [performer](std::string_view name) { return performer->batchValue(name); };
+  }
   ErrorDecision decision = ErrorMapping::decide(answer, *table_, localize_);
   // The sign-in test goes by the flag as it stood before the row's own
   // sign-out: that sign-out only queues its work on the main queue, which may
@@ -425,14 +474,32 @@ ErrorDecision ErrorChecker::check(ErrorAnswer answer) {
   return decision;
 }
 
-ErrorDecision ErrorChecker::handle(const ns::Exception& caught, const ErrorAnswer& answer) {
+ErrorDecision ErrorChecker::handle(const ns::Exception& caught, const ErrorAnswer& given) {
   std::optional<std::int64_t> status;
   if (auto* s = dynamic_cast<const KMConnectionStatusCodeException*>(&caught)) status = s->errorCode();
+  ErrorAnswer answer = given;
+  if (!answer.batchValue) {
+    std::shared_ptr<ErrorDecisionPerformer> performer = performer_;
+    answer.batchValue = [performer](std::string_view name) { return performer->batchValue(name); };
+  }
   ErrorDecision decision = ErrorMapping::react(errorClassOf(caught), caught.reason(), status, answer, *table_, localize_);
   decision.name = caught.name();
   perform(decision.reaction);
   return decision;
 }
+
+namespace {
+
+// Writes a batch value through the performer, or hands a delegate step on.
+void takeBatchStep(const BatchStep& step, ErrorDecisionPerformer& performer, ErrorBatchDelegate* delegate) {
+  if (step.kind == BatchStep::Kind::Set) {
+    performer.setBatchValue(step.name, step.value);
+  } else if (delegate) {
+    delegate->performBatchStep(step);
+  }
+}
+
+}  // namespace
 
 void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
   for (const ErrorAction& a : actions) {
@@ -456,9 +523,22 @@ void ErrorChecker::perform(const std::vector<ErrorAction>& actions) {
             break;
         }
         break;
+      case ErrorAction::Kind::Batch:
+        takeBatchStep(a.step, *performer_, batchDelegate_.get());
+        break;
       case ErrorAction::Kind::Alert: {
         ErrorDecisionPerformer::AlertBlock block;
-        if (a.alert.offersPasswordChange) {
+        if (!a.buttons.empty()) {
+          // The tap's steps: those of the first rule for the tapped button.
+          // The block keeps the performer and the request's delegate alive.
+          block = [performer = performer_, delegate = batchDelegate_, buttons = a.buttons](std::size_t index) {
+            for (const ButtonRule& rule : buttons) {
+              if (rule.index && *rule.index != index) continue;
+              for (const BatchStep& step : rule.steps) takeBatchStep(step, *performer, delegate.get());
+              return;
+            }
+          };
+        } else if (a.alert.offersPasswordChange) {
           std::weak_ptr<ErrorDecisionPerformer> weak = performer_;
           bool overCodeScreen = a.alert.dismissesCodeScreenFirst;
           block = [weak, overCodeScreen](std::size_t index) {

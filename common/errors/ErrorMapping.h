@@ -10,6 +10,19 @@
 //
 // Request classes do not copy the frame: they take a table of
 // ErrorTables.h and change only the rows in which they differ.
+//
+// Batches of entries (a move, a copy, a multi-delete) are data too. A
+// reaction row names the batch steps it takes (BatchStep: go on with the
+// next entry, send the entry again with an ondup, open the same-name dialog,
+// end the batch, or write one of the store's batch values) before and after
+// its message, and what each button of its alert does; its conditions may
+// read the store's batch values (the don't-show-again flags, the dialog's
+// remembered answers) and the request's own arguments. The checker writes
+// batch values through its performer and hands the other steps to the
+// request's ErrorBatchDelegate, which knows its delegate and its queues.
+// A run the system cancelled shows no alert or notice but keeps its row's
+// other actions (its batch steps, its sign-out), so a batch still ends or
+// goes on.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +67,10 @@ struct ErrorAnswer {
   // The request's strDeviceMsg before this exchange (read by the device
   // reaction when another site raised the device class).
   std::optional<std::string> strDeviceMsg;
+  // The store's batch values by property name, as the conditions of the
+  // reaction rows read them (an ErrorChecker reads them from its performer);
+  // a name without a value reads 0.
+  std::function<std::optional<std::int64_t>(std::string_view name)> batchValue;
 
   bool isKindOf(std::string_view kind) const;
 };
@@ -166,10 +183,18 @@ enum class Presentation { Nothing, Alert, Notice, NoticeBox };
 enum class AlertView { PXDSingleAlertView, SingleAlertView };
 
 struct ReactionCondition {
-  enum class Kind { Always, RequestFlagIn, Folder, File, StatusCodeIs, EmptyReason };
+  enum class Kind {
+    Always, RequestFlagIn, Folder, File, StatusCodeIs, EmptyReason,
+    BatchValueIs,  // the store's batch value `name` is `value`
+    ArgumentIs,    // the answer's argument `name` is `value` (a YES reads 1; missing reads 0)
+    All,           // every one of `parts` holds
+  };
   Kind kind = Kind::Always;
   std::vector<std::string> flags;
   std::int64_t statusCode = 0;
+  std::string name = {};
+  std::int64_t value = 0;
+  std::vector<ReactionCondition> parts = {};
 
   static ReactionCondition always() { return {}; }
   static ReactionCondition requestFlagIn(std::vector<std::string> flags) {
@@ -180,10 +205,52 @@ struct ReactionCondition {
   // The status class's errorCode.
   static ReactionCondition statusCodeIs(std::int64_t code) { return {Kind::StatusCodeIs, {}, code}; }
   static ReactionCondition emptyReason() { return {Kind::EmptyReason, {}, 0}; }
+  static ReactionCondition batchValueIs(std::string name, std::int64_t value) {
+    return {Kind::BatchValueIs, {}, 0, std::move(name), value};
+  }
+  static ReactionCondition argumentIs(std::string name, std::int64_t value) {
+    return {Kind::ArgumentIs, {}, 0, std::move(name), value};
+  }
+  static ReactionCondition all(std::vector<ReactionCondition> parts) {
+    return {Kind::All, {}, 0, {}, 0, std::move(parts)};
+  }
+};
+
+// One step of a batch of entries, taken by a failure's handling or by a tap
+// on its alert. Next, Resend, Dialog and End go to the request's batch
+// delegate (ErrorBatchDelegate); Set writes one of the store's batch values.
+struct BatchStep {
+  enum class Kind {
+    Next,    // go on with the next entry (the batch ends when none is left)
+    Resend,  // send the same entry again with `ondup`
+    Dialog,  // open the same-name dialog for the entry
+    End,     // end the batch
+    Set,     // the store's batch value `name` becomes `value` (YES 1, NO 0)
+  };
+  Kind kind = Kind::Next;
+  std::string ondup = {};
+  std::string name = {};
+  std::int64_t value = 0;
+
+  static BatchStep next() { return {Kind::Next}; }
+  static BatchStep resend(std::string ondup) { return {Kind::Resend, std::move(ondup)}; }
+  static BatchStep dialog() { return {Kind::Dialog}; }
+  static BatchStep end() { return {Kind::End}; }
+  static BatchStep set(std::string name, std::int64_t value) { return {Kind::Set, {}, std::move(name), value}; }
+  bool operator==(const BatchStep&) const = default;
+};
+
+// What a tap on a button of a row's alert does beyond closing it: the steps
+// of the first rule whose index is the tapped one (nothing: any button).
+struct ButtonRule {
+  std::optional<std::size_t> index;
+  std::vector<BatchStep> steps;
 };
 
 struct ReactionRow {
-  // The caught class; nothing: any other platform exception.
+  // The caught class. Nothing: in a table's reactions, a class that no row
+  // of those reactions names, or an exception outside the family (tried at
+  // its place); as the table's otherException, the last resort.
   std::optional<ErrorClass> caught;
   ReactionCondition when;
   // The sign-out done before the message.
@@ -202,6 +269,16 @@ struct ReactionRow {
   double delay = 0;
   bool resultIsData = false;
   std::string imageName = "哭脸";
+  // Batch steps taken first (before the sign-out and the message), and
+  // right after the message is queued (without waiting for a tap).
+  std::vector<BatchStep> before = {};
+  std::vector<BatchStep> after = {};
+  // What the alert's buttons do.
+  std::vector<ButtonRule> buttons = {};
+  // Steps only the request's own checker knows, handed back in the decision
+  // after the errcode row's (a delegate call the clause queues). Kept when
+  // the clause shows nothing for a cancelled run.
+  std::vector<std::string> followUps;
 };
 
 struct ErrcodeRow {
@@ -244,6 +321,11 @@ struct ErrorTable {
   bool networkAvailableFirst = false;
   // The time-out message also marks the network unavailable.
   bool timeoutMarksNetworkDown = false;
+  // A failed run without an answer body is a transport failure whatever
+  // its error (one of another domain, or none with a status other than
+  // 200); only the runner's offline answer (status 301 without an error,
+  // its notice already shown) stays silent.
+  bool bodilessFailureIsTransport = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
   // A failed run without answer data is told apart as usual, but nothing
@@ -304,16 +386,20 @@ struct ErrorNotice {
 };
 
 struct ErrorAction {
-  enum class Kind { SetNetworkAvailable, SignOut, Alert, Notice, Log };
+  enum class Kind { SetNetworkAvailable, SignOut, Alert, Notice, Log, Batch };
   Kind kind = Kind::Alert;
   std::string logLine;
   bool available = false;
   SignOutKind signOut = SignOutKind::IPDisabled;
   ErrorAlert alert;
   ErrorNotice notice;
+  // Batch: the step; Alert: what its buttons do.
+  BatchStep step;
+  std::vector<ButtonRule> buttons;
 
   static ErrorAction networkAvailable(bool available);
   static ErrorAction signOutWith(SignOutKind kind);
+  static ErrorAction batch(BatchStep step);
 };
 
 struct ErrorDecision {
@@ -387,6 +473,27 @@ class ErrorDecisionPerformer {
   // The same, but when the sign-in screen is not the one in front (read
   // now), the root first dismisses what it presents.
   virtual void presentChangePasswordOverCodeScreen() { presentChangePassword(); }
+  // The store's batch values by property name (BOOL flags read 0 or 1, the
+  // dialog's remembered choices their number); nothing for a name the store
+  // does not keep, and a write of such a name is dropped.
+  virtual std::optional<std::int64_t> batchValue(std::string_view name) {
+    (void)name;
+    return std::nullopt;
+  }
+  virtual void setBatchValue(std::string_view name, std::int64_t value) {
+    (void)name;
+    (void)value;
+  }
+};
+
+// Where a request class takes a batch's delegate steps (Next, Resend,
+// Dialog, End): to its delegate, read when the step runs, on the queues the
+// class names (BatchDelegateSteps.h). Called on the checking thread, or on
+// the main queue for a tap.
+class ErrorBatchDelegate {
+ public:
+  virtual ~ErrorBatchDelegate() = default;
+  virtual void performBatchStep(const BatchStep& step) = 0;
 };
 
 class ErrorChecker {
@@ -403,11 +510,15 @@ class ErrorChecker {
 
   const ErrorTable& table() const { return *table_; }
   const std::shared_ptr<ErrorDecisionPerformer>& performer() const { return performer_; }
+  // Takes the batch steps of the decisions; without one they are dropped
+  // (the batch values are still written).
+  void setBatchDelegate(std::shared_ptr<ErrorBatchDelegate> delegate) { batchDelegate_ = std::move(delegate); }
 
  private:
   void perform(const std::vector<ErrorAction>& actions);
 
   std::shared_ptr<const ErrorTable> table_;
   std::shared_ptr<ErrorDecisionPerformer> performer_;
+  std::shared_ptr<ErrorBatchDelegate> batchDelegate_;
   Localizer localize_;
 };

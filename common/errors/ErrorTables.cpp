@@ -385,7 +385,238 @@ ErrorTable makeSignIn(bool isLoginPage, bool isSms) {
   return t;
 }
 
+// ---- batches of entries
+
+ReactionRow onlyWhen(ReactionRow r, ReactionCondition c) {
+  r.when = ReactionCondition::all({std::move(c), r.when});
+  return r;
+}
+
+ReactionRow afterwards(ReactionRow r, std::vector<BatchStep> steps) {
+  r.after.insert(r.after.end(), steps.begin(), steps.end());
+  return r;
+}
+
+ReactionRow firstly(ReactionRow r, std::vector<BatchStep> steps) {
+  steps.insert(steps.end(), r.before.begin(), r.before.end());
+  r.before = std::move(steps);
+  return r;
+}
+
+ReactionRow onButton(ReactionRow r, std::optional<std::size_t> index, std::vector<BatchStep> steps) {
+  r.buttons.push_back(ButtonRule{index, std::move(steps)});
+  return r;
+}
+
+ReactionRow silentGoingOn(ErrorClass caught, ReactionCondition c) {
+  return onlyWhen(afterwards(ErrorTables::nothing(caught), {BatchStep::next()}), std::move(c));
+}
+
+ReactionCondition batchIs(const char* name, std::int64_t value) { return ReactionCondition::batchValueIs(name, value); }
+
+ErrorTable makeEntryBatch() {
+  auto endsFirst = [](ReactionRow r) { return firstly(std::move(r), {BatchStep::end()}); };
+  auto endsOnButton = [](ReactionRow r) { return onButton(std::move(r), 0, {BatchStep::end()}); };
+  auto goesOn = [](ReactionRow r) { return afterwards(std::move(r), {BatchStep::next()}); };
+
+  ErrorTable t = makeBase()
+                     .withoutCodes({401003, 401012, 401013, 401014, 401015, 401017})
+                     .withRows({
+                         ErrorTables::row({403001}, C::KMRequestNotSpaceQuotaException),
+                         ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
+                         ErrorTables::row({403039}, C::KMRequestSameNameException),
+                         ErrorTables::row({403040}, C::KMRequestSameNameNoChangeException),
+                         ErrorTables::row({403041}, C::KMRequestDifferentTypeSameNameException),
+                         ErrorTables::row({403056}, C::KMRequestNotCreateAuthorizationException),
+                         ErrorTables::row({403065}, C::KMRequestNoClassificationException),
+                         ErrorTables::row({404013}, C::KMRequestPathNotExistException),
+                         fixedRow({503005}, C::KMRequestAddingDownloadWatermarkException, "正在制作水印，请稍后再试"),
+                         fixedRow({503006}, C::KMRequestStartMakeWatermarkException, "正在制作水印，请稍后再试"),
+                     })
+                     .named("entryBatch");
+  t.bodilessFailureIsTransport = true;
+  std::vector<ReactionRow> batch = {
+      endsFirst(ErrorTables::notice(C::KMConnectionFailedException)),
+      endsFirst(ErrorTables::notice(C::KMRequestServerInternalErrorException)),
+      goesOn(ErrorTables::notice(C::KMRequestAddingDownloadWatermarkException)),
+      goesOn(ErrorTables::notice(C::KMRequestStartMakeWatermarkException)),
+      endsOnButton(ErrorTables::alert(C::KMRequestLoginInfoException)),
+  };
+  for (ReactionRow& r : ErrorTables::signOutsMarkingIPDisabled()) batch.push_back(std::move(r));
+  for (ReactionRow& r : ErrorTables::skippable(C::KMRequestIsLockedException, ReactionCondition::always(),
+                                               "notWarnIsLocked", TextSpec::reason()))
+    batch.push_back(std::move(r));
+  for (ReactionRow& r : ErrorTables::sameNameReactions()) batch.push_back(std::move(r));
+  t = t.withReactions(std::move(batch));
+  t.otherException = endsOnButton(ReactionRow{});
+  return t;
+}
+
 }  // namespace
+
+std::shared_ptr<const ErrorTable> ErrorTables::entryBatch() {
+  static const auto table = std::make_shared<const ErrorTable>(makeEntryBatch());
+  return table;
+}
+
+ReactionRow ErrorTables::dontShowAgain(ErrorClass caught, TextSpec message, std::string flag) {
+  ReactionRow r = alert(caught, std::move(message), "提示", "我知道了");
+  r.otherButton = "不再提示";
+  r.buttons = {ButtonRule{1, {BatchStep::set(flag, 1), BatchStep::next()}},
+               ButtonRule{0, {BatchStep::set(flag, 0), BatchStep::next()}}};
+  return r;
+}
+
+std::vector<ReactionRow> ErrorTables::skippable(ErrorClass caught, ReactionCondition when, std::string flag,
+                                                TextSpec message, std::vector<BatchStep> before) {
+  ReactionRow silenced = silentGoingOn(caught, ReactionCondition::all({when, batchIs(flag.c_str(), 1)}));
+  ReactionRow shown = onlyWhen(firstly(dontShowAgain(caught, std::move(message), std::move(flag)), std::move(before)),
+                               std::move(when));
+  return {std::move(silenced), std::move(shown)};
+}
+
+std::vector<ReactionRow> ErrorTables::quotaRows(ErrorClass caught, TextSpec plainFile, TextSpec plainFolder) {
+  using RC = ReactionCondition;
+  const std::vector<BatchStep> clearing = {BatchStep::set("doingReplaceOrMerge", 0)};
+  struct Case {
+    RC when;
+    const char* flag;
+    TextSpec text;
+  } cases[] = {
+      {RC::all({batchIs("doingReplaceOrMerge", 0), RC::file()}), "notWarnNoSpace", std::move(plainFile)},
+      {RC::all({batchIs("doingReplaceOrMerge", 0), RC::folder()}), "notWarnNoSpace", std::move(plainFolder)},
+      {RC::all({batchIs("doingReplaceOrMerge", 1), RC::folder()}), "notWarnNoSpaceWhenMerge",
+       TextSpec::fixed("文件夹\"%@\"合并失败,目标位置配额空间不足", {"name"})},
+      {RC::all({batchIs("doingReplaceOrMerge", 1), RC::file()}), "notWarnNoSpaceWhenReplace",
+       TextSpec::fixed("文件\"%@\"替换失败,目标位置配额空间不足", {"name"})},
+  };
+  std::vector<ReactionRow> rows;
+  for (Case& c : cases) {
+    for (ReactionRow& r : skippable(caught, c.when, c.flag, std::move(c.text), clearing)) rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+std::vector<ReactionRow> ErrorTables::sameNameRows(ErrorClass caught, std::vector<BatchStep> first,
+                                                   std::vector<ReactionRow> chosenReplace,
+                                                   std::vector<ReactionRow> chosenMerge) {
+  using RC = ReactionCondition;
+  std::vector<ReactionRow> rows;
+  for (bool folder : {false, true}) {
+    const RC kind = folder ? RC::folder() : RC::file();
+    const char* remember = folder ? "isSelectRememberForFolder" : "isSelectRemember";
+    const char* choice = folder ? "chooseAlertStatusForFolder" : "chooseAlertStatus";
+    auto taking = [&](std::vector<BatchStep> steps, std::vector<RC> also) {
+      also.insert(also.begin(), kind);
+      return onlyWhen(afterwards(firstly(nothing(caught), first), std::move(steps)), RC::all(std::move(also)));
+    };
+    rows.push_back(taking({BatchStep::dialog()}, {batchIs(remember, 0)}));
+    rows.push_back(taking({BatchStep::resend("2")}, {batchIs(choice, 1)}));
+    rows.push_back(taking({BatchStep::next()}, {batchIs(choice, 3)}));
+    for (ReactionRow r : folder ? chosenMerge : chosenReplace) {
+      r.caught = caught;
+      rows.push_back(firstly(onlyWhen(std::move(r), RC::all({kind, batchIs(choice, 2)})), first));
+    }
+    // The tick without a remembered choice: the batch goes on.
+    rows.push_back(taking({BatchStep::next()}, {}));
+  }
+  return rows;
+}
+
+std::vector<ReactionRow> ErrorTables::sameNameReactions() {
+  // The same name, with replace or merge chosen: sent again with "3".
+  ReactionRow replacing = afterwards(firstly(nothing(C::KMRequestSameNameException),
+                                             {BatchStep::set("doingReplaceOrMerge", 1)}),
+                                     {BatchStep::resend("3")});
+  // The server refused the replace or merge already: why, or nothing after
+  // "不再提示"; never sent again.
+  auto refused = [](ErrorClass caught, const char* flag, const char* text) {
+    return skippable(caught, ReactionCondition::always(), flag, TextSpec::fixed(text, {"name"}));
+  };
+  std::vector<ReactionRow> rows =
+      sameNameRows(C::KMRequestSameNameException, {}, {replacing}, {replacing});
+  for (ReactionRow& r : sameNameRows(
+           C::KMRequestSameNameNoChangeException, {BatchStep::set("appearSameFileNoChangeException", 1)},
+           refused(C::KMRequestSameNameNoChangeException, "notWarnSameNameNoChangeAuthorization",
+                   "无法执行替换操作，您对同名文件\"%@\"没有修改权限"),
+           refused(C::KMRequestSameNameNoChangeException, "notWarnSameNameNoChangeAuthorizationForFolder",
+                   "无法执行合并操作，您对同名文件夹\"%@\"没有修改权限")))
+    rows.push_back(std::move(r));
+  for (ReactionRow& r : sameNameRows(
+           C::KMRequestDifferentTypeSameNameException, {BatchStep::set("appearDifferentTypeSameNameException", 1)},
+           refused(C::KMRequestDifferentTypeSameNameException, "notWarnDifferentTypeSameNameAuthorization",
+                   "无法执行替换操作，与当前文件\"%@\"同名是一个文件夹"),
+           refused(C::KMRequestDifferentTypeSameNameException, "notWarnFolderWithDifferentTypeSameNameAuthorization",
+                   "无法执行合并操作，与当前文件夹\"%@\"同名是一个文件")))
+    rows.push_back(std::move(r));
+  return rows;
+}
+
+std::vector<ReactionRow> ErrorTables::signOutsMarkingIPDisabled() {
+  const std::vector<BatchStep> marking = {BatchStep::set("isIPDisabled", 1)};
+  return {
+      firstly(withSignOut(alert(C::KMRequestIPDisabled, TextSpec::fixed(kIPRangeText)),
+                          SignOutKind::LogoutWithoutClearCache),
+              marking),
+      firstly(withSignOut(alert(C::KMRequestLoginAccountOnlyBoundedDevice, TextSpec::fixed(kBoundDeviceText)),
+                          SignOutKind::LogoutWithoutClearCache),
+              marking),
+      firstly(withSignOut(notice(C::KMRequestInsufficientSystemResourcesException), SignOutKind::LogoutWithoutClearCache),
+              marking),
+  };
+}
+
+ReactionRow ErrorTables::alertGuard(std::optional<ErrorClass> caught) {
+  ReactionRow r = afterwards(ReactionRow{}, {BatchStep::next()});
+  r.caught = caught;
+  r.show = Presentation::Nothing;
+  r.when = batchIs("isAlertAppeared", 1);
+  return r;
+}
+
+ErrorTable ErrorTables::withDeleteBatchReactions(const ErrorTable& table) {
+  using RC = ReactionCondition;
+  const RC multi = RC::argumentIs("isMultiDeleteFlag", 1);
+  auto goesOn = [](ReactionRow r) { return afterwards(std::move(r), {BatchStep::next()}); };
+  // Marks the batch's alert as up before it is made.
+  auto marking = [](ReactionRow r) { return firstly(std::move(r), {BatchStep::set("isAlertAppeared", 1)}); };
+  // The multi-delete's notice: "不再提示" turns the notice flag off, "我知道了"
+  // keeps it as `onKeep` says; either goes on.
+  auto batchNotice = [&](ErrorClass caught, const char* flag, std::optional<std::int64_t> onKeep) {
+    ReactionRow r = alert(caught, TextSpec::reason(), "提示", "我知道了");
+    r.otherButton = "不再提示";
+    std::vector<BatchStep> keep;
+    if (onKeep) keep.push_back(BatchStep::set(flag, *onKeep));
+    keep.push_back(BatchStep::next());
+    r.buttons = {ButtonRule{1, {BatchStep::set(flag, 0), BatchStep::next()}}, ButtonRule{0, keep}};
+    return onlyWhen(std::move(r), RC::all({multi, batchIs(flag, 1)}));
+  };
+  std::vector<ReactionRow> rows = {
+      alertGuard(C::KMRequestIsLockedException),
+      batchNotice(C::KMRequestIsLockedException, "isDeleteFileLockedNotice", 1),
+      silentGoingOn(C::KMRequestIsLockedException, multi),
+      alert(C::KMRequestIsLockedException),
+      alertGuard(C::KMRequestNotHandleAuthorizationException),
+      batchNotice(C::KMRequestNotHandleAuthorizationException, "isAuthorityNotice", std::nullopt),
+      silentGoingOn(C::KMRequestNotHandleAuthorizationException, multi),
+      alert(C::KMRequestNotHandleAuthorizationException),
+      alertGuard(C::KMRequestMethodInvalidException),
+      onButton(marking(alert(C::KMRequestMethodInvalidException)), std::nullopt, {BatchStep::next()}),
+      goesOn(notice(C::KMConnectionFailedException)),
+      goesOn(notice(C::KMRequestServerInternalErrorException)),
+      goesOn(alert(C::KMRequestNotSendFileBoxHandleClassificationException)),
+      goesOn(nothing(C::KMRequestFileNotExistException)),
+  };
+  for (ReactionRow& r : signOutsMarkingIPDisabled()) rows.push_back(std::move(r));
+  // Every error of no row of its own, as the other-error class.
+  rows.push_back(alertGuard(std::nullopt));
+  ReactionRow other = goesOn(marking(ReactionRow{}));
+  rows.push_back(other);
+  ErrorTable t = table.withReactions(std::move(rows));
+  t.otherException = other;
+  t.bodilessFailureIsTransport = true;
+  return t;
+}
 
 std::shared_ptr<const ErrorTable> ErrorTables::base() {
   static const auto table = std::make_shared<const ErrorTable>(makeBase());

@@ -93,4 +93,68 @@ class ErrorTables {
   // and, when given, shown by the reaction.
   static ErrcodeRow quietRow(std::vector<std::int64_t> codes, TextSpec message,
                              std::optional<ReactionRow> shown = std::nullopt);
+
+  // ---- batches of entries (moves, copies, multi-deletes; both generations)
+  // Conditions and steps name the store's batch values by their property
+  // names ("notWarnIsLocked", "chooseAlertStatus", "isAlertAppeared").
+
+  // The frame of a move or a copy: the base mapping without the password
+  // codes (they take the default), the rows both raise with the server's
+  // text (quota, rights, same names, classification, a missing destination)
+  // and the watermark texts; a failure without a body is a transport
+  // failure; the batch's reactions to session, network and server failures
+  // (a failed connection or an internal error ends the batch before its
+  // notice, a refused client's sign-out sets isIPDisabled first, the
+  // watermark notices go on with the next entry, and the sign-in alert and
+  // any other error end the batch on their button); a locked document,
+  // skippable with notWarnIsLocked and its reason; and sameNameReactions.
+  static std::shared_ptr<const ErrorTable> entryBatch();
+  // The alert a user may silence for the rest of a batch: "提示", the
+  // message, "我知道了" and "不再提示"; either button writes the flag (YES
+  // for "不再提示", NO for "我知道了") and goes on with the next entry.
+  static ReactionRow dontShowAgain(ErrorClass caught, TextSpec message, std::string flag);
+  // A failure the user may silence: with the flag set nothing shows and the
+  // batch goes on at once; otherwise `before` is done and dontShowAgain
+  // shows. Both rows hold only under `when`.
+  static std::vector<ReactionRow> skippable(ErrorClass caught, ReactionCondition when, std::string flag,
+                                            TextSpec message, std::vector<BatchStep> before = {});
+  // The quota failure of a move or a copy, skippable: the plain texts while
+  // no replace or merge is under way (one flag for files and folders), the
+  // replace (file) and merge (folder) texts while doingReplaceOrMerge is
+  // set, each with its own flag; a notice that shows first clears
+  // doingReplaceOrMerge.
+  static std::vector<ReactionRow> quotaRows(ErrorClass caught, TextSpec plainFile, TextSpec plainFolder);
+  // A same-name failure of a move or a copy, by the entry's kind (file:
+  // isSelectRemember and chooseAlertStatus; folder: ...ForFolder). `first` is
+  // done in every case. Without the apply-to-all tick the dialog opens; with
+  // it the remembered choice decides: 1 sends again with "2", 3 goes on,
+  // 2 takes `chosenReplace` (file) or `chosenMerge` (folder), and no choice
+  // goes on with the next entry.
+  static std::vector<ReactionRow> sameNameRows(ErrorClass caught, std::vector<BatchStep> first,
+                                               std::vector<ReactionRow> chosenReplace,
+                                               std::vector<ReactionRow> chosenMerge);
+  // The reactions of a move or a copy to its three same-name failures
+  // (sameNameRows): 403039 sends a chosen replace or merge again with "3"
+  // (doingReplaceOrMerge set); 403040 and 403041 first set their appear
+  // flag for the dialog, and with replace or merge chosen show why the
+  // server refused it (skippable, one flag per kind), never sending again.
+  static std::vector<ReactionRow> sameNameReactions();
+  // The sign-outs of a refused client in a batch (IP range, bound device,
+  // server resources): isIPDisabled set, then the sign-out that keeps the
+  // cache, then the base's message; the batch ends at its next step.
+  static std::vector<ReactionRow> signOutsMarkingIPDisabled();
+  // While an alert of the batch is up (isAlertAppeared) a failure of the
+  // class (nothing: of a class no row names) shows nothing and the batch
+  // goes on.
+  static ReactionRow alertGuard(std::optional<ErrorClass> caught);
+  // The reactions of a delete, one step of a multi-delete (the argument
+  // "isMultiDeleteFlag" set) or a single delete, on a table: the lock and
+  // permission refusals of a multi-delete show their notice ("我知道了",
+  // "不再提示") while the batch's notice flag (isDeleteFileLockedNotice,
+  // isAuthorityNotice) is on and go on, a single delete shows them plainly;
+  // the refused method and every error of no row of its own are guarded by
+  // isAlertAppeared and set it; the refused client signs out with
+  // isIPDisabled set first; transport failures, internal errors, a missing
+  // entry and the send-file box go on with the next entry.
+  static ErrorTable withDeleteBatchReactions(const ErrorTable& table);
 };

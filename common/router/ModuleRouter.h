@@ -103,6 +103,22 @@ class ModuleRouter {
   kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});
   kit::ClassTokenPtr Action_PXDAddDocumentTagsViewControllerType(const ns::Value& params = {});
 
+  // ---- the thumbnail queue's server route: target "PXDDownload" makes and
+  // starts a thumbnail downloader, "PXDTransfer" answers for the tab bar
+  // and the transfer lists. A missing object travels as the null
+  // placeholder.
+  // The downloader for the DocThumbnail record; null without a target.
+  std::shared_ptr<ns::Object> PXDDownload_InitWithThumbnailFile(const std::shared_ptr<cd::ManagedObject>& file);
+  void PXDDownload_SetControllerWithDownloader_UIViewController(const std::shared_ptr<ns::Object>& downloader,
+                                                                 const std::shared_ptr<ns::Object>& controller);
+  void PXDDownload_StartDownload_fileType_Download(const std::string& downloadFlag,
+                                                   const std::optional<std::string>& fileType,
+                                                   const std::shared_ptr<ns::Object>& downloader);
+  // The main tab bar's selected index (2 the transfer tab); -1 without a
+  // target.
+  std::int64_t PXDTransfer_GetTabbarSelectedIndex();
+  void PXDTransfer_RefreshSubControllerThumbnailOfCell(const std::shared_ptr<cd::ManagedObject>& docRelation);
+
   // ---- target "PXDTransfer": the download list
   // Reloads the download list's table; nothing when no target answers.
   void PXDDownload_ReloadData();
@@ -155,6 +171,23 @@ class ModuleRouter {
   void Action_CloseCurrentPreview_PXDExternalLinkPreviewViewController(const ns::Value& params);
   void Action_Dismiss_PXDAVPlayerController(const ns::Value& params);
   void Action_Stop_PXDVLCPlayController(const ns::Value& params);
+
+  // ---- the screens a list opens a file in (targets "DocumentOpenModule",
+  // "ImagePreviewModule", "WebPreviewModule", "NativePlayerModule",
+  // "OnlinePlayerModule"). The screens take their further values by key
+  // (RouterKeyValues.h); commands carry the screen under "crl".
+  // "docRelation", "isDownload", "isUpdate" (booleans), "Thumbnail".
+  std::shared_ptr<ui::ViewController> Action_PXDPhoneNewDetailViewController(const ns::Value& params);
+  kit::ClassTokenPtr Action_PXDPhoneNewDetailViewControllerType(const ns::Value& params = {});
+  void Action_DismissDownloadFileIndicator_PXDPhoneNewDetailViewController(const ns::Value& params);
+  // "crl", "docurl" (a file URL text), "title".
+  void Action_PreviewItem_PXDPhoneNewDetailViewController(const ns::Value& params);
+  std::shared_ptr<ui::ViewController> Action_PXDPreviewViewController(const ns::Value& params = {});
+  // "DocRelation".
+  std::shared_ptr<ui::ViewController> Action_PXDPreviewWebViewController(const ns::Value& params);
+  std::shared_ptr<ui::ViewController> Action_PXDVLCPlayController(const ns::Value& params = {});
+  std::shared_ptr<ui::ViewController> Action_PXDAVPlayerController(const ns::Value& params = {});
+  void Action_Stop_PXDAVPlayerController(const ns::Value& params);
 
   // ---- target "DocumentOpenModule": the open-with-another-app view
   // The document the view hands to another application once its download

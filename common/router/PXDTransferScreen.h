@@ -22,6 +22,8 @@ class PXDTransferScreen {
   // The document open screen the browser keeps here (viewControllerIPhone);
   // null when none.
   virtual std::shared_ptr<ui::ViewController> viewControllerIPhone() const = 0;
+  // The list screens keep the open screen they show here (null: none).
+  virtual void setViewControllerIPhone(std::shared_ptr<ui::ViewController> screen) = 0;
   // The download list's current downloader; null when none.
   virtual std::shared_ptr<ns::Object> downloader() const = 0;
   virtual void setDownloader(std::shared_ptr<ns::Object> downloader) = 0;

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/uikit/Image.h"
 
 class RouterRecord : public ns::Object {
  public:
@@ -38,6 +39,26 @@ class RouterNotification : public ns::Object {
  private:
   ns::Notification notification_;
 };
+
+// A picture (the thumbnail an open screen starts with) as a router value.
+class RouterImage : public ns::Object {
+ public:
+  explicit RouterImage(ui::ImagePtr image) : image_(std::move(image)) {}
+  const ui::ImagePtr& image() const { return image_; }
+
+ private:
+  ui::ImagePtr image_;
+};
+
+// A picture as a router value; the null placeholder for none.
+inline ns::Value routerImageValue(const ui::ImagePtr& image) {
+  return image ? ns::Value(std::make_shared<RouterImage>(image)) : ns::Value::null();
+}
+
+inline ui::ImagePtr routerImageOf(const ns::Value& value) {
+  auto box = value.objectAs<RouterImage>();
+  return box ? box->image() : nullptr;
+}
 
 // A record as a router value; Nil for none.
 inline ns::Value routerRecordValue(const std::shared_ptr<cd::ManagedObject>& record) {

@@ -79,3 +79,16 @@ Form formForServerVersion(const std::optional<std::string>& version) {
 }
 
 }  // namespace PlayAddress
+
+std::string PlayAddress::addressForConfiguration(const Session& session, const std::optional<ns::Dictionary>& config,
+                                                 const std::string& playPort, const std::string& docid) {
+  const bool objectStorageHttps = config && config->get("https").boolValue();
+  std::optional<std::string> version;
+  if (config && config->get("server_version").isString()) version = config->get("server_version").string();
+  switch (formForServerVersion(version)) {
+    case Form::Current: return currentForm(session, docid, objectStorageHttps);
+    case Form::StreamingHost: return streamingHostForm(session, playPort, docid, objectStorageHttps);
+    case Form::HLS: return hlsForm(session, playPort, docid, objectStorageHttps);
+  }
+  return {};
+}

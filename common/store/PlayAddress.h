@@ -51,4 +51,10 @@ std::string playPortFromAnswer(const std::optional<ns::Value>& answer, bool useH
 // is empty without its "." and "-", plays over HLS.
 Form formForServerVersion(const std::optional<std::string>& version);
 
+// The address of the played document by the configuration answer (its
+// "server_version" picks the form, its "https" the object storage's
+// scheme) on the streaming host's port.
+std::string addressForConfiguration(const Session& session, const std::optional<ns::Dictionary>& config,
+                                    const std::string& playPort, const std::string& docid);
+
 }  // namespace PlayAddress

@@ -199,6 +199,7 @@ std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::M
     if (docType && *docType != 0) descriptor.set("olddoctype", *docType);
     if (viewDoctype && *viewDoctype != 0) descriptor.set("view_doctype", *viewDoctype);
     if (auto viewName = root->view_name()) descriptor.set("view_name", *viewName);
+    if (auto typeName = root->view_doctypename()) descriptor.set("view_doctypename", *typeName);
     if (std::find(descriptors.begin(), descriptors.end(), descriptor) == descriptors.end()) {
       descriptors.push_back(std::move(descriptor));
     }

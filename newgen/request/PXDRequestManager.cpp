@@ -98,6 +98,13 @@ void PXDRequestManager::cancelRequest(const kit::ClassTokenPtr& requestClass) {
   }
 }
 
+void PXDRequestManager::cancelRequestsAndAdd(std::initializer_list<kit::ClassTokenPtr> requestClasses,
+                                             const std::shared_ptr<PXDBaseRequest>& request) {
+  std::lock_guard lock(requestsLock_);
+  for (const auto& requestClass : requestClasses) cancelRequest(requestClass);
+  addRequest(request);
+}
+
 void PXDRequestManager::cancelAllRequests() {
   std::lock_guard lock(requestsLock_);
   for (const auto& live : std::vector(requests_)) live->cancelRequest();

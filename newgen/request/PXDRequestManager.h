@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,6 +61,11 @@ class PXDRequestManager {
   void cancelRequest() {
     cancelRequest(T::classToken());
   }
+  // As one step under the list's lock: cancels the live requests of these
+  // classes (and of classes derived from them), takes them off, then adds
+  // the request, so no other thread sees both or neither.
+  void cancelRequestsAndAdd(std::initializer_list<kit::ClassTokenPtr> requestClasses,
+                            const std::shared_ptr<PXDBaseRequest>& request);
   // Cancels every live request and empties the list.
   void cancelAllRequests();
 

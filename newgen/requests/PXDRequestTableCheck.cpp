@@ -46,6 +46,12 @@ std::optional<std::int64_t> PXDRequestTableCheck::errcodeOf(const std::optional<
 
 void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
                                              std::initializer_list<std::int64_t> codes) {
+  markIPDisabledFor(data, std::vector<std::int64_t>(codes));
+}
+
+void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data,
+                                             const std::vector<std::int64_t>& codes) {
+  if (codes.empty()) return;
   auto code = errcodeOf(data);
   if (!code) return;
   for (std::int64_t c : codes)
@@ -55,6 +61,7 @@ void PXDRequestTableCheck::markIPDisabledFor(const std::optional<ns::Data>& data
 ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
                                           const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                           const ns::ErrorPtr& error, const Context& context) {
+  markIPDisabledFor(data, context.marksIPDisabled);
   ErrorAnswer answer;
   answer.data = data;
   answer.statusCode = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
@@ -69,6 +76,7 @@ ErrorDecision PXDRequestTableCheck::check(PXDBaseRequest& request, std::shared_p
   ErrorDecision decision;
   try {
     ErrorChecker checker(std::move(table), context.performer ? context.performer : performer());
+    checker.setBatchDelegate(context.batchDelegate);
     decision = checker.check(std::move(answer));
     if (decision.setsErrorMessage) request.setErrorMessage(decision.errorMessage);
     if (decision.strDeviceMsg) request.setStrDeviceMsg(decision.strDeviceMsg);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
@@ -20,6 +21,17 @@ class PXDRequestTableCheck {
     bool isFolder = false;
     // Carries this check's decision out in place of performer().
     std::shared_ptr<ErrorDecisionPerformer> performer;
+    // Takes the decision's batch steps (a batch request's delegate).
+    std::shared_ptr<ErrorBatchDelegate> batchDelegate;
+    // Answers with one of these "errcode"s set the store's IP-disabled flag
+    // before anything of their clause (markIPDisabledFor).
+    std::vector<std::int64_t> marksIPDisabled;
+
+    static Context markingIPDisabled(std::vector<std::int64_t> codes) {
+      Context context;
+      context.marksIPDisabled = std::move(codes);
+      return context;
+    }
   };
 
   static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
@@ -41,4 +53,5 @@ class PXDRequestTableCheck {
   // For checks that set the store's IP flag themselves for some codes, before
   // the sign-out their rows start.
   static void markIPDisabledFor(const std::optional<ns::Data>& data, std::initializer_list<std::int64_t> codes);
+  static void markIPDisabledFor(const std::optional<ns::Data>& data, const std::vector<std::int64_t>& codes);
 };

@@ -7,19 +7,15 @@
 #include "newgen/requests/media/PXDVideoOLPlayPortRequest.h"
 #include "newgen/store/PXDData.h"
 
-namespace {
-
-PlayAddress::Session currentSession() {
+PlayAddress::Session PXDData::currentPlaySession() {
   auto manager = PXDRequestManager::sharedManager();
   return {manager->useHttps(), manager->ipAddress().value_or(""), manager->sPortVLSPFORMAT(),
           manager->userID().value_or(""), manager->tokenID().value_or("")};
 }
 
-}  // namespace
-
 std::string PXDData::getPlayUrlWithDocid_withObjectStorgeUseHttps(const std::string& docid,
                                                                   bool objectStorageUseHttps) const {
-  return PlayAddress::currentForm(currentSession(), docid, objectStorageUseHttps);
+  return PlayAddress::currentForm(currentPlaySession(), docid, objectStorageUseHttps);
 }
 
 std::optional<ns::URL> PXDData::getVideoOnlineUrlForDocRelation_WithOD(const std::string& docid, bool od) {
@@ -32,26 +28,9 @@ std::optional<ns::URL> PXDData::getVideoOnlineUrlForDocRelation_WithOD(const std
   if (!playedId.isString() || playedId.string().empty()) return std::nullopt;
 
   std::optional<ns::Value> host = PXDVideoOLPlayPortRequest::initWithGNS(docid)->sendRequestNativeSyncWithCompletionss();
-  PlayAddress::Session session = currentSession();
+  PlayAddress::Session session = currentPlaySession();
   const std::string port =
       PlayAddress::playPortFromAnswer(host, session.useHttps, PlayAddress::defaultPlayPort(isCloudEdition()));
-
-  std::optional<ns::Dictionary> config = getServerConfig();
-  const bool objectStorageHttps = config && config->get("https").boolValue();
-  std::optional<std::string> version;
-  if (config && config->get("server_version").isString()) version = config->get("server_version").string();
-
-  std::string address;
-  switch (PlayAddress::formForServerVersion(version)) {
-    case PlayAddress::Form::Current:
-      address = PlayAddress::currentForm(session, playedId.string(), objectStorageHttps);
-      break;
-    case PlayAddress::Form::StreamingHost:
-      address = PlayAddress::streamingHostForm(session, port, playedId.string(), objectStorageHttps);
-      break;
-    case PlayAddress::Form::HLS:
-      address = PlayAddress::hlsForm(session, port, playedId.string(), objectStorageHttps);
-      break;
-  }
-  return ns::URL::URLWithString(address);
+  return ns::URL::URLWithString(
+      PlayAddress::addressForConfiguration(session, getServerConfig(), port, playedId.string()));
 }

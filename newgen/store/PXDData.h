@@ -19,6 +19,7 @@
 
 #include "common/store/GenerationStore.h"
 #include "common/store/LockedValue.h"
+#include "common/store/PlayAddress.h"
 #include "common/store/TreeFetch.h"
 #include "common/store/ResumeFile.h"
 #include "common/store/TransferSchedule.h"
@@ -273,7 +274,8 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<ns::DispatchQueue> thumbnailQueue() const { return thumbnailQueue_; }
   PXD_PROPERTY(ns::Array, convertArr, setConvertArr)
   PXD_PROPERTY(bool, isConvertting, setIsConvertting)
-  PXD_PROPERTY(ns::Array, convertThumnailArr, setConvertThumnailArr)
+  // The entries waiting for a thumbnail (the last is served first).
+  PXD_PROPERTY(Records, convertThumnailArr, setConvertThumnailArr)
   PXD_PROPERTY(bool, isConverttingThumnail, setIsConverttingThumnail)
   // The pictures the picture viewer pages through.
   PXD_PROPERTY(Records, previewArray, setPreviewArray)
@@ -828,6 +830,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // recent, preview or thumbnail records are detached, the rest deleted;
   // the array is emptied, the tree saved and the user told.
   static void showNoticeCategoryNotPermissionAndUpdateDocRelation(std::vector<std::shared_ptr<DocRelation>>& relations);
+  // What the play addresses name of the session: the request manager's
+  // scheme, server, file-service port and ids.
+  static PlayAddress::Session currentPlaySession();
   // The current play address on the file service for the session.
   std::string getPlayUrlWithDocid_withObjectStorgeUseHttps(const std::string& docid, bool objectStorageUseHttps) const;
   // Asks the play information, the streaming host and the configuration

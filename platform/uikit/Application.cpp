@@ -259,7 +259,8 @@ void Application::registerURLScheme(const std::string& scheme) {
 bool Application::canOpenURL(const std::string& url) const {
   std::string scheme = schemeOf(url);
   if (scheme.empty()) return false;
-  return scheme == "http" || scheme == "https" || ownSchemes_.count(scheme) || installedSchemes_.count(scheme);
+  return scheme == "http" || scheme == "https" || scheme == "app-settings" || ownSchemes_.count(scheme) ||
+         installedSchemes_.count(scheme);
 }
 
 bool Application::openURL(const std::string& url) {

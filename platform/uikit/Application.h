@@ -41,6 +41,8 @@ inline constexpr const char* UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameB
 inline constexpr const char* UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 inline constexpr const char* UIKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 inline constexpr const char* UIApplicationOpenURLOptionsSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
+// The system settings' page of the application; always opens.
+inline constexpr const char* UIApplicationOpenSettingsURLString = "app-settings:";
 inline constexpr const char* UIApplicationOpenURLOptionsAnnotationKey = "UIApplicationOpenURLOptionsAnnotationKey";
 inline constexpr const char* UIApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
 inline constexpr const char* UIApplicationLaunchOptionsSourceApplicationKey = "UIApplicationLaunchOptionsSourceApplicationKey";
@@ -158,7 +160,8 @@ class Application {
   // Schemes this application handles (its own URLs come back to it).
   void registerURLScheme(const std::string& scheme);
   // Schemes of other applications on the simulated device (canOpenURL and
-  // openURL succeed for them; http and https always, as the browser).
+  // openURL succeed for them; http and https always, as the browser, and
+  // the settings page).
   void setInstalledApplicationSchemes(std::set<std::string> schemes) { installedSchemes_ = std::move(schemes); }
   bool canOpenURL(const std::string& url) const;
   // URLs for other applications are recorded (openedURLs), not run; the

@@ -34,6 +34,7 @@ class FirstScreenTest : public ShellFixture {
     // What a signed-in launch asks of the server.
     server_.addConfigResources();
     server_.addPermissionAndMessageResources();
+    server_.addEntryResources();
   }
 
   // Launches against the local server and waits until the new generation's

@@ -36,6 +36,7 @@ class TripFixture : public ShellFixture {
     server_.addConfigResources();
     // What the main interface asks once it is up.
     server_.addPermissionAndMessageResources();
+    server_.addEntryResources();
     ns::DeviceSettings settings = ns::DeviceSettings::current();
     settings.timeZone = "Asia/Shanghai";
     ns::DeviceSettings::set(settings);

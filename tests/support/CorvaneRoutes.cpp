@@ -150,6 +150,14 @@ void checkSearchBody(const ServerRequest& in, std::vector<std::string>& problems
   for (const char* key : {"range", "keysfields", "ext", "tags"}) requireTextList(in, key, problems);
 }
 
+// A listing's filters are lists of texts, its page numbers integers.
+void checkRecycleFilters(const ServerRequest& in, std::vector<std::string>& problems) {
+  for (const char* key : {"editor", "name", "path"}) requireTextList(in, key, problems);
+  for (const char* key : {"start", "limit"}) requireInteger(in, key, problems);
+  for (const char* key : {"by", "sort", "docid"})
+    if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
+}
+
 // "force": a JSON boolean.
 void checkForceFlag(const ServerRequest& in, std::vector<std::string>& problems) {
   if (!in.json["force"].isNil() && !in.json["force"].isBool()) problems.push_back("\"force\" is not a boolean");
@@ -258,6 +266,8 @@ RouteTable korpRoutes() {
        }},
       routeSignedIn("/entrydoc", "getdoctype", BR::json({"docid"})),
       routeSignedIn("/entrydoc", "getviews"),
+      // The recycle bin's top level.
+      routeSignedIn("/managedoc", "get"),
       // A played file's streaming ports, or without a body the host of
       // external-link addresses.
       routeSignedIn("/redirect", "gethostinfo", BR::noneOrJson({"docid", "rev", "definition"})),
@@ -271,6 +281,10 @@ RouteTable vlspRoutes() {
       {.resource = "/ping", .ids = SessionIds::None, .fullPath = true},
       routeSignedIn("/dir", "list", BR::json({"docid", "attr"})),
       routeSignedIn("/dir", "create", BR::json({"docid", "name", "ondup"})),
+      {.resource = "/dir", .method = "move", .body = BR::json({"docid", "destparent", "ondup"}), .check = textMembers({"ondup"})},
+      {.resource = "/dir", .method = "copy", .body = BR::json({"docid", "destparent", "ondup"}), .check = textMembers({"ondup"})},
+      {.resource = "/file", .method = "rename", .body = BR::json({"docid", "name", "ondup"}), .check = textMembers({"ondup"})},
+      routeSignedIn("/file", "delete", BR::json({"docid"})),
       {.resource = "/dir", .method = "size", .body = BR::json({"docid", "onlyrecycle"}), .check = checkSizeBody},
       routeSignedIn("/dir", "attribute", BR::json({"docid"})),
       routeSignedIn("/file", "attribute", BR::json({"docid"})),
@@ -292,6 +306,22 @@ RouteTable vlspRoutes() {
                     textMembers({"docid", "comment", "answertoid"})),
       routeSignedIn("/file", "deletecomment", BR::json({"docid", "commentid"}), SessionIds::ByVersion,
                     textMembers({"docid", "commentid"})),
+      routeSignedIn("/recycle", "list", BR::json({"docid", "by", "limit", "sort", "start", "editor", "name", "path"}),
+                    SessionIds::ByVersion, checkRecycleFilters),
+      routeSignedIn("/recycle", "delete", BR::json({"docid"})),
+      routeSignedIn("/recycle", "getretentiondays", BR::json({"docid"})),
+      routeSignedIn("/recycle", "restore", BR::json({"docid", "ondup"}), SessionIds::ByVersion,
+                    [](const ServerRequest& in, std::vector<std::string>& problems) {
+                      requireInteger(in, "ondup", problems);
+                    }),
+      routeSignedIn("/recycle", "getsuggestname", BR::json({"docid"})),
+      routeSignedIn("/favorites", "list"),
+      routeSignedIn("/favorites", "check", BR::json({"docids"}), SessionIds::ByVersion,
+                    [](const ServerRequest& in, std::vector<std::string>& problems) {
+                      requireTextList(in, "docids", problems);
+                    }),
+      routeSignedIn("/favorites", "add", BR::json({"docid"})),
+      routeSignedIn("/favorites", "delete", BR::json({"docid"})),
       {.resource = "/search",
        .method = "search",
        .ids = SessionIds::Always,

@@ -140,7 +140,95 @@ bool Organisation::remove(const std::string& docid) {
     else
       ++it;
   }
+  std::erase_if(lockHolders_, [&](const auto& held) { return held.first == docid || held.first.rfind(under, 0) == 0; });
   return true;
+}
+
+namespace {
+// Whether `docid` is `root` or lies under it.
+bool isAtOrUnder(const std::string& docid, const std::string& root) {
+  return docid == root || docid.rfind(root + "/", 0) == 0;
+}
+}  // namespace
+
+std::optional<OrgEntry> Organisation::relocate(const std::string& docid, const std::string& destParent,
+                                               const std::string& name, bool keepSource) {
+  auto found = entries_.find(docid);
+  if (found == entries_.end()) return std::nullopt;
+  const std::string newRoot = destParent + "/" + nextHex();
+  std::vector<OrgEntry> moved;
+  for (const auto& [id, e] : entries_)
+    if (isAtOrUnder(id, docid)) moved.push_back(e);
+  std::map<std::string, std::string> movedLocks;
+  for (auto it = lockHolders_.begin(); it != lockHolders_.end();) {
+    if (!isAtOrUnder(it->first, docid)) {
+      ++it;
+      continue;
+    }
+    if (!keepSource) {
+      movedLocks[newRoot + it->first.substr(docid.size())] = it->second;
+      it = lockHolders_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!keepSource) {
+    for (const OrgEntry& e : moved) entries_.erase(e.docid);
+  }
+  std::optional<OrgEntry> root;
+  for (OrgEntry e : moved) {
+    const bool isRoot = e.docid == docid;
+    e.docid = newRoot + e.docid.substr(docid.size());
+    e.parentDocid = isRoot ? destParent : newRoot + e.parentDocid.substr(docid.size());
+    if (isRoot) e.name = name;
+    if (isRoot || keepSource) touch(e);
+    entries_[e.docid] = e;
+    if (isRoot) root = e;
+  }
+  lockHolders_.insert(movedLocks.begin(), movedLocks.end());
+  return root;
+}
+
+std::optional<OrgEntry> Organisation::moveEntry(const std::string& docid, const std::string& destParent,
+                                                const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return relocate(docid, destParent, name, false);
+}
+
+std::optional<OrgEntry> Organisation::copyEntry(const std::string& docid, const std::string& destParent,
+                                                const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return relocate(docid, destParent, name, true);
+}
+
+std::optional<OrgEntry> Organisation::renameEntry(const std::string& docid, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(docid);
+  if (it == entries_.end()) return std::nullopt;
+  it->second.name = name;
+  touch(it->second);
+  return it->second;
+}
+
+std::string Organisation::freeName(const std::string& parentDocid, const std::string& name, bool isFolder) const {
+  if (!childNamed(parentDocid, name)) return name;
+  const std::size_t dot = isFolder ? std::string::npos : name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  for (int n = 2;; ++n) {
+    std::string candidate = stem + "(" + std::to_string(n) + ")" + extension;
+    if (!childNamed(parentDocid, candidate)) return candidate;
+  }
+}
+
+std::optional<OrgEntry> Organisation::lockedByOther(const std::string& docid, const std::string& userId) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto own = lockHolders_.find(docid);
+  if (own != lockHolders_.end() && own->second != userId) return copyOf(entries_, docid);
+  for (const auto& [id, holder] : lockHolders_)
+    if (holder != userId && isAtOrUnder(id, docid)) return copyOf(entries_, id);
+  return std::nullopt;
 }
 
 bool Organisation::recycle(const std::string& docid) {
@@ -222,8 +310,25 @@ std::vector<OrgLibrary> Organisation::libraries() const {
 std::vector<OrgLibrary> Organisation::librariesOf(const std::string& userId) const {
   std::vector<OrgLibrary> out;
   for (auto& l : libraries())
-    if (l.ownerId == userId) out.push_back(l);
+    if (l.ownerId == userId || std::find(l.memberIds.begin(), l.memberIds.end(), userId) != l.memberIds.end())
+      out.push_back(l);
   return out;
+}
+
+bool Organisation::updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(docid);
+  if (it == entries_.end()) return false;
+  change(it->second);
+  return true;
+}
+
+bool Organisation::updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = libraries_.find(docid);
+  if (it == libraries_.end()) return false;
+  change(it->second);
+  return true;
 }
 
 std::optional<OrgEntry> Organisation::entry(const std::string& docid) const {

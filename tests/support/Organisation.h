@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -43,6 +44,15 @@ struct OrgLibrary {
   std::string name;
   LibraryType type = LibraryType::User;
   std::string ownerId;
+  // Users who see the library besides its owner.
+  std::vector<std::string> memberIds{};
+  // The group the top level shows it in: set, "view_doctype" with this
+  // name and type name; unset, the group its type and owner give (10 own
+  // documents, 11 shared, 20 own group, 21 another's group, 30 custom, 40
+  // archive).
+  std::optional<int> viewDoctype{};
+  std::string viewName{};
+  std::string viewDoctypeName{};
 };
 
 // A folder or a file inside a library.
@@ -56,6 +66,12 @@ struct OrgEntry {
   std::int64_t modified = 0;  // microseconds since 1970
   std::int64_t created = 0;   // microseconds since 1970
   std::string creatorId;
+  // Files: the metadata's "needdownloadwatermark".
+  bool needDownloadWatermark = false;
+  // Files: the play information's "status" (0 not transcoded, 1
+  // transcoding, 2 ready) and "sdstat".
+  int playStatus = 1;
+  int sdStatus = 1;
   std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
@@ -130,6 +146,16 @@ struct OrgComment {
   std::int64_t time = 0;   // microseconds since 1970
 };
 
+// An entry at the top of a library's recycle bin: as it was deleted (with
+// its former parent), and when, by whom and from where.
+struct OrgRecycled {
+  OrgEntry entry;
+  std::string libraryDocid;
+  std::string path;           // its name path when it was deleted
+  std::int64_t deleted = 0;   // microseconds since 1970
+  std::string editor;         // the name of the user who deleted it
+};
+
 class Organisation {
  public:
   // The password of the seeded user "alice" unless the caller gives one. A
@@ -153,9 +179,26 @@ class Organisation {
   OrgEntry addFolder(const std::string& parentDocid, const std::string& name, const std::string& creatorId = {});
   OrgEntry addFile(const std::string& parentDocid, const std::string& name, std::string content,
                    const std::string& creatorId = {});
+  // Changes an entry's or a library's facts in place; false when unknown.
+  bool updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change);
+  bool updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change);
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
   bool remove(const std::string& docid);  // an entry and everything under it
+  // Moves an entry with everything under it into a folder (or a library's
+  // root) under a name: the entries get docids under their new parent, and
+  // their lock holders go with them. Nothing when the entry is missing.
+  std::optional<OrgEntry> moveEntry(const std::string& docid, const std::string& destParent, const std::string& name);
+  // The same, leaving the entry where it is: the copies are new entries.
+  std::optional<OrgEntry> copyEntry(const std::string& docid, const std::string& destParent, const std::string& name);
+  std::optional<OrgEntry> renameEntry(const std::string& docid, const std::string& name);
+  // The name itself when no entry of the folder has it, else the first free
+  // numbered one: "stem(2).ext" for a file, "name(2)" for a folder.
+  std::string freeName(const std::string& parentDocid, const std::string& name, bool isFolder) const;
+
+  // The entry at or under `docid` that someone other than `userId` holds
+  // locked (the entry itself first).
+  std::optional<OrgEntry> lockedByOther(const std::string& docid, const std::string& userId) const;
   // Moves an entry and everything under it to the recycle bin.
   bool recycle(const std::string& docid);
   // Replaces an entry's tags; false when there is no such entry.
@@ -167,6 +210,7 @@ class Organisation {
   std::vector<OrgDepartment> departments() const;
   std::optional<OrgLibrary> library(const std::string& docid) const;
   std::vector<OrgLibrary> libraries() const;
+  // The libraries the user owns or is a member of.
   std::vector<OrgLibrary> librariesOf(const std::string& userId) const;
   std::optional<OrgEntry> entry(const std::string& docid) const;
   std::optional<OrgEntry> recycledEntry(const std::string& docid) const;
@@ -274,6 +318,29 @@ class Organisation {
   // The display name of a user or department; nothing for an unknown one.
   std::optional<std::string> accessorName(const std::string& accessortype, const std::string& accessorid) const;
 
+  // ---- recycle bin and favourites (TestCorvane+Recycle.cpp)
+  // recycle(docid), noting when and by whom it was deleted.
+  bool recycle(const std::string& docid, std::int64_t deletedAt, const std::string& editor);
+  // An entry at the top of the bin (not one under a recycled folder).
+  std::optional<OrgRecycled> recycled(const std::string& docid) const;
+  // The top of a library's bin.
+  std::vector<OrgRecycled> recycledIn(const std::string& libraryDocid) const;
+  // Deletes an entry at the top of the bin for good, with what lay under it.
+  bool purge(const std::string& docid);
+  // Puts an entry at the top of the bin back under its former parent with
+  // this name, with what lay under it.
+  std::optional<OrgEntry> restore(const std::string& docid, const std::string& name);
+  // The name itself when the folder holds no entry of that name, else the
+  // first free "stem(N).ext" from 2 on.
+  std::string freeNameIn(const std::string& parentDocid, const std::string& name) const;
+  // Days the bin keeps entries; -1 for ever.
+  std::int64_t retentionDays() const;
+  void setRetentionDays(std::int64_t days);
+  // The user's favourites, in the order they were added.
+  void addFavourite(const std::string& userId, const std::string& docid);
+  bool removeFavourite(const std::string& userId, const std::string& docid);
+  std::vector<std::string> favouritesOf(const std::string& userId) const;
+
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
@@ -281,6 +348,9 @@ class Organisation {
                     const std::string& creatorId);
   // A new revision and modification time.
   void touch(OrgEntry& e);
+  // Moves or copies, with mu_ held.
+  std::optional<OrgEntry> relocate(const std::string& docid, const std::string& destParent, const std::string& name,
+                                   bool keepSource);
 
   mutable std::mutex mu_;
   std::uint64_t counter_ = 0;
@@ -301,6 +371,14 @@ class Organisation {
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners
+  struct BinNote {
+    std::string path;
+    std::int64_t deleted = 0;
+    std::string editor;
+  };
+  std::map<std::string, BinNote> binNotes_;  // docid → how it came into the bin
+  std::int64_t retentionDays_ = 30;
+  std::map<std::string, std::vector<std::string>> favourites_;  // user id → docids
   std::map<std::string, std::string> lockHolders_;                 // docid → user id
   std::set<std::string> classified_;                               // docids
   std::map<std::string, ns::Dictionary> watermarkSettings_;        // docid → settings

@@ -7,7 +7,10 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addConfigResources();
   addEntryResources();
   addPermissionAndMessageResources();
+  addMediaResources();
+  addBrowsingResources();
   addMetadataResources();
+  addLockAndTagResources();
 }
 
 }  // namespace corvane::test

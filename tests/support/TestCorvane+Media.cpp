@@ -30,7 +30,7 @@ void TestCorvane::addMediaResources(int streamPort, int streamHttpsPort) {
     const ns::Value definition = in.json["definition"];
     if (!definition.isString() || (definition.string() != "" && definition.string() != "sd"))
       return out.error(400, 400000, "bad definition");
-    out.json(ns::Value(ns::Dictionary{{"status", 1}, {"sdstat", 1}, {"docid", file->docid}}));
+    out.json(ns::Value(ns::Dictionary{{"status", file->playStatus}, {"sdstat", file->sdStatus}, {"docid", file->docid}}));
   });
   {
     std::lock_guard lock(configMutex_);

@@ -124,6 +124,28 @@ std::optional<OrgUser> sessionUser(const Organisation& org, const ServerRequest&
   return user;
 }
 
+struct LibraryView {
+  int doctype = 0;
+  std::string name;
+  std::string typeName;
+};
+
+// The library's own view when it names one, else the standard group of its
+// type and owner.
+LibraryView libraryViewFor(const OrgLibrary& lib, const std::string& userId) {
+  if (lib.viewDoctype) return {*lib.viewDoctype, lib.viewName, lib.viewDoctypeName};
+  const bool own = lib.ownerId == userId;
+  switch (lib.type) {
+    case LibraryType::User: return own ? LibraryView{10, "个人文档", "个人文档"} : LibraryView{11, "共享文档", "个人文档"};
+    case LibraryType::Group:
+      return own ? LibraryView{20, "个人群组文档", "群组文档"} : LibraryView{21, "共享群组文档", "群组文档"};
+    case LibraryType::Custom: return {30, "文档库", "文档库"};
+    case LibraryType::Shared: return {11, "共享文档", "共享文档"};
+    case LibraryType::Archive: return {40, "归档库", "归档库"};
+  }
+  return {};
+}
+
 bool isFolderId(const Organisation& org, const std::string& docid) {
   if (org.library(docid)) return true;
   auto e = org.entry(docid);
@@ -131,6 +153,93 @@ bool isFolderId(const Organisation& org, const std::string& docid) {
 }
 
 std::string bodyText(const ServerRequest& in, const char* key) { return in.json[key].stringValue(); }
+
+// Permission bits of an entry.
+constexpr int kCreateBit = 8;
+constexpr int kDeleteBit = 32;
+constexpr int kCopyBit = 64;
+
+// Why a replace or merge cannot be done, as the error answer says it.
+struct Refusal {
+  int status;
+  long errcode;
+  std::string message;
+  std::string causemsg = {};
+};
+
+// What stops `source` from replacing (a file) or merging into (a folder) the
+// same-name `target`: another kind, a same-name file someone else holds
+// locked (named in "causemsg"), no right to change the same-name entry.
+std::optional<Refusal> replaceRefusal(const Organisation& org, const OrgUser& user, const OrgEntry& source,
+                                      const OrgEntry& target, bool isMove) {
+  if (source.isFolder != target.isFolder) return Refusal{403, 403041, "same name, another type"};
+  if (!source.isFolder) {
+    auto locker = org.lockHolder(target.docid);
+    if (locker && *locker != user.id) {
+      return Refusal{403, isMove ? 403175 : 403031, "same-name file locked", "file " + target.docid + " locked"};
+    }
+  }
+  if (!org.holdsPermission(user.id, target.docid, TestCorvane::kModifyBit)) return Refusal{403, 403040, "no right to change"};
+  if (!source.isFolder) return std::nullopt;
+  for (const OrgEntry& child : org.children(source.docid)) {
+    auto same = org.childNamed(target.docid, child.name);
+    if (!same) continue;
+    if (auto refusal = replaceRefusal(org, user, child, *same, isMove)) return refusal;
+  }
+  return std::nullopt;
+}
+
+// Puts `source` into the folder, replacing a same-name file or merging into
+// a same-name folder. Returns the entry at the destination.
+std::optional<OrgEntry> placeInto(Organisation& org, const OrgEntry& source, const std::string& destParent,
+                                  bool isMove) {
+  auto same = org.childNamed(destParent, source.name);
+  if (same && source.isFolder) {
+    for (const OrgEntry& child : org.children(source.docid)) placeInto(org, child, same->docid, isMove);
+    if (isMove) org.remove(source.docid);
+    return org.entry(same->docid);
+  }
+  if (same) org.remove(same->docid);
+  return isMove ? org.moveEntry(source.docid, destParent, source.name)
+                : org.copyEntry(source.docid, destParent, source.name);
+}
+
+// "/dir" "move" and "copy": the entry "docid" into the folder "destparent"
+// by the same-name rule "ondup".
+void moveOrCopy(Organisation& org, const ServerRequest& in, ServerResponse& out, bool isMove) {
+  auto user = sessionUser(org, in, out);
+  if (!user) return;
+  auto source = org.entry(bodyText(in, "docid"));
+  if (!source) return out.error(404, 404006, "entry not found");
+  const std::string dest = bodyText(in, "destparent");
+  if (!isFolderId(org, dest)) return out.error(404, 404013, "destination not found");
+  const std::string ondup = bodyText(in, "ondup");
+  if (ondup != "1" && ondup != "2" && ondup != "3") return out.error(400, 400002, "invalid ondup");
+  if (dest == source->docid || dest.rfind(source->docid + "/", 0) == 0)
+    return out.error(400, 400002, "destination inside the entry");
+  if (!org.holdsPermission(user->id, source->docid, isMove ? kCopyBit | kDeleteBit : kCopyBit))
+    return out.error(403, 403002, "no permission");
+  if (!org.holdsPermission(user->id, dest, kCreateBit)) return out.error(403, 403056, "no create permission");
+  if (isMove && org.lockedByOther(source->docid, user->id)) return out.error(403, 403031, "locked");
+
+  auto same = org.childNamed(dest, source->name);
+  std::optional<OrgEntry> placed;
+  if (!same) {
+    placed = isMove ? org.moveEntry(source->docid, dest, source->name)
+                    : org.copyEntry(source->docid, dest, source->name);
+  } else if (ondup == "1") {
+    return out.error(403, same->isFolder == source->isFolder ? 403039 : 403041, "name exists");
+  } else if (ondup == "2") {
+    const std::string name = org.freeName(dest, source->name, source->isFolder);
+    placed = isMove ? org.moveEntry(source->docid, dest, name) : org.copyEntry(source->docid, dest, name);
+  } else {
+    if (auto refusal = replaceRefusal(org, *user, *source, *same, isMove))
+      return out.error(refusal->status, refusal->errcode, refusal->message, {}, refusal->causemsg);
+    placed = placeInto(org, *source, dest, isMove);
+  }
+  if (!placed) return out.error(404, 404006, "entry not found");
+  out.json(ns::Value(TestCorvane::entryInfo(*placed)));
+}
 
 }  // namespace
 
@@ -176,14 +285,22 @@ void TestCorvane::addEntryResources() {
     auto e = org.entry(bodyText(in, "docid"));
     if (!e || e->isFolder) return out.error(404, 404006, "file not found");
     ns::Dictionary answer = entryInfo(*e);
-    answer.set("needdownloadwatermark", false);
+    answer.set("needdownloadwatermark", e->needDownloadWatermark);
     out.json(ns::Value(answer));
   });
   korp_->on("/entrydoc", "get", [&org](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(org, in, out);
     if (!user) return;
     ns::Array docinfos;
-    for (const OrgLibrary& lib : org.librariesOf(user->id)) docinfos.push_back(ns::Value(libraryInfo(lib)));
+    for (const OrgLibrary& lib : org.librariesOf(user->id)) {
+      ns::Dictionary info = libraryInfo(lib);
+      // The group of the top level the library is shown in.
+      const LibraryView view = libraryViewFor(lib, user->id);
+      info.set("view_doctype", view.doctype);
+      info.set("view_name", view.name);
+      info.set("view_doctypename", view.typeName);
+      docinfos.push_back(ns::Value(info));
+    }
     out.json(ns::Value(ns::Dictionary{{"docinfos", docinfos}}));
   });
   vlsp_->on("/file", "convertpath", [&org](const ServerRequest& in, ServerResponse& out) {
@@ -191,6 +308,37 @@ void TestCorvane::addEntryResources() {
     auto path = org.namePathOf(bodyText(in, "docid"));
     if (!path) return out.error(404, 404006, "entry not found");
     out.json(ns::Value(ns::Dictionary{{"namepath", *path}}));
+  });
+  vlsp_->on("/dir", "move", [&org](const ServerRequest& in, ServerResponse& out) { moveOrCopy(org, in, out, true); });
+  vlsp_->on("/dir", "copy", [&org](const ServerRequest& in, ServerResponse& out) { moveOrCopy(org, in, out, false); });
+  vlsp_->on("/file", "rename", [&org](const ServerRequest& in, ServerResponse& out) {
+    auto user = sessionUser(org, in, out);
+    if (!user) return;
+    auto e = org.entry(bodyText(in, "docid"));
+    if (!e) return out.error(404, 404006, "entry not found");
+    std::string name = bodyText(in, "name");
+    if (name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos)
+      return out.error(400, 400012, "invalid name");
+    if (!org.holdsPermission(user->id, e->docid, kModifyBit)) return out.error(403, 403002, "no permission");
+    if (org.lockedByOther(e->docid, user->id)) return out.error(403, 403031, "locked");
+    if (name == e->name) return out.error(403, 403040, "same name");
+    if (auto same = org.childNamed(e->parentDocid, name)) {
+      // "ondup" 2 keeps both: the entry gets a free numbered name.
+      if (bodyText(in, "ondup") != "2") return out.error(403, same->isFolder == e->isFolder ? 403039 : 403041, "name exists");
+      name = org.freeName(e->parentDocid, name, e->isFolder);
+    }
+    auto renamed = org.renameEntry(e->docid, name);
+    out.json(ns::Value(entryInfo(*renamed)));
+  });
+  vlsp_->on("/file", "delete", [&org](const ServerRequest& in, ServerResponse& out) {
+    auto user = sessionUser(org, in, out);
+    if (!user) return;
+    auto e = org.entry(bodyText(in, "docid"));
+    if (!e) return out.error(404, 404006, "entry not found");
+    if (!org.holdsPermission(user->id, e->docid, kDeleteBit)) return out.error(403, 403002, "no permission");
+    if (org.lockedByOther(e->docid, user->id)) return out.error(403, 403031, "locked");
+    org.remove(e->docid);
+    out.json(ns::Value(ns::Dictionary{}));
   });
   addEntryDetailResources();
 }

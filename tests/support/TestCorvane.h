@@ -101,7 +101,23 @@ class TestCorvane {
   //   is one of "ext" (none: any). The answer is {"response": {"docs",
   //   "next", "numFound"}, "highlighting": {docid: {"basename", "content"}}},
   //   the words between "hlpre" and "hlpost". 500 with 500011 while
-  //   full-text search is off.
+  //   full-text search is off;
+  // - the entry changes: "/dir" "move" and "copy" ({"docid", "destparent",
+  //   "ondup"}: a missing destination is 404013; the entry needs the copy bit
+  //   64, a move also the delete bit 32, else 403002; the destination the
+  //   create bit 8, else 403056; a move of an entry someone else holds locked
+  //   (or anything under it) is 403031; a same name at the destination is
+  //   403039, or 403041 for the other kind, with "ondup" "1", a free numbered
+  //   name with "2", and with "3" a replace (file) or merge (folder), refused
+  //   for the other kind (403041), a same-name file someone else holds locked
+  //   (a move 403175, a copy 403031, "causemsg" naming it as its second
+  //   word) or without the modify bit 16 on the same-name entry (403040));
+  //   "/file" "rename" ({"docid", "name", "ondup"}: a name with \ / : * ? " < >
+  //   | is 400012; the modify bit 16, else 403002; locked by someone else
+  //   403031; the same name 403040; a taken name as for the move, "2" numbers
+  //   it); "/file" "delete" ({"docid"}: the delete bit 32, else 403002;
+  //   locked by someone else 403031). The locks are the organisation's lock
+  //   holders (addLockAndTagResources answers who holds one).
   void addEntryResources();
   // Full-text search is installed unless a test says otherwise.
   void setFullTextSearchInstalled(bool installed);
@@ -181,6 +197,16 @@ class TestCorvane {
   // "https_port"; without a body, the link host as addSharingResources
   // says). A missing file is 404 with 404006.
   void addMediaResources(int streamPort = 9080, int streamHttpsPort = 9443);
+  // What the document browser lists and plays. Seeds, for alice, a library
+  // in every group of the top level (her group "Team", bob's group "Sales
+  // team", the custom library "Handbooks", bob's "Shared with Alice", the
+  // archive "Archive 2019" and the library "Branch" of the view 50
+  // "Branch" / "部门库"), each holding a folder "Reports" with "summary.docx",
+  // and a folder "Media" in her own library with pictures and audio and
+  // video ready to play: "clip.mp4", "song.mp3", "still.png", "marked.mp4"
+  // (a watermark with the date, which addLockAndTagResources' watermark
+  // check tells), "raw.mp4" (not transcoded), "busy.mp3" (transcoding).
+  void addBrowsingResources();
   // The sharing calls, for signed-in sessions only, on the organisation's
   // links, permission entries and owners:
   // - the file service's "/link" "getdetail" (the entry's link: "link",
@@ -223,6 +249,34 @@ class TestCorvane {
   // A missing entry is 404 with 404006.
   void addSharingResources();
   void setLinkHost(std::string host, int port, int httpsPort);
+  // The recycle-bin calls, for signed-in sessions only (401001 otherwise),
+  // on the organisation's bin (Organisation::recycle puts entries in it):
+  // the access-control service's "/managedoc" "get" (the user's libraries as
+  // the bin's top level: "docid", "docname", "doctype", "typename", "otag",
+  // "size"), and the file service's "/recycle" "list" (one of the user's
+  // libraries: its deleted entries, filtered by the "name" parts, sorted by
+  // deletion time or by name in the "sort" order, the page of "start" and
+  // "limit" (-1 all), as "dirs" and "files" of "docid", "name", "size",
+  // "editor", "modified" (the deletion time) and "path", with the
+  // "servertime"), "delete" (deletes for good), "getretentiondays"
+  // ({"days"} of a library), "restore" ("ondup" 1 refuses a taken name with
+  // 403039, 2 takes a free one; a former folder that is gone is 403015) and
+  // "getsuggestname" ({"name": a free name in the former folder}). An entry
+  // not in the bin, or a level that is not one of the user's libraries, is
+  // 404 with 404006.
+  struct RecycleSettings {
+    // The server's clock; nothing: the real time.
+    std::optional<std::int64_t> serverTime;
+  };
+  void addRecycleResources() { addRecycleResources(RecycleSettings()); }
+  void addRecycleResources(RecycleSettings settings);
+  // The favourite calls of the file service, for signed-in sessions only:
+  // "/favorites" "list" (the user's favourites that still exist, as
+  // "docid", "name", "path", "size", "create_time" and "modified"), "check"
+  // ({"docid", "favorited"} for each of "docids"), "add" (a missing entry is
+  // 404 with 404006, one the user may not display 403 with 403002) and
+  // "delete".
+  void addFavoriteResources();
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",

@@ -34,11 +34,8 @@ void PXDListRequest::setGns(std::optional<std::string> gns) {
 }
 
 void PXDListRequest::cancelListingsAndRegister(const std::shared_ptr<PXDBaseRequest>& listing) {
-  auto manager = PXDRequestManager::sharedManager();
-  std::lock_guard lock(manager->requestsLock());
-  manager->cancelRequest(PXDListRequest::classToken());
-  manager->cancelRequest(PXDListDocumentRootRequest::classToken());
-  manager->addRequest(listing);
+  PXDRequestManager::sharedManager()->cancelRequestsAndAdd(
+      {PXDListRequest::classToken(), PXDListDocumentRootRequest::classToken()}, listing);
 }
 
 ns::Array PXDListRequest::beforeSend() {

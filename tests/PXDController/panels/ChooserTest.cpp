@@ -27,7 +27,7 @@
 #include "platform/uikit/Render.h"
 #include "platform/uikit/TextField.h"
 #include "shell/Target_MoveOrCopyModule.h"
-#include "tests/PXDController/panels/PanelsFixture.h"
+#include "tests/PXDController/panels/PanelsServerFixture.h"
 #include "tests/common/errors/RecordingPerformer.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TestCorvane.h"
@@ -43,17 +43,10 @@ class RecordingMover : public ns::Object, public PXDyvTableViewMoveDelegate {
   std::vector<std::string> heard;
 };
 
-class ChooserTest : public PanelsFixture {
+class ChooserTest : public PanelsServerFixture {
  protected:
   void SetUp() override {
-    PanelsFixture::SetUp();
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    server_ = std::make_unique<corvane::test::TestCorvane>();
-    server_->addEntryResources();
-    corvane::test::pointStoreAtServerSignedInAsAlice(*server_, *store, [this](const std::string& t, const std::string& i) {
-      std::lock_guard lock(noticeMutex_);
-      notices_.push_back(t + "|" + i);
-    });
+    PanelsServerFixture::SetUp();
     PXDRequestTableCheck::setPerformer(performer);
     Target_MoveOrCopyModule::registerWithRouter();
     mover = std::make_shared<RecordingMover>();
@@ -65,23 +58,13 @@ class ChooserTest : public PanelsFixture {
   void TearDown() override {
     ui::Automation::finishAnimations();
     PXDRequestTableCheck::setPerformer(nullptr);
-    PXDRequestManager::sharedManager()->cancelAllRequests();
-    store->setNoticePresenter(nullptr);
-    server_.reset();
-    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-    PanelsFixture::TearDown();
+    PanelsServerFixture::TearDown();
   }
 
-  corvane::test::Organisation& org() { return server_->organisation(); }
   std::string docid(const std::string& namePath) {
     auto e = org().entryAtNamePath(namePath);
     EXPECT_TRUE(e) << namePath;
     return e ? e->docid : std::string();
-  }
-  std::vector<std::string> notices() {
-    ns::RunLoop::main().drain();
-    std::lock_guard lock(noticeMutex_);
-    return notices_;
   }
   std::vector<std::string> reports() {
     std::vector<std::string> shown;
@@ -170,12 +153,9 @@ class ChooserTest : public PanelsFixture {
     ui::ListAutomation::pickAlertButton("新建");
   }
 
-  std::unique_ptr<corvane::test::TestCorvane> server_;
   std::shared_ptr<RecordingPerformer> performer = std::make_shared<RecordingPerformer>();
   std::shared_ptr<RecordingMover> mover;
   std::shared_ptr<ui::NavigationController> chooser;
-  std::mutex noticeMutex_;
-  std::vector<std::string> notices_;
 };
 
 TEST_F(ChooserTest, TheTopShowsTheLibrariesInCollapsedGroupsWithTheToolBarOff) {

@@ -25,6 +25,7 @@ class OpenScreenHolder : public ns::Object, public PXDTransferScreen {
  public:
   std::size_t uploadArrCount() const override { return 0; }
   std::shared_ptr<ui::ViewController> viewControllerIPhone() const override { return openScreen; }
+  void setViewControllerIPhone(std::shared_ptr<ui::ViewController> screen) override { openScreen = std::move(screen); }
   std::shared_ptr<ns::Object> downloader() const override { return nullptr; }
   void setDownloader(std::shared_ptr<ns::Object>) override {}
   std::shared_ptr<ui::ViewController> openScreen;

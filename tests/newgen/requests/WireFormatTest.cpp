@@ -6,7 +6,9 @@
 
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
+#include "newgen/requests/entry/PXDCopyToRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
+#include "newgen/requests/entry/PXDDeleteRequest.h"
 #include "newgen/requests/entry/PXDEntryGetViewsRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/entry/PXDGetDocTypeRequest.h"
@@ -14,6 +16,8 @@
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/requests/entry/PXDListRequest.h"
+#include "newgen/requests/entry/PXDMoveToRequest.h"
+#include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/requests/entry/PXDSearchRequest.h"
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"
 #include "newgen/requests/entry/PXDThumbnailRequest.h"
@@ -64,6 +68,9 @@ ns::Array texts(std::initializer_list<const char*> items) {
 TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
   const std::string lib = alice();
   const std::string notes = docid("Alice/notes.txt");
+  const std::string photos = docid("Alice/Photos");
+  const std::string readme = docid("Alice/Documents/readme.txt");
+  const std::string plan = docid("Alice/Documents/plan.docx");
   const std::string team = docid("Alice/Photos/team.jpg");
   const WireCase cases[] = {
       {"create folder",
@@ -180,6 +187,44 @@ TEST_F(WireFormat, EachClassSendsItsCallAsTheFileServiceExpects) {
         {"keysfields", texts({"basename", "content"})}, {"range", ns::Array{}}, {"rows", 20}, {"start", 0},
         {"style", 0}, {"tags", ns::Array{}}},
        15, false, true},
+      // "ondup" as text; the entry and the destination only in the body.
+      {"move",
+       [notes, photos](EntryRequestFixture&) {
+         auto r = PXDMoveToRequest::initWithGNS_destparent(notes, photos);
+         return sendBuilt(r, r->sendRequestNativeSyncWithOndup("1"));
+       },
+       "/dir", "move", {{"destparent", photos}, {"docid", notes}, {"ondup", "1"}}, 60},
+      {"move keeping both",
+       [readme, photos](EntryRequestFixture&) {
+         auto r = PXDMoveToRequest::initWithGNS_destparent(readme, photos);
+         return sendBuilt(r, r->sendRequestNativeSyncWithOndup("2"));
+       },
+       "/dir", "move", {{"destparent", photos}, {"docid", readme}, {"ondup", "2"}}, 60},
+      // A replace or merge takes the URL session's own time-out.
+      {"move replacing",
+       [plan, photos](EntryRequestFixture&) {
+         auto r = PXDMoveToRequest::initWithGNS_destparent(plan, photos);
+         return sendBuilt(r, r->sendRequestNativeSyncWithOndup("3"));
+       },
+       "/dir", "move", {{"destparent", photos}, {"docid", plan}, {"ondup", "3"}}, 0},
+      {"copy",
+       [team, lib](EntryRequestFixture&) {
+         auto r = PXDCopyToRequest::initWithGNS_destparent(team, lib);
+         return sendBuilt(r, r->sendRequestNativeSyncWithOndup("2"));
+       },
+       "/dir", "copy", {{"destparent", lib}, {"docid", team}, {"ondup", "2"}}, 300},
+      {"rename",
+       [team](EntryRequestFixture&) {
+         auto r = PXDRenameRequest::initWithGNS_changeToName_ondup(team, "团队 照片.jpg", "1");
+         return sendBuilt(r, *r->getURLRequest());
+       },
+       "/file", "rename", {{"docid", team}, {"name", "团队 照片.jpg"}, {"ondup", "1"}}, 3},
+      {"delete",
+       [team](EntryRequestFixture&) {
+         auto r = PXDDeleteRequest::initWithGNS(team);
+         return sendBuilt(r, *r->getURLRequest());
+       },
+       "/file", "delete", {{"docid", team}}, 15},
   };
   const std::string token = *PXDRequestManager::sharedManager()->tokenID();
   const std::string user = *PXDRequestManager::sharedManager()->userID();
@@ -225,6 +270,46 @@ TEST_F(WireFormat, AnOlderServerGetsTheUserIdToo) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].queryValue("userid"), *PXDRequestManager::sharedManager()->userID());
   EXPECT_TRUE(org().childNamed(alice(), "Old"));
+}
+
+TEST_F(WireFormat, EachBuildOfAnEntryChangeListsTheRequestOnceMoreAndItsEndTakesEveryOneOff) {
+  auto manager = PXDRequestManager::sharedManager();
+  auto count = [&](const PXDBaseRequest* r) {
+    std::size_t n = 0;
+    for (const auto& live : manager->requests()) n += live.get() == r;
+    return n;
+  };
+  auto move = PXDMoveToRequest::initWithGNS_destparent(docid("Alice/notes.txt"), alice());
+  move->sendRequestNativeSyncWithOndup("1");
+  move->sendRequestNativeSyncWithOndup("3");
+  EXPECT_EQ(count(move.get()), 2u);
+  EXPECT_EQ(move->afterSend(ns::Value(7)), ns::Value(7));
+  EXPECT_EQ(count(move.get()), 0u);
+
+  auto copy = PXDCopyToRequest::initWithGNS_destparent(docid("Alice/notes.txt"), alice());
+  copy->beforeSendWithOndup("1");
+  copy->beforeSendWithOndup("1");
+  EXPECT_EQ(count(copy.get()), 2u);
+  copy->afterSend(ns::Value());
+  EXPECT_EQ(count(copy.get()), 0u);
+
+  auto rename = PXDRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "n.txt", "1");
+  rename->getURLRequest();
+  rename->getURLRequest();
+  EXPECT_EQ(count(rename.get()), 2u);
+  // The examination of an answer that is no refusal still ends the listing.
+  auto ok = std::make_shared<ns::HTTPURLResponse>("", 200, "", ns::HTTPHeaderFields());
+  rename->sendSynchronousRequest_rename_data_error_response_relation(*rename->getURLRequest(), std::nullopt, nullptr,
+                                                                     ok, nullptr);
+  EXPECT_EQ(count(rename.get()), 0u);
+
+  auto del = PXDDeleteRequest::initWithGNS(docid("Alice/notes.txt"));
+  del->getURLRequest();
+  del->getURLRequest();
+  del->sendSynchronousRequest_data_error_response_relation(*del->getURLRequest(), std::nullopt, nullptr, ok, nullptr);
+  EXPECT_EQ(count(del.get()), 0u);
+  EXPECT_TRUE(performer_->calls.empty());
+  EXPECT_TRUE(vlsp().requestsFor("/file").empty());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(ClearingTest, CacheAndAllInfoClearTheirOwnDepth) {
 }
 
 TEST_F(ClearingTest, CacheTablesGoHalfASecondLaterAfterTheRunningDownloadPaused) {
-  store().setConvertThumnailArr(ns::Array{ns::Value("pending")});
+  store().setConvertThumnailArr(PXDData::Records{download_});
   store().setIsConverttingThumnail(true);
   store().clearCache();
 

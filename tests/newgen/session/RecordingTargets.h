@@ -56,6 +56,7 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   std::shared_ptr<ns::Object> currentDownloader;
   std::size_t uploadArrCount() const override { return rows; }
   std::shared_ptr<ui::ViewController> viewControllerIPhone() const override { return openScreen; }
+  void setViewControllerIPhone(std::shared_ptr<ui::ViewController> screen) override { openScreen = std::move(screen); }
   std::shared_ptr<ns::Object> downloader() const override { return currentDownloader; }
   void setDownloader(std::shared_ptr<ns::Object> downloader) override { currentDownloader = std::move(downloader); }
 };

@@ -51,6 +51,7 @@ struct Call {
 struct FakeTransferScreen : ns::Object, PXDTransferScreen {
   std::size_t uploadArrCount() const override { return 0; }
   std::shared_ptr<ui::ViewController> viewControllerIPhone() const override { return nullptr; }
+  void setViewControllerIPhone(std::shared_ptr<ui::ViewController>) override {}
   std::shared_ptr<ns::Object> downloader() const override { return downloader_; }
   void setDownloader(std::shared_ptr<ns::Object> downloader) override { downloader_ = std::move(downloader); }
   std::shared_ptr<ns::Object> downloader_;

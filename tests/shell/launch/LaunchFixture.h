@@ -62,6 +62,7 @@ class LaunchFixture : public ShellFixture {
     Target_PXDLogin::registerWithRouter();
     // What a signed-in launch asks of the server.
     server_.addPermissionAndMessageResources();
+    server_.addEntryResources();
     server_.addConfigResources();
   }
   void TearDown() override {

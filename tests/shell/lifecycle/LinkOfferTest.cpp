@@ -86,12 +86,13 @@ TEST_F(LifecycleFixture, TheLockComesFirstAndTheKeptLinkGoesBackOnThePasteboard)
 }
 
 TEST_F(LifecycleFixture, ComingBackBeforeTheLockTakesTheRenameDialogAway) {
+  // The guide is over before the documents tab shows (it would start it).
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
   auto delegate = launch(true);
   ASSERT_TRUE(delegate);
   auto offer = std::make_shared<RecordingLinkOffer>();
   PXDAutoCatchLinkAlertControl::setShared(offer);
   PXDGXLockPassword::saveLockPassword(std::string("14789"));
-  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
   auto dialog = PXDMyDefineRenameView::init();
   store()->setSingleRenameView(dialog);
   dialog->createRenameView(delegate->window());

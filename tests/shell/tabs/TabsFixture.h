@@ -60,6 +60,7 @@ class TabsFixture : public ShellFixture {
                            ->PNGRepresentation());
     server_ = std::make_unique<corvane::test::TestCorvane>();
     server_->addPermissionAndMessageResources();
+    server_->addEntryResources();
     corvane::test::pointStoreAtServerSignedInAsAlice(*server_, *PXDData::sharedInstance(), nullptr);
     registerTargets();
   }

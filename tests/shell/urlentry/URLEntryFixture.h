@@ -67,6 +67,7 @@ class URLEntryFixture : public ShellFixture {
     // What a signed-in launch asks of the server.
     server_.addConfigResources();
     server_.addPermissionAndMessageResources();
+    server_.addEntryResources();
   }
 
   virtual ns::Dictionary oem() const {

@@ -1,0 +1,284 @@
+// The base list screen's state, the open decision and the mobile-data
+// prompt.
+#include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+
+#include "common/PXDUtil.h"
+#include "common/browser/OpenDecision.h"
+#include "common/model/FolderStructEntities.h"
+#include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/Window.h"
+
+namespace {
+
+constexpr const char* kOpenFailureFace = "哭脸";
+// The download copies' path kind of the store's resolution.
+constexpr std::int64_t kDownloadedCopyPaths = 2;
+
+int listReachability() {
+  return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
+}
+
+void openNotice(const std::string& key) { PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, kOpenFailureFace); }
+
+}  // namespace
+
+PXDTableViewController::PXDTableViewController() = default;
+
+std::shared_ptr<PXDTableViewController> PXDTableViewController::initWithStyle(std::int64_t) {
+  return std::make_shared<PXDTableViewController>();
+}
+
+std::optional<std::string> PXDTableViewController::fileTypeOf(const std::shared_ptr<DocRelation>& entry) {
+  return PXDData::getFileTypeFromName(browser::nameOf(entry));
+}
+
+browser::CachePathResolver PXDTableViewController::cachePathResolver() {
+  return [](const std::optional<std::string>& relative) -> std::optional<std::string> {
+    auto text = PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, kDownloadedCopyPaths);
+    if (!text) return std::nullopt;
+    auto url = ns::URL::URLWithString(*text);
+    if (!url || !url->isFileURL()) return std::nullopt;
+    return url->path();
+  };
+}
+
+// ---------------------------------------------------------------- the open decision
+
+void PXDTableViewController::openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray_andThumbnail(
+    const std::shared_ptr<cd::ManagedObject>& object, const std::string& categoryType, const Records& categoryArray,
+    const ui::ImagePtr& thumbnail) {
+  if (isPreviewCanClick_) return;
+  Thumbnail_ = thumbnail;
+  isPreviewCanClick_ = true;
+  std::weak_ptr<PXDTableViewController> weak = sharedAs<PXDTableViewController>();
+  // Cleared by the timer only, whatever the outcome.
+  ns::DispatchQueue::main()->after(kOpenGuard, [weak] {
+    if (auto screen = weak.lock()) screen->isPreviewCanClick_ = false;
+  });
+  categoryArray_ = categoryArray;
+  categoryType_ = categoryType;
+
+  auto entry = std::dynamic_pointer_cast<DocRelation>(object);
+  if (!entry) entry = PXDData::openFileGetDocRealtionFromObject(object);
+  if (!entry) return;
+  const std::optional<std::string> type = fileTypeOf(entry);
+  const browser::LocalCopies copies = browser::localCopiesOf(entry, cachePathResolver());
+  auto store = PXDData::sharedInstance();
+
+  switch (OpenDecision::firstStep(listReachability(), store->sIsAvailableNetwork(), type, copies)) {
+    case OpenDecision::FirstStep::NoNetworkNotice:
+      openNotice("网络连接失败");
+      return;
+    case OpenDecision::FirstStep::WebPreview:
+      showFileDetailWithWeb(entry);
+      return;
+    case OpenDecision::FirstStep::ShowLocally:
+      showLocally(entry, type);
+      return;
+    case OpenDecision::FirstStep::ShowLocallyAndPing:
+      showLocally(entry, type);
+      PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(nullptr, false, true);
+      return;
+    case OpenDecision::FirstStep::CheckPermission:
+      break;
+  }
+
+  // The download permission, asked without blocking the list.
+  auto request = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID().value_or(""), 4,
+                                                                                       std::string("open"), entry);
+  auto built = request->getMutableURLRequtest();
+  if (!built) return;
+  auto self = sharedAs<PXDTableViewController>();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::string("OpenFile"), std::nullopt,
+      [self, entry, type, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        ns::DispatchQueue::main()->async([self, entry, type, request, data, response, error] {
+          self->permissionCheckEnded(entry, type, data, response, error, request);
+        });
+      });
+}
+
+void PXDTableViewController::permissionCheckEnded(const std::shared_ptr<DocRelation>& entry,
+                                                  const std::optional<std::string>& type,
+                                                  const std::optional<ns::Data>& data,
+                                                  const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+                                                  const std::shared_ptr<ns::Object>& request) {
+  PXDRequestOutcome outcome{data, response, error};
+  if (!outcome.isSuccess()) {
+    PXDData::sharedInstance()->setCheckFailed(true);
+    if (auto check = std::dynamic_pointer_cast<PXDAuthorityCheckRequest>(request))
+      check->checkDataException_withResponse_withError(data, response, error);
+    return;
+  }
+  std::optional<ns::Dictionary> answer = PXDAnswerReading::dictionary(data);
+  if (!answer || !answer->get("result").isNumber()) return;
+  switch (OpenDecision::checkAnswer(answer->get("result").integerValue())) {
+    case OpenDecision::CheckAnswer::PreviewRoute:
+      openFileWithPreviewDocRelation_withFileType(entry, type);
+      return;
+    case OpenDecision::CheckAnswer::Nothing:
+      return;
+    case OpenDecision::CheckAnswer::Download:
+      downloadRoute(entry, type);
+      return;
+  }
+}
+
+void PXDTableViewController::showLocally(const std::shared_ptr<DocRelation>& entry,
+                                         const std::optional<std::string>& type) {
+  showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(entry, false, false, type, true,
+                                                                                         categoryArray_);
+}
+
+void PXDTableViewController::downloadRoute(const std::shared_ptr<DocRelation>& entry,
+                                           const std::optional<std::string>& type) {
+  const std::string name = browser::nameOf(entry);
+  const std::string docID = entry->docID().value_or("");
+  const std::string relative = PXDData::creatFileCachePathFromFileName_docID_cacheType(name, docID, "downloadCache");
+  switch (OpenDecision::nameRefusal(PXDData::getAbsolutePathWithRelativePath(relative), name)) {
+    case OpenDecision::NameRefusal::PathTooLong:
+      openNotice("无法预览该文件，文件路径过长");
+      return;
+    case OpenDecision::NameRefusal::NameTooLong:
+      openNotice("无法预览该文件，文件名过长");
+      return;
+    case OpenDecision::NameRefusal::None:
+      break;
+  }
+
+  // Waited for on the main queue (7 s); a failure has told the user.
+  std::optional<ns::Dictionary> metadata =
+      PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(docID, std::string("open"), name);
+  if (!metadata) return;
+  if (auto detail = entry->docDetail()) {
+    const ns::Value& size = metadata->get("size");
+    if (size.isNumber() && detail->dataSize() != size.integerValue()) detail->setDataSize(size.integerValue());
+    const ns::Value& rev = metadata->get("rev");
+    if (rev.isString() && detail->rev() != rev.string()) detail->setRev(rev.string());
+  }
+  const ns::Value& watermark = metadata->get("needdownloadwatermark");
+  if (auto download = entry->docDownload(); download && !watermark.isNilOrNull()) {
+    const std::int64_t need = watermark.integerValue();
+    if (download->currentNeedCacheType() != need) download->setCurrentNeedCacheType(need);
+  }
+  PXDData::sharedInstance()->saveDownloadFileToCoreData();
+
+  const std::int64_t size = browser::dataSizeOf(entry);
+  if (!PXDUtil::isDiskEnough(size)) return;
+
+  const OpenDecision::Route route =
+      OpenDecision::downloadRoute(type, size, browser::localCopiesOf(entry, cachePathResolver()));
+  switch (route.kind) {
+    case OpenDecision::Route::Kind::ShowLocally:
+      showLocally(entry, type);
+      return;
+    case OpenDecision::Route::Kind::WebPreview:
+      showFileDetailWithWeb(entry);
+      return;
+    case OpenDecision::Route::Kind::PlayOnline:
+      showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(entry, false, false, type,
+                                                                                             false, categoryArray_);
+      return;
+    case OpenDecision::Route::Kind::Download:
+      break;
+  }
+  std::weak_ptr<PXDTableViewController> weak = sharedAs<PXDTableViewController>();
+  openDownLoadBlock_ = [weak, entry, type, route] {
+    if (auto screen = weak.lock())
+      screen->showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(
+          entry, true, route.isUpdateDocDownload, type, route.isLocalAvailable, screen->categoryArray_);
+  };
+  chargeIsShowPointView_isThird_isGoOn(entry, false, route.isGoOn);
+}
+
+// ---------------------------------------------------------------- the mobile-data prompt
+
+void PXDTableViewController::chargeIsShowPointView_isThird_isGoOn(const std::shared_ptr<DocRelation>& entry,
+                                                                  bool isThird, bool isGoOn) {
+  isThird_ = isThird;
+  auto download = entry ? entry->docDownload() : nullptr;
+  const std::int64_t bytes = OpenDecision::bytesToFetch(
+      browser::dataSizeOf(entry), download ? download->downloadedSize().value_or(0) : 0, isGoOn);
+  if (OpenDecision::needsMobileDataPrompt(listReachability(), bytes)) {
+    discharge_ = ns::formatByteCount(bytes);
+    transType_ = 2;
+    showTransPointView();
+    return;
+  }
+  runContinuation();
+}
+
+void PXDTableViewController::runContinuation() {
+  if (isThird_) {
+    if (openThirdLoadBlock_) openThirdLoadBlock_();
+    if (cancelMutiSelectMode_) cancelMutiSelectMode_();
+  } else if (openDownLoadBlock_) {
+    // Held for the call: the block may replace itself.
+    Block run = openDownLoadBlock_;
+    run();
+  }
+}
+
+std::shared_ptr<PXDTransPointView> PXDTableViewController::pointView() {
+  if (!pointView_) {
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    pointView_ = PXDTransPointView::initWithFrame_type_discharge(
+        ui::RectMake((screen.width() - PXDTransPointView::kWidth) / 2, (screen.height() - PXDTransPointView::kHeight) / 2,
+                     PXDTransPointView::kWidth, PXDTransPointView::kHeight),
+        transType_, discharge_);
+    pointView_->layer().cornerRadius = 6;
+    pointView_->setClipsToBounds(true);
+    pointView_->setDelegate(std::weak_ptr<PXDTransPointViewDelegate>(sharedAs<PXDTableViewController>()));
+  }
+  return pointView_;
+}
+
+std::shared_ptr<ui::Button> PXDTableViewController::backShadow() {
+  if (!backShadow_) {
+    backShadow_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    backShadow_->setFrame(ui::Screen::mainScreen().bounds());
+    backShadow_->setBackgroundColor(ui::Color::blackColor());
+    backShadow_->setAlpha(0.2);
+  }
+  return backShadow_;
+}
+
+void PXDTableViewController::showTransPointView() {
+  auto window = ui::Application::sharedApplication().keyWindow();
+  if (!window) return;
+  window->addSubview(backShadow());
+  auto panel = pointView();
+  window->addSubview(panel);
+  panel->setTransform(ui::AffineTransform::scale(0.7, 0.7));
+  ui::View::animateWithDuration_delay_usingSpringWithDamping_initialSpringVelocity_options_animations_completion(
+      0.5, 0, 0.5, 0.3, ui::ViewAnimationOptions{}, [panel] { panel->setTransform(ui::AffineTransform::identity()); },
+      nullptr);
+}
+
+void PXDTableViewController::cancelBackShadow() {
+  if (pointView_) pointView_->removeFromSuperview();
+  pointView_.reset();
+  if (backShadow_) backShadow_->removeFromSuperview();
+}
+
+void PXDTableViewController::transPointViewSelectCancel() { cancelBackShadow(); }
+
+void PXDTableViewController::transPointViewSelectContinueOpen() {
+  cancelBackShadow();
+  runContinuation();
+}
+
+void PXDTableViewController::transPointViewSelectNetSetting() {
+  cancelBackShadow();
+  ui::Application::sharedApplication().openURL(ui::UIApplicationOpenSettingsURLString);
+}

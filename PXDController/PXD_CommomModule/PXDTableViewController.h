@@ -1,0 +1,187 @@
+// The base of every new-generation document list (the folder screen, the
+// upload list, the updates, recent files, search and favourites, the
+// transfer screen). It owns no table; it gives its subclasses what happens
+// when the user taps a file: the open decision, the preview routing (picture
+// viewer, document open screen, web preview, players; on the pad into the
+// detail pane), online play with its watermark and server-time steps, the
+// mobile-data prompt, and the thumbnail queue of list rows.
+//
+// The screens a file opens in belong to the preview module and are made
+// through the module router; without their targets nothing is shown.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
+#include "common/browser/BrowserEntries.h"
+#include "common/browser/ThumbnailQueue.h"
+#include "common/openSwipeTableViewCell.h"
+#include "newgen/store/PXDThumbnailViews.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLResponse.h"
+#include "platform/foundation/Value.h"
+#include "platform/kits/router/ClassToken.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/ViewController.h"
+
+namespace cd {
+class ManagedObject;
+}
+class DocRelation;
+class DetailNavigationControllerCore;
+
+class PXDTableViewController : public ui::ViewController,
+                               public PXDThumbnailListScreen,
+                               public PXDTransPointViewDelegate,
+                               public openSwipeTableViewCellDelegate {
+ public:
+  using Block = std::function<void()>;
+  using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
+
+  // The busy time of the open decision after each accepted open.
+  static constexpr double kOpenGuard = 0.6;
+
+  PXDTableViewController();
+  // The style is not used.
+  static std::shared_ptr<PXDTableViewController> initWithStyle(std::int64_t style);
+
+  // ---- state
+  // Set for 0.6 s after an open starts; opens meanwhile are ignored.
+  bool isPreviewCanClick() const { return isPreviewCanClick_; }
+  void setIsPreviewCanClick(bool v) { isPreviewCanClick_ = v; }
+  // The mobile-data prompt and its backdrop, made on first use.
+  std::shared_ptr<PXDTransPointView> pointView();
+  void setPointView(std::shared_ptr<PXDTransPointView> v) { pointView_ = std::move(v); }
+  std::shared_ptr<ui::Button> backShadow();
+  // The pending continuation of an open that needs a download, and of an
+  // open in another app.
+  const Block& openDownLoadBlock() const { return openDownLoadBlock_; }
+  void setOpenDownLoadBlock(Block b) { openDownLoadBlock_ = std::move(b); }
+  const Block& openThirdLoadBlock() const { return openThirdLoadBlock_; }
+  void setOpenThirdLoadBlock(Block b) { openThirdLoadBlock_ = std::move(b); }
+  // Which continuation the prompt resumes (YES: the other app's).
+  bool isThird() const { return isThird_; }
+  void setIsThird(bool v) { isThird_ = v; }
+  // The size text of the prompt; "" after creation.
+  const std::string& discharge() const { return discharge_; }
+  void setDischarge(std::string d) { discharge_ = std::move(d); }
+  // The thumbnail handed to the last open.
+  ui::ImagePtr Thumbnail() const { return Thumbnail_; }
+  void setThumbnail(ui::ImagePtr image) { Thumbnail_ = std::move(image); }
+  std::shared_ptr<DocRelation> selDocRelation() const { return selDocRelation_; }
+  void setSelDocRelation(std::shared_ptr<DocRelation> r) { selDocRelation_ = std::move(r); }
+  std::shared_ptr<openSwipeTableViewCell> revealedCell() const { return revealedCell_; }
+  void setRevealedCell(std::shared_ptr<openSwipeTableViewCell> c) { revealedCell_ = std::move(c); }
+  // 0 Wi-Fi only without Wi-Fi, 1 transfer over mobile data, 2 large file
+  // over mobile data.
+  std::int32_t transType() const { return transType_; }
+  void setTransType(std::int32_t t) { transType_ = t; }
+  const Block& cancelMutiSelectMode() const { return cancelMutiSelectMode_; }
+  void setCancelMutiSelectMode(Block b) { cancelMutiSelectMode_ = std::move(b); }
+  // The kind of list of the last open ("documents", "search", ...).
+  const std::string& categoryType() const { return categoryType_; }
+  void setCategoryType(std::string t) { categoryType_ = std::move(t); }
+  // The list entries handed to the last open.
+  const Records& categoryArray() const { return categoryArray_; }
+  void setCategoryArray(Records a) { categoryArray_ = std::move(a); }
+
+  // ---- the open decision: a tap on a file of any list (main queue). The
+  // object is a DocRelation or a download, upload or recent-file record.
+  void openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray_andThumbnail(
+      const std::shared_ptr<cd::ManagedObject>& object, const std::string& categoryType, const Records& categoryArray,
+      const ui::ImagePtr& thumbnail);
+
+  // ---- preview routing and online play (main queue)
+  // The user may not download the file: the preview permission decides.
+  void openFileWithPreviewDocRelation_withFileType(const std::shared_ptr<DocRelation>& entry,
+                                                   const std::optional<std::string>& type);
+  // The screen that shows the file: the picture viewer, a player or the
+  // document open screen.
+  void showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(
+      const std::shared_ptr<DocRelation>& entry, bool isNeedDownload, bool isUpdateDocDownload,
+      const std::optional<std::string>& type, bool isLocalAvailable, const Records& categoryArray);
+  void showFileDetailWithWeb(const std::shared_ptr<DocRelation>& entry);
+  // Play information, watermark, server time and streaming host, then the
+  // online player.
+  void playFileDocRelation_withType(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type);
+  void playDocumentDocRelation_videoURL_existSD_fileExt_isLocal(const std::shared_ptr<DocRelation>& entry,
+                                                                const std::optional<std::string>& videoURL,
+                                                                bool existSD, const std::optional<std::string>& type,
+                                                                bool isLocal);
+
+  // ---- the mobile-data prompt (main queue)
+  void chargeIsShowPointView_isThird_isGoOn(const std::shared_ptr<DocRelation>& entry, bool isThird, bool isGoOn);
+  void showTransPointView();
+  void cancelBackShadow();
+  void transPointViewSelectCancel() override;
+  void transPointViewSelectContinueOpen() override;
+  void transPointViewSelectNetSetting() override;
+
+  // ---- the thumbnail queue (main queue)
+  // A row or grid cell being filled: the stored thumbnail, or the entry
+  // queued on the given screen and the 32-point icon.
+  void setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(
+      const std::shared_ptr<DocRelation>& entry, const std::shared_ptr<ui::View>& tableCell,
+      const std::shared_ptr<ui::View>& collectionCell, const std::shared_ptr<PXDTableViewController>& controller);
+  void creatDocThumbnailAndTryGetThumbnailFromDocRelation(const std::shared_ptr<DocRelation>& entry);
+  void tryGetNextThumbnailByServerOrlocalConvert();
+  void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) override;
+  // A subclass redraws the entry's row; nothing here.
+  virtual void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
+
+  // The type name of an entry's file (nothing without one).
+  static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);
+  // Relative cache paths of downloaded copies as file paths.
+  static browser::CachePathResolver cachePathResolver();
+
+  std::string className() const override { return "PXDTableViewController"; }
+
+ private:
+  // The permission check's answer, on the main queue.
+  void permissionCheckEnded(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type,
+                            const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                            const ns::ErrorPtr& error, const std::shared_ptr<ns::Object>& request);
+  // Metadata, free space and the route of a file the user may download.
+  void downloadRoute(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type);
+  void showLocally(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type);
+  // The pad's detail pane (null on a phone or before the main interface).
+  static std::shared_ptr<DetailNavigationControllerCore> detailNavigationController();
+  // The detail pane's last screen is of the class and shows the revision.
+  static bool sameRevisionOnShow(const std::shared_ptr<DetailNavigationControllerCore>& detail,
+                                 const kit::ClassTokenPtr& screenClass, const std::shared_ptr<DocRelation>& entry);
+  // Stops the detail pane's players: the ones set, or (withNull) both,
+  // the missing one as the null placeholder.
+  static void stopPlayers(const std::shared_ptr<DetailNavigationControllerCore>& detail, bool withNull);
+  // The held document open screen loses its download indicator.
+  static void dismissHeldOpenScreenIndicator();
+  void presentFullScreen(const std::shared_ptr<ui::ViewController>& screen, bool inNavigationController);
+  // The play step after the play information (and the watermark).
+  struct PlayRequest;
+  void playStep(const std::shared_ptr<PlayRequest>& play);
+  void waterMarkStep(const std::shared_ptr<PlayRequest>& play);
+  void alertOnMainQueue(const std::string& message);
+  void runContinuation();
+  // The image work of a local thumbnail (thumbnail queue).
+  void convertLocally(const std::shared_ptr<DocRelation>& entry, ThumbnailQueue::Source source);
+
+  bool isPreviewCanClick_ = false;
+  std::shared_ptr<PXDTransPointView> pointView_;
+  std::shared_ptr<ui::Button> backShadow_;
+  Block openDownLoadBlock_;
+  Block openThirdLoadBlock_;
+  bool isThird_ = false;
+  std::string discharge_;
+  ui::ImagePtr Thumbnail_;
+  std::shared_ptr<DocRelation> selDocRelation_;
+  std::shared_ptr<openSwipeTableViewCell> revealedCell_;
+  std::int32_t transType_ = 0;
+  Block cancelMutiSelectMode_;
+  std::string categoryType_;
+  Records categoryArray_;
+};

@@ -1,0 +1,577 @@
+// The folder screen's table and grid: their data sources, the rows and
+// cells, taps, the long press and the selection; multi-select mode as far as
+// the rows need it, the progress overlay, and the sort and view mode the
+// title menu chooses.
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "PXDController/PXD_DocumentModule/PXDCollectionReusableView.h"
+#include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/PXDFileTitleButton.h"
+#include "common/PXDNavigationBar.h"
+#include "common/PXDRefreshHeader.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/UINavigationController+MainNavigation.h"
+#include "common/browser/LibraryGroups.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "common/router/RouterParameters.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+
+namespace {
+
+const ui::Color kHighlightedRowColor{244 / 255.0, 243 / 255.0, 244 / 255.0, 1};
+const ui::Color kHighlightedCellShadow{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
+const ui::Color kSelectedCellBorder{145 / 255.0, 213 / 255.0, 255 / 255.0, 1};
+const ui::Color kCellBorder{0.9, 0.9, 0.9, 1};
+constexpr double kGridHeaderHeight = 44;
+constexpr const char* kPlainCellIdentifier = "UICollectionViewCell";
+constexpr const char* kAlbumFolderName = "我的相册";
+
+void onRowsMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
+
+std::size_t indexOf(std::int64_t n) { return static_cast<std::size_t>(n); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+std::shared_ptr<ui::View> PXDCategoryTableViewController::visibleList() const {
+  return isGridMode() ? std::static_pointer_cast<ui::View>(collectionView_) : std::static_pointer_cast<ui::View>(tableView_);
+}
+
+std::shared_ptr<DocRelation> PXDCategoryTableViewController::getDocRelationFromFetchedResultsArray(
+    const ui::IndexPath& indexPath) const {
+  return rows_.entryAt(indexPath, isGridMode());
+}
+
+void PXDCategoryTableViewController::pushFolder(const std::shared_ptr<DocRelation>& entry, std::int64_t type) {
+  auto stack = navigationController();
+  if (!stack) return;
+  pushFolder_Animated_WithType_withHandleType_withInternalFile(*stack, entry, true, type, handleType_, std::nullopt);
+}
+
+void PXDCategoryTableViewController::selectionChanged(bool allSelected) {
+  navigationBar_->setLeftBarButtonItems({allSelected ? selectAllNoButton_ : selectAllButton_});
+  setNavigationTitle();
+}
+
+// ---------------------------------------------------------------- table
+
+std::int64_t PXDCategoryTableViewController::numberOfSectionsInTableView(ui::TableView&) {
+  return isTopMostFloor_ ? static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size()) : 1;
+}
+
+std::int64_t PXDCategoryTableViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+  if (isTopMostFloor_) {
+    if (!isExpanded(section) || section >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
+    return static_cast<std::int64_t>(rows_.groups[indexOf(section)].size());
+  }
+  if (noNetwork_) return 0;
+  if (isRefreshing() || rows_.entries.empty()) return 1;
+  return static_cast<std::int64_t>(rows_.entries.size());
+}
+
+double PXDCategoryTableViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+double PXDCategoryTableViewController::tableView_estimatedHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+double PXDCategoryTableViewController::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t) {
+  return isTopMostFloor_ ? LibraryGroups::kHeaderHeight : 0;
+}
+
+std::shared_ptr<ui::View> PXDCategoryTableViewController::tableView_viewForHeaderInSection(ui::TableView&,
+                                                                                          std::int64_t section) {
+  return getHeaderViewWithSection(section);
+}
+
+bool PXDCategoryTableViewController::tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
+
+ui::TableViewCellEditingStyle PXDCategoryTableViewController::tableView_editingStyleForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath&) {
+  // Insert and delete together: the check marks of multiple selection.
+  return static_cast<ui::TableViewCellEditingStyle>(3);
+}
+
+std::shared_ptr<ui::TableViewCell> PXDCategoryTableViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  const auto plainRow = [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, ""); };
+  if (isEnterNewFolder_ || isRefreshing()) return plainRow();
+  if (rows_.isEmpty()) {
+    auto row = plainRow();
+    row->textLabel()->setTextAlignment(ui::TextAlignment::Center);
+    if (!isTopMostFloor_) {
+      row->textLabel()->setText(pxddocument::localized("文件夹是空的"));
+      row->textLabel()->setFont(ui::Font::systemFontOfSize(18));
+    }
+    return row;
+  }
+  auto entry = getDocRelationFromFetchedResultsArray(indexPath);
+  // A row asked for beyond the array (the table saw more rows) stays plain.
+  if (!entry) return plainRow();
+
+  const bool folder = browser::dataSizeOf(entry) < 0;
+  auto row = std::dynamic_pointer_cast<PXDCategoryCell>(tableView.dequeueReusableCellWithIdentifier(PXDCategoryCell::identifier()));
+  if (row && row->cellType() == (folder ? 0 : 1)) {
+    row->setCellInfo(entry);
+  } else {
+    row = PXDCategoryCell::initWithObject_stateFlag(entry, PXDCategoryCell::identifier());
+    auto self = sharedAs<PXDCategoryTableViewController>();
+    row->setDelegate(std::weak_ptr<openSwipeTableViewCellDelegate>(self));
+    row->setYvcategorycellDelegate(std::weak_ptr<PXDCategoryCellDelegate>(self));
+  }
+  if (isTopMostFloor_) {
+    row->leftImageView()->setImage(imageNamedForScreenScale(LibraryGroups::pictureName(browser::libraryKindOf(entry))));
+  } else {
+    setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(
+        entry, row, nullptr, sharedAs<PXDTableViewController>());
+  }
+  if (auto more = row->moreButton()) more->setSelected(false);
+  if (!isTopMostFloor_ && row->tipImageView())
+    row->tipImageView()->setHidden(!browser::hasCurrentDownload(entry, cachePathResolver()));
+  if (tableView.isEditing()) row->setSelectedBackgroundView(ui::View::create());
+  const bool marked = internalFileDocID_ && entry->docID() == internalFileDocID_;
+  row->contentView()->setBackgroundColor(marked ? kHighlightedRowColor : ui::Color::clearColor());
+  return row;
+}
+
+void PXDCategoryTableViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                       const ui::IndexPath& indexPath) {
+  if (rows_.isEmpty()) {
+    tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    return;
+  }
+  if (!tableView.isEditing()) {
+    didSelectTableViewCellInNormalMode_RowAtIndexPath(tableView_, indexPath);
+    tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    return;
+  }
+  if (auto row = tableView.cellForRowAtIndexPath(indexPath)) row->setSelectedBackgroundView(ui::View::create());
+  didSelectTableViewCellInMultiSelectMode_RowAtIndexPath(tableView_, indexPath);
+  selectionChanged(selectedIndexPath_.size() == rows_.count());
+}
+
+void PXDCategoryTableViewController::tableView_didDeselectRowAtIndexPath(ui::TableView& tableView,
+                                                                         const ui::IndexPath& indexPath) {
+  if (!tableView.isEditing()) return;
+  selectedIndexPath_.erase(std::remove(selectedIndexPath_.begin(), selectedIndexPath_.end(), indexPath),
+                           selectedIndexPath_.end());
+  selectionChanged(false);
+}
+
+void PXDCategoryTableViewController::scrollViewDidScroll(ui::ScrollView&) {
+  if (auto open = revealedCell(); open && open->revealing()) open->setRevealing(false);
+}
+
+// ---------------------------------------------------------------- grid
+
+std::int64_t PXDCategoryTableViewController::numberOfSectionsInCollectionView(ui::CollectionView&) {
+  return isTopMostFloor_ ? static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size()) + 1 : 1;
+}
+
+std::int64_t PXDCategoryTableViewController::collectionView_numberOfItemsInSection(ui::CollectionView&,
+                                                                                    std::int64_t section) {
+  if (isTopMostFloor_) {
+    const std::int64_t group = section - 1;
+    if (group < 0 || !isExpanded(group) || group >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
+    return static_cast<std::int64_t>(rows_.groups[indexOf(group)].size());
+  }
+  if (noNetwork_) return 0;
+  if (isRefreshing() || rows_.entries.empty()) return 1;
+  return static_cast<std::int64_t>(rows_.entries.size());
+}
+
+ui::Size PXDCategoryTableViewController::collectionView_layout_referenceSizeForHeaderInSection(ui::CollectionView&,
+                                                                                               ui::CollectionViewLayout&,
+                                                                                               std::int64_t) {
+  if (handleType_ != "normalDocument") return {0, 0};
+  return {ui::isPad() ? kPadListWidth : ui::Screen::mainScreen().bounds().width(), kGridHeaderHeight};
+}
+
+ui::Size PXDCategoryTableViewController::collectionView_layout_sizeForItemAtIndexPath(ui::CollectionView&,
+                                                                                      ui::CollectionViewLayout&,
+                                                                                      const ui::IndexPath&) {
+  const double w = ui::isPad() ? 94 : (ui::Screen::mainScreen().bounds().width() - 36) / 3 - 1;
+  return {w, w + 60};
+}
+
+void PXDCategoryTableViewController::collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(
+    ui::CollectionView&, ui::CollectionReusableView& view, const std::string& kind, const ui::IndexPath&) {
+  if (kind == ui::UICollectionElementKindSectionHeader) view.layer().zPosition = 0;
+}
+
+std::shared_ptr<ui::CollectionReusableView>
+PXDCategoryTableViewController::collectionView_viewForSupplementaryElementOfKind_atIndexPath(
+    ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) {
+  if (kind != ui::UICollectionElementKindSectionHeader) return nullptr;
+  auto header = collectionView.dequeueReusableSupplementaryViewOfKind_withReuseIdentifier_forIndexPath(
+      kind, PXDCollectionReusableView::documentIdentifier(), indexPath);
+  header->setUserInteractionEnabled(true);
+  for (const auto& sub : header->subviews()) sub->removeFromSuperview();
+  if (indexPath.section() == 0) {
+    if (searchCollectionView_) header->addSubview(searchCollectionView_);
+  } else {
+    header->addSubview(getHeaderViewWithSection(indexPath.section() - 1));
+  }
+  return header;
+}
+
+std::shared_ptr<ui::CollectionViewCell> PXDCategoryTableViewController::collectionView_cellForItemAtIndexPath(
+    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+  if (isEnterNewFolder_ || isRefreshing()) {
+    removeEmptyView();
+    return collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(kPlainCellIdentifier, indexPath);
+  }
+  auto entry = getDocRelationFromFetchedResultsArray(indexPath);
+  if (rows_.isEmpty() || !entry) {
+    auto plain = collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(kPlainCellIdentifier, indexPath);
+    if (rows_.isEmpty()) {
+      getEmptyView("文件夹是空的");
+      noNetwork_ = false;
+    }
+    return plain;
+  }
+  auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(
+      collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(PXDCollectionViewCell::documentIdentifier(),
+                                                                       indexPath));
+  removeEmptyView();
+  cell->setCellWithObject(entry);
+  if (isTopMostFloor_) {
+    cell->mainImageView()->setImage(
+        imageNamedForScreenScale(LibraryGroups::pictureName(browser::libraryKindOf(entry), true)));
+  } else {
+    setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(entry, nullptr, cell,
+                                                                               sharedAs<PXDTableViewController>());
+  }
+  cell->setCollectionViewCellDelegate(
+      std::weak_ptr<PXDCollectionViewCellDelegate>(sharedAs<PXDCategoryTableViewController>()));
+  if (isMultiSelectMode_) {
+    cell->statusButton()->setHidden(false);
+    cell->setSelectedStatus(std::find(selectedIndexPath_.begin(), selectedIndexPath_.end(), indexPath) !=
+                            selectedIndexPath_.end());
+    cell->tipButton()->setHidden(true);
+    cell->rightBgBtn()->setUserInteractionEnabled(false);
+  } else {
+    cell->statusButton()->setHidden(true);
+    cell->tipButton()->setHidden(!browser::hasCurrentDownload(entry, cachePathResolver()));
+  }
+  ui::Layer& layer = cell->layer();
+  if (internalFileDocID_ && entry->docID() == internalFileDocID_) {
+    layer.shadowOpacity = 0.95;
+    layer.shadowColor = kHighlightedCellShadow;
+    layer.shadowRadius = 6;
+    layer.shadowOffset = {1, 1};
+  } else {
+    layer.shadowOpacity = 0;
+    layer.shadowColor = ui::Color::clearColor();
+    layer.shadowRadius = 3;
+    layer.shadowOffset = {0, -3};
+  }
+  layer.borderWidth = 1;
+  layer.borderColor = kCellBorder;
+  return cell;
+}
+
+void PXDCategoryTableViewController::collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                             const ui::IndexPath& p) {
+  if (rows_.isEmpty()) {
+    collectionView.deselectItemAtIndexPath_animated(p, true);
+    return;
+  }
+  if (!isMultiSelectMode_) {
+    collectionView.deselectItemAtIndexPath_animated(p, true);
+    didSelectTableViewCellInNormalMode_RowAtIndexPath(collectionView_, p);
+    return;
+  }
+  if (std::find(selectedIndexPath_.begin(), selectedIndexPath_.end(), p) == selectedIndexPath_.end())
+    selectedIndexPath_.push_back(p);
+  if (auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(collectionView.cellForItemAtIndexPath(p))) {
+    cell->setSelectedStatus(true);
+    cell->layer().borderColor = kSelectedCellBorder;
+  }
+  selectionChanged(selectedIndexPath_.size() == rows_.count());
+}
+
+void PXDCategoryTableViewController::collectionView_didDeselectItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                               const ui::IndexPath& p) {
+  if (rows_.isEmpty()) {
+    collectionView.deselectItemAtIndexPath_animated(p, true);
+    return;
+  }
+  auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(collectionView.cellForItemAtIndexPath(p));
+  if (cell) cell->setSelectedStatus(false);
+  if (!isMultiSelectMode_) return;
+  selectedIndexPath_.erase(std::remove(selectedIndexPath_.begin(), selectedIndexPath_.end(), p), selectedIndexPath_.end());
+  if (cell) cell->layer().borderColor = kCellBorder;
+  selectionChanged(false);
+}
+
+// ---------------------------------------------------------------- opening and selecting
+
+void PXDCategoryTableViewController::didSelectTableViewCellInNormalMode_RowAtIndexPath(
+    const std::shared_ptr<ui::View>& listView, const ui::IndexPath& indexPath) {
+  auto entry = getDocRelationFromFetchedResultsArray(indexPath);
+  if (!entry) return;
+  const std::int64_t type = isTopMostFloor_ ? browser::libraryKindOf(entry) : rootFolderType_;
+  if (browser::isFakeCategory(entry)) {
+    pushFolder(entry, type);
+    return;
+  }
+  auto stack = navigationController();
+  if (!stack || !std::dynamic_pointer_cast<PXDCategoryTableViewController>(stack->topViewController())) return;
+  const std::int64_t size = browser::dataSizeOf(entry);
+  if (size == -1) {
+    pushFolder(entry, type);
+    return;
+  }
+  // Another negative size is neither folder nor file.
+  if (size < 0) return;
+  ui::ImagePtr icon;
+  if (std::dynamic_pointer_cast<ui::TableView>(listView)) {
+    if (auto row = std::dynamic_pointer_cast<PXDCategoryCell>(tableView_->cellForRowAtIndexPath(indexPath)))
+      icon = row->leftImageView()->image();
+  } else if (auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(collectionView_->cellForItemAtIndexPath(indexPath))) {
+    icon = cell->mainImageView()->image();
+  }
+  Records list(rows_.entries.begin(), rows_.entries.end());
+  openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray_andThumbnail(entry, "documents", list, icon);
+}
+
+void PXDCategoryTableViewController::didSelectTableViewCellInMultiSelectMode_RowAtIndexPath(
+    const std::shared_ptr<ui::View>&, const ui::IndexPath& indexPath) {
+  if (std::find(selectedIndexPath_.begin(), selectedIndexPath_.end(), indexPath) == selectedIndexPath_.end())
+    selectedIndexPath_.push_back(indexPath);
+}
+
+void PXDCategoryTableViewController::collectionViewCellLongPressedHandle(
+    const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
+  if (!recognizer || recognizer->state() != ui::GestureRecognizerState::Began || isMultiSelectMode_) return;
+  if (!isGridMode()) {
+    auto path = tableView_->indexPathForRowAtPoint(recognizer->locationInView(tableView_.get()));
+    if (!path) return;
+    auto entry = getDocRelationFromFetchedResultsArray(*path);
+    if (!entry) return;
+    setIsMultiSelectMode(true);
+    if (!isMultiSelectMode_) return;
+    selectedIndexPath_.push_back(*path);
+    setSelDocRelation(entry);
+    setNavigationTitle();
+    if (auto row = tableView_->cellForRowAtIndexPath(*path)) row->setSelectedBackgroundView(ui::View::create());
+    tableView_->selectRowAtIndexPath_animated_scrollPosition(*path, true, ui::TableViewScrollPosition::None);
+    return;
+  }
+  auto path = collectionView_->indexPathForItemAtPoint(recognizer->locationInView(collectionView_.get()));
+  if (!path || !getDocRelationFromFetchedResultsArray(*path)) return;
+  setIsMultiSelectMode(true);
+  if (!isMultiSelectMode_) return;
+  selectedIndexPath_.push_back(*path);
+  setNavigationTitle();
+  collectionView_->reloadItemsAtIndexPaths({*path});
+  if (auto cell = collectionView_->cellForItemAtIndexPath(*path)) cell->layer().borderColor = kSelectedCellBorder;
+}
+
+// ---------------------------------------------------------------- multi-select mode
+
+void PXDCategoryTableViewController::setIsMultiSelectMode(bool on) {
+  if (rows_.isEmpty()) return;
+  auto tabs = tabBarController();
+  if (on) {
+    isMultiSelectMode_ = true;
+    selectedIndexPath_.clear();
+    navigationBar_->setRightBarButtonItems({listCancelButton_});
+    if (isGridMode()) {
+      collectionView_->setAllowsMultipleSelection(true);
+      collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
+    } else {
+      tableView_->setEditing_animated(true, true);
+    }
+    auto store = PXDData::sharedInstance();
+    if (!store->filesWhichMoveArr().empty()) store->setFilesWhichMoveArr({});
+    navigationBar_->setLeftBarButtonItems({selectAllButton_});
+    if (tabs) tabs->tabBar()->setHidden(true);
+    moreButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    moreButton_->setFrame(
+        ui::RectMake(0, 0, ui::isPad() ? 281 : ui::Screen::mainScreen().bounds().width() - 40, 49));
+    moreButton_->setTitle_forState(pxddocument::localized("更多操作..."), ui::ControlState::Normal);
+    setNavigationTitle();
+    return;
+  }
+  isMultiSelectMode_ = false;
+  std::vector<std::shared_ptr<ui::View>> right{selectMenuButton_};
+  if (!isTopMostFloor_) right.push_back(listMenuButton_);
+  navigationBar_->setRightBarButtonItems(right);
+  if (tabs && handleType_ == "normalDocument") tabs->tabBar()->setHidden(false);
+  if (isGridMode()) {
+    collectionView_->setAllowsMultipleSelection(false);
+    if (isNotRefresh_) collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
+  } else {
+    tableView_->setEditing_animated(false, true);
+    tableView_->reloadData();
+  }
+  navigationBar_->setLeftBarButtonItems({backButton_});
+  setNavigationTitle();
+}
+
+void PXDCategoryTableViewController::multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>&) {
+  setIsMultiSelectMode(true);
+}
+
+void PXDCategoryTableViewController::cancelButtonItemTapped(const std::shared_ptr<ui::Button>&) {
+  selectedIndexPath_.clear();
+  setIsMultiSelectMode(false);
+  setNavigationTitle();
+}
+
+void PXDCategoryTableViewController::selectAllButtonItemTapped(const std::shared_ptr<ui::Button>&) {
+  if (isSelected_) return;
+  isSelected_ = true;
+  resetIsSelected();
+  selectedIndexPath_.clear();
+  navigationBar_->setLeftBarButtonItems({selectAllNoButton_});
+  if (rows_.isEmpty()) return;
+  if (isGridMode()) {
+    if (isTopMostFloor_) {
+      for (std::size_t g = 0; g < rows_.groups.size(); ++g)
+        for (std::size_t j = 0; j < rows_.groups[g].size(); ++j)
+          selectedIndexPath_.emplace_back(static_cast<std::int64_t>(g + 1), static_cast<std::int64_t>(j));
+    } else {
+      for (std::size_t j = 0; j < rows_.entries.size(); ++j) selectedIndexPath_.emplace_back(0, static_cast<std::int64_t>(j));
+    }
+    auto self = sharedAs<PXDCategoryTableViewController>();
+    onRowsMain([self] { self->collectionView_->reloadItemsAtIndexPaths(self->collectionView_->indexPathsForVisibleItems()); });
+    setNavigationTitle();
+    return;
+  }
+  for (std::int64_t s = 0; s < tableView_->numberOfSections(); ++s) {
+    for (std::int64_t r = 0; r < tableView_->numberOfRowsInSection(s); ++r) {
+      const ui::IndexPath path(s, r);
+      if (auto row = tableView_->cellForRowAtIndexPath(path)) row->setSelectedBackgroundView(ui::View::create());
+      tableView_->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
+    }
+  }
+  for (const ui::IndexPath& path : tableView_->indexPathsForSelectedRows()) selectedIndexPath_.push_back(path);
+  setNavigationTitle();
+}
+
+void PXDCategoryTableViewController::selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>&) {
+  if (isSelected_) return;
+  isSelected_ = true;
+  resetIsSelected();
+  navigationBar_->setLeftBarButtonItems({selectAllButton_});
+  selectedIndexPath_.clear();
+  if (!rows_.isEmpty()) {
+    if (isGridMode()) {
+      collectionView_->reloadData();
+    } else {
+      for (const ui::IndexPath& path : tableView_->indexPathsForSelectedRows())
+        tableView_->deselectRowAtIndexPath_animated(path, true);
+    }
+  }
+  setNavigationTitle();
+}
+
+// ---------------------------------------------------------------- the overlay
+
+void PXDCategoryTableViewController::makeHud(const std::string& text) {
+  hudDismiss();
+  hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
+  hud_->label()->setText(text);
+  hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(sharedAs<PXDCategoryTableViewController>()));
+}
+
+void PXDCategoryTableViewController::hudDismiss() {
+  if (hud_) hud_->hide_animated(true);
+}
+
+// ---------------------------------------------------------------- sort and view mode
+
+void PXDCategoryTableViewController::sortList() {
+  currentSortMode_ = ns::UserDefaults::standardUserDefaults()->stringForKey("sortMethod");
+  isNotRefresh_ = false;
+  fetchRows(false);
+  changeSortWhenAutoSaveOpen();
+  auto self = sharedAs<PXDCategoryTableViewController>();
+  onRowsMain([self] {
+    if (self->isTopMostFloor_ && PXDData::sharedInstance()->isUseDisplayorder())
+      PXDData::sharedInstance()->createMyDefineViewWithTitle_image(pxddocument::localized("管理员已设定文档库顺序"), "");
+    if (self->isGridMode())
+      self->collectionView_->reloadData();
+    else
+      self->tableView_->reloadData();
+    self->isNotRefresh_ = true;
+  });
+  unSelectBtn();
+}
+
+void PXDCategoryTableViewController::unSelectBtn() {
+  if (auto titleButton = navigationBar_ ? navigationBar_->titleBtnView() : nullptr) titleButton->changeArrowDown();
+}
+
+void PXDCategoryTableViewController::switchDocumentsViewMode(std::int64_t mode) {
+  changeCurrentViewFormMode_isRefresh(mode, true);
+}
+
+void PXDCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
+  auto self = sharedAs<PXDCategoryTableViewController>();
+  onRowsMain([self, mode, isRefresh] {
+    const bool grid = mode >= 2;
+    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
+                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
+    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
+                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
+    leaving->removeFromSuperview();
+    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
+    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(
+        self, &PXDCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
+    coming->addSubview(self->refreshHeader_);
+    self->view()->addSubview(coming);
+    const std::int64_t stored = grid ? 2 : 1;
+    if (auto detail = self->parentDoc_ ? self->parentDoc_->docDetail() : nullptr) detail->setViewMode(stored);
+    self->currentViewMode_ = stored;
+    if (!isRefresh) return;
+    if (grid)
+      self->collectionView_->reloadData();
+    else
+      self->tableView_->reloadData();
+  });
+}
+
+void PXDCategoryTableViewController::changeSortWhenAutoSaveOpen() {
+  if (rootFolderType_ != 1 || !parentDoc_) return;
+  auto parent = parentDoc_->parent();
+  if (!parent || parent->docID() != std::optional<std::string>("/")) return;
+  if (rows_.entries.size() < 2) return;
+  auto album = std::find_if(rows_.entries.begin(), rows_.entries.end(), [](const std::shared_ptr<DocRelation>& e) {
+    return browser::nameOf(e) == kAlbumFolderName && browser::dataSizeOf(e) < 0;
+  });
+  if (album == rows_.entries.end()) return;
+  std::rotate(rows_.entries.begin(), album, album + 1);
+}
+
+void PXDCategoryTableViewController::moreButtonItemTapped(const std::shared_ptr<ui::Button>&) {
+  // The folder's more menu comes with the entry actions.
+}
+
+bool PXDCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) {
+  if (isMultiSelectMode_) return false;
+  auto screen = ModuleRouter::sharedInstance().Action_PXDCategorySearchViewController(
+      ns::Value(ns::Dictionary{{"parentDoc", routerArgumentOrNull(routerRecordValue(parentDoc_))}}));
+  if (screen && navigationController()) navigationController()->pushViewController_animated(screen, false);
+  return false;
+}

@@ -1,0 +1,309 @@
+// The folder screen: one level of the user's document tree, either the top
+// level (the libraries, in groups by kind) or one folder's entries, as a
+// table or a grid. It shows the cached entries at once and refreshes them
+// from the server (pull-to-refresh too), opens entries (folders push a new
+// screen, files go through the base list screen's open decision), starts
+// multi-select mode by a long press, and shows the feature guide. Made
+// through the module router's document target.
+//
+// The actions on entries (the action panel, move, copy, delete, rename,
+// links, the more menu, favourites) come with their own screens' work.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
+#include "PXDController/PXD_DocumentModule/PXDCollectionViewCell.h"
+#include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
+#include "common/browser/FolderRows.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+#include "platform/uikit/CollectionView.h"
+#include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/TableView.h"
+#include "platform/uikit/TextField.h"
+
+#include "platform/kits/hud/ProgressHUD.h"
+
+class PXDNavigationBar;
+class PXDRefreshHeader;
+class PXDMyDefineView;
+class PXDCustomToolBar;
+class PXDBaseRequest;
+
+class PXDCategoryTableViewController : public PXDTableViewController,
+                                       public ui::TableViewDataSource,
+                                       public ui::TableViewDelegate,
+                                       public ui::CollectionViewDataSource,
+                                       public ui::CollectionViewDelegateFlowLayout,
+                                       public ui::GestureRecognizerDelegate,
+                                       public ui::TextFieldDelegate,
+                                       public PXDPullDownNavViewDelegate,
+                                       public PXDCategoryCellDelegate,
+                                       public PXDCollectionViewCellDelegate,
+                                       public kit::ProgressHUDDelegate {
+ public:
+  static constexpr double kRowHeight = 68;
+  static constexpr std::int64_t kGroupHeaderTagBase = 500;
+  static constexpr double kLongPressDuration = 1.0;
+  static constexpr double kPadListWidth = 321;
+
+  PXDCategoryTableViewController();
+  // init: the selection and property holders made empty.
+  static std::shared_ptr<PXDCategoryTableViewController> init();
+  // The folder, its library kind, the handle type ("normalDocument",
+  // "searchDocument") and a document to mark (none or empty: none).
+  static std::shared_ptr<PXDCategoryTableViewController> initWithDoc_rootFolderType_withHandleType_withInternalFile(
+      const std::shared_ptr<DocRelation>& doc, std::int32_t rootFolderType, const std::string& handleType,
+      const std::optional<std::string>& internalFile);
+
+  // ---- life cycle
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // ---- building (from viewDidLoad)
+  void initAllView();
+  void initPartUI();
+  void creatSortButtonAndSearchBar();
+  // The title: the folder's name or "文档"; in multi-select mode the count.
+  void setNavigationTitle();
+  // The header of one library group, and its expand / collapse.
+  std::shared_ptr<ui::View> getHeaderViewWithSection(std::int64_t section);
+  void clickStretch(const std::shared_ptr<ui::Button>& button);
+  // The empty page with the message (network failures; an empty folder in
+  // grid mode).
+  void getEmptyView(const std::string& key);
+  void resetIsSelected();
+  void backOriginalController(const std::shared_ptr<ui::Button>& button);
+  void backToOriginalApp(const std::shared_ptr<ui::Button>& button);
+  void TapGuidePrevertClick(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+
+  // ---- listing and refresh
+  // Full refresh under the loading overlay (creation, and when the store
+  // asks for it).
+  void refreshTriggered(const std::shared_ptr<ns::Object>& sender = nullptr);
+  // The pull-to-refresh header's action, and its listing.
+  void downRefreshTriggered(const std::shared_ptr<ns::Object>& sender = nullptr);
+  void downRefresh();
+  // The cached rows, then the server listing.
+  void refreshCurrentPath();
+  void getFakeCategoryEntryRequest(bool isRefresh);
+  void listRequest(bool isRefresh);
+  // Ends every listing.
+  void reloadCurrentViewWithRequestData();
+  void reloadDataCurrentViewWithStorageMode(bool storageMode);
+  // The rows again from the store, without a request.
+  void reloadDataWithoutNet();
+  void addNetWorkExceptionNotice(const ns::ErrorPtr& error);
+  void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) override;
+
+  // ---- rows and selection
+  std::shared_ptr<DocRelation> getDocRelationFromFetchedResultsArray(const ui::IndexPath& indexPath) const;
+  // Opens the entry: a folder is pushed, a file goes to the open decision.
+  void didSelectTableViewCellInNormalMode_RowAtIndexPath(const std::shared_ptr<ui::View>& listView,
+                                                         const ui::IndexPath& indexPath);
+  void didSelectTableViewCellInMultiSelectMode_RowAtIndexPath(const std::shared_ptr<ui::View>& listView,
+                                                              const ui::IndexPath& indexPath);
+  void collectionViewCellLongPressedHandle(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+
+  // ---- multi-select mode (so far its start and end, select all and none;
+  // the tool bar and its actions come with the entry actions)
+  void setIsMultiSelectMode(bool on);
+  void multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>& button);
+  void cancelButtonItemTapped(const std::shared_ptr<ui::Button>& button);
+  void selectAllButtonItemTapped(const std::shared_ptr<ui::Button>& button);
+  void selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>& button);
+  // The progress overlay with the text on the screen's view, kept as hud.
+  void makeHud(const std::string& text);
+  void hudDismiss();
+
+  // ---- sort and view mode (the title menu's choices)
+  void sortList() override;
+  void switchDocumentsViewMode(std::int64_t mode) override;
+  void unSelectBtn() override;
+  // Puts the table (0, 1) or the grid (2) on screen and stores the folder's
+  // mode; with refresh the shown list reloads.
+  void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
+  // In the personal library's root the album backup's folder "我的相册"
+  // comes first.
+  void changeSortWhenAutoSaveOpen();
+  // The more menu of the folder (its rows come with the entry actions).
+  void moreButtonItemTapped(const std::shared_ptr<ui::Button>& button);
+
+  // ---- table
+  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) override;
+  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  double tableView_estimatedHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  double tableView_heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+  bool tableView_canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  ui::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                                        const ui::IndexPath& indexPath) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void tableView_didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+  // ---- grid
+  std::int64_t numberOfSectionsInCollectionView(ui::CollectionView& collectionView) override;
+  std::int64_t collectionView_numberOfItemsInSection(ui::CollectionView& collectionView, std::int64_t section) override;
+  std::shared_ptr<ui::CollectionViewCell> collectionView_cellForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                               const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
+      ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
+  ui::Size collectionView_layout_referenceSizeForHeaderInSection(ui::CollectionView& collectionView,
+                                                                 ui::CollectionViewLayout& layout,
+                                                                 std::int64_t section) override;
+  ui::Size collectionView_layout_sizeForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                        ui::CollectionViewLayout& layout,
+                                                        const ui::IndexPath& indexPath) override;
+  void collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(ui::CollectionView& collectionView,
+                                                                             ui::CollectionReusableView& view,
+                                                                             const std::string& kind,
+                                                                             const ui::IndexPath& indexPath) override;
+  void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
+  void collectionView_didDeselectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
+
+  // ---- the back swipe and the search fields
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
+  bool textFieldShouldBeginEditing(ui::TextField& textField) override;
+
+  // ---- fields
+  std::shared_ptr<DocRelation> parentDoc() const { return parentDoc_; }
+  std::int32_t rootFolderType() const { return rootFolderType_; }
+  const std::string& handleType() const { return handleType_; }
+  const std::optional<std::string>& internalFileDocID() const { return internalFileDocID_; }
+  bool isTopMostFloor() const { return isTopMostFloor_; }
+  // Below the top level: the folder's entries; at the top level one list
+  // per group (rows().groups).
+  const FolderRows& rows() const { return rows_; }
+  const std::vector<std::shared_ptr<DocRelation>>& fetchedResultsArray() const { return rows_.entries; }
+  const std::vector<ns::Dictionary>& topMostFloorGroupMessageArray() const { return topMostFloorGroupMessageArray_; }
+  const std::vector<ns::Dictionary>& stretchGorupArray() const { return stretchGorupArray_; }
+  bool isFirstLoad() const { return isFirstLoad_; }
+  std::int64_t currentViewMode() const { return currentViewMode_; }
+  const std::optional<std::string>& currentSortMode() const { return currentSortMode_; }
+  bool isNotRefresh() const { return isNotRefresh_; }
+  bool isEnterNewFolder() const { return isEnterNewFolder_; }
+  bool noNetwork() const { return noNetwork_; }
+  const std::optional<ui::IndexPath>& searchedFileIndexPath() const { return searchedFileIndexPath_; }
+  bool isSelected() const { return isSelected_; }
+  bool isMultiSelectMode() const { return isMultiSelectMode_; }
+  const std::vector<ui::IndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
+  const ns::Array& selectedDocumentArray() const { return selectedDocumentArray_; }
+  const ns::Dictionary& propertyDic() const { return propertyDic_; }
+  std::shared_ptr<kit::ProgressHUD> hud() const { return hud_; }
+  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
+  std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
+  std::shared_ptr<ui::CollectionView> collectionView() const { return collectionView_; }
+  std::shared_ptr<ui::CollectionViewFlowLayout> flowLayout() const { return flowLayout_; }
+  std::shared_ptr<PXDRefreshHeader> refreshHeader() const { return refreshHeader_; }
+  std::shared_ptr<ui::TextField> searchTableBar() const { return searchTableBar_; }
+  std::shared_ptr<ui::View> searchCollectionView() const { return searchCollectionView_; }
+  std::shared_ptr<ui::TextField> searchCollectionBar() const { return searchCollectionBar_; }
+  std::shared_ptr<ui::View> emptyView() const { return emptyView_; }
+  std::shared_ptr<ui::View> guidePrevertView() const { return guidePrevertView_; }
+  std::shared_ptr<PXDMyDefineView> myDefineView() const { return myDefineView_; }
+  std::shared_ptr<ui::Button> selectMenuButton() const { return selectMenuButton_; }
+  std::shared_ptr<ui::Button> listMenuButton() const { return listMenuButton_; }
+  std::shared_ptr<ui::Button> backButton() const { return backButton_; }
+  std::shared_ptr<ui::Button> listCancelButton() const { return listCancelButton_; }
+  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
+  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
+  std::shared_ptr<ui::Button> moreButton() const { return moreButton_; }
+  std::shared_ptr<ui::View> clearView() const { return clearView_; }
+
+  std::string className() const override { return "PXDCategoryTableViewController"; }
+
+ private:
+  // The four kinds of level a listing knows.
+  enum class FolderKind { FakeCategory, TopLevel, Folder, NoDocID };
+  FolderKind folderKind() const;
+  bool isGridMode() const { return currentViewMode_ > 1; }
+  // The store's rows of the folder (and at the top level the groups).
+  void fetchRows(bool groupsToo);
+  void setRightItems(bool withMoreButton);
+  void clearRightItems();
+  // A listing's answer on the main queue.
+  struct ListingAnswer {
+    std::optional<ns::Data> data;
+    ns::URLResponsePtr response;
+    ns::ErrorPtr error;
+  };
+  void rootListingEnded(bool isRefresh, const ListingAnswer& answer, const std::shared_ptr<PXDBaseRequest>& request);
+  void folderListingEnded(bool isRefresh, const ListingAnswer& answer, const std::shared_ptr<PXDBaseRequest>& request);
+  // Sends a listing (its handle type by isRefresh); its answer goes to
+  // `ended` on the main queue.
+  using ListingEnd = void (PXDCategoryTableViewController::*)(bool, const ListingAnswer&,
+                                                              const std::shared_ptr<PXDBaseRequest>&);
+  void sendListing(const std::shared_ptr<PXDBaseRequest>& request, bool isRefresh, ListingEnd ended);
+  // The cache shown first: the listing, or offline with nothing cached the
+  // network page and the end of the listing.
+  void listUnlessOfflineAndEmpty(bool nothingCached, void (PXDCategoryTableViewController::*listing)(bool));
+  // A listing that went through clears the error page.
+  void clearNetworkPage();
+  void showFeatureGuide();
+  double listWidth() const;
+  ui::Rect listFrame() const;
+  bool isExpanded(std::int64_t group) const;
+  bool isRefreshing() const;
+  void removeEmptyView();
+  void selectionChanged(bool allSelected);
+  std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
+  std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
+  void pushFolder(const std::shared_ptr<DocRelation>& entry, std::int64_t type);
+  std::shared_ptr<ui::View> visibleList() const;
+
+  std::shared_ptr<DocRelation> parentDoc_;
+  std::int32_t rootFolderType_ = 1;
+  std::string handleType_;
+  std::optional<std::string> internalFileDocID_;
+  bool isTopMostFloor_ = false;
+
+  FolderRows rows_;
+  std::vector<ns::Dictionary> topMostFloorGroupMessageArray_;
+  std::vector<ns::Dictionary> stretchGorupArray_;
+  bool isFirstLoad_ = false;
+  std::int64_t currentViewMode_ = 0;
+  std::optional<std::string> currentSortMode_;
+  bool isNotRefresh_ = false;
+  bool isEnterNewFolder_ = false;
+  bool noNetwork_ = false;
+  std::optional<ui::IndexPath> searchedFileIndexPath_;
+  bool isSelected_ = false;
+
+  bool isMultiSelectMode_ = false;
+  std::vector<ui::IndexPath> selectedIndexPath_;
+  ns::Array selectedDocumentArray_;
+  ns::Dictionary propertyDic_;
+  std::shared_ptr<kit::ProgressHUD> hud_;
+  std::shared_ptr<ui::View> clearView_;
+
+  std::shared_ptr<PXDNavigationBar> navigationBar_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<ui::CollectionView> collectionView_;
+  std::shared_ptr<ui::CollectionViewFlowLayout> flowLayout_;
+  std::shared_ptr<PXDRefreshHeader> refreshHeader_;
+  std::shared_ptr<ui::TextField> searchTableBar_;
+  std::shared_ptr<ui::View> searchCollectionView_;
+  std::shared_ptr<ui::TextField> searchCollectionBar_;
+  std::shared_ptr<ui::View> emptyView_;
+  std::shared_ptr<ui::View> guidePrevertView_;
+  std::shared_ptr<PXDMyDefineView> myDefineView_;
+  std::shared_ptr<ui::Button> selectMenuButton_;
+  std::shared_ptr<ui::Button> listMenuButton_;
+  std::shared_ptr<ui::Button> backButton_;
+  std::shared_ptr<ui::Button> listCancelButton_;
+  std::shared_ptr<ui::Button> selectAllButton_;
+  std::shared_ptr<ui::Button> selectAllNoButton_;
+  std::shared_ptr<ui::Button> moreButton_;
+};

@@ -1,0 +1,61 @@
+// Moves one entry into a folder: "/dir" method "move" (PXDEntryPlacementRequest),
+// 60 seconds; run by the browser, whose move batch is the delegate.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "newgen/requests/entry/PXDEntryPlacementRequest.h"
+
+struct ErrorTable;
+class PXDMyHaveSameNameAlertView;
+
+// The screen that runs a move batch.
+class PXDMoveRequestDelegate {
+ public:
+  virtual ~PXDMoveRequestDelegate() = default;
+  // The next entry of the batch; with none left (or the client refused),
+  // the batch ends.
+  virtual void moves() = 0;
+  // The same-name dialog for the current entry.
+  virtual void showHaveSameNameAlertView() = 0;
+  // The current entry again, with this ondup.
+  virtual void secondRequest(const std::string& ondup) = 0;
+  // Ends the batch.
+  virtual void dismissHudAfterMoveOrCopy() = 0;
+};
+
+class PXDMoveToRequest : public PXDEntryPlacementRequest {
+ public:
+  static constexpr double kTimeout = 60;
+
+  PXDMoveToRequest(std::string gns, std::string destparent);
+  static std::shared_ptr<PXDMoveToRequest> initWithGNS_destparent(std::string gns, std::string destparent);
+
+  static kit::ClassTokenPtr classToken();
+  kit::ClassTokenPtr requestClass() const override { return classToken(); }
+  std::string className() const override { return "PXDMoveToRequest"; }
+
+  // A slot nobody fills.
+  std::shared_ptr<PXDMyHaveSameNameAlertView> haveSameNameView() const;
+  void setHaveSameNameView(std::shared_ptr<PXDMyHaveSameNameAlertView> view);
+  // Held strongly; read when a step of the failure handling runs.
+  std::shared_ptr<PXDMoveRequestDelegate> moveFailedDelegate() const;
+  void setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDelegate> delegate);
+
+  // The check's table: the batch frame with the move's differences.
+  static std::shared_ptr<const ErrorTable> errorTable();
+
+ protected:
+  std::string placementMethod() const override { return "move"; }
+  // 60 seconds, or with "3" an interval of 0, which the URL session reads
+  // as its own 60 seconds.
+  double timeoutForOndup(const std::string& ondup) const override;
+  std::shared_ptr<const ErrorTable> checkTable() const override { return errorTable(); }
+  PXDEntryCheck::Codes lockCodes() const override;
+  BatchDelegateSteps::Calls delegateCalls() const override;
+
+ private:
+  std::shared_ptr<PXDMyHaveSameNameAlertView> haveSameNameView_;
+  std::shared_ptr<PXDMoveRequestDelegate> moveFailedDelegate_;
+};

@@ -1,0 +1,24 @@
+#include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
+
+std::shared_ptr<PXDFavoriteCheckRequest> PXDFavoriteCheckRequest::initWithCheckArray(ns::Array checkArray) {
+  return std::make_shared<PXDFavoriteCheckRequest>(std::move(checkArray));
+}
+
+kit::ClassTokenPtr PXDFavoriteCheckRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDFavoriteCheckRequest>("PXDFavoriteCheckRequest");
+  return token;
+}
+
+ns::Array PXDFavoriteCheckRequest::checkArray() const {
+  std::lock_guard lock(fieldsMutex_);
+  return checkArray_;
+}
+
+void PXDFavoriteCheckRequest::setCheckArray(ns::Array checkArray) {
+  std::lock_guard lock(fieldsMutex_);
+  checkArray_ = std::move(checkArray);
+}
+
+PXDTableCheckedRequest::Call PXDFavoriteCheckRequest::call() const {
+  return {"/favorites", "check", fileServicePort(), ns::Dictionary{{"docids", checkArray()}}};
+}

@@ -1,0 +1,23 @@
+#include "newgen/requests/recycle/PXDRecycleGetSuggestNameRequest.h"
+
+#include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "newgen/requests/recycle/PXDRecycleCheckTables.h"
+
+std::shared_ptr<PXDRecycleGetSuggestNameRequest> PXDRecycleGetSuggestNameRequest::initWithGNS(
+    std::optional<std::string> gns) {
+  return std::make_shared<PXDRecycleGetSuggestNameRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr PXDRecycleGetSuggestNameRequest::classToken() {
+  static const kit::ClassTokenPtr token =
+      kit::ClassToken::of<PXDRecycleGetSuggestNameRequest>("PXDRecycleGetSuggestNameRequest");
+  return token;
+}
+
+std::optional<ns::Dictionary> PXDRecycleGetSuggestNameRequest::sendRequestNativeSyncResult() {
+  return PXDWaitedAnswer::sendAndRead(*this, *buildURLRequest());
+}
+
+std::shared_ptr<const ErrorTable> PXDRecycleGetSuggestNameRequest::errorTable() const {
+  return PXDRecycleCheckTables::suggestedName();
+}

@@ -1,0 +1,47 @@
+#include "shell/Target_PXDDocumentModule.h"
+
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/RouterObjects.h"
+#include "common/router/RouterParameters.h"
+
+namespace {
+
+[[maybe_unused]] const bool registeredPXDDocumentModule = (Target_PXDDocumentModule::registerWithRouter(), true);
+
+}  // namespace
+
+Target_PXDDocumentModule::Target_PXDDocumentModule() {
+  addAction("Action_PXDCategoryTableViewController", &Target_PXDDocumentModule::Action_PXDCategoryTableViewController);
+  addAction("Action_PXDCategoryTableViewControllerType",
+            &Target_PXDDocumentModule::Action_PXDCategoryTableViewControllerType);
+  addAction("Action_ReloadDataWithOutNet_PXDCategoryTableViewController",
+            &Target_PXDDocumentModule::Action_ReloadDataWithOutNet_PXDCategoryTableViewController);
+}
+
+ns::Value Target_PXDDocumentModule::Action_PXDCategoryTableViewController(const ns::Value& params) {
+  auto record = routerObjectParameter<RouterRecord>(params, "DocRelation");
+  auto folder = std::dynamic_pointer_cast<DocRelation>(record ? record->record() : nullptr);
+  const ns::Value& type = params["rootFolderType"];
+  const ns::Value& handle = params["handleType"];
+  const ns::Value& internal = params["InternalFile"];
+  std::optional<std::string> internalFile;
+  if (internal.isString() && !internal.string().empty()) internalFile = internal.string();
+  return ns::Value(PXDCategoryTableViewController::initWithDoc_rootFolderType_withHandleType_withInternalFile(
+      folder, type.isNumber() ? static_cast<std::int32_t>(type.integerValue()) : 0,
+      handle.isString() ? handle.string() : std::string(), internalFile));
+}
+
+ns::Value Target_PXDDocumentModule::Action_PXDCategoryTableViewControllerType(const ns::Value&) {
+  return ns::Value(kit::ClassToken::of<PXDCategoryTableViewController>("PXDCategoryTableViewController"));
+}
+
+ns::Value Target_PXDDocumentModule::Action_ReloadDataWithOutNet_PXDCategoryTableViewController(const ns::Value& params) {
+  if (auto screen = routerObjectParameter<PXDCategoryTableViewController>(params, "crl")) screen->reloadDataWithoutNet();
+  return {};
+}
+
+void Target_PXDDocumentModule::registerWithRouter() {
+  kit::Router::sharedInstance().registerTargetClass("Target_PXDDocumentModule",
+                                                    [] { return std::make_shared<Target_PXDDocumentModule>(); });
+}

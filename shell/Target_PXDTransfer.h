@@ -1,0 +1,21 @@
+// The module router's target "PXDTransfer", so far as the document lists
+// ask it: the transfer screen's shared instance and the main tab bar's
+// selected tab. Registers itself with the router when the program starts.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/kits/router/Router.h"
+
+class Target_PXDTransfer : public kit::RouterTarget {
+ public:
+  Target_PXDTransfer();
+  std::string className() const override { return "Target_PXDTransfer"; }
+
+  // The transfer screen singleton.
+  ns::Value Action_PXDTransferSharedManager(const ns::Value& params);
+  // The selected index of the main tab bar (2: the transfer tab); Nil when
+  // the main interface is not shown.
+  ns::Value Action_PXDTransferGetTabbarSelectedIndex(const ns::Value& params);
+
+  static void registerWithRouter();
+};
