@@ -36,8 +36,14 @@ class FolderScreenTest : public BrowserFixture, public testing::WithParamInterfa
 };
 
 TEST_P(FolderScreenTest, TheTopLevelListsTheLibrariesInGroupsAndOpensThreeKindsAtFirst) {
+  // The listing's answer waits until the overlay has been seen: a quick
+  // answer could otherwise take the overlay away before the look.
+  auto hold = server().korp().hold("/entrydoc", "get");
   auto screen = openTopLevel();
+  ASSERT_TRUE(hold.waitUntilHeld());
+  ui::Automation::settle();
   EXPECT_TRUE(overlayShows(screen)) << "the loading overlay while the first listing runs";
+  hold.release();
   waitForListing(screen);
   EXPECT_FALSE(overlayShows(screen));
   EXPECT_EQ(screen->title(), "文档");
