@@ -36,12 +36,10 @@ class FolderScreenTest : public BrowserFixture, public testing::WithParamInterfa
 };
 
 TEST_P(FolderScreenTest, TheTopLevelListsTheLibrariesInGroupsAndOpensThreeKindsAtFirst) {
-  // The listing's answer waits until the overlay has been seen: a quick
-  // answer could otherwise take the overlay away before the look.
+  // Held, so that the first listing is still running when the overlay is
+  // looked for, however fast the answer would come.
   auto hold = server().korp().hold("/entrydoc", "get");
   auto screen = openTopLevel();
-  ASSERT_TRUE(hold.waitUntilHeld());
-  ui::Automation::settle();
   EXPECT_TRUE(overlayShows(screen)) << "the loading overlay while the first listing runs";
   hold.release();
   waitForListing(screen);

@@ -339,11 +339,13 @@ TEST_F(ScreenServicesTest, ADeepLinkWaitsForTheGuideAndNeedsASession) {
 
 TEST_F(ScreenServicesTest, ADeepLinkOpensTheMessageCentreOnTheMeTabOfTheMainInterface) {
   messageCentreTarget();
+  // The guide is over before the launch: otherwise the documents tab's first
+  // listing may start it, and a deep link waits for the guide.
+  ns::UserDefaults::standardUserDefaults()->setObject_forKey(ns::Value("5"), "GuideFunction");
   auto delegate = launchSignedIn();
   ASSERT_TRUE(delegate);
   auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(PXDData::sharedInstance()->tabBarController());
   ASSERT_TRUE(tabs) << "the main tab interface";
-  ns::UserDefaults::standardUserDefaults()->setObject_forKey(ns::Value("5"), "GuideFunction");
   auto covering = std::make_shared<ui::ViewController>();
   present(delegate->window()->rootViewController(), covering);
 
