@@ -3,9 +3,11 @@
 namespace EntityValues {
 
 std::optional<std::string> text(const cd::ManagedObject& object, std::string_view key) {
-  ns::Value v = object.valueForKey(key);
-  if (v.isNilOrNull()) return std::nullopt;
-  return v.stringValue();
+  return object.readValueForKey(key, [](const ns::Value& v) -> std::optional<std::string> {
+    if (v.isNilOrNull()) return std::nullopt;
+    if (v.isString()) return v.string();
+    return v.stringValue();
+  });
 }
 
 void setText(cd::ManagedObject& object, std::string_view key, std::optional<std::string> value) {
@@ -13,9 +15,10 @@ void setText(cd::ManagedObject& object, std::string_view key, std::optional<std:
 }
 
 std::optional<std::int64_t> integer(const cd::ManagedObject& object, std::string_view key) {
-  ns::Value v = object.valueForKey(key);
-  if (v.isNilOrNull()) return std::nullopt;
-  return v.integerValue();
+  return object.readValueForKey(key, [](const ns::Value& v) -> std::optional<std::int64_t> {
+    if (v.isNilOrNull()) return std::nullopt;
+    return v.integerValue();
+  });
 }
 
 void setInteger(cd::ManagedObject& object, std::string_view key, std::optional<std::int64_t> value) {
@@ -23,9 +26,10 @@ void setInteger(cd::ManagedObject& object, std::string_view key, std::optional<s
 }
 
 std::optional<double> real(const cd::ManagedObject& object, std::string_view key) {
-  ns::Value v = object.valueForKey(key);
-  if (v.isNilOrNull()) return std::nullopt;
-  return v.doubleValue();
+  return object.readValueForKey(key, [](const ns::Value& v) -> std::optional<double> {
+    if (v.isNilOrNull()) return std::nullopt;
+    return v.doubleValue();
+  });
 }
 
 void setReal(cd::ManagedObject& object, std::string_view key, std::optional<double> value) {
@@ -39,9 +43,10 @@ void setDate(cd::ManagedObject& object, std::string_view key, std::optional<ns::
 }
 
 std::optional<bool> flag(const cd::ManagedObject& object, std::string_view key) {
-  ns::Value v = object.valueForKey(key);
-  if (v.isNilOrNull()) return std::nullopt;
-  return v.integerValue() != 0;
+  return object.readValueForKey(key, [](const ns::Value& v) -> std::optional<bool> {
+    if (v.isNilOrNull()) return std::nullopt;
+    return v.integerValue() != 0;
+  });
 }
 
 void setFlag(cd::ManagedObject& object, std::string_view key, std::optional<bool> value) {

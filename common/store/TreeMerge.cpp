@@ -43,6 +43,8 @@ class ContextLock {
 };
 
 void saveIgnoringFailure(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  // Nothing changed: no trip to the context's queue.
+  if (!context->hasChanges()) return;
   ns::ErrorPtr error;
   bool saved = false;
   context->performBlockAndWait([&] { saved = !context->hasChanges() || context->save(&error); });
@@ -143,14 +145,7 @@ struct OptionalTextHash {
 // all of them: their details and the details' library-root records.
 void prefetchForMerge(const std::shared_ptr<cd::ManagedObjectContext>& context, const TreeMerge::Records& nodes) {
   if (nodes.empty()) return;
-  context->prefetchRelationships(nodes, {"docDetail"});
-  TreeMerge::Records details;
-  details.reserve(nodes.size());
-  for (const auto& record : nodes) {
-    if (auto node = std::dynamic_pointer_cast<DocRelation>(record))
-      if (auto detail = node->docDetail()) details.push_back(detail);
-  }
-  context->prefetchRelationships(details, {"rootFolderDetail"});
+  context->prefetchRelationships(nodes, {"docDetail.rootFolderDetail"});
 }
 
 // What deciding on and deleting the nodes a merge leaves reads of them.
@@ -162,37 +157,73 @@ void prefetchForRemoval(const std::shared_ptr<cd::ManagedObjectContext>& context
 }
 
 // The nodes of the old list by id (the first node of an id wins) and which of
-// them a merge kept.
+// them a merge kept. A folder holds thousands: the ids are read in place into
+// one buffer and found through an open table of positions, so that neither
+// building nor dropping it costs an allocation per node.
 class OldNodes {
  public:
-  explicit OldNodes(const TreeMerge::Records& records) {
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  explicit OldNodes(const TreeMerge::Records& records)
+      : records_(records), nodes_(records.size()), first_(records.size(), npos), kept_(records.size(), 0) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans(records.size(), {0, npos});
     for (std::size_t i = 0; i < records.size(); ++i) {
-      auto relation = std::dynamic_pointer_cast<DocRelation>(records[i]);
-      if (!relation) continue;
-      if (auto id = relation->docID()) byID_.emplace(*id, relation);
+      auto* relation = dynamic_cast<DocRelation*>(records[i].get());
+      if (!(nodes_[i] = relation)) continue;
+      relation->readValueForKey("docID", [&](const ns::Value& v) {
+        if (v.isNilOrNull()) return;
+        const std::size_t at = ids_.size();
+        ids_ += v.isString() ? v.string() : v.stringValue();
+        spans[i] = {at, ids_.size() - at};
+      });
+    }
+    std::size_t capacity = 16;
+    while (capacity < 2 * records.size()) capacity *= 2;
+    slots_.assign(capacity, npos);
+    views_.resize(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (spans[i].second == npos) continue;
+      views_[i] = std::string_view(ids_).substr(spans[i].first, spans[i].second);
+      std::size_t& slot = slots_[probe(views_[i])];
+      if (slot == npos) slot = i;
+      first_[i] = slot;
     }
   }
-  std::shared_ptr<DocRelation> find(const std::string& id) const {
-    auto it = byID_.find(id);
-    return it == byID_.end() ? nullptr : it->second;
-  }
-  void keep(const std::shared_ptr<DocRelation>& relation) { kept_.insert(relation.get()); }
-  // Takes the kept nodes out of the list; answers the rest.
+  // The position of the id's node in the old list, npos for none.
+  std::size_t indexOf(std::string_view id) const { return slots_[probe(id)]; }
+  std::shared_ptr<DocRelation> at(std::size_t i) const { return {records_[i], nodes_[i]}; }
+  void keep(std::size_t i) { kept_[i] = 1; }
+  // Takes the kept nodes out of the list the nodes were read from (which
+  // ends this use of it); answers the rest.
   std::vector<std::shared_ptr<DocRelation>> removeKept(TreeMerge::Records& records) const {
     std::vector<std::shared_ptr<DocRelation>> left;
     TreeMerge::Records remaining;
-    for (auto& record : records) {
-      if (kept_.count(record.get())) continue;
-      if (auto relation = std::dynamic_pointer_cast<DocRelation>(record)) left.push_back(relation);
-      remaining.push_back(std::move(record));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      // A record listed twice goes with its first place.
+      const std::size_t first = first_[i];
+      if (first != npos && kept_[first] && nodes_[first] == nodes_[i]) continue;
+      if (nodes_[i]) left.push_back(at(i));
+      remaining.push_back(std::move(records[i]));
     }
     records = std::move(remaining);
     return left;
   }
 
  private:
-  std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID_;
-  std::unordered_set<const cd::ManagedObject*> kept_;
+  // The slot that holds the id, or the free one it would take.
+  std::size_t probe(std::string_view id) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t h = std::hash<std::string_view>()(id) & mask;; h = (h + 1) & mask)
+      if (slots_[h] == npos || views_[slots_[h]] == id) return h;
+  }
+
+  const TreeMerge::Records& records_;
+  std::vector<DocRelation*> nodes_;
+  std::string ids_;
+  std::vector<std::string_view> views_;
+  std::vector<std::size_t> slots_;
+  std::vector<std::size_t> first_;
+  std::vector<char> kept_;
 };
 
 // Finds nodes by id anywhere in the tree: the nodes of the listed ids are
@@ -401,20 +432,51 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
     ContextLock lock(context);
     prefetchForMerge(context, oldChildren);
     OldNodes old(oldChildren);
+    // Each entry's id and old node, found once; ids that are texts are read
+    // where the listing keeps them.
+    std::vector<std::string> numericIDs(entries.size());
+    std::vector<std::optional<std::string_view>> ids(entries.size());
+    std::vector<std::size_t> oldOf(entries.size(), OldNodes::npos);
     std::vector<std::string> unmatched;
-    for (const auto& value : entries) {
-      if (auto id = mergeTextOf(value["docid"]); id && !old.find(*id)) unmatched.push_back(*id);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const ns::Dictionary* entry = entries[i].dictionaryPtr();
+      if (!entry) continue;
+      const ns::Value& docid = entry->get("docid");
+      if (docid.isString()) {
+        ids[i] = docid.string();
+      } else if (auto text = mergeTextOf(docid)) {
+        numericIDs[i] = std::move(*text);
+        ids[i] = numericIDs[i];
+      } else {
+        continue;
+      }
+      if ((oldOf[i] = old.indexOf(*ids[i])) == OldNodes::npos) unmatched.emplace_back(*ids[i]);
     }
     TreeIndex index(context, unmatched);
-    for (const auto& value : entries) {
-      const ns::Dictionary* entry = value.dictionaryPtr();
-      auto id = entry ? mergeTextOf(entry->get("docid")) : std::nullopt;
+    // What a rename reaches, read for all the renamed nodes at once.
+    TreeMerge::Records renamed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (oldOf[i] == OldNodes::npos) continue;
+      const ns::Value& listed = entries[i].dictionaryPtr()->get("name");
+      if (!listed.isString() && !listed.isNumber()) continue;
+      const auto node = old.at(oldOf[i]);
+      auto detail = node->docDetail();
+      if (!detail || !detail->readValueForKey("docName", [&](const ns::Value& v) {
+            return v.isString() && listed.isString() && v.string() == listed.string();
+          }))
+        renamed.push_back(node);
+    }
+    if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto& id = ids[i];
       if (!id) continue;
+      const ns::Dictionary* entry = entries[i].dictionaryPtr();
       auto name = mergeTextOf(entry->get("name"));
       auto rev = mergeTextOf(entry->get("rev"));
       auto size = numberOf(entry->get("size"));
       auto attr = numberOf(entry->get("attr"));
-      if (auto node = old.find(*id)) {
+      if (oldOf[i] != OldNodes::npos) {
+        const auto node = old.at(oldOf[i]);
         auto detail = mergeDetailOf(context, node);
         if (name) rename(tree, *node, *detail, *name);
         if (detail->rev() != rev) detail->setRev(rev);
@@ -422,15 +484,15 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         if (detail->dataSize() != size) detail->setDataSize(size);
         if (detail->attr() != attr) detail->setAttr(attr);
         dropRootDetail(context, *detail);
-        old.keep(node);
-      } else if (auto found = index.find(*id)) {
+        old.keep(oldOf[i]);
+      } else if (auto found = index.find(std::string(*id))) {
         if (!found->parent()) found->setParent(folder);
         auto detail = mergeDetailOf(context, found);
         dropRootDetail(context, *detail);
         fillListedDetail(*detail, *entry);
       } else {
         auto node = insertRecord<DocRelation>(context);
-        node->setDocID(*id);
+        node->setDocID(std::string(*id));
         node->setParent(folder);
         auto detail = insertRecord<DocDetail>(context);
         fillListedDetail(*detail, *entry);
@@ -466,7 +528,7 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
     for (const auto& item : listed) {
       for (std::size_t i = 0; i < item.names.size(); ++i) {
         auto id = DocRelationHelpers::getGNSFromDocid_index(item.docid, i);
-        if (!old.find(id)) levelIDs.push_back(std::move(id));
+        if (old.indexOf(id) == OldNodes::npos) levelIDs.push_back(std::move(id));
       }
     }
     TreeIndex index(context, levelIDs);
@@ -481,11 +543,12 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
         const std::string& name = item.names[i];
         const std::string id = DocRelationHelpers::getGNSFromDocid_index(item.docid, i);
         const bool isListed = listedIDs.count(id) > 0;
-        if (auto node = old.find(id)) {
+        if (const std::size_t at = old.indexOf(id); at != OldNodes::npos) {
+          const auto node = old.at(at);
           auto detail = mergeDetailOf(context, node);
           auto parent = node->parent() ? nullptr : (i == 0 ? roots.rootFor(entry.get("doctype")) : previous);
           updateKeptLevel(tree, node, *detail, entry, name, isLast, isListed, parent);
-          old.keep(node);
+          old.keep(at);
           previous = node;
         } else if (auto found = index.find(id)) {
           if (!found->parent() && previous) found->setParent(previous);

@@ -164,7 +164,6 @@ std::shared_ptr<ManagedObject> ContextCore::makeInstance(const EntityDescription
   st.registered = true;
   std::size_t na = entity.attributes().size(), nr = entity.relationships().size();
   st.values.assign(na, ns::Value());
-  st.committed.assign(na, ns::Value());
   st.valueChanged.assign(na, 0);
   st.links.assign(nr, Link());
   st.committedLinks.assign(nr, 0);
@@ -253,13 +252,19 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
   st.fault = false;
   st.missing = false;
   st.version = row.version;
-  st.committed = row.attributes;
+  bool kept = false;
   for (std::size_t i = 0; i < st.values.size(); ++i) {
     if (wasFault || !keepLocalChanges || !st.valueChanged[i]) {
       st.values[i] = row.attributes[i];
       st.valueChanged[i] = 0;
+    } else {
+      kept = true;
     }
   }
+  if (kept)
+    st.committed = row.attributes;
+  else
+    st.committed.clear();
   for (const auto& r : st.entity->relationships()) {
     if (!r->storesForeignKey()) continue;
     std::size_t i = r->index();
@@ -281,8 +286,10 @@ void ContextCore::applyRow(ManagedObject* o, const StoredRow& row, bool keepLoca
     st.linkChanged[i] = 0;
   }
   if (!keepLocalChanges) st.touched = false;
-  // What other records point at it may have changed in the store as well.
-  for (auto& r : st.related) r.reset();
+  // What other records point at it is known as long as nobody else wrote to
+  // the store (followStore); a record read afresh or reset works it out again.
+  if (wasFault || !keepLocalChanges)
+    for (auto& r : st.related) r.reset();
   settle(o);
 }
 
@@ -388,20 +395,53 @@ const std::vector<std::uint64_t>& ContextCore::fillRelated(ManagedObject* o, con
 
 void ContextCore::prefetch(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                            const std::vector<std::string>& keys) {
-  // By entity, since a relationship belongs to one.
-  std::map<const EntityDescription*, std::vector<ManagedObject*>> byEntity;
+  followStore();
+  std::vector<ManagedObject*> members;
+  members.reserve(objects.size());
   for (const auto& object : objects) {
     if (!object || !object->state_ || !object->state_->registered) continue;
     if (get(object->state_->serial) != object.get()) continue;  // another context's
-    byEntity[object->state_->entity].push_back(object.get());
+    members.push_back(object.get());
   }
+  prefetchPaths(members, std::vector<std::string_view>(keys.begin(), keys.end()));
+}
+
+void ContextCore::prefetchPaths(const std::vector<ManagedObject*>& objects, const std::vector<std::string_view>& paths) {
+  // By entity, since a relationship belongs to one.
+  std::map<const EntityDescription*, std::vector<ManagedObject*>> byEntity;
+  for (ManagedObject* o : objects) byEntity[o->state_->entity].push_back(o);
   for (auto& [entity, members] : byEntity) {
     std::vector<std::int64_t> faults;
     for (ManagedObject* o : members)
       if (o->state_->fault && o->state_->pk) faults.push_back(o->state_->pk);
     loadMissing(*entity, faults);
-    for (const auto& key : keys)
-      if (const RelationshipDescription* r = entity->relationshipNamed(key)) prefetchRelationship(members, *r);
+    // Each first step once, then the rest of the paths from where it leads.
+    std::map<std::string_view, std::vector<std::string_view>> rests;
+    for (std::string_view path : paths) {
+      const auto dot = path.find('.');
+      auto& rest = rests[path.substr(0, dot)];
+      if (dot != std::string_view::npos) rest.push_back(path.substr(dot + 1));
+    }
+    for (const auto& [key, rest] : rests) {
+      const RelationshipDescription* r = entity->relationshipNamed(key);
+      if (!r) continue;
+      prefetchRelationship(members, *r);
+      if (rest.empty()) continue;
+      std::vector<ManagedObject*> reached;
+      for (ManagedObject* o : members) {
+        if (o->state_->missing) continue;
+        if (r->storesForeignKey()) {
+          if (ManagedObject* t = resolve(o, *r)) reached.push_back(t);
+        } else {
+          for (std::uint64_t serial : related(o, *r))
+            if (ManagedObject* t = get(serial)) reached.push_back(t);
+        }
+      }
+      std::erase_if(reached, [](ManagedObject* t) { return t->state_->missing; });
+      std::sort(reached.begin(), reached.end());
+      reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+      prefetchPaths(reached, rest);
+    }
   }
 }
 
@@ -530,10 +570,12 @@ void ContextCore::setLink(ManagedObject* o, const RelationshipDescription& r, Ma
       touch(old);
     }
     if (target) {
+      // The link did not point at the target, so its other side cannot hold
+      // the record yet: no search through a folder of thousands.
       if (auto& cache = target->state_->related[inverse->index()]) {
         if (!inverse->isToMany())
           *cache = {serial};
-        else if (std::find(cache->begin(), cache->end(), serial) == cache->end())
+        else
           cache->push_back(serial);
       }
       touch(target);
@@ -564,6 +606,15 @@ void ContextCore::setToOneRelation(ManagedObject* o, const RelationshipDescripti
 void ContextCore::dropCaches() {
   for (auto& [serial, object] : objects_)
     for (auto& r : object->state_->related) r.reset();
+}
+
+void ContextCore::followStore() {
+  auto s = store();
+  if (!s) return;
+  const std::uint64_t stamp = s->contentStamp();
+  if (storeStamp_ == stamp) return;
+  dropCaches();
+  storeStamp_ = stamp;
 }
 
 // ------------------------------------------------------------------ record access
@@ -608,7 +659,7 @@ ManagedObjectID ContextCore::objectIDOf(const ObjectState& st) const {
   return ManagedObjectID::permanent(storeIdentifier(), st.entity->name(), st.pk);
 }
 
-ns::Value ContextCore::value(ManagedObject* o, std::string_view key) {
+const ns::Value& ContextCore::value(ManagedObject* o, std::string_view key) {
   const AttributeDescription& a = attributeNamed(o, key);
   if (o->state_->registered) ensureLoaded(o);
   return o->state_->values[a.index()];
@@ -622,6 +673,8 @@ void ContextCore::setValue(ManagedObject* o, ns::Value v, std::string_view key) 
   ObjectState& st = *o->state_;
   ns::Value& slot = st.values[a.index()];
   if (slot.type() == kept.type() && slot == kept) return;
+  // The stored values are kept apart once one of them changes.
+  if (st.committed.empty() && !st.inserted) st.committed = st.values;
   slot = std::move(kept);
   st.valueChanged[a.index()] = 1;
   markUpdated(o);
@@ -886,6 +939,7 @@ bool ContextCore::fetchObjects(const FetchRequest& request, bool countOnly, std:
     if (error) *error = makeError(InvalidFetchError, "the model has no entity \"" + request.entityName() + "\"");
     return false;
   }
+  followStore();
   CompiledQuery q;
   if (!compileQuery(*entity, request.predicate(), request.sortDescriptors(), s->identifier(), q, error)) return false;
 
@@ -1135,6 +1189,10 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   if (!changes.empty()) {
     ns::ErrorPtr e;
     if (!s->save(changes, policy == MergePolicy::Error, outcome, &e)) return fail(e);
+    // This context's own writes leave its caches right; another's before
+    // them do not.
+    if (storeStamp_ != outcome.stampBefore) dropCaches();
+    storeStamp_ = outcome.stampAfter;
   }
 
   // Written: the context now matches the store.
@@ -1158,7 +1216,7 @@ bool ContextCore::save(ns::ErrorPtr* error) {
   };
   for (const auto& o : inserts) {
     ObjectState& st = *o->state_;
-    st.committed = st.values;
+    st.committed.clear();
     std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
     commitLinks(st, true);
     st.touched = false;
@@ -1174,11 +1232,8 @@ bool ContextCore::save(ns::ErrorPtr* error) {
       continue;
     }
     st.version = outcome.updatedVersions[i];
-    for (std::size_t a = 0; a < st.values.size(); ++a)
-      if (st.valueChanged[a]) {
-        st.committed[a] = st.values[a];
-        st.valueChanged[a] = 0;
-      }
+    std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
+    st.committed.clear();
     commitLinks(st, false);
     st.touched = false;
     if (outcome.conflicted[i]) conflicted.push_back(updates[i]);
@@ -1229,7 +1284,8 @@ void ContextCore::rollback() {
     ManagedObject* o = get(serial);
     if (!o) continue;
     ObjectState& st = *o->state_;
-    st.values = st.committed;
+    if (!st.committed.empty()) st.values = std::move(st.committed);
+    st.committed.clear();
     std::fill(st.valueChanged.begin(), st.valueChanged.end(), 0);
     for (std::size_t i = 0; i < st.links.size(); ++i) st.links[i] = Link{st.committedLinks[i], 0};
     std::fill(st.linkChanged.begin(), st.linkChanged.end(), 0);
@@ -1249,6 +1305,7 @@ void ContextCore::refresh(ManagedObject* o, bool mergeChanges) {
   if (!st.registered || st.inserted) return;
   auto s = store();
   if (!s) return;
+  followStore();
   std::vector<StoredRow> rows;
   ns::ErrorPtr error;
   if (!s->loadRows(*st.entity, {st.pk}, rows, &error)) {

@@ -44,6 +44,7 @@ struct ObjectState {
   bool touched = false;  // only the other side of a link changed
   std::int64_t version = 0;
   std::vector<ns::Value> values;
+  // The values as stored; empty while they are the values themselves.
   std::vector<ns::Value> committed;
   std::vector<char> valueChanged;
   std::vector<Link> links;  // key-holding relationships
@@ -94,7 +95,8 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
 
   // Record access (ManagedObject.cpp).
   ManagedObjectID objectIDOf(const ObjectState& st) const;
-  ns::Value value(ManagedObject* o, std::string_view key);
+  // The value where the record keeps it (valid until the record changes).
+  const ns::Value& value(ManagedObject* o, std::string_view key);
   void setValue(ManagedObject* o, ns::Value value, std::string_view key);
   std::shared_ptr<ManagedObject> toOne(ManagedObject* o, std::string_view key);
   std::vector<std::shared_ptr<ManagedObject>> toMany(ManagedObject* o, std::string_view key);
@@ -130,6 +132,7 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   const std::vector<std::uint64_t>& fillRelated(ManagedObject* o, const RelationshipDescription& r,
                                                 const std::vector<std::int64_t>& storedKeys);
   void prefetchRelationship(const std::vector<ManagedObject*>& objects, const RelationshipDescription& r);
+  void prefetchPaths(const std::vector<ManagedObject*>& objects, const std::vector<std::string_view>& paths);
   ManagedObject* toOneTarget(ManagedObject* o, const RelationshipDescription& r);
   std::vector<ManagedObject*> targetsOf(ManagedObject* o, const RelationshipDescription& r);
   void invalidateInverse(ManagedObject* target, const RelationshipDescription& r);
@@ -139,6 +142,9 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   void markUpdated(ManagedObject* o);
   void settle(ManagedObject* o);
   void dropCaches();
+  // Before reading the store: the cached other sides of relationships hold
+  // only while nobody else has written to it since they were worked out.
+  void followStore();
 
   const AttributeDescription& attributeNamed(ManagedObject* o, std::string_view key) const;
   const RelationshipDescription& relationshipNamed(ManagedObject* o, std::string_view key, bool toMany) const;
@@ -161,6 +167,7 @@ class ContextCore : public std::enable_shared_from_this<ContextCore> {
   std::unordered_map<std::uint64_t, std::shared_ptr<ManagedObject>> objects_;
   std::unordered_map<std::pair<std::size_t, std::int64_t>, std::uint64_t, KeyHash> byKey_;
   std::uint64_t nextSerial_ = 1;
+  std::optional<std::uint64_t> storeStamp_;  // the store's content the caches agree with
   std::set<std::uint64_t> inserted_, updated_, deleted_;
   // Records changed in memory, by entity: inserted, updated, touched, deleted.
   std::map<const EntityDescription*, std::set<std::uint64_t>> changed_;

@@ -94,12 +94,12 @@ RelationshipDescription& EntityDescription::addRelationship(std::string name, st
 }
 
 const AttributeDescription* EntityDescription::attributeNamed(std::string_view name) const {
-  auto it = attributeIndex_.find(std::string(name));
+  auto it = attributeIndex_.find(name);
   return it == attributeIndex_.end() ? nullptr : attributes_[it->second].get();
 }
 
 const RelationshipDescription* EntityDescription::relationshipNamed(std::string_view name) const {
-  auto it = relationshipIndex_.find(std::string(name));
+  auto it = relationshipIndex_.find(name);
   return it == relationshipIndex_.end() ? nullptr : relationships_[it->second].get();
 }
 

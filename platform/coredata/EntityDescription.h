@@ -149,8 +149,13 @@ class EntityDescription {
   std::size_t index_;
   std::vector<std::unique_ptr<AttributeDescription>> attributes_;
   std::vector<std::unique_ptr<RelationshipDescription>> relationships_;
-  std::unordered_map<std::string, std::size_t> attributeIndex_;
-  std::unordered_map<std::string, std::size_t> relationshipIndex_;
+  // Looked up by any text without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> attributeIndex_;
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> relationshipIndex_;
 };
 
 // Names of the model (entities, attributes, relationships) become table and

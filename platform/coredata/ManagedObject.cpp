@@ -65,20 +65,35 @@ ns::Value ManagedObject::valueForKey(std::string_view key) const {
   return core_->value(const_cast<ManagedObject*>(this), key);
 }
 
+ManagedObject::ValueAccess::ValueAccess(const ManagedObject& object, std::string_view key)
+    : mutex_(coreMutex(object.core_, "be read")) {
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
+  value_ = &object.core_->value(const_cast<ManagedObject*>(&object), key);
+  lock.release();
+}
+
+ManagedObject::ValueAccess::~ValueAccess() { mutex_.unlock(); }
+
 void ManagedObject::setValue_forKey(ns::Value value, std::string_view key) {
   std::lock_guard<std::recursive_mutex> lock(coreMutex(core_, "be changed"));
   core_->setValue(this, std::move(value), key);
 }
 
-std::string ManagedObject::stringForKey(std::string_view key) const { return valueForKey(key).stringValue(); }
-std::int64_t ManagedObject::integerForKey(std::string_view key) const { return valueForKey(key).integerValue(); }
-double ManagedObject::doubleForKey(std::string_view key) const { return valueForKey(key).doubleValue(); }
-bool ManagedObject::boolForKey(std::string_view key) const { return valueForKey(key).boolValue(); }
+std::string ManagedObject::stringForKey(std::string_view key) const {
+  return readValueForKey(key, [](const ns::Value& v) { return v.stringValue(); });
+}
+std::int64_t ManagedObject::integerForKey(std::string_view key) const {
+  return readValueForKey(key, [](const ns::Value& v) { return v.integerValue(); });
+}
+double ManagedObject::doubleForKey(std::string_view key) const {
+  return readValueForKey(key, [](const ns::Value& v) { return v.doubleValue(); });
+}
+bool ManagedObject::boolForKey(std::string_view key) const {
+  return readValueForKey(key, [](const ns::Value& v) { return v.boolValue(); });
+}
 
 std::optional<ns::Date> ManagedObject::dateForKey(std::string_view key) const {
-  ns::Value v = valueForKey(key);
-  if (!v.isDate()) return std::nullopt;
-  return v.date();
+  return readValueForKey(key, [](const ns::Value& v) { return v.isDate() ? std::optional<ns::Date>(v.date()) : std::nullopt; });
 }
 
 ns::Data ManagedObject::dataForKey(std::string_view key) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,13 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   // become texts for a text attribute. Nil or Null clears the value.
   ns::Value valueForKey(std::string_view key) const;
   void setValue_forKey(ns::Value value, std::string_view key);
+  // Reads an attribute where the record keeps it, without a copy: `read`
+  // gets the value with the context's lock held and must not keep it.
+  template <class Read>
+  auto readValueForKey(std::string_view key, Read&& read) const {
+    const ValueAccess access(*this, key);
+    return read(access.value());
+  }
 
   // Typed reads of attributes; the empty value of the type when missing.
   std::string stringForKey(std::string_view key) const;
@@ -93,6 +101,19 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
  private:
   friend class detail::ContextCore;
+  // The lock and the value of one in-place read.
+  class ValueAccess {
+   public:
+    ValueAccess(const ManagedObject& object, std::string_view key);
+    ~ValueAccess();
+    ValueAccess(const ValueAccess&) = delete;
+    ValueAccess& operator=(const ValueAccess&) = delete;
+    const ns::Value& value() const { return *value_; }
+
+   private:
+    std::recursive_mutex& mutex_;
+    const ns::Value* value_;
+  };
   std::shared_ptr<detail::ContextCore> core_;
   std::unique_ptr<detail::ObjectState> state_;
 };

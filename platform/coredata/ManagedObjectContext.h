@@ -72,7 +72,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   std::size_t countForFetchRequest_error(const FetchRequest& request, ns::ErrorPtr* error = nullptr);
   // Loads the records the named relationships of the objects lead to, and
   // the objects themselves, a few statements for all of them rather than one
-  // per record when each is first read. Unknown names are ignored.
+  // per record when each is first read. A key path ("docDetail.rootFolderDetail")
+  // goes on from the records its first step leads to. Unknown names are ignored.
   void prefetchRelationships(const std::vector<std::shared_ptr<ManagedObject>>& objects,
                              const std::vector<std::string>& keys);
 

@@ -680,9 +680,27 @@ bool SQLiteStore::rowsLinkedTo(const RelationshipDescription& keyHolder, const s
   return ok;
 }
 
+std::uint64_t SQLiteStore::contentStamp() {
+  std::lock_guard<std::mutex> lock(m_);
+  return contentStampLocked();
+}
+
+// The saves through this connection, and the commits of every other one
+// (SQLite's data version, a small counter; one that cannot be read counts
+// as a change).
+std::uint64_t SQLiteStore::contentStampLocked() {
+  std::uint64_t version = ++unreadVersions_ << 40;
+  if (sqlite3_stmt* s = statement("PRAGMA data_version", nullptr, StoreIOError)) {
+    Use use{s};
+    if (sqlite3_step(s) == SQLITE_ROW) version = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+  }
+  return (saves_ << 24) ^ version;
+}
+
 bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcome& outcome, ns::ErrorPtr* error) {
   std::lock_guard<std::mutex> lock(m_);
   outcome = SaveOutcome();
+  const std::uint64_t stampBefore = contentStampLocked();
   if (!execute("BEGIN IMMEDIATE", error, SaveFailedError)) return false;
   auto fail = [&](int rc, const std::string& what) {
     failed(rc, SaveFailedError, what, error);
@@ -792,6 +810,9 @@ bool SQLiteStore::save(const ChangeSet& changes, bool failOnConflict, SaveOutcom
 
   int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot commit the changes");
+  ++saves_;
+  outcome.stampBefore = stampBefore;
+  outcome.stampAfter = contentStampLocked();
   return true;
 }
 

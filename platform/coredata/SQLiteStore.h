@@ -68,6 +68,7 @@ struct SaveOutcome {
   std::vector<std::int64_t> insertedKeys;
   std::vector<std::int64_t> updatedVersions;  // 0: the row was gone
   std::vector<bool> conflicted;               // the row had changed since it was read
+  std::uint64_t stampBefore = 0, stampAfter = 0;  // the content stamp around the save
 };
 
 class SQLiteStore {
@@ -101,6 +102,10 @@ class SQLiteStore {
                     std::vector<StoredRow>& rows, ns::ErrorPtr* error);
   // One transaction; on failure nothing is written.
   bool save(const ChangeSet& changes, bool failOnConflict, SaveOutcome& outcome, ns::ErrorPtr* error);
+  // Changes whenever the file's content may have changed: with every save
+  // through this store object, and with every commit another connection
+  // (another store object of the file, another process) makes to it.
+  std::uint64_t contentStamp();
 
  private:
   SQLiteStore() = default;
@@ -115,6 +120,7 @@ class SQLiteStore {
                     const std::function<void(sqlite3_stmt*)>& row, const std::string& what, ns::ErrorPtr* error);
   bool execute(const std::string& sql, ns::ErrorPtr* error, long failCode);
   const Layout& layout(const EntityDescription& entity) const;
+  std::uint64_t contentStampLocked();
 
   std::mutex m_;
   sqlite3* db_ = nullptr;
@@ -123,6 +129,8 @@ class SQLiteStore {
   std::shared_ptr<const ManagedObjectModel> model_;
   std::vector<Layout> layouts_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::uint64_t saves_ = 0;
+  std::uint64_t unreadVersions_ = 0;
 };
 
 }  // namespace cd::detail

@@ -5,13 +5,18 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/foundation/DispatchCore.h"
 #include "platform/foundation/Log.h"
@@ -58,10 +63,50 @@ struct Transfer {
   }
 };
 
-TaskState::TaskState() = default;
-TaskState::~TaskState() {
-  if (file) std::fclose(file);
+namespace {
+
+// Closes finished files on a thread of its own: a file system may write a
+// whole file out when it is closed, and the network worker must not wait.
+void closeOffWorker(int fd) {
+  struct Closer {
+    std::mutex m;
+    std::deque<int> fds;
+    bool running = false;
+  };
+  static Closer* closer = new Closer;
+  {
+    std::lock_guard<std::mutex> lock(closer->m);
+    closer->fds.push_back(fd);
+    if (closer->running) return;
+    closer->running = true;
+  }
+  std::thread([] {
+    for (;;) {
+      int next;
+      {
+        std::lock_guard<std::mutex> lock(closer->m);
+        if (closer->fds.empty()) {
+          closer->running = false;
+          return;
+        }
+        next = closer->fds.front();
+        closer->fds.pop_front();
+      }
+      ::close(next);
+    }
+  }).detach();
 }
+
+void closeDownloadFile(TaskState& t) {
+  if (t.fd < 0) return;
+  closeOffWorker(t.fd);
+  t.fd = -1;
+}
+
+}  // namespace
+
+TaskState::TaskState() = default;
+TaskState::~TaskState() { closeDownloadFile(*this); }
 
 // ------------------------------------------------------------------ engine
 
@@ -119,7 +164,8 @@ void NetworkEngine::unpause(Transfer* t) { curl_easy_pause(t->easy, CURLPAUSE_CO
 
 namespace {
 void finishTransfer(Transfer* tr, CURLcode code);
-}
+bool reportDueEvents(Transfer* tr);
+}  // namespace
 
 bool NetworkEngine::settle(std::chrono::milliseconds bound) {
   struct Pass {
@@ -169,11 +215,16 @@ void NetworkEngine::run() {
       remove(tr);
       finishTransfer(tr, code);
     }
+    // What this pass read goes to data delegates now; progress held back by
+    // coalescing goes once its interval has passed, even when no more comes.
+    bool progressHeld = false;
+    for (const auto& [easy, tr] : d.transfers) progressHeld = reportDueEvents(tr) || progressHeld;
     {
       std::lock_guard<std::mutex> lock(d.m);
       if (!d.commands.empty() || d.transfers.empty()) continue;
     }
-    curl_multi_poll(d.multi, nullptr, 0, 1000, nullptr);
+    const int waitMs = progressHeld ? static_cast<int>(kProgressEventInterval.count()) : 1000;
+    curl_multi_poll(d.multi, nullptr, 0, waitMs, nullptr);
   }
 }
 
@@ -278,6 +329,9 @@ void disarmTimeout(TaskState& t) {
 
 void startAttempt(const std::shared_ptr<URLSessionTask>& task);
 void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error);
+void reportWritten(const std::shared_ptr<URLSessionTask>& task, bool final);
+void reportSent(const std::shared_ptr<URLSessionTask>& task, bool final);
+void passDataOn(const std::shared_ptr<URLSessionTask>& task);
 
 bool canResume(TaskState& t) {
   if (t.kind != URLSessionTask::Kind::Download || t.filePath.empty()) return false;
@@ -305,10 +359,7 @@ std::optional<Data> makeResumeData(TaskState& t) {
 }  // namespace
 
 void removeDownloadFile(TaskState& t) {
-  if (t.file) {
-    std::fclose(t.file);
-    t.file = nullptr;
-  }
+  closeDownloadFile(t);
   if (!t.filePath.empty() && !t.fileKept) ::unlink(t.filePath.c_str());
 }
 
@@ -325,17 +376,19 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();
   }
+  // Data read goes the way of the events before it: to the delegate, or,
+  // behind a gate that a failure closes for good, nowhere.
+  passDataOn(task);
   if (!error) {
     t.gated.clear();
   } else {
     t.gateHolds = 0;
     t.gated.clear();
   }
-  if (t.file) {
-    std::fflush(t.file);
-    std::fclose(t.file);
-    t.file = nullptr;
-  }
+  // The last of the coalesced progress goes before the task's end.
+  reportSent(task, true);
+  reportWritten(task, true);
+  closeDownloadFile(t);
   // Resume data for a cancel that asked for it, and for a download that
   // failed on the way.
   std::optional<Data> resumeData;
@@ -456,26 +509,51 @@ bool hasDelegate(TaskState& t) {
 
 // ---------------------------------------------------------- the answer
 
+// A fresh download writes the file it creates, once: a file system that sees
+// a file truncated and written again writes it all out when it is closed.
 bool openDownloadFile(TaskState& t, bool append) {
-  if (t.file) return true;
+  if (t.fd >= 0) return true;
+  if (!append && !t.filePath.empty()) {
+    // Starting over: a new file, not the old one emptied.
+    ::unlink(t.filePath.c_str());
+    t.filePath.clear();
+  }
   if (t.filePath.empty()) {
     std::string dir = Sandbox::temporaryDirectory();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string tmpl = dir + "/download-XXXXXX.tmp";
-    int fd = ::mkstemps(tmpl.data(), 4);
+    int fd = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
     if (fd < 0) return false;
-    ::close(fd);
+    t.fd = fd;
     t.filePath = tmpl;
-    append = false;
-  }
-  t.file = std::fopen(t.filePath.c_str(), append ? "r+b" : "w+b");
-  if (!t.file) return false;
-  if (append) {
-    if (::ftruncate(::fileno(t.file), t.fileBytes) != 0) return false;
-    std::fseek(t.file, static_cast<long>(t.fileBytes), SEEK_SET);
-  } else {
     t.fileBytes = 0;
+    return true;
+  }
+  // Appending to the partial file of an earlier attempt: whatever lies past
+  // the resumed offset goes.
+  int fd = ::open(t.filePath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const off_t offset = static_cast<off_t>(t.fileBytes);
+  if (::fstat(fd, &st) != 0 || (st.st_size > offset && ::ftruncate(fd, offset) != 0) ||
+      ::lseek(fd, offset, SEEK_SET) != offset) {
+    ::close(fd);
+    return false;
+  }
+  t.fd = fd;
+  return true;
+}
+
+bool writeDownload(TaskState& t, const void* data, std::size_t len) {
+  const char* p = static_cast<const char*>(data);
+  while (len > 0) {
+    if (t.fd < 0) return false;
+    ssize_t n = ::write(t.fd, p, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    len -= static_cast<std::size_t>(n);
   }
   return true;
 }
@@ -527,11 +605,13 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       return false;
     }
     if (append && expected >= 0) expected += offset;
+    {
+      std::lock_guard<std::mutex> lock(t.m);
+      if (append) t.bytesReceived = offset;
+      t.receivedReported = t.bytesReceived;
+    }
+    t.receivedReportedAt = std::chrono::steady_clock::now();
     if (append) {
-      {
-        std::lock_guard<std::mutex> lock(t.m);
-        t.bytesReceived = offset;
-      }
       if (!t.downloadCompletion) {
         auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
         emit(t, [dt, offset, expected](const URLSessionPtr& s) {
@@ -589,35 +669,151 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
   return true;
 }
 
-void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len) {
+// How many bytes a progress event is due for, 0 for none: at the end, or once
+// a MiB has gathered or the interval has passed since the last event.
+std::int64_t progressDue(std::int64_t total, std::int64_t& reported, std::chrono::steady_clock::time_point& reportedAt,
+                         bool final) {
+  const std::int64_t n = total - reported;
+  if (n <= 0) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!final && n < kProgressEventBytes && now - reportedAt < kProgressEventInterval) return 0;
+  reported = total;
+  reportedAt = now;
+  return n;
+}
+
+// Tells a download's delegate what was written since its last event.
+void reportWritten(const std::shared_ptr<URLSessionTask>& task, bool final) {
+  TaskState& t = task->internalState();
+  if (t.kind != URLSessionTask::Kind::Download || t.downloadCompletion) return;
+  std::int64_t total, expected;
+  {
+    std::lock_guard<std::mutex> lock(t.m);
+    total = t.bytesReceived;
+    expected = t.expectedToReceive;
+  }
+  const std::int64_t n = progressDue(total, t.receivedReported, t.receivedReportedAt, final);
+  if (n == 0) return;
+  auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
+  emit(t, [dt, n, total, expected](const URLSessionPtr& s) {
+    if (auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate()))
+      d->URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(s, dt, n, total, expected);
+  });
+}
+
+// The same for the bytes of the body sent.
+void reportSent(const std::shared_ptr<URLSessionTask>& task, bool final) {
   TaskState& t = task->internalState();
   std::int64_t total, expected;
   {
     std::lock_guard<std::mutex> lock(t.m);
+    total = t.bytesSent;
+    expected = t.expectedToSend;
+  }
+  const std::int64_t n = progressDue(total, t.sentReported, t.sentReportedAt, final);
+  if (n == 0) return;
+  emit(t, [task, n, total, expected](const URLSessionPtr& s) {
+    if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
+      d->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(s, task, n, total, expected);
+  });
+}
+
+// Worker, after each pass of the loop: the data read for a data delegate,
+// and progress whose interval has passed; true while some is held back.
+bool reportDueEvents(Transfer* tr) {
+  auto& task = tr->task;
+  TaskState& t = task->internalState();
+  if (t.finished) return false;
+  passDataOn(task);
+  reportWritten(task, false);
+  reportSent(task, false);
+  if (t.kind == URLSessionTask::Kind::Download && !t.downloadCompletion) {
+    std::lock_guard<std::mutex> lock(t.m);
+    if (t.bytesReceived > t.receivedReported) return true;
+  }
+  std::lock_guard<std::mutex> lock(t.m);
+  return t.bytesSent > t.sentReported;
+}
+
+void resumeHeldBack(const std::shared_ptr<URLSessionTask>& task);
+
+// A chunk on its way to a data delegate, counted as undelivered until its
+// event has run or has been dropped.
+struct UndeliveredChunk {
+  Data bytes;
+  std::shared_ptr<URLSessionTask> task;
+  UndeliveredChunk(Data data, std::shared_ptr<URLSessionTask> owner) : bytes(std::move(data)), task(std::move(owner)) {
+    TaskState& t = task->internalState();
+    const auto len = static_cast<std::int64_t>(bytes.size());
+    const std::int64_t now = t.undelivered.fetch_add(len) + len;
+    if (now > t.undeliveredPeak.load()) t.undeliveredPeak.store(now);
+  }
+  UndeliveredChunk(const UndeliveredChunk&) = delete;
+  UndeliveredChunk& operator=(const UndeliveredChunk&) = delete;
+  ~UndeliveredChunk() {
+    TaskState& t = task->internalState();
+    const auto n = static_cast<std::int64_t>(bytes.size());
+    const std::int64_t left = t.undelivered.fetch_sub(n) - n;
+    if (left <= kUndeliveredDataBound / 2 && t.heldBack.load()) {
+      std::weak_ptr<URLSessionTask> weak = task;
+      NetworkEngine::shared().post([weak] {
+        if (auto owner = weak.lock()) resumeHeldBack(owner);
+      });
+    }
+  }
+};
+
+// What the data delegate has not been handed yet goes in one event.
+void passDataOn(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.unsent.empty()) return;
+  auto dt = std::static_pointer_cast<URLSessionDataTask>(task);
+  auto chunk = std::make_shared<UndeliveredChunk>(std::move(t.unsent), task);
+  t.unsent = Data();
+  emit(t, [dt, chunk](const URLSessionPtr& s) {
+    if (auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(s->delegate()))
+      d->URLSession_dataTask_didReceiveData(s, dt, chunk->bytes);
+  });
+}
+
+void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len) {
+  TaskState& t = task->internalState();
+  {
+    std::lock_guard<std::mutex> lock(t.m);
     t.bytesReceived += static_cast<std::int64_t>(len);
-    total = t.bytesReceived;
-    expected = t.expectedToReceive;
   }
   if (t.kind == URLSessionTask::Kind::Download) {
     t.fileBytes += static_cast<std::int64_t>(len);
-    if (!t.downloadCompletion) {
-      auto dt = std::static_pointer_cast<URLSessionDownloadTask>(task);
-      std::int64_t n = static_cast<std::int64_t>(len);
-      emit(t, [dt, n, total, expected](const URLSessionPtr& s) {
-        if (auto d = std::dynamic_pointer_cast<URLSessionDownloadDelegate>(s->delegate()))
-          d->URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(s, dt, n, total, expected);
-      });
-    }
+    reportWritten(task, false);
   } else if (t.dataCompletion) {
     t.body.insert(t.body.end(), data, data + len);
   } else {
-    auto dt = std::static_pointer_cast<URLSessionDataTask>(task);
-    Data chunk(data, data + len);
-    emit(t, [dt, chunk = std::move(chunk)](const URLSessionPtr& s) {
-      if (auto d = std::dynamic_pointer_cast<URLSessionDataDelegate>(s->delegate()))
-        d->URLSession_dataTask_didReceiveData(s, dt, chunk);
-    });
+    // The library hands bytes over in small pieces: a pass's pieces go in
+    // one event.
+    t.unsent.insert(t.unsent.end(), data, data + len);
+    if (static_cast<long>(t.unsent.size()) >= kReceiveBufferBytes) passDataOn(task);
   }
+}
+
+// A data delegate is behind: the transfer reads no more until it has caught
+// up (the bytes of this call stay with the library). False when it caught
+// up meanwhile.
+bool holdBack(TaskState& t) {
+  t.heldBack.store(true);
+  if (t.undelivered.load() <= kUndeliveredDataBound / 2) {
+    t.heldBack.store(false);
+    return false;
+  }
+  ++t.holdBacks;
+  if (t.onHoldBack) t.onHoldBack();
+  return true;
+}
+
+void resumeHeldBack(const std::shared_ptr<URLSessionTask>& task) {
+  TaskState& t = task->internalState();
+  if (t.finished || !t.heldBack.load() || t.undelivered.load() > kUndeliveredDataBound / 2) return;
+  t.heldBack.store(false);
+  if (t.transfer && !t.userSuspended) curl_easy_pause(t.transfer->easy, CURLPAUSE_CONT);
 }
 
 bool isBasicChallenge(const HTTPHeaderFields& f, std::string* realm) {
@@ -696,10 +892,12 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
   }
   if (!tr->answerAccepted) return 0;
   if (t.kind == URLSessionTask::Kind::Download) {
-    if (!t.file || std::fwrite(data, 1, len, t.file) != len) {
+    if (!writeDownload(t, data, len)) {
       tr->writeFailed = true;
       return 0;
     }
+  } else if (!t.dataCompletion && t.undelivered.load() > kUndeliveredDataBound && holdBack(t)) {
+    return CURL_WRITEFUNC_PAUSE;
   }
   deliverBody(tr->task, data, len);
   return len;
@@ -733,22 +931,14 @@ int onSeek(void* user, curl_off_t offset, int origin) {
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
   auto* tr = static_cast<Transfer*>(user);
   if (ulnow <= tr->lastSent) return 0;
-  const std::int64_t sent = ulnow - tr->lastSent;
   tr->lastSent = ulnow;
-  auto task = tr->task;
-  TaskState& t = task->internalState();
+  TaskState& t = tr->task->internalState();
   touch(t);
-  std::int64_t total, expected;
   {
     std::lock_guard<std::mutex> lock(t.m);
     t.bytesSent = ulnow;
-    total = t.bytesSent;
-    expected = t.expectedToSend;
   }
-  emit(t, [task, sent, total, expected](const URLSessionPtr& s) {
-    if (auto d = std::dynamic_pointer_cast<URLSessionTaskDelegate>(s->delegate()))
-      d->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(s, task, sent, total, expected);
-  });
+  reportSent(tr->task, false);
   return 0;
 }
 
@@ -905,6 +1095,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr->errorText);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, tr.get());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
@@ -991,11 +1182,14 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
     }
     if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+  if (hasBody && tr->sendSize > kUploadBufferBytes) curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
   {
     std::lock_guard<std::mutex> lock(t.m);
     t.expectedToSend = hasBody ? static_cast<std::int64_t>(tr->sendSize) : 0;
     t.bytesSent = 0;
   }
+  t.sentReported = 0;
+  t.sentReportedAt = std::chrono::steady_clock::now();
   if (t.basicCredential) {
     curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     curl_easy_setopt(e, CURLOPT_USERNAME, t.basicCredential->first.c_str());
@@ -1063,8 +1257,7 @@ void handleRedirect(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr
     }
     // Not followed: the redirection is the answer.
     if (acceptAnswer(task, tr) && !tr->held.empty()) {
-      if (st.kind == URLSessionTask::Kind::Download && st.file)
-        std::fwrite(tr->held.data(), 1, tr->held.size(), st.file);
+      if (st.kind == URLSessionTask::Kind::Download) writeDownload(st, tr->held.data(), tr->held.size());
       deliverBody(task, reinterpret_cast<const char*>(tr->held.data()), tr->held.size());
     }
     complete(task, nullptr);
@@ -1122,8 +1315,7 @@ void handleBasic(const std::shared_ptr<URLSessionTask>& task, std::unique_ptr<Tr
     // Default handling: the 401 answer is the answer.
     held->why = Transfer::Why::None;
     if (acceptAnswer(task, held.get())) {
-      if (st.kind == URLSessionTask::Kind::Download && st.file && !held->held.empty())
-        std::fwrite(held->held.data(), 1, held->held.size(), st.file);
+      if (st.kind == URLSessionTask::Kind::Download) writeDownload(st, held->held.data(), held->held.size());
       if (!held->held.empty()) deliverBody(task, reinterpret_cast<const char*>(held->held.data()), held->held.size());
       complete(task, nullptr);
     } else {
@@ -1142,6 +1334,14 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     tr->in = nullptr;
   }
   if (t.finished) return;
+  // The last bytes sent may have gone after the library's last progress call.
+  curl_off_t sent = 0;
+  if (curl_easy_getinfo(tr->easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK && sent > tr->lastSent) {
+    tr->lastSent = sent;
+    std::lock_guard<std::mutex> lock(t.m);
+    t.bytesSent = sent;
+  }
+  reportSent(task, true);
   const std::string url = tr->url;
   if (tr->awaitingTrust) return askServerTrust(task, std::move(tr));
   if (tr->refused) {
@@ -1192,7 +1392,8 @@ void checkTimeout(const std::shared_ptr<URLSessionTask>& task) {
   if (t.finished) return;
   t.timeoutEntry = 0;
   const TimeInterval now = Clock::now();
-  if (t.userSuspended) touch(t);
+  // A transfer waiting for its user or its delegate is not idle.
+  if (t.userSuspended || t.heldBack.load()) touch(t);
   TimeInterval deadline = t.lastActivity.load() + t.timeout;
   if (t.resourceTimeout > 0) deadline = std::min(deadline, t.startedAt + t.resourceTimeout);
   if (now + 1e-9 >= deadline) {
@@ -1251,11 +1452,7 @@ void abandonTask(const std::shared_ptr<URLSessionTask>& task) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();
   }
-  if (t.file) {
-    std::fflush(t.file);
-    std::fclose(t.file);
-    t.file = nullptr;
-  }
+  closeDownloadFile(t);
   t.fileKept = true;
   t.gated.clear();
   t.keepSession.reset();
@@ -1267,7 +1464,9 @@ void suspendTask(const std::shared_ptr<URLSessionTask>& task, bool suspend) {
   if (t.finished) return;
   t.userSuspended = suspend;
   touch(t);
-  if (t.transfer) curl_easy_pause(t.transfer->easy, suspend ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+  // A transfer held back for its data delegate goes on once that caught up.
+  if (t.transfer && (suspend || !t.heldBack.load()))
+    curl_easy_pause(t.transfer->easy, suspend ? CURLPAUSE_ALL : CURLPAUSE_CONT);
 }
 
 }  // namespace ns::detail

@@ -1,5 +1,6 @@
 #include "platform/foundation/Dispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -54,6 +55,25 @@ long Global::readyWaiters(std::uint64_t except) const {
   for (const auto& [id, w] : waiters)
     if (id != except && (w.aborted || (w.ready && w.ready()))) ++n;
   return n;
+}
+
+void Global::changed() {
+  ++gen;
+  for (Sleeper* s : sleepers) {
+    if (s->wake && !s->wake()) continue;
+    ++sleeperWakeups;
+    s->cv.notify_one();
+  }
+  if (virtualClock || watchdog) timekeeperCv.notify_one();
+}
+
+void sleepUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& until) {
+  Global& g = global();
+  Sleeper self;
+  self.wake = until;
+  g.sleepers.push_back(&self);
+  self.cv.wait(lock, until);
+  g.sleepers.erase(std::find(g.sleepers.begin(), g.sleepers.end(), &self));
 }
 
 double Global::now() const {
@@ -170,12 +190,12 @@ void timekeeper() {
       }
     }
     if (g.virtualClock) {
-      g.cv.wait_for(lock, std::chrono::milliseconds(g.tokens.empty() ? 250 : 50));
+      g.timekeeperCv.wait_for(lock, std::chrono::milliseconds(g.tokens.empty() ? 250 : 50));
     } else if (!g.entries.empty()) {
       double dt = g.entries.begin()->first.first - g.now();
-      if (dt > 0) g.cv.wait_for(lock, std::chrono::duration<double>(std::min(dt, 1.0)));
+      if (dt > 0) g.timekeeperCv.wait_for(lock, std::chrono::duration<double>(std::min(dt, 1.0)));
     } else {
-      g.cv.wait_for(lock, std::chrono::seconds(1));
+      g.timekeeperCv.wait_for(lock, std::chrono::seconds(1));
     }
   }
 }
@@ -191,8 +211,10 @@ std::uint64_t scheduleLocked(double deadline, Entry e) {
   Global& g = global();
   startTimekeeper();
   std::uint64_t id = g.nextId++;
-  g.entries.emplace(std::make_pair(deadline, id), std::move(e));
+  auto it = g.entries.emplace(std::make_pair(deadline, id), std::move(e)).first;
   g.entryDeadline[id] = deadline;
+  // An entry due before the one the timekeeper sleeps towards wakes it.
+  if (it == g.entries.begin()) g.timekeeperCv.notify_one();
   g.changed();
   return id;
 }
@@ -245,6 +267,10 @@ ExpectingWait::~ExpectingWait() {
 void ExpectingWait::setReady(std::function<bool()> ready) {
   auto it = global().waiters.find(id_);
   if (it != global().waiters.end()) it->second.ready = std::move(ready);
+}
+
+void ExpectingWait::sleep(const std::function<bool()>& until) {
+  sleepUntil(lock_, [&] { return until() || aborted(); });
 }
 
 bool ExpectingWait::aborted() const {
@@ -645,7 +671,7 @@ void syncOnto(const std::shared_ptr<QueueCore>& core, long width, Block block, s
     std::unique_lock<std::mutex> lock(g.m);
     ExpectingWait wait(lock, "dispatch sync onto " + core->label, where);
     wait.setReady([&] { return done; });
-    g.cv.wait(lock, [&] { return done || wait.aborted(); });
+    wait.sleep([&] { return done; });
     if (!done) wait.check();
   }
   if (error) std::rethrow_exception(error);
@@ -702,7 +728,7 @@ bool timedWait(std::unique_lock<std::mutex>& lock, TimeInterval timeout, const s
   }
   detail::ExpectingWait wait(lock, what, where);
   wait.setReady([&] { return ready() || *timedOut; });
-  g.cv.wait(lock, [&] { return ready() || *timedOut || wait.aborted(); });
+  wait.sleep([&] { return ready() || *timedOut; });
   if (entry) detail::cancelLocked(entry);
   if (ready()) return true;
   if (!*timedOut) wait.check();

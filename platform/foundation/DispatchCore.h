@@ -1,6 +1,9 @@
 // Internal to the foundation stand-in: the one lock that guards the clock,
 // the scheduled entries, every queue's items and the activity record used to
-// tell a stall or a deadlock from a wait that will end.
+// tell a stall or a deadlock from a wait that will end. The lock is one
+// because the virtual clock and the watchdog judge all of that at once; a
+// change wakes only the threads whose wait it can end, each on a condition
+// of its own.
 #pragma once
 
 #include <atomic>
@@ -44,6 +47,13 @@ struct WaiterInfo {
   std::function<bool()> ready;
 };
 
+// A thread asleep under the global lock: woken when `wake` holds after a
+// change (every change when it is empty).
+struct Sleeper {
+  std::condition_variable cv;
+  std::function<bool()> wake;
+};
+
 struct Entry {
   std::function<void()> fire;  // called without the lock
   std::function<void()> fireLocked;  // called with the lock held
@@ -53,8 +63,13 @@ struct Entry {
 
 struct Global {
   std::mutex m;
-  std::condition_variable cv;
+  std::vector<Sleeper*> sleepers;
+  // The timekeeper's own condition: under the virtual clock or the watchdog
+  // it judges every change; otherwise only an earlier deadline wakes it.
+  std::condition_variable timekeeperCv;
   std::uint64_t gen = 0;
+  // Wake-ups handed to sleepers, for tests that count them.
+  std::uint64_t sleeperWakeups = 0;
 
   // Clock.
   bool virtualClock = false;
@@ -85,14 +100,15 @@ struct Global {
 
   std::shared_ptr<QueueCore> mainCore;
 
-  void changed() {
-    ++gen;
-    cv.notify_all();
-  }
+  void changed();
   double now() const;
 };
 
 Global& global();
+
+// Sleeps (global lock held) until `until` holds, woken only by changes after
+// which it does.
+void sleepUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& until);
 
 // Registers the calling thread as waiting for something that should happen;
 // lets the watchdog report deadlocks and stalls. Use with the global lock held.
@@ -104,6 +120,8 @@ class ExpectingWait {
   // What ends the wait (read under the global lock), so that a thread whose
   // wait can end counts as busy until it runs.
   void setReady(std::function<bool()> ready);
+  // Sleeps until `until` holds or the watchdog aborts this wait.
+  void sleep(const std::function<bool()>& until);
   // Throws DispatchError when the watchdog aborted this wait.
   void check() const;
   bool aborted() const;

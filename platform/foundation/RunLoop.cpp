@@ -61,7 +61,7 @@ void RunLoop::run() {
     g.mainActive = false;
     g.mainDraining = true;
     g.changed();
-    g.cv.wait(lock, [&] { return !g.mainCore->items.empty() || stopped_; });
+    detail::sleepUntil(lock, [&] { return !g.mainCore->items.empty() || stopped_; });
     g.mainActive = true;
     g.mainDraining = false;
     g.changed();
@@ -92,7 +92,7 @@ void RunLoop::runUntil(const std::function<bool()>& condition, std::source_locat
     detail::ExpectingWait wait(lock, "run loop until a condition holds", where, true);
     const auto seen = g.gen;
     wait.setReady([&] { return g.gen != seen; });
-    g.cv.wait(lock, [&] { return g.gen != seen || wait.aborted(); });
+    wait.sleep([&] { return g.gen != seen; });
     wait.check();
   }
 }
@@ -115,7 +115,7 @@ bool RunLoop::runMode_beforeDate(Date limit, std::source_location where) {
     {
       detail::ExpectingWait w(lock, "run loop before a date", where, true);
       w.setReady([&] { return !g.mainCore->items.empty() || *passed; });
-      g.cv.wait(lock, [&] { return !g.mainCore->items.empty() || *passed || w.aborted(); });
+      w.sleep([&] { return !g.mainCore->items.empty() || *passed; });
       if (entry) detail::cancelLocked(entry);
       if (g.mainCore->items.empty() && !*passed) w.check();
     }
@@ -147,7 +147,7 @@ std::size_t RunLoop::drain() {
     detail::ExpectingWait wait(lock, "draining the main queue", std::source_location::current(), true);
     self = wait.id();
     wait.setReady([&] { return !g.mainCore->items.empty() || quiet(); });
-    g.cv.wait(lock, [&] { return !g.mainCore->items.empty() || quiet() || wait.aborted(); });
+    wait.sleep([&] { return !g.mainCore->items.empty() || quiet(); });
     wait.check();
   }
 }

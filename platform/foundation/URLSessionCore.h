@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -63,6 +62,20 @@ struct ResumeInfo {
   HTTPHeaderFields headers;  // of the original request
 };
 
+// Progress reaches the delegate in coalesced events: one once a MiB has
+// gathered or the interval has passed since the last (real time: it limits
+// a rate, it is no deadline of the program's), and always one at the end.
+inline constexpr std::int64_t kProgressEventBytes = 1 << 20;
+inline constexpr std::chrono::milliseconds kProgressEventInterval{10};
+// A data delegate that falls behind holds its transfer back: nothing more is
+// read while more than this is handed to it and not yet delivered, until
+// half of it is.
+inline constexpr std::int64_t kUndeliveredDataBound = 4 << 20;
+// Each read from a connection, and each read of a large body to send, takes
+// up to this much.
+inline constexpr long kReceiveBufferBytes = 256 << 10;
+inline constexpr long kUploadBufferBytes = 512 << 10;
+
 std::optional<ResumeInfo> parseResumeData(const Data& data);
 Data encodeResumeData(const ResumeInfo& info);
 
@@ -115,12 +128,16 @@ struct TaskState {
   int gateHolds = 0;
   std::deque<Gated> gated;
   Data body;  // the answer of a completion-handler data task
-  std::FILE* file = nullptr;
+  Data unsent;  // read for a data delegate, not yet handed to it
+  int fd = -1;  // the download's file while it is written
   std::string filePath;
   std::int64_t fileBytes = 0;
   std::string etag, lastModified;
   bool fileKept = false;  // the partial file belongs to resume data now
   std::function<void(std::optional<Data>)> resumeDataHandler;
+  // Coalesced progress: the totals last told to the delegate, and when.
+  std::int64_t receivedReported = 0, sentReported = 0;
+  std::chrono::steady_clock::time_point receivedReportedAt, sentReportedAt;
   URLSessionPtr keepSession;  // a session with tasks in flight stays alive
   std::unique_ptr<ActivityToken> activity;
   // Time-out on ns::Clock.
@@ -129,6 +146,16 @@ struct TaskState {
   TimeInterval resourceTimeout = 0;
   TimeInterval startedAt = 0;
   std::atomic<double> lastActivity{0};
+
+  // Data delegates: bytes handed to didReceiveData events that have not run
+  // yet (any thread), the most there ever were, and how often the transfer
+  // was held back for it.
+  std::atomic<std::int64_t> undelivered{0};
+  std::atomic<std::int64_t> undeliveredPeak{0};
+  std::atomic<bool> heldBack{false};
+  std::atomic<long> holdBacks{0};
+  // Tests: runs on the worker each time the transfer is held back.
+  std::function<void()> onHoldBack;
 };
 
 // Delivers a task's events through its gate (closed while the delegate

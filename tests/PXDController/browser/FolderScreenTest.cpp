@@ -36,8 +36,12 @@ class FolderScreenTest : public BrowserFixture, public testing::WithParamInterfa
 };
 
 TEST_P(FolderScreenTest, TheTopLevelListsTheLibrariesInGroupsAndOpensThreeKindsAtFirst) {
+  // Held, so that the first listing is still running when the overlay is
+  // looked for, however fast the answer would come.
+  auto hold = server().korp().hold("/entrydoc", "get");
   auto screen = openTopLevel();
   EXPECT_TRUE(overlayShows(screen)) << "the loading overlay while the first listing runs";
+  hold.release();
   waitForListing(screen);
   EXPECT_FALSE(overlayShows(screen));
   EXPECT_EQ(screen->title(), "文档");

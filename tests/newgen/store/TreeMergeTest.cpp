@@ -89,6 +89,31 @@ TEST_F(TreeMergeTest, FolderListingMakesNodesAndRelistingChangesNothing) {
   EXPECT_EQ(*reloads, 0);
 }
 
+// The old list as callers hand it in: a record may come twice, two records
+// may share an id (the first one is the node the listing keeps), and an id
+// may come as a number.
+TEST_F(TreeMergeTest, TheOldListsFirstNodeOfAnIdIsKeptAndItsOtherNodesGo) {
+  auto a = node("gns://F/A", "a.txt", 10, folder);
+  auto stale = node("gns://F/A", "stale.txt", 10, folder);
+  auto numbered = node("12345", "n.txt", 30, folder);
+  auto gone = node("gns://F/G", "gone.txt", 40, folder);
+  ASSERT_TRUE(context->save());
+  PXDData::Records old{a, gone, a, stale, numbered, a};
+  ns::Dictionary byNumber = fileEntry("", "n2.txt", 31).dictionary();
+  byNumber.set("docid", 12345);
+  PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+      ns::Array{fileEntry("gns://F/A", "a2.txt", 11), byNumber}, folder, old, true);
+
+  EXPECT_EQ(nameOf(a), "a2.txt");
+  EXPECT_EQ(nameOf(numbered), "n2.txt");
+  EXPECT_EQ(numbered->docDetail()->dataSize(), 31);
+  EXPECT_FALSE(a->isDeleted() || !a->managedObjectContext()) << "a record listed twice was taken for a leaving one";
+  EXPECT_FALSE(stale->managedObjectContext()) << "the second node of an id stayed";
+  EXPECT_FALSE(gone->managedObjectContext());
+  EXPECT_EQ(old, (PXDData::Records{gone, stale})) << "the list keeps what the listing did not";
+  EXPECT_EQ(childrenOf("gns://F").size(), 2u);
+}
+
 TEST_F(TreeMergeTest, ChangedEntriesUpdateWhatChangedAndKeepLocalState) {
   auto a = node("gns://F/A", "a.txt", 10, folder);
   a->docDetail()->setRev("r1");

@@ -276,6 +276,13 @@ TEST_F(TreeStoreTest, RollbackForgetsChangesAndResetForgetsRecords) {
   EXPECT_FALSE(x->isDeleted());
   EXPECT_EQ(docIDs(a->objectsForKey("children")), (std::vector<std::string>{"gns://A/X"}));
   EXPECT_EQ(x->objectForKey("docDetail")->stringForKey("docName"), "x");
+  // A rollback goes back to the last save, not to the values read first.
+  x->objectForKey("docDetail")->setValue_forKey("saved", "docName");
+  ASSERT_TRUE(context->save());
+  x->objectForKey("docDetail")->setValue_forKey("unsaved", "docName");
+  x->objectForKey("docDetail")->setValue_forKey("unsaved again", "docName");
+  context->rollback();
+  EXPECT_EQ(x->objectForKey("docDetail")->stringForKey("docName"), "saved");
 
   context->reset();
   EXPECT_FALSE(a->managedObjectContext());

@@ -2,6 +2,8 @@
 // deleting a record applies the delete rules of its relationships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/coredata/EntityDescription.h"
 #include "tests/platform/coredata/TreeStore.h"
 
@@ -186,10 +188,12 @@ struct NodeView {
   std::string docID;
   std::string detailName;  // "" for none
   std::vector<std::string> children;
+  std::string rootTypeName;  // "" for no library-root record
   bool operator==(const NodeView&) const = default;
 };
 void PrintTo(const NodeView& v, std::ostream* os) {
-  *os << v.docID << " detail=" << v.detailName << " children=" << testing::PrintToString(v.children);
+  *os << v.docID << " detail=" << v.detailName << " children=" << testing::PrintToString(v.children)
+      << " root=" << v.rootTypeName;
 }
 
 // Prefetching gives exactly what reading each record gives, unsaved changes
@@ -199,8 +203,10 @@ TEST_F(TreeStoreTest, PrefetchedRelationshipsAreThoseEachRecordReads) {
     std::vector<NodeView> out;
     for (const auto& node : nodes) {
       auto detail = node->objectForKey("docDetail");
+      auto rootRecord = detail ? detail->objectForKey("rootFolderDetail") : nullptr;
       out.push_back({node->stringForKey("docID"), detail ? detail->stringForKey("docName") : "",
-                     docIDs(node->objectsForKey("children"))});
+                     docIDs(node->objectsForKey("children")),
+                     rootRecord ? rootRecord->stringForKey("doctype") : ""});
     }
     return out;
   };
@@ -208,6 +214,13 @@ TEST_F(TreeStoreTest, PrefetchedRelationshipsAreThoseEachRecordReads) {
   for (const char* id : {"A", "B", "C", "D", "E"})
     addEntry(context, std::string("gns://R/") + id, std::string("name ") + id, 1, root);
   addEntry(context, "gns://R/A/1", "inner", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R/A"}})[0]);
+  // Library-root records behind two details, one of which moves below.
+  for (const char* id : {"A", "B"}) {
+    auto rootRecord = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("RootFolderDetail", context);
+    rootRecord->setValue_forKey(std::string("type ") + id, "doctype");
+    rootRecord->setObject_forKey(fetch("FETCH_BY_DOCID", {{"DOCID", std::string("gns://R/") + id}})[0]->objectForKey("docDetail"),
+                                 "docDetail");
+  }
   ASSERT_TRUE(context->save());
 
   // The same unsaved changes in two fresh contexts: one prefetches, one reads.
@@ -236,11 +249,16 @@ TEST_F(TreeStoreTest, PrefetchedRelationshipsAreThoseEachRecordReads) {
   Objects prefetched = changed(prefetching);
   ASSERT_EQ(prefetched.size(), 6u);
 
-  prefetching->prefetchRelationships(prefetched, {"docDetail", "children", "noSuchKey"});
+  // A key path goes on from the records its first step reached.
+  prefetching->prefetchRelationships(prefetched, {"docDetail.rootFolderDetail", "children", "noSuchKey",
+                                                  "docDetail.noSuchKey"});
   for (const auto& node : prefetched) {
     EXPECT_FALSE(node->isFault());
     if (auto detail = node->objectForKey("docDetail")) {
       EXPECT_FALSE(detail->isFault()) << node->stringForKey("docID");
+      if (auto rootRecord = detail->objectForKey("rootFolderDetail")) {
+        EXPECT_FALSE(rootRecord->isFault()) << node->stringForKey("docID");
+      }
     }
   }
   const std::vector<NodeView> expected = viewsOf(read);
@@ -254,10 +272,52 @@ TEST_F(TreeStoreTest, PrefetchedRelationshipsAreThoseEachRecordReads) {
   EXPECT_EQ(find("gns://R/D").detailName, "made");
   EXPECT_EQ(find("gns://R/E").detailName, "");
   EXPECT_EQ(find("gns://R/A").children, std::vector<std::string>{"gns://R/A/1"});
+  EXPECT_EQ(find("gns://R/A").rootTypeName, "type A");
+  EXPECT_EQ(find("gns://R/C").rootTypeName, "type B");
+  EXPECT_EQ(find("gns://R/B").rootTypeName, "");
 
   // Records of another context are not this context's to prefetch.
   prefetching->prefetchRelationships(read, {"docDetail"});
   EXPECT_EQ(viewsOf(read), expected);
+}
+
+// What a record's relationships lead to is read again once anybody else has
+// written to the store (another context, another connection to the file),
+// and kept while only this context has.
+TEST_F(TreeStoreTest, RelationshipsReadBeforeSomebodyElsesSaveAreReadAgain) {
+  auto root = addEntry(context, "gns://R", "root", -1, nullptr);
+  addEntry(context, "gns://R/A", "a", 1, root);
+  ASSERT_TRUE(context->save());
+  auto children = [&] {
+    auto ids = docIDs(fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}).at(0)->objectsForKey("children"));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  ASSERT_EQ(children(), (std::vector<std::string>{"gns://R/A"}));
+
+  struct Writer {
+    const char* what;
+    std::shared_ptr<cd::ManagedObjectContext> context;
+  } writers[] = {
+      {"another context of the coordinator", makeContext(cd::ConcurrencyType::MainQueue, coordinator)},
+      {"another connection to the file", makeContext(cd::ConcurrencyType::MainQueue, openCoordinator())},
+  };
+  std::vector<std::string> expected = {"gns://R/A"};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    const std::string id = "gns://R/" + std::to_string(expected.size());
+    addEntry(w.context, id, "new", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}, w.context).at(0));
+    ASSERT_TRUE(w.context->save());
+    expected.push_back(id);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(children(), expected);
+  }
+  // This context's own save keeps what it knows right without reading again.
+  addEntry(context, "gns://R/own", "own", 1, fetch("FETCH_BY_DOCID", {{"DOCID", "gns://R"}}).at(0));
+  ASSERT_TRUE(context->save());
+  expected.push_back("gns://R/own");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(children(), expected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/DispatchCore.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -124,6 +125,44 @@ TEST(Semaphore, TimedWaitEndsWhenTheVirtualClockPassesItsTimeOut) {
   ns::Clock::advance(5.0);
   ns::RunLoop::main().runUntil([&] { return result.load() != -1; });
   EXPECT_EQ(result.load(), 0);
+}
+
+// A change wakes only the threads whose wait it can end: blocks on another
+// queue, and time that stops short of a waiter's deadline, leave it asleep.
+TEST(Wakeups, OnlyTheWaitAChangeEndsIsWoken) {
+  auto& g = ns::detail::global();
+  auto wakeups = [&] {
+    std::lock_guard<std::mutex> lock(g.m);
+    return g.sleeperWakeups;
+  };
+  auto asleep = [&] {
+    std::lock_guard<std::mutex> lock(g.m);
+    return g.sleepers.size();
+  };
+  ns::Semaphore sem(0);
+  std::atomic<int> result{-1};
+  auto parked = ns::DispatchQueue::serial("parked waiter");
+  parked->async([&] { result = sem.wait(5.0) ? 1 : 0; });
+  ns::RunLoop::main().runUntil([&] { return asleep() == 1; });
+
+  const auto before = wakeups();
+  auto busy = ns::DispatchQueue::serial("unrelated work");
+  ns::Group group;
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 200; ++i) group.async(busy, [&] { ++ran; });
+  EXPECT_TRUE(group.wait());
+  ns::Clock::advance(1.0);
+  EXPECT_EQ(ran.load(), 200);
+  EXPECT_EQ(result.load(), -1);
+  // The main thread's own wait for the group ends once (a change or two more
+  // may find it not yet running); the parked waiter never hears of it.
+  EXPECT_LE(wakeups() - before, 4u);
+
+  const auto beforeDeadline = wakeups();
+  ns::Clock::advance(4.0);
+  ns::RunLoop::main().runUntil([&] { return result.load() != -1; });
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_GE(wakeups() - beforeDeadline, 1u);
 }
 
 TEST(Semaphore, SignalReleasesAWaiterOnAnotherThread) {

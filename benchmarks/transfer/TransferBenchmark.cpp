@@ -1,0 +1,289 @@
+// URL-session transfers against the curl command line, on the same loopback
+// server serving from disk: a download through a task with a delegate, one
+// with a completion handler, and an upload from a file, each of 64 MiB and
+// 1 GiB. Each iteration runs the session and curl once, in alternating
+// order; the iteration's time is the session's. Counters per benchmark:
+//   ratio        median of curl's time / the session's time (1 = as fast as curl)
+//   MiB/s        the session's median throughput (curl_MiB/s: curl's)
+//   peak_MiB     the largest peak resident memory of this process during a
+//                session run (curl_peak_MiB: of the curl process)
+//   cpu_s        the session's median processor time (user + system) per run
+//
+//   build-release/benchmarks/transfer/transfer_benchmark
+//
+// Files live in a temporary folder under /tmp, removed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "benchmarks/ScratchDir.h"
+#include "benchmarks/transfer/LoopbackFileServer.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLSession.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+struct Setup {
+  ScratchDir dir;
+  std::string served;
+  std::string home;
+  std::unique_ptr<LoopbackFileServer> server;
+};
+
+Setup& setup() {
+  static Setup* s = nullptr;
+  if (!s) {
+    s = new Setup;
+    s->served = s->dir.file("served");
+    s->home = s->dir.file("home");
+    std::filesystem::create_directories(s->served);
+    std::filesystem::create_directories(s->home);
+  }
+  return *s;
+}
+
+// A file of `size` bytes that no compression would shrink, made once.
+std::string sourceFile(std::int64_t size) {
+  const std::string name = "source-" + std::to_string(size / kMiB) + "MiB";
+  const std::string path = setup().served + "/" + name;
+  if (std::filesystem::exists(path)) return name;
+  std::ofstream out(path, std::ios::binary);
+  std::vector<std::uint64_t> block(kMiB / 8);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (std::int64_t written = 0; written < size; written += kMiB) {
+    for (auto& v : block) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v = x;
+    }
+    out.write(reinterpret_cast<const char*>(block.data()), kMiB);
+  }
+  if (!out) throw std::runtime_error("the source file cannot be written");
+  return name;
+}
+
+std::int64_t fileSize(const std::string& path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<std::int64_t>(n);
+}
+
+// Peak resident memory of this process since the last reset, in MiB.
+void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peakMemoryMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
+}
+
+double processorSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Run {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  double peakMiB = 0;
+};
+
+enum class Form { DownloadDelegate, DownloadCompletion, UploadFromFile };
+
+class FinishingDelegate : public ns::URLSessionDownloadDelegate {
+ public:
+  std::promise<void> done;
+  std::int64_t size = -1;
+  ns::ErrorPtr error;
+  void URLSession_downloadTask_didFinishDownloadingToURL(const ns::URLSessionPtr&, const ns::URLSessionDownloadTaskPtr&,
+                                                         const std::string& location) override {
+    size = fileSize(location);
+  }
+  void URLSession_task_didCompleteWithError(const ns::URLSessionPtr&, const ns::URLSessionTaskPtr&,
+                                            ns::ErrorPtr e) override {
+    error = e;
+    done.set_value();
+  }
+};
+
+void require(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+Run runSession(Form form, std::int64_t size) {
+  const std::string name = sourceFile(size);
+  const std::string url = setup().server->url(form == Form::UploadFromFile ? "/upload" : "/" + name);
+  resetPeakMemory();
+  const double cpuBefore = processorSeconds(RUSAGE_SELF);
+  const auto start = std::chrono::steady_clock::now();
+  if (form == Form::DownloadDelegate) {
+    auto delegate = std::make_shared<FinishingDelegate>();
+    auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        ns::URLSessionConfiguration::defaultSessionConfiguration(), delegate, nullptr);
+    auto finished = delegate->done.get_future();
+    session->downloadTaskWithURL(url)->resume();
+    finished.wait();
+    require(!delegate->error && delegate->size == size, "the delegate's download failed");
+    session->finishTasksAndInvalidate();
+  } else {
+    auto session = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration());
+    std::promise<std::string> done;
+    auto finished = done.get_future();
+    ns::URLRequest request(url);
+    if (form == Form::DownloadCompletion) {
+      session
+          ->downloadTaskWithRequest_completionHandler(
+              request,
+              [&done, size](std::optional<std::string> location, ns::URLResponsePtr, ns::ErrorPtr error) {
+                done.set_value(!error && location && fileSize(*location) == size ? "" : "the download failed");
+              })
+          ->resume();
+    } else {
+      request.setHTTPMethod("POST");
+      session
+          ->uploadTaskWithRequest_fromFile_completionHandler(
+              request, setup().served + "/" + name,
+              [&done, size](std::optional<ns::Data> body, ns::URLResponsePtr, ns::ErrorPtr error) {
+                const bool whole = !error && body && std::string(body->begin(), body->end()) == std::to_string(size);
+                done.set_value(whole ? "" : "the upload failed");
+              })
+          ->resume();
+    }
+    const std::string failure = finished.get();
+    require(failure.empty(), failure);
+  }
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
+  run.peakMiB = peakMemoryMiB();
+  return run;
+}
+
+Run runCurl(Form form, std::int64_t size) {
+  const std::string name = sourceFile(size);
+  const std::string out = setup().dir.file("curl-download");
+  std::vector<std::string> args = {"curl", "-sS", "--fail"};
+  if (form == Form::UploadFromFile) {
+    // The session sends no Expect field either.
+    args.insert(args.end(), {"-H", "Expect:", "-X", "POST", "-T", setup().served + "/" + name, "-o", "/dev/null",
+                             setup().server->url("/upload")});
+  } else {
+    args.insert(args.end(), {"-o", out, setup().server->url("/" + name)});
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  require(posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) == 0, "curl cannot be started");
+  int status = 0;
+  rusage usage{};
+  require(wait4(pid, &status, 0, &usage) == pid, "curl was lost");
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "curl failed");
+  if (form != Form::UploadFromFile) {
+    require(fileSize(out) == size, "curl's download is incomplete");
+    std::filesystem::remove(out);
+  }
+  run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return run;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void AgainstCurl(benchmark::State& state, Form form) {
+  const std::int64_t size = state.range(0) * kMiB;
+  sourceFile(size);
+  std::vector<double> ratios, ours, theirs, cpu;
+  double peak = 0, curlPeak = 0;
+  int round = 0;
+  for (auto _ : state) {
+    Run mine, curl;
+    // Alternating order, so that neither side always meets a warm cache.
+    if (round++ % 2 == 0) {
+      mine = runSession(form, size);
+      curl = runCurl(form, size);
+    } else {
+      curl = runCurl(form, size);
+      mine = runSession(form, size);
+    }
+    state.SetIterationTime(mine.seconds);
+    ratios.push_back(curl.seconds / mine.seconds);
+    ours.push_back(mine.seconds);
+    theirs.push_back(curl.seconds);
+    cpu.push_back(mine.cpuSeconds);
+    peak = std::max(peak, mine.peakMiB);
+    curlPeak = std::max(curlPeak, curl.peakMiB);
+  }
+  const double mib = static_cast<double>(size) / kMiB;
+  state.counters["ratio"] = median(ratios);
+  state.counters["MiB/s"] = mib / median(ours);
+  state.counters["curl_MiB/s"] = mib / median(theirs);
+  state.counters["peak_MiB"] = peak;
+  state.counters["curl_peak_MiB"] = curlPeak;
+  state.counters["cpu_s"] = median(cpu);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The server forks before this process has any thread.
+  setup().server = std::make_unique<LoopbackFileServer>(setup().served);
+  ns::Sandbox::setHome(setup().home);
+  // A line per task would bury the table.
+  ns::setLogSink([](const std::string&) {});
+  const struct {
+    const char* name;
+    Form form;
+  } forms[] = {{"DownloadWithDelegate", Form::DownloadDelegate},
+               {"DownloadWithCompletionHandler", Form::DownloadCompletion},
+               {"UploadFromFile", Form::UploadFromFile}};
+  for (const auto& f : forms) {
+    const Form form = f.form;
+    for (const auto& [mib, rounds] : {std::pair{64, 8}, std::pair{1024, 4}})
+      benchmark::RegisterBenchmark(f.name, [form](benchmark::State& s) { AgainstCurl(s, form); })
+          ->Arg(mib)
+          ->Iterations(rounds)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The folder goes with the server stopped first.
+  setup().server.reset();
+  delete &setup();
+  return 0;
+}
