@@ -27,11 +27,13 @@ constexpr const char* kShim = R"JS(<script>
     p.then(done, done);
     return p;
   };
-  harness.sleep = function (ms) { return new Promise(function (r) { setTimeout(r, ms); }); };
+  // The browser runs on virtual time (--virtual-time-budget): a timer moves
+  // the page's clock to its deadline at once, it never waits in real time.
+  harness.advance = function (ms) { return new Promise(function (r) { setTimeout(r, ms); }); };
   harness.idle = async function () {
     for (var round = 0; round < 3; round += 1) {
-      await harness.sleep(50);
-      while (harness.inflight > 0) await harness.sleep(10);
+      await harness.advance(50);
+      while (harness.inflight > 0) await harness.advance(10);
     }
   };
   harness.element = function (id) {
