@@ -219,7 +219,10 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     return;
   }
 
-  const bool current = PXDDownloadSession::isRunningTaskOrAdopts(task);
+  // A carried-over task that ends here without having written or finished
+  // is not taken up: its resume state is kept for the record instead.
+  const auto currentTask = store->downloadingTask();
+  const bool current = currentTask && task && currentTask.get() == task.get();
   const bool hadRunningRecord = PXDDownloadSession::runningRecord() != nullptr;
   auto record = PXDDownloadSession::recordToSettle();
   const auto resumeData = resumeDataOf(error);
