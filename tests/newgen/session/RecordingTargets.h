@@ -68,6 +68,10 @@ struct TargetWorld {
   std::shared_ptr<cd::ManagedObject> uploadInFlight;
   std::shared_ptr<cd::ManagedObject> downloadInFlight;
   bool backupCanceled = false;
+  // The open-with-another-app view: the document it waits for and its busy
+  // mark (its setter writes here too).
+  std::shared_ptr<cd::ManagedObject> otherAppPreviewItem;
+  bool otherAppIsOpen = false;
 };
 
 class RecordingTarget : public kit::RouterTarget {
@@ -80,7 +84,15 @@ class RecordingTarget : public kit::RouterTarget {
           call += params.dictionary().get("isInit").boolValue() ? " YES" : " NO";
         if (params.isDictionary() && params.dictionary().find("isCanceled"))
           call += params.dictionary().get("isCanceled").boolValue() ? " YES" : " NO";
+        if (params.isDictionary() && params.dictionary().find("isThirdAppOpen")) {
+          world.otherAppIsOpen = params.dictionary().get("isThirdAppOpen").boolValue();
+          call += world.otherAppIsOpen ? " YES" : " NO";
+        }
+        if (params.isDictionary() && params.dictionary().find("noticeString"))
+          call += " " + params.dictionary().get("noticeString").stringValue();
         world.recorded.add(call);
+        if (action == "PXDOpenFileWithOtherappViewPreviewItem") return routerRecordValue(world.otherAppPreviewItem);
+        if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.otherAppIsOpen);
         if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
         if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
         if (action == "PXDDownloadIsFileDownloading") return routerRecordValue(world.downloadInFlight);
@@ -119,14 +131,18 @@ class RecordingTargets {
     add("PXDTransfer", {"PXDTransferSharedManager", "PXDTransferSetInitMode", "PXDTransferIsShowFlagOfDownloadAndUpload",
                         "PXDTransferDestorySingleton", "PXDDownloadIsFileDownloading", "PXDDownloadRefreshDataView",
                         "PXDDownloadRemoveAllObjects", "PXDUploadChangeAutoSaveNumberLeft", "PXDUploadCancelUplaod",
-                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView"});
+                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView", "PXDDownloadStartDownload"});
     add("PXDUpload", {"PXDUploadGetIsUploading", "PXDUploadStartUploadWithDocUpload", "PXDUploadPauseUpload",
                       "PXDUploadRequestTaskPartUploadPutCancel"});
     add("PXDDownload", {"PXDDownloadCancelDownload"});
     add("PXDAutoSave", {"PXDAutoSaveGetIsCanceled", "PXDAutoSaveSetIsCanceled", "PXDAutoSaveAutoSavePause",
                         "PXDAutoSaveChangeFinishTimeWhenLogout", "PXDAutoSaveGetFinishTime",
                         "PXDAutoSaveGetVideoFinishTime", "PXDAutoSaveGetUploadPathID"});
-    add("DocumentOpenModule", {"CloseCurrentPreview_PXDPhoneNewDetailViewController"});
+    add("DocumentOpenModule", {"CloseCurrentPreview_PXDPhoneNewDetailViewController",
+                               "PXDOpenFileWithOtherappViewPreviewItem", "PXDOpenFileWithOtherappViewIsThirdAppOpen",
+                               "PXDOpenFileWithOtherappViewSetIsThirdAppOpen",
+                               "PXDOpenFileWithOtherappViewRemoveMyDefineView",
+                               "ShowDownloadFileIndicator_PXDPhoneNewDetailViewController"});
     add("WebPreviewModule", {"CloseCurrentPreview_PXDPreviewWebViewController"});
     add("ImagePreviewModule", {"PreviewHide_PXDPreviewViewController"});
     add("ExternalLinkPreviewMoudle", {"CloseCurrentPreview_PXDExternalLinkPreviewViewController"});
