@@ -10,7 +10,7 @@ namespace DownloadErrors {
 
 namespace {
 
-using C = ErrorClass;
+using DownloadErrorClass = ErrorClass;
 
 constexpr const char* kWatermarkInProgressText = "正在制作水印，请稍后再试";
 
@@ -27,42 +27,42 @@ ErrorTable makeDownloadTable() {
       if (std::find(mappedCodes().begin(), mappedCodes().end(), code) == mappedCodes().end()) foreign.push_back(code);
 
   // Signed out first, the row still raises: the user is told why.
-  ErrcodeRow expired = ErrorTables::row({401001}, C::KMRequestLoginInfoException,
+  ErrcodeRow expired = ErrorTables::row({401001}, DownloadErrorClass::KMRequestLoginInfoException,
                                         TextSpec::fixed("账户已失效或过期,请重新登录"));
   expired.before = SignOutKind::IPDisabled;
 
   std::vector<ErrcodeRow> rows = {
       expired,
-      downloadRow(403002, C::KMRequestNotHandleAuthorizationException, TextSpec::serverMessage()),
-      downloadRow(403070, C::KMRequestTransferFileLimitSizeException, TextSpec::serverMessage(),
+      downloadRow(403002, DownloadErrorClass::KMRequestNotHandleAuthorizationException, TextSpec::serverMessage()),
+      downloadRow(403070, DownloadErrorClass::KMRequestTransferFileLimitSizeException, TextSpec::serverMessage(),
                   {kDisplayRule, kFailRecord}),
-      downloadRow(403153, C::KMRequestDownloadTimesOutThresholdValueException, TextSpec::serverMessage()),
-      downloadRow(403170, C::KMRequestAddWatermarkFailureException, TextSpec::serverMessage(),
+      downloadRow(403153, DownloadErrorClass::KMRequestDownloadTimesOutThresholdValueException, TextSpec::serverMessage()),
+      downloadRow(403170, DownloadErrorClass::KMRequestAddWatermarkFailureException, TextSpec::serverMessage(),
                   {kDisplayRule, kFailRecord}),
-      downloadRow(403181, C::KMRequestTransferFileLimitFormatException, TextSpec::serverMessage(),
+      downloadRow(403181, DownloadErrorClass::KMRequestTransferFileLimitFormatException, TextSpec::serverMessage(),
                   {kDisplayRule, kFailRecord}),
-      downloadRow(403205, C::KMRequestStartScanningForVirusesException, TextSpec::fixed("正在扫描病毒，请稍后再试"),
+      downloadRow(403205, DownloadErrorClass::KMRequestStartScanningForVirusesException, TextSpec::fixed("正在扫描病毒，请稍后再试"),
                   {kFailRecord}),
-      downloadRow(501002, C::KMConnectionFailedException, TextSpec::fixed("当前服务器不支持下载")),
-      downloadRow(503005, C::KMRequestAddingDownloadWatermarkException, TextSpec::fixed(kWatermarkInProgressText),
+      downloadRow(501002, DownloadErrorClass::KMConnectionFailedException, TextSpec::fixed("当前服务器不支持下载")),
+      downloadRow(503005, DownloadErrorClass::KMRequestAddingDownloadWatermarkException, TextSpec::fixed(kWatermarkInProgressText),
                   {kDisplayRule, kPauseRecord}),
-      downloadRow(503006, C::KMRequestStartMakeWatermarkException, TextSpec::fixed(kWatermarkInProgressText),
+      downloadRow(503006, DownloadErrorClass::KMRequestStartMakeWatermarkException, TextSpec::fixed(kWatermarkInProgressText),
                   {kDisplayRule, kPauseRecord}),
   };
   std::vector<ReactionRow> reactions = {
-      ErrorTables::notice(C::KMRequestNotHandleAuthorizationException, TextSpec::fixed("无法下载，您的访问权限不足")),
-      ErrorTables::notice(C::KMRequestDownloadTimesOutThresholdValueException,
+      ErrorTables::notice(DownloadErrorClass::KMRequestNotHandleAuthorizationException, TextSpec::fixed("无法下载，您的访问权限不足")),
+      ErrorTables::notice(DownloadErrorClass::KMRequestDownloadTimesOutThresholdValueException,
                           TextSpec::fixed("无法执行下载操作，您的下载次数超出限制")),
-      ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("无法下载，该文件不存在")),
-      ErrorTables::notice(C::KMRequestStartScanningForVirusesException),
-      ErrorTables::nothing(C::KMRequestTransferFileLimitSizeException),
-      ErrorTables::nothing(C::KMRequestAddWatermarkFailureException),
-      ErrorTables::nothing(C::KMRequestTransferFileLimitFormatException),
-      ErrorTables::nothing(C::KMRequestAddingDownloadWatermarkException),
-      ErrorTables::nothing(C::KMRequestStartMakeWatermarkException),
+      ErrorTables::notice(DownloadErrorClass::KMRequestFileNotExistException, TextSpec::fixed("无法下载，该文件不存在")),
+      ErrorTables::notice(DownloadErrorClass::KMRequestStartScanningForVirusesException),
+      ErrorTables::nothing(DownloadErrorClass::KMRequestTransferFileLimitSizeException),
+      ErrorTables::nothing(DownloadErrorClass::KMRequestAddWatermarkFailureException),
+      ErrorTables::nothing(DownloadErrorClass::KMRequestTransferFileLimitFormatException),
+      ErrorTables::nothing(DownloadErrorClass::KMRequestAddingDownloadWatermarkException),
+      ErrorTables::nothing(DownloadErrorClass::KMRequestStartMakeWatermarkException),
       // The frozen classes have no handler of their own.
-      ErrorTables::alert(C::KMRequestServerAccountHaveFrozenException, TextSpec::reason(), "未知错误"),
-      ErrorTables::alert(C::KMRequestServerFileCreatorHaveFrozenException, TextSpec::reason(), "未知错误"),
+      ErrorTables::alert(DownloadErrorClass::KMRequestServerAccountHaveFrozenException, TextSpec::reason(), "未知错误"),
+      ErrorTables::alert(DownloadErrorClass::KMRequestServerFileCreatorHaveFrozenException, TextSpec::reason(), "未知错误"),
   };
   return ErrorTables::base()->withoutCodes(foreign).withRows(rows).withReactions(reactions).named("download");
 }
