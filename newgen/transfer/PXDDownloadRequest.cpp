@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr std::int64_t kDownloadRunning = 1;
-constexpr std::int64_t kDownloadPaused = 2;
-constexpr std::int64_t kDownloadFailed = 6;
+constexpr std::int64_t kRecordRunningState = 1;
+constexpr std::int64_t kRecordPausedState = 2;
+constexpr std::int64_t kRecordFailedState = 6;
 constexpr long kNotConnectedToInternet = -1009;
 
 std::int64_t statusOfRecord(const std::shared_ptr<DocDownload>& record) { return record->status().value_or(-1); }
@@ -136,7 +136,7 @@ std::shared_ptr<PXDDownloadRequest> PXDDownloadRequest::selfPtr() {
 
 bool PXDDownloadRequest::recordMayGoOn() const {
   if (PXDData::sharedInstance()->accountInvalidFlag()) return false;
-  return !docDownload_ || statusOfRecord(docDownload_) == kDownloadRunning;
+  return !docDownload_ || statusOfRecord(docDownload_) == kRecordRunningState;
 }
 
 // ---- the ticket
@@ -235,7 +235,7 @@ void PXDDownloadRequest::checkDownloadStateAndChangeDownloadState_withError_with
     const std::shared_ptr<DocDownload>& record, const ns::ErrorPtr& error, const std::optional<ns::Data>& data,
     const ns::URLResponsePtr& response) {
   auto store = PXDData::sharedInstance();
-  if (record && statusOfRecord(record) != kDownloadRunning) {
+  if (record && statusOfRecord(record) != kRecordRunningState) {
     store->startDownloadKMData();
     return;
   }
@@ -244,7 +244,7 @@ void PXDDownloadRequest::checkDownloadStateAndChangeDownloadState_withError_with
   if (reachable && code != kNotConnectedToInternet) {
     if (record) sendPingRequest(record);
   } else if (isOverlayDownload(record)) {
-    onTree([&] { setStatusMirrored(record, kDownloadPaused); });
+    onTree([&] { setStatusMirrored(record, kRecordPausedState); });
     store->saveDownloadFileToCoreData_performBlockAndWait();
   }
   checkDataDownloadException_withResponse_withError(data, response, error);
@@ -273,9 +273,9 @@ void PXDDownloadRequest::probeAnswered(const std::shared_ptr<DocDownload>& recor
       // The error mapping's state stands.
       setStatusMirrored(record, mapped);
     } else if (!reachable) {
-      setStatusMirrored(record, kDownloadPaused);
-    } else if (statusOfRecord(record) != kDownloadPaused) {
-      setStatusMirrored(record, kDownloadFailed);
+      setStatusMirrored(record, kRecordPausedState);
+    } else if (statusOfRecord(record) != kRecordPausedState) {
+      setStatusMirrored(record, kRecordFailedState);
     }
   });
   store->saveDownloadFileToCoreData_performBlockAndWait();
@@ -356,7 +356,7 @@ void PXDDownloadRequest::startStorageStage(const std::string& urlString, ns::URL
   if (auto failure =
           DownloadSteps::cacheLimitFailure(PXDData::getAbsolutePathWithRelativePath(*record->cachePath()), docName)) {
     store->createMyDefineViewWithTitle_image(store->getLocalizableStringForKey_withTable(*failure), "哭脸");
-    onTree([&] { record->setStatus(kDownloadFailed); });
+    onTree([&] { record->setStatus(kRecordFailedState); });
     store->saveDownloadFileToCoreData_performBlockAndWait();
     store->setDocDownload_downloading(nullptr);
     if (!store->isClearCacheFlag() && !store->docDownload_downloading()) store->startDownloadKMData();
