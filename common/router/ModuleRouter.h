@@ -193,12 +193,6 @@ class ModuleRouter {
   // The document the view hands to another application once its download
   // has finished; a missing one travels as the null placeholder.
   void PXDOpenFileWithOtherappView_SetPreviewItem(const std::shared_ptr<cd::ManagedObject>& docRelation);
-  // What a download for the view reads and does: the document it waits for
-  // (null without a target or an item), its busy mark, and the removal of
-  // its progress box.
-  std::shared_ptr<cd::ManagedObject> PXDOpenFileWithOtherappView_PreviewItem();
-  void PXDOpenFileWithOtherappView_SetIsThirdAppOpen(bool isThirdAppOpen);
-  void PXDOpenFileWithOtherappView_RemoveMyDefineView();
   // The open screen's download indicator: "crl", "noticeString",
   // "isShowProgress".
   void Action_ShowDownloadFileIndicator_PXDPhoneNewDetailViewController(const ns::Value& params);

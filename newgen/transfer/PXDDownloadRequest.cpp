@@ -8,6 +8,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/store/CachePaths.h"
 #include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadErrorTable.h"
 #include "common/transfer/DownloadSteps.h"
 #include "newgen/request/PXDPingRequest.h"
@@ -67,7 +68,7 @@ std::optional<std::string> docIDOf(const std::shared_ptr<cd::ManagedObject>& obj
 bool isOverlayDownload(const std::shared_ptr<DocDownload>& record) {
   if (!record || !record->docID()) return false;
   auto& router = ModuleRouter::sharedInstance();
-  return docIDOf(router.PXDOpenFileWithOtherappView_PreviewItem()) == record->docID() &&
+  return router.PXDOpenFileWithOtherappView_PreviewItemDocID() == record->docID() &&
          router.PXDOpenFileWithOtherappView_IsThirdAppOpen();
 }
 
@@ -403,7 +404,9 @@ void PXDDownloadRequest::startStorageStage(const std::string& urlString, ns::URL
   }
   if (!task) task = session->downloadTaskWithRequest(request);
   store->setDownloadingTask(task);
-  task->setTaskDescription(docName);
+  // The description names the record, so that a relaunch finds the task's
+  // record again instead of starting a second transfer.
+  task->setTaskDescription(DownloadTaskClaim::descriptionForDocID(record->docID().value_or("")));
 
   if (!recordMayGoOn()) {
     stopHere();

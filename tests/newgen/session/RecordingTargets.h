@@ -91,7 +91,8 @@ class RecordingTarget : public kit::RouterTarget {
         if (params.isDictionary() && params.dictionary().find("noticeString"))
           call += " " + params.dictionary().get("noticeString").stringValue();
         world.recorded.add(call);
-        if (action == "PXDOpenFileWithOtherappViewPreviewItem") return routerRecordValue(world.otherAppPreviewItem);
+        if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID")
+          return world.otherAppPreviewItem ? world.otherAppPreviewItem->valueForKey("docID") : ns::Value();
         if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.otherAppIsOpen);
         if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
         if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
@@ -139,7 +140,7 @@ class RecordingTargets {
                         "PXDAutoSaveChangeFinishTimeWhenLogout", "PXDAutoSaveGetFinishTime",
                         "PXDAutoSaveGetVideoFinishTime", "PXDAutoSaveGetUploadPathID"});
     add("DocumentOpenModule", {"CloseCurrentPreview_PXDPhoneNewDetailViewController",
-                               "PXDOpenFileWithOtherappViewPreviewItem", "PXDOpenFileWithOtherappViewIsThirdAppOpen",
+                               "PXDOpenFileWithOtherappViewPreviewItemDocID", "PXDOpenFileWithOtherappViewIsThirdAppOpen",
                                "PXDOpenFileWithOtherappViewSetIsThirdAppOpen",
                                "PXDOpenFileWithOtherappViewRemoveMyDefineView",
                                "ShowDownloadFileIndicator_PXDPhoneNewDetailViewController"});

@@ -10,6 +10,7 @@
 
 #include "common/NSString+KivelaLength.h"
 #include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadSteps.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Clock.h"
@@ -33,7 +34,6 @@ class DownloadStorageStageTest : public DownloadFixture {
     });
   }
   void TearDown() override {
-    if (auto task = store_->downloadingTask()) task->cancel();
     store_->setNoticePresenter(nullptr);
     DownloadFixture::TearDown();
   }
@@ -63,6 +63,19 @@ class DownloadStorageStageTest : public DownloadFixture {
   static std::string rangeOfNextGet(TestServer& server, const std::string& path, std::size_t before) {
     ns::RunLoop::main().runUntil([&] { return server.requestsFor(path).size() > before; });
     return server.requestsFor(path).back().header("Range");
+  }
+
+  // Ends the record's storage task for good: the record stops downloading
+  // first, so no later completion takes the task up again.
+  void stopStorageTask(const std::shared_ptr<DocDownload>& record) {
+    auto task = store_->downloadingTask();
+    record->setStatus(statusValue(DocDownloadStatus::Paused));
+    if (!task) return;
+    task->cancel();
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    ns::RunLoop::main().drain();
+    store_->setDownloadingTask(nullptr);
+    store_->setDocDownload_downloading(nullptr);
   }
 
   std::mutex noticesMutex_;
@@ -138,10 +151,10 @@ TEST_F(DownloadStorageStageTest, CachePathAndNameLimits) {
       EXPECT_TRUE(notices().empty());
       EXPECT_EQ(record->status(), 1);
       ASSERT_NE(store_->downloadingTask(), nullptr);
-      EXPECT_EQ(store_->downloadingTask()->taskDescription(), name);
+      EXPECT_EQ(DownloadTaskClaim::docIDOfDescription(store_->downloadingTask()->taskDescription()), record->docID());
       EXPECT_EQ(store_->docDownload_downloading(), record);
       EXPECT_EQ(rangeOfNextGet(server, "/files/doc", before), "");
-      store_->downloadingTask()->cancel();
+      stopStorageTask(record);
     }
   }
 }
@@ -175,7 +188,7 @@ TEST_F(DownloadStorageStageTest, CacheFileExtensionFollowsTheCopyKind) {
     ASSERT_TRUE(record->cachePath());
     EXPECT_TRUE(record->cachePath()->ends_with(c.endsWith)) << *record->cachePath();
     EXPECT_TRUE(record->hasChanges() == false);
-    store_->downloadingTask()->cancel();
+    stopStorageTask(record);
   }
 }
 
@@ -241,8 +254,7 @@ TEST_F(DownloadStorageStageTest, ResumeStateServesOnlyTheSameDocumentRevisionAnd
       EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFile)));
     }
     EXPECT_EQ(ns::File::readText(cacheFile), "earlier copy");
-    store_->downloadingTask()->cancel();
-    ns::RunLoop::main().drain();
+    stopStorageTask(record);
   }
 }
 
@@ -292,8 +304,7 @@ TEST_F(DownloadStorageStageTest, AStoredURLNearItsExpiryStartsFresh) {
     EXPECT_EQ(!range.empty(), c.resumes) << range;
     // A resumed task goes on with the stored URL.
     EXPECT_EQ(server.requestsFor("/files/exp.bin").back().queryValue("Signature"), c.resumes ? "a" : "b");
-    store_->downloadingTask()->cancel();
-    ns::RunLoop::main().drain();
+    stopStorageTask(record);
   }
 }
 
