@@ -420,6 +420,8 @@ struct TestServer::Impl {
   std::vector<ServerRequest> unexpected;
   std::vector<std::pair<std::string, std::string>> expectedUnrouted;
   std::vector<std::function<void(const ServerRequest&, const ServerResponse&)>> observers;
+  std::map<std::uint64_t, std::uint64_t> sentBytes;  // sequence → body bytes written
+  std::uint64_t sentTotal = 0;
 
   explicit Impl(TestServerOptions o) : options(std::move(o)) {
     strict = options.routes.has_value();
@@ -613,7 +615,14 @@ struct TestServer::Impl {
     return !stopCv.wait_for(lock, interval, [&] { return stopping; });
   }
 
-  void emit(const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
+  void countSent(std::uint64_t sequence, std::uint64_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    sentBytes[sequence] += n;
+    sentTotal += n;
+  }
+
+  void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
+    const std::uint64_t sequence = r.sequence;
     res.status = out.status;
     std::string contentType;
     for (const auto& [k, v] : out.headers) {
@@ -626,6 +635,7 @@ struct TestServer::Impl {
     }
     if (!pacing.hold && pacing.chunk == 0) {
       res.body = out.body;
+      if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
       return;
     }
@@ -633,7 +643,7 @@ struct TestServer::Impl {
     auto body = std::make_shared<std::string>(out.body);
     res.set_content_provider(
         body->size(), contentType,
-        [this, body, pacing, started = false](std::size_t offset, std::size_t length,
+        [this, body, pacing, sequence, started = false](std::size_t offset, std::size_t length,
                                                httplib::DataSink& sink) mutable {
           std::size_t n = length;
           if (pacing.chunk) {
@@ -643,7 +653,9 @@ struct TestServer::Impl {
           if (pacing.hold && offset < pacing.holdAfter) n = std::min(n, pacing.holdAfter - offset);
           if (pacing.hold && offset == pacing.holdAfter && !pacing.hold->wait()) return false;
           started = true;
-          return sink.write(body->data() + offset, n);
+          if (!sink.write(body->data() + offset, n)) return false;
+          countSent(sequence, n);
+          return true;
         });
   }
 
@@ -656,7 +668,7 @@ struct TestServer::Impl {
       for (const auto& p : problems) cause += (cause.empty() ? "" : "; ") + p;
       noteViolation(r, std::move(problems));
       out.error(400, kViolationErrcode, "The request breaks the route's rule", {}, cause);
-      emit(out, res, {});
+      emit(r, out, res, {});
       return;
     }
     if (const AuthRule* rule = authRuleFor(r)) {
@@ -667,7 +679,7 @@ struct TestServer::Impl {
       if (!ok) {
         out.error(401, 401000, "Authentication required");
         out.setHeader("WWW-Authenticate", "Basic realm=\"" + rule->realm + "\"");
-        emit(out, res, {});
+        emit(r, out, res, {});
         return;
       }
     }
@@ -717,7 +729,7 @@ struct TestServer::Impl {
       pacing.interval = slow->interval;
     }
     if (r.httpMethod == "HEAD") pacing = {};
-    emit(out, res, pacing);
+    emit(r, out, res, pacing);
   }
 
   // Runs before the library reads the body: the library would parse form and
@@ -1119,6 +1131,17 @@ void TestServer::clearRequests() {
 bool TestServer::waitForRequests(std::size_t n, std::chrono::milliseconds bound) const {
   std::unique_lock<std::mutex> lock(impl_->mu);
   return impl_->recordedCv.wait_for(lock, bound, [&] { return impl_->recorded.size() >= n; });
+}
+
+std::uint64_t TestServer::bodyBytesSent(std::uint64_t sequence) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto it = impl_->sentBytes.find(sequence);
+  return it == impl_->sentBytes.end() ? 0 : it->second;
+}
+
+std::uint64_t TestServer::bodyBytesSent() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->sentTotal;
 }
 
 std::size_t TestServer::threadCount() const {

@@ -277,6 +277,11 @@ class TestServer {
   bool waitForRequests(std::size_t n,
                        std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
 
+  // Body bytes the server wrote for the request of this sequence number (a
+  // held or dropped answer counts what went out), and for all requests.
+  std::uint64_t bodyBytesSent(std::uint64_t sequence) const;
+  std::uint64_t bodyBytesSent() const;
+
   // Threads the server runs now (listener and connection workers), for tests
   // that count the process's threads.
   std::size_t threadCount() const;
