@@ -344,6 +344,9 @@ class TestCorvane {
   // and generation), optionally with this revision.
   OrgEntry addDownloadFile(const std::string& parentDocid, const std::string& name, std::uint64_t size,
                            const std::string& rev = {});
+  // A file whose content is the file at `localPath`, read where it lies
+  // (named as that file is).
+  OrgEntry hostDownloadFile(const std::string& parentDocid, const std::string& localPath);
   // New content (a new pattern of `size` bytes, or these bytes) and a new
   // revision; the storage object changes with it (new ETag and date).
   OrgEntry changeDownloadFile(const std::string& docid, std::uint64_t size);

@@ -292,3 +292,61 @@ TEST_F(DownloadServerTest, AHeldTransferSendsItsFirstBytesAndIsCutWhenDropped) {
 
 }  // namespace
 }  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// A file far larger than one chunk is served from disk: every byte arrives
+// as stored, and the server never holds more than a chunk of it.
+TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
+  constexpr std::uint64_t kSize = 40ull << 20;
+  std::uint8_t next = 0;
+  const ContentRef content = StoredContent::generated(kSize, [&next](char* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<char>(next += 7);
+  });
+  TestServer server;
+  server.putFile("/files/large.bin", content);
+  httplib::Client client("127.0.0.1", server.port());
+
+  struct Case {
+    const char* name;
+    std::string range;
+    int status;
+    std::uint64_t first, length;
+  } cases[] = {
+      {"whole", "", 200, 0, kSize},
+      {"resumed near the end", "bytes=" + std::to_string(kSize - 300000) + "-", 206, kSize - 300000, 300000},
+      {"a middle range", "bytes=1000000-1999999", 206, 1000000, 1000000},
+  };
+  std::uint64_t expectedSent = 0;
+  for (const auto& c : cases) {
+    httplib::Headers headers;
+    if (!c.range.empty()) headers.emplace("Range", c.range);
+    std::uint64_t at = c.first;
+    bool same = true;
+    std::string expected;
+    auto res = client.Get("/files/large.bin", headers, [&](const char* data, std::size_t n) {
+      same = same && content->readInto(at, n, expected) && expected.compare(0, n, data, n) == 0;
+      at += n;
+      return true;
+    });
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    EXPECT_TRUE(same) << c.name;
+    EXPECT_EQ(at - c.first, c.length) << c.name;
+    expectedSent += c.length;
+  }
+  EXPECT_EQ(server.bodyBytesSent(), expectedSent);
+  EXPECT_GT(server.largestBodyChunk(), 0u);
+  EXPECT_LE(server.largestBodyChunk(), StoredContent::kChunkBytes);
+
+  auto head = client.Head("/files/large.bin");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(kSize));
+  EXPECT_TRUE(head->body.empty());
+  EXPECT_EQ(server.bodyBytesSent(), expectedSent);
+}
+
+}  // namespace
+}  // namespace corvane::test
