@@ -427,6 +427,7 @@ struct TestServer::Impl {
   std::map<std::uint64_t, std::uint64_t> sentBytes;  // sequence → body bytes written
   std::uint64_t sentTotal = 0;
   std::size_t largestChunk = 0;
+  std::vector<std::pair<std::string, std::string>> streamedBodies;
 
   explicit Impl(TestServerOptions o) : options(std::move(o)) {
     strict = options.routes.has_value();
@@ -457,16 +458,63 @@ struct TestServer::Impl {
     auto q = req.target.find('?');
     if (q != std::string::npos) r.query = text::parseQuery(req.target.substr(q + 1));
     for (const auto& [k, v] : tOriginalHeaders) r.headers.emplace_back(k, v);
-    r.body = req.body;
-    r.json = text::parseJSON(r.body);
     r.https = options.https;
     return r;
+  }
+
+  void takeBody(ServerRequest& r, std::string body) {
+    r.body = std::move(body);
+    r.bodySize = r.body.size();
+    r.json = text::parseJSON(r.body);
+  }
+
+  bool receivesBodyInFile(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    return std::any_of(streamedBodies.begin(), streamedBodies.end(), [&](const auto& pattern) {
+      return pathMatches(pattern.first, r) && methodMatches(pattern.second, r);
+    });
+  }
+
+  // Reads the body as it arrives: into a file for the routes that take it
+  // so, else into memory.
+  void dispatchReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    ServerRequest r = makeRequest(req);
+    if (!receivesBodyInFile(r)) {
+      std::string body;
+      reader([&body](const char* data, std::size_t n) {
+        body.append(data, n);
+        return true;
+      });
+      takeBody(r, std::move(body));
+      return handle(req, res, r);
+    }
+    StoredContent::Writer writer;
+    std::string head;
+    const bool read = reader([&](const char* data, std::size_t n) {
+      if (head.size() < ServerRequest::kRecordedBodyHead)
+        head.append(data, std::min(n, ServerRequest::kRecordedBodyHead - head.size()));
+      return writer.append(data, n);
+    });
+    r.bodyContent = writer.finish();
+    r.body = std::move(head);
+    r.bodySize = writer.size();
+    r.bodyInFile = true;
+    if (r.bodyContent) r.bodySha256 = writer.sha256();
+    if (!read || !r.bodyContent) {
+      record(r);
+      ServerResponse out;
+      out.error(500, 500000, "The request body could not be stored");
+      return emit(r, out, res, {});
+    }
+    handle(req, res, r);
   }
 
   void record(ServerRequest& r) {
     std::lock_guard<std::mutex> lock(mu);
     r.sequence = ++sequence;
     recorded.push_back(r);
+    // The record keeps what describes a body in a file, not the file.
+    recorded.back().bodyContent = nullptr;
     recordedCv.notify_all();
   }
 
@@ -684,6 +732,11 @@ struct TestServer::Impl {
 
   void dispatch(const httplib::Request& req, httplib::Response& res) {
     ServerRequest r = makeRequest(req);
+    takeBody(r, req.body);
+    handle(req, res, r);
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res, ServerRequest& r) {
     record(r);
     ServerResponse out;
     if (auto problems = ruleProblemsOf(r); !problems.empty()) {
@@ -892,10 +945,14 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   });
   auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.dispatch(req, res); };
   d.server->Get(".*", handler);
-  d.server->Post(".*", handler);
-  d.server->Put(".*", handler);
-  d.server->Patch(".*", handler);
-  d.server->Delete(".*", handler);
+  // Bodies are read by the dispatcher, which chooses memory or a file.
+  auto reading = [&d](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    d.dispatchReading(req, res, reader);
+  };
+  d.server->Post(".*", reading);
+  d.server->Put(".*", reading);
+  d.server->Patch(".*", reading);
+  d.server->Delete(".*", reading);
   d.server->Options(".*", handler);
 
   d.port = d.server->bind_to_any_port("127.0.0.1");
@@ -1068,6 +1125,11 @@ void TestServer::removeFile(std::string_view path) {
   std::lock_guard<std::mutex> lock(impl_->mu);
   auto it = impl_->files.find(path);
   if (it != impl_->files.end()) impl_->files.erase(it);
+}
+
+void TestServer::receiveBodiesInFiles(std::string resource, std::string method) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->streamedBodies.emplace_back(std::move(resource), std::move(method));
 }
 
 void TestServer::requireBasicAuth(std::string path, std::string user, std::string password,
