@@ -378,11 +378,11 @@ bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bo
 
 struct TestServer::Impl {
   struct Fault {
-    enum Kind { Drop, Fail, Slow } kind = Drop;
+    enum Kind { Drop, Fail, Slow, Cut } kind = Drop;
     std::string resource, method;
     int status = 0;
     ns::Value body;
-    std::size_t chunk = 0;
+    std::size_t chunk = 0;  // Slow: bytes a chunk; Cut: bytes before the cut
     std::chrono::milliseconds interval{0};
   };
   struct AuthRule {
@@ -394,6 +394,7 @@ struct TestServer::Impl {
     std::size_t holdAfter = 0;
     std::size_t chunk = 0;
     std::chrono::milliseconds interval{0};
+    std::optional<std::size_t> cutAfter;
   };
 
   TestServerOptions options;
@@ -686,7 +687,7 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
-    if (!out.content && !pacing.hold && pacing.chunk == 0) {
+    if (!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) {
       res.body = out.body;
       if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
@@ -709,6 +710,10 @@ struct TestServer::Impl {
           }
           if (pacing.hold && offset < pacing.holdAfter) n = std::min(n, pacing.holdAfter - offset);
           if (pacing.hold && offset == pacing.holdAfter && !pacing.hold->wait()) return false;
+          if (pacing.cutAfter) {
+            if (offset >= *pacing.cutAfter) return false;
+            n = std::min(n, *pacing.cutAfter - offset);
+          }
           started = true;
           const char* data;
           if (stored) {
@@ -783,7 +788,8 @@ struct TestServer::Impl {
         out.text(fail->body.stringValue(), "text/plain; charset=utf-8", fail->status);
     } else {
       try {
-        route(r, out, declared || matchingFault(r, Fault::Slow).has_value());
+        const bool faulted = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
+        route(r, out, declared || faulted);
       } catch (const std::exception& e) {
         out = {};
         out.error(500, 500000, "Handler failed", {}, e.what());
@@ -805,6 +811,7 @@ struct TestServer::Impl {
       pacing.chunk = std::max<std::size_t>(1, slow->chunk);
       pacing.interval = slow->interval;
     }
+    if (auto cut = matchingFault(r, Fault::Cut); cut && cut->chunk < out.bodySize()) pacing.cutAfter = cut->chunk;
     if (r.httpMethod == "HEAD") pacing = {};
     emit(r, out, res, pacing);
   }
@@ -1176,6 +1183,15 @@ void TestServer::answerSlowly(std::string resource, std::string method, std::siz
   f.method = std::move(method);
   f.chunk = chunkBytes;
   f.interval = interval;
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::cutAnswersAfter(std::string resource, std::string method, std::size_t bytes) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::Cut;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  f.chunk = bytes;
   impl_->addFault(std::move(f));
 }
 

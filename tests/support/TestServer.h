@@ -288,7 +288,11 @@ class TestServer {
   // time) between them.
   void answerSlowly(std::string resource, std::string method, std::size_t chunkBytes,
                     std::chrono::milliseconds interval);
-  // Removes every fault set with the three calls above (holds end with their
+  // Sends the status, the headers and the first `bytes` body bytes of
+  // matching answers, then ends the connection: a transfer cut half way.
+  // Shorter answers go out whole.
+  void cutAnswersAfter(std::string resource, std::string method, std::size_t bytes);
+  // Removes every fault set with the four calls above (holds end with their
   // Hold objects).
   void clearFaults();
 

@@ -3,11 +3,11 @@
 // HTTP client.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestServer.h"
 
@@ -66,19 +66,6 @@ TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
   EXPECT_EQ(server.bodyBytesSent(), expectedSent);
 }
 
-std::string bodySha256Of(const std::string& bytes) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), md, &length, EVP_sha256(), nullptr);
-  std::string hex;
-  char two[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(two, sizeof two, "%02x", md[i]);
-    hex += two;
-  }
-  return hex;
-}
-
 // A route that takes its bodies in files sees them whole, and the record of
 // the request keeps their size, digest and first bytes only; other routes
 // keep reading bodies into memory.
@@ -130,7 +117,7 @@ TEST(StreamedBodies, ARouteReceivesItsBodyInAFileAndTheRecordKeepsItsSummary) {
     EXPECT_EQ(seen.bodyContent, nullptr) << c.name;
     if (c.inFile) {
       EXPECT_EQ(seen.body, body.substr(0, ServerRequest::kRecordedBodyHead)) << c.name;
-      EXPECT_EQ(seen.bodySha256, bodySha256Of(body)) << c.name;
+      EXPECT_EQ(seen.bodySha256, sec::sha256Hex(std::string_view(body))) << c.name;
     } else {
       EXPECT_EQ(seen.body, body) << c.name;
     }
