@@ -267,12 +267,11 @@ struct GoOnCase {
   bool resumes;
 };
 
-void PrintTo(const GoOnCase& c, std::ostream* os) { *os << c.what; }
-
 class PausedDownloadGoesOn : public DownloadRequestTest, public testing::WithParamInterface<GoOnCase> {};
 
 TEST_P(PausedDownloadGoesOn, EndsWithTheServersBytes) {
   const GoOnCase& c = GetParam();
+  SCOPED_TRACE(c.what);
   const OrgEntry file = corvane_.addDownloadFile(folder_, "big.bin", 2'000'000, "r1");
   auto record = recordOf(file);
   {
