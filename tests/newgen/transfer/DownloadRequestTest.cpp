@@ -259,6 +259,27 @@ TEST_F(DownloadRequestTest, ALongNameSendsItsSaveName) {
   EXPECT_EQ(ticket.json["savename"].stringValue(), std::string(57, 'b') + ".d");
 }
 
+TEST_F(DownloadRequestTest, TheSynchronousTicketWaitsForItsAnswerAndLeavesTheLiveRequests) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "sync.txt", 10);
+  auto record = recordOf(file);
+  auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+  auto isLive = [&] {
+    for (const auto& r : PXDRequestManager::sharedManager()->requests())
+      if (r == request) return true;
+    return false;
+  };
+  const std::size_t tickets = ticketsSent();
+  EXPECT_FALSE(request->sendRequestNativeSync());
+  EXPECT_EQ(ticketsSent(), tickets + 1);
+  EXPECT_FALSE(request->requestLock());
+  EXPECT_FALSE(isLive());
+  // Building the ticket makes it live again.
+  const ns::Array pair = request->beforeSend();
+  EXPECT_EQ(pair.size(), 2u);
+  EXPECT_TRUE(isLive());
+  PXDRequestManager::sharedManager()->removeRequest(request.get());
+}
+
 // ---- a paused download goes on, or starts afresh
 
 struct GoOnCase {
