@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/foundation/URL.h"
+#include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCorvane.h"
 
@@ -29,7 +28,7 @@ struct TestCorvane::DownloadState {
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> issued;
   // Object path → the revision (and for copies the text) it was published for.
   std::map<std::string, std::string> published;
-  std::map<std::string, std::string> watermarkedCopies;
+  std::map<std::string, ContentRef> watermarkedCopies;
   std::map<std::string, std::uint64_t> generations;
 };
 
@@ -42,18 +41,19 @@ std::string downloadObjectKey(const std::string& docid) {
   return slash == std::string::npos ? docid : docid.substr(slash + 1);
 }
 
-// A fixed run of bytes per seed: every byte position differs between seeds
-// with near certainty, so a resumed download that mixes two contents shows.
-std::string downloadPattern(std::uint64_t size, std::uint64_t seed) {
-  std::string out(size, '\0');
+// A fixed run of bytes per seed, written to disk chunk by chunk: the bytes
+// of two seeds differ almost everywhere, so a resumed download that mixes
+// two contents shows.
+ContentRef downloadPattern(std::uint64_t size, std::uint64_t seed) {
   std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-  for (std::uint64_t i = 0; i < size; ++i) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    out[i] = static_cast<char>(x >> 24);
-  }
-  return out;
+  return StoredContent::generated(size, [&x](char* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      data[i] = static_cast<char>(x >> 24);
+    }
+  });
 }
 
 std::uint64_t downloadSeed(const std::string& docid, std::uint64_t generation) {
@@ -70,13 +70,7 @@ std::string signatureOf(const std::string& key, const std::string& text) {
   unsigned int length = 0;
   HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
        text.size(), md, &length);
-  std::string hex;
-  char two[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(two, sizeof two, "%02x", md[i]);
-    hex += two;
-  }
-  return hex;
+  return sec::hexString(sec::ByteView(md, length));
 }
 
 std::string signedText(const std::string& verb, const std::string& path, const std::string& expires) {
@@ -220,14 +214,15 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
   // Serves an object at `path` holding `content` of `version`, publishing it
   // again when the version changed.
   auto serveObject = [state, &storage](const ServerRequest& in, ServerResponse& out, const std::string& path,
-                                       const std::string& version, const std::function<std::string()>& content) {
-    bool stale;
+                                       const std::string& version, const ContentRef& content) {
     {
+      // Two transfers at once publish a changed object once.
       std::lock_guard lock(state->mu);
-      stale = state->published[path] != version;
-      if (stale) state->published[path] = version;
+      if (state->published[path] != version || !storage.file(path)) {
+        state->published[path] = version;
+        storage.putFile(path, content);
+      }
     }
-    if (stale || !storage.file(path)) storage.putFile(path, content());
     auto file = storage.file(path);
     if (!file) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
     serveFile(in, out, *file);
@@ -252,7 +247,7 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
     std::lock_guard lock(state->mu);
     auto it = state->watermarkedCopies.find(e.docid);
     if (it != state->watermarkedCopies.end()) return it->second;
-    return defaultWatermarkedCopy(e);
+    return StoredContent::ofBytes(defaultWatermarkedCopy(e));
   };
 
   // The routes of one file's objects on the storage service.
@@ -261,24 +256,23 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
       if (!signatureHolds(in, out)) return;
       auto e = org.entry(docid);
       if (!e || e->isFolder) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
-      serveObject(in, out, storageObjectPath(docid), e->rev, [&] { return e->content; });
+      serveObject(in, out, storageObjectPath(docid), e->rev, e->content);
     });
     storage.onPath(watermarkedObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
       if (!signatureHolds(in, out)) return;
       auto e = org.entry(docid);
       if (!e || e->isFolder) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
-      const std::string copy = watermarkedCopyOf(*e);
-      serveObject(in, out, watermarkedObjectPath(docid), e->rev, [&] { return copy; });
+      serveObject(in, out, watermarkedObjectPath(docid), e->rev, watermarkedCopyOf(*e));
     });
     storage.onPath(watermarkStagePath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
       if (!signatureHolds(in, out)) return;
       if (answerFailure(DownloadStage::Watermark, out)) return;
       auto e = org.entry(docid);
       if (!e || e->isFolder) return out.error(404, 404006, "file not exist");
-      const std::string copy = watermarkedCopyOf(*e);
+      const ContentRef copy = watermarkedCopyOf(*e);
       out.json(ns::Value(ns::Dictionary{{"authrequest", signedRequest("GET", watermarkedObjectPath(docid))},
                                         {"need_watermark", 1},
-                                        {"size", static_cast<long long>(copy.size())},
+                                        {"size", static_cast<long long>(copy->size())},
                                         {"name", e->name},
                                         {"rev", e->rev}}));
     });
@@ -313,7 +307,7 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
 OrgEntry TestCorvane::addDownloadFile(const std::string& parentDocid, const std::string& name, std::uint64_t size,
                                       const std::string& rev) {
   // The docid is known only once the entry exists: seed, then fill.
-  OrgEntry e = org_->addFile(parentDocid, name, {});
+  OrgEntry e = org_->addFile(parentDocid, name, std::string_view());
   e = changeDownloadFile(e.docid, size);
   if (!rev.empty()) {
     org_->updateEntry(e.docid, [&](OrgEntry& entry) { entry.rev = rev; });
@@ -329,11 +323,19 @@ OrgEntry TestCorvane::changeDownloadFile(const std::string& docid, std::uint64_t
     std::lock_guard lock(state.mu);
     generation = ++state.generations[docid];
   }
-  return changeDownloadFile(docid, downloadPattern(size, downloadSeed(docid, generation)));
+  auto e = org_->writeFile(docid, downloadPattern(size, downloadSeed(docid, generation)));
+  if (!e) throw std::out_of_range("no file " + docid);
+  return *e;
+}
+
+OrgEntry TestCorvane::hostDownloadFile(const std::string& parentDocid, const std::string& localPath) {
+  const auto slash = localPath.rfind('/');
+  return org_->addFile(parentDocid, slash == std::string::npos ? localPath : localPath.substr(slash + 1),
+                       StoredContent::hostedFrom(localPath));
 }
 
 OrgEntry TestCorvane::changeDownloadFile(const std::string& docid, std::string content) {
-  auto e = org_->writeFile(docid, std::move(content));
+  auto e = org_->writeFile(docid, std::string_view(content));
   if (!e) throw std::out_of_range("no file " + docid);
   return *e;
 }
@@ -346,28 +348,19 @@ void TestCorvane::setDownloadRevision(const std::string& docid, const std::strin
 std::string TestCorvane::hostedContent(const std::string& docid) const {
   auto e = org_->entry(docid);
   if (!e) throw std::out_of_range("no file " + docid);
-  return e->content;
+  return e->contentBytes();
 }
 
 bool TestCorvane::matchesHostedContent(const std::string& docid, const std::string& localPath) const {
-  const std::string expected = hostedContent(docid);
-  std::ifstream in(localPath, std::ios::binary);
-  if (!in) return false;
-  std::string chunk(1 << 16, '\0');
-  std::size_t at = 0;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto n = static_cast<std::size_t>(in.gcount());
-    if (at + n > expected.size() || expected.compare(at, n, chunk, 0, n) != 0) return false;
-    at += n;
-  }
-  return at == expected.size();
+  auto e = org_->entry(docid);
+  if (!e) throw std::out_of_range("no file " + docid);
+  return e->content && e->content->sameBytesAs(localPath);
 }
 
 void TestCorvane::setWatermarkedCopy(const std::string& docid, std::string content) {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
-  state.watermarkedCopies[docid] = std::move(content);
+  state.watermarkedCopies[docid] = StoredContent::ofBytes(content);
   // Published again at the next request.
   state.published.erase(watermarkedObjectPath(docid));
 }
@@ -378,12 +371,27 @@ std::string TestCorvane::watermarkedCopy(const std::string& docid) const {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
   auto it = state.watermarkedCopies.find(docid);
-  if (it != state.watermarkedCopies.end()) return it->second;
+  if (it != state.watermarkedCopies.end()) return it->second->readAll();
   return defaultWatermarkedCopy(*e);
 }
 
 TestServer::Hold TestCorvane::holdStorage(const std::string& docid, std::optional<std::size_t> afterBytes) {
   return storage().hold(storageObjectPath(docid), "", afterBytes);
+}
+
+void TestCorvane::cutStorageAfter(const std::string& docid, std::size_t bytes) {
+  storage().cutAnswersAfter(storageObjectPath(docid), "", bytes);
+}
+
+std::vector<ServerRequest> TestCorvane::storageRequests(const std::string& docid) const {
+  if (!storage_) throw std::logic_error("the storage service starts with addDownloadResources");
+  return storage_->requestsFor(storageObjectPath(docid));
+}
+
+std::uint64_t TestCorvane::storageBytesServed(const std::string& docid) const {
+  std::uint64_t served = 0;
+  for (const ServerRequest& r : storageRequests(docid)) served += storage_->bodyBytesSent(r.sequence);
+  return served;
 }
 
 void TestCorvane::failDownloadStage(DownloadStage stage, DownloadFailure failure) {

@@ -152,15 +152,6 @@ std::string httpDate(std::time_t t) {
 
 ns::Data toData(const std::string& s) { return ns::Data(s.begin(), s.end()); }
 
-std::uint64_t fnv1a(const std::string& s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 struct FileRange {
   enum Kind { Whole, Part, Unsatisfiable } kind = Whole;
   std::size_t first = 0, last = 0;
@@ -252,18 +243,31 @@ void ServerResponse::json(const ns::Value& value, int st) { jsonText(text::toJSO
 
 void ServerResponse::jsonText(std::string t, int st) {
   status = st;
+  content = nullptr;
   body = std::move(t);
   setHeader("Content-Type", "application/json; charset=utf-8");
 }
 
 void ServerResponse::bytes(std::string data, std::string contentType, int st) {
   status = st;
+  content = nullptr;
   body = std::move(data);
   setHeader("Content-Type", std::move(contentType));
 }
 
 void ServerResponse::text(std::string t, std::string contentType, int st) {
   bytes(std::move(t), std::move(contentType), st);
+}
+
+void ServerResponse::stored(ContentRef c, std::uint64_t offset, std::uint64_t length, std::string contentType,
+                            int st) {
+  status = st;
+  body.clear();
+  const std::uint64_t size = c ? c->size() : 0;
+  contentOffset = std::min(offset, size);
+  contentLength = std::min(length, size - contentOffset);
+  content = std::move(c);
+  setHeader("Content-Type", std::move(contentType));
 }
 
 void ServerResponse::error(int st, long errcode, std::string errmsg, ns::Value detail,
@@ -281,17 +285,17 @@ void serveFile(const ServerRequest& request, ServerResponse& response, const Hos
   response.setHeader("ETag", file.etag);
   response.setHeader("Last-Modified", file.lastModified);
   response.setHeader("Accept-Ranges", "bytes");
-  const std::size_t size = file.content.size();
+  const std::size_t size = file.content ? static_cast<std::size_t>(file.content->size()) : 0;
   std::string range = request.header("Range");
   std::string ifRange = request.header("If-Range");
   bool honour = !range.empty() && (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
   FileRange r = honour ? parseRange(range, size) : FileRange{};
   switch (r.kind) {
     case FileRange::Whole:
-      response.bytes(file.content, file.contentType, 200);
+      response.stored(file.content, 0, size, file.contentType, 200);
       break;
     case FileRange::Part:
-      response.bytes(file.content.substr(r.first, r.last - r.first + 1), file.contentType, 206);
+      response.stored(file.content, r.first, r.last - r.first + 1, file.contentType, 206);
       response.setHeader("Content-Range", "bytes " + std::to_string(r.first) + "-" +
                                               std::to_string(r.last) + "/" + std::to_string(size));
       break;
@@ -374,11 +378,11 @@ bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bo
 
 struct TestServer::Impl {
   struct Fault {
-    enum Kind { Drop, Fail, Slow } kind = Drop;
+    enum Kind { Drop, Fail, Slow, Cut } kind = Drop;
     std::string resource, method;
     int status = 0;
     ns::Value body;
-    std::size_t chunk = 0;
+    std::size_t chunk = 0;  // Slow: bytes a chunk; Cut: bytes before the cut
     std::chrono::milliseconds interval{0};
   };
   struct AuthRule {
@@ -390,6 +394,7 @@ struct TestServer::Impl {
     std::size_t holdAfter = 0;
     std::size_t chunk = 0;
     std::chrono::milliseconds interval{0};
+    std::optional<std::size_t> cutAfter;
   };
 
   TestServerOptions options;
@@ -422,6 +427,8 @@ struct TestServer::Impl {
   std::vector<std::function<void(const ServerRequest&, const ServerResponse&)>> observers;
   std::map<std::uint64_t, std::uint64_t> sentBytes;  // sequence → body bytes written
   std::uint64_t sentTotal = 0;
+  std::size_t largestChunk = 0;
+  std::vector<std::pair<std::string, std::string>> streamedBodies;
 
   explicit Impl(TestServerOptions o) : options(std::move(o)) {
     strict = options.routes.has_value();
@@ -452,16 +459,63 @@ struct TestServer::Impl {
     auto q = req.target.find('?');
     if (q != std::string::npos) r.query = text::parseQuery(req.target.substr(q + 1));
     for (const auto& [k, v] : tOriginalHeaders) r.headers.emplace_back(k, v);
-    r.body = req.body;
-    r.json = text::parseJSON(r.body);
     r.https = options.https;
     return r;
+  }
+
+  void takeBody(ServerRequest& r, std::string body) {
+    r.body = std::move(body);
+    r.bodySize = r.body.size();
+    r.json = text::parseJSON(r.body);
+  }
+
+  bool receivesBodyInFile(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    return std::any_of(streamedBodies.begin(), streamedBodies.end(), [&](const auto& pattern) {
+      return pathMatches(pattern.first, r) && methodMatches(pattern.second, r);
+    });
+  }
+
+  // Reads the body as it arrives: into a file for the routes that take it
+  // so, else into memory.
+  void dispatchReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    ServerRequest r = makeRequest(req);
+    if (!receivesBodyInFile(r)) {
+      std::string body;
+      reader([&body](const char* data, std::size_t n) {
+        body.append(data, n);
+        return true;
+      });
+      takeBody(r, std::move(body));
+      return handle(req, res, r);
+    }
+    StoredContent::Writer writer;
+    std::string head;
+    const bool read = reader([&](const char* data, std::size_t n) {
+      if (head.size() < ServerRequest::kRecordedBodyHead)
+        head.append(data, std::min(n, ServerRequest::kRecordedBodyHead - head.size()));
+      return writer.append(data, n);
+    });
+    r.bodyContent = writer.finish();
+    r.body = std::move(head);
+    r.bodySize = writer.size();
+    r.bodyInFile = true;
+    if (r.bodyContent) r.bodySha256 = writer.sha256();
+    if (!read || !r.bodyContent) {
+      record(r);
+      ServerResponse out;
+      out.error(500, 500000, "The request body could not be stored");
+      return emit(r, out, res, {});
+    }
+    handle(req, res, r);
   }
 
   void record(ServerRequest& r) {
     std::lock_guard<std::mutex> lock(mu);
     r.sequence = ++sequence;
     recorded.push_back(r);
+    // The record keeps what describes a body in a file, not the file.
+    recorded.back().bodyContent = nullptr;
     recordedCv.notify_all();
   }
 
@@ -633,18 +687,22 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
-    if (!pacing.hold && pacing.chunk == 0) {
+    if (!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) {
       res.body = out.body;
       if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
       return;
     }
     if (contentType.empty()) contentType = "application/octet-stream";
-    auto body = std::make_shared<std::string>(out.body);
+    // The body's bytes come from memory, or from the stored content one
+    // chunk at a time into a buffer of the connection's own.
+    auto text = out.content ? nullptr : std::make_shared<const std::string>(out.body);
+    ContentRef stored = out.content;
+    const std::uint64_t base = out.contentOffset;
     res.set_content_provider(
-        body->size(), contentType,
-        [this, body, pacing, sequence, started = false](std::size_t offset, std::size_t length,
-                                               httplib::DataSink& sink) mutable {
+        static_cast<std::size_t>(out.bodySize()), contentType,
+        [this, text, stored, base, buffer = std::string(), pacing, sequence, started = false](
+            std::size_t offset, std::size_t length, httplib::DataSink& sink) mutable {
           std::size_t n = length;
           if (pacing.chunk) {
             if (started && !pause(pacing.interval)) return false;
@@ -652,15 +710,38 @@ struct TestServer::Impl {
           }
           if (pacing.hold && offset < pacing.holdAfter) n = std::min(n, pacing.holdAfter - offset);
           if (pacing.hold && offset == pacing.holdAfter && !pacing.hold->wait()) return false;
+          if (pacing.cutAfter) {
+            if (offset >= *pacing.cutAfter) return false;
+            n = std::min(n, *pacing.cutAfter - offset);
+          }
           started = true;
-          if (!sink.write(body->data() + offset, n)) return false;
+          const char* data;
+          if (stored) {
+            n = std::min(n, StoredContent::kChunkBytes);
+            if (!stored->readInto(base + offset, n, buffer)) return false;
+            noteChunk(buffer.size());
+            data = buffer.data();
+          } else {
+            data = text->data() + offset;
+          }
+          if (!sink.write(data, n)) return false;
           countSent(sequence, n);
           return true;
         });
   }
 
+  void noteChunk(std::size_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    largestChunk = std::max(largestChunk, n);
+  }
+
   void dispatch(const httplib::Request& req, httplib::Response& res) {
     ServerRequest r = makeRequest(req);
+    takeBody(r, req.body);
+    handle(req, res, r);
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res, ServerRequest& r) {
     record(r);
     ServerResponse out;
     if (auto problems = ruleProblemsOf(r); !problems.empty()) {
@@ -707,14 +788,15 @@ struct TestServer::Impl {
         out.text(fail->body.stringValue(), "text/plain; charset=utf-8", fail->status);
     } else {
       try {
-        route(r, out, declared || matchingFault(r, Fault::Slow).has_value());
+        const bool faulted = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
+        route(r, out, declared || faulted);
       } catch (const std::exception& e) {
         out = {};
         out.error(500, 500000, "Handler failed", {}, e.what());
       }
     }
     observe(r, out);
-    if (pacing.hold && out.body.empty()) {
+    if (pacing.hold && out.bodySize() == 0) {
       // Nothing to send half of: hold the whole answer.
       if (!pacing.hold->wait()) {
         dropConnection(req);
@@ -723,11 +805,13 @@ struct TestServer::Impl {
       }
       pacing.hold = nullptr;
     }
-    if (pacing.hold) pacing.holdAfter = std::min(*pacing.hold->afterBytes, out.body.size());
+    if (pacing.hold)
+      pacing.holdAfter = static_cast<std::size_t>(std::min<std::uint64_t>(*pacing.hold->afterBytes, out.bodySize()));
     if (auto slow = matchingFault(r, Fault::Slow)) {
       pacing.chunk = std::max<std::size_t>(1, slow->chunk);
       pacing.interval = slow->interval;
     }
+    if (auto cut = matchingFault(r, Fault::Cut); cut && cut->chunk < out.bodySize()) pacing.cutAfter = cut->chunk;
     if (r.httpMethod == "HEAD") pacing = {};
     emit(r, out, res, pacing);
   }
@@ -868,10 +952,14 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   });
   auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.dispatch(req, res); };
   d.server->Get(".*", handler);
-  d.server->Post(".*", handler);
-  d.server->Put(".*", handler);
-  d.server->Patch(".*", handler);
-  d.server->Delete(".*", handler);
+  // Bodies are read by the dispatcher, which chooses memory or a file.
+  auto reading = [&d](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    d.dispatchReading(req, res, reader);
+  };
+  d.server->Post(".*", reading);
+  d.server->Put(".*", reading);
+  d.server->Patch(".*", reading);
+  d.server->Delete(".*", reading);
   d.server->Options(".*", handler);
 
   d.port = d.server->bind_to_any_port("127.0.0.1");
@@ -1009,8 +1097,13 @@ void TestServer::observeAnswers(std::function<void(const ServerRequest&, const S
   impl_->observers.push_back(std::move(observer));
 }
 
-std::string TestServer::putFile(std::string path, std::string content, std::string contentType) {
+std::string TestServer::putFile(std::string path, std::string_view content, std::string contentType) {
+  return putFile(std::move(path), StoredContent::ofBytes(content), std::move(contentType));
+}
+
+std::string TestServer::putFile(std::string path, ContentRef content, std::string contentType) {
   if (path.empty() || path.front() != '/') path.insert(0, "/");
+  if (!content) content = StoredContent::ofBytes({});
   std::string u = urlForPath(path);
   std::lock_guard<std::mutex> lock(impl_->mu);
   HostedFile f;
@@ -1020,7 +1113,7 @@ std::string TestServer::putFile(std::string path, std::string content, std::stri
   impl_->lastFileDate = std::max(now, impl_->lastFileDate + 1);
   char tag[64];
   std::snprintf(tag, sizeof tag, "\"%llu-%016llx\"", static_cast<unsigned long long>(++impl_->fileVersion),
-                static_cast<unsigned long long>(fnv1a(content)));
+                static_cast<unsigned long long>(content->tag()));
   f.etag = tag;
   f.lastModified = httpDate(impl_->lastFileDate);
   f.content = std::move(content);
@@ -1039,6 +1132,11 @@ void TestServer::removeFile(std::string_view path) {
   std::lock_guard<std::mutex> lock(impl_->mu);
   auto it = impl_->files.find(path);
   if (it != impl_->files.end()) impl_->files.erase(it);
+}
+
+void TestServer::receiveBodiesInFiles(std::string resource, std::string method) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->streamedBodies.emplace_back(std::move(resource), std::move(method));
 }
 
 void TestServer::requireBasicAuth(std::string path, std::string user, std::string password,
@@ -1085,6 +1183,15 @@ void TestServer::answerSlowly(std::string resource, std::string method, std::siz
   f.method = std::move(method);
   f.chunk = chunkBytes;
   f.interval = interval;
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::cutAnswersAfter(std::string resource, std::string method, std::size_t bytes) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::Cut;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  f.chunk = bytes;
   impl_->addFault(std::move(f));
 }
 
@@ -1142,6 +1249,11 @@ std::uint64_t TestServer::bodyBytesSent(std::uint64_t sequence) const {
 std::uint64_t TestServer::bodyBytesSent() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   return impl_->sentTotal;
+}
+
+std::size_t TestServer::largestBodyChunk() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->largestChunk;
 }
 
 std::size_t TestServer::threadCount() const {

@@ -37,6 +37,7 @@
 
 #include "platform/foundation/Value.h"
 #include "tests/support/RouteRules.h"
+#include "tests/support/StoredContent.h"
 
 namespace corvane::test {
 
@@ -52,8 +53,18 @@ struct ServerRequest {
   std::string resource;        // path after the service's prefix ("" when outside it)
   QueryList query;             // query pairs, percent-decoded, in order
   HeaderList headers;          // as received, in order
-  std::string body;            // raw body bytes (multipart and form bodies untouched)
-  ns::Value json;              // body parsed as JSON; Nil when empty or not JSON
+  std::string body;            // raw body bytes (multipart and form bodies untouched);
+                               // of a body received in a file, its first bytes only
+  ns::Value json;              // body parsed as JSON; Nil when empty or not JSON or in a file
+  std::uint64_t bodySize = 0;  // bytes of the body, wherever it is
+  // A body received in a file (TestServer::receiveBodiesInFiles): its
+  // SHA-256 in lower-case hexadecimal, and the file, which the route's
+  // handler reads and the record does not keep.
+  bool bodyInFile = false;
+  std::string bodySha256;
+  ContentRef bodyContent;
+  // The first bytes of a body in a file that `body` keeps.
+  static constexpr std::size_t kRecordedBodyHead = 4096;
   bool https = false;
 
   // The "method" query key: the operation the route is chosen by.
@@ -74,6 +85,11 @@ struct ServerResponse {
   int status = 200;
   HeaderList headers;
   std::string body;
+  // Set: the body is these bytes of a stored content instead, read and sent
+  // in chunks (StoredContent::kChunkBytes), never whole.
+  ContentRef content;
+  std::uint64_t contentOffset = 0;
+  std::uint64_t contentLength = 0;
 
   void setHeader(std::string name, std::string value);  // replaces, case-insensitive
   std::string header(std::string_view name) const;
@@ -85,6 +101,11 @@ struct ServerResponse {
              int status = 200);
   void text(std::string text, std::string contentType = "text/plain; charset=utf-8",
             int status = 200);
+  // `length` bytes of `content` from `offset` (clamped to its end).
+  void stored(ContentRef content, std::uint64_t offset, std::uint64_t length,
+              std::string contentType = "application/octet-stream", int status = 200);
+  // Bytes of the body, in memory or stored.
+  std::uint64_t bodySize() const { return content ? contentLength : body.size(); }
   // The server's error answer: {"errcode", "errmsg", "detail", "causemsg"}.
   void error(int status, long errcode, std::string errmsg, ns::Value detail = {},
              std::string causemsg = {});
@@ -95,7 +116,7 @@ using Handler = std::function<void(const ServerRequest&, ServerResponse&)>;
 // A file put up for byte-range GETs. The entity tag and the last-modified
 // date change whenever the content changes.
 struct HostedFile {
-  std::string content;
+  ContentRef content;
   std::string contentType = "application/octet-stream";
   std::string etag;          // quoted strong tag, e.g. "\"3-1f2e…\""
   std::string lastModified;  // HTTP date
@@ -203,11 +224,19 @@ class TestServer {
   void observeAnswers(std::function<void(const ServerRequest&, const ServerResponse&)> observer);
 
   // Files for byte-range GETs (and HEAD) at an absolute path. Putting new
-  // content changes the entity tag and the date.
-  std::string putFile(std::string path, std::string content,
+  // content changes the entity tag and the date. Contents are kept on disk
+  // and served in chunks.
+  std::string putFile(std::string path, std::string_view content,
+                      std::string contentType = "application/octet-stream");
+  std::string putFile(std::string path, ContentRef content,
                       std::string contentType = "application/octet-stream");
   std::optional<HostedFile> file(std::string_view path) const;
   void removeFile(std::string_view path);
+
+  // Requests matching the pattern (as for faults) have their bodies written
+  // to a file as they arrive, never held whole: for the large bodies of
+  // uploads. Their routes' rules should take BodyRule::any().
+  void receiveBodiesInFiles(std::string resource, std::string method = {});
 
   // Requests to `path` (a full path, or a prefix of it ending in "/") need
   // HTTP basic credentials; otherwise 401 with WWW-Authenticate: Basic.
@@ -259,7 +288,11 @@ class TestServer {
   // time) between them.
   void answerSlowly(std::string resource, std::string method, std::size_t chunkBytes,
                     std::chrono::milliseconds interval);
-  // Removes every fault set with the three calls above (holds end with their
+  // Sends the status, the headers and the first `bytes` body bytes of
+  // matching answers, then ends the connection: a transfer cut half way.
+  // Shorter answers go out whole.
+  void cutAnswersAfter(std::string resource, std::string method, std::size_t bytes);
+  // Removes every fault set with the four calls above (holds end with their
   // Hold objects).
   void clearFaults();
 
@@ -281,6 +314,9 @@ class TestServer {
   // held or dropped answer counts what went out), and for all requests.
   std::uint64_t bodyBytesSent(std::uint64_t sequence) const;
   std::uint64_t bodyBytesSent() const;
+  // The largest chunk of a stored body the server held in memory at once:
+  // what serving a file costs, whatever its size.
+  std::size_t largestBodyChunk() const;
 
   // Threads the server runs now (listener and connection workers), for tests
   // that count the process's threads.

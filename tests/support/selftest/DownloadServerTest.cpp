@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -269,25 +270,53 @@ TEST_F(DownloadServerTest, RangesResumeTheSameFileAndValidatorsCatchAChangedOne)
   EXPECT_EQ(seen[1].header("X-Storage-Object"), file.docid.substr(file.docid.rfind('/') + 1));
 }
 
-TEST_F(DownloadServerTest, AHeldTransferSendsItsFirstBytesAndIsCutWhenDropped) {
-  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 200000);
-  const StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
-  auto hold = corvane.holdStorage(file.docid, 5000);
-  std::string received;
-  std::thread client([&] {
-    httplib::Client c("127.0.0.1", call.port);
-    c.Get(call.target, call.headers, [&](const char* data, std::size_t n) {
-      received.append(data, n);
-      return true;
+// A transfer stopped part way, as the tests of resuming need it: held and
+// then dropped, or cut by the storage service, after a number of bytes.
+TEST_F(DownloadServerTest, ATransferHeldOrCutSendsItsFirstBytesOnly) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::function<std::optional<TestServer::Hold>(TestCorvane&, const std::string&)> stop;
+    std::size_t received;
+  } cases[] = {
+      {"held and dropped", 200000,
+       [](TestCorvane& c, const std::string& docid) { return std::optional(c.holdStorage(docid, 5000)); }, 5000},
+      {"cut", 200000,
+       [](TestCorvane& c, const std::string& docid) {
+         c.cutStorageAfter(docid, 70000);
+         return std::optional<TestServer::Hold>();
+       },
+       70000},
+      {"cut beyond its end", 1000,
+       [](TestCorvane& c, const std::string& docid) {
+         c.cutStorageAfter(docid, 1000);
+         return std::optional<TestServer::Hold>();
+       },
+       1000},
+  };
+  for (const auto& c : cases) {
+    const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", c.size);
+    const StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+    std::optional<TestServer::Hold> hold = c.stop(corvane, file.docid);
+    std::string received;
+    bool complete = false;
+    std::thread client([&] {
+      httplib::Client http("127.0.0.1", call.port);
+      complete = static_cast<bool>(http.Get(call.target, call.headers, [&](const char* data, std::size_t n) {
+        received.append(data, n);
+        return true;
+      }));
     });
-  });
-  ASSERT_TRUE(hold.waitUntilHeld());
-  hold.drop();
-  client.join();
-  EXPECT_EQ(received, corvane.hostedContent(file.docid).substr(0, 5000));
-  const auto seen = corvane.storage().requestsFor(TestCorvane::storageObjectPath(file.docid));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(corvane.storage().bodyBytesSent(seen[0].sequence), 5000u);
+    if (hold) {
+      ASSERT_TRUE(hold->waitUntilHeld()) << c.name;
+      hold->drop();
+    }
+    client.join();
+    EXPECT_EQ(complete, c.received == c.size) << c.name;
+    EXPECT_TRUE(received == corvane.hostedContent(file.docid).substr(0, c.received)) << c.name;
+    EXPECT_EQ(corvane.storageBytesServed(file.docid), c.received) << c.name;
+    EXPECT_EQ(corvane.storageRequests(file.docid).size(), 1u) << c.name;
+  }
 }
 
 }  // namespace
