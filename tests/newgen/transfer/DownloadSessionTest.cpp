@@ -65,6 +65,9 @@ class DownloadSessionTest : public DownloadFixture {
     resetRunningDownload();
     folder_ = insert<DocRelation>();
     folder_->setDocID(std::string(kSessionFolderID));
+    // A session an earlier suite of the process made goes, with its tasks.
+    endEveryTask();
+    forgetSession();
     delegate_ = PXDDownloadRequest::init();
     session_ = delegate_->getBackgroundSession();
   }
@@ -379,7 +382,10 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
     SCOPED_TRACE(row.what);
     TestServer server;
     notices_.clear();
-    server.putFile("/files/w.bin", downloadSessionBytes(row.served, 9));
+    const std::string served = downloadSessionBytes(row.served, 9);
+    server.onPath("/files/w.bin", "", [served](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+      r.bytes(served);
+    });
     auto d = record("gns://LIB/F/w" + std::to_string(n++), 1000, statusValue(DocDownloadStatus::Downloading),
                     row.cacheType);
     if (!row.hasCachePath) d->setCachePath(std::nullopt);
