@@ -571,7 +571,9 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   targets_->services().backgroundHandlers["com.talvio.PXDbackgroundsessiondownload"] = [&] { ++handlerCalls; };
   auto relaunched = PXDDownloadRequest::init();
   auto session = relaunched->getBackgroundSession();
-  ns::RunLoop::main().runUntil([&] { return store_->downloadingTask() != nullptr; });
+  // Taken up as the session is made: a start of the record right after it
+  // finds its task running.
+  ASSERT_TRUE(store_->downloadingTask());
   EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), taskID);
   EXPECT_EQ(store_->docDownload_downloading(), d);
   EXPECT_EQ(downloadTasks(session).size(), 1u);
