@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/openSplitViewController.h"
+#include "common/router/PXDDocumentListScreen.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadErrorTable.h"
@@ -31,6 +33,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "platform/kits/router/ClassToken.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -536,6 +541,87 @@ INSTANTIATE_TEST_SUITE_P(
                 .toast = DownloadCompletion::kToastWatermarkServer},
         EndCase{.what = "another domain", .domain = "NSCocoaErrorDomain", .code = 4},
         EndCase{.what = "cancelled by the program", .domain = kSessionURLDomain, .code = -999}));
+
+// ---- download marks in the lists
+
+struct MarksDocumentList : ui::ViewController, PXDDocumentListScreen {
+  std::optional<std::string> shown;
+  bool notRefresh = true;
+  std::vector<std::string> reloaded;
+  std::optional<std::string> parentDocID() const override { return shown; }
+  bool isNotRefresh() const override { return notRefresh; }
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>& d) override {
+    reloaded.push_back(d->valueForKey("docID").stringValue());
+  }
+};
+struct MarksSearchScreen : ui::ViewController {};
+struct MarksFavorites : ui::ViewController, PXDFavoriteMarksScreen {
+  int updates = 0;
+  void updateDownStatusInFavoriteView() override { ++updates; }
+};
+
+// The document module answers which class the search screen is.
+class MarksDocumentModule : public kit::RouterTarget {
+ public:
+  MarksDocumentModule() {
+    addAction("Action_PXDCategorySearchViewControllerType", [](const ns::Value&) {
+      return ns::Value(std::static_pointer_cast<ns::Object>(
+          kit::ClassToken::of<MarksSearchScreen>("PXDCategorySearchViewController")));
+    });
+  }
+};
+
+TEST_F(DownloadSessionTest, AFinishedDownloadReloadsItsRowInTheListShowingItsFolderElseQueuesTheFolder) {
+  kit::Router::sharedInstance().registerTargetClass("Target_PXDDocumentModule",
+                                                    [] { return std::make_shared<MarksDocumentModule>(); });
+  struct Row {
+    const char* what;
+    bool searchOnTop;
+    std::optional<std::string> shown;
+    bool notRefresh;
+    std::int64_t selectedTab;
+    bool favorite;
+    bool reloaded;
+    int favoriteUpdates;
+  };
+  const Row rows[] = {
+      {"the list shows the folder", false, std::string(kSessionFolderID), true, 0, false, true, 0},
+      {"the search screen is over it", true, std::string(kSessionFolderID), true, 0, false, true, 0},
+      {"the list refreshes anyway", false, std::string(kSessionFolderID), false, 0, false, false, 0},
+      {"the list shows another folder", false, std::string("gns://LIB/OTHER"), true, 0, false, false, 0},
+      {"another tab: its top screen, the favourites", false, std::string(kSessionFolderID), true, 1, true, false, 1},
+      {"another tab, not a favourite", false, std::string(kSessionFolderID), true, 1, false, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    store_->setViewShouldUpdateArr({});
+    auto list = std::make_shared<MarksDocumentList>();
+    list->shown = row.shown;
+    list->notRefresh = row.notRefresh;
+    auto favorites = std::make_shared<MarksFavorites>();
+    std::vector<std::shared_ptr<ui::ViewController>> stack{list};
+    if (row.searchOnTop) stack.push_back(std::make_shared<MarksSearchScreen>());
+    auto documents = std::make_shared<ui::NavigationController>();
+    documents->setViewControllers(stack);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({documents, ui::NavigationController::initWithRootViewController(favorites)});
+    tabs->setSelectedIndex(row.selectedTab);
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({tabs});
+    targets_->services().split = split;
+
+    auto d = record("gns://LIB/F/marked", 10);
+    d->docRelation()->docDetail()->setIsFavorite(row.favorite);
+    delegate_->updateDownloadFlagInTableView(d);
+
+    EXPECT_EQ(list->reloaded.size(), row.reloaded ? 1u : 0u);
+    const ns::Array queued = row.reloaded ? ns::Array{} : ns::Array{ns::Value(std::string(kSessionFolderID))};
+    EXPECT_EQ(store_->viewShouldUpdateArr(), queued);
+    EXPECT_EQ(favorites->updates, row.favoriteUpdates);
+  }
+  targets_->services().split = nullptr;
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
+}
 
 // ---- background events
 
