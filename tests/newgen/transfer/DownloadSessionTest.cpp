@@ -677,6 +677,71 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   EXPECT_LE(answers.load(), 2);
 }
 
+// The process dies after the finished file was moved into the cache and
+// before the task's end was settled: the sandbox still holds the task, which
+// the next run takes up again for its record.
+class DiesAfterTheMove : public PXDDownloadRequest {
+ public:
+  void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
+                                                         const ns::URLSessionDownloadTaskPtr& task,
+                                                         const std::string& location) override {
+    PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(session, task, location);
+    // What the sandbox holds at the moment of death.
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    std::filesystem::copy(ns::Sandbox::cachesDirectory() + "/BackgroundSessions", kept,
+                          std::filesystem::copy_options::recursive, ec);
+    died = true;
+  }
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override {
+    if (!died) PXDDownloadRequest::URLSession_task_didCompleteWithError(session, task, error);
+  }
+  std::string kept = ns::Sandbox::temporaryDirectory() + "/sessions-at-death";
+  bool died = false;
+};
+
+TEST_F(DownloadSessionTest, ARelaunchBetweenTheMoveAndTheSaveEndsWithOneFinishedRecordAndTheSameBytes) {
+  TestServer server;
+  const std::string content = downloadSessionBytes(250000, 13);
+  server.putFile("/files/late.bin", content);
+  std::atomic<int> gets{0};
+  server.observeAnswers([&](const corvane::test::ServerRequest& r, const corvane::test::ServerResponse&) {
+    if (r.target.find("/files/late.bin") != std::string::npos) ++gets;
+  });
+  forgetSession();
+  auto dying = std::make_shared<DiesAfterTheMove>();
+  dying->getBackgroundSession();
+  auto d = record("gns://LIB/F/late", static_cast<std::int64_t>(content.size()));
+  auto task = storageTask(d, server.urlForPath("/files/late.bin"));
+  ns::RunLoop::main().runUntil([&] { return dying->died && task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Downloading));
+
+  simulateRelaunch();
+  const std::string sessions = ns::Sandbox::cachesDirectory() + "/BackgroundSessions";
+  std::error_code ec;
+  std::filesystem::remove_all(sessions, ec);
+  std::filesystem::copy(dying->kept, sessions, std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec);
+  auto relaunched = PXDDownloadRequest::init();
+  auto session = relaunched->getBackgroundSession();
+  ASSERT_TRUE(store_->downloadingTask());
+  EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), task->taskIdentifier());
+  EXPECT_EQ(store_->docDownload_downloading(), d);
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
+                                                                    ns::Dictionary{{"DOCID", std::string("gns://LIB/F/late")}})
+                .size(),
+            1u);
+  EXPECT_TRUE(downloadTasks(session).empty());
+  EXPECT_EQ(gets.load(), 2);
+  EXPECT_TRUE(notices_.empty());
+}
+
 TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
   TestServer server;
   server.putFile("/files/gone.bin", downloadSessionBytes(200000, 12));
