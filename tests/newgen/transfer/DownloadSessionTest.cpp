@@ -31,7 +31,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
-#include "tests/newgen/session/RecordingTargets.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -45,41 +45,29 @@ std::string downloadSessionBytes(std::size_t n, unsigned seed) {
   return out;
 }
 
-std::string fileContents(const std::string& path) {
+std::string sessionFileContents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-constexpr const char* kFolderID = "gns://LIB/F";
-constexpr const char* kStartDownload = "PXDTransfer.PXDDownloadStartDownload";
+constexpr const char* kSessionFolderID = "gns://LIB/F";
+constexpr const char* kSessionStartDownload = "PXDTransfer.PXDDownloadStartDownload";
 
-class DownloadSessionTest : public testing::Test {
+class DownloadSessionTest : public DownloadFixture {
  protected:
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     // What earlier suites of the process left scheduled goes before the
     // targets record.
     runOneSecond();
-    targets_ = std::make_unique<RecordingTargets>(
-        world_, std::map<std::string, std::vector<std::string>>{
-                    {"PXDTransfer", {"PXDDownloadStartDownload"}},
-                    {"DocumentOpenModule",
-                     {"ProgressUpdated_PXDPhoneNewDetailViewController",
-                      "DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController",
-                      "PXDOpenFileWithOtherappViewSetOpenProgress", "PXDOpenFileWithOtherappViewPreviewItemDocID",
-                      "PXDOpenFileWithOtherappViewIsThirdAppOpen",
-                      "PXDOpenFileWithOtherappViewDownloadDidFinishWithFile",
-                      "PXDOpenFileWithOtherappViewRemoveMyDefineView",
-                      "PXDOpenFileWithOtherappViewSetIsThirdAppOpen"}}});
-    store_ = PXDData::sharedInstance();
-    store_->setSUserId("u1");
-    store_->setSFlagIsLogin(true);
-    store_->setSIpAddress("127.0.0.1");
+    DownloadFixture::SetUp();
     store_->setNoticePresenter([this](const std::string& text, const std::string&) { notices_.push_back(text); });
     resetRunningDownload();
-    context_ = store_->coreDataOperator()->managedObjectContext();
     folder_ = insert<DocRelation>();
-    folder_->setDocID(std::string(kFolderID));
+    folder_->setDocID(std::string(kSessionFolderID));
+    // A session an earlier suite of the process made goes, with its tasks.
+    endEveryTask();
+    forgetSession();
     delegate_ = PXDDownloadRequest::init();
     session_ = delegate_->getBackgroundSession();
   }
@@ -91,7 +79,7 @@ class DownloadSessionTest : public testing::Test {
     runOneSecond();
     resetRunningDownload();
     store_->setNoticePresenter(nullptr);
-    targets_.reset();
+    DownloadFixture::TearDown();
     ns::Bundle::setMainBundlePath("");
   }
 
@@ -148,40 +136,19 @@ class DownloadSessionTest : public testing::Test {
     std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/BackgroundSessions", ec);
   }
 
-  template <class T>
-  std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_));
-  }
-
   // A download record of an entry in the test folder, saved.
   std::shared_ptr<DocDownload> record(const std::string& docID, std::int64_t size,
                                       std::int64_t status = statusValue(DocDownloadStatus::Downloading),
                                       std::int64_t cacheType = 0) {
-    auto d = insert<DocDownload>();
-    d->setDocID(docID);
-    d->setDocName("report.bin");
+    auto d = download(docID, "report.bin", status);
     d->setRev("r1");
-    d->setStatus(status);
     d->setDataSize(size);
-    d->setDownloadedSize(0);
-    d->setProgress(0.0);
     d->setCacheType(cacheType);
     d->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType("report.bin", docID, "downloadCache"));
-    auto relation = insert<DocRelation>();
-    relation->setDocID(docID);
-    relation->setParent(folder_);
-    auto detail = insert<DocDetail>();
-    detail->setDataSize(size);
-    detail->setDownloadStatus(status);
-    relation->setDocDetail(detail);
-    d->setDocRelation(relation);
+    d->docRelation()->setParent(folder_);
+    d->docRelation()->docDetail()->setDataSize(size);
     context_->save();
     return d;
-  }
-
-  static std::int64_t detailStatusOf(const std::shared_ptr<DocDownload>& d) {
-    return d->docRelation()->docDetail()->downloadStatus().value_or(-1);
   }
 
   static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
@@ -224,10 +191,6 @@ class DownloadSessionTest : public testing::Test {
 
   std::string noticeOf(const char* key) { return store_->getLocalizableStringForKey_withTable(key); }
 
-  TargetWorld world_;
-  std::unique_ptr<RecordingTargets> targets_;
-  std::shared_ptr<PXDData> store_;
-  std::shared_ptr<cd::ManagedObjectContext> context_;
   std::shared_ptr<DocRelation> folder_;
   std::shared_ptr<PXDDownloadRequest> delegate_;
   ns::URLSessionPtr session_;
@@ -365,9 +328,9 @@ TEST_F(DownloadSessionTest, TheFinishedFileReplacesTheCacheFileAndTheRecordIsFin
   storageTask(d, server.urlForPath("/files/report.bin"));
   waitForStatus(d, DocDownloadStatus::Finished);
 
-  EXPECT_EQ(fileContents(cacheFile), content);
+  EXPECT_EQ(sessionFileContents(cacheFile), content);
   EXPECT_FALSE(ResumeFile::header(cacheFile));
-  EXPECT_EQ(detailStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
   EXPECT_EQ(d->progress(), 1.0);
   EXPECT_EQ(d->downloadedSize(), static_cast<std::int64_t>(content.size()));
   EXPECT_TRUE(d->downloadDate());
@@ -380,7 +343,7 @@ TEST_F(DownloadSessionTest, TheFinishedFileReplacesTheCacheFileAndTheRecordIsFin
   EXPECT_FLOAT_EQ(world_.transferScreen->progressCalls.back().progress, 1.0f);
   EXPECT_EQ(world_.transferScreen->completeAlerts, 1u);
   // No list shows the folder: it is refreshed when next shown, once.
-  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kFolderID))});
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kSessionFolderID))});
   EXPECT_TRUE(notices_.empty());
 }
 
@@ -394,7 +357,7 @@ TEST_F(DownloadSessionTest, FinishedDocumentsOfOneFolderQueueItOnce) {
   auto b = record("gns://LIB/F/b", 6);
   storageTask(b, server.urlForPath("/files/b.bin"));
   waitForStatus(b, DocDownloadStatus::Finished);
-  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kFolderID))});
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kSessionFolderID))});
 }
 
 // A watermarked copy is rendered by the server, its size unknown ahead: any
@@ -419,7 +382,10 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
     SCOPED_TRACE(row.what);
     TestServer server;
     notices_.clear();
-    server.putFile("/files/w.bin", downloadSessionBytes(row.served, 9));
+    const std::string served = downloadSessionBytes(row.served, 9);
+    server.onPath("/files/w.bin", "", [served](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+      r.bytes(served);
+    });
     auto d = record("gns://LIB/F/w" + std::to_string(n++), 1000, statusValue(DocDownloadStatus::Downloading),
                     row.cacheType);
     if (!row.hasCachePath) d->setCachePath(std::nullopt);
@@ -429,7 +395,7 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
     if (row.status == DocDownloadStatus::Failed) {
       EXPECT_EQ(notices_, std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
     } else {
-      EXPECT_EQ(fileContents(cacheFileOf(d)).size(), row.served);
+      EXPECT_EQ(sessionFileContents(cacheFileOf(d)).size(), row.served);
       EXPECT_TRUE(notices_.empty());
     }
   }
@@ -456,9 +422,8 @@ struct EndCase {
   const char* toast = nullptr;
   bool listTold = false;  // the download list took the finished file
   bool mappedToast = false;  // the download's error mapping told the user
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 };
-
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 
 class TaskEnd : public DownloadSessionTest, public testing::WithParamInterface<EndCase> {};
 
@@ -506,18 +471,23 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   runOneSecond();
 
   EXPECT_EQ(d->status(), c.status);
-  EXPECT_EQ(detailStatusOf(d), c.detailStatus);
+  EXPECT_EQ(mirroredStatusOf(d), c.detailStatus);
   EXPECT_EQ(store_->docDownload_downloading() == d, c.runningAfter);
-  EXPECT_EQ(world_.recorded.count(kStartDownload), c.nextStarted ? 1u : 0u);
-  std::vector<std::string> wantNotices;
-  if (c.toast) wantNotices.push_back(noticeOf(c.toast));
+  EXPECT_EQ(world_.recorded.count(kSessionStartDownload), c.nextStarted ? 1u : 0u);
+  EXPECT_EQ(notices_, c.toast ? std::vector<std::string>{noticeOf(c.toast)} : std::vector<std::string>{});
+  // The download's error mapping tells the user through the error checks.
+  std::vector<std::string> mapped;
+  for (const auto& call : performer_->calls)
+    if (call.rfind("notice:", 0) == 0) mapped.push_back(call);
   if (c.mappedToast) {
     auto key = DownloadErrors::networkMessageKey(
         0, error, kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), false);
     ASSERT_TRUE(key);
-    wantNotices.push_back(noticeOf(key->c_str()));
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_EQ(mapped[0].substr(0, mapped[0].find('|')), "notice:" + noticeOf(key->c_str()));
+  } else {
+    EXPECT_TRUE(mapped.empty());
   }
-  EXPECT_EQ(notices_, wantNotices);
   EXPECT_EQ(world_.transferScreen->finishedDocIDs.size(), c.listTold ? 1u : 0u);
   EXPECT_FALSE(store_->isDownloadSavingFlag());
   if (c.task == EndCase::Current && !c.accountInvalid) {
@@ -527,45 +497,45 @@ TEST_P(TaskEnd, SettlesTheRecord) {
     // The earlier run's resume state goes to the record's resume file; the
     // cache file keeps the copy it had.
     EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}), resume);
-    EXPECT_EQ(fileContents(cacheFile).size(), static_cast<std::size_t>(c.cacheBytes));
+    EXPECT_EQ(sessionFileContents(cacheFile).size(), static_cast<std::size_t>(c.cacheBytes));
     EXPECT_EQ(d->downloadedSize(), 123);
     EXPECT_DOUBLE_EQ(d->progress().value_or(-1), static_cast<double>(123.0f / 1000.0f));
   }
 }
 
-constexpr const char* kURL = "NSURLErrorDomain";
+constexpr const char* kSessionURLDomain = "NSURLErrorDomain";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TaskEnd,
     testing::Values(
         EndCase{.what = "account invalid, file whole", .accountInvalid = true, .status = 5, .detailStatus = 5},
         EndCase{.what = "account invalid, file short", .accountInvalid = true, .cacheBytes = 10},
-        EndCase{.what = "stale task", .task = EndCase::OtherCurrent, .domain = kURL, .code = -1004},
+        EndCase{.what = "stale task", .task = EndCase::OtherCurrent, .domain = kSessionURLDomain, .code = -1004},
         EndCase{.what = "earlier run, resume data kept", .runningRecord = false, .task = EndCase::NoneCurrent,
-                .domain = kURL, .code = -1005, .resumeData = true, .runningAfter = false},
+                .domain = kSessionURLDomain, .code = -1005, .resumeData = true, .runningAfter = false},
         EndCase{.what = "earlier run, error without resume data", .runningRecord = false,
-                .task = EndCase::NoneCurrent, .domain = kURL, .code = -1005, .status = 2, .detailStatus = 2,
+                .task = EndCase::NoneCurrent, .domain = kSessionURLDomain, .code = -1005, .status = 2, .detailStatus = 2,
                 .runningAfter = false},
         EndCase{.what = "earlier run, cancelled by the program", .runningRecord = false,
-                .task = EndCase::NoneCurrent, .domain = kURL, .code = -999, .runningAfter = false},
+                .task = EndCase::NoneCurrent, .domain = kSessionURLDomain, .code = -999, .runningAfter = false},
         EndCase{.what = "finished with a running record", .status = 5, .detailStatus = 5, .runningAfter = false,
                 .listTold = true},
         EndCase{.what = "finished, the list's record", .runningRecord = false, .status = 5, .detailStatus = 5,
                 .runningAfter = false, .nextStarted = true},
         EndCase{.what = "finished, size wrong", .cacheBytes = 999, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastSizeWrong},
-        EndCase{.what = "overlay download failed", .domain = kURL, .code = -1004, .overlayHolds = true, .status = 2,
+        EndCase{.what = "overlay download failed", .domain = kSessionURLDomain, .code = -1004, .overlayHolds = true, .status = 2,
                 .detailStatus = 2},
-        EndCase{.what = "timed out", .domain = kURL, .code = -1001, .status = 2, .detailStatus = 2,
+        EndCase{.what = "timed out", .domain = kSessionURLDomain, .code = -1001, .status = 2, .detailStatus = 2,
                 .runningAfter = false, .nextStarted = true, .mappedToast = true},
-        EndCase{.what = "error with resume data", .domain = kURL, .code = -1005, .resumeData = true},
-        EndCase{.what = "other network error", .domain = kURL, .code = -1004, .status = 6, .runningAfter = false,
+        EndCase{.what = "error with resume data", .domain = kSessionURLDomain, .code = -1005, .resumeData = true},
+        EndCase{.what = "other network error", .domain = kSessionURLDomain, .code = -1004, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastCacheReclaimed},
         EndCase{.what = "other network error, watermarked", .domain = "NSPOSIXErrorDomain", .code = 54,
                 .cacheType = 1, .status = 6, .runningAfter = false, .nextStarted = true,
                 .toast = DownloadCompletion::kToastWatermarkServer},
         EndCase{.what = "another domain", .domain = "NSCocoaErrorDomain", .code = 4},
-        EndCase{.what = "cancelled by the program", .domain = kURL, .code = -999}));
+        EndCase{.what = "cancelled by the program", .domain = kSessionURLDomain, .code = -999}));
 
 // ---- background events
 
@@ -609,8 +579,8 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   waitForStatus(d, DocDownloadStatus::Finished);
   ns::RunLoop::main().runUntil([&] { return handlerCalls > 0; });
 
-  EXPECT_EQ(fileContents(cacheFileOf(d)), content);
-  EXPECT_EQ(detailStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
   EXPECT_FALSE(store_->docDownload_downloading());
   EXPECT_TRUE(downloadTasks(session).empty());
   EXPECT_EQ(handlerCalls, 1);
