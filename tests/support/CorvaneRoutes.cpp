@@ -181,6 +181,21 @@ void checkTagTexts(const ServerRequest& in, std::vector<std::string>& problems) 
     if (!tag.isString()) problems.push_back("\"tags\" holds " + tag.description() + ", not a text");
 }
 
+// The download ticket: the storage request is to carry its authorisation in
+// its query, and the client says which scheme it reaches the server by.
+void checkDownloadTicket(const ServerRequest& in, std::vector<std::string>& problems) {
+  if (in.json["authtype"].stringValue() != "QUERY_STRING" || !in.json["authtype"].isString())
+    problems.push_back("\"authtype\" is not \"QUERY_STRING\"");
+  const ns::Value& https = in.json["usehttps"];
+  if (!https.isInteger() || (https.integerValue() != 0 && https.integerValue() != 1))
+    problems.push_back("\"usehttps\" is neither the number 0 nor 1");
+  for (const char* key : {"docid", "reqhost", "savename"}) {
+    const ns::Value& v = in.json[key];
+    if (!v.isNil() && (!v.isString() || v.string().empty()))
+      problems.push_back(std::string("\"") + key + "\" is not a text");
+  }
+}
+
 RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule body, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = SessionIds::None,
           .body = std::move(body), .check = std::move(check)};
@@ -294,6 +309,10 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
+      // A document's download ticket: its storage request, size, name and
+      // revision; "savename" only for long names.
+      routeSignedIn("/file", "osdownload", BR::json({"docid", "authtype", "reqhost", "usehttps", "savename?"}),
+                    SessionIds::ByVersion, checkDownloadTicket),
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
       routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
       // Changes of an open link.

@@ -92,16 +92,21 @@ OrgLibrary Organisation::addLibrary(const std::string& name, LibraryType type, c
 
 OrgEntry Organisation::addFolder(const std::string& parentDocid, const std::string& name,
                                  const std::string& creatorId) {
-  return addEntry(parentDocid, name, true, {}, creatorId);
+  return addEntry(parentDocid, name, true, nullptr, creatorId);
 }
 
-OrgEntry Organisation::addFile(const std::string& parentDocid, const std::string& name, std::string content,
+OrgEntry Organisation::addFile(const std::string& parentDocid, const std::string& name, std::string_view content,
+                               const std::string& creatorId) {
+  return addEntry(parentDocid, name, false, StoredContent::ofBytes(content), creatorId);
+}
+
+OrgEntry Organisation::addFile(const std::string& parentDocid, const std::string& name, ContentRef content,
                                const std::string& creatorId) {
   return addEntry(parentDocid, name, false, std::move(content), creatorId);
 }
 
 OrgEntry Organisation::addEntry(const std::string& parentDocid, const std::string& name, bool isFolder,
-                                std::string content, const std::string& creatorId) {
+                                ContentRef content, const std::string& creatorId) {
   std::lock_guard<std::mutex> lock(mu_);
   OrgEntry e;
   e.docid = parentDocid + "/" + nextHex();
@@ -121,7 +126,11 @@ void Organisation::touch(OrgEntry& e) {
   e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;
 }
 
-std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, std::string content) {
+std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, std::string_view content) {
+  return writeFile(docid, StoredContent::ofBytes(content));
+}
+
+std::optional<OrgEntry> Organisation::writeFile(const std::string& docid, ContentRef content) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(docid);
   if (it == entries_.end() || it->second.isFolder) return std::nullopt;

@@ -14,10 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/StoredContent.h"
 
 namespace corvane::test {
 
@@ -55,13 +58,34 @@ struct OrgLibrary {
   std::string viewDoctypeName{};
 };
 
+// A file's content, kept on disk. Compares with a text by reading the file,
+// which suits the small files tests compare.
+class OrgContent {
+ public:
+  OrgContent() = default;
+  OrgContent(ContentRef stored) : stored_(std::move(stored)) {}
+  operator const ContentRef&() const { return stored_; }
+  const StoredContent* operator->() const { return stored_.get(); }
+  explicit operator bool() const { return stored_ != nullptr; }
+  std::uint64_t size() const { return stored_ ? stored_->size() : 0; }
+  // The whole content in memory: for small files only.
+  std::string bytes() const { return stored_ ? stored_->readAll() : std::string(); }
+  friend bool operator==(const OrgContent& c, std::string_view text) {
+    return c.size() == text.size() && c.bytes() == text;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const OrgContent& c) { return out << c.bytes(); }
+
+ private:
+  ContentRef stored_;
+};
+
 // A folder or a file inside a library.
 struct OrgEntry {
   std::string docid;        // parent's docid + "/" + 32 hex digits
   std::string parentDocid;  // the library's docid for a top-level entry
   std::string name;
   bool isFolder = false;
-  std::string content;      // files only
+  OrgContent content;       // files only
   std::string rev;          // changes with every write
   std::int64_t modified = 0;  // microseconds since 1970
   std::int64_t created = 0;   // microseconds since 1970
@@ -75,6 +99,8 @@ struct OrgEntry {
   std::vector<std::string> tags;
 
   std::int64_t size() const { return isFolder ? -1 : static_cast<std::int64_t>(content.size()); }
+  // The whole content in memory: for small files only.
+  std::string contentBytes() const { return content.bytes(); }
 };
 
 // An entry's external link, as the owner opened it.
@@ -177,13 +203,16 @@ class Organisation {
                   const std::vector<std::string>& departmentIds = {});
   OrgLibrary addLibrary(const std::string& name, LibraryType type, const std::string& ownerId);
   OrgEntry addFolder(const std::string& parentDocid, const std::string& name, const std::string& creatorId = {});
-  OrgEntry addFile(const std::string& parentDocid, const std::string& name, std::string content,
+  OrgEntry addFile(const std::string& parentDocid, const std::string& name, std::string_view content,
+                   const std::string& creatorId = {});
+  OrgEntry addFile(const std::string& parentDocid, const std::string& name, ContentRef content,
                    const std::string& creatorId = {});
   // Changes an entry's or a library's facts in place; false when unknown.
   bool updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change);
   bool updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change);
   // Replaces a file's content: new rev and modification time.
-  std::optional<OrgEntry> writeFile(const std::string& docid, std::string content);
+  std::optional<OrgEntry> writeFile(const std::string& docid, std::string_view content);
+  std::optional<OrgEntry> writeFile(const std::string& docid, ContentRef content);
   bool remove(const std::string& docid);  // an entry and everything under it
   // Moves an entry with everything under it into a folder (or a library's
   // root) under a name: the entries get docids under their new parent, and
@@ -344,7 +373,7 @@ class Organisation {
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
-  OrgEntry addEntry(const std::string& parentDocid, const std::string& name, bool isFolder, std::string content,
+  OrgEntry addEntry(const std::string& parentDocid, const std::string& name, bool isFolder, ContentRef content,
                     const std::string& creatorId);
   // A new revision and modification time.
   void touch(OrgEntry& e);

@@ -79,9 +79,13 @@ std::string highlighted(std::string_view text, const std::vector<std::string>& w
   return out;
 }
 
+// Contents beyond this size are not indexed: they are never read whole.
+constexpr std::int64_t kIndexedContentLimit = 1 << 20;
+
 // The indexed text of an entry: its content when that is UTF-8 text.
 std::string indexedContent(const OrgEntry& e) {
-  const std::string& s = e.content;
+  if (e.size() > kIndexedContentLimit) return {};
+  const std::string s = e.contentBytes();
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
@@ -248,7 +252,7 @@ void TestCorvane::addEntryDetailResources() {
     if (!signedInUser(in, out)) return;
     auto e = org.entry(in.json["docid"].stringValue());
     if (!e || e->isFolder || !isPictureName(e->name)) return out.error(404, 404006, "no thumbnail");
-    out.bytes(e->content, "image/jpeg");
+    out.stored(e->content, 0, e->content->size(), "image/jpeg");
   });
 
   vlsp_->on("/search", "search", [installed = fullTextSearch_, &org, signedInUser, userName](const ServerRequest& in, ServerResponse& out) {

@@ -49,6 +49,7 @@ TestCorvane::TestCorvane(TestCorvaneOptions options)
 TestCorvane::~TestCorvane() {
   // The access-control service's observer reaches the file service, which
   // therefore stops last.
+  storage_.reset();
   korp_.reset();
   vlsp_.reset();
 }

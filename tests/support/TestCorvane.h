@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -314,6 +316,86 @@ class TestCorvane {
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
 
+  // ---- downloads (TestCorvane+Download.cpp)
+  // The file service's ticket "/file" "osdownload" (signed-in sessions only,
+  // 401001 otherwise; a missing file or a folder is 404 with 404006, a file
+  // without the download bit 4 is 403 with 403002): {"authrequest": [verb,
+  // signed address, header lines…], "need_watermark" (0 or 1, the file's
+  // needDownloadWatermark), "size", "name", "rev"}. The address is on the
+  // storage service (storage()): the file's object, or for a file that
+  // needs a watermark the watermark stage, whose answer has the same form
+  // and points at the watermarked copy. Every signed address carries
+  // "KeyId", "Expires" (seconds since 1970, real clock) and "Signature" in
+  // its query; the storage service refuses with 403 and an XML error body a
+  // tampered address, a changed verb, an expired one, and a request without
+  // the header lines the ticket handed out. Objects are served with ranges,
+  // ETag, Last-Modified and If-Range (serveFile); a file that changed after
+  // its ticket is served as it is now, with new validators.
+  enum class DownloadStage { Ticket, Watermark };
+  struct DownloadSettings {
+    // How long a signed address stays valid after it is handed out.
+    std::chrono::seconds urlLifetime{3600};
+  };
+  void addDownloadResources() { addDownloadResources(DownloadSettings()); }
+  void addDownloadResources(DownloadSettings settings);
+  // The storage service; exists once addDownloadResources ran.
+  TestServer& storage();
+  // A file of `size` bytes of a fixed pattern (the same for the same docid
+  // and generation), optionally with this revision.
+  OrgEntry addDownloadFile(const std::string& parentDocid, const std::string& name, std::uint64_t size,
+                           const std::string& rev = {});
+  // A file whose content is the file at `localPath`, read where it lies
+  // (named as that file is).
+  OrgEntry hostDownloadFile(const std::string& parentDocid, const std::string& localPath);
+  // New content (a new pattern of `size` bytes, or these bytes) and a new
+  // revision; the storage object changes with it (new ETag and date).
+  OrgEntry changeDownloadFile(const std::string& docid, std::uint64_t size);
+  OrgEntry changeDownloadFile(const std::string& docid, std::string content);
+  // Only the revision changes; the object is published again (new ETag).
+  void setDownloadRevision(const std::string& docid, const std::string& rev);
+  // The bytes a download of the file must end with, and whether a local
+  // file holds exactly them (read in chunks).
+  std::string hostedContent(const std::string& docid) const;
+  bool matchesHostedContent(const std::string& docid, const std::string& localPath) const;
+  // The watermarked copy the watermark stage hands out (default: a small
+  // PDF naming the file and its revision).
+  void setWatermarkedCopy(const std::string& docid, std::string content);
+  std::string watermarkedCopy(const std::string& docid) const;
+  // Paths on the storage service: the file's object, its watermarked copy,
+  // its watermark stage. For holds, faults and storage().requestsFor.
+  static std::string storageObjectPath(const std::string& docid);
+  static std::string watermarkedObjectPath(const std::string& docid);
+  static std::string watermarkStagePath(const std::string& docid);
+  // Holds the file's storage transfer (after `afterBytes` body bytes when
+  // given): waitUntilHeld, then release or drop (a connection cut there).
+  [[nodiscard]] TestServer::Hold holdStorage(const std::string& docid,
+                                             std::optional<std::size_t> afterBytes = std::nullopt);
+  // The stage answers this error (status: the code's first three digits)
+  // for the next `times` calls (nothing: until cleared). "detail" as given
+  // (403070 reads "file_limit_size" there).
+  struct DownloadFailure {
+    long errcode = 0;
+    std::string errmsg{};
+    ns::Value detail{};
+    std::optional<std::size_t> times{};
+  };
+  void failDownloadStage(DownloadStage stage, DownloadFailure failure);
+  void clearDownloadFailures();
+  // What the signed addresses handed out from now on carry: their lifetime
+  // (negative: already expired), an "Expires" text in place of the number
+  // (nothing: the number), the host name (default 127.0.0.1; loopback
+  // names only), and the header lines after the address (nothing: one
+  // "X-Storage-Object" line naming the object). Lines that do not split
+  // at ": " into exactly two parts are handed out but not demanded.
+  void setStorageURLLifetime(std::chrono::seconds lifetime);
+  void setStorageExpiresText(std::optional<std::string> text);
+  void setStorageHost(std::string host);
+  void setStorageHeaderLines(std::optional<std::vector<std::string>> lines);
+  // Off: the ticket answers carry no "need_watermark".
+  void setNeedWatermarkAnswered(bool answered);
+  // The "Expires" value of a signed address, -1 when it has none.
+  static std::int64_t expiresOf(const std::string& url);
+
   // ---- session keep-alive
   // "/auth1" "refreshtoken" of the access-control service: a body naming a
   // signed-in "tokenid" of that "userid" with "expirestype" 2 is
@@ -398,6 +480,11 @@ class TestCorvane {
   std::unique_ptr<Organisation> org_;
   std::unique_ptr<TestServer> korp_;
   std::unique_ptr<TestServer> vlsp_;
+  struct DownloadState;
+  // Made at the first download call; the handlers share it.
+  DownloadState& downloadState() const;
+  mutable std::shared_ptr<DownloadState> download_;
+  std::unique_ptr<TestServer> storage_;
   std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
 };
 

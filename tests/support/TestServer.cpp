@@ -152,15 +152,6 @@ std::string httpDate(std::time_t t) {
 
 ns::Data toData(const std::string& s) { return ns::Data(s.begin(), s.end()); }
 
-std::uint64_t fnv1a(const std::string& s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 struct FileRange {
   enum Kind { Whole, Part, Unsatisfiable } kind = Whole;
   std::size_t first = 0, last = 0;
@@ -252,18 +243,31 @@ void ServerResponse::json(const ns::Value& value, int st) { jsonText(text::toJSO
 
 void ServerResponse::jsonText(std::string t, int st) {
   status = st;
+  content = nullptr;
   body = std::move(t);
   setHeader("Content-Type", "application/json; charset=utf-8");
 }
 
 void ServerResponse::bytes(std::string data, std::string contentType, int st) {
   status = st;
+  content = nullptr;
   body = std::move(data);
   setHeader("Content-Type", std::move(contentType));
 }
 
 void ServerResponse::text(std::string t, std::string contentType, int st) {
   bytes(std::move(t), std::move(contentType), st);
+}
+
+void ServerResponse::stored(ContentRef c, std::uint64_t offset, std::uint64_t length, std::string contentType,
+                            int st) {
+  status = st;
+  body.clear();
+  const std::uint64_t size = c ? c->size() : 0;
+  contentOffset = std::min(offset, size);
+  contentLength = std::min(length, size - contentOffset);
+  content = std::move(c);
+  setHeader("Content-Type", std::move(contentType));
 }
 
 void ServerResponse::error(int st, long errcode, std::string errmsg, ns::Value detail,
@@ -281,17 +285,17 @@ void serveFile(const ServerRequest& request, ServerResponse& response, const Hos
   response.setHeader("ETag", file.etag);
   response.setHeader("Last-Modified", file.lastModified);
   response.setHeader("Accept-Ranges", "bytes");
-  const std::size_t size = file.content.size();
+  const std::size_t size = file.content ? static_cast<std::size_t>(file.content->size()) : 0;
   std::string range = request.header("Range");
   std::string ifRange = request.header("If-Range");
   bool honour = !range.empty() && (ifRange.empty() || ifRange == file.etag || ifRange == file.lastModified);
   FileRange r = honour ? parseRange(range, size) : FileRange{};
   switch (r.kind) {
     case FileRange::Whole:
-      response.bytes(file.content, file.contentType, 200);
+      response.stored(file.content, 0, size, file.contentType, 200);
       break;
     case FileRange::Part:
-      response.bytes(file.content.substr(r.first, r.last - r.first + 1), file.contentType, 206);
+      response.stored(file.content, r.first, r.last - r.first + 1, file.contentType, 206);
       response.setHeader("Content-Range", "bytes " + std::to_string(r.first) + "-" +
                                               std::to_string(r.last) + "/" + std::to_string(size));
       break;
@@ -420,6 +424,9 @@ struct TestServer::Impl {
   std::vector<ServerRequest> unexpected;
   std::vector<std::pair<std::string, std::string>> expectedUnrouted;
   std::vector<std::function<void(const ServerRequest&, const ServerResponse&)>> observers;
+  std::map<std::uint64_t, std::uint64_t> sentBytes;  // sequence → body bytes written
+  std::uint64_t sentTotal = 0;
+  std::size_t largestChunk = 0;
 
   explicit Impl(TestServerOptions o) : options(std::move(o)) {
     strict = options.routes.has_value();
@@ -613,7 +620,14 @@ struct TestServer::Impl {
     return !stopCv.wait_for(lock, interval, [&] { return stopping; });
   }
 
-  void emit(const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
+  void countSent(std::uint64_t sequence, std::uint64_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    sentBytes[sequence] += n;
+    sentTotal += n;
+  }
+
+  void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
+    const std::uint64_t sequence = r.sequence;
     res.status = out.status;
     std::string contentType;
     for (const auto& [k, v] : out.headers) {
@@ -624,17 +638,22 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
-    if (!pacing.hold && pacing.chunk == 0) {
+    if (!out.content && !pacing.hold && pacing.chunk == 0) {
       res.body = out.body;
+      if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
       return;
     }
     if (contentType.empty()) contentType = "application/octet-stream";
-    auto body = std::make_shared<std::string>(out.body);
+    // The body's bytes come from memory, or from the stored content one
+    // chunk at a time into a buffer of the connection's own.
+    auto text = out.content ? nullptr : std::make_shared<const std::string>(out.body);
+    ContentRef stored = out.content;
+    const std::uint64_t base = out.contentOffset;
     res.set_content_provider(
-        body->size(), contentType,
-        [this, body, pacing, started = false](std::size_t offset, std::size_t length,
-                                               httplib::DataSink& sink) mutable {
+        static_cast<std::size_t>(out.bodySize()), contentType,
+        [this, text, stored, base, buffer = std::string(), pacing, sequence, started = false](
+            std::size_t offset, std::size_t length, httplib::DataSink& sink) mutable {
           std::size_t n = length;
           if (pacing.chunk) {
             if (started && !pause(pacing.interval)) return false;
@@ -643,8 +662,24 @@ struct TestServer::Impl {
           if (pacing.hold && offset < pacing.holdAfter) n = std::min(n, pacing.holdAfter - offset);
           if (pacing.hold && offset == pacing.holdAfter && !pacing.hold->wait()) return false;
           started = true;
-          return sink.write(body->data() + offset, n);
+          const char* data;
+          if (stored) {
+            n = std::min(n, StoredContent::kChunkBytes);
+            if (!stored->readInto(base + offset, n, buffer)) return false;
+            noteChunk(buffer.size());
+            data = buffer.data();
+          } else {
+            data = text->data() + offset;
+          }
+          if (!sink.write(data, n)) return false;
+          countSent(sequence, n);
+          return true;
         });
+  }
+
+  void noteChunk(std::size_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    largestChunk = std::max(largestChunk, n);
   }
 
   void dispatch(const httplib::Request& req, httplib::Response& res) {
@@ -656,7 +691,7 @@ struct TestServer::Impl {
       for (const auto& p : problems) cause += (cause.empty() ? "" : "; ") + p;
       noteViolation(r, std::move(problems));
       out.error(400, kViolationErrcode, "The request breaks the route's rule", {}, cause);
-      emit(out, res, {});
+      emit(r, out, res, {});
       return;
     }
     if (const AuthRule* rule = authRuleFor(r)) {
@@ -667,7 +702,7 @@ struct TestServer::Impl {
       if (!ok) {
         out.error(401, 401000, "Authentication required");
         out.setHeader("WWW-Authenticate", "Basic realm=\"" + rule->realm + "\"");
-        emit(out, res, {});
+        emit(r, out, res, {});
         return;
       }
     }
@@ -702,7 +737,7 @@ struct TestServer::Impl {
       }
     }
     observe(r, out);
-    if (pacing.hold && out.body.empty()) {
+    if (pacing.hold && out.bodySize() == 0) {
       // Nothing to send half of: hold the whole answer.
       if (!pacing.hold->wait()) {
         dropConnection(req);
@@ -711,13 +746,14 @@ struct TestServer::Impl {
       }
       pacing.hold = nullptr;
     }
-    if (pacing.hold) pacing.holdAfter = std::min(*pacing.hold->afterBytes, out.body.size());
+    if (pacing.hold)
+      pacing.holdAfter = static_cast<std::size_t>(std::min<std::uint64_t>(*pacing.hold->afterBytes, out.bodySize()));
     if (auto slow = matchingFault(r, Fault::Slow)) {
       pacing.chunk = std::max<std::size_t>(1, slow->chunk);
       pacing.interval = slow->interval;
     }
     if (r.httpMethod == "HEAD") pacing = {};
-    emit(out, res, pacing);
+    emit(r, out, res, pacing);
   }
 
   // Runs before the library reads the body: the library would parse form and
@@ -997,8 +1033,13 @@ void TestServer::observeAnswers(std::function<void(const ServerRequest&, const S
   impl_->observers.push_back(std::move(observer));
 }
 
-std::string TestServer::putFile(std::string path, std::string content, std::string contentType) {
+std::string TestServer::putFile(std::string path, std::string_view content, std::string contentType) {
+  return putFile(std::move(path), StoredContent::ofBytes(content), std::move(contentType));
+}
+
+std::string TestServer::putFile(std::string path, ContentRef content, std::string contentType) {
   if (path.empty() || path.front() != '/') path.insert(0, "/");
+  if (!content) content = StoredContent::ofBytes({});
   std::string u = urlForPath(path);
   std::lock_guard<std::mutex> lock(impl_->mu);
   HostedFile f;
@@ -1008,7 +1049,7 @@ std::string TestServer::putFile(std::string path, std::string content, std::stri
   impl_->lastFileDate = std::max(now, impl_->lastFileDate + 1);
   char tag[64];
   std::snprintf(tag, sizeof tag, "\"%llu-%016llx\"", static_cast<unsigned long long>(++impl_->fileVersion),
-                static_cast<unsigned long long>(fnv1a(content)));
+                static_cast<unsigned long long>(content->tag()));
   f.etag = tag;
   f.lastModified = httpDate(impl_->lastFileDate);
   f.content = std::move(content);
@@ -1119,6 +1160,22 @@ void TestServer::clearRequests() {
 bool TestServer::waitForRequests(std::size_t n, std::chrono::milliseconds bound) const {
   std::unique_lock<std::mutex> lock(impl_->mu);
   return impl_->recordedCv.wait_for(lock, bound, [&] { return impl_->recorded.size() >= n; });
+}
+
+std::uint64_t TestServer::bodyBytesSent(std::uint64_t sequence) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto it = impl_->sentBytes.find(sequence);
+  return it == impl_->sentBytes.end() ? 0 : it->second;
+}
+
+std::uint64_t TestServer::bodyBytesSent() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->sentTotal;
+}
+
+std::size_t TestServer::largestBodyChunk() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->largestChunk;
 }
 
 std::size_t TestServer::threadCount() const {

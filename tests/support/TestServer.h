@@ -37,6 +37,7 @@
 
 #include "platform/foundation/Value.h"
 #include "tests/support/RouteRules.h"
+#include "tests/support/StoredContent.h"
 
 namespace corvane::test {
 
@@ -74,6 +75,11 @@ struct ServerResponse {
   int status = 200;
   HeaderList headers;
   std::string body;
+  // Set: the body is these bytes of a stored content instead, read and sent
+  // in chunks (StoredContent::kChunkBytes), never whole.
+  ContentRef content;
+  std::uint64_t contentOffset = 0;
+  std::uint64_t contentLength = 0;
 
   void setHeader(std::string name, std::string value);  // replaces, case-insensitive
   std::string header(std::string_view name) const;
@@ -85,6 +91,11 @@ struct ServerResponse {
              int status = 200);
   void text(std::string text, std::string contentType = "text/plain; charset=utf-8",
             int status = 200);
+  // `length` bytes of `content` from `offset` (clamped to its end).
+  void stored(ContentRef content, std::uint64_t offset, std::uint64_t length,
+              std::string contentType = "application/octet-stream", int status = 200);
+  // Bytes of the body, in memory or stored.
+  std::uint64_t bodySize() const { return content ? contentLength : body.size(); }
   // The server's error answer: {"errcode", "errmsg", "detail", "causemsg"}.
   void error(int status, long errcode, std::string errmsg, ns::Value detail = {},
              std::string causemsg = {});
@@ -95,7 +106,7 @@ using Handler = std::function<void(const ServerRequest&, ServerResponse&)>;
 // A file put up for byte-range GETs. The entity tag and the last-modified
 // date change whenever the content changes.
 struct HostedFile {
-  std::string content;
+  ContentRef content;
   std::string contentType = "application/octet-stream";
   std::string etag;          // quoted strong tag, e.g. "\"3-1f2e…\""
   std::string lastModified;  // HTTP date
@@ -203,8 +214,11 @@ class TestServer {
   void observeAnswers(std::function<void(const ServerRequest&, const ServerResponse&)> observer);
 
   // Files for byte-range GETs (and HEAD) at an absolute path. Putting new
-  // content changes the entity tag and the date.
-  std::string putFile(std::string path, std::string content,
+  // content changes the entity tag and the date. Contents are kept on disk
+  // and served in chunks.
+  std::string putFile(std::string path, std::string_view content,
+                      std::string contentType = "application/octet-stream");
+  std::string putFile(std::string path, ContentRef content,
                       std::string contentType = "application/octet-stream");
   std::optional<HostedFile> file(std::string_view path) const;
   void removeFile(std::string_view path);
@@ -276,6 +290,14 @@ class TestServer {
   // false when the real-time bound passes first.
   bool waitForRequests(std::size_t n,
                        std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+
+  // Body bytes the server wrote for the request of this sequence number (a
+  // held or dropped answer counts what went out), and for all requests.
+  std::uint64_t bodyBytesSent(std::uint64_t sequence) const;
+  std::uint64_t bodyBytesSent() const;
+  // The largest piece of a stored body the server held in memory at once:
+  // what serving a file costs, whatever its size.
+  std::size_t largestBodyChunk() const;
 
   // Threads the server runs now (listener and connection workers), for tests
   // that count the process's threads.

@@ -1,7 +1,9 @@
 // corvane-test-server: the local Corvane (access-control service and file
 // service over a seeded organisation) as a program, for running the client
 // against it by hand or from a script. Prints "korp=PORT vlsp=PORT" on one
-// line, then serves until it is killed or its standard input closes. Requests
+// line (with the storage service's port and, for each file hosted from disk,
+// "hosted=DOCID"), then serves until it is killed or its standard input
+// closes. Requests
 // that break their routes' rules, and requests nothing answers, are written
 // to standard error.
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
@@ -20,7 +23,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
-               "                           [--sign-in-key-file PATH]\n"
+               "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -29,6 +32,9 @@ void usage() {
                "                 \"public_key.der\"\n"
                "  --password P   password of the seeded user \"alice\" (default: the test\n"
                "                 fixture value %s)\n"
+               "  --host-file PATH\n"
+               "                 offers the file at PATH for download in alice's own\n"
+               "                 library, read from disk where it lies (any size)\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n",
                corvane::test::Organisation::kDefaultTestPassword);
 }
@@ -41,6 +47,7 @@ int main(int argc, char** argv) {
   bool ignoreStdin = false;
   std::string caFile;
   std::string signInKeyFile;
+  std::vector<std::string> hostedFiles;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -62,6 +69,8 @@ int main(int argc, char** argv) {
       caFile = value();
     } else if (a == "--sign-in-key-file") {
       signInKeyFile = value();
+    } else if (a == "--host-file") {
+      hostedFiles.push_back(value());
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--help") {
@@ -89,7 +98,17 @@ int main(int argc, char** argv) {
       // The terms settings and their acceptance, which every sign-in asks.
       corvane.addCertifyResources({});
     }
-    std::printf("korp=%d vlsp=%d\n", corvane.korp().port(), corvane.vlsp().port());
+    corvane.addDownloadResources();
+    std::string hosted;
+    if (!hostedFiles.empty()) {
+      const auto alice = corvane.organisation().userByAccount("alice");
+      std::string own;
+      for (const auto& library : corvane.organisation().librariesOf(alice->id))
+        if (library.type == corvane::test::LibraryType::User && library.ownerId == alice->id) own = library.docid;
+      for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
+    }
+    std::printf("korp=%d vlsp=%d storage=%d%s\n", corvane.korp().port(), corvane.vlsp().port(),
+                corvane.storage().port(), hosted.c_str());
     std::fflush(stdout);
     if (ignoreStdin) {
       for (;;) pause();

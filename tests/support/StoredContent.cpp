@@ -1,0 +1,207 @@
+#include "tests/support/StoredContent.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace corvane::test {
+
+namespace {
+
+// The process's folder of contents, made at first use and removed at exit.
+class StoredContentFolder {
+ public:
+  StoredContentFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "corvane-server-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make the server's content folder");
+    path_ = tmpl;
+  }
+  ~StoredContentFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string newFile() {
+    static std::atomic<std::uint64_t> counter{0};
+    return path_ + "/c" + std::to_string(++counter);
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string storedNewFilePath() {
+  static StoredContentFolder folder;
+  return folder.newFile();
+}
+
+constexpr std::uint64_t kStoredFnvStart = 1469598103934665603ull;
+
+std::uint64_t storedFnv(std::uint64_t h, const char* data, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool storedWriteAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Reads up to n bytes at offset; the count read, or -1.
+ssize_t storedReadAt(int fd, char* data, std::size_t n, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+struct StoredContent::Writer::Hash {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~Hash() { EVP_MD_CTX_free(ctx); }
+};
+
+StoredContent::Writer::Writer() : hash_(std::make_unique<Hash>()), path_(storedNewFilePath()), tag_(kStoredFnvStart) {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  failed_ = fd_ < 0 || EVP_DigestInit_ex(hash_->ctx, EVP_sha256(), nullptr) != 1;
+}
+
+StoredContent::Writer::~Writer() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+}
+
+bool StoredContent::Writer::append(const char* data, std::size_t n) {
+  if (failed_) return false;
+  failed_ = !storedWriteAll(fd_, data, n) || EVP_DigestUpdate(hash_->ctx, data, n) != 1;
+  size_ += n;
+  tag_ = storedFnv(tag_, data, n);
+  return !failed_;
+}
+
+std::shared_ptr<const StoredContent> StoredContent::Writer::finish() {
+  if (fd_ < 0) return nullptr;
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(hash_->ctx, md, &length) != 1) failed_ = true;
+  failed_ = ::close(fd_) != 0 || failed_;
+  fd_ = -1;
+  if (failed_) {
+    ::unlink(path_.c_str());
+    return nullptr;
+  }
+  char two[3];
+  sha256_.clear();
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(two, sizeof two, "%02x", md[i]);
+    sha256_ += two;
+  }
+  return std::shared_ptr<const StoredContent>(new StoredContent(path_, size_, tag_, true));
+}
+
+StoredContent::StoredContent(std::string path, std::uint64_t size, std::uint64_t tag, bool owned)
+    : path_(std::move(path)), size_(size), tag_(tag), owned_(owned) {}
+
+StoredContent::~StoredContent() {
+  if (owned_) ::unlink(path_.c_str());
+}
+
+std::shared_ptr<const StoredContent> StoredContent::ofBytes(std::string_view bytes) {
+  Writer w;
+  w.append(bytes.data(), bytes.size());
+  auto content = w.finish();
+  if (!content) throw std::runtime_error("cannot store a content");
+  return content;
+}
+
+std::shared_ptr<const StoredContent> StoredContent::generated(std::uint64_t size,
+                                                              const std::function<void(char*, std::size_t)>& fill) {
+  Writer w;
+  std::vector<char> chunk(kChunkBytes);
+  for (std::uint64_t left = size; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+    fill(chunk.data(), n);
+    if (!w.append(chunk.data(), n)) break;
+    left -= n;
+  }
+  auto content = w.finish();
+  if (!content) throw std::runtime_error("cannot store a content");
+  return content;
+}
+
+std::shared_ptr<const StoredContent> StoredContent::hostedFrom(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0)
+    throw std::runtime_error("cannot read " + path);
+  std::uint64_t tag = kStoredFnvStart;
+  const std::uint64_t facts[] = {static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                 static_cast<std::uint64_t>(st.st_mtim.tv_nsec), static_cast<std::uint64_t>(st.st_ino)};
+  tag = storedFnv(tag, reinterpret_cast<const char*>(facts), sizeof facts);
+  return std::shared_ptr<const StoredContent>(
+      new StoredContent(path, static_cast<std::uint64_t>(st.st_size), tag, false));
+}
+
+bool StoredContent::readInto(std::uint64_t offset, std::size_t length, std::string& out) const {
+  out.clear();
+  if (offset >= size_) return offset == size_ || length == 0;
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.resize(length);
+  const ssize_t got = storedReadAt(fd, out.data(), length, offset);
+  ::close(fd);
+  if (got < 0) {
+    out.clear();
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(got));
+  return static_cast<std::size_t>(got) == length;
+}
+
+std::string StoredContent::readAll() const {
+  std::string out;
+  if (!readInto(0, static_cast<std::size_t>(size_), out)) throw std::runtime_error("cannot read " + path_);
+  return out;
+}
+
+bool StoredContent::sameBytesAs(const std::string& otherPath) const {
+  struct stat st {};
+  if (::stat(otherPath.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) != size_) return false;
+  const int mine = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int theirs = ::open(otherPath.c_str(), O_RDONLY | O_CLOEXEC);
+  bool same = mine >= 0 && theirs >= 0;
+  std::vector<char> a(kChunkBytes), b(kChunkBytes);
+  for (std::uint64_t at = 0; same && at < size_; at += a.size()) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(a.size(), size_ - at));
+    same = storedReadAt(mine, a.data(), n, at) == static_cast<ssize_t>(n) &&
+           storedReadAt(theirs, b.data(), n, at) == static_cast<ssize_t>(n) && std::equal(a.begin(), a.begin() + n, b.begin());
+  }
+  if (mine >= 0) ::close(mine);
+  if (theirs >= 0) ::close(theirs);
+  return same;
+}
+
+}  // namespace corvane::test

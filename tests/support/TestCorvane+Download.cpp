@@ -1,0 +1,434 @@
+// The download ticket of the file service and the storage service its signed
+// addresses point at: the file's object, the watermark stage and the
+// watermarked copy.
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/foundation/URL.h"
+#include "tests/support/ServerText.h"
+#include "tests/support/TestCorvane.h"
+
+namespace corvane::test {
+
+struct TestCorvane::DownloadState {
+  mutable std::mutex mu;
+  std::string signingKey;
+  std::chrono::seconds lifetime{3600};
+  std::optional<std::string> expiresText;
+  std::string host = "127.0.0.1";
+  std::optional<std::vector<std::string>> headerLines;
+  bool needWatermarkAnswered = true;
+  std::map<DownloadStage, DownloadFailure> failures;
+  // What each signature was handed out with: its demanded header lines.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> issued;
+  // Object path → the revision (and for copies the text) it was published for.
+  std::map<std::string, std::string> published;
+  std::map<std::string, ContentRef> watermarkedCopies;
+  std::map<std::string, std::uint64_t> generations;
+};
+
+namespace {
+
+constexpr int kDownloadPermissionBit = 4;
+
+std::string downloadObjectKey(const std::string& docid) {
+  const auto slash = docid.rfind('/');
+  return slash == std::string::npos ? docid : docid.substr(slash + 1);
+}
+
+// A fixed run of bytes per seed, written to disk piece by piece: the bytes
+// of two seeds differ almost everywhere, so a resumed download that mixes
+// two contents shows.
+ContentRef downloadPattern(std::uint64_t size, std::uint64_t seed) {
+  std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+  return StoredContent::generated(size, [&x](char* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      data[i] = static_cast<char>(x >> 24);
+    }
+  });
+}
+
+std::uint64_t downloadSeed(const std::string& docid, std::uint64_t generation) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : docid) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h + generation;
+}
+
+std::string signatureOf(const std::string& key, const std::string& text) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+       text.size(), md, &length);
+  std::string hex;
+  char two[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(two, sizeof two, "%02x", md[i]);
+    hex += two;
+  }
+  return hex;
+}
+
+std::string signedText(const std::string& verb, const std::string& path, const std::string& expires) {
+  return verb + "\n" + path + "\n" + expires;
+}
+
+// A header line of an "authrequest" the client sends: exactly one ": ".
+std::optional<std::pair<std::string, std::string>> demandedHeader(const std::string& line) {
+  const auto at = line.find(": ");
+  if (at == std::string::npos || line.find(": ", at + 2) != std::string::npos) return std::nullopt;
+  return std::make_pair(line.substr(0, at), line.substr(at + 2));
+}
+
+void storageRefusal(ServerResponse& out, int status, const std::string& code, const std::string& message) {
+  out.text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" + message +
+               "</Message></Error>\n",
+           "application/xml", status);
+}
+
+bool isLoopbackName(const std::string& host) {
+  return host == "localhost" || host.rfind("127.", 0) == 0;
+}
+
+std::string defaultWatermarkedCopy(const OrgEntry& e) {
+  return "%PDF-1.4\n% watermarked copy of " + e.name + " revision " + e.rev + "\n%%EOF\n";
+}
+
+std::int64_t realSecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+std::string TestCorvane::storageObjectPath(const std::string& docid) {
+  return "/objects/" + downloadObjectKey(docid);
+}
+
+std::string TestCorvane::watermarkedObjectPath(const std::string& docid) {
+  return "/objects/" + downloadObjectKey(docid) + "-watermarked";
+}
+
+std::string TestCorvane::watermarkStagePath(const std::string& docid) {
+  return "/watermark/" + downloadObjectKey(docid);
+}
+
+std::int64_t TestCorvane::expiresOf(const std::string& url) {
+  const auto q = url.find('?');
+  if (q == std::string::npos) return -1;
+  for (const auto& [key, value] : text::parseQuery(url.substr(q + 1)))
+    if (key == "Expires") return ns::integerValueOfText(value);
+  return -1;
+}
+
+TestCorvane::DownloadState& TestCorvane::downloadState() const {
+  if (!download_) {
+    download_ = std::make_shared<DownloadState>();
+    unsigned char key[32];
+    if (RAND_bytes(key, sizeof key) != 1) throw std::runtime_error("no random signing key");
+    download_->signingKey.assign(reinterpret_cast<const char*>(key), sizeof key);
+  }
+  return *download_;
+}
+
+TestServer& TestCorvane::storage() {
+  if (!storage_) throw std::logic_error("the storage service starts with addDownloadResources");
+  return *storage_;
+}
+
+void TestCorvane::addDownloadResources(DownloadSettings settings) {
+  if (!storage_) {
+    downloadState();
+    TestServerOptions o;
+    o.name = "storage";
+    o.https = options_.https;
+    o.certificate = options_.certificate;
+    o.failTestOnViolation = options_.failTestOnViolation;
+    storage_ = std::make_unique<TestServer>(std::move(o));
+  }
+  {
+    std::lock_guard lock(download_->mu);
+    download_->lifetime = settings.urlLifetime;
+  }
+  Organisation& org = *org_;
+  std::shared_ptr<DownloadState> state = download_;
+  TestServer& storage = *storage_;
+
+  // [verb, address, header lines…] for a path of the storage service.
+  auto signedRequest = [state, &storage](const std::string& verb, const std::string& path) {
+    std::lock_guard lock(state->mu);
+    const std::string expires =
+        state->expiresText.value_or(std::to_string(realSecondsNow() + state->lifetime.count()));
+    const std::string signature = signatureOf(state->signingKey, signedText(verb, path, expires));
+    const auto& unreserved = ns::URLCharacterSet::URLUnreservedCharacterSet();
+    std::string url = std::string(storage.https() ? "https" : "http") + "://" + state->host + ":" +
+                      std::to_string(storage.port()) + path + "?KeyId=corvane-test&Expires=" +
+                      ns::percentEncode(expires, unreserved) + "&Signature=" + signature;
+    std::vector<std::string> lines =
+        state->headerLines.value_or(std::vector<std::string>{"X-Storage-Object: " + downloadObjectKey(path)});
+    ns::Array request{ns::Value(verb), ns::Value(url)};
+    auto& demanded = state->issued[signature];
+    demanded.clear();
+    for (const std::string& line : lines) {
+      request.push_back(ns::Value(line));
+      if (auto header = demandedHeader(line)) demanded.push_back(*header);
+    }
+    return request;
+  };
+
+  // The storage service's own check of a signed request; false with the
+  // refusal written.
+  auto signatureHolds = [state](const ServerRequest& in, ServerResponse& out) {
+    const std::string expires = in.queryValue("Expires");
+    const std::string signature = in.queryValue("Signature");
+    std::vector<std::pair<std::string, std::string>> demanded;
+    {
+      std::lock_guard lock(state->mu);
+      if (signature != signatureOf(state->signingKey, signedText(in.httpMethod, in.path, expires)) ||
+          !state->issued.count(signature) || in.queryValue("KeyId") != "corvane-test") {
+        storageRefusal(out, 403, "SignatureMismatch", "The request signature does not match");
+        return false;
+      }
+      demanded = state->issued[signature];
+    }
+    const bool number = !expires.empty() && std::all_of(expires.begin(), expires.end(), [](unsigned char c) {
+      return c >= '0' && c <= '9';
+    });
+    if (!number || ns::integerValueOfText(expires) < realSecondsNow()) {
+      storageRefusal(out, 403, "RequestExpired", "Request has expired");
+      return false;
+    }
+    for (const auto& [name, value] : demanded) {
+      if (in.header(name) != value) {
+        storageRefusal(out, 403, "SignatureMismatch", "The signed header " + name + " is missing or differs");
+        return false;
+      }
+    }
+    return true;
+  };
+
+  // Serves an object at `path` holding `content` of `version`, publishing it
+  // again when the version changed.
+  auto serveObject = [state, &storage](const ServerRequest& in, ServerResponse& out, const std::string& path,
+                                       const std::string& version, const ContentRef& content) {
+    bool stale;
+    {
+      std::lock_guard lock(state->mu);
+      stale = state->published[path] != version;
+      if (stale) state->published[path] = version;
+    }
+    if (stale || !storage.file(path)) storage.putFile(path, content);
+    auto file = storage.file(path);
+    if (!file) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
+    serveFile(in, out, *file);
+  };
+
+  // The stage's injected failure, if any; true when it answered.
+  auto answerFailure = [state](DownloadStage stage, ServerResponse& out) {
+    DownloadFailure f;
+    {
+      std::lock_guard lock(state->mu);
+      auto it = state->failures.find(stage);
+      if (it == state->failures.end()) return false;
+      f = it->second;
+      if (it->second.times && --*it->second.times == 0) state->failures.erase(it);
+    }
+    out.error(static_cast<int>(f.errcode / 1000), f.errcode, f.errmsg.empty() ? "download refused" : f.errmsg,
+              f.detail);
+    return true;
+  };
+
+  auto watermarkedCopyOf = [state](const OrgEntry& e) {
+    std::lock_guard lock(state->mu);
+    auto it = state->watermarkedCopies.find(e.docid);
+    if (it != state->watermarkedCopies.end()) return it->second;
+    return StoredContent::ofBytes(defaultWatermarkedCopy(e));
+  };
+
+  // The routes of one file's objects on the storage service.
+  auto publishRoutes = [=, &org, &storage](const std::string& docid) {
+    storage.onPath(storageObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
+      if (!signatureHolds(in, out)) return;
+      auto e = org.entry(docid);
+      if (!e || e->isFolder) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
+      serveObject(in, out, storageObjectPath(docid), e->rev, e->content);
+    });
+    storage.onPath(watermarkedObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
+      if (!signatureHolds(in, out)) return;
+      auto e = org.entry(docid);
+      if (!e || e->isFolder) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
+      serveObject(in, out, watermarkedObjectPath(docid), e->rev, watermarkedCopyOf(*e));
+    });
+    storage.onPath(watermarkStagePath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
+      if (!signatureHolds(in, out)) return;
+      if (answerFailure(DownloadStage::Watermark, out)) return;
+      auto e = org.entry(docid);
+      if (!e || e->isFolder) return out.error(404, 404006, "file not exist");
+      const ContentRef copy = watermarkedCopyOf(*e);
+      out.json(ns::Value(ns::Dictionary{{"authrequest", signedRequest("GET", watermarkedObjectPath(docid))},
+                                        {"need_watermark", 1},
+                                        {"size", static_cast<long long>(copy->size())},
+                                        {"name", e->name},
+                                        {"rev", e->rev}}));
+    });
+  };
+
+  vlsp_->on("/file", "osdownload", [=, &org](const ServerRequest& in, ServerResponse& out) {
+    auto user = TestCorvane::sessionUserOf(org, in, out);
+    if (!user) return;
+    if (answerFailure(DownloadStage::Ticket, out)) return;
+    const std::string docid = in.json["docid"].stringValue();
+    auto e = org.entry(docid);
+    if (!e || e->isFolder) return out.error(404, 404006, "file not exist");
+    if (!org.holdsPermission(user->id, docid, kDownloadPermissionBit))
+      return out.error(403, 403002, "no permission to download");
+    publishRoutes(docid);
+    bool answerWatermark;
+    {
+      std::lock_guard lock(state->mu);
+      answerWatermark = state->needWatermarkAnswered;
+    }
+    ns::Dictionary answer{
+        {"authrequest", signedRequest("GET", e->needDownloadWatermark ? watermarkStagePath(docid)
+                                                                      : storageObjectPath(docid))},
+        {"size", static_cast<long long>(e->size())},
+        {"name", e->name},
+        {"rev", e->rev}};
+    if (answerWatermark) answer.set("need_watermark", e->needDownloadWatermark ? 1 : 0);
+    out.json(ns::Value(std::move(answer)));
+  });
+}
+
+OrgEntry TestCorvane::addDownloadFile(const std::string& parentDocid, const std::string& name, std::uint64_t size,
+                                      const std::string& rev) {
+  // The docid is known only once the entry exists: seed, then fill.
+  OrgEntry e = org_->addFile(parentDocid, name, std::string_view());
+  e = changeDownloadFile(e.docid, size);
+  if (!rev.empty()) {
+    org_->updateEntry(e.docid, [&](OrgEntry& entry) { entry.rev = rev; });
+    e.rev = rev;
+  }
+  return e;
+}
+
+OrgEntry TestCorvane::changeDownloadFile(const std::string& docid, std::uint64_t size) {
+  std::uint64_t generation;
+  {
+    DownloadState& state = downloadState();
+    std::lock_guard lock(state.mu);
+    generation = ++state.generations[docid];
+  }
+  auto e = org_->writeFile(docid, downloadPattern(size, downloadSeed(docid, generation)));
+  if (!e) throw std::out_of_range("no file " + docid);
+  return *e;
+}
+
+OrgEntry TestCorvane::hostDownloadFile(const std::string& parentDocid, const std::string& localPath) {
+  const auto slash = localPath.rfind('/');
+  return org_->addFile(parentDocid, slash == std::string::npos ? localPath : localPath.substr(slash + 1),
+                       StoredContent::hostedFrom(localPath));
+}
+
+OrgEntry TestCorvane::changeDownloadFile(const std::string& docid, std::string content) {
+  auto e = org_->writeFile(docid, std::string_view(content));
+  if (!e) throw std::out_of_range("no file " + docid);
+  return *e;
+}
+
+void TestCorvane::setDownloadRevision(const std::string& docid, const std::string& rev) {
+  if (!org_->updateEntry(docid, [&](OrgEntry& entry) { entry.rev = rev; }))
+    throw std::out_of_range("no file " + docid);
+}
+
+std::string TestCorvane::hostedContent(const std::string& docid) const {
+  auto e = org_->entry(docid);
+  if (!e) throw std::out_of_range("no file " + docid);
+  return e->contentBytes();
+}
+
+bool TestCorvane::matchesHostedContent(const std::string& docid, const std::string& localPath) const {
+  auto e = org_->entry(docid);
+  if (!e) throw std::out_of_range("no file " + docid);
+  return e->content && e->content->sameBytesAs(localPath);
+}
+
+void TestCorvane::setWatermarkedCopy(const std::string& docid, std::string content) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.watermarkedCopies[docid] = StoredContent::ofBytes(content);
+  // Published again at the next request.
+  state.published.erase(watermarkedObjectPath(docid));
+}
+
+std::string TestCorvane::watermarkedCopy(const std::string& docid) const {
+  auto e = org_->entry(docid);
+  if (!e) throw std::out_of_range("no file " + docid);
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  auto it = state.watermarkedCopies.find(docid);
+  if (it != state.watermarkedCopies.end()) return it->second->readAll();
+  return defaultWatermarkedCopy(*e);
+}
+
+TestServer::Hold TestCorvane::holdStorage(const std::string& docid, std::optional<std::size_t> afterBytes) {
+  return storage().hold(storageObjectPath(docid), "", afterBytes);
+}
+
+void TestCorvane::failDownloadStage(DownloadStage stage, DownloadFailure failure) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  if (failure.times && *failure.times == 0) {
+    state.failures.erase(stage);
+    return;
+  }
+  state.failures[stage] = std::move(failure);
+}
+
+void TestCorvane::clearDownloadFailures() {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.failures.clear();
+}
+
+void TestCorvane::setStorageURLLifetime(std::chrono::seconds lifetime) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.lifetime = lifetime;
+}
+
+void TestCorvane::setStorageExpiresText(std::optional<std::string> text) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.expiresText = std::move(text);
+}
+
+void TestCorvane::setStorageHost(std::string host) {
+  if (!isLoopbackName(host)) throw std::invalid_argument("the storage service answers on loopback names only");
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.host = std::move(host);
+}
+
+void TestCorvane::setStorageHeaderLines(std::optional<std::vector<std::string>> lines) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.headerLines = std::move(lines);
+}
+
+void TestCorvane::setNeedWatermarkAnswered(bool answered) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.needWatermarkAnswered = answered;
+}
+
+}  // namespace corvane::test

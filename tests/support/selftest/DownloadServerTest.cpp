@@ -1,0 +1,352 @@
+// The download ticket and the storage service behind it, spoken to with an
+// independent HTTP client: what a client of the download relies on the
+// local server to refuse and to serve.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/support/ServerText.h"
+#include "tests/support/TestCorvane.h"
+
+namespace corvane::test {
+namespace {
+
+// A signed storage request as the ticket hands it out, split for httplib.
+struct StorageCall {
+  std::string verb;
+  int port = 0;
+  std::string target;  // path and query
+  httplib::Headers headers;
+};
+
+StorageCall storageCallOf(const ns::Value& authrequest) {
+  StorageCall call;
+  call.verb = authrequest[0].stringValue();
+  const std::string url = authrequest[1].stringValue();
+  const auto hostStart = url.find("://") + 3;
+  const auto colon = url.find(':', hostStart);
+  const auto slash = url.find('/', colon);
+  call.port = std::stoi(url.substr(colon + 1, slash - colon - 1));
+  call.target = url.substr(slash);
+  for (std::size_t i = 2; i < authrequest.array().size(); ++i) {
+    const std::string line = authrequest[i].stringValue();
+    const auto at = line.find(": ");
+    call.headers.emplace(line.substr(0, at), line.substr(at + 2));
+  }
+  return call;
+}
+
+httplib::Result sendStorageCall(const StorageCall& call, httplib::Headers extra = {}) {
+  httplib::Client client("127.0.0.1", call.port);
+  httplib::Headers headers = call.headers;
+  headers.insert(extra.begin(), extra.end());
+  if (call.verb == "HEAD") return client.Head(call.target, headers);
+  return client.Get(call.target, headers);
+}
+
+class DownloadServerTest : public testing::Test {
+ protected:
+  DownloadServerTest() {
+    corvane.addDownloadResources();
+    token = corvane.signIn("alice");
+    folder = corvane.organisation().librariesOf(corvane.organisation().userByAccount("alice")->id).at(0).docid;
+  }
+
+  httplib::Result ticket(const std::string& docid, const std::string& tokenid) {
+    httplib::Client client("127.0.0.1", corvane.vlsp().port());
+    const std::string body = text::toJSON(ns::Value(ns::Dictionary{
+        {"docid", docid}, {"authtype", "QUERY_STRING"}, {"reqhost", "127.0.0.1"}, {"usehttps", 0}}));
+    return client.Post("/v1/file?method=osdownload&tokenid=" + tokenid, body, "application/json");
+  }
+
+  // The ticket's answer; fails the test when there is none.
+  ns::Value ticketAnswer(const std::string& docid) {
+    auto res = ticket(docid, token);
+    EXPECT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
+    return res ? text::parseJSON(res->body) : ns::Value();
+  }
+
+  TestCorvane corvane;
+  std::string token;
+  std::string folder;
+};
+
+TEST_F(DownloadServerTest, TheTicketNamesTheFileAndASignedStorageRequest) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "Report.DOCX", 3000, "rev-7");
+  const ns::Value answer = ticketAnswer(file.docid);
+  EXPECT_EQ(answer["size"].integerValue(), 3000);
+  EXPECT_EQ(answer["name"].stringValue(), "Report.DOCX");
+  EXPECT_EQ(answer["rev"].stringValue(), "rev-7");
+  EXPECT_EQ(answer["need_watermark"].integerValue(), 0);
+  ASSERT_EQ(answer["authrequest"].array().size(), 3u);
+  EXPECT_EQ(answer["authrequest"][0].stringValue(), "GET");
+  const std::int64_t expires = TestCorvane::expiresOf(answer["authrequest"][1].stringValue());
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+  EXPECT_GE(expires, now + 3590);
+  EXPECT_LE(expires, now + 3610);
+
+  auto res = sendStorageCall(storageCallOf(answer["authrequest"]));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, corvane.hostedContent(file.docid));
+  EXPECT_EQ(corvane.storage().requestsFor(TestCorvane::storageObjectPath(file.docid)).size(), 1u);
+}
+
+TEST_F(DownloadServerTest, TheTicketRefusesWhatTheFileServiceWould) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 10);
+  const OrgEntry withheld = corvane.addDownloadFile(folder, "b.bin", 10);
+  corvane.organisation().withholdPermission(corvane.organisation().userByAccount("alice")->id, withheld.docid, 4);
+  struct Case {
+    const char* name;
+    std::string docid, tokenid;
+    int status;
+    long errcode;
+  } cases[] = {
+      {"no session", file.docid, "stale", 401, 401001},
+      {"missing file", folder + "/0123", token, 404, 404006},
+      {"a folder", folder, token, 404, 404006},
+      {"no download bit", withheld.docid, token, 403, 403002},
+  };
+  for (const auto& c : cases) {
+    auto res = ticket(c.docid, c.tokenid);
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    EXPECT_EQ(text::parseJSON(res->body)["errcode"].integerValue(), c.errcode) << c.name;
+  }
+  EXPECT_EQ(corvane.storage().requestCount(), 0u);
+}
+
+TEST_F(DownloadServerTest, AStageFailsWithTheGivenCodeAsOftenAsTold) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 10);
+  corvane.failDownloadStage(TestCorvane::DownloadStage::Ticket,
+                            {.errcode = 403070, .detail = ns::Dictionary{{"file_limit_size", 1024}}, .times = 1});
+  auto refused = ticket(file.docid, token);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  const ns::Value error = text::parseJSON(refused->body);
+  EXPECT_EQ(error["errcode"].integerValue(), 403070);
+  EXPECT_EQ(error["detail"]["file_limit_size"].integerValue(), 1024);
+  EXPECT_EQ(ticket(file.docid, token)->status, 200);
+
+  corvane.organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+  corvane.failDownloadStage(TestCorvane::DownloadStage::Watermark, {.errcode = 503005});
+  const StorageCall stage = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+  for (int i = 0; i < 2; ++i) {
+    auto res = sendStorageCall(stage);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 503);
+    EXPECT_EQ(text::parseJSON(res->body)["errcode"].integerValue(), 503005);
+  }
+  corvane.clearDownloadFailures();
+  EXPECT_EQ(sendStorageCall(stage)->status, 200);
+}
+
+TEST_F(DownloadServerTest, TheWatermarkStageAnswersATicketForTheWatermarkedCopy) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "plan.docx", 5000);
+  corvane.organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+  corvane.setWatermarkedCopy(file.docid, "%PDF-1.4 marked");
+  const ns::Value first = ticketAnswer(file.docid);
+  EXPECT_EQ(first["need_watermark"].integerValue(), 1);
+  EXPECT_EQ(first["size"].integerValue(), 5000);
+
+  auto stage = sendStorageCall(storageCallOf(first["authrequest"]));
+  ASSERT_TRUE(stage);
+  ASSERT_EQ(stage->status, 200) << stage->body;
+  const ns::Value second = text::parseJSON(stage->body);
+  EXPECT_EQ(second["need_watermark"].integerValue(), 1);
+  EXPECT_EQ(second["size"].integerValue(), 15);
+  EXPECT_EQ(second["rev"].stringValue(), file.rev);
+  auto copy = sendStorageCall(storageCallOf(second["authrequest"]));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->status, 200);
+  EXPECT_EQ(copy->body, "%PDF-1.4 marked");
+
+  corvane.setNeedWatermarkAnswered(false);
+  EXPECT_TRUE(ticketAnswer(file.docid)["need_watermark"].isNil());
+}
+
+// What a storage service does with a request that is not the one it signed.
+TEST_F(DownloadServerTest, TheStorageRefusesTamperedExpiredAndIncompleteRequests) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 100);
+  struct Case {
+    const char* name;
+    std::function<void(TestCorvane&)> before;
+    std::function<void(StorageCall&)> change;
+    int status;
+    std::string code;
+  } cases[] = {
+      {"as handed out", nullptr, nullptr, 200, ""},
+      {"short-lived", [](TestCorvane& c) { c.setStorageURLLifetime(std::chrono::seconds(60)); }, nullptr, 200, ""},
+      {"expired", [](TestCorvane& c) { c.setStorageURLLifetime(std::chrono::seconds(-1)); }, nullptr, 403,
+       "RequestExpired"},
+      {"expiry not a number", [](TestCorvane& c) { c.setStorageExpiresText("soon"); }, nullptr, 403,
+       "RequestExpired"},
+      {"later expiry written in", nullptr,
+       [](StorageCall& s) {
+         const auto at = s.target.find("Expires=") + 8;
+         s.target.replace(at, s.target.find('&', at) - at, "99999999999");
+       },
+       403, "SignatureMismatch"},
+      {"other object", nullptr, [](StorageCall& s) { s.target.replace(s.target.find("/objects/"), 9, "/objects/x"); },
+       404, ""},
+      {"another verb", nullptr, [](StorageCall& s) { s.verb = "HEAD"; }, 403, ""},
+      {"signed header left out", nullptr, [](StorageCall& s) { s.headers.clear(); }, 403, "SignatureMismatch"},
+      {"header lines given", [](TestCorvane& c) { c.setStorageHeaderLines(std::vector<std::string>{
+                                                   "X-One: 1", "X-Note: a: b", "Broken"}); },
+       [](StorageCall& s) { s.headers.erase("X-Note"); s.headers.erase("Broken"); }, 200, ""},
+      {"given header left out", [](TestCorvane& c) { c.setStorageHeaderLines(std::vector<std::string>{"X-One: 1"}); },
+       [](StorageCall& s) { s.headers.clear(); }, 403, "SignatureMismatch"},
+  };
+  for (const auto& c : cases) {
+    corvane.setStorageURLLifetime(std::chrono::seconds(3600));
+    corvane.setStorageExpiresText(std::nullopt);
+    corvane.setStorageHeaderLines(std::nullopt);
+    if (c.before) c.before(corvane);
+    StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+    if (c.change) c.change(call);
+    auto res = sendStorageCall(call);
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    if (c.status == 200) {
+      EXPECT_EQ(res->body, corvane.hostedContent(file.docid)) << c.name;
+    }
+    if (!c.code.empty()) {
+      EXPECT_NE(res->body.find("<Code>" + c.code + "</Code>"), std::string::npos) << c.name;
+    }
+  }
+  // The unknown object was nobody's route: the storage service says so.
+  EXPECT_EQ(corvane.storage().takeUnexpectedRequests().size(), 1u);
+}
+
+// A resumed storage transfer: the rest of the same file, or the whole new
+// one when it changed and the client asks with its validator.
+TEST_F(DownloadServerTest, RangesResumeTheSameFileAndValidatorsCatchAChangedOne) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 1000);
+  const StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+  auto whole = sendStorageCall(call);
+  ASSERT_TRUE(whole);
+  const std::string etag = whole->get_header_value("ETag");
+  const std::string date = whole->get_header_value("Last-Modified");
+  const std::string before = corvane.hostedContent(file.docid);
+  ASSERT_FALSE(etag.empty());
+
+  auto rest = sendStorageCall(call, {{"Range", "bytes=400-"}, {"If-Range", etag}});
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(rest->status, 206);
+  EXPECT_EQ(rest->body, before.substr(400));
+  EXPECT_EQ(rest->get_header_value("Content-Range"), "bytes 400-999/1000");
+
+  corvane.changeDownloadFile(file.docid, 1200);
+  const std::string after = corvane.hostedContent(file.docid);
+  ASSERT_NE(after.substr(0, 1000), before);
+  struct Case {
+    const char* name;
+    httplib::Headers headers;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"old tag", {{"Range", "bytes=400-"}, {"If-Range", etag}}, 200, after},
+      {"old date", {{"Range", "bytes=400-"}, {"If-Range", date}}, 200, after},
+      {"no validator", {{"Range", "bytes=400-"}}, 206, after.substr(400)},
+      {"past the end", {{"Range", "bytes=1200-"}}, 416, ""},
+  };
+  for (const auto& c : cases) {
+    auto res = sendStorageCall(call, c.headers);
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    if (c.status != 416) {
+      EXPECT_EQ(res->body, c.body) << c.name;
+    }
+    EXPECT_NE(res->get_header_value("ETag"), etag) << c.name;
+  }
+  const auto seen = corvane.storage().requestsFor(TestCorvane::storageObjectPath(file.docid));
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[1].header("Range"), "bytes=400-");
+  EXPECT_EQ(seen[1].header("X-Storage-Object"), file.docid.substr(file.docid.rfind('/') + 1));
+}
+
+TEST_F(DownloadServerTest, AHeldTransferSendsItsFirstBytesAndIsCutWhenDropped) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 200000);
+  const StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+  auto hold = corvane.holdStorage(file.docid, 5000);
+  std::string received;
+  std::thread client([&] {
+    httplib::Client c("127.0.0.1", call.port);
+    c.Get(call.target, call.headers, [&](const char* data, std::size_t n) {
+      received.append(data, n);
+      return true;
+    });
+  });
+  ASSERT_TRUE(hold.waitUntilHeld());
+  hold.drop();
+  client.join();
+  EXPECT_EQ(received, corvane.hostedContent(file.docid).substr(0, 5000));
+  const auto seen = corvane.storage().requestsFor(TestCorvane::storageObjectPath(file.docid));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(corvane.storage().bodyBytesSent(seen[0].sequence), 5000u);
+}
+
+}  // namespace
+}  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// A file far larger than one chunk is served from disk: every byte arrives
+// as stored, and the server never holds more than a chunk of it.
+TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
+  constexpr std::uint64_t kSize = 40ull << 20;
+  std::uint8_t next = 0;
+  const ContentRef content = StoredContent::generated(kSize, [&next](char* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<char>(next += 7);
+  });
+  TestServer server;
+  server.putFile("/files/large.bin", content);
+  httplib::Client client("127.0.0.1", server.port());
+
+  struct Case {
+    const char* name;
+    std::string range;
+    int status;
+    std::uint64_t first, length;
+  } cases[] = {
+      {"whole", "", 200, 0, kSize},
+      {"resumed near the end", "bytes=" + std::to_string(kSize - 300000) + "-", 206, kSize - 300000, 300000},
+      {"a middle range", "bytes=1000000-1999999", 206, 1000000, 1000000},
+  };
+  std::uint64_t expectedSent = 0;
+  for (const auto& c : cases) {
+    httplib::Headers headers;
+    if (!c.range.empty()) headers.emplace("Range", c.range);
+    std::uint64_t at = c.first;
+    bool same = true;
+    std::string expected;
+    auto res = client.Get("/files/large.bin", headers, [&](const char* data, std::size_t n) {
+      same = same && content->readInto(at, n, expected) && expected.compare(0, n, data, n) == 0;
+      at += n;
+      return true;
+    });
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    EXPECT_TRUE(same) << c.name;
+    EXPECT_EQ(at - c.first, c.length) << c.name;
+    expectedSent += c.length;
+  }
+  EXPECT_EQ(server.bodyBytesSent(), expectedSent);
+  EXPECT_GT(server.largestBodyChunk(), 0u);
+  EXPECT_LE(server.largestBodyChunk(), StoredContent::kChunkBytes);
+
+  auto head = client.Head("/files/large.bin");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(kSize));
+  EXPECT_TRUE(head->body.empty());
+  EXPECT_EQ(server.bodyBytesSent(), expectedSent);
+}
+
+}  // namespace
+}  // namespace corvane::test
