@@ -6,8 +6,9 @@
 
 #include <openssl/evp.h>
 
+#include "platform/security/Digest.h"
+
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -113,12 +114,7 @@ std::shared_ptr<const StoredContent> StoredContent::Writer::finish() {
     ::unlink(path_.c_str());
     return nullptr;
   }
-  char two[3];
-  sha256_.clear();
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(two, sizeof two, "%02x", md[i]);
-    sha256_ += two;
-  }
+  sha256_ = sec::hexString(sec::ByteView(md, length));
   return std::shared_ptr<const StoredContent>(new StoredContent(path_, size_, tag_, true));
 }
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/foundation/URL.h"
+#include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCorvane.h"
 
@@ -70,13 +70,7 @@ std::string signatureOf(const std::string& key, const std::string& text) {
   unsigned int length = 0;
   HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
        text.size(), md, &length);
-  std::string hex;
-  char two[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(two, sizeof two, "%02x", md[i]);
-    hex += two;
-  }
-  return hex;
+  return sec::hexString(sec::ByteView(md, length));
 }
 
 std::string signedText(const std::string& verb, const std::string& path, const std::string& expires) {
@@ -221,13 +215,14 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
   // again when the version changed.
   auto serveObject = [state, &storage](const ServerRequest& in, ServerResponse& out, const std::string& path,
                                        const std::string& version, const ContentRef& content) {
-    bool stale;
     {
+      // Two transfers at once publish a changed object once.
       std::lock_guard lock(state->mu);
-      stale = state->published[path] != version;
-      if (stale) state->published[path] = version;
+      if (state->published[path] != version || !storage.file(path)) {
+        state->published[path] = version;
+        storage.putFile(path, content);
+      }
     }
-    if (stale || !storage.file(path)) storage.putFile(path, content);
     auto file = storage.file(path);
     if (!file) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
     serveFile(in, out, *file);
@@ -382,6 +377,21 @@ std::string TestCorvane::watermarkedCopy(const std::string& docid) const {
 
 TestServer::Hold TestCorvane::holdStorage(const std::string& docid, std::optional<std::size_t> afterBytes) {
   return storage().hold(storageObjectPath(docid), "", afterBytes);
+}
+
+void TestCorvane::cutStorageAfter(const std::string& docid, std::size_t bytes) {
+  storage().cutAnswersAfter(storageObjectPath(docid), "", bytes);
+}
+
+std::vector<ServerRequest> TestCorvane::storageRequests(const std::string& docid) const {
+  if (!storage_) throw std::logic_error("the storage service starts with addDownloadResources");
+  return storage_->requestsFor(storageObjectPath(docid));
+}
+
+std::uint64_t TestCorvane::storageBytesServed(const std::string& docid) const {
+  std::uint64_t served = 0;
+  for (const ServerRequest& r : storageRequests(docid)) served += storage_->bodyBytesSent(r.sequence);
+  return served;
 }
 
 void TestCorvane::failDownloadStage(DownloadStage stage, DownloadFailure failure) {

@@ -373,6 +373,14 @@ class TestCorvane {
   // given): waitUntilHeld, then release or drop (a connection cut there).
   [[nodiscard]] TestServer::Hold holdStorage(const std::string& docid,
                                              std::optional<std::size_t> afterBytes = std::nullopt);
+  // Every storage transfer of the file from now on ends its connection
+  // after `bytes` body bytes (until storage().clearFaults()).
+  void cutStorageAfter(const std::string& docid, std::size_t bytes);
+  // The storage requests for the file's object, in order (their "Range" and
+  // "If-Range" headers as sent), and the body bytes the storage service
+  // wrote for them.
+  std::vector<ServerRequest> storageRequests(const std::string& docid) const;
+  std::uint64_t storageBytesServed(const std::string& docid) const;
   // The stage answers this error (status: the code's first three digits)
   // for the next `times` calls (nothing: until cleared). "detail" as given
   // (403070 reads "file_limit_size" there).

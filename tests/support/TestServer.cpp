@@ -378,11 +378,11 @@ bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bo
 
 struct TestServer::Impl {
   struct Fault {
-    enum Kind { Drop, Fail, Slow } kind = Drop;
+    enum Kind { Drop, Fail, Slow, Cut } kind = Drop;
     std::string resource, method;
     int status = 0;
     ns::Value body;
-    std::size_t chunk = 0;
+    std::size_t chunk = 0;  // Slow: bytes a chunk; Cut: bytes before the cut
     std::chrono::milliseconds interval{0};
   };
   struct AuthRule {
@@ -394,6 +394,7 @@ struct TestServer::Impl {
     std::size_t holdAfter = 0;
     std::size_t chunk = 0;
     std::chrono::milliseconds interval{0};
+    std::optional<std::size_t> cutAfter;
   };
 
   TestServerOptions options;
@@ -427,6 +428,7 @@ struct TestServer::Impl {
   std::map<std::uint64_t, std::uint64_t> sentBytes;  // sequence → body bytes written
   std::uint64_t sentTotal = 0;
   std::size_t largestChunk = 0;
+  std::vector<std::pair<std::string, std::string>> streamedBodies;
 
   explicit Impl(TestServerOptions o) : options(std::move(o)) {
     strict = options.routes.has_value();
@@ -457,16 +459,63 @@ struct TestServer::Impl {
     auto q = req.target.find('?');
     if (q != std::string::npos) r.query = text::parseQuery(req.target.substr(q + 1));
     for (const auto& [k, v] : tOriginalHeaders) r.headers.emplace_back(k, v);
-    r.body = req.body;
-    r.json = text::parseJSON(r.body);
     r.https = options.https;
     return r;
+  }
+
+  void takeBody(ServerRequest& r, std::string body) {
+    r.body = std::move(body);
+    r.bodySize = r.body.size();
+    r.json = text::parseJSON(r.body);
+  }
+
+  bool receivesBodyInFile(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mu);
+    return std::any_of(streamedBodies.begin(), streamedBodies.end(), [&](const auto& pattern) {
+      return pathMatches(pattern.first, r) && methodMatches(pattern.second, r);
+    });
+  }
+
+  // Reads the body as it arrives: into a file for the routes that take it
+  // so, else into memory.
+  void dispatchReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    ServerRequest r = makeRequest(req);
+    if (!receivesBodyInFile(r)) {
+      std::string body;
+      reader([&body](const char* data, std::size_t n) {
+        body.append(data, n);
+        return true;
+      });
+      takeBody(r, std::move(body));
+      return handle(req, res, r);
+    }
+    StoredContent::Writer writer;
+    std::string head;
+    const bool read = reader([&](const char* data, std::size_t n) {
+      if (head.size() < ServerRequest::kRecordedBodyHead)
+        head.append(data, std::min(n, ServerRequest::kRecordedBodyHead - head.size()));
+      return writer.append(data, n);
+    });
+    r.bodyContent = writer.finish();
+    r.body = std::move(head);
+    r.bodySize = writer.size();
+    r.bodyInFile = true;
+    if (r.bodyContent) r.bodySha256 = writer.sha256();
+    if (!read || !r.bodyContent) {
+      record(r);
+      ServerResponse out;
+      out.error(500, 500000, "The request body could not be stored");
+      return emit(r, out, res, {});
+    }
+    handle(req, res, r);
   }
 
   void record(ServerRequest& r) {
     std::lock_guard<std::mutex> lock(mu);
     r.sequence = ++sequence;
     recorded.push_back(r);
+    // The record keeps what describes a body in a file, not the file.
+    recorded.back().bodyContent = nullptr;
     recordedCv.notify_all();
   }
 
@@ -638,7 +687,7 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
-    if (!out.content && !pacing.hold && pacing.chunk == 0) {
+    if (!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) {
       res.body = out.body;
       if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
@@ -661,6 +710,10 @@ struct TestServer::Impl {
           }
           if (pacing.hold && offset < pacing.holdAfter) n = std::min(n, pacing.holdAfter - offset);
           if (pacing.hold && offset == pacing.holdAfter && !pacing.hold->wait()) return false;
+          if (pacing.cutAfter) {
+            if (offset >= *pacing.cutAfter) return false;
+            n = std::min(n, *pacing.cutAfter - offset);
+          }
           started = true;
           const char* data;
           if (stored) {
@@ -684,6 +737,11 @@ struct TestServer::Impl {
 
   void dispatch(const httplib::Request& req, httplib::Response& res) {
     ServerRequest r = makeRequest(req);
+    takeBody(r, req.body);
+    handle(req, res, r);
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res, ServerRequest& r) {
     record(r);
     ServerResponse out;
     if (auto problems = ruleProblemsOf(r); !problems.empty()) {
@@ -730,7 +788,8 @@ struct TestServer::Impl {
         out.text(fail->body.stringValue(), "text/plain; charset=utf-8", fail->status);
     } else {
       try {
-        route(r, out, declared || matchingFault(r, Fault::Slow).has_value());
+        const bool faulted = matchingFault(r, Fault::Slow).has_value() || matchingFault(r, Fault::Cut).has_value();
+        route(r, out, declared || faulted);
       } catch (const std::exception& e) {
         out = {};
         out.error(500, 500000, "Handler failed", {}, e.what());
@@ -752,6 +811,7 @@ struct TestServer::Impl {
       pacing.chunk = std::max<std::size_t>(1, slow->chunk);
       pacing.interval = slow->interval;
     }
+    if (auto cut = matchingFault(r, Fault::Cut); cut && cut->chunk < out.bodySize()) pacing.cutAfter = cut->chunk;
     if (r.httpMethod == "HEAD") pacing = {};
     emit(r, out, res, pacing);
   }
@@ -892,10 +952,14 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   });
   auto handler = [&d](const httplib::Request& req, httplib::Response& res) { d.dispatch(req, res); };
   d.server->Get(".*", handler);
-  d.server->Post(".*", handler);
-  d.server->Put(".*", handler);
-  d.server->Patch(".*", handler);
-  d.server->Delete(".*", handler);
+  // Bodies are read by the dispatcher, which chooses memory or a file.
+  auto reading = [&d](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    d.dispatchReading(req, res, reader);
+  };
+  d.server->Post(".*", reading);
+  d.server->Put(".*", reading);
+  d.server->Patch(".*", reading);
+  d.server->Delete(".*", reading);
   d.server->Options(".*", handler);
 
   d.port = d.server->bind_to_any_port("127.0.0.1");
@@ -1070,6 +1134,11 @@ void TestServer::removeFile(std::string_view path) {
   if (it != impl_->files.end()) impl_->files.erase(it);
 }
 
+void TestServer::receiveBodiesInFiles(std::string resource, std::string method) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->streamedBodies.emplace_back(std::move(resource), std::move(method));
+}
+
 void TestServer::requireBasicAuth(std::string path, std::string user, std::string password,
                                   std::string realm) {
   std::lock_guard<std::mutex> lock(impl_->mu);
@@ -1114,6 +1183,15 @@ void TestServer::answerSlowly(std::string resource, std::string method, std::siz
   f.method = std::move(method);
   f.chunk = chunkBytes;
   f.interval = interval;
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::cutAnswersAfter(std::string resource, std::string method, std::size_t bytes) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::Cut;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  f.chunk = bytes;
   impl_->addFault(std::move(f));
 }
 

@@ -53,8 +53,18 @@ struct ServerRequest {
   std::string resource;        // path after the service's prefix ("" when outside it)
   QueryList query;             // query pairs, percent-decoded, in order
   HeaderList headers;          // as received, in order
-  std::string body;            // raw body bytes (multipart and form bodies untouched)
-  ns::Value json;              // body parsed as JSON; Nil when empty or not JSON
+  std::string body;            // raw body bytes (multipart and form bodies untouched);
+                               // of a body received in a file, its first bytes only
+  ns::Value json;              // body parsed as JSON; Nil when empty or not JSON or in a file
+  std::uint64_t bodySize = 0;  // bytes of the body, wherever it is
+  // A body received in a file (TestServer::receiveBodiesInFiles): its
+  // SHA-256 in lower-case hexadecimal, and the file, which the route's
+  // handler reads and the record does not keep.
+  bool bodyInFile = false;
+  std::string bodySha256;
+  ContentRef bodyContent;
+  // The first bytes of a body in a file that `body` keeps.
+  static constexpr std::size_t kRecordedBodyHead = 4096;
   bool https = false;
 
   // The "method" query key: the operation the route is chosen by.
@@ -223,6 +233,11 @@ class TestServer {
   std::optional<HostedFile> file(std::string_view path) const;
   void removeFile(std::string_view path);
 
+  // Requests matching the pattern (as for faults) have their bodies written
+  // to a file as they arrive, never held whole: for the large bodies of
+  // uploads. Their routes' rules should take BodyRule::any().
+  void receiveBodiesInFiles(std::string resource, std::string method = {});
+
   // Requests to `path` (a full path, or a prefix of it ending in "/") need
   // HTTP basic credentials; otherwise 401 with WWW-Authenticate: Basic.
   void requireBasicAuth(std::string path, std::string user, std::string password,
@@ -273,7 +288,11 @@ class TestServer {
   // time) between them.
   void answerSlowly(std::string resource, std::string method, std::size_t chunkBytes,
                     std::chrono::milliseconds interval);
-  // Removes every fault set with the three calls above (holds end with their
+  // Sends the status, the headers and the first `bytes` body bytes of
+  // matching answers, then ends the connection: a transfer cut half way.
+  // Shorter answers go out whole.
+  void cutAnswersAfter(std::string resource, std::string method, std::size_t bytes);
+  // Removes every fault set with the four calls above (holds end with their
   // Hold objects).
   void clearFaults();
 

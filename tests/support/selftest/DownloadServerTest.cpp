@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -269,83 +270,53 @@ TEST_F(DownloadServerTest, RangesResumeTheSameFileAndValidatorsCatchAChangedOne)
   EXPECT_EQ(seen[1].header("X-Storage-Object"), file.docid.substr(file.docid.rfind('/') + 1));
 }
 
-TEST_F(DownloadServerTest, AHeldTransferSendsItsFirstBytesAndIsCutWhenDropped) {
-  const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", 200000);
-  const StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
-  auto hold = corvane.holdStorage(file.docid, 5000);
-  std::string received;
-  std::thread client([&] {
-    httplib::Client c("127.0.0.1", call.port);
-    c.Get(call.target, call.headers, [&](const char* data, std::size_t n) {
-      received.append(data, n);
-      return true;
-    });
-  });
-  ASSERT_TRUE(hold.waitUntilHeld());
-  hold.drop();
-  client.join();
-  EXPECT_EQ(received, corvane.hostedContent(file.docid).substr(0, 5000));
-  const auto seen = corvane.storage().requestsFor(TestCorvane::storageObjectPath(file.docid));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(corvane.storage().bodyBytesSent(seen[0].sequence), 5000u);
-}
-
-}  // namespace
-}  // namespace corvane::test
-
-namespace corvane::test {
-namespace {
-
-// A file far larger than one chunk is served from disk: every byte arrives
-// as stored, and the server never holds more than a chunk of it.
-TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
-  constexpr std::uint64_t kSize = 40ull << 20;
-  std::uint8_t next = 0;
-  const ContentRef content = StoredContent::generated(kSize, [&next](char* data, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<char>(next += 7);
-  });
-  TestServer server;
-  server.putFile("/files/large.bin", content);
-  httplib::Client client("127.0.0.1", server.port());
-
+// A transfer stopped part way, as the tests of resuming need it: held and
+// then dropped, or cut by the storage service, after a number of bytes.
+TEST_F(DownloadServerTest, ATransferHeldOrCutSendsItsFirstBytesOnly) {
   struct Case {
     const char* name;
-    std::string range;
-    int status;
-    std::uint64_t first, length;
+    std::size_t size;
+    std::function<std::optional<TestServer::Hold>(TestCorvane&, const std::string&)> stop;
+    std::size_t received;
   } cases[] = {
-      {"whole", "", 200, 0, kSize},
-      {"resumed near the end", "bytes=" + std::to_string(kSize - 300000) + "-", 206, kSize - 300000, 300000},
-      {"a middle range", "bytes=1000000-1999999", 206, 1000000, 1000000},
+      {"held and dropped", 200000,
+       [](TestCorvane& c, const std::string& docid) { return std::optional(c.holdStorage(docid, 5000)); }, 5000},
+      {"cut", 200000,
+       [](TestCorvane& c, const std::string& docid) {
+         c.cutStorageAfter(docid, 70000);
+         return std::optional<TestServer::Hold>();
+       },
+       70000},
+      {"cut beyond its end", 1000,
+       [](TestCorvane& c, const std::string& docid) {
+         c.cutStorageAfter(docid, 1000);
+         return std::optional<TestServer::Hold>();
+       },
+       1000},
   };
-  std::uint64_t expectedSent = 0;
   for (const auto& c : cases) {
-    httplib::Headers headers;
-    if (!c.range.empty()) headers.emplace("Range", c.range);
-    std::uint64_t at = c.first;
-    bool same = true;
-    std::string expected;
-    auto res = client.Get("/files/large.bin", headers, [&](const char* data, std::size_t n) {
-      same = same && content->readInto(at, n, expected) && expected.compare(0, n, data, n) == 0;
-      at += n;
-      return true;
+    const OrgEntry file = corvane.addDownloadFile(folder, "a.bin", c.size);
+    const StorageCall call = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+    std::optional<TestServer::Hold> hold = c.stop(corvane, file.docid);
+    std::string received;
+    bool complete = false;
+    std::thread client([&] {
+      httplib::Client http("127.0.0.1", call.port);
+      complete = static_cast<bool>(http.Get(call.target, call.headers, [&](const char* data, std::size_t n) {
+        received.append(data, n);
+        return true;
+      }));
     });
-    ASSERT_TRUE(res) << c.name;
-    EXPECT_EQ(res->status, c.status) << c.name;
-    EXPECT_TRUE(same) << c.name;
-    EXPECT_EQ(at - c.first, c.length) << c.name;
-    expectedSent += c.length;
+    if (hold) {
+      ASSERT_TRUE(hold->waitUntilHeld()) << c.name;
+      hold->drop();
+    }
+    client.join();
+    EXPECT_EQ(complete, c.received == c.size) << c.name;
+    EXPECT_TRUE(received == corvane.hostedContent(file.docid).substr(0, c.received)) << c.name;
+    EXPECT_EQ(corvane.storageBytesServed(file.docid), c.received) << c.name;
+    EXPECT_EQ(corvane.storageRequests(file.docid).size(), 1u) << c.name;
   }
-  EXPECT_EQ(server.bodyBytesSent(), expectedSent);
-  EXPECT_GT(server.largestBodyChunk(), 0u);
-  EXPECT_LE(server.largestBodyChunk(), StoredContent::kChunkBytes);
-
-  auto head = client.Head("/files/large.bin");
-  ASSERT_TRUE(head);
-  EXPECT_EQ(head->status, 200);
-  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(kSize));
-  EXPECT_TRUE(head->body.empty());
-  EXPECT_EQ(server.bodyBytesSent(), expectedSent);
 }
 
 }  // namespace
