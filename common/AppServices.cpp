@@ -47,6 +47,8 @@ std::shared_ptr<ui::ViewController> AppServices::oldVersionLoginNavigationContro
 
 void AppServices::newVersionExitApplication() { ns::Log("closing the application is not available"); }
 
+std::function<void()> AppServices::takeBackgroundSessionCompletionHandler(const std::string&) { return {}; }
+
 void AppServices::newVersionFeatureGuideDidEnd() { ns::Log("nothing waits for the feature guide's end"); }
 
 void AppServices::newVersionLockScreenDidUnlock() { ns::Log("nothing waits for the lock screen"); }

@@ -4,7 +4,9 @@
 // built). The application delegate implements it and registers at launch.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/Value.h"
 
@@ -64,6 +66,12 @@ class AppServices {
   // feature guide is over). Until the shell offers it: a log line.
   virtual void newVersionLockScreenDidUnlock();
   virtual void lockScreenDidUnlock();
+
+  // ---- background transfers
+  // Takes out the completion handler the system handed over with the events
+  // of the background session of that identifier, so that it is called once;
+  // empty when none is kept. Until the shell offers it: empty.
+  virtual std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier);
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

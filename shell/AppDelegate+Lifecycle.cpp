@@ -294,7 +294,22 @@ void AppDelegate::applicationWillTerminate(ui::Application&) {
 void AppDelegate::application_handleEventsForBackgroundURLSession_completionHandler(
     ui::Application&, const std::string& identifier, std::function<void()> completionHandler) {
   backgroundSessionCompletionHandler_ = completionHandler;
+  backgroundSessionCompletionIdentifier_ = identifier;
   completionHandlerDictionary_[identifier] = std::move(completionHandler);
+}
+
+std::function<void()> AppDelegate::takeBackgroundSessionCompletionHandler(const std::string& identifier) {
+  std::function<void()> handler;
+  if (auto it = completionHandlerDictionary_.find(identifier); it != completionHandlerDictionary_.end()) {
+    handler = std::move(it->second);
+    completionHandlerDictionary_.erase(it);
+  }
+  if (backgroundSessionCompletionIdentifier_ == identifier) {
+    if (!handler) handler = std::move(backgroundSessionCompletionHandler_);
+    backgroundSessionCompletionHandler_ = nullptr;
+    backgroundSessionCompletionIdentifier_.clear();
+  }
+  return handler;
 }
 
 std::optional<ui::InterfaceOrientationMask> AppDelegate::application_supportedInterfaceOrientationsForWindow(

@@ -93,6 +93,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // The deep link kept meanwhile, then the files for the share-in screen
   // when someone is signed in.
   void newVersionFeatureGuideDidEnd() override;
+  // The handler filed under the identifier, removed from the dictionary; the
+  // latest one is cleared with it when it came with the same identifier.
+  std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier) override;
 
   // handover: an old server's hand-over runs in the old generation's view (AppDelegate+HandOver.cpp)
   void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
@@ -323,6 +326,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   bool isLandscape_ = false;
   std::map<std::string, std::function<void()>> completionHandlerDictionary_;
   std::function<void()> backgroundSessionCompletionHandler_;
+  std::string backgroundSessionCompletionIdentifier_;
   std::shared_ptr<ui::ImageView> tempImageViewJoinForegound_;
   std::shared_ptr<ui::ViewController> pxdLockVc_;
   std::shared_ptr<ui::ViewController> lockVc_;

@@ -228,6 +228,20 @@ class ModuleRouter {
   kit::ClassTokenPtr Action_PXDVLCPlayControllerType(const ns::Value& params = {});
   void Action_Dismiss_PXDVLCPlayController(const ns::Value& params);
 
+  // ---- the background download session: the open screen and the
+  // open-with-another-app view hear of the running download ("crl" = the
+  // open screen; "progress" a number, "DocRelation" the finished entry)
+  void Action_ProgressUpdated_PXDPhoneNewDetailViewController(const ns::Value& params);
+  void Action_DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController(const ns::Value& params);
+  // "DocumentOpenModule": the view's progress, the document id of the entry
+  // it waits for (nothing when none), the finished entry handed to it, its
+  // box removed, and its flag that a download for another app is under way.
+  void PXDOpenFileWithOtherappView_SetOpenProgress(float openProgress);
+  std::optional<std::string> PXDOpenFileWithOtherappView_PreviewItemDocID();
+  void PXDOpenFileWithOtherappView_DownloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation);
+  void PXDOpenFileWithOtherappView_RemoveMyDefineView();
+  void PXDOpenFileWithOtherappView_SetIsThirdAppOpen(bool isThirdAppOpen);
+
   // ---- the calls every wrapper is made of
   // Target and action by name, cache flag NO.
   ns::Value perform(std::string_view target, std::string_view action, const ns::Value& params);

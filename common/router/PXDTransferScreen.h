@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
+namespace cd {
+class ManagedObject;
+}
 namespace ns {
 class Object;
 }
@@ -27,4 +31,17 @@ class PXDTransferScreen {
   // The download list's current downloader; null when none.
   virtual std::shared_ptr<ns::Object> downloader() const = 0;
   virtual void setDownloader(std::shared_ptr<ns::Object> downloader) = 0;
+
+  // ---- the download list (downloadController) as the background download
+  // session tells it of the running download
+  // progressUpdated:downloadedLen:
+  virtual void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen) {
+    (void)progress;
+    (void)downloadedLen;
+  }
+  // downloadDidFinishWithFile: the list clears its running record and its
+  // progress and starts the next download unless the cache is being cleared.
+  virtual void downloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation) { (void)docRelation; }
+  // showDownloadCompleteAlert: the "下载完成" toast once no download is left.
+  virtual void showDownloadCompleteAlert() {}
 };

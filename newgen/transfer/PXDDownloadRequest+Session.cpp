@@ -1,89 +1,246 @@
-// The background session's side of the download request.
+// The background download session's side of the download request: the one
+// session every storage download runs on, its callbacks, progress to the
+// screens and the download marks in the lists. The callbacks work on the
+// data store's running download, never on the receiver's own record: the
+// receiver is whichever request first asked for the session.
+#include <algorithm>
 #include <mutex>
 
+#include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/openSplitViewController.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/PXDDocumentListScreen.h"
+#include "common/router/PXDTransferScreen.h"
+#include "common/router/RouterObjects.h"
+#include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
+#include "newgen/request/PXDSessionChallengeHandler.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDDownloadCompletion.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/kits/router/ClassToken.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
+
+namespace {
+
+std::mutex& backgroundSessionMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Where a redirection or a task goes, without its query: storage URLs carry
+// their signature there.
+std::string loggableURL(const std::optional<ns::URLRequest>& request) {
+  if (!request) return "(none)";
+  auto url = request->URL();
+  if (!url) return "(none)";
+  return url->host().value_or("") + url->path();
+}
+
+}  // namespace
 
 ns::URLSessionPtr PXDDownloadRequest::getBackgroundSession() {
-  static std::mutex lock;
-  static ns::URLSessionPtr session;
-  std::lock_guard guard(lock);
-  if (!session) {
-    auto configuration =
-        ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kBackgroundSessionIdentifier);
-    configuration.setTimeoutIntervalForRequest(300);
-    configuration.setSessionSendsLaunchEvents(true);
-    configuration.setAllowsCellularAccess(true);
-    configuration.setDiscretionary(false);
-    configuration.setHTTPMaximumConnectionsPerHost(1);
-    session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
-                                                                             ns::DispatchQueue::main());
-  }
+  auto store = PXDData::sharedInstance();
+  std::lock_guard guard(backgroundSessionMutex());
+  if (auto session = store->backgroundSession()) return session;
+  auto configuration =
+      ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kBackgroundSessionIdentifier);
+  configuration.setTimeoutIntervalForRequest(300);
+  configuration.setSessionSendsLaunchEvents(true);
+  configuration.setAllowsCellularAccess(true);
+  configuration.setDiscretionary(false);
+  configuration.setRequestCachePolicy(ns::NSURLRequestUseProtocolCachePolicy);
+  configuration.setHTTPMaximumConnectionsPerHost(1);
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
+                                                                               ns::DispatchQueue::main());
+  store->setBackgroundSession(session);
+  // Tasks carried over from an earlier run go back to their records, or go.
+  session->getTasksWithCompletionHandler([](std::vector<ns::URLSessionDataTaskPtr>,
+                                            std::vector<ns::URLSessionUploadTaskPtr>,
+                                            std::vector<ns::URLSessionDownloadTaskPtr> downloads) {
+    for (const auto& task : downloads)
+      if (!PXDDownloadSession::isRunningTaskOrAdopts(task)) PXDDownloadSession::cancelStrayTask(task);
+  });
   return session;
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionDownloadTaskPtr& downloadTask,
-    std::int64_t bytesWritten, std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {
-  (void)session;
-  (void)downloadTask;
-  (void)bytesWritten;
-  (void)totalBytesWritten;
-  (void)totalBytesExpectedToWrite;
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask, std::int64_t,
+    std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {
+  auto store = PXDData::sharedInstance();
+  const bool current = PXDDownloadSession::isRunningTaskOrAdopts(downloadTask);
+  auto record = PXDDownloadSession::runningRecord();
+  using DownloadProgress::WriteStep;
+  switch (DownloadProgress::stepForWrite(record != nullptr, record ? record->status() : std::nullopt, current)) {
+    case WriteStep::CancelTask:
+      downloadTask->cancel();
+      return;
+    case WriteStep::CancelStrayTask:
+      ns::DispatchQueue::main()->async([downloadTask] { PXDDownloadSession::cancelStrayTask(downloadTask); });
+      return;
+    case WriteStep::Record:
+      break;
+  }
+  store->setTotalLenDownloaded(totalBytesWritten);
+  store->setTotalLenth(DownloadProgress::expectedSize(totalBytesExpectedToWrite, record->dataSize()));
+  const float progress = DownloadProgress::fraction(totalBytesWritten, totalBytesExpectedToWrite, record->dataSize());
+  store->setProgress(progress);
+  if (DownloadProgress::isNearlySaved(progress)) store->setIsDownloadSavingFlag(true);
+  const auto tick = DownloadProgress::countWrite(store->downloadRefreshCount());
+  store->setDownloadRefreshCount(tick.count);
+  if (tick.push) updateProgress(store->progress());
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionDownloadTaskPtr& downloadTask,
-    std::int64_t fileOffset, std::int64_t expectedTotalBytes) {
-  (void)session;
-  (void)downloadTask;
-  (void)fileOffset;
-  (void)expectedTotalBytes;
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr&, std::int64_t fileOffset,
+    std::int64_t expectedTotalBytes) {
+  ns::Log("download resumed at " + std::to_string(fileOffset) + " of " + std::to_string(expectedTotalBytes));
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionDownloadTaskPtr& downloadTask,
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask,
     const std::string& location) {
-  (void)session;
-  (void)downloadTask;
-  (void)location;
+  auto store = PXDData::sharedInstance();
+  store->setIsDownloadSavingFlag(true);
+  auto context = store->coreDataOperator()->managedObjectContext();
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    // A task that is not the running one leaves its file where it is.
+    if (!PXDDownloadSession::isRunningTaskOrAdopts(downloadTask)) return;
+    store->setIsDownloadSavingFlag(true);
+    auto record = PXDDownloadSession::recordToSettle();
+    updateProgress(1.0f);
+    if (record && record->cachePath() && !record->cachePath()->empty()) {
+      auto destination = PXDData::resumeCacheFilePathOfDownload(record, false);
+      auto files = ns::FileManager::defaultManager();
+      ns::ErrorPtr error;
+      bool moved = false;
+      if (destination) {
+        if (files->fileExistsAtPath(*destination)) files->removeItemAtPath_error(*destination);
+        moved = files->moveItemAtPath_toPath_error(location, *destination, &error);
+      }
+      if (moved) {
+        // The whole file is in: resume state of this copy would only mislead.
+        ResumeFile::clear(*destination);
+      } else {
+        ns::Log("download: the finished file could not be moved into the cache (name of " +
+                std::to_string(record->docName().value_or("").size()) + " bytes)" +
+                (error ? ": " + error->localizedDescription() : std::string()));
+      }
+    }
+    setIsDownloadFinish(true);
+  });
 }
 
-void PXDDownloadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+void PXDDownloadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
                                                               const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
-  (void)session;
-  (void)task;
-  (void)error;
+  if (error)
+    ns::Log("download task ended: " + error->domain() + " " + std::to_string(error->code()) + " " +
+            error->localizedDescription());
+  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  if (!context) return;
+  context->performBlockAndWait([&] { PXDDownloadCompletion::completeTask(task, error, *this); });
 }
 
 void PXDDownloadRequest::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task,
-    const ns::HTTPURLResponsePtr& response, const ns::URLRequest& newRequest,
-    std::function<void(std::optional<ns::URLRequest>)> completionHandler) {
-  ns::URLSessionTaskDelegate::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
-      session, task, response, newRequest, std::move(completionHandler));
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, const ns::HTTPURLResponsePtr& response,
+    const ns::URLRequest& newRequest, std::function<void(std::optional<ns::URLRequest>)> completionHandler) {
+  ns::Log("download redirected: status " + std::to_string(response ? response->statusCode() : 0) + " from " +
+          loggableURL(task ? task->currentRequest() : std::nullopt) + " to " + loggableURL(newRequest));
+  if (completionHandler) completionHandler(newRequest);
 }
 
 void PXDDownloadRequest::URLSession_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLAuthenticationChallenge& challenge,
+    const std::shared_ptr<ns::URLSession>&, const ns::URLAuthenticationChallenge& challenge,
     ns::ChallengeCompletionHandler completionHandler) {
-  ns::URLSessionDelegate::URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                           std::move(completionHandler));
+  PXDSessionChallengeHandler::answerChallenge(challenge, completionHandler);
 }
 
 void PXDDownloadRequest::URLSession_task_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task,
-    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
-  ns::URLSessionTaskDelegate::URLSession_task_didReceiveChallenge_completionHandler(session, task, challenge,
-                                                                                    std::move(completionHandler));
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, const ns::URLAuthenticationChallenge& challenge,
+    ns::ChallengeCompletionHandler completionHandler) {
+  PXDSessionChallengeHandler::answerChallenge(challenge, completionHandler);
 }
 
 void PXDDownloadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
     const std::shared_ptr<ns::URLSession>& session) {
-  (void)session;
+  auto services = AppServices::current();
+  if (!services || !session) return;
+  if (auto handler = services->takeBackgroundSessionCompletionHandler(session->configuration().identifier()))
+    handler();
 }
 
-void PXDDownloadRequest::updateProgress(float progress) { (void)progress; }
+void PXDDownloadRequest::updateProgress(float progress) {
+  auto store = PXDData::sharedInstance();
+  ModuleRouter& router = ModuleRouter::sharedInstance();
+  if (auto screen = PXDDownloadSession::transferScreen()) {
+    screen->downloadProgressUpdated_downloadedLen(progress, store->totalLenDownloaded());
+    if (auto open = screen->viewControllerIPhone()) {
+      router.Action_ProgressUpdated_PXDPhoneNewDetailViewController(
+          ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(open))},
+                         {"progress", ns::Value(static_cast<double>(progress))}});
+      store->setOpenProgress(progress);
+    }
+  }
+  router.PXDOpenFileWithOtherappView_SetOpenProgress(progress);
+}
 
-void PXDDownloadRequest::updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) { (void)record; }
+namespace {
+
+// The screen whose download marks show the folder: the documents tab's top
+// list (below the search screen when that is on top), else the store's top
+// screen.
+std::shared_ptr<ui::ViewController> downloadMarksTopScreen() {
+  auto services = AppServices::current();
+  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+  if (!split || split->viewControllers().empty()) return nullptr;
+  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(split->viewControllers().front());
+  if (!tabs) return nullptr;
+  if (tabs->selectedIndex() != 0) return PXDData::sharedInstance()->getTopViewController();
+  const auto children = tabs->viewControllers();
+  auto documents = children.empty() ? nullptr : std::dynamic_pointer_cast<ui::NavigationController>(children.front());
+  if (!documents) return nullptr;
+  const auto stack = documents->viewControllers();
+  if (stack.empty()) return nullptr;
+  auto top = stack.back();
+  if (kit::isKindOfClass(std::static_pointer_cast<ns::Object>(top),
+                         ModuleRouter::sharedInstance().Action_PXDCategorySearchViewControllerType())) {
+    top = stack.size() >= 2 ? stack[stack.size() - 2] : nullptr;
+  }
+  return std::dynamic_pointer_cast<PXDDocumentListScreen>(top) ? top : nullptr;
+}
+
+}  // namespace
+
+void PXDDownloadRequest::updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) {
+  if (!record) return;
+  auto relation = record->docRelation();
+  auto parent = relation ? relation->parent() : nullptr;
+  auto parentID = parent ? parent->docID() : std::nullopt;
+  if (!parentID) return;
+  auto store = PXDData::sharedInstance();
+  auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(downloadMarksTopScreen());
+  if (list && list->parentDocID() == parentID && list->isNotRefresh()) {
+    list->reloadOneSingleRowWithDownload(record);
+  } else {
+    ns::Array queued = store->viewShouldUpdateArr();
+    const ns::Value id(*parentID);
+    if (std::find(queued.begin(), queued.end(), id) == queued.end()) {
+      queued.push_back(id);
+      store->setViewShouldUpdateArr(std::move(queued));
+    }
+  }
+  auto detail = relation->docDetail();
+  if (detail && detail->isFavorite() == true) {
+    if (auto favorites = std::dynamic_pointer_cast<PXDFavoriteMarksScreen>(store->getTopViewController()))
+      favorites->updateDownStatusInFavoriteView();
+  }
+}

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +53,22 @@ struct RecordedCalls {
 
 class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
  public:
+  // What the download list heard of the running download.
+  struct ProgressCall {
+    float progress = 0;
+    std::int64_t downloadedLen = 0;
+  };
+  std::vector<ProgressCall> progressCalls;
+  std::vector<std::string> finishedDocIDs;  // downloadDidFinishWithFile, by the entry's id
+  std::size_t completeAlerts = 0;
+  void downloadProgressUpdated_downloadedLen(float progress, std::int64_t downloadedLen) override {
+    progressCalls.push_back({progress, downloadedLen});
+  }
+  void downloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation) override {
+    finishedDocIDs.push_back(docRelation ? docRelation->valueForKey("docID").stringValue() : "");
+  }
+  void showDownloadCompleteAlert() override { ++completeAlerts; }
+
   std::size_t rows = 0;
   std::shared_ptr<ui::ViewController> openScreen;
   std::shared_ptr<ns::Object> currentDownloader;
@@ -68,6 +86,12 @@ struct TargetWorld {
   std::shared_ptr<cd::ManagedObject> uploadInFlight;
   std::shared_ptr<cd::ManagedObject> downloadInFlight;
   bool backupCanceled = false;
+  // The open-with-another-app view: the id of the entry it waits for and
+  // whether a download for another app is under way.
+  std::optional<std::string> overlayDocID;
+  bool thirdAppOpen = false;
+  // The parameters of the latest call of each action ("target.action").
+  std::map<std::string, ns::Value> lastParams;
 };
 
 class RecordingTarget : public kit::RouterTarget {
@@ -81,6 +105,10 @@ class RecordingTarget : public kit::RouterTarget {
         if (params.isDictionary() && params.dictionary().find("isCanceled"))
           call += params.dictionary().get("isCanceled").boolValue() ? " YES" : " NO";
         world.recorded.add(call);
+        world.lastParams[target + "." + action] = params;
+        if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID")
+          return world.overlayDocID ? ns::Value(*world.overlayDocID) : ns::Value();
+        if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.thirdAppOpen);
         if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
         if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
         if (action == "PXDDownloadIsFileDownloading") return routerRecordValue(world.downloadInFlight);
@@ -104,6 +132,17 @@ class FakeAppServices : public AppServices {
   void newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(bool hide, bool animation) override {
     recorded_.add(std::string("app.presentLogin") + (hide ? " YES" : " NO") + (animation ? " YES" : " NO"));
   }
+  // The handlers the system handed over with background-session events, by
+  // the session's identifier; taking one removes it.
+  std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier) override {
+    recorded_.add("app.takeBackgroundSessionCompletionHandler " + identifier);
+    auto it = backgroundHandlers.find(identifier);
+    if (it == backgroundHandlers.end()) return {};
+    auto handler = std::move(it->second);
+    backgroundHandlers.erase(it);
+    return handler;
+  }
+  std::map<std::string, std::function<void()>> backgroundHandlers;
   std::shared_ptr<ui::ViewController> split;
   // Runs as the main interface is shown: what the store holds at that moment.
   std::function<void()> onPresentMain;
@@ -115,7 +154,12 @@ class FakeAppServices : public AppServices {
 // Registers the stand-ins for the life of the object.
 class RecordingTargets {
  public:
-  explicit RecordingTargets(TargetWorld& world) : world_(world) {
+  // `more`: further actions by target, for suites whose store reaches more
+  // of the screens (a target named there and below gets both lists).
+  explicit RecordingTargets(TargetWorld& world, std::map<std::string, std::vector<std::string>> more = {})
+      : world_(world), more_(std::move(more)) {
+    for (const auto& [target, actions] : more_)
+      if (!isStandardTarget(target)) add(target, actions);
     add("PXDTransfer", {"PXDTransferSharedManager", "PXDTransferSetInitMode", "PXDTransferIsShowFlagOfDownloadAndUpload",
                         "PXDTransferDestorySingleton", "PXDDownloadIsFileDownloading", "PXDDownloadRefreshDataView",
                         "PXDDownloadRemoveAllObjects", "PXDUploadChangeAutoSaveNumberLeft", "PXDUploadCancelUplaod",
@@ -142,7 +186,16 @@ class RecordingTargets {
   FakeAppServices& services() { return *services_; }
 
  private:
+  static bool isStandardTarget(const std::string& target) {
+    for (const char* t : {"PXDTransfer", "PXDUpload", "PXDDownload", "PXDAutoSave", "DocumentOpenModule",
+                          "WebPreviewModule", "ImagePreviewModule", "ExternalLinkPreviewMoudle", "OnlinePlayerModule",
+                          "NativePlayerModule"})
+      if (target == t) return true;
+    return false;
+  }
   void add(const std::string& target, std::vector<std::string> actions) {
+    if (isStandardTarget(target))
+      if (auto it = more_.find(target); it != more_.end()) actions.insert(actions.end(), it->second.begin(), it->second.end());
     const std::string name = "Target_" + target;
     names_.push_back(name);
     TargetWorld* world = &world_;
@@ -152,6 +205,7 @@ class RecordingTargets {
   }
 
   TargetWorld& world_;
+  std::map<std::string, std::vector<std::string>> more_;
   std::vector<std::string> names_;
   std::shared_ptr<FakeAppServices> services_;
 };

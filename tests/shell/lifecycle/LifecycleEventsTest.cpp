@@ -258,6 +258,39 @@ TEST_F(LifecycleEventsTest, BackgroundSessionHandlersAreKeptByIdentifierTheLates
   EXPECT_EQ(called, (std::vector<std::string>{"second", "upload", "second"}));
 }
 
+// A session's all-events callback takes its own handler out, once; the
+// latest of another session stays.
+TEST_F(LifecycleEventsTest, ABackgroundSessionsHandlerIsTakenOutOnce) {
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  std::vector<std::string> called;
+  const auto handler = [&](std::string name) { return [&called, name] { called.push_back(name); }; };
+  app().handleEventsForBackgroundURLSession("upload", handler("upload"));
+  app().handleEventsForBackgroundURLSession("download", handler("download"));
+
+  auto taken = delegate->takeBackgroundSessionCompletionHandler("download");
+  ASSERT_TRUE(taken);
+  taken();
+  EXPECT_FALSE(delegate->takeBackgroundSessionCompletionHandler("download"));
+  EXPECT_FALSE(delegate->backgroundSessionCompletionHandler());
+  EXPECT_EQ(delegate->completionHandlerDictionary().count("upload"), 1u);
+
+  // The latest handler belongs to the upload session: taking the download's
+  // again leaves it, taking the upload's clears it.
+  app().handleEventsForBackgroundURLSession("download", handler("download again"));
+  app().handleEventsForBackgroundURLSession("upload", handler("upload again"));
+  auto download = delegate->takeBackgroundSessionCompletionHandler("download");
+  ASSERT_TRUE(download);
+  download();
+  EXPECT_TRUE(delegate->backgroundSessionCompletionHandler());
+  auto upload = delegate->takeBackgroundSessionCompletionHandler("upload");
+  ASSERT_TRUE(upload);
+  upload();
+  EXPECT_FALSE(delegate->backgroundSessionCompletionHandler());
+  EXPECT_TRUE(delegate->completionHandlerDictionary().empty());
+  EXPECT_EQ(called, (std::vector<std::string>{"download", "download again", "upload again"}));
+}
+
 TEST_F(LifecycleEventsTest, OrientationsFollowTheDeviceAndTheRotationFlag) {
   struct Case {
     ns::Idiom idiom;

@@ -1,0 +1,633 @@
+// The background download session's side: progress to the screens, the
+// finished file moved into the cache, stray and failed tasks, the end of
+// every task settling its record, the background-events handler, and tasks
+// carried over a relaunch. Storage files come from a local server over real
+// HTTP; a storage task is started here as the storage stage starts it (named
+// after its document, set as the store's running task). The screens are
+// recording router targets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDDownloadRequest.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "tests/newgen/session/RecordingTargets.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+using corvane::test::TestServer;
+
+std::string downloadSessionBytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string out(n, '\0');
+  for (auto& c : out) c = static_cast<char>(gen() & 0xff);
+  return out;
+}
+
+std::string fileContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr const char* kFolderID = "gns://LIB/F";
+constexpr const char* kStartDownload = "PXDTransfer.PXDDownloadStartDownload";
+
+class DownloadSessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    targets_ = std::make_unique<RecordingTargets>(
+        world_, std::map<std::string, std::vector<std::string>>{
+                    {"PXDTransfer", {"PXDDownloadStartDownload"}},
+                    {"DocumentOpenModule",
+                     {"ProgressUpdated_PXDPhoneNewDetailViewController",
+                      "DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController",
+                      "PXDOpenFileWithOtherappViewSetOpenProgress", "PXDOpenFileWithOtherappViewPreviewItemDocID",
+                      "PXDOpenFileWithOtherappViewIsThirdAppOpen",
+                      "PXDOpenFileWithOtherappViewDownloadDidFinishWithFile",
+                      "PXDOpenFileWithOtherappViewRemoveMyDefineView",
+                      "PXDOpenFileWithOtherappViewSetIsThirdAppOpen"}}});
+    store_ = PXDData::sharedInstance();
+    store_->setSUserId("u1");
+    store_->setSFlagIsLogin(true);
+    store_->setSIpAddress("127.0.0.1");
+    store_->setNoticePresenter([this](const std::string& text, const std::string&) { notices_.push_back(text); });
+    resetRunningDownload();
+    context_ = store_->coreDataOperator()->managedObjectContext();
+    folder_ = insert<DocRelation>();
+    folder_->setDocID(std::string(kFolderID));
+    delegate_ = PXDDownloadRequest::init();
+    session_ = delegate_->getBackgroundSession();
+  }
+
+  void TearDown() override {
+    endEveryTask();
+    forgetSession();
+    // Whatever the ends of the tasks scheduled runs while the targets record.
+    runOneSecond();
+    resetRunningDownload();
+    store_->setNoticePresenter(nullptr);
+    targets_.reset();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  void resetRunningDownload() {
+    store_->setDocDownload_downloading(nullptr);
+    store_->setDownloadingTask(nullptr);
+    store_->setProgress(0);
+    store_->setTotalLenDownloaded(0);
+    store_->setTotalLenth(0);
+    store_->setDownloadRefreshCount(0);
+    store_->setIsDownloadSavingFlag(false);
+    store_->setAccountInvalidFlag(false);
+    store_->setIsClearCacheFlag(false);
+    store_->setIsCommonOpen(false);
+    store_->setViewShouldUpdateArr({});
+  }
+
+  // The process ends: the session object, the store's memory and every
+  // transfer in flight go; what the sandbox and the tree's store hold stays.
+  void simulateRelaunch() {
+    context_->save();
+    forgetSession();
+    resetRunningDownload();
+  }
+  void forgetSession() {
+    store_->setBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+
+  std::vector<ns::URLSessionDownloadTaskPtr> downloadTasks(const ns::URLSessionPtr& session) {
+    bool got = false;
+    std::vector<ns::URLSessionDownloadTaskPtr> out;
+    session->getTasksWithCompletionHandler(
+        [&](std::vector<ns::URLSessionDataTaskPtr>, std::vector<ns::URLSessionUploadTaskPtr>,
+            std::vector<ns::URLSessionDownloadTaskPtr> downloads) {
+          out = std::move(downloads);
+          got = true;
+        });
+    ns::RunLoop::main().runUntil([&] { return got; });
+    return out;
+  }
+
+  void endEveryTask() {
+    auto session = store_->backgroundSession();
+    if (!session) return;
+    auto tasks = downloadTasks(session);
+    for (const auto& t : tasks) t->cancel();
+    ns::RunLoop::main().runUntil([&] {
+      for (const auto& t : tasks)
+        if (t->state() != ns::NSURLSessionTaskStateCompleted) return false;
+      return true;
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/BackgroundSessions", ec);
+  }
+
+  template <class T>
+  std::shared_ptr<T> insert() {
+    return std::dynamic_pointer_cast<T>(
+        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_));
+  }
+
+  // A download record of an entry in the test folder, saved.
+  std::shared_ptr<DocDownload> record(const std::string& docID, std::int64_t size,
+                                      std::int64_t status = statusValue(DocDownloadStatus::Downloading),
+                                      std::int64_t cacheType = 0) {
+    auto d = insert<DocDownload>();
+    d->setDocID(docID);
+    d->setDocName("report.bin");
+    d->setRev("r1");
+    d->setStatus(status);
+    d->setDataSize(size);
+    d->setDownloadedSize(0);
+    d->setProgress(0.0);
+    d->setCacheType(cacheType);
+    d->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType("report.bin", docID, "downloadCache"));
+    auto relation = insert<DocRelation>();
+    relation->setDocID(docID);
+    relation->setParent(folder_);
+    auto detail = insert<DocDetail>();
+    detail->setDataSize(size);
+    detail->setDownloadStatus(status);
+    relation->setDocDetail(detail);
+    d->setDocRelation(relation);
+    context_->save();
+    return d;
+  }
+
+  static std::int64_t detailStatusOf(const std::shared_ptr<DocDownload>& d) {
+    return d->docRelation()->docDetail()->downloadStatus().value_or(-1);
+  }
+
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 1);
+    EXPECT_TRUE(url);
+    auto parsed = ns::URL::URLWithString(*url);
+    return parsed && parsed->isFileURL() ? parsed->path() : *url;
+  }
+
+  // A storage task as the storage stage makes it: named after its document,
+  // the store's running task for the record.
+  ns::URLSessionDownloadTaskPtr storageTask(const std::shared_ptr<DocDownload>& d, const std::string& url,
+                                            bool start = true) {
+    auto task = store_->backgroundSession()->downloadTaskWithRequest(ns::URLRequest(url));
+    task->setTaskDescription(DownloadTaskClaim::descriptionForDocID(*d->docID()));
+    store_->setDocDownload_downloading(d);
+    store_->setDownloadingTask(task);
+    if (start) task->resume();
+    return task;
+  }
+
+  void write(const std::shared_ptr<ns::URLSessionDownloadTask>& task, std::int64_t written, std::int64_t expected) {
+    delegate_->URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+        store_->backgroundSession(), task, 1, written, expected);
+  }
+
+  // Until the record has the status and the task's end has run its course
+  // (notices are shown from the main queue).
+  void waitForStatus(const std::shared_ptr<DocDownload>& d, DocDownloadStatus status) {
+    ns::RunLoop::main().runUntil([&] { return d->status() == statusValue(status) && !store_->downloadingTask(); });
+    ns::RunLoop::main().drain();
+  }
+
+  // Runs the main queue for a second of the clock: a next download would
+  // have been started 0.2 s after the step.
+  void runOneSecond() {
+    ns::Clock::advance(1.0);
+    ns::RunLoop::main().drain();
+  }
+
+  std::string noticeOf(const char* key) { return store_->getLocalizableStringForKey_withTable(key); }
+
+  TargetWorld world_;
+  std::unique_ptr<RecordingTargets> targets_;
+  std::shared_ptr<PXDData> store_;
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+  std::shared_ptr<DocRelation> folder_;
+  std::shared_ptr<PXDDownloadRequest> delegate_;
+  ns::URLSessionPtr session_;
+  std::vector<std::string> notices_;
+};
+
+// ---- the session
+
+TEST_F(DownloadSessionTest, OneSessionPerProcessWithTheDownloadSettings) {
+  auto other = PXDDownloadRequest::init();
+  EXPECT_EQ(other->getBackgroundSession(), session_);
+  EXPECT_EQ(session_->delegate(), std::static_pointer_cast<ns::URLSessionDelegate>(delegate_));
+  const auto& c = session_->configuration();
+  EXPECT_EQ(c.identifier(), "com.talvio.PXDbackgroundsessiondownload");
+  EXPECT_EQ(c.timeoutIntervalForRequest(), 300);
+  EXPECT_TRUE(c.sessionSendsLaunchEvents());
+  EXPECT_TRUE(c.allowsCellularAccess());
+  EXPECT_FALSE(c.isDiscretionary());
+  EXPECT_EQ(c.requestCachePolicy(), ns::NSURLRequestUseProtocolCachePolicy);
+  EXPECT_EQ(c.HTTPMaximumConnectionsPerHost(), 1);
+  EXPECT_EQ(session_->delegateQueue(), std::static_pointer_cast<ns::Executor>(ns::DispatchQueue::main()));
+}
+
+// ---- progress
+
+TEST_F(DownloadSessionTest, ProgressFollowsTheBytesAndMarksTheDownloadNearlySavedAbove95Percent) {
+  struct Row {
+    const char* what;
+    std::int64_t written, expected, recordSize;
+    float progress;
+    std::int64_t totalLenth;
+    bool saving;
+  };
+  const Row rows[] = {
+      {"0.95 exactly", 950, 1000, 1000, 0.95f, 1000, false},
+      {"0.951", 951, 1000, 1000, 0.951f, 1000, true},
+      {"all of it", 1000, 1000, 1000, 1.0f, 1000, true},
+      {"unknown expected size: the record's", 400, ns::NSURLSessionTransferSizeUnknown, 800, 0.5f, 800, false},
+      {"zero expected size: the record's", 760, 0, 800, 0.95f, 800, false},
+      {"task's size wins over the record's", 500, 2000, 800, 0.25f, 2000, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    resetRunningDownload();
+    auto d = record("gns://LIB/F/progress", row.recordSize);
+    auto task = storageTask(d, "http://127.0.0.1:1/never-sent", false);
+    write(task, row.written, row.expected);
+    EXPECT_FLOAT_EQ(store_->progress(), row.progress);
+    EXPECT_EQ(store_->totalLenDownloaded(), row.written);
+    EXPECT_EQ(store_->totalLenth(), row.totalLenth);
+    EXPECT_EQ(store_->isDownloadSavingFlag(), row.saving);
+  }
+}
+
+TEST_F(DownloadSessionTest, EveryFifthWriteReachesTheScreensAndTheCountRunsOnAcrossDownloads) {
+  auto open = std::make_shared<ui::ViewController>();
+  world_.transferScreen->openScreen = open;
+  auto first = record("gns://LIB/F/one", 1000);
+  auto firstTask = storageTask(first, "http://127.0.0.1:1/never-sent", false);
+  for (int i = 1; i <= 3; ++i) write(firstTask, i * 10, 1000);
+  EXPECT_TRUE(world_.transferScreen->progressCalls.empty());
+
+  auto second = record("gns://LIB/F/two", 1000);
+  auto secondTask = storageTask(second, "http://127.0.0.1:1/never-sent", false);
+  for (int i = 1; i <= 8; ++i) write(secondTask, i * 100, 1000);
+
+  // The 5th and the 10th callbacks: the second download's 2nd and 7th.
+  const auto& calls = world_.transferScreen->progressCalls;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_FLOAT_EQ(calls[0].progress, 0.2f);
+  EXPECT_EQ(calls[0].downloadedLen, 200);
+  EXPECT_FLOAT_EQ(calls[1].progress, 0.7f);
+  EXPECT_EQ(calls[1].downloadedLen, 700);
+  EXPECT_EQ(store_->downloadRefreshCount(), 1u);
+  EXPECT_EQ(world_.recorded.count("DocumentOpenModule.PXDOpenFileWithOtherappViewSetOpenProgress"), 2u);
+  EXPECT_EQ(world_.recorded.count("DocumentOpenModule.ProgressUpdated_PXDPhoneNewDetailViewController"), 2u);
+  const ns::Value& params = world_.lastParams["DocumentOpenModule.ProgressUpdated_PXDPhoneNewDetailViewController"];
+  EXPECT_EQ(params["crl"].object(), std::static_pointer_cast<ns::Object>(open));
+  EXPECT_FLOAT_EQ(params["progress"].floatValue(), 0.7f);
+  EXPECT_FLOAT_EQ(store_->openProgress(), 0.7f);
+}
+
+// ---- stray and failed tasks
+
+TEST_F(DownloadSessionTest, AStrayTaskIsCancelledWithoutTouchingTheRunningDownload) {
+  TestServer server;
+  server.putFile("/files/stray.bin", downloadSessionBytes(200000, 3));
+  auto hold = server.hold("/files/stray.bin", "", 4000);
+  auto running = record("gns://LIB/F/running", 1000);
+  auto runningTask = storageTask(running, "http://127.0.0.1:1/never-sent", false);
+  store_->setProgress(0.3f);
+
+  auto stray = store_->backgroundSession()->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/stray.bin")));
+  stray->resume();
+  ns::RunLoop::main().runUntil([&] { return stray->state() == ns::NSURLSessionTaskStateCompleted; });
+  ASSERT_TRUE(stray->error());
+  EXPECT_EQ(stray->error()->code(), -999);
+  EXPECT_EQ(stray->priority(), 0.0f);
+  EXPECT_FLOAT_EQ(store_->progress(), 0.3f);
+  EXPECT_EQ(store_->downloadingTask(), runningTask);
+  EXPECT_EQ(store_->docDownload_downloading(), running);
+  EXPECT_EQ(running->status(), statusValue(DocDownloadStatus::Downloading));
+  EXPECT_TRUE(world_.transferScreen->progressCalls.empty());
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(DownloadSessionTest, TheTaskOfAFailedRecordIsCancelledSilently) {
+  TestServer server;
+  server.putFile("/files/failed.bin", downloadSessionBytes(200000, 4));
+  auto hold = server.hold("/files/failed.bin", "", 4000);
+  auto d = record("gns://LIB/F/failed", 200000);
+  auto task = storageTask(d, server.urlForPath("/files/failed.bin"));
+  d->setStatus(statusValue(DocDownloadStatus::Failed));
+  ns::RunLoop::main().runUntil([&] { return !store_->downloadingTask(); });
+  ns::RunLoop::main().drain();
+  ASSERT_TRUE(task->error());
+  EXPECT_EQ(task->error()->code(), -999);
+  EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Failed));
+  EXPECT_FLOAT_EQ(store_->progress(), 0.0f);
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_FALSE(store_->downloadingTask());
+}
+
+// ---- the finished file
+
+TEST_F(DownloadSessionTest, TheFinishedFileReplacesTheCacheFileAndTheRecordIsFinished) {
+  TestServer server;
+  const std::string content = downloadSessionBytes(300000, 5);
+  server.putFile("/files/report.bin", content);
+  auto d = record("gns://LIB/F/report", static_cast<std::int64_t>(content.size()));
+  const std::string cacheFile = cacheFileOf(d);
+  ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("an older copy")));
+  ASSERT_TRUE(ResumeFile::write(cacheFile, ResumeFileHeader{"gns://LIB/F/report", "r1", "127.0.0.1"}, ns::Data{1, 2}));
+
+  storageTask(d, server.urlForPath("/files/report.bin"));
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_EQ(fileContents(cacheFile), content);
+  EXPECT_FALSE(ResumeFile::header(cacheFile));
+  EXPECT_EQ(detailStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(d->progress(), 1.0);
+  EXPECT_EQ(d->downloadedSize(), static_cast<std::int64_t>(content.size()));
+  EXPECT_TRUE(d->downloadDate());
+  EXPECT_TRUE(delegate_->isDownloadFinish());
+  EXPECT_FALSE(store_->docDownload_downloading());
+  EXPECT_FALSE(store_->downloadingTask());
+  EXPECT_FALSE(store_->isDownloadSavingFlag());
+  EXPECT_EQ(world_.transferScreen->finishedDocIDs, std::vector<std::string>{"gns://LIB/F/report"});
+  ASSERT_FALSE(world_.transferScreen->progressCalls.empty());
+  EXPECT_FLOAT_EQ(world_.transferScreen->progressCalls.back().progress, 1.0f);
+  EXPECT_EQ(world_.transferScreen->completeAlerts, 1u);
+  // No list shows the folder: it is refreshed when next shown, once.
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kFolderID))});
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(DownloadSessionTest, FinishedDocumentsOfOneFolderQueueItOnce) {
+  TestServer server;
+  server.putFile("/files/a.bin", "alpha");
+  server.putFile("/files/b.bin", "bravo!");
+  auto a = record("gns://LIB/F/a", 5);
+  storageTask(a, server.urlForPath("/files/a.bin"));
+  waitForStatus(a, DocDownloadStatus::Finished);
+  auto b = record("gns://LIB/F/b", 6);
+  storageTask(b, server.urlForPath("/files/b.bin"));
+  waitForStatus(b, DocDownloadStatus::Finished);
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kFolderID))});
+}
+
+// A watermarked copy is rendered by the server, its size unknown ahead: any
+// copy that exists and is not empty is taken; a plain copy must be whole.
+TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
+  struct Row {
+    const char* what;
+    std::size_t served;
+    std::int64_t cacheType;
+    bool hasCachePath;
+    DocDownloadStatus status;
+  };
+  const Row rows[] = {
+      {"watermarked, another size", 700, 1, true, DocDownloadStatus::Finished},
+      {"watermarked, empty", 0, 1, true, DocDownloadStatus::Failed},
+      {"watermarked, no file", 700, 1, false, DocDownloadStatus::Failed},
+      {"plain, whole", 1000, 0, true, DocDownloadStatus::Finished},
+      {"plain, short", 700, 0, true, DocDownloadStatus::Failed},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TestServer server;
+    notices_.clear();
+    server.putFile("/files/w.bin", downloadSessionBytes(row.served, 9));
+    auto d = record("gns://LIB/F/w" + std::to_string(n++), 1000, statusValue(DocDownloadStatus::Downloading),
+                    row.cacheType);
+    if (!row.hasCachePath) d->setCachePath(std::nullopt);
+    storageTask(d, server.urlForPath("/files/w.bin"));
+    waitForStatus(d, row.status);
+    EXPECT_FALSE(store_->docDownload_downloading());
+    if (row.status == DocDownloadStatus::Failed) {
+      EXPECT_EQ(notices_, std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    } else {
+      EXPECT_EQ(fileContents(cacheFileOf(d)).size(), row.served);
+      EXPECT_TRUE(notices_.empty());
+    }
+  }
+}
+
+// ---- the end of a task: one row per way it can go
+
+struct EndCase {
+  const char* what;
+  bool accountInvalid = false;
+  bool runningRecord = true;    // else the list's running record
+  enum Task { Current, OtherCurrent, NoneCurrent } task = Current;
+  const char* domain = nullptr;  // no error
+  long code = 0;
+  bool resumeData = false;
+  std::int64_t cacheBytes = 1000;  // -1: no file
+  std::int64_t cacheType = 0;
+  bool overlayHolds = false;
+  // expected
+  std::int64_t status = 1;
+  std::int64_t detailStatus = 1;
+  bool runningAfter = true;  // the running record is still the record
+  bool nextStarted = false;
+  const char* toast = nullptr;
+  bool listTold = false;  // the download list took the finished file
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
+
+class TaskEnd : public DownloadSessionTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(TaskEnd, SettlesTheRecord) {
+  const EndCase& c = GetParam();
+  auto d = record("gns://LIB/F/end", 1000, statusValue(DocDownloadStatus::Downloading), c.cacheType);
+  auto task = storageTask(d, "http://127.0.0.1:1/never-sent", false);
+  if (!c.runningRecord) {
+    store_->setDocDownload_downloading(nullptr);
+    world_.downloadInFlight = d;
+  }
+  if (c.task == EndCase::OtherCurrent)
+    store_->setDownloadingTask(store_->backgroundSession()->downloadTaskWithURL("http://127.0.0.1:1/other"));
+  if (c.task == EndCase::NoneCurrent) store_->setDownloadingTask(nullptr);
+  store_->setAccountInvalidFlag(c.accountInvalid);
+  if (c.overlayHolds) {
+    world_.overlayDocID = "gns://LIB/F/end";
+    world_.thirdAppOpen = true;
+  }
+  const std::string cacheFile = cacheFileOf(d);
+  if (c.cacheBytes >= 0) {
+    ASSERT_TRUE(ns::File::writeAtomically(cacheFile, downloadSessionBytes(static_cast<std::size_t>(c.cacheBytes), 2)));
+  }
+
+  // Resume data as the platform hands it over, naming a partial file of 123 bytes.
+  const std::string tempName = "CFNetworkDownload_end.tmp";
+  ns::Data resume;
+  if (c.resumeData) {
+    ASSERT_TRUE(ns::File::writeAtomically(ns::Sandbox::temporaryDirectory() + "/" + tempName,
+                                          downloadSessionBytes(123, 8)));
+    resume = *ns::PropertyList::dataWithPropertyList_format(
+        ns::Value(ns::Dictionary{{"NSURLSessionDownloadURL", std::string("http://127.0.0.1:1/never-sent")},
+                                 {"NSURLSessionResumeInfoTempFileName", tempName},
+                                 {"NSURLSessionResumeBytesReceived", 123}}),
+        ns::PropertyListFormat::XML);
+  }
+  ns::ErrorPtr error;
+  if (c.domain) {
+    ns::Dictionary info;
+    if (c.resumeData) info.set(ns::NSURLSessionDownloadTaskResumeData, ns::Value(resume));
+    error = ns::Error::errorWithDomain_code_userInfo(c.domain, c.code, info);
+  }
+  store_->setIsDownloadSavingFlag(true);
+  delegate_->URLSession_task_didCompleteWithError(store_->backgroundSession(), task, error);
+  runOneSecond();
+
+  EXPECT_EQ(d->status(), c.status);
+  EXPECT_EQ(detailStatusOf(d), c.detailStatus);
+  EXPECT_EQ(store_->docDownload_downloading() == d, c.runningAfter);
+  EXPECT_EQ(world_.recorded.count(kStartDownload), c.nextStarted ? 1u : 0u);
+  EXPECT_EQ(notices_, c.toast ? std::vector<std::string>{noticeOf(c.toast)} : std::vector<std::string>{});
+  EXPECT_EQ(world_.transferScreen->finishedDocIDs.size(), c.listTold ? 1u : 0u);
+  EXPECT_FALSE(store_->isDownloadSavingFlag());
+  if (c.task == EndCase::Current && !c.accountInvalid) {
+    EXPECT_FALSE(store_->downloadingTask());
+  }
+  if (c.task == EndCase::NoneCurrent && c.resumeData) {
+    // The earlier run's resume state goes to the record's resume file; the
+    // cache file keeps the copy it had.
+    EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}), resume);
+    EXPECT_EQ(fileContents(cacheFile).size(), static_cast<std::size_t>(c.cacheBytes));
+    EXPECT_EQ(d->downloadedSize(), 123);
+    EXPECT_DOUBLE_EQ(d->progress().value_or(-1), static_cast<double>(123.0f / 1000.0f));
+  }
+}
+
+constexpr const char* kURL = "NSURLErrorDomain";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TaskEnd,
+    testing::Values(
+        EndCase{.what = "account invalid, file whole", .accountInvalid = true, .status = 5, .detailStatus = 5},
+        EndCase{.what = "account invalid, file short", .accountInvalid = true, .cacheBytes = 10},
+        EndCase{.what = "stale task", .task = EndCase::OtherCurrent, .domain = kURL, .code = -1004},
+        EndCase{.what = "earlier run, resume data kept", .runningRecord = false, .task = EndCase::NoneCurrent,
+                .domain = kURL, .code = -1005, .resumeData = true, .runningAfter = false},
+        EndCase{.what = "earlier run, error without resume data", .runningRecord = false,
+                .task = EndCase::NoneCurrent, .domain = kURL, .code = -1005, .status = 2, .detailStatus = 2,
+                .runningAfter = false},
+        EndCase{.what = "earlier run, cancelled by the program", .runningRecord = false,
+                .task = EndCase::NoneCurrent, .domain = kURL, .code = -999, .runningAfter = false},
+        EndCase{.what = "finished with a running record", .status = 5, .detailStatus = 5, .runningAfter = false,
+                .listTold = true},
+        EndCase{.what = "finished, the list's record", .runningRecord = false, .status = 5, .detailStatus = 5,
+                .runningAfter = false, .nextStarted = true},
+        EndCase{.what = "finished, size wrong", .cacheBytes = 999, .status = 6, .runningAfter = false,
+                .nextStarted = true, .toast = DownloadCompletion::kToastSizeWrong},
+        EndCase{.what = "overlay download failed", .domain = kURL, .code = -1004, .overlayHolds = true, .status = 2,
+                .detailStatus = 2},
+        EndCase{.what = "timed out", .domain = kURL, .code = -1001, .status = 2, .detailStatus = 2,
+                .runningAfter = false, .nextStarted = true},
+        EndCase{.what = "error with resume data", .domain = kURL, .code = -1005, .resumeData = true},
+        EndCase{.what = "other network error", .domain = kURL, .code = -1004, .status = 6, .runningAfter = false,
+                .nextStarted = true, .toast = DownloadCompletion::kToastCacheReclaimed},
+        EndCase{.what = "other network error, watermarked", .domain = "NSPOSIXErrorDomain", .code = 54,
+                .cacheType = 1, .status = 6, .runningAfter = false, .nextStarted = true,
+                .toast = DownloadCompletion::kToastWatermarkServer},
+        EndCase{.what = "another domain", .domain = "NSCocoaErrorDomain", .code = 4},
+        EndCase{.what = "cancelled by the program", .domain = kURL, .code = -999}));
+
+// ---- background events
+
+TEST_F(DownloadSessionTest, BackgroundEventsCallTheHandlerFiledUnderTheSessionOnce) {
+  int ours = 0, theirs = 0;
+  targets_->services().backgroundHandlers["com.talvio.PXDbackgroundsessiondownload"] = [&] { ++ours; };
+  targets_->services().backgroundHandlers["com.talvio.other"] = [&] { ++theirs; };
+  delegate_->URLSessionDidFinishEventsForBackgroundURLSession(session_);
+  delegate_->URLSessionDidFinishEventsForBackgroundURLSession(session_);
+  EXPECT_EQ(ours, 1);
+  EXPECT_EQ(theirs, 0);
+  EXPECT_EQ(targets_->services().backgroundHandlers.count("com.talvio.other"), 1u);
+}
+
+// ---- a relaunch
+
+TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFinishesItOnce) {
+  TestServer server;
+  const std::string content = downloadSessionBytes(400000, 11);
+  server.putFile("/files/big.bin", content);
+  std::atomic<int> answers{0};
+  server.observeAnswers([&](const corvane::test::ServerRequest& r, const corvane::test::ServerResponse&) {
+    if (r.target.find("/files/big.bin") != std::string::npos) ++answers;
+  });
+  auto hold = server.hold("/files/big.bin", "", 100000);
+  auto d = record("gns://LIB/F/big", static_cast<std::int64_t>(content.size()));
+  auto task = storageTask(d, server.urlForPath("/files/big.bin"));
+  const auto taskID = task->taskIdentifier();
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+
+  simulateRelaunch();
+  int handlerCalls = 0;
+  targets_->services().backgroundHandlers["com.talvio.PXDbackgroundsessiondownload"] = [&] { ++handlerCalls; };
+  auto relaunched = PXDDownloadRequest::init();
+  auto session = relaunched->getBackgroundSession();
+  ns::RunLoop::main().runUntil([&] { return store_->downloadingTask() != nullptr; });
+  EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), taskID);
+  EXPECT_EQ(store_->docDownload_downloading(), d);
+  EXPECT_EQ(downloadTasks(session).size(), 1u);
+  hold.release();
+  waitForStatus(d, DocDownloadStatus::Finished);
+  ns::RunLoop::main().runUntil([&] { return handlerCalls > 0; });
+
+  EXPECT_EQ(fileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(detailStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_FALSE(store_->docDownload_downloading());
+  EXPECT_TRUE(downloadTasks(session).empty());
+  EXPECT_EQ(handlerCalls, 1);
+  EXPECT_TRUE(notices_.empty());
+  // The request of the first run and the one the carried-over task went on with.
+  EXPECT_LE(answers.load(), 2);
+}
+
+TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
+  TestServer server;
+  server.putFile("/files/gone.bin", downloadSessionBytes(200000, 12));
+  auto hold = server.hold("/files/gone.bin", "", 4000);
+  // One task's record was paused meanwhile, the other names no document.
+  auto paused = record("gns://LIB/F/paused", 200000);
+  auto claimed = storageTask(paused, server.urlForPath("/files/gone.bin"));
+  auto unnamed = store_->backgroundSession()->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/gone.bin")));
+  unnamed->resume();
+  ASSERT_TRUE(hold.waitUntilHeld(2));
+  paused->setStatus(statusValue(DocDownloadStatus::Paused));
+  paused->docRelation()->docDetail()->setDownloadStatus(statusValue(DocDownloadStatus::Paused));
+
+  simulateRelaunch();
+  auto relaunched = PXDDownloadRequest::init();
+  auto session = relaunched->getBackgroundSession();
+  hold.release();
+  ns::RunLoop::main().runUntil([&] { return downloadTasks(session).empty(); });
+  EXPECT_FALSE(store_->downloadingTask());
+  EXPECT_FALSE(store_->docDownload_downloading());
+  EXPECT_EQ(paused->status(), statusValue(DocDownloadStatus::Paused));
+  EXPECT_FALSE(std::filesystem::exists(cacheFileOf(paused)));
+  EXPECT_TRUE(notices_.empty());
+}
+
+}  // namespace
