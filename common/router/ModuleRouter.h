@@ -200,6 +200,9 @@ class ModuleRouter {
   // The document the view hands to another application once its download
   // has finished; a missing one travels as the null placeholder.
   void PXDOpenFileWithOtherappView_SetPreviewItem(const std::shared_ptr<cd::ManagedObject>& docRelation);
+  // The open screen's download indicator: "crl", "noticeString",
+  // "isShowProgress".
+  void Action_ShowDownloadFileIndicator_PXDPhoneNewDetailViewController(const ns::Value& params);
 
   // ---- the main tab bar's start-up work: the album check, the background
   // download session, the download list's load queue and a record left by

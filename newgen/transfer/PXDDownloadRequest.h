@@ -10,7 +10,9 @@
 // common/transfer/DownloadSteps.h; this class carries them out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,7 +150,19 @@ class PXDDownloadRequest : public PXDBaseRequest, public ns::URLSessionDataDeleg
                                                          const ns::ErrorPtr& error);
 
  private:
+  enum class Stage { Ticket, Watermark };
   std::shared_ptr<PXDDownloadRequest> selfPtr();
+  // The answer of the ticket or the watermark stage.
+  void stageAnswered(Stage stage, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                     const ns::ErrorPtr& error);
+  void continueAfterStage(Stage stage, bool success, const std::optional<ns::Data>& data,
+                          const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+  void startStorageStage(const std::string& urlString, ns::URLRequest request);
+  // The record may go on: present and downloading (or absent), account valid.
+  bool recordMayGoOn() const;
+  // The record's state after a failed stage, on the main queue.
+  void probeAnswered(const std::shared_ptr<DocDownload>& record, bool reachable);
+  void carryOutDisplayRule(std::int64_t errcode, const ns::Dictionary& answer, const std::string& reason);
 
   std::shared_ptr<DocDownload> docDownload_;
   std::optional<std::string> fileType_;
@@ -158,4 +172,7 @@ class PXDDownloadRequest : public PXDBaseRequest, public ns::URLSessionDataDeleg
   bool isNeedDownloadWaterMark_ = false;
   bool isPaused_ = false;
   bool isDownloadFinish_ = false;
+  // The state the error mapping gave the record: final, a later probe
+  // only saves and mirrors it.
+  std::atomic<std::int64_t> mappedStatus_{-1};
 };

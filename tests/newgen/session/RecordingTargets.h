@@ -86,10 +86,13 @@ struct TargetWorld {
   std::shared_ptr<cd::ManagedObject> uploadInFlight;
   std::shared_ptr<cd::ManagedObject> downloadInFlight;
   bool backupCanceled = false;
-  // The open-with-another-app view: the id of the entry it waits for and
-  // whether a download for another app is under way.
+  // The open-with-another-app view: the id of the entry it waits for (or
+  // the document itself) and whether a download for another app is under
+  // way (its setter writes here too).
   std::optional<std::string> overlayDocID;
   bool thirdAppOpen = false;
+  std::shared_ptr<cd::ManagedObject> otherAppPreviewItem;
+  bool otherAppIsOpen = false;
   // The parameters of the latest call of each action ("target.action").
   std::map<std::string, ns::Value> lastParams;
 };
@@ -104,11 +107,20 @@ class RecordingTarget : public kit::RouterTarget {
           call += params.dictionary().get("isInit").boolValue() ? " YES" : " NO";
         if (params.isDictionary() && params.dictionary().find("isCanceled"))
           call += params.dictionary().get("isCanceled").boolValue() ? " YES" : " NO";
+        if (params.isDictionary() && params.dictionary().find("isThirdAppOpen")) {
+          world.otherAppIsOpen = params.dictionary().get("isThirdAppOpen").boolValue();
+          call += world.otherAppIsOpen ? " YES" : " NO";
+        }
+        if (params.isDictionary() && params.dictionary().find("noticeString"))
+          call += " " + params.dictionary().get("noticeString").stringValue();
         world.recorded.add(call);
         world.lastParams[target + "." + action] = params;
-        if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID")
-          return world.overlayDocID ? ns::Value(*world.overlayDocID) : ns::Value();
-        if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.thirdAppOpen);
+        if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID") {
+          if (world.overlayDocID) return ns::Value(*world.overlayDocID);
+          return world.otherAppPreviewItem ? world.otherAppPreviewItem->valueForKey("docID") : ns::Value();
+        }
+        if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen")
+          return ns::Value(world.thirdAppOpen || world.otherAppIsOpen);
         if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
         if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
         if (action == "PXDDownloadIsFileDownloading") return routerRecordValue(world.downloadInFlight);
@@ -163,14 +175,18 @@ class RecordingTargets {
     add("PXDTransfer", {"PXDTransferSharedManager", "PXDTransferSetInitMode", "PXDTransferIsShowFlagOfDownloadAndUpload",
                         "PXDTransferDestorySingleton", "PXDDownloadIsFileDownloading", "PXDDownloadRefreshDataView",
                         "PXDDownloadRemoveAllObjects", "PXDUploadChangeAutoSaveNumberLeft", "PXDUploadCancelUplaod",
-                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView"});
+                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView", "PXDDownloadStartDownload"});
     add("PXDUpload", {"PXDUploadGetIsUploading", "PXDUploadStartUploadWithDocUpload", "PXDUploadPauseUpload",
                       "PXDUploadRequestTaskPartUploadPutCancel"});
     add("PXDDownload", {"PXDDownloadCancelDownload"});
     add("PXDAutoSave", {"PXDAutoSaveGetIsCanceled", "PXDAutoSaveSetIsCanceled", "PXDAutoSaveAutoSavePause",
                         "PXDAutoSaveChangeFinishTimeWhenLogout", "PXDAutoSaveGetFinishTime",
                         "PXDAutoSaveGetVideoFinishTime", "PXDAutoSaveGetUploadPathID"});
-    add("DocumentOpenModule", {"CloseCurrentPreview_PXDPhoneNewDetailViewController"});
+    add("DocumentOpenModule", {"CloseCurrentPreview_PXDPhoneNewDetailViewController",
+                               "PXDOpenFileWithOtherappViewPreviewItemDocID", "PXDOpenFileWithOtherappViewIsThirdAppOpen",
+                               "PXDOpenFileWithOtherappViewSetIsThirdAppOpen",
+                               "PXDOpenFileWithOtherappViewRemoveMyDefineView",
+                               "ShowDownloadFileIndicator_PXDPhoneNewDetailViewController"});
     add("WebPreviewModule", {"CloseCurrentPreview_PXDPreviewWebViewController"});
     add("ImagePreviewModule", {"PreviewHide_PXDPreviewViewController"});
     add("ExternalLinkPreviewMoudle", {"CloseCurrentPreview_PXDExternalLinkPreviewViewController"});
