@@ -1,12 +1,9 @@
 #include "common/transfer/DownloadCompletion.h"
 
-#include <filesystem>
-
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 
 namespace DownloadProgress {
 
@@ -123,20 +120,6 @@ Outcome outcomeOf(Path path, bool watermarked) {
       break;
   }
   return Outcome{};
-}
-
-std::int64_t fileSizeAt(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return 0;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<std::int64_t>(size);
-}
-
-std::optional<std::string> temporaryFilePath(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return std::nullopt;
-  return ns::Sandbox::temporaryDirectory() + "/" + name;
 }
 
 std::optional<std::string> resumeTempFileName(std::string_view resumeData) {

@@ -120,13 +120,6 @@ inline constexpr const char* kToastSizeWrong = "下载失败，文件存储不�
 inline constexpr const char* kToastWatermarkServer = "无法连接水印服务器";
 inline constexpr const char* kToastCacheReclaimed = "下载失败，缓存可能已被系统回收";
 
-// The bytes of the file at the path; 0 for a folder or nothing. The file is
-// measured, never read.
-std::int64_t fileSizeAt(const std::string& path);
-// The file of that name in the temporary folder; nothing for a name that is
-// not exactly one path component.
-std::optional<std::string> temporaryFilePath(const std::string& name);
-
 // The partial file named by a resume blob (its temporary file's name), or
 // nothing when the blob is not a property list or names none.
 std::optional<std::string> resumeTempFileName(std::string_view resumeData);

@@ -93,7 +93,7 @@ std::optional<std::string> filePathOfURLText(const std::optional<std::string>& t
 // The size of the record's copy in the cache; 0 when there is none.
 std::int64_t cachedCopySize(const std::shared_ptr<DocDownload>& record) {
   auto path = filePathOfURLText(PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2));
-  return path ? DownloadCompletion::fileSizeAt(*path) : 0;
+  return path ? PXDDownloadRequest::getFileSize(*path) : 0;
 }
 
 void writeStatuses(const std::shared_ptr<DocDownload>& record, const DownloadCompletion::Outcome& outcome) {
@@ -144,8 +144,8 @@ void keepEarlierRunResume(const ns::URLSessionTaskPtr& task, const std::shared_p
     ns::Log("download: the resume state of a task of an earlier run could not be kept");
   auto tempName = DownloadCompletion::resumeTempFileName(
       std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
-  auto tempPath = tempName ? DownloadCompletion::temporaryFilePath(*tempName) : std::nullopt;
-  const std::int64_t received = tempPath ? DownloadCompletion::fileSizeAt(*tempPath) : 0;
+  auto tempPath = tempName ? PXDDownloadRequest::gettemp_pathWithDocName(tempName) : std::nullopt;
+  const std::int64_t received = tempPath ? PXDDownloadRequest::getFileSize(*tempPath) : 0;
   record->setDownloadedSize(received);
   const auto size = record->dataSize().value_or(0);
   record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);

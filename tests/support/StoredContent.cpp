@@ -6,42 +6,24 @@
 
 #include <openssl/evp.h>
 
-#include "platform/security/Digest.h"
-
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/security/Digest.h"
+#include "tests/support/TempDir.h"
 
 namespace corvane::test {
 
 namespace {
 
-// The process's folder of contents, made at first use and removed at exit.
-class StoredContentFolder {
- public:
-  StoredContentFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "corvane-server-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make the server's content folder");
-    path_ = tmpl;
-  }
-  ~StoredContentFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string newFile() {
-    static std::atomic<std::uint64_t> counter{0};
-    return path_ + "/c" + std::to_string(++counter);
-  }
-
- private:
-  std::string path_;
-};
-
+// A new file in the process's folder of contents, made at first use and
+// removed at exit.
 std::string storedNewFilePath() {
-  static StoredContentFolder folder;
-  return folder.newFile();
+  static TempDir folder;
+  static std::atomic<std::uint64_t> counter{0};
+  return folder.file("c" + std::to_string(++counter));
 }
 
 constexpr std::uint64_t kStoredFnvStart = 1469598103934665603ull;

@@ -19,11 +19,11 @@ namespace corvane::test {
 
 class StoredContent {
  public:
-  // The size of the pieces contents are written, read and served in.
+  // The size of the chunks contents are written, read and served in.
   static constexpr std::size_t kChunkBytes = 256 * 1024;
 
   static std::shared_ptr<const StoredContent> ofBytes(std::string_view bytes);
-  // `size` bytes that `fill` writes piece by piece, in order.
+  // `size` bytes that `fill` writes chunk by chunk, in order.
   static std::shared_ptr<const StoredContent> generated(std::uint64_t size,
                                                         const std::function<void(char* data, std::size_t n)>& fill);
   // A file that is not ours, read where it lies and never removed; its tag

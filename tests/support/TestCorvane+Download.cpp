@@ -41,7 +41,7 @@ std::string downloadObjectKey(const std::string& docid) {
   return slash == std::string::npos ? docid : docid.substr(slash + 1);
 }
 
-// A fixed run of bytes per seed, written to disk piece by piece: the bytes
+// A fixed run of bytes per seed, written to disk chunk by chunk: the bytes
 // of two seeds differ almost everywhere, so a resumed download that mixes
 // two contents shows.
 ContentRef downloadPattern(std::uint64_t size, std::uint64_t seed) {

@@ -314,7 +314,7 @@ class TestServer {
   // held or dropped answer counts what went out), and for all requests.
   std::uint64_t bodyBytesSent(std::uint64_t sequence) const;
   std::uint64_t bodyBytesSent() const;
-  // The largest piece of a stored body the server held in memory at once:
+  // The largest chunk of a stored body the server held in memory at once:
   // what serving a file costs, whatever its size.
   std::size_t largestBodyChunk() const;
 

@@ -86,11 +86,8 @@ struct TargetWorld {
   std::shared_ptr<cd::ManagedObject> uploadInFlight;
   std::shared_ptr<cd::ManagedObject> downloadInFlight;
   bool backupCanceled = false;
-  // The open-with-another-app view: the id of the entry it waits for (or
-  // the document itself) and whether a download for another app is under
-  // way (its setter writes here too).
-  std::optional<std::string> overlayDocID;
-  bool thirdAppOpen = false;
+  // The open-with-another-app view: the document it waits for and its busy
+  // mark (its setter writes here too).
   std::shared_ptr<cd::ManagedObject> otherAppPreviewItem;
   bool otherAppIsOpen = false;
   // The parameters of the latest call of each action ("target.action").
@@ -115,12 +112,9 @@ class RecordingTarget : public kit::RouterTarget {
           call += " " + params.dictionary().get("noticeString").stringValue();
         world.recorded.add(call);
         world.lastParams[target + "." + action] = params;
-        if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID") {
-          if (world.overlayDocID) return ns::Value(*world.overlayDocID);
+        if (action == "PXDOpenFileWithOtherappViewPreviewItemDocID")
           return world.otherAppPreviewItem ? world.otherAppPreviewItem->valueForKey("docID") : ns::Value();
-        }
-        if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen")
-          return ns::Value(world.thirdAppOpen || world.otherAppIsOpen);
+        if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.otherAppIsOpen);
         if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
         if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
         if (action == "PXDDownloadIsFileDownloading") return routerRecordValue(world.downloadInFlight);

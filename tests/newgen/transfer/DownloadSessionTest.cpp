@@ -17,6 +17,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadErrorTable.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
@@ -29,6 +30,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/kits/reachability/Reachability.h"
 #include "tests/newgen/session/RecordingTargets.h"
 #include "tests/support/TestServer.h"
 
@@ -55,6 +57,9 @@ class DownloadSessionTest : public testing::Test {
  protected:
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    // What earlier suites of the process left scheduled goes before the
+    // targets record.
+    runOneSecond();
     targets_ = std::make_unique<RecordingTargets>(
         world_, std::map<std::string, std::vector<std::string>>{
                     {"PXDTransfer", {"PXDDownloadStartDownload"}},
@@ -450,6 +455,7 @@ struct EndCase {
   bool nextStarted = false;
   const char* toast = nullptr;
   bool listTold = false;  // the download list took the finished file
+  bool mappedToast = false;  // the download's error mapping told the user
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
@@ -469,8 +475,8 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   if (c.task == EndCase::NoneCurrent) store_->setDownloadingTask(nullptr);
   store_->setAccountInvalidFlag(c.accountInvalid);
   if (c.overlayHolds) {
-    world_.overlayDocID = "gns://LIB/F/end";
-    world_.thirdAppOpen = true;
+    world_.otherAppPreviewItem = d->docRelation();
+    world_.otherAppIsOpen = true;
   }
   const std::string cacheFile = cacheFileOf(d);
   if (c.cacheBytes >= 0) {
@@ -503,7 +509,15 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   EXPECT_EQ(detailStatusOf(d), c.detailStatus);
   EXPECT_EQ(store_->docDownload_downloading() == d, c.runningAfter);
   EXPECT_EQ(world_.recorded.count(kStartDownload), c.nextStarted ? 1u : 0u);
-  EXPECT_EQ(notices_, c.toast ? std::vector<std::string>{noticeOf(c.toast)} : std::vector<std::string>{});
+  std::vector<std::string> wantNotices;
+  if (c.toast) wantNotices.push_back(noticeOf(c.toast));
+  if (c.mappedToast) {
+    auto key = DownloadErrors::networkMessageKey(
+        0, error, kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), false);
+    ASSERT_TRUE(key);
+    wantNotices.push_back(noticeOf(key->c_str()));
+  }
+  EXPECT_EQ(notices_, wantNotices);
   EXPECT_EQ(world_.transferScreen->finishedDocIDs.size(), c.listTold ? 1u : 0u);
   EXPECT_FALSE(store_->isDownloadSavingFlag());
   if (c.task == EndCase::Current && !c.accountInvalid) {
@@ -543,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{.what = "overlay download failed", .domain = kURL, .code = -1004, .overlayHolds = true, .status = 2,
                 .detailStatus = 2},
         EndCase{.what = "timed out", .domain = kURL, .code = -1001, .status = 2, .detailStatus = 2,
-                .runningAfter = false, .nextStarted = true},
+                .runningAfter = false, .nextStarted = true, .mappedToast = true},
         EndCase{.what = "error with resume data", .domain = kURL, .code = -1005, .resumeData = true},
         EndCase{.what = "other network error", .domain = kURL, .code = -1004, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastCacheReclaimed},

@@ -65,6 +65,24 @@ class DownloadStorageStageTest : public DownloadFixture {
     return server.requestsFor(path).back().header("Range");
   }
 
+  // The platform's resume state of a transfer of the path stopped after its
+  // first 5000 bytes, as a pause gets it.
+  static std::optional<ns::Data> pausedTransferState(TestServer& server, const std::string& path,
+                                                     const std::string& url) {
+    std::optional<ns::Data> state;
+    auto hold = server.hold(path, "", 5000);
+    auto task = ns::URLSession::sharedSession()->downloadTaskWithRequest(ns::URLRequest(url));
+    task->resume();
+    ns::RunLoop::main().runUntil([&] { return task->countOfBytesReceived() >= 5000; });
+    bool done = false;
+    task->cancelByProducingResumeData([&](std::optional<ns::Data> data) {
+      state = std::move(data);
+      done = true;
+    });
+    ns::RunLoop::main().runUntil([&] { return done; });
+    return state;
+  }
+
   // Ends the record's storage task for good: the record stops downloading
   // first, so no later completion takes the task up again.
   void stopStorageTask(const std::shared_ptr<DocDownload>& record) {
@@ -225,20 +243,7 @@ TEST_F(DownloadStorageStageTest, ResumeStateServesOnlyTheSameDocumentRevisionAnd
     // The user's earlier copy stays where it is and is never read as state.
     ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("earlier copy")));
 
-    std::optional<ns::Data> state;
-    {
-      auto hold = server.hold("/files/big.bin", "", 5000);
-      auto task = ns::URLSession::sharedSession()->downloadTaskWithRequest(
-          ns::URLRequest(server.urlForPath("/files/big.bin")));
-      task->resume();
-      ns::RunLoop::main().runUntil([&] { return task->countOfBytesReceived() >= 5000; });
-      bool done = false;
-      task->cancelByProducingResumeData([&](std::optional<ns::Data> data) {
-        state = std::move(data);
-        done = true;
-      });
-      ns::RunLoop::main().runUntil([&] { return done; });
-    }
+    const auto state = pausedTransferState(server, "/files/big.bin", server.urlForPath("/files/big.bin"));
     ASSERT_TRUE(state && !state->empty());
     ASSERT_TRUE(ResumeFile::write(cacheFile, ResumeFileHeader{*record->docID(), c.headerRevision, c.headerHost}, *state));
 
@@ -282,19 +287,7 @@ TEST_F(DownloadStorageStageTest, AStoredURLNearItsExpiryStartsFresh) {
     record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType("exp.bin", *record->docID(),
                                                                                 "downloadCache"));
     context_->save();
-    std::optional<ns::Data> state;
-    {
-      auto hold = server.hold("/files/exp.bin", "", 5000);
-      auto task = ns::URLSession::sharedSession()->downloadTaskWithRequest(ns::URLRequest(storedURL));
-      task->resume();
-      ns::RunLoop::main().runUntil([&] { return task->countOfBytesReceived() >= 5000; });
-      bool done = false;
-      task->cancelByProducingResumeData([&](std::optional<ns::Data> data) {
-        state = std::move(data);
-        done = true;
-      });
-      ns::RunLoop::main().runUntil([&] { return done; });
-    }
+    const auto state = pausedTransferState(server, "/files/exp.bin", storedURL);
     ASSERT_TRUE(state && !state->empty());
     ASSERT_TRUE(ResumeFile::write(cacheFileOf(record), ResumeFileHeader{*record->docID(), "r1", "127.0.0.1"}, *state));
 

@@ -1,14 +1,10 @@
 // The shared download rules that take outside input: the partial file a
-// resume blob names, the temporary file it resolves to, how a task names its
-// document, and when a finished copy counts as whole.
+// resume blob names, how a task names its document, and when a finished
+// copy counts as whole.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "common/transfer/DownloadCompletion.h"
-#include "platform/foundation/File.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/Sandbox.h"
 
 namespace {
 
@@ -33,25 +29,6 @@ TEST(DownloadCompletionTest, TheResumeBlobNamesItsPartialFileOrNothing) {
   EXPECT_FALSE(DownloadCompletion::resumeTempFileName(resumeBlobOf(notDictionary, ns::PropertyListFormat::XML)));
   EXPECT_FALSE(DownloadCompletion::resumeTempFileName("not a property list"));
   EXPECT_FALSE(DownloadCompletion::resumeTempFileName(""));
-}
-
-// A name from a resume blob stays inside the temporary folder.
-TEST(DownloadCompletionTest, ATemporaryFileNameIsOnePathComponent) {
-  EXPECT_EQ(DownloadCompletion::temporaryFilePath("CFNetwork_1.tmp"),
-            ns::Sandbox::temporaryDirectory() + "/CFNetwork_1.tmp");
-  for (const char* bad : {"", ".", "..", "../secrets", "a/b", "a\\b", "a\nb", "/etc/passwd"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(DownloadCompletion::temporaryFilePath(bad));
-  }
-}
-
-TEST(DownloadCompletionTest, FilesAreMeasuredFoldersAndMissingFilesAreEmpty) {
-  const std::string folder = ns::Sandbox::temporaryDirectory() + "/measured";
-  std::filesystem::create_directories(folder);
-  ASSERT_TRUE(ns::File::writeAtomically(folder + "/seventeen.bin", std::string_view("seventeen bytes!!")));
-  EXPECT_EQ(DownloadCompletion::fileSizeAt(folder + "/seventeen.bin"), 17);
-  EXPECT_EQ(DownloadCompletion::fileSizeAt(folder), 0);
-  EXPECT_EQ(DownloadCompletion::fileSizeAt(folder + "/missing.bin"), 0);
 }
 
 TEST(DownloadCompletionTest, ATaskNamesItsDocumentAndNothingElseIsAClaim) {

@@ -1,0 +1,337 @@
+// One document's download as the downloader starts it, against the local
+// Corvane: the ticket, the watermark stage and the storage download into
+// the cache; failed stages with the probe of the server; the codes that
+// stop a stage; a pause while the ticket is out; and a paused download that
+// goes on byte for byte, or starts afresh when its document changed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/store/ResumeFile.h"
+#include "newgen/transfer/PXDDownloadRequest.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/URL.h"
+#include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/checks/CheckTexts.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::OrgEntry;
+using corvane::test::TestCorvane;
+using Stage = TestCorvane::DownloadStage;
+
+class DownloadRequestTest : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    DownloadFixture::SetUp();
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    corvane_.addDownloadResources();
+    corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [](const std::string&, const std::string&) {});
+    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+  }
+  void TearDown() override {
+    if (auto task = store_->downloadingTask()) {
+      if (auto record = std::dynamic_pointer_cast<DocDownload>(store_->docDownload_downloading())) record->setStatus(2);
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    DownloadFixture::TearDown();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  // The record of a hosted file as the download list makes it: downloading,
+  // the list's name, nothing known yet of size and revision.
+  std::shared_ptr<DocDownload> recordOf(const OrgEntry& file) { return download(file.docid, file.name); }
+
+  // What the downloader does.
+  std::shared_ptr<PXDDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {
+    auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+    request->setIsOldServer(false);
+    request->sendRequestWithCompletion(nullptr);
+    return request;
+  }
+
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 2);
+    auto parsed = ns::URL::URLWithString(*url);
+    return parsed && parsed->isFileURL() ? parsed->path() : *url;
+  }
+
+  void waitForStatus(const std::shared_ptr<DocDownload>& d, std::int64_t status) {
+    ns::RunLoop::main().runUntil([&] { return d->status() == status; });
+    ns::RunLoop::main().drain();
+  }
+
+  std::size_t ticketsSent() { return corvane_.vlsp().requestsFor("/file", "osdownload").size(); }
+  std::size_t probesSent() { return corvane_.korp().requestsFor("/ping").size(); }
+  std::size_t storageGets(const std::string& docid) {
+    return corvane_.storage().requestsFor(TestCorvane::storageObjectPath(docid)).size();
+  }
+
+  TestCorvane corvane_;
+  std::string folder_;
+};
+
+TEST_F(DownloadRequestTest, APlainCopyArrivesWholeUnderItsNameAndTheTicketsFacts) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "Report.DOCX", 700000, "rev-3");
+  auto record = recordOf(file);
+  record->setDocName("report (old name).docx");
+  start(record);
+  waitForStatus(record, 5);
+
+  const auto ticket = corvane_.vlsp().requestsFor("/file", "osdownload").at(0);
+  EXPECT_EQ(ticket.json["docid"].stringValue(), file.docid);
+  EXPECT_FALSE(ticket.json.dictionary().contains("savename"));
+  EXPECT_EQ(record->docName(), "Report.DOCX");
+  EXPECT_EQ(record->dataSize(), 700000);
+  EXPECT_EQ(record->rev(), "rev-3");
+  EXPECT_EQ(record->docRelation()->docDetail()->rev(), "rev-3");
+  EXPECT_EQ(record->cacheType(), 0);
+  EXPECT_TRUE(record->cachePath()->ends_with("/downloadCache/Report.DOCX")) << *record->cachePath();
+  EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  EXPECT_TRUE(performer_->calls.empty());
+}
+
+TEST_F(DownloadRequestTest, AWatermarkedCopyComesThroughItsStageAsPdf) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "plan.docx", 5000);
+  corvane_.organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+  corvane_.setWatermarkedCopy(file.docid, "%PDF-1.4 plan, marked");
+  auto record = recordOf(file);
+  start(record);
+  waitForStatus(record, 5);
+
+  EXPECT_EQ(record->cacheType(), 1);
+  EXPECT_TRUE(record->cachePath()->ends_with("/downloadCache/plan.pdf")) << *record->cachePath();
+  // The first answer's facts stay: the stage's own size is the copy's.
+  EXPECT_EQ(record->dataSize(), 5000);
+  EXPECT_EQ(ns::File::readText(cacheFileOf(record)), "%PDF-1.4 plan, marked");
+  EXPECT_EQ(corvane_.storage().requestsFor(TestCorvane::watermarkStagePath(file.docid)).size(), 1u);
+}
+
+TEST_F(DownloadRequestTest, StopCodesGoStraightToTheMappingOthersFirstProbeTheServer) {
+  struct Case {
+    Stage stage;
+    long code;
+    bool probes;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {Stage::Ticket, 401033, false, {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")}},
+      {Stage::Ticket, 404027, false, {"LogoutWithoutClearCache", notice("服务器资源不足，无法访问")}},
+      {Stage::Watermark, 401033, false, {"LogoutWithoutClearCache", alert("管理员已禁止此类客户端登录")}},
+      {Stage::Watermark, 404027, true, {"LogoutWithoutClearCache", notice("服务器资源不足，无法访问")}},
+      {Stage::Ticket, 403002, true, {notice("无法下载，您的访问权限不足")}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.stage == Stage::Ticket ? " ticket" : " watermark stage"));
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "s" + std::to_string(++n) + ".docx", 100);
+    if (c.stage == Stage::Watermark)
+      corvane_.organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+    corvane_.failDownloadStage(c.stage, {.errcode = c.code, .errmsg = kServerText, .times = 1});
+    performer_->calls.clear();
+    const std::size_t probes = probesSent();
+    auto record = recordOf(file);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return performer_->calls.size() >= c.shown.size(); });
+    if (c.probes) {
+      // The probe finds the server: the download has failed.
+      waitForStatus(record, 6);
+      EXPECT_EQ(mirroredStatusOf(record), 6);
+    } else {
+      ns::RunLoop::main().drain();
+      EXPECT_EQ(record->status(), 1);
+    }
+    EXPECT_EQ(probesSent() - probes, c.probes ? 1u : 0u);
+    EXPECT_EQ(performer_->calls, c.shown);
+    EXPECT_EQ(storageGets(file.docid), 0u);
+    EXPECT_EQ(store_->downloadingTask(), nullptr);
+    store_->setIsIPDisabled(false);
+    store_->setAccountInvalidFlag(false);
+  }
+}
+
+TEST_F(DownloadRequestTest, AFailedStageIsPausedOrFailedByTheProbe) {
+  struct Case {
+    const char* what;
+    long code;
+    bool probeFails;
+    bool offlineForOtherApp;
+    std::int64_t status;
+    bool probes;
+  };
+  const Case cases[] = {
+      {"the server answers the probe: failed", 500001, false, false, 6, true},
+      {"the server does not answer the probe: paused", 500001, true, false, 2, true},
+      {"the mapping's waiting state stands against the probe", 503005, false, false, 2, true},
+      {"the mapping's failed state stands against the probe", 403205, true, false, 6, true},
+      {"no network while opening in another app: paused", 500001, false, true, 2, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "f" + std::to_string(++n) + ".txt", 100);
+    corvane_.failDownloadStage(Stage::Ticket, {.errcode = c.code, .errmsg = kServerText, .times = 1});
+    if (c.probeFails) corvane_.korp().failWith("/ping", "", 500);
+    auto record = recordOf(file);
+    if (c.offlineForOtherApp) {
+      world_.otherAppPreviewItem = record->docRelation();
+      world_.otherAppIsOpen = true;
+    }
+    const std::size_t probes = probesSent();
+    start(record);
+    if (c.offlineForOtherApp) {
+      // The answer is on its way when the device loses its network.
+      kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+    }
+    // The probe's outcome is saved and mirrored; a state the mapping set
+    // stays.
+    ns::RunLoop::main().runUntil([&] { return mirroredStatusOf(record) == c.status && !record->hasChanges(); });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(record->status(), c.status);
+    EXPECT_EQ(mirroredStatusOf(record), c.status);
+    EXPECT_FALSE(record->hasChanges());
+    EXPECT_EQ(probesSent() - probes, c.probes ? 1u : 0u);
+    // After the probe the next waiting download is asked for (the store may
+    // ask too, as the network changes).
+    ns::Clock::advance(0.2);
+    ns::RunLoop::main().drain();
+    if (c.probes) {
+      EXPECT_GE(world_.recorded.count("PXDTransfer.PXDDownloadStartDownload"), 1u);
+    }
+    world_.recorded.clear();
+    corvane_.korp().clearFaults();
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    world_.otherAppPreviewItem = nullptr;
+    world_.otherAppIsOpen = false;
+  }
+}
+
+TEST_F(DownloadRequestTest, AnAnswerWithoutStorageRequestIsAFailedStage) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "odd.txt", 100);
+  corvane_.vlsp().on("/file", "osdownload", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.json(ns::Dictionary{{"authrequest", ns::Array{"GET"}}, {"size", 100}});
+  });
+  auto record = recordOf(file);
+  const std::size_t probes = probesSent();
+  start(record);
+  waitForStatus(record, 6);
+  EXPECT_EQ(probesSent() - probes, 1u);
+  EXPECT_EQ(storageGets(file.docid), 0u);
+  EXPECT_TRUE(performer_->calls.empty());
+}
+
+TEST_F(DownloadRequestTest, PausedWhileTheTicketIsOutNoStorageRequestIsMade) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "p.txt", 100);
+  auto record = recordOf(file);
+  {
+    auto hold = corvane_.vlsp().hold("/file", "osdownload");
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    EXPECT_NE(store_->dataTask_download(), nullptr);
+    record->setStatus(2);
+  }
+  ns::RunLoop::main().runUntil([&] { return store_->dataTask_download() == nullptr; });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(store_->downloadingTask(), nullptr);
+  EXPECT_EQ(storageGets(file.docid), 0u);
+  EXPECT_EQ(record->status(), 2);
+  // Nothing at all when the record is not downloading to begin with.
+  const std::size_t tickets = ticketsSent();
+  start(record);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(ticketsSent(), tickets);
+}
+
+TEST_F(DownloadRequestTest, ALongNameSendsItsSaveName) {
+  const std::string name = std::string(57, 'b') + ".docx";
+  const OrgEntry file = corvane_.addDownloadFile(folder_, name, 10);
+  auto record = recordOf(file);
+  start(record);
+  waitForStatus(record, 5);
+  const auto ticket = corvane_.vlsp().requestsFor("/file", "osdownload").at(0);
+  EXPECT_EQ(ticket.json["savename"].stringValue(), std::string(57, 'b') + ".d");
+}
+
+TEST_F(DownloadRequestTest, TheSynchronousTicketWaitsForItsAnswerAndLeavesTheLiveRequests) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "sync.txt", 10);
+  auto record = recordOf(file);
+  auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+  auto isLive = [&] {
+    for (const auto& r : PXDRequestManager::sharedManager()->requests())
+      if (r == request) return true;
+    return false;
+  };
+  const std::size_t tickets = ticketsSent();
+  EXPECT_FALSE(request->sendRequestNativeSync());
+  EXPECT_EQ(ticketsSent(), tickets + 1);
+  EXPECT_FALSE(request->requestLock());
+  EXPECT_FALSE(isLive());
+  // Building the ticket makes it live again.
+  const ns::Array pair = request->beforeSend();
+  EXPECT_EQ(pair.size(), 2u);
+  EXPECT_TRUE(isLive());
+  PXDRequestManager::sharedManager()->removeRequest(request.get());
+}
+
+// ---- a paused download goes on, or starts afresh
+
+struct GoOnCase {
+  const char* what;
+  std::function<void(TestCorvane&, const std::string& docid)> change;
+  bool resumes;
+};
+
+class PausedDownloadGoesOn : public DownloadRequestTest, public testing::WithParamInterface<GoOnCase> {};
+
+TEST_P(PausedDownloadGoesOn, EndsWithTheServersBytes) {
+  const GoOnCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "big.bin", 2'000'000, "r1");
+  auto record = recordOf(file);
+  {
+    auto hold = corvane_.holdStorage(file.docid, 300'000);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    ns::RunLoop::main().runUntil([&] {
+      auto task = store_->downloadingTask();
+      return task && task->countOfBytesReceived() >= 300'000;
+    });
+    store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+    ns::RunLoop::main().runUntil([&] { return record->status() == 2 && store_->downloadingTask() == nullptr; });
+  }
+  ns::RunLoop::main().drain();
+  auto kept = ResumeFile::header(cacheFileOf(record));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->revision, "r1");
+
+  c.change(corvane_, file.docid);
+  const std::size_t gets = storageGets(file.docid);
+  record->setStatus(1);
+  start(record);
+  waitForStatus(record, 5);
+  ASSERT_GT(storageGets(file.docid), gets);
+  const std::string range = corvane_.storage().requestsFor(TestCorvane::storageObjectPath(file.docid)).back().header("Range");
+  EXPECT_EQ(!range.empty(), c.resumes) << range;
+  EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  EXPECT_EQ(record->rev(), c.resumes ? "r1" : record->rev());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PausedDownloadGoesOn,
+    testing::Values(GoOnCase{"unchanged: the bytes already in are kept", [](TestCorvane&, const std::string&) {}, true},
+                    GoOnCase{"a new revision starts afresh",
+                             [](TestCorvane& s, const std::string& docid) { s.setDownloadRevision(docid, "r2"); },
+                             false},
+                    GoOnCase{"new content starts afresh",
+                             [](TestCorvane& s, const std::string& docid) { s.changeDownloadFile(docid, 1'500'000); },
+                             false}),
+    [](const auto& info) { return std::string(info.index == 0 ? "Unchanged" : info.index == 1 ? "NewRevision" : "NewContent"); });
+
+}  // namespace
