@@ -12,6 +12,7 @@
 //   MiB/s          the engine's median throughput (curl_MiB/s: curl's)
 //   peak_MiB       the largest peak resident memory of this process during
 //                  an engine run (curl_peak_MiB: of the curl process)
+//   cpu_s          the engine's median processor time per run
 //
 //   build/benchmarks/transfer/engine_download_benchmark
 //
@@ -271,33 +272,7 @@ void EngineAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   // A first download, not counted, hands curl its storage URL.
   runEngine(size);
-  std::vector<double> ratios, ours, theirs;
-  double peak = 0, curlPeak = 0;
-  int round = 0;
-  for (auto _ : state) {
-    Run mine, curl;
-    // Alternating order, so that neither side always meets a warm cache.
-    if (round++ % 2 == 0) {
-      mine = runEngine(size);
-      curl = runCurl(size);
-    } else {
-      curl = runCurl(size);
-      mine = runEngine(size);
-    }
-    state.SetIterationTime(mine.seconds);
-    ratios.push_back(curl.seconds / mine.seconds);
-    ours.push_back(mine.seconds);
-    theirs.push_back(curl.seconds);
-    peak = std::max(peak, mine.peakMiB);
-    curlPeak = std::max(curlPeak, curl.peakMiB);
-  }
-  const double mib = static_cast<double>(size) / kMiB;
-  state.counters["ratio"] = median(ratios);
-  state.counters["min_ratio"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
-  state.counters["MiB/s"] = mib / median(ours);
-  state.counters["curl_MiB/s"] = mib / median(theirs);
-  state.counters["peak_MiB"] = peak;
-  state.counters["curl_peak_MiB"] = curlPeak;
+  alternateWithCurl(state, size, [size] { return runEngine(size); }, [size] { return runCurl(size); });
 }
 
 }  // namespace
@@ -305,25 +280,14 @@ void EngineAgainstCurl(benchmark::State& state) {
 int main(int argc, char** argv) {
   // A line per task would bury the table.
   ns::setLogSink([](const std::string&) {});
-  const std::vector<std::pair<std::int64_t, int>> sizes = {{64, 8}, {1024, 4}};
   try {
-    std::vector<std::int64_t> bytes;
-    for (const auto& [mib, rounds] : sizes) bytes.push_back(mib * kMiB);
-    startServerAndSignIn(bytes);
+    startServerAndSignIn({64 * kMiB, 1024 * kMiB});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "engine_download_benchmark: %s\n", e.what());
     return 1;
   }
-  for (const auto& [mib, rounds] : sizes)
-    benchmark::RegisterBenchmark("EngineDownload", EngineAgainstCurl)
-        ->Arg(mib)
-        ->Iterations(rounds)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  registerBySize("EngineDownload", EngineAgainstCurl);
+  if (!runRegisteredBenchmarks(argc, argv)) return 1;
   // The folder goes with the server stopped first.
   setup().server.reset();
   delete &setup();

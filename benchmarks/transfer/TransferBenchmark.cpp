@@ -3,7 +3,8 @@
 // with a completion handler, and an upload from a file, each of 64 MiB and
 // 1 GiB. Each iteration runs the session and curl once, in alternating
 // order; the iteration's time is the session's. Counters per benchmark:
-//   ratio        median of curl's time / the session's time (1 = as fast as curl)
+//   ratio        median of curl's time / the session's time (1 = as fast as curl);
+//                min_ratio the smallest
 //   MiB/s        the session's median throughput (curl_MiB/s: curl's)
 //   peak_MiB     the largest peak resident memory of this process during a
 //                session run (curl_peak_MiB: of the curl process)
@@ -158,34 +159,8 @@ Run runCurl(Form form, std::int64_t size) {
 void AgainstCurl(benchmark::State& state, Form form) {
   const std::int64_t size = state.range(0) * kMiB;
   sourceFile(size);
-  std::vector<double> ratios, ours, theirs, cpu;
-  double peak = 0, curlPeak = 0;
-  int round = 0;
-  for (auto _ : state) {
-    Run mine, curl;
-    // Alternating order, so that neither side always meets a warm cache.
-    if (round++ % 2 == 0) {
-      mine = runSession(form, size);
-      curl = runCurl(form, size);
-    } else {
-      curl = runCurl(form, size);
-      mine = runSession(form, size);
-    }
-    state.SetIterationTime(mine.seconds);
-    ratios.push_back(curl.seconds / mine.seconds);
-    ours.push_back(mine.seconds);
-    theirs.push_back(curl.seconds);
-    cpu.push_back(mine.cpuSeconds);
-    peak = std::max(peak, mine.peakMiB);
-    curlPeak = std::max(curlPeak, curl.peakMiB);
-  }
-  const double mib = static_cast<double>(size) / kMiB;
-  state.counters["ratio"] = median(ratios);
-  state.counters["MiB/s"] = mib / median(ours);
-  state.counters["curl_MiB/s"] = mib / median(theirs);
-  state.counters["peak_MiB"] = peak;
-  state.counters["curl_peak_MiB"] = curlPeak;
-  state.counters["cpu_s"] = median(cpu);
+  alternateWithCurl(
+      state, size, [form, size] { return runSession(form, size); }, [form, size] { return runCurl(form, size); });
 }
 
 }  // namespace
@@ -204,17 +179,9 @@ int main(int argc, char** argv) {
                {"UploadFromFile", Form::UploadFromFile}};
   for (const auto& f : forms) {
     const Form form = f.form;
-    for (const auto& [mib, rounds] : {std::pair{64, 8}, std::pair{1024, 4}})
-      benchmark::RegisterBenchmark(f.name, [form](benchmark::State& s) { AgainstCurl(s, form); })
-          ->Arg(mib)
-          ->Iterations(rounds)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+    registerBySize(f.name, [form](benchmark::State& s) { AgainstCurl(s, form); });
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!runRegisteredBenchmarks(argc, argv)) return 1;
   // The folder goes with the server stopped first.
   setup().server.reset();
   delete &setup();

@@ -3,6 +3,7 @@
 // run with its own time and memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -100,6 +101,61 @@ inline Run runCurlWith(const std::vector<std::string>& arguments) {
       usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return run;
+}
+
+// The iterations of a benchmark of `size` bytes: ours and curl's run once
+// each, in alternating order so that neither side always meets a warm
+// cache; the iteration's time is ours. Counters: ratio (median of curl's
+// time / ours; 1 = as fast as curl) and min_ratio, MiB/s and curl_MiB/s
+// (medians), peak_MiB and curl_peak_MiB (largest), cpu_s (our median).
+template <class Ours, class Curls>
+void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs, Curls runCurl) {
+  std::vector<double> ratios, ours, theirs, cpu;
+  double peak = 0, curlPeak = 0;
+  int round = 0;
+  for (auto _ : state) {
+    Run mine, curl;
+    if (round++ % 2 == 0) {
+      mine = runOurs();
+      curl = runCurl();
+    } else {
+      curl = runCurl();
+      mine = runOurs();
+    }
+    state.SetIterationTime(mine.seconds);
+    ratios.push_back(curl.seconds / mine.seconds);
+    ours.push_back(mine.seconds);
+    theirs.push_back(curl.seconds);
+    cpu.push_back(mine.cpuSeconds);
+    peak = std::max(peak, mine.peakMiB);
+    curlPeak = std::max(curlPeak, curl.peakMiB);
+  }
+  const double mib = static_cast<double>(size) / kMiB;
+  state.counters["ratio"] = median(ratios);
+  state.counters["min_ratio"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+  state.counters["MiB/s"] = mib / median(ours);
+  state.counters["curl_MiB/s"] = mib / median(theirs);
+  state.counters["peak_MiB"] = peak;
+  state.counters["curl_peak_MiB"] = curlPeak;
+  state.counters["cpu_s"] = median(cpu);
+}
+
+// Registers `name` for 64 MiB (8 rounds) and 1 GiB (4 rounds), timed by
+// the iterations themselves.
+template <class Body>
+void registerBySize(const char* name, Body body) {
+  for (const auto& [mib, rounds] : {std::pair{64, 8}, std::pair{1024, 4}})
+    benchmark::RegisterBenchmark(name, body)->Arg(mib)->Iterations(rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// Runs what is registered, as the command line asks; false for arguments
+// it does not know.
+inline bool runRegisteredBenchmarks(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
 }
 
 }  // namespace transfer_measures

@@ -1,6 +1,7 @@
 #include "newgen/transfer/PXDPreviewDownloadRequest.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
