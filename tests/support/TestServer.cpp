@@ -687,7 +687,7 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
-    if (!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) {
+    if ((!out.content || out.bodySize() == 0) && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) {
       res.body = out.body;
       if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);
