@@ -79,12 +79,12 @@ namespace {
 using DownloadCompletion::Path;
 using PXDDownloadSession::transferScreen;
 
-std::shared_ptr<DocDetail> detailOf(const std::shared_ptr<DocDownload>& record) {
+std::shared_ptr<DocDetail> detailOfDownload(const std::shared_ptr<DocDownload>& record) {
   auto relation = record->docRelation();
   return relation ? relation->docDetail() : nullptr;
 }
 
-std::optional<std::string> filePathOfURLText(const std::optional<std::string>& text) {
+std::optional<std::string> completionFilePathOf(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   auto url = ns::URL::URLWithString(*text);
   return url && url->isFileURL() ? url->path() : *text;
@@ -92,40 +92,40 @@ std::optional<std::string> filePathOfURLText(const std::optional<std::string>& t
 
 // The size of the record's copy in the cache; 0 when there is none.
 std::int64_t cachedCopySize(const std::shared_ptr<DocDownload>& record) {
-  auto path = filePathOfURLText(PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2));
+  auto path = completionFilePathOf(PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2));
   return path ? PXDDownloadRequest::getFileSize(*path) : 0;
 }
 
-void writeStatuses(const std::shared_ptr<DocDownload>& record, const DownloadCompletion::Outcome& outcome) {
+void writeDownloadStatuses(const std::shared_ptr<DocDownload>& record, const DownloadCompletion::Outcome& outcome) {
   if (outcome.status) record->setStatus(outcome.status);
   if (outcome.detailStatus)
-    if (auto detail = detailOf(record)) detail->setDownloadStatus(outcome.detailStatus);
+    if (auto detail = detailOfDownload(record)) detail->setDownloadStatus(outcome.detailStatus);
 }
 
-void markFinished(const std::shared_ptr<DocDownload>& record) {
+void markDownloadFinished(const std::shared_ptr<DocDownload>& record) {
   auto relation = record->docRelation();
   if (relation && !relation->parent()) PXDData::updateSearchDocRelationFromDocRelation(relation);
   record->setProgress(1.0);
-  auto detail = detailOf(record);
+  auto detail = detailOfDownload(record);
   record->setDownloadedSize(detail && detail->dataSize() ? detail->dataSize() : record->dataSize());
-  writeStatuses(record, DownloadCompletion::outcomeOf(Path::Finished));
+  writeDownloadStatuses(record, DownloadCompletion::outcomeOf(Path::Finished));
   record->setDownloadDate(ns::Date::date());
   PXDData::sharedInstance()->saveDownloadFileToCoreData();
 }
 
-std::optional<std::string> docIDOfRelation(const std::shared_ptr<cd::ManagedObject>& object) {
+std::optional<std::string> docIDOfEntry(const std::shared_ptr<cd::ManagedObject>& object) {
   auto relation = std::dynamic_pointer_cast<DocRelation>(object);
   return relation ? relation->docID() : std::nullopt;
 }
 
-std::optional<ns::Data> resumeDataOf(const ns::ErrorPtr& error) {
+std::optional<ns::Data> resumeDataOfError(const ns::ErrorPtr& error) {
   if (!error) return std::nullopt;
   const ns::Value* data = error->userInfo().find(ns::NSURLSessionDownloadTaskResumeData);
   if (!data || !data->isData() || data->data().empty()) return std::nullopt;
   return data->data();
 }
 
-void toast(const char* key) {
+void completionToast(const char* key) {
   auto store = PXDData::sharedInstance();
   store->createMyDefineViewWithTitle_image(key, "哭脸");
 }
@@ -167,8 +167,8 @@ void finishedFileHandedOn(const std::shared_ptr<DocDownload>& record, bool hadRu
   const auto docID = record->docID();
   const auto overlayDocID = router.PXDOpenFileWithOtherappView_PreviewItemDocID();
   const bool thirdAppOpen = router.PXDOpenFileWithOtherappView_IsThirdAppOpen();
-  const bool openedHere = docIDOfRelation(store->openDocRelation()) == docID;
-  markFinished(record);
+  const bool openedHere = docIDOfEntry(store->openDocRelation()) == docID;
+  markDownloadFinished(record);
   if (hadRunningRecord) {
     if (openedHere && store->isCommonOpen())
       router.Action_DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController(ns::Dictionary{
@@ -190,7 +190,7 @@ void finishedFileHandedOn(const std::shared_ptr<DocDownload>& record, bool hadRu
   PXDData::saveImageForAlbum_isNeedLoad(relation, true);
 }
 
-void endStep() {
+void endCompletionStep() {
   auto store = PXDData::sharedInstance();
   store->setBackgroundDownloadFileStream(nullptr);
   store->setIsDownloadSavingFlag(false);
@@ -215,7 +215,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     facts.fileSize = cachedCopySize(running);
     facts.dataSize = running->dataSize();
     facts.watermarked = running->cacheType() == 1;
-    if (DownloadCompletion::decide(facts) == Path::GuardedComplete) markFinished(running);
+    if (DownloadCompletion::decide(facts) == Path::GuardedComplete) markDownloadFinished(running);
     return;
   }
 
@@ -225,7 +225,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
   const bool current = currentTask && task && currentTask.get() == task.get();
   const bool hadRunningRecord = PXDDownloadSession::runningRecord() != nullptr;
   auto record = PXDDownloadSession::recordToSettle();
-  const auto resumeData = resumeDataOf(error);
+  const auto resumeData = resumeDataOfError(error);
   facts.hasRunningRecord = hadRunningRecord;
   facts.hasRecord = record != nullptr;
   facts.isCurrentTask = current;
@@ -246,7 +246,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
 
   if (!current) {
     if (path == Path::EarlierRunPaused) {
-      writeStatuses(record, outcome);
+      writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();
       router.PXDDownload_RefreshDataView();
       store->setDocDownload_downloading(nullptr);
@@ -263,37 +263,37 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     case Path::FinishedFromList:
       receiver.updateProgress(1.0f);
       finishedFileHandedOn(record, hadRunningRecord, receiver);
-      endStep();
+      endCompletionStep();
       return;
     case Path::SizeWrong:
-      toast(DownloadCompletion::kToastSizeWrong);
+      completionToast(DownloadCompletion::kToastSizeWrong);
       receiver.cancelRequest();
-      writeStatuses(record, outcome);
+      writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();
       startNextUnlessClearing();
       store->setDocDownload_downloading(nullptr);
-      endStep();
+      endCompletionStep();
       return;
     case Path::OverlayFailed:
       router.PXDOpenFileWithOtherappView_RemoveMyDefineView();
       router.PXDOpenFileWithOtherappView_SetIsThirdAppOpen(false);
-      writeStatuses(record, outcome);
+      writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();
       break;
     case Path::TimedOut:
-      writeStatuses(record, outcome);
+      writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();
       receiver.checkDataDownloadException_withResponse_withError(std::nullopt, task->response(), error);
       store->setDocDownload_downloading(nullptr);
       break;
     case Path::NetworkFailed:
-      toast(outcome.toastKey.c_str());
-      writeStatuses(record, outcome);
+      completionToast(outcome.toastKey.c_str());
+      writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();
       store->setDocDownload_downloading(nullptr);
       break;
     case Path::NoRecord:
-      endStep();
+      endCompletionStep();
       return;
     default:
       // Another domain, resume data kept by whoever cancelled, or a cancel
@@ -301,7 +301,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
       break;
   }
   if (!store->isClearCacheFlag() && !store->docDownload_downloading()) store->startDownloadKMData();
-  endStep();
+  endCompletionStep();
 }
 
 }  // namespace PXDDownloadCompletion

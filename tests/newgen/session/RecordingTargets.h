@@ -160,12 +160,7 @@ class FakeAppServices : public AppServices {
 // Registers the stand-ins for the life of the object.
 class RecordingTargets {
  public:
-  // `more`: further actions by target, for suites whose store reaches more
-  // of the screens (a target named there and below gets both lists).
-  explicit RecordingTargets(TargetWorld& world, std::map<std::string, std::vector<std::string>> more = {})
-      : world_(world), more_(std::move(more)) {
-    for (const auto& [target, actions] : more_)
-      if (!isStandardTarget(target)) add(target, actions);
+  explicit RecordingTargets(TargetWorld& world) : world_(world) {
     add("PXDTransfer", {"PXDTransferSharedManager", "PXDTransferSetInitMode", "PXDTransferIsShowFlagOfDownloadAndUpload",
                         "PXDTransferDestorySingleton", "PXDDownloadIsFileDownloading", "PXDDownloadRefreshDataView",
                         "PXDDownloadRemoveAllObjects", "PXDUploadChangeAutoSaveNumberLeft", "PXDUploadCancelUplaod",
@@ -180,7 +175,11 @@ class RecordingTargets {
                                "PXDOpenFileWithOtherappViewPreviewItemDocID", "PXDOpenFileWithOtherappViewIsThirdAppOpen",
                                "PXDOpenFileWithOtherappViewSetIsThirdAppOpen",
                                "PXDOpenFileWithOtherappViewRemoveMyDefineView",
-                               "ShowDownloadFileIndicator_PXDPhoneNewDetailViewController"});
+                               "ShowDownloadFileIndicator_PXDPhoneNewDetailViewController",
+                               "ProgressUpdated_PXDPhoneNewDetailViewController",
+                               "DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController",
+                               "PXDOpenFileWithOtherappViewSetOpenProgress",
+                               "PXDOpenFileWithOtherappViewDownloadDidFinishWithFile"});
     add("WebPreviewModule", {"CloseCurrentPreview_PXDPreviewWebViewController"});
     add("ImagePreviewModule", {"PreviewHide_PXDPreviewViewController"});
     add("ExternalLinkPreviewMoudle", {"CloseCurrentPreview_PXDExternalLinkPreviewViewController"});
@@ -196,16 +195,7 @@ class RecordingTargets {
   FakeAppServices& services() { return *services_; }
 
  private:
-  static bool isStandardTarget(const std::string& target) {
-    for (const char* t : {"PXDTransfer", "PXDUpload", "PXDDownload", "PXDAutoSave", "DocumentOpenModule",
-                          "WebPreviewModule", "ImagePreviewModule", "ExternalLinkPreviewMoudle", "OnlinePlayerModule",
-                          "NativePlayerModule"})
-      if (target == t) return true;
-    return false;
-  }
   void add(const std::string& target, std::vector<std::string> actions) {
-    if (isStandardTarget(target))
-      if (auto it = more_.find(target); it != more_.end()) actions.insert(actions.end(), it->second.begin(), it->second.end());
     const std::string name = "Target_" + target;
     names_.push_back(name);
     TargetWorld* world = &world_;
@@ -215,7 +205,6 @@ class RecordingTargets {
   }
 
   TargetWorld& world_;
-  std::map<std::string, std::vector<std::string>> more_;
   std::vector<std::string> names_;
   std::shared_ptr<FakeAppServices> services_;
 };

@@ -39,8 +39,6 @@ struct CodeCase {
   bool marksIPDisabled = false;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.code; }
-
 const std::string kFrozen = "alert:未知错误|无法执行上传操作，您的账号已被冻结|好";
 
 const CodeCase kCodeCases[] = {
@@ -93,7 +91,8 @@ TEST_P(DownloadCodeMapping, ShowsItsRowAndSetsTheRecordsState) {
   EXPECT_EQ(world_.recorded.count("DocumentOpenModule.PXDOpenFileWithOtherappViewSetIsThirdAppOpen NO"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCode, DownloadCodeMapping, testing::ValuesIn(kCodeCases));
+INSTANTIATE_TEST_SUITE_P(EveryCode, DownloadCodeMapping, testing::ValuesIn(kCodeCases),
+                         [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(DownloadCodeList, EveryCodeOfTheTableHasACase) {
   for (std::int64_t code : DownloadErrors::mappedCodes()) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/openSplitViewController.h"
+#include "common/router/PXDDocumentListScreen.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadErrorTable.h"
@@ -31,7 +33,10 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
-#include "tests/newgen/session/RecordingTargets.h"
+#include "platform/kits/router/ClassToken.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -45,41 +50,29 @@ std::string downloadSessionBytes(std::size_t n, unsigned seed) {
   return out;
 }
 
-std::string fileContents(const std::string& path) {
+std::string sessionFileContents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-constexpr const char* kFolderID = "gns://LIB/F";
-constexpr const char* kStartDownload = "PXDTransfer.PXDDownloadStartDownload";
+constexpr const char* kSessionFolderID = "gns://LIB/F";
+constexpr const char* kSessionStartDownload = "PXDTransfer.PXDDownloadStartDownload";
 
-class DownloadSessionTest : public testing::Test {
+class DownloadSessionTest : public DownloadFixture {
  protected:
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     // What earlier suites of the process left scheduled goes before the
     // targets record.
     runOneSecond();
-    targets_ = std::make_unique<RecordingTargets>(
-        world_, std::map<std::string, std::vector<std::string>>{
-                    {"PXDTransfer", {"PXDDownloadStartDownload"}},
-                    {"DocumentOpenModule",
-                     {"ProgressUpdated_PXDPhoneNewDetailViewController",
-                      "DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController",
-                      "PXDOpenFileWithOtherappViewSetOpenProgress", "PXDOpenFileWithOtherappViewPreviewItemDocID",
-                      "PXDOpenFileWithOtherappViewIsThirdAppOpen",
-                      "PXDOpenFileWithOtherappViewDownloadDidFinishWithFile",
-                      "PXDOpenFileWithOtherappViewRemoveMyDefineView",
-                      "PXDOpenFileWithOtherappViewSetIsThirdAppOpen"}}});
-    store_ = PXDData::sharedInstance();
-    store_->setSUserId("u1");
-    store_->setSFlagIsLogin(true);
-    store_->setSIpAddress("127.0.0.1");
+    DownloadFixture::SetUp();
     store_->setNoticePresenter([this](const std::string& text, const std::string&) { notices_.push_back(text); });
     resetRunningDownload();
-    context_ = store_->coreDataOperator()->managedObjectContext();
     folder_ = insert<DocRelation>();
-    folder_->setDocID(std::string(kFolderID));
+    folder_->setDocID(std::string(kSessionFolderID));
+    // A session an earlier suite of the process made goes, with its tasks.
+    endEveryTask();
+    forgetSession();
     delegate_ = PXDDownloadRequest::init();
     session_ = delegate_->getBackgroundSession();
   }
@@ -91,7 +84,7 @@ class DownloadSessionTest : public testing::Test {
     runOneSecond();
     resetRunningDownload();
     store_->setNoticePresenter(nullptr);
-    targets_.reset();
+    DownloadFixture::TearDown();
     ns::Bundle::setMainBundlePath("");
   }
 
@@ -148,40 +141,19 @@ class DownloadSessionTest : public testing::Test {
     std::filesystem::remove_all(ns::Sandbox::cachesDirectory() + "/BackgroundSessions", ec);
   }
 
-  template <class T>
-  std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_));
-  }
-
   // A download record of an entry in the test folder, saved.
   std::shared_ptr<DocDownload> record(const std::string& docID, std::int64_t size,
                                       std::int64_t status = statusValue(DocDownloadStatus::Downloading),
                                       std::int64_t cacheType = 0) {
-    auto d = insert<DocDownload>();
-    d->setDocID(docID);
-    d->setDocName("report.bin");
+    auto d = download(docID, "report.bin", status);
     d->setRev("r1");
-    d->setStatus(status);
     d->setDataSize(size);
-    d->setDownloadedSize(0);
-    d->setProgress(0.0);
     d->setCacheType(cacheType);
     d->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType("report.bin", docID, "downloadCache"));
-    auto relation = insert<DocRelation>();
-    relation->setDocID(docID);
-    relation->setParent(folder_);
-    auto detail = insert<DocDetail>();
-    detail->setDataSize(size);
-    detail->setDownloadStatus(status);
-    relation->setDocDetail(detail);
-    d->setDocRelation(relation);
+    d->docRelation()->setParent(folder_);
+    d->docRelation()->docDetail()->setDataSize(size);
     context_->save();
     return d;
-  }
-
-  static std::int64_t detailStatusOf(const std::shared_ptr<DocDownload>& d) {
-    return d->docRelation()->docDetail()->downloadStatus().value_or(-1);
   }
 
   static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
@@ -224,10 +196,6 @@ class DownloadSessionTest : public testing::Test {
 
   std::string noticeOf(const char* key) { return store_->getLocalizableStringForKey_withTable(key); }
 
-  TargetWorld world_;
-  std::unique_ptr<RecordingTargets> targets_;
-  std::shared_ptr<PXDData> store_;
-  std::shared_ptr<cd::ManagedObjectContext> context_;
   std::shared_ptr<DocRelation> folder_;
   std::shared_ptr<PXDDownloadRequest> delegate_;
   ns::URLSessionPtr session_;
@@ -365,9 +333,9 @@ TEST_F(DownloadSessionTest, TheFinishedFileReplacesTheCacheFileAndTheRecordIsFin
   storageTask(d, server.urlForPath("/files/report.bin"));
   waitForStatus(d, DocDownloadStatus::Finished);
 
-  EXPECT_EQ(fileContents(cacheFile), content);
+  EXPECT_EQ(sessionFileContents(cacheFile), content);
   EXPECT_FALSE(ResumeFile::header(cacheFile));
-  EXPECT_EQ(detailStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
   EXPECT_EQ(d->progress(), 1.0);
   EXPECT_EQ(d->downloadedSize(), static_cast<std::int64_t>(content.size()));
   EXPECT_TRUE(d->downloadDate());
@@ -380,7 +348,7 @@ TEST_F(DownloadSessionTest, TheFinishedFileReplacesTheCacheFileAndTheRecordIsFin
   EXPECT_FLOAT_EQ(world_.transferScreen->progressCalls.back().progress, 1.0f);
   EXPECT_EQ(world_.transferScreen->completeAlerts, 1u);
   // No list shows the folder: it is refreshed when next shown, once.
-  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kFolderID))});
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kSessionFolderID))});
   EXPECT_TRUE(notices_.empty());
 }
 
@@ -394,7 +362,7 @@ TEST_F(DownloadSessionTest, FinishedDocumentsOfOneFolderQueueItOnce) {
   auto b = record("gns://LIB/F/b", 6);
   storageTask(b, server.urlForPath("/files/b.bin"));
   waitForStatus(b, DocDownloadStatus::Finished);
-  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kFolderID))});
+  EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string(kSessionFolderID))});
 }
 
 // A watermarked copy is rendered by the server, its size unknown ahead: any
@@ -419,7 +387,10 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
     SCOPED_TRACE(row.what);
     TestServer server;
     notices_.clear();
-    server.putFile("/files/w.bin", downloadSessionBytes(row.served, 9));
+    const std::string served = downloadSessionBytes(row.served, 9);
+    server.onPath("/files/w.bin", "", [served](const corvane::test::ServerRequest&, corvane::test::ServerResponse& r) {
+      r.bytes(served);
+    });
     auto d = record("gns://LIB/F/w" + std::to_string(n++), 1000, statusValue(DocDownloadStatus::Downloading),
                     row.cacheType);
     if (!row.hasCachePath) d->setCachePath(std::nullopt);
@@ -429,7 +400,7 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
     if (row.status == DocDownloadStatus::Failed) {
       EXPECT_EQ(notices_, std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
     } else {
-      EXPECT_EQ(fileContents(cacheFileOf(d)).size(), row.served);
+      EXPECT_EQ(sessionFileContents(cacheFileOf(d)).size(), row.served);
       EXPECT_TRUE(notices_.empty());
     }
   }
@@ -456,9 +427,8 @@ struct EndCase {
   const char* toast = nullptr;
   bool listTold = false;  // the download list took the finished file
   bool mappedToast = false;  // the download's error mapping told the user
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 };
-
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.what; }
 
 class TaskEnd : public DownloadSessionTest, public testing::WithParamInterface<EndCase> {};
 
@@ -506,18 +476,23 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   runOneSecond();
 
   EXPECT_EQ(d->status(), c.status);
-  EXPECT_EQ(detailStatusOf(d), c.detailStatus);
+  EXPECT_EQ(mirroredStatusOf(d), c.detailStatus);
   EXPECT_EQ(store_->docDownload_downloading() == d, c.runningAfter);
-  EXPECT_EQ(world_.recorded.count(kStartDownload), c.nextStarted ? 1u : 0u);
-  std::vector<std::string> wantNotices;
-  if (c.toast) wantNotices.push_back(noticeOf(c.toast));
+  EXPECT_EQ(world_.recorded.count(kSessionStartDownload), c.nextStarted ? 1u : 0u);
+  EXPECT_EQ(notices_, c.toast ? std::vector<std::string>{noticeOf(c.toast)} : std::vector<std::string>{});
+  // The download's error mapping tells the user through the error checks.
+  std::vector<std::string> mapped;
+  for (const auto& call : performer_->calls)
+    if (call.rfind("notice:", 0) == 0) mapped.push_back(call);
   if (c.mappedToast) {
     auto key = DownloadErrors::networkMessageKey(
         0, error, kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), false);
     ASSERT_TRUE(key);
-    wantNotices.push_back(noticeOf(key->c_str()));
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_EQ(mapped[0].substr(0, mapped[0].find('|')), "notice:" + noticeOf(key->c_str()));
+  } else {
+    EXPECT_TRUE(mapped.empty());
   }
-  EXPECT_EQ(notices_, wantNotices);
   EXPECT_EQ(world_.transferScreen->finishedDocIDs.size(), c.listTold ? 1u : 0u);
   EXPECT_FALSE(store_->isDownloadSavingFlag());
   if (c.task == EndCase::Current && !c.accountInvalid) {
@@ -527,45 +502,126 @@ TEST_P(TaskEnd, SettlesTheRecord) {
     // The earlier run's resume state goes to the record's resume file; the
     // cache file keeps the copy it had.
     EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}), resume);
-    EXPECT_EQ(fileContents(cacheFile).size(), static_cast<std::size_t>(c.cacheBytes));
+    EXPECT_EQ(sessionFileContents(cacheFile).size(), static_cast<std::size_t>(c.cacheBytes));
     EXPECT_EQ(d->downloadedSize(), 123);
     EXPECT_DOUBLE_EQ(d->progress().value_or(-1), static_cast<double>(123.0f / 1000.0f));
   }
 }
 
-constexpr const char* kURL = "NSURLErrorDomain";
+constexpr const char* kSessionURLDomain = "NSURLErrorDomain";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TaskEnd,
     testing::Values(
         EndCase{.what = "account invalid, file whole", .accountInvalid = true, .status = 5, .detailStatus = 5},
         EndCase{.what = "account invalid, file short", .accountInvalid = true, .cacheBytes = 10},
-        EndCase{.what = "stale task", .task = EndCase::OtherCurrent, .domain = kURL, .code = -1004},
+        EndCase{.what = "stale task", .task = EndCase::OtherCurrent, .domain = kSessionURLDomain, .code = -1004},
         EndCase{.what = "earlier run, resume data kept", .runningRecord = false, .task = EndCase::NoneCurrent,
-                .domain = kURL, .code = -1005, .resumeData = true, .runningAfter = false},
+                .domain = kSessionURLDomain, .code = -1005, .resumeData = true, .runningAfter = false},
         EndCase{.what = "earlier run, error without resume data", .runningRecord = false,
-                .task = EndCase::NoneCurrent, .domain = kURL, .code = -1005, .status = 2, .detailStatus = 2,
+                .task = EndCase::NoneCurrent, .domain = kSessionURLDomain, .code = -1005, .status = 2, .detailStatus = 2,
                 .runningAfter = false},
         EndCase{.what = "earlier run, cancelled by the program", .runningRecord = false,
-                .task = EndCase::NoneCurrent, .domain = kURL, .code = -999, .runningAfter = false},
+                .task = EndCase::NoneCurrent, .domain = kSessionURLDomain, .code = -999, .runningAfter = false},
         EndCase{.what = "finished with a running record", .status = 5, .detailStatus = 5, .runningAfter = false,
                 .listTold = true},
         EndCase{.what = "finished, the list's record", .runningRecord = false, .status = 5, .detailStatus = 5,
                 .runningAfter = false, .nextStarted = true},
         EndCase{.what = "finished, size wrong", .cacheBytes = 999, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastSizeWrong},
-        EndCase{.what = "overlay download failed", .domain = kURL, .code = -1004, .overlayHolds = true, .status = 2,
+        EndCase{.what = "overlay download failed", .domain = kSessionURLDomain, .code = -1004, .overlayHolds = true, .status = 2,
                 .detailStatus = 2},
-        EndCase{.what = "timed out", .domain = kURL, .code = -1001, .status = 2, .detailStatus = 2,
+        EndCase{.what = "timed out", .domain = kSessionURLDomain, .code = -1001, .status = 2, .detailStatus = 2,
                 .runningAfter = false, .nextStarted = true, .mappedToast = true},
-        EndCase{.what = "error with resume data", .domain = kURL, .code = -1005, .resumeData = true},
-        EndCase{.what = "other network error", .domain = kURL, .code = -1004, .status = 6, .runningAfter = false,
+        EndCase{.what = "error with resume data", .domain = kSessionURLDomain, .code = -1005, .resumeData = true},
+        EndCase{.what = "other network error", .domain = kSessionURLDomain, .code = -1004, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastCacheReclaimed},
         EndCase{.what = "other network error, watermarked", .domain = "NSPOSIXErrorDomain", .code = 54,
                 .cacheType = 1, .status = 6, .runningAfter = false, .nextStarted = true,
                 .toast = DownloadCompletion::kToastWatermarkServer},
         EndCase{.what = "another domain", .domain = "NSCocoaErrorDomain", .code = 4},
-        EndCase{.what = "cancelled by the program", .domain = kURL, .code = -999}));
+        EndCase{.what = "cancelled by the program", .domain = kSessionURLDomain, .code = -999}));
+
+// ---- download marks in the lists
+
+struct MarksDocumentList : ui::ViewController, PXDDocumentListScreen {
+  std::optional<std::string> shown;
+  bool notRefresh = true;
+  std::vector<std::string> reloaded;
+  std::optional<std::string> parentDocID() const override { return shown; }
+  bool isNotRefresh() const override { return notRefresh; }
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>& d) override {
+    reloaded.push_back(d->valueForKey("docID").stringValue());
+  }
+};
+struct MarksSearchScreen : ui::ViewController {};
+struct MarksFavorites : ui::ViewController, PXDFavoriteMarksScreen {
+  int updates = 0;
+  void updateDownStatusInFavoriteView() override { ++updates; }
+};
+
+// The document module answers which class the search screen is.
+class MarksDocumentModule : public kit::RouterTarget {
+ public:
+  MarksDocumentModule() {
+    addAction("Action_PXDCategorySearchViewControllerType", [](const ns::Value&) {
+      return ns::Value(std::static_pointer_cast<ns::Object>(
+          kit::ClassToken::of<MarksSearchScreen>("PXDCategorySearchViewController")));
+    });
+  }
+};
+
+TEST_F(DownloadSessionTest, AFinishedDownloadReloadsItsRowInTheListShowingItsFolderElseQueuesTheFolder) {
+  kit::Router::sharedInstance().registerTargetClass("Target_PXDDocumentModule",
+                                                    [] { return std::make_shared<MarksDocumentModule>(); });
+  struct Row {
+    const char* what;
+    bool searchOnTop;
+    std::optional<std::string> shown;
+    bool notRefresh;
+    std::int64_t selectedTab;
+    bool favorite;
+    bool reloaded;
+    int favoriteUpdates;
+  };
+  const Row rows[] = {
+      {"the list shows the folder", false, std::string(kSessionFolderID), true, 0, false, true, 0},
+      {"the search screen is over it", true, std::string(kSessionFolderID), true, 0, false, true, 0},
+      {"the list refreshes anyway", false, std::string(kSessionFolderID), false, 0, false, false, 0},
+      {"the list shows another folder", false, std::string("gns://LIB/OTHER"), true, 0, false, false, 0},
+      {"another tab: its top screen, the favourites", false, std::string(kSessionFolderID), true, 1, true, false, 1},
+      {"another tab, not a favourite", false, std::string(kSessionFolderID), true, 1, false, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    store_->setViewShouldUpdateArr({});
+    auto list = std::make_shared<MarksDocumentList>();
+    list->shown = row.shown;
+    list->notRefresh = row.notRefresh;
+    auto favorites = std::make_shared<MarksFavorites>();
+    std::vector<std::shared_ptr<ui::ViewController>> stack{list};
+    if (row.searchOnTop) stack.push_back(std::make_shared<MarksSearchScreen>());
+    auto documents = std::make_shared<ui::NavigationController>();
+    documents->setViewControllers(stack);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({documents, ui::NavigationController::initWithRootViewController(favorites)});
+    tabs->setSelectedIndex(row.selectedTab);
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({tabs});
+    targets_->services().split = split;
+
+    auto d = record("gns://LIB/F/marked", 10);
+    d->docRelation()->docDetail()->setIsFavorite(row.favorite);
+    delegate_->updateDownloadFlagInTableView(d);
+
+    EXPECT_EQ(list->reloaded.size(), row.reloaded ? 1u : 0u);
+    const ns::Array queued = row.reloaded ? ns::Array{} : ns::Array{ns::Value(std::string(kSessionFolderID))};
+    EXPECT_EQ(store_->viewShouldUpdateArr(), queued);
+    EXPECT_EQ(favorites->updates, row.favoriteUpdates);
+  }
+  targets_->services().split = nullptr;
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
+}
 
 // ---- background events
 
@@ -601,7 +657,9 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   targets_->services().backgroundHandlers["com.talvio.PXDbackgroundsessiondownload"] = [&] { ++handlerCalls; };
   auto relaunched = PXDDownloadRequest::init();
   auto session = relaunched->getBackgroundSession();
-  ns::RunLoop::main().runUntil([&] { return store_->downloadingTask() != nullptr; });
+  // Taken up as the session is made: a start of the record right after it
+  // finds its task running.
+  ASSERT_TRUE(store_->downloadingTask());
   EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), taskID);
   EXPECT_EQ(store_->docDownload_downloading(), d);
   EXPECT_EQ(downloadTasks(session).size(), 1u);
@@ -609,14 +667,79 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   waitForStatus(d, DocDownloadStatus::Finished);
   ns::RunLoop::main().runUntil([&] { return handlerCalls > 0; });
 
-  EXPECT_EQ(fileContents(cacheFileOf(d)), content);
-  EXPECT_EQ(detailStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
   EXPECT_FALSE(store_->docDownload_downloading());
   EXPECT_TRUE(downloadTasks(session).empty());
   EXPECT_EQ(handlerCalls, 1);
   EXPECT_TRUE(notices_.empty());
   // The request of the first run and the one the carried-over task went on with.
   EXPECT_LE(answers.load(), 2);
+}
+
+// The process dies after the finished file was moved into the cache and
+// before the task's end was settled: the sandbox still holds the task, which
+// the next run takes up again for its record.
+class DiesAfterTheMove : public PXDDownloadRequest {
+ public:
+  void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
+                                                         const ns::URLSessionDownloadTaskPtr& task,
+                                                         const std::string& location) override {
+    PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(session, task, location);
+    // What the sandbox holds at the moment of death.
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    std::filesystem::copy(ns::Sandbox::cachesDirectory() + "/BackgroundSessions", kept,
+                          std::filesystem::copy_options::recursive, ec);
+    died = true;
+  }
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override {
+    if (!died) PXDDownloadRequest::URLSession_task_didCompleteWithError(session, task, error);
+  }
+  std::string kept = ns::Sandbox::temporaryDirectory() + "/sessions-at-death";
+  bool died = false;
+};
+
+TEST_F(DownloadSessionTest, ARelaunchBetweenTheMoveAndTheSaveEndsWithOneFinishedRecordAndTheSameBytes) {
+  TestServer server;
+  const std::string content = downloadSessionBytes(250000, 13);
+  server.putFile("/files/late.bin", content);
+  std::atomic<int> gets{0};
+  server.observeAnswers([&](const corvane::test::ServerRequest& r, const corvane::test::ServerResponse&) {
+    if (r.target.find("/files/late.bin") != std::string::npos) ++gets;
+  });
+  forgetSession();
+  auto dying = std::make_shared<DiesAfterTheMove>();
+  dying->getBackgroundSession();
+  auto d = record("gns://LIB/F/late", static_cast<std::int64_t>(content.size()));
+  auto task = storageTask(d, server.urlForPath("/files/late.bin"));
+  ns::RunLoop::main().runUntil([&] { return dying->died && task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Downloading));
+
+  simulateRelaunch();
+  const std::string sessions = ns::Sandbox::cachesDirectory() + "/BackgroundSessions";
+  std::error_code ec;
+  std::filesystem::remove_all(sessions, ec);
+  std::filesystem::copy(dying->kept, sessions, std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec);
+  auto relaunched = PXDDownloadRequest::init();
+  auto session = relaunched->getBackgroundSession();
+  ASSERT_TRUE(store_->downloadingTask());
+  EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), task->taskIdentifier());
+  EXPECT_EQ(store_->docDownload_downloading(), d);
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
+                                                                    ns::Dictionary{{"DOCID", std::string("gns://LIB/F/late")}})
+                .size(),
+            1u);
+  EXPECT_TRUE(downloadTasks(session).empty());
+  EXPECT_EQ(gets.load(), 2);
+  EXPECT_TRUE(notices_.empty());
 }
 
 TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
