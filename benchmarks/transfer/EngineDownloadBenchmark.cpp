@@ -50,7 +50,18 @@
 
 namespace {
 
-using namespace transfer_measures;
+using transfer_measures::kMiB;
+using transfer_measures::Run;
+using transfer_measures::require;
+using transfer_measures::fileSize;
+using transfer_measures::writeIncompressibleFile;
+using transfer_measures::resetPeakMemory;
+using transfer_measures::peakMemoryMiB;
+using transfer_measures::processorSeconds;
+using transfer_measures::runCurlWith;
+using transfer_measures::alternateWithCurl;
+using transfer_measures::registerBySize;
+using transfer_measures::runRegisteredBenchmarks;
 
 // What the server is started with and the engine is set to.
 constexpr const char* kServerVersion = "6.0.10-20200101-1000";
@@ -123,7 +134,7 @@ struct Hosted {
   std::string name;
 };
 
-struct Setup {
+struct EngineSetup {
   ScratchDir dir;
   std::unique_ptr<ServerProcess> server;
   std::map<std::int64_t, Hosted> files;  // by size
@@ -131,8 +142,8 @@ struct Setup {
   std::map<std::int64_t, StorageRequest> storage;
 };
 
-Setup& setup() {
-  static Setup* s = new Setup;
+EngineSetup& engineSetup() {
+  static EngineSetup* s = new EngineSetup;
   return *s;
 }
 
@@ -141,7 +152,7 @@ std::string sourceName(std::int64_t size) { return "source-" + std::to_string(si
 // The application package the engine reads: its configuration and the key
 // the server made for this run's sign-in.
 void startServerAndSignIn(const std::vector<std::int64_t>& sizes) {
-  Setup& s = setup();
+  EngineSetup& s = engineSetup();
   const std::string package = s.dir.file("package");
   const std::string served = s.dir.file("served");
   const std::string home = s.dir.file("home");
@@ -190,7 +201,7 @@ std::shared_ptr<T> insertRecord(const std::shared_ptr<cd::ManagedObjectContext>&
 // One download from the ticket to the file in the user's cache, as the
 // download list starts it; the record and the file go afterwards.
 Run runEngine(std::int64_t size) {
-  Setup& s = setup();
+  EngineSetup& s = engineSetup();
   const Hosted& file = s.files.at(size);
   auto store = PXDData::sharedInstance();
   auto context = store->coreDataOperator()->managedObjectContext();
@@ -255,8 +266,8 @@ Run runEngine(std::int64_t size) {
 
 // curl on the storage URL the engine's latest ticket named, with its header
 // fields.
-Run runCurl(std::int64_t size) {
-  Setup& s = setup();
+Run runCurlOnStorage(std::int64_t size) {
+  EngineSetup& s = engineSetup();
   const StorageRequest& storage = s.storage.at(size);
   const std::string out = s.dir.file("curl-download");
   std::vector<std::string> args = {"-sS", "--fail", "-o", out};
@@ -272,7 +283,7 @@ void EngineAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
   // A first download, not counted, hands curl its storage URL.
   runEngine(size);
-  alternateWithCurl(state, size, [size] { return runEngine(size); }, [size] { return runCurl(size); });
+  alternateWithCurl(state, size, [size] { return runEngine(size); }, [size] { return runCurlOnStorage(size); });
 }
 
 }  // namespace
@@ -289,7 +300,7 @@ int main(int argc, char** argv) {
   registerBySize("EngineDownload", EngineAgainstCurl);
   if (!runRegisteredBenchmarks(argc, argv)) return 1;
   // The folder goes with the server stopped first.
-  setup().server.reset();
-  delete &setup();
+  engineSetup().server.reset();
+  delete &engineSetup();
   return 0;
 }
