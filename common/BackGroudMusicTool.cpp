@@ -5,33 +5,46 @@
 #include "platform/foundation/URL.h"
 #include "platform/media/AudioPlayer.h"
 
-void BackGroudMusicTool::playBackGroudMusic() {
+void BackGroudMusicTool::playBackGroudMusic() { play(); }
+
+void BackGroudMusicTool::stopBackGroudMusic() { pause(); }
+
+void BackGroudMusicTool::creatAudioPlayer() {
   std::lock_guard lock(m_);
-  if (!player_) {
-    auto path = ns::Bundle::mainBundle()->pathForResource_ofType("0db", "mp3");
-    if (!path) {
-      ns::Log("background sound: the package has no 0db.mp3");
-      return;
-    }
-    media::AudioSession::sharedInstance().setCategory_error(media::AudioSessionCategoryPlayback);
-    media::AudioSession::sharedInstance().setActive_error(true);
-    player_ = media::AudioPlayer::initWithContentsOfURL_error(ns::URL::fileURLWithPath(*path));
-    if (!player_) {
-      ns::Log("background sound: the player could not be made");
-      return;
-    }
-    player_->setNumberOfLoops(-1);
-    player_->prepareToPlay();
+  creatAudioPlayerLocked();
+}
+
+void BackGroudMusicTool::creatAudioPlayerLocked() {
+  audioPlayer_.reset();
+  auto path = ns::Bundle::mainBundle()->pathForResource_ofType("0db", "mp3");
+  if (!path) {
+    ns::Log("background sound: the package has no 0db.mp3");
+    return;
   }
-  player_->play();
+  audioPlayer_ = media::AudioPlayer::initWithContentsOfURL_error(ns::URL::fileURLWithPath(*path));
+  if (!audioPlayer_) {
+    ns::Log("background sound: the player could not be made");
+    return;
+  }
+  audioPlayer_->setNumberOfLoops(-1);
+  audioPlayer_->prepareToPlay();
+  // Mixed, so the silent loop neither interrupts nor silences other audio.
+  media::AudioSession::sharedInstance().setCategory_withOptions_error(
+      media::AudioSessionCategoryPlayback, media::AudioSessionCategoryOptionMixWithOthers);
 }
 
-void BackGroudMusicTool::stopBackGroudMusic() {
+void BackGroudMusicTool::play() {
   std::lock_guard lock(m_);
-  if (player_ && player_->isPlaying()) player_->pause();
+  creatAudioPlayerLocked();
+  if (audioPlayer_) audioPlayer_->play();
 }
 
-std::shared_ptr<media::AudioPlayer> BackGroudMusicTool::player() const {
+void BackGroudMusicTool::pause() {
   std::lock_guard lock(m_);
-  return player_;
+  if (audioPlayer_ && audioPlayer_->isPlaying()) audioPlayer_->pause();
+}
+
+std::shared_ptr<media::AudioPlayer> BackGroudMusicTool::audioPlayer() const {
+  std::lock_guard lock(m_);
+  return audioPlayer_;
 }

@@ -3,7 +3,8 @@
 // with a completion handler, and an upload from a file, each of 64 MiB and
 // 1 GiB. Each iteration runs the session and curl once, in alternating
 // order; the iteration's time is the session's. Counters per benchmark:
-//   ratio        median of curl's time / the session's time (1 = as fast as curl)
+//   ratio        median of curl's time / the session's time (1 = as fast as curl);
+//                min_ratio the smallest
 //   MiB/s        the session's median throughput (curl_MiB/s: curl's)
 //   peak_MiB     the largest peak resident memory of this process during a
 //                session run (curl_peak_MiB: of the curl process)
@@ -33,15 +34,15 @@
 
 #include "benchmarks/ScratchDir.h"
 #include "benchmarks/transfer/LoopbackFileServer.h"
+#include "benchmarks/transfer/TransferMeasures.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSession.h"
 
-extern char** environ;
 
 namespace {
 
-constexpr std::int64_t kMiB = 1 << 20;
+using namespace transfer_measures;
 
 struct Setup {
   ScratchDir dir;
@@ -65,53 +66,9 @@ Setup& setup() {
 // A file of `size` bytes that no compression would shrink, made once.
 std::string sourceFile(std::int64_t size) {
   const std::string name = "source-" + std::to_string(size / kMiB) + "MiB";
-  const std::string path = setup().served + "/" + name;
-  if (std::filesystem::exists(path)) return name;
-  std::ofstream out(path, std::ios::binary);
-  std::vector<std::uint64_t> block(kMiB / 8);
-  std::uint64_t x = 0x9E3779B97F4A7C15ull;
-  for (std::int64_t written = 0; written < size; written += kMiB) {
-    for (auto& v : block) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      v = x;
-    }
-    out.write(reinterpret_cast<const char*>(block.data()), kMiB);
-  }
-  if (!out) throw std::runtime_error("the source file cannot be written");
+  writeIncompressibleFile(setup().served + "/" + name, size);
   return name;
 }
-
-std::int64_t fileSize(const std::string& path) {
-  std::error_code ec;
-  auto n = std::filesystem::file_size(path, ec);
-  return ec ? -1 : static_cast<std::int64_t>(n);
-}
-
-// Peak resident memory of this process since the last reset, in MiB.
-void resetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-double peakMemoryMiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return -1;
-}
-
-double processorSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;
-  double peakMiB = 0;
-};
 
 enum class Form { DownloadDelegate, DownloadCompletion, UploadFromFile };
 
@@ -130,10 +87,6 @@ class FinishingDelegate : public ns::URLSessionDownloadDelegate {
     done.set_value();
   }
 };
-
-void require(bool ok, const std::string& what) {
-  if (!ok) throw std::runtime_error(what);
-}
 
 Run runSession(Form form, std::int64_t size) {
   const std::string name = sourceFile(size);
@@ -187,7 +140,7 @@ Run runSession(Form form, std::int64_t size) {
 Run runCurl(Form form, std::int64_t size) {
   const std::string name = sourceFile(size);
   const std::string out = setup().dir.file("curl-download");
-  std::vector<std::string> args = {"curl", "-sS", "--fail"};
+  std::vector<std::string> args = {"-sS", "--fail"};
   if (form == Form::UploadFromFile) {
     // The session sends no Expect field either.
     args.insert(args.end(), {"-H", "Expect:", "-X", "POST", "-T", setup().served + "/" + name, "-o", "/dev/null",
@@ -195,64 +148,19 @@ Run runCurl(Form form, std::int64_t size) {
   } else {
     args.insert(args.end(), {"-o", out, setup().server->url("/" + name)});
   }
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  require(posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) == 0, "curl cannot be started");
-  int status = 0;
-  rusage usage{};
-  require(wait4(pid, &status, 0, &usage) == pid, "curl was lost");
-  Run run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "curl failed");
+  Run run = runCurlWith(args);
   if (form != Form::UploadFromFile) {
     require(fileSize(out) == size, "curl's download is incomplete");
     std::filesystem::remove(out);
   }
-  run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return run;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void AgainstCurl(benchmark::State& state, Form form) {
   const std::int64_t size = state.range(0) * kMiB;
   sourceFile(size);
-  std::vector<double> ratios, ours, theirs, cpu;
-  double peak = 0, curlPeak = 0;
-  int round = 0;
-  for (auto _ : state) {
-    Run mine, curl;
-    // Alternating order, so that neither side always meets a warm cache.
-    if (round++ % 2 == 0) {
-      mine = runSession(form, size);
-      curl = runCurl(form, size);
-    } else {
-      curl = runCurl(form, size);
-      mine = runSession(form, size);
-    }
-    state.SetIterationTime(mine.seconds);
-    ratios.push_back(curl.seconds / mine.seconds);
-    ours.push_back(mine.seconds);
-    theirs.push_back(curl.seconds);
-    cpu.push_back(mine.cpuSeconds);
-    peak = std::max(peak, mine.peakMiB);
-    curlPeak = std::max(curlPeak, curl.peakMiB);
-  }
-  const double mib = static_cast<double>(size) / kMiB;
-  state.counters["ratio"] = median(ratios);
-  state.counters["MiB/s"] = mib / median(ours);
-  state.counters["curl_MiB/s"] = mib / median(theirs);
-  state.counters["peak_MiB"] = peak;
-  state.counters["curl_peak_MiB"] = curlPeak;
-  state.counters["cpu_s"] = median(cpu);
+  alternateWithCurl(
+      state, size, [form, size] { return runSession(form, size); }, [form, size] { return runCurl(form, size); });
 }
 
 }  // namespace
@@ -271,17 +179,9 @@ int main(int argc, char** argv) {
                {"UploadFromFile", Form::UploadFromFile}};
   for (const auto& f : forms) {
     const Form form = f.form;
-    for (const auto& [mib, rounds] : {std::pair{64, 8}, std::pair{1024, 4}})
-      benchmark::RegisterBenchmark(f.name, [form](benchmark::State& s) { AgainstCurl(s, form); })
-          ->Arg(mib)
-          ->Iterations(rounds)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+    registerBySize(f.name, [form](benchmark::State& s) { AgainstCurl(s, form); });
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!runRegisteredBenchmarks(argc, argv)) return 1;
   // The folder goes with the server stopped first.
   setup().server.reset();
   delete &setup();

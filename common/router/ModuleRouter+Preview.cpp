@@ -53,6 +53,23 @@ std::shared_ptr<ns::Object> ModuleRouter::PXDDownload_InitWithThumbnailFile(
       .objectAs<ns::Object>();
 }
 
+std::shared_ptr<ns::Object> ModuleRouter::PXDDownload_InitWithPreviewFile(const std::shared_ptr<cd::ManagedObject>& file) {
+  return perform(router_target::kDownload, "PXDDownloadInitWithPreviewFile",
+                 ns::Dictionary{{"file", routerArgumentOrNull(routerRecordValue(file))}})
+      .objectAs<ns::Object>();
+}
+
+void ModuleRouter::PXDDownload_SetDownloaderDelegate_UIViewController(const std::shared_ptr<ns::Object>& downloader,
+                                                                      const std::shared_ptr<ns::Object>& controller) {
+  perform(router_target::kDownload, "PXDDownloadSetDownloaderDelegate",
+          ns::Dictionary{{"downloader", routerArgumentOrNull(downloader)},
+                         {"controller", routerArgumentOrNull(controller)}});
+}
+
+std::shared_ptr<ns::Object> ModuleRouter::PXDDownloadRequest_Init() {
+  return perform(router_target::kDownload, "PXDDownloadRequestInit", {}).objectAs<ns::Object>();
+}
+
 void ModuleRouter::PXDDownload_SetControllerWithDownloader_UIViewController(
     const std::shared_ptr<ns::Object>& downloader, const std::shared_ptr<ns::Object>& controller) {
   perform(router_target::kDownload, "PXDDownloadSetControllerWithDownload",

@@ -109,8 +109,15 @@ class ModuleRouter {
   // placeholder.
   // The downloader for the DocThumbnail record; null without a target.
   std::shared_ptr<ns::Object> PXDDownload_InitWithThumbnailFile(const std::shared_ptr<cd::ManagedObject>& file);
+  // The downloader for the DocPreview record; null without a target.
+  std::shared_ptr<ns::Object> PXDDownload_InitWithPreviewFile(const std::shared_ptr<cd::ManagedObject>& file);
   void PXDDownload_SetControllerWithDownloader_UIViewController(const std::shared_ptr<ns::Object>& downloader,
                                                                  const std::shared_ptr<ns::Object>& controller);
+  // The controller becomes the downloader's completion delegate.
+  void PXDDownload_SetDownloaderDelegate_UIViewController(const std::shared_ptr<ns::Object>& downloader,
+                                                          const std::shared_ptr<ns::Object>& controller);
+  // A new file download request with no record; null without a target.
+  std::shared_ptr<ns::Object> PXDDownloadRequest_Init();
   void PXDDownload_StartDownload_fileType_Download(const std::string& downloadFlag,
                                                    const std::optional<std::string>& fileType,
                                                    const std::shared_ptr<ns::Object>& downloader);

@@ -9,6 +9,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Image.h"
 
@@ -28,6 +29,16 @@ class RouterQueue : public ns::Object {
 
  private:
   std::shared_ptr<ns::DispatchQueue> queue_;
+};
+
+// A URL session (the background download session) as a router value.
+class RouterURLSession : public ns::Object {
+ public:
+  explicit RouterURLSession(ns::URLSessionPtr session) : session_(std::move(session)) {}
+  const ns::URLSessionPtr& session() const { return session_; }
+
+ private:
+  ns::URLSessionPtr session_;
 };
 
 // A notification (a change of network, say) as a router value.

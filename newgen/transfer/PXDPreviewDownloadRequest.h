@@ -1,15 +1,89 @@
-// The download of previews and thumbnails. Only what the runners need of it
-// so far: a class of its own, whose sessions get no delegate queue (its
-// completions run on a queue of the session's own).
+// Image renditions of a document from the file service: the small thumbnail
+// of a picture ("thumbnail") or of a video ("playthumbnail") for the lists,
+// and the large rendition of a picture for the picture viewer. The request
+// keeps no files: it hands the answer's bytes to its delegate and marks the
+// record failed when the answer is unusable. One request, one send.
+//
+// Its sessions get no delegate queue: outcomes run on a queue of the
+// session's own, neither the main queue nor the store's request queue.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "newgen/request/PXDBaseRequest.h"
 
+class DocPreview;
+class DocThumbnail;
+
+// What the owner of a preview request is told.
+class PXDPreviewDownloadRequestDownloaderDelegate {
+ public:
+  virtual ~PXDPreviewDownloadRequestDownloaderDelegate() = default;
+  // A small thumbnail: its bytes and whether they are a thumbnail.
+  virtual void thumnailFileDidDownload_isSuccess(const std::optional<ns::Data>& data, bool isSuccess) = 0;
+  // The large rendition: its bytes (nothing on failure).
+  virtual void previewFileDidDownloaded_isSuccess(const std::optional<ns::Data>& data, bool isSuccess) = 0;
+  // A file name; the requests do not ask for it.
+  virtual std::optional<std::string> getDownloadFilePath() { return std::nullopt; }
+};
+
 class PXDPreviewDownloadRequest : public PXDBaseRequest {
  public:
+  // The document id the small thumbnails send for a request without one.
+  static constexpr const char* kPlaceholderGNS = "gns://CD000A00A0000000B0B0A00A0EAB00D0";
+  static constexpr double kThumbnailTimeout = 15;
+  static constexpr double kPreviewTimeout = 60;
+  // The record status of a failed rendition.
+  static constexpr std::int64_t kFailedStatus = 3;
+
+  PXDPreviewDownloadRequest() = default;
+  static std::shared_ptr<PXDPreviewDownloadRequest> initWithGNS_withLoadDocPreview(
+      std::optional<std::string> gns, std::shared_ptr<DocPreview> docPreview);
+  static std::shared_ptr<PXDPreviewDownloadRequest> initWithGNS_withLoadDocThumbnail(
+      std::optional<std::string> gns, std::shared_ptr<DocThumbnail> docThumbnail);
+
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDPreviewDownloadRequest"; }
+
+  const std::optional<std::string>& gns() const { return gns_; }
+  std::shared_ptr<DocPreview> docPreview() const;
+  void setDocPreview(std::shared_ptr<DocPreview> record);
+  std::shared_ptr<DocThumbnail> docThumbnail() const;
+  void setDocThumbnail(std::shared_ptr<DocThumbnail> record);
+  // Held until the outcome has been reported, so an owner nobody keeps
+  // lives as long as its request; then let go.
+  std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> requestDelegate() const;
+  void setRequestDelegate(std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> delegate);
+  bool isCancelPreview() const { return isCancelPreview_.load(); }
+  void setIsCancelPreview(bool on) { isCancelPreview_.store(on); }
+
+  // Each returns once the request is started; the outcome reaches the
+  // delegate later (at once while the server counts as unreachable).
+  void sendRequestGetSmallImageThumbnail();
+  void sendRequestGetSmallVideoImageThumbnail();
+  void sendImageThumbnailRequestNativeSync();
+  // A good answer of the large rendition that arrives afterwards is not
+  // reported; failures still are, and the transfer is not stopped.
+  void cancelPreviewRequest() { setIsCancelPreview(true); }
+
+ private:
+  void sendSmallThumbnail(std::string_view method, ns::Dictionary body);
+  void smallThumbnailDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                            const ns::ErrorPtr& error);
+  void previewDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                     const ns::ErrorPtr& error);
+  std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> takeDelegate();
+
+  mutable std::mutex m_;
+  std::optional<std::string> gns_;
+  std::shared_ptr<DocPreview> docPreview_;
+  std::shared_ptr<DocThumbnail> docThumbnail_;
+  std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> requestDelegate_;
+  std::atomic<bool> isCancelPreview_{false};
 };

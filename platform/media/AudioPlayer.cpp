@@ -18,10 +18,20 @@ AudioSession& AudioSession::sharedInstance() {
   return *session;
 }
 
-bool AudioSession::setCategory_error(const std::string& category, ns::ErrorPtr*) {
+bool AudioSession::setCategory_error(const std::string& category, ns::ErrorPtr* error) {
+  return setCategory_withOptions_error(category, AudioSessionCategoryOptionNone, error);
+}
+
+bool AudioSession::setCategory_withOptions_error(const std::string& category, unsigned long options, ns::ErrorPtr*) {
   std::lock_guard lock(m_);
   category_ = category;
+  options_ = options;
   return true;
+}
+
+unsigned long AudioSession::categoryOptions() const {
+  std::lock_guard lock(m_);
+  return options_;
 }
 
 std::string AudioSession::category() const {

@@ -17,17 +17,29 @@ namespace media {
 inline constexpr const char* AudioSessionCategoryPlayback = "playback";
 inline constexpr const char* AudioSessionCategoryAmbient = "ambient";
 
+// Category options, as the stored bits.
+enum AudioSessionCategoryOptions : unsigned long {
+  AudioSessionCategoryOptionNone = 0,
+  // Plays alongside other applications' audio instead of silencing it.
+  AudioSessionCategoryOptionMixWithOthers = 1,
+};
+
 class AudioSession {
  public:
   static AudioSession& sharedInstance();
+  // Sets the category with no options.
   bool setCategory_error(const std::string& category, ns::ErrorPtr* error = nullptr);
+  bool setCategory_withOptions_error(const std::string& category, unsigned long options,
+                                     ns::ErrorPtr* error = nullptr);
   std::string category() const;
+  unsigned long categoryOptions() const;
   bool setActive_error(bool active, ns::ErrorPtr* error = nullptr);
   bool isActive() const;
 
  private:
   mutable std::mutex m_;
   std::string category_ = AudioSessionCategoryAmbient;
+  unsigned long options_ = AudioSessionCategoryOptionNone;
   bool active_ = false;
 };
 

@@ -138,9 +138,14 @@ void checkSizeBody(const ServerRequest& in, std::vector<std::string>& problems) 
     problems.push_back("\"onlyrecycle\" is neither 0 nor 1");
 }
 
+// A rendition's box in points: the list thumbnails send the screen's width
+// as a real number, the picture viewer whole numbers.
 void checkThumbnailBody(const ServerRequest& in, std::vector<std::string>& problems) {
-  requireInteger(in, "width", problems);
-  requireInteger(in, "height", problems);
+  for (const char* key : {"width", "height"}) {
+    const ns::Value& side = in.json[key];
+    if (!side.isNumber() || side.doubleValue() <= 0)
+      problems.push_back(std::string("\"") + key + "\" is not a positive number");
+  }
 }
 
 void checkSearchBody(const ServerRequest& in, std::vector<std::string>& problems) {
@@ -305,6 +310,8 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "attribute", BR::json({"docid"})),
       {.resource = "/file", .method = "thumbnail", .body = BR::json({"docid", "width", "height"}),
        .check = checkThumbnailBody},
+      // A video's picture, in the size the server chooses.
+      {.resource = "/file", .method = "playthumbnail", .body = BR::json({"docid"})},
       routeSignedIn("/file", "metadata", BR::json({"docid"})),
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),

@@ -18,12 +18,23 @@ std::pair<std::string, std::optional<std::string>> splitExtension(const std::str
   return {name.substr(0, dot), name.substr(dot)};
 }
 
-bool isPictureName(const std::string& name) {
+std::string lowerExtensionOf(const std::string& name) {
   auto ext = splitExtension(name).second;
-  if (!ext) return false;
+  if (!ext) return {};
   std::string lower = *ext;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+bool isPictureName(const std::string& name) {
+  const std::string lower = lowerExtensionOf(name);
   return lower == ".jpg" || lower == ".jpeg" || lower == ".png" || lower == ".gif" || lower == ".bmp";
+}
+
+bool isVideoName(const std::string& name) {
+  const std::string lower = lowerExtensionOf(name);
+  return lower == ".mp4" || lower == ".mov" || lower == ".avi" || lower == ".mkv" || lower == ".m4v" ||
+         lower == ".3gp" || lower == ".wmv" || lower == ".flv" || lower == ".rmvb";
 }
 
 // A "range" pattern: "?" stands for one character, "*" for any run.
@@ -252,6 +263,12 @@ void TestCorvane::addEntryDetailResources() {
     if (!signedInUser(in, out)) return;
     auto e = org.entry(in.json["docid"].stringValue());
     if (!e || e->isFolder || !isPictureName(e->name)) return out.error(404, 404006, "no thumbnail");
+    out.stored(e->content, 0, e->content->size(), "image/jpeg");
+  });
+  vlsp_->on("/file", "playthumbnail", [&org, signedInUser](const ServerRequest& in, ServerResponse& out) {
+    if (!signedInUser(in, out)) return;
+    auto e = org.entry(in.json["docid"].stringValue());
+    if (!e || e->isFolder || !isVideoName(e->name)) return out.error(404, 404006, "no thumbnail");
     out.stored(e->content, 0, e->content->size(), "image/jpeg");
   });
 

@@ -95,6 +95,9 @@ class TestCorvane {
   //   (the user's name) and "create_time" (microseconds since 1970);
   // - "/file" "thumbnail": a picture file's content as "image/jpeg"; any
   //   other entry is 404 with 404006;
+  // - "/file" "playthumbnail": a video file's content as "image/jpeg" (the
+  //   server keeps no picture of its own: a test seeds the video with the
+  //   bytes its picture should be); any other entry is 404 with 404006;
   // - "/search" "search": pages of "rows" hits from "start" among the user's
   //   entries whose name (without extension) or content holds every word of
   //   "keys" ("%20" read as a space; the fields "keysfields" names), that

@@ -207,6 +207,10 @@ class BrowserFixture : public viewtest::ScreenTest {
     store = PXDData::sharedInstance();
     store->setSFlagIsLogin(true);
     context = store->coreDataOperator()->managedObjectContext();
+    // The lists' thumbnails are not what these screens are tested for: the
+    // program's download module stays out, so rows never ask the server for
+    // pictures (the thumbnail suites register a downloader of their own).
+    kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDownload");
     viewtest::ScreenTest::SetUp();
     ns::DeviceSettings settings = ns::DeviceSettings::current();
     settings.timeZone = "Asia/Shanghai";

@@ -551,7 +551,7 @@ class TransferFlagTest : public TransferControlTest {
   }
   bool playing() const {
     auto tool = store_->bgmTool();
-    return tool && tool->player() && tool->player()->isPlaying();
+    return tool && tool->audioPlayer() && tool->audioPlayer()->isPlaying();
   }
 };
 
@@ -575,14 +575,14 @@ TEST_F(TransferFlagTest, FlagArithmeticAndTheSoundItKeepsPlaying) {
     EXPECT_EQ(playing(), s.playing);
   }
   EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AudioSessionCategoryPlayback);
-  EXPECT_EQ(store_->bgmTool()->player()->numberOfLoops(), -1);
+  EXPECT_EQ(store_->bgmTool()->audioPlayer()->numberOfLoops(), -1);
 }
 
 TEST_F(TransferFlagTest, SignedOutTheFlagIsForcedToZeroAndTheSoundStops) {
   store_->changeTransferFlag(4);
   store_->playBGM();
   ASSERT_TRUE(playing());
-  auto player = store_->bgmTool()->player();
+  auto player = store_->bgmTool()->audioPlayer();
   store_->setSFlagIsLogin(false);
   store_->changeTransferFlag(4);
   EXPECT_EQ(store_->transferFlag(), 0u);
@@ -597,7 +597,7 @@ TEST_F(TransferControlTest, WithoutTheSoundInThePackageNothingPlays) {
   ns::Bundle::setMainBundlePath(emptyPackage.path());
   store_->changeTransferFlag(1);
   store_->playBGM();
-  EXPECT_EQ(store_->bgmTool()->player(), nullptr);
+  EXPECT_EQ(store_->bgmTool()->audioPlayer(), nullptr);
   store_->changeTransferFlag(-1);
   EXPECT_EQ(store_->bgmTool(), nullptr);
   ns::Bundle::setMainBundlePath("");

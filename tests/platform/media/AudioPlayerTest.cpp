@@ -68,6 +68,13 @@ TEST(AudioPlayerTest, SessionKeepsCategoryAndActivation) {
   EXPECT_TRUE(session.setActive_error(true));
   EXPECT_EQ(session.category(), media::AudioSessionCategoryPlayback);
   EXPECT_TRUE(session.isActive());
+  // Options come with a category and go with the next one set without.
+  EXPECT_TRUE(session.setCategory_withOptions_error(media::AudioSessionCategoryPlayback,
+                                                    media::AudioSessionCategoryOptionMixWithOthers));
+  EXPECT_EQ(session.categoryOptions(), 1u);
+  EXPECT_TRUE(session.setCategory_error(media::AudioSessionCategoryAmbient));
+  EXPECT_EQ(session.category(), media::AudioSessionCategoryAmbient);
+  EXPECT_EQ(session.categoryOptions(), 0u);
 }
 
 }  // namespace

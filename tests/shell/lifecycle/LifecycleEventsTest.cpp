@@ -5,7 +5,10 @@
 
 #include <mutex>
 
+#include "newgen/transfer/PXDBackGroudMusicTool.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/media/AudioPlayer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Window.h"
 #include "newgen/store/PXDGXLockPassword.h"
@@ -147,6 +150,78 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"away across yesterday's exit time", "18:00", 0, 17, 0, 1, 9, 0, true},
                     ExitCase{"away across several days", "08:30", 0, 9, 0, 3, 8, 0, true},
                     ExitCase{"an exit time not of the form HH:mm", "6pm", 0, 17, 50, 0, 19, 0, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// ---- the silent sound while transfers run in the background
+
+struct SoundCase {
+  const char* what;
+  std::int64_t flag;   // transfers running when the application leaves
+  std::int64_t ended;  // the transfer kinds that end while it is away
+  bool playsAway;      // after they ended
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.what; }
+
+class BackgroundSound : public LifecycleEventsTest, public testing::WithParamInterface<SoundCase> {
+ protected:
+  void TearDown() override {
+    store()->stopBGM();
+    ns::Bundle::setMainBundlePath("");
+    LifecycleEventsTest::TearDown();
+  }
+};
+
+TEST_P(BackgroundSound, PlaysWhileATransferRunsAndStopsWithTheLastOne) {
+  const SoundCase& c = GetParam();
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  // The application package itself: it carries the silent sound.
+  ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+  store()->setTransferFlag(0);
+  // The kinds start and end one by one, as the engines report them.
+  const auto change = [](std::int64_t bits, std::int64_t sign) {
+    for (std::int64_t bit : {1, 2, 4})
+      if (bits & bit) store()->changeTransferFlag(sign * bit);
+  };
+  change(c.flag, 1);
+  ASSERT_EQ(store()->transferFlag(), static_cast<std::uint64_t>(c.flag));
+
+  app().enterBackground();
+  settle();
+  auto tool = store()->bgmTool();
+  auto player = tool ? tool->audioPlayer() : nullptr;
+  if (c.flag == 0) {
+    EXPECT_FALSE(tool) << "nothing runs: nothing plays";
+  } else {
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->numberOfLoops(), -1);
+    EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::AudioSessionCategoryPlayback);
+    EXPECT_EQ(media::AudioSession::sharedInstance().categoryOptions(),
+              static_cast<unsigned long>(media::AudioSessionCategoryOptionMixWithOthers));
+  }
+
+  change(c.ended, -1);
+  EXPECT_EQ(store()->bgmTool() != nullptr, c.playsAway);
+  EXPECT_EQ(media::AudioPlayer::playingCount(), c.playsAway ? 1u : 0u);
+  if (player) {
+    EXPECT_EQ(player->isPlaying(), c.playsAway);
+  }
+
+  ns::Clock::advance(5);
+  app().enterForeground();
+  settle();
+  EXPECT_FALSE(store()->bgmTool()) << "stopped and let go on the way back";
+  EXPECT_EQ(media::AudioPlayer::playingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, BackgroundSound,
+    testing::Values(SoundCase{"no transfer", 0, 0, false}, SoundCase{"the download ends away", 4, 4, false},
+                    SoundCase{"upload and backup end away", 3, 3, false},
+                    SoundCase{"the upload ends, the download goes on", 5, 1, true},
+                    SoundCase{"a download keeps running", 4, 0, true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // ---- termination, background sessions, orientations

@@ -137,16 +137,16 @@ TEST_F(OldTripsTest, TheSilentSoundPlaysInTheBackgroundOnlyWhileATransferRuns) {
       EXPECT_FALSE(tool);
     } else {
       ASSERT_TRUE(tool);
-      ASSERT_TRUE(tool->player());
-      EXPECT_TRUE(tool->player()->isPlaying());
-      EXPECT_EQ(tool->player()->numberOfLoops(), -1);
+      ASSERT_TRUE(tool->audioPlayer());
+      EXPECT_TRUE(tool->audioPlayer()->isPlaying());
+      EXPECT_EQ(tool->audioPlayer()->numberOfLoops(), -1);
     }
     ns::Clock::advance(5);
     app().enterForeground();
     settle();
     EXPECT_FALSE(store()->bgmTool()) << "stopped and let go on the way back";
-    if (tool && tool->player()) {
-      EXPECT_FALSE(tool->player()->isPlaying());
+    if (tool && tool->audioPlayer()) {
+      EXPECT_FALSE(tool->audioPlayer()->isPlaying());
     }
   }
 }

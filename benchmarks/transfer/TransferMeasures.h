@@ -1,0 +1,161 @@
+// What the transfer benchmarks measure and how: files no compression would
+// shrink, sizes, peak resident memory, processor time, medians, and a curl
+// run with its own time and memory.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace transfer_measures {
+
+inline constexpr std::int64_t kMiB = 1 << 20;
+
+struct Run {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  double peakMiB = 0;
+};
+
+inline void require(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+// Writes `size` bytes (a whole number of MiB) that no compression would
+// shrink, unless the file is there already.
+inline void writeIncompressibleFile(const std::string& path, std::int64_t size) {
+  if (std::filesystem::exists(path)) return;
+  std::ofstream out(path, std::ios::binary);
+  std::vector<std::uint64_t> block(kMiB / 8);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (std::int64_t written = 0; written < size; written += kMiB) {
+    for (auto& v : block) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v = x;
+    }
+    out.write(reinterpret_cast<const char*>(block.data()), kMiB);
+  }
+  require(static_cast<bool>(out), "the source file cannot be written");
+}
+
+inline std::int64_t fileSize(const std::string& path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<std::int64_t>(n);
+}
+
+// Peak resident memory of this process since the last reset, in MiB.
+inline void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline double peakMemoryMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
+}
+
+inline double processorSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs curl with these arguments (after "curl") to its end: its wall time,
+// processor time and peak resident memory.
+inline Run runCurlWith(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {"curl"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  require(posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) == 0, "curl cannot be started");
+  int status = 0;
+  rusage usage{};
+  require(wait4(pid, &status, 0, &usage) == pid, "curl was lost");
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "curl failed");
+  run.cpuSeconds =
+      usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return run;
+}
+
+// The iterations of a benchmark of `size` bytes: ours and curl's run once
+// each, in alternating order so that neither side always meets a warm
+// cache; the iteration's time is ours. Counters: ratio (median of curl's
+// time / ours; 1 = as fast as curl) and min_ratio, MiB/s and curl_MiB/s
+// (medians), peak_MiB and curl_peak_MiB (largest), cpu_s (our median).
+template <class Ours, class Curls>
+void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs, Curls runCurl) {
+  std::vector<double> ratios, ours, theirs, cpu;
+  double peak = 0, curlPeak = 0;
+  int round = 0;
+  for (auto _ : state) {
+    Run mine, curl;
+    if (round++ % 2 == 0) {
+      mine = runOurs();
+      curl = runCurl();
+    } else {
+      curl = runCurl();
+      mine = runOurs();
+    }
+    state.SetIterationTime(mine.seconds);
+    ratios.push_back(curl.seconds / mine.seconds);
+    ours.push_back(mine.seconds);
+    theirs.push_back(curl.seconds);
+    cpu.push_back(mine.cpuSeconds);
+    peak = std::max(peak, mine.peakMiB);
+    curlPeak = std::max(curlPeak, curl.peakMiB);
+  }
+  const double mib = static_cast<double>(size) / kMiB;
+  state.counters["ratio"] = median(ratios);
+  state.counters["min_ratio"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+  state.counters["MiB/s"] = mib / median(ours);
+  state.counters["curl_MiB/s"] = mib / median(theirs);
+  state.counters["peak_MiB"] = peak;
+  state.counters["curl_peak_MiB"] = curlPeak;
+  state.counters["cpu_s"] = median(cpu);
+}
+
+// Registers `name` for 64 MiB (8 rounds) and 1 GiB (4 rounds), timed by
+// the iterations themselves.
+template <class Body>
+void registerBySize(const char* name, Body body) {
+  for (const auto& [mib, rounds] : {std::pair{64, 8}, std::pair{1024, 4}})
+    benchmark::RegisterBenchmark(name, body)->Arg(mib)->Iterations(rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// Runs what is registered, as the command line asks; false for arguments
+// it does not know.
+inline bool runRegisteredBenchmarks(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
+}
+
+}  // namespace transfer_measures
