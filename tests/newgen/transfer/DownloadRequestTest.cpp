@@ -338,21 +338,22 @@ TEST_F(DownloadRequestTest, TheSynchronousTicketWaitsForItsAnswerAndLeavesTheLiv
   const OrgEntry file = corvane_.addDownloadFile(folder_, "sync.txt", 10);
   auto record = recordOf(file);
   auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
-  auto isLive = [&] {
-    for (const auto& r : PXDRequestManager::sharedManager()->requests())
-      if (r == request) return true;
+  auto isLive = [](const std::shared_ptr<PXDDownloadRequest>& r) {
+    for (const auto& live : PXDRequestManager::sharedManager()->requests())
+      if (live == r) return true;
     return false;
   };
+  // Building the ticket makes a request live.
+  auto built = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+  EXPECT_EQ(built->beforeSend().size(), 2u);
+  EXPECT_TRUE(isLive(built));
+  PXDRequestManager::sharedManager()->removeRequest(built.get());
+
   const std::size_t tickets = ticketsSent();
   EXPECT_FALSE(request->sendRequestNativeSync());
   EXPECT_EQ(ticketsSent(), tickets + 1);
   EXPECT_FALSE(request->requestLock());
-  EXPECT_FALSE(isLive());
-  // Building the ticket makes it live again.
-  const ns::Array pair = request->beforeSend();
-  EXPECT_EQ(pair.size(), 2u);
-  EXPECT_TRUE(isLive());
-  PXDRequestManager::sharedManager()->removeRequest(request.get());
+  EXPECT_FALSE(isLive(request));
 }
 
 // ---- a paused download goes on, or starts afresh
