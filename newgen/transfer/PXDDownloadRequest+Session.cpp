@@ -62,13 +62,10 @@ ns::URLSessionPtr PXDDownloadRequest::getBackgroundSession() {
   auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
                                                                                ns::DispatchQueue::main());
   store->setBackgroundSession(session);
-  // Tasks carried over from an earlier run go back to their records, or go.
-  session->getTasksWithCompletionHandler([](std::vector<ns::URLSessionDataTaskPtr>,
-                                            std::vector<ns::URLSessionUploadTaskPtr>,
-                                            std::vector<ns::URLSessionDownloadTaskPtr> downloads) {
-    for (const auto& task : downloads)
-      if (!PXDDownloadSession::isRunningTaskOrAdopts(task)) PXDDownloadSession::cancelStrayTask(task);
-  });
+  // Tasks carried over from an earlier run go back to their records, or go,
+  // before anything can start a download again.
+  for (const auto& task : session->allTasks())
+    if (!PXDDownloadSession::isRunningTaskOrAdopts(task)) PXDDownloadSession::cancelStrayTask(task);
   return session;
 }
 

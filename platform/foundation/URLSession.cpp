@@ -904,7 +904,7 @@ void URLSession::getTasksWithCompletionHandler(
   });
 }
 
-void URLSession::getAllTasksWithCompletionHandler(std::function<void(std::vector<URLSessionTaskPtr>)> completionHandler) {
+std::vector<URLSessionTaskPtr> URLSession::allTasks() const {
   std::vector<URLSessionTaskPtr> tasks;
   {
     std::lock_guard<std::mutex> lock(core_->m);
@@ -915,7 +915,11 @@ void URLSession::getAllTasksWithCompletionHandler(std::function<void(std::vector
   }
   std::sort(tasks.begin(), tasks.end(),
             [](const URLSessionTaskPtr& a, const URLSessionTaskPtr& b) { return a->taskIdentifier() < b->taskIdentifier(); });
-  core_->deliver([tasks, completionHandler](const URLSessionPtr&) { completionHandler(tasks); });
+  return tasks;
+}
+
+void URLSession::getAllTasksWithCompletionHandler(std::function<void(std::vector<URLSessionTaskPtr>)> completionHandler) {
+  core_->deliver([tasks = allTasks(), completionHandler](const URLSessionPtr&) { completionHandler(tasks); });
 }
 
 void URLSession::finishTasksAndInvalidate() {

@@ -204,6 +204,9 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
                          std::vector<URLSessionDownloadTaskPtr>)>
           completionHandler);
   void getAllTasksWithCompletionHandler(std::function<void(std::vector<URLSessionTaskPtr>)> completionHandler);
+  // The same tasks, answered at once on the calling thread (a background
+  // session's carried-over tasks are there as soon as the session is made).
+  std::vector<URLSessionTaskPtr> allTasks() const;
 
   // Lets running tasks end, then tells the delegate and lets it go.
   void finishTasksAndInvalidate();

@@ -687,7 +687,9 @@ struct TestServer::Impl {
       if (ns::equalsIgnoringCase(k, "Content-Length")) continue;
       res.headers.emplace(k, v);
     }
-    if (!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) {
+    // An empty body has nothing to pace, and a provider of no bytes would
+    // never finish the answer.
+    if ((!out.content && !pacing.hold && pacing.chunk == 0 && !pacing.cutAfter) || out.bodySize() == 0) {
       res.body = out.body;
       if (r.httpMethod != "HEAD") countSent(sequence, out.body.size());
       if (!contentType.empty()) res.set_header("Content-Type", contentType);

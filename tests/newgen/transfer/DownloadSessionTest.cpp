@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/openSplitViewController.h"
+#include "common/router/PXDDocumentListScreen.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "common/transfer/DownloadErrorTable.h"
@@ -31,6 +33,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "platform/kits/router/ClassToken.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -537,6 +542,87 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{.what = "another domain", .domain = "NSCocoaErrorDomain", .code = 4},
         EndCase{.what = "cancelled by the program", .domain = kSessionURLDomain, .code = -999}));
 
+// ---- download marks in the lists
+
+struct MarksDocumentList : ui::ViewController, PXDDocumentListScreen {
+  std::optional<std::string> shown;
+  bool notRefresh = true;
+  std::vector<std::string> reloaded;
+  std::optional<std::string> parentDocID() const override { return shown; }
+  bool isNotRefresh() const override { return notRefresh; }
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>& d) override {
+    reloaded.push_back(d->valueForKey("docID").stringValue());
+  }
+};
+struct MarksSearchScreen : ui::ViewController {};
+struct MarksFavorites : ui::ViewController, PXDFavoriteMarksScreen {
+  int updates = 0;
+  void updateDownStatusInFavoriteView() override { ++updates; }
+};
+
+// The document module answers which class the search screen is.
+class MarksDocumentModule : public kit::RouterTarget {
+ public:
+  MarksDocumentModule() {
+    addAction("Action_PXDCategorySearchViewControllerType", [](const ns::Value&) {
+      return ns::Value(std::static_pointer_cast<ns::Object>(
+          kit::ClassToken::of<MarksSearchScreen>("PXDCategorySearchViewController")));
+    });
+  }
+};
+
+TEST_F(DownloadSessionTest, AFinishedDownloadReloadsItsRowInTheListShowingItsFolderElseQueuesTheFolder) {
+  kit::Router::sharedInstance().registerTargetClass("Target_PXDDocumentModule",
+                                                    [] { return std::make_shared<MarksDocumentModule>(); });
+  struct Row {
+    const char* what;
+    bool searchOnTop;
+    std::optional<std::string> shown;
+    bool notRefresh;
+    std::int64_t selectedTab;
+    bool favorite;
+    bool reloaded;
+    int favoriteUpdates;
+  };
+  const Row rows[] = {
+      {"the list shows the folder", false, std::string(kSessionFolderID), true, 0, false, true, 0},
+      {"the search screen is over it", true, std::string(kSessionFolderID), true, 0, false, true, 0},
+      {"the list refreshes anyway", false, std::string(kSessionFolderID), false, 0, false, false, 0},
+      {"the list shows another folder", false, std::string("gns://LIB/OTHER"), true, 0, false, false, 0},
+      {"another tab: its top screen, the favourites", false, std::string(kSessionFolderID), true, 1, true, false, 1},
+      {"another tab, not a favourite", false, std::string(kSessionFolderID), true, 1, false, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    store_->setViewShouldUpdateArr({});
+    auto list = std::make_shared<MarksDocumentList>();
+    list->shown = row.shown;
+    list->notRefresh = row.notRefresh;
+    auto favorites = std::make_shared<MarksFavorites>();
+    std::vector<std::shared_ptr<ui::ViewController>> stack{list};
+    if (row.searchOnTop) stack.push_back(std::make_shared<MarksSearchScreen>());
+    auto documents = std::make_shared<ui::NavigationController>();
+    documents->setViewControllers(stack);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({documents, ui::NavigationController::initWithRootViewController(favorites)});
+    tabs->setSelectedIndex(row.selectedTab);
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({tabs});
+    targets_->services().split = split;
+
+    auto d = record("gns://LIB/F/marked", 10);
+    d->docRelation()->docDetail()->setIsFavorite(row.favorite);
+    delegate_->updateDownloadFlagInTableView(d);
+
+    EXPECT_EQ(list->reloaded.size(), row.reloaded ? 1u : 0u);
+    const ns::Array queued = row.reloaded ? ns::Array{} : ns::Array{ns::Value(std::string(kSessionFolderID))};
+    EXPECT_EQ(store_->viewShouldUpdateArr(), queued);
+    EXPECT_EQ(favorites->updates, row.favoriteUpdates);
+  }
+  targets_->services().split = nullptr;
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
+}
+
 // ---- background events
 
 TEST_F(DownloadSessionTest, BackgroundEventsCallTheHandlerFiledUnderTheSessionOnce) {
@@ -571,7 +657,9 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   targets_->services().backgroundHandlers["com.talvio.PXDbackgroundsessiondownload"] = [&] { ++handlerCalls; };
   auto relaunched = PXDDownloadRequest::init();
   auto session = relaunched->getBackgroundSession();
-  ns::RunLoop::main().runUntil([&] { return store_->downloadingTask() != nullptr; });
+  // Taken up as the session is made: a start of the record right after it
+  // finds its task running.
+  ASSERT_TRUE(store_->downloadingTask());
   EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), taskID);
   EXPECT_EQ(store_->docDownload_downloading(), d);
   EXPECT_EQ(downloadTasks(session).size(), 1u);
@@ -587,6 +675,71 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   EXPECT_TRUE(notices_.empty());
   // The request of the first run and the one the carried-over task went on with.
   EXPECT_LE(answers.load(), 2);
+}
+
+// The process dies after the finished file was moved into the cache and
+// before the task's end was settled: the sandbox still holds the task, which
+// the next run takes up again for its record.
+class DiesAfterTheMove : public PXDDownloadRequest {
+ public:
+  void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
+                                                         const ns::URLSessionDownloadTaskPtr& task,
+                                                         const std::string& location) override {
+    PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(session, task, location);
+    // What the sandbox holds at the moment of death.
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    std::filesystem::copy(ns::Sandbox::cachesDirectory() + "/BackgroundSessions", kept,
+                          std::filesystem::copy_options::recursive, ec);
+    died = true;
+  }
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override {
+    if (!died) PXDDownloadRequest::URLSession_task_didCompleteWithError(session, task, error);
+  }
+  std::string kept = ns::Sandbox::temporaryDirectory() + "/sessions-at-death";
+  bool died = false;
+};
+
+TEST_F(DownloadSessionTest, ARelaunchBetweenTheMoveAndTheSaveEndsWithOneFinishedRecordAndTheSameBytes) {
+  TestServer server;
+  const std::string content = downloadSessionBytes(250000, 13);
+  server.putFile("/files/late.bin", content);
+  std::atomic<int> gets{0};
+  server.observeAnswers([&](const corvane::test::ServerRequest& r, const corvane::test::ServerResponse&) {
+    if (r.target.find("/files/late.bin") != std::string::npos) ++gets;
+  });
+  forgetSession();
+  auto dying = std::make_shared<DiesAfterTheMove>();
+  dying->getBackgroundSession();
+  auto d = record("gns://LIB/F/late", static_cast<std::int64_t>(content.size()));
+  auto task = storageTask(d, server.urlForPath("/files/late.bin"));
+  ns::RunLoop::main().runUntil([&] { return dying->died && task->state() == ns::NSURLSessionTaskStateCompleted; });
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Downloading));
+
+  simulateRelaunch();
+  const std::string sessions = ns::Sandbox::cachesDirectory() + "/BackgroundSessions";
+  std::error_code ec;
+  std::filesystem::remove_all(sessions, ec);
+  std::filesystem::copy(dying->kept, sessions, std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec);
+  auto relaunched = PXDDownloadRequest::init();
+  auto session = relaunched->getBackgroundSession();
+  ASSERT_TRUE(store_->downloadingTask());
+  EXPECT_EQ(store_->downloadingTask()->taskIdentifier(), task->taskIdentifier());
+  EXPECT_EQ(store_->docDownload_downloading(), d);
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
+                                                                    ns::Dictionary{{"DOCID", std::string("gns://LIB/F/late")}})
+                .size(),
+            1u);
+  EXPECT_TRUE(downloadTasks(session).empty());
+  EXPECT_EQ(gets.load(), 2);
+  EXPECT_TRUE(notices_.empty());
 }
 
 TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {

@@ -115,7 +115,12 @@ TEST(URLSessionBackgroundTest, TaskOfAnEarlierRunResumesWhereItStopped) {
 
   auto second = std::make_shared<DownloadRecorder>();
   auto session = backgroundSession(second);
+  // The carried-over task is the session's as soon as it is made.
+  const auto atOnce = session->allTasks();
+  ASSERT_EQ(atOnce.size(), 1u);
+  EXPECT_EQ(atOnce[0]->kind(), ns::URLSessionTask::Kind::Download);
   waitUntil([&] { return second->allDelivered.load(); });
+  EXPECT_TRUE(session->allTasks().empty());
   EXPECT_EQ(second->error, nullptr);
   ASSERT_TRUE(second->content);
   EXPECT_TRUE(*second->content == content) << "the resumed file differs";

@@ -66,6 +66,19 @@ TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
   EXPECT_EQ(server.bodyBytesSent(), expectedSent);
 }
 
+// An empty stored file is a whole answer of no bytes, not one that never ends.
+TEST(StoredContentServing, AnEmptyFileIsAnsweredAtOnce) {
+  TestServer server;
+  server.putFile("/files/empty.bin", StoredContent::ofBytes(""));
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(10, 0);
+  auto res = client.Get("/files/empty.bin");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Length"), "0");
+  EXPECT_TRUE(res->body.empty());
+}
+
 // A route that takes its bodies in files sees them whole, and the record of
 // the request keeps their size, digest and first bytes only; other routes
 // keep reading bodies into memory.
