@@ -5,6 +5,7 @@
 // goes on byte for byte, or starts afresh when its document changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,80 @@ TEST_F(DownloadRequestTest, PausedWhileTheTicketIsOutNoStorageRequestIsMade) {
   EXPECT_EQ(ticketsSent(), tickets);
 }
 
+TEST_F(DownloadRequestTest, AFailedTicketOfARecordPausedMeanwhileOnlyStartsTheNextDownload) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "q.txt", 100);
+  corvane_.failDownloadStage(Stage::Ticket, {.errcode = 500001, .errmsg = kServerText, .times = 1});
+  auto record = recordOf(file);
+  const std::size_t probes = probesSent();
+  {
+    auto hold = corvane_.vlsp().hold("/file", "osdownload");
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    record->setStatus(2);
+  }
+  ns::RunLoop::main().runUntil([&] { return store_->dataTask_download() == nullptr; });
+  ns::Clock::advance(0.2);
+  ns::RunLoop::main().drain();
+  EXPECT_GE(world_.recorded.count("PXDTransfer.PXDDownloadStartDownload"), 1u);
+  EXPECT_EQ(probesSent(), probes);
+  EXPECT_TRUE(performer_->calls.empty());
+  EXPECT_EQ(record->status(), 2);
+}
+
+TEST_F(DownloadRequestTest, TheCachedCopySurvivesOnlyWhileTheServerAsksForThePlainCopyItIs) {
+  struct Case {
+    const char* what;
+    std::optional<bool> needWatermark;  // nothing: the answer does not say
+    std::int64_t recordCacheType;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"plain asked, plain held", false, 0, true},
+      {"plain asked, watermarked held", false, 1, false},
+      {"watermarked asked, plain held", true, 0, false},
+      {"watermarked asked, watermarked held", true, 1, false},
+      {"not said, plain held", std::nullopt, 0, true},
+      {"not said, watermarked held", std::nullopt, 1, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "k" + std::to_string(++n) + ".pdf", 4000);
+    corvane_.organisation().updateEntry(file.docid, [&](OrgEntry& e) { e.needDownloadWatermark = c.needWatermark == true; });
+    corvane_.setNeedWatermarkAnswered(c.needWatermark.has_value());
+    auto record = recordOf(file);
+    record->setCacheType(c.recordCacheType);
+    record->setRev(file.rev);
+    record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(file.name, file.docid, "downloadCache"));
+    context_->save();
+    const std::string cacheFile = cacheFileOf(record);
+    std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the copy held")));
+    ASSERT_TRUE(ResumeFile::write(cacheFile, ResumeFileHeader{file.docid, file.rev, "127.0.0.1"}, ns::Data{1, 2, 3}));
+    {
+      // The transfer stops after its first byte: the copy held is what the
+      // ticket left.
+      auto held = corvane_.storage().hold(c.needWatermark == true ? TestCorvane::watermarkedObjectPath(file.docid)
+                                                                  : TestCorvane::storageObjectPath(file.docid),
+                                          "", 1);
+      start(record);
+      ns::RunLoop::main().runUntil([&] {
+        auto task = store_->downloadingTask();
+        return held.heldCount() > 0 && task && task->countOfBytesReceived() > 0;
+      });
+      EXPECT_EQ(std::filesystem::exists(cacheFile), c.kept);
+      EXPECT_EQ(ResumeFile::header(cacheFile).has_value(), c.kept);
+      record->setStatus(2);
+      auto task = store_->downloadingTask();
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    ns::RunLoop::main().drain();
+    store_->setDownloadingTask(nullptr);
+    store_->setDocDownload_downloading(nullptr);
+  }
+}
+
 TEST_F(DownloadRequestTest, ALongNameSendsItsSaveName) {
   const std::string name = std::string(57, 'b') + ".docx";
   const OrgEntry file = corvane_.addDownloadFile(folder_, name, 10);
@@ -263,21 +338,22 @@ TEST_F(DownloadRequestTest, TheSynchronousTicketWaitsForItsAnswerAndLeavesTheLiv
   const OrgEntry file = corvane_.addDownloadFile(folder_, "sync.txt", 10);
   auto record = recordOf(file);
   auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
-  auto isLive = [&] {
-    for (const auto& r : PXDRequestManager::sharedManager()->requests())
-      if (r == request) return true;
+  auto isLive = [](const std::shared_ptr<PXDDownloadRequest>& r) {
+    for (const auto& live : PXDRequestManager::sharedManager()->requests())
+      if (live == r) return true;
     return false;
   };
+  // Building the ticket makes a request live.
+  auto built = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+  EXPECT_EQ(built->beforeSend().size(), 2u);
+  EXPECT_TRUE(isLive(built));
+  PXDRequestManager::sharedManager()->removeRequest(built.get());
+
   const std::size_t tickets = ticketsSent();
   EXPECT_FALSE(request->sendRequestNativeSync());
   EXPECT_EQ(ticketsSent(), tickets + 1);
   EXPECT_FALSE(request->requestLock());
-  EXPECT_FALSE(isLive());
-  // Building the ticket makes it live again.
-  const ns::Array pair = request->beforeSend();
-  EXPECT_EQ(pair.size(), 2u);
-  EXPECT_TRUE(isLive());
-  PXDRequestManager::sharedManager()->removeRequest(request.get());
+  EXPECT_FALSE(isLive(request));
 }
 
 // ---- a paused download goes on, or starts afresh

@@ -210,12 +210,6 @@ TEST_F(DownloadStorageStageTest, CacheFileExtensionFollowsTheCopyKind) {
   }
 }
 
-// A paused download's resume state, written as a pause writes it.
-struct KeptState {
-  std::string cacheFile;
-  std::size_t bytesIn = 0;
-};
-
 TEST_F(DownloadStorageStageTest, ResumeStateServesOnlyTheSameDocumentRevisionAndHost) {
   TestServer server;
   const std::string content(300000, 'r');
