@@ -28,6 +28,7 @@ struct StoredPart {
 struct OpenUpload {
   TestCorvane::UploadRecord record;
   std::string userId;
+  std::string requestedName;
   std::map<int, StoredPart> parts;
   ContentRef joined;
   // The completion's part list, once it ran.
@@ -326,6 +327,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       return out.error(400, 400012, "invalid name");
     OpenUpload u;
     u.userId = user->id;
+    u.requestedName = name;
     u.record.uploadid = uploadRandomId();
     u.record.docid = org.reserveDocid(parent);
     u.record.parentDocid = parent;
@@ -423,7 +425,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     if (!org.library(parent) && !(org.entry(parent) && org.entry(parent)->isFolder))
       return out.error(404, 404006, "file not exist");
     // "ondup" 2: a name taken since the start gets the next free one.
-    u->record.name = org.freeName(parent, u->record.name, false);
+    u->record.name = org.freeName(parent, u->requestedName, false);
     OrgEntry e = org.addFileAt(docid, parent, u->record.name, u->joined, u->record.rev, user->id);
     u->record.phase = UploadPhase::Ended;
     // The joined content holds the bytes now.
