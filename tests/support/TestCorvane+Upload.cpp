@@ -275,15 +275,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
         }
       }
       // Joined outside the lock: parts of a gigabyte take a while.
-      StoredContent::Writer writer;
-      std::string chunk;
-      for (const ContentRef& piece : pieces) {
-        for (std::uint64_t at = 0; at < piece->size(); at += StoredContent::kChunkBytes) {
-          if (!piece->readInto(at, StoredContent::kChunkBytes, chunk) || !writer.append(chunk.data(), chunk.size()))
-            return refuseAsStorage(out, 500, "InternalError", "The parts could not be joined");
-        }
-      }
-      ContentRef joined = writer.finish();
+      ContentRef joined = StoredContent::joined(pieces);
       if (!joined) return refuseAsStorage(out, 500, "InternalError", "The parts could not be joined");
       std::lock_guard lock(state->mu);
       auto it = state->byUploadid.find(uploadid);
@@ -292,8 +284,10 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       it->second.joined = std::move(joined);
       it->second.completedWith = *listed;
       it->second.record.phase = UploadPhase::Completed;
-      out.text("<CompleteMultipartUploadResult><ETag>\"" + writer.sha256().substr(0, 32) +
-                   "-" + std::to_string(listed->size()) + "\"</ETag></CompleteMultipartUploadResult>",
+      std::string etags;
+      for (const auto& [number, etag] : *listed) etags += etag;
+      out.text("<CompleteMultipartUploadResult><ETag>\"" + sec::sha256Hex(etags).substr(0, 32) + "-" +
+                   std::to_string(listed->size()) + "\"</ETag></CompleteMultipartUploadResult>",
                "application/xml");
     };
   };
