@@ -3,6 +3,7 @@
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "common/AppServices.h"
 #include "common/openSplitViewController.h"
+#include "common/router/RouterObjects.h"
 #include "platform/uikit/TabBarController.h"
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 Target_PXDTransfer::Target_PXDTransfer() {
   addAction("Action_PXDTransferSharedManager", &Target_PXDTransfer::Action_PXDTransferSharedManager);
   addAction("Action_PXDTransferGetTabbarSelectedIndex", &Target_PXDTransfer::Action_PXDTransferGetTabbarSelectedIndex);
+  addAction("Action_PXDTransferGetUpQueue", &Target_PXDTransfer::Action_PXDTransferGetUpQueue);
+  addAction("Action_PXDUploadRefreshDataView", &Target_PXDTransfer::Action_PXDUploadRefreshDataView);
 }
 
 ns::Value Target_PXDTransfer::Action_PXDTransferSharedManager(const ns::Value&) {
@@ -27,6 +30,16 @@ ns::Value Target_PXDTransfer::Action_PXDTransferGetTabbarSelectedIndex(const ns:
   auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(split->viewControllers().front());
   if (!tabs) return {};
   return ns::Value(static_cast<long long>(tabs->selectedIndex()));
+}
+
+ns::Value Target_PXDTransfer::Action_PXDTransferGetUpQueue(const ns::Value&) {
+  auto queue = PXDTransferViewController::sharedManager()->upQueue();
+  return queue ? ns::Value(std::make_shared<RouterQueue>(queue)) : ns::Value();
+}
+
+ns::Value Target_PXDTransfer::Action_PXDUploadRefreshDataView(const ns::Value&) {
+  PXDTransferViewController::sharedManager()->refreshUploadDataView();
+  return {};
 }
 
 void Target_PXDTransfer::registerWithRouter() {

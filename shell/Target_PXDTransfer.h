@@ -1,6 +1,6 @@
 // The module router's target "PXDTransfer", so far as the document lists
 // ask it: the transfer screen's shared instance and the main tab bar's
-// selected tab. Registers itself with the router when the program starts.
+// selected tab, and the upload list and queue the upload engine uses. Registers itself with the router when the program starts.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -16,6 +16,11 @@ class Target_PXDTransfer : public kit::RouterTarget {
   // The selected index of the main tab bar (2: the transfer tab); Nil when
   // the main interface is not shown.
   ns::Value Action_PXDTransferGetTabbarSelectedIndex(const ns::Value& params);
+  // The screen's serial queue "PXDUploading.queue" (RouterQueue); the screen
+  // is made when missing.
+  ns::Value Action_PXDTransferGetUpQueue(const ns::Value& params);
+  // The upload list's refreshDataView, on the calling thread.
+  ns::Value Action_PXDUploadRefreshDataView(const ns::Value& params);
 
   static void registerWithRouter();
 };

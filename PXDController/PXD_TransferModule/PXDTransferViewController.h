@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/router/PXDTransferScreen.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/uikit/ViewController.h"
 
 class PXDTransferViewController : public ui::ViewController, public PXDTransferScreen {
@@ -23,10 +24,17 @@ class PXDTransferViewController : public ui::ViewController, public PXDTransferS
   std::shared_ptr<ns::Object> downloader() const override { return downloader_; }
   void setDownloader(std::shared_ptr<ns::Object> downloader) override { downloader_ = std::move(downloader); }
 
+  // Uploads are planned and started on it one after another.
+  std::shared_ptr<ns::DispatchQueue> upQueue() override { return upQueue_; }
+  std::shared_ptr<ns::Object> currentUploader() const override { return currentUploader_; }
+  void setCurrentUploader(std::shared_ptr<ns::Object> uploader) override { currentUploader_ = std::move(uploader); }
+
   void viewDidLoad() override;
   std::string className() const override { return "PXDTransferViewController"; }
 
  private:
   std::shared_ptr<ui::ViewController> viewControllerIPhone_;
   std::shared_ptr<ns::Object> downloader_;
+  std::shared_ptr<ns::DispatchQueue> upQueue_ = ns::DispatchQueue::serial("PXDUploading.queue");
+  std::shared_ptr<ns::Object> currentUploader_;
 };

@@ -29,6 +29,10 @@ void ModuleRouter::PXDDownload_StartLoad(const std::shared_ptr<cd::ManagedObject
   perform(kTransfer, "PXDDownloadStartLoad", ns::Dictionary{{"docDownload", recordOrNull(docDownload)}});
 }
 
+std::shared_ptr<ns::DispatchQueue> ModuleRouter::PXDTransfer_GetUpQueue() {
+  return routerQueueOf(perform(kTransfer, "PXDTransferGetUpQueue", {}));
+}
+
 void ModuleRouter::PXDUpload_RefreshDataView() { perform(kTransfer, "PXDUploadRefreshDataView", {}); }
 
 std::shared_ptr<cd::ManagedObject> ModuleRouter::PXDUpload_GetIsUploading() {

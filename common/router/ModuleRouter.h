@@ -154,6 +154,9 @@ class ModuleRouter {
   void PXDUpload_RestartUploadWhenBecomeActive();
   // Cancels the running part upload of one of the store's live requests.
   void PXDUploadRequest_TaskPartUploadPutCancel(const ns::Value& uploadRequest);
+  // The transfer screen's serial queue "PXDUploading.queue" (the screen is
+  // made when missing); null without a target.
+  std::shared_ptr<ns::DispatchQueue> PXDTransfer_GetUpQueue();
 
   // ---- session start, sign-out and clearing: the transfer screen, the
   // photo backup, and the preview and player screens

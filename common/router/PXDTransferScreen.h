@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace cd {
 class ManagedObject;
 }
 namespace ns {
+class DispatchQueue;
 class Object;
 }
 namespace ui {
@@ -44,4 +47,26 @@ class PXDTransferScreen {
   virtual void downloadDidFinishWithFile(const std::shared_ptr<cd::ManagedObject>& docRelation) { (void)docRelation; }
   // showDownloadCompleteAlert: the "下载完成" toast once no download is left.
   virtual void showDownloadCompleteAlert() {}
+
+  // ---- the upload list (uploadController) and the queue uploads start on,
+  // as the upload engine reaches them
+  // The serial queue "PXDUploading.queue" (upQueue); null when none.
+  virtual std::shared_ptr<ns::DispatchQueue> upQueue() { return nullptr; }
+  // uploadProgressUpdated:totalUploaded:totalExpected:
+  virtual void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
+                                                                 std::int64_t totalExpected) {
+    (void)progress;
+    (void)totalUploaded;
+    (void)totalExpected;
+  }
+  // oneFileFinishUpload: the list refreshes on the main queue.
+  virtual void oneFileFinishUpload(const std::shared_ptr<cd::ManagedObject>& docUpload) { (void)docUpload; }
+  // The upload list's refreshDataView; nothing before the list exists.
+  virtual void refreshUploadDataView() {}
+  // The file name the list's last built row (currentCell) shows.
+  virtual std::optional<std::string> currentCellMainText() const { return std::nullopt; }
+  virtual void setCurrentCellMainText(const std::string& text) { (void)text; }
+  // The upload list's current upload driver (currentUploader); null when none.
+  virtual std::shared_ptr<ns::Object> currentUploader() const { return nullptr; }
+  virtual void setCurrentUploader(std::shared_ptr<ns::Object> uploader) { (void)uploader; }
 };

@@ -206,6 +206,67 @@ RouteRule routeBeforeSignIn(std::string resource, std::string method, BodyRule b
           .body = std::move(body), .check = std::move(check)};
 }
 
+// The upload steps' bodies: ids as texts, sizes and dates as integers,
+// "usehttps" the number 0 or 1, "editedrev" present and empty.
+void requireUploadTexts(const ServerRequest& in, std::initializer_list<const char*> keys,
+                        std::vector<std::string>& problems) {
+  for (const char* key : keys)
+    if (!in.json[key].isNil() && !in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
+}
+
+void requireUploadHttpsFlag(const ServerRequest& in, std::vector<std::string>& problems) {
+  const ns::Value& https = in.json["usehttps"];
+  if (!https.isNil() && (!https.isInteger() || (https.integerValue() != 0 && https.integerValue() != 1)))
+    problems.push_back("\"usehttps\" is neither the number 0 nor 1");
+}
+
+void requireEmptyEditedRev(const ServerRequest& in, std::vector<std::string>& problems) {
+  if (!in.queryValue("editedrev").empty()) problems.push_back("\"editedrev\" is not empty");
+}
+
+void checkUploadStart(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireEmptyEditedRev(in, problems);
+  requireUploadTexts(in, {"docid", "name", "reqhost"}, problems);
+  for (const char* key : {"length", "client_mtime"}) {
+    const ns::Value& v = in.json[key];
+    if (!v.isNil() && (!v.isInteger() || v.integerValue() < 0))
+      problems.push_back(std::string("\"") + key + "\" is not a whole number of 0 or more");
+  }
+  const ns::Value& ondup = in.json["ondup"];
+  if (!ondup.isNil() && (!ondup.isInteger() || ondup.integerValue() != 2)) problems.push_back("\"ondup\" is not the number 2");
+}
+
+void checkUploadPartAsk(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireUploadTexts(in, {"docid", "rev", "uploadid", "parts", "reqhost"}, problems);
+  requireUploadHttpsFlag(in, problems);
+}
+
+// "partinfo": part number texts to [ETag text, length].
+void checkUploadCompletion(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireUploadTexts(in, {"docid", "rev", "uploadid", "reqhost"}, problems);
+  requireUploadHttpsFlag(in, problems);
+  const ns::Value& info = in.json["partinfo"];
+  if (info.isNil()) return;
+  if (!info.isDictionary()) {
+    problems.push_back("\"partinfo\" is not an object");
+    return;
+  }
+  for (const auto& [number, entry] : info.dictionary()) {
+    const bool decimal = !number.empty() && std::all_of(number.begin(), number.end(), [](unsigned char c) {
+      return std::isdigit(c);
+    });
+    if (!decimal) problems.push_back("\"partinfo\" has the key \"" + number + "\", not a part number");
+    if (!entry.isArray() || entry.array().size() != 2 || !entry.array().at(0).isString() ||
+        !entry.array().at(1).isInteger())
+      problems.push_back("\"partinfo\".\"" + number + "\" is not [ETag text, length]");
+  }
+}
+
+void checkUploadEnd(const ServerRequest& in, std::vector<std::string>& problems) {
+  requireEmptyEditedRev(in, problems);
+  requireUploadTexts(in, {"docid", "rev"}, problems);
+}
+
 RouteRule routeSignedIn(std::string resource, std::string method, BodyRule body = BodyRule::none(),
                    SessionIds ids = SessionIds::ByVersion, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = ids, .body = std::move(body),
@@ -320,6 +381,24 @@ RouteTable vlspRoutes() {
       // revision; "savename" only for long names.
       routeSignedIn("/file", "osdownload", BR::json({"docid", "authtype", "reqhost", "usehttps", "savename?"}),
                     SessionIds::ByVersion, checkDownloadTicket),
+      // The multipart upload: part size, start, each part's storage request,
+      // the completion, the end.
+      routeSignedIn("/file", "ospartminsize"),
+      {.resource = "/file",
+       .method = "osinitmultiupload",
+       .query = {"editedrev"},
+       .body = BR::json({"docid", "length", "name", "client_mtime", "ondup", "reqhost"}),
+       .check = checkUploadStart},
+      routeSignedIn("/file", "osuploadpart", BR::json({"docid", "rev", "uploadid", "parts", "reqhost", "usehttps"}),
+                    SessionIds::ByVersion, checkUploadPartAsk),
+      routeSignedIn("/file", "oscompleteupload",
+                    BR::json({"docid", "rev", "uploadid", "partinfo", "reqhost", "usehttps"}), SessionIds::ByVersion,
+                    checkUploadCompletion),
+      {.resource = "/file",
+       .method = "osendupload",
+       .query = {"editedrev"},
+       .body = BR::json({"docid", "rev"}),
+       .check = checkUploadEnd},
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
       routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
       // Changes of an open link.

@@ -121,6 +121,32 @@ OrgEntry Organisation::addEntry(const std::string& parentDocid, const std::strin
   return e;
 }
 
+std::string Organisation::reserveDocid(const std::string& parentDocid) {
+  std::lock_guard<std::mutex> lock(mu_);
+  return parentDocid + "/" + nextHex();
+}
+
+std::string Organisation::newRevision() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return nextHex();
+}
+
+OrgEntry Organisation::addFileAt(const std::string& docid, const std::string& parentDocid, const std::string& name,
+                                 ContentRef content, const std::string& rev, const std::string& creatorId) {
+  std::lock_guard<std::mutex> lock(mu_);
+  OrgEntry e;
+  e.docid = docid;
+  e.parentDocid = parentDocid;
+  e.name = name;
+  e.content = std::move(content);
+  e.creatorId = creatorId;
+  touch(e);
+  e.rev = rev;
+  e.created = e.modified;
+  entries_[e.docid] = e;
+  return e;
+}
+
 void Organisation::touch(OrgEntry& e) {
   e.rev = nextHex();
   e.modified = (kEpochSeconds + static_cast<std::int64_t>(counter_)) * 1000000;

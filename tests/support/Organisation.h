@@ -207,6 +207,13 @@ class Organisation {
                    const std::string& creatorId = {});
   OrgEntry addFile(const std::string& parentDocid, const std::string& name, ContentRef content,
                    const std::string& creatorId = {});
+  // A docid (and a revision) for a file that enters the folder later, as a
+  // multipart upload names its file before its bytes arrive; then the file
+  // itself under that docid and revision.
+  std::string reserveDocid(const std::string& parentDocid);
+  std::string newRevision();
+  OrgEntry addFileAt(const std::string& docid, const std::string& parentDocid, const std::string& name,
+                     ContentRef content, const std::string& rev, const std::string& creatorId = {});
   // Changes an entry's or a library's facts in place; false when unknown.
   bool updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change);
   bool updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change);

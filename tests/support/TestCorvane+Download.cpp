@@ -84,12 +84,6 @@ std::optional<std::pair<std::string, std::string>> demandedHeader(const std::str
   return std::make_pair(line.substr(0, at), line.substr(at + 2));
 }
 
-void storageRefusal(ServerResponse& out, int status, const std::string& code, const std::string& message) {
-  out.text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" + message +
-               "</Message></Error>\n",
-           "application/xml", status);
-}
-
 bool isLoopbackName(const std::string& host) {
   return host == "localhost" || host.rfind("127.", 0) == 0;
 }
@@ -140,16 +134,80 @@ TestServer& TestCorvane::storage() {
   return *storage_;
 }
 
-void TestCorvane::addDownloadResources(DownloadSettings settings) {
-  if (!storage_) {
-    downloadState();
-    TestServerOptions o;
-    o.name = "storage";
-    o.https = options_.https;
-    o.certificate = options_.certificate;
-    o.failTestOnViolation = options_.failTestOnViolation;
-    storage_ = std::make_unique<TestServer>(std::move(o));
+void TestCorvane::startStorage() {
+  if (storage_) return;
+  downloadState();
+  TestServerOptions o;
+  o.name = "storage";
+  o.https = options_.https;
+  o.certificate = options_.certificate;
+  o.failTestOnViolation = options_.failTestOnViolation;
+  storage_ = std::make_unique<TestServer>(std::move(o));
+}
+
+ns::Array TestCorvane::signStorageRequest(const std::string& verb, const std::string& path,
+                                          const std::vector<std::string>* lines) const {
+  DownloadState& state = *download_;
+  const TestServer& storage = *storage_;
+  std::lock_guard lock(state.mu);
+  const std::string expires = state.expiresText.value_or(std::to_string(realSecondsNow() + state.lifetime.count()));
+  const std::string signature = signatureOf(state.signingKey, signedText(verb, path, expires));
+  const auto& unreserved = ns::URLCharacterSet::URLUnreservedCharacterSet();
+  std::string url = std::string(storage.https() ? "https" : "http") + "://" + state.host + ":" +
+                    std::to_string(storage.port()) + path + "?KeyId=corvane-test&Expires=" +
+                    ns::percentEncode(expires, unreserved) + "&Signature=" + signature;
+  const std::vector<std::string> given =
+      lines ? *lines
+            : state.headerLines.value_or(std::vector<std::string>{"X-Storage-Object: " + downloadObjectKey(path)});
+  ns::Array request{ns::Value(verb), ns::Value(url)};
+  auto& demanded = state.issued[signature];
+  demanded.clear();
+  for (const std::string& line : given) {
+    request.push_back(ns::Value(line));
+    if (auto header = demandedHeader(line)) demanded.push_back(*header);
   }
+  return request;
+}
+
+bool TestCorvane::storageSignatureHolds(const ServerRequest& in, ServerResponse& out) const {
+  DownloadState& state = *download_;
+  const std::string expires = in.queryValue("Expires");
+  const std::string signature = in.queryValue("Signature");
+  std::vector<std::pair<std::string, std::string>> demanded;
+  {
+    std::lock_guard lock(state.mu);
+    if (signature != signatureOf(state.signingKey, signedText(in.httpMethod, in.path, expires)) ||
+        !state.issued.count(signature) || in.queryValue("KeyId") != "corvane-test") {
+      refuseAsStorage(out, 403, "SignatureMismatch", "The request signature does not match");
+      return false;
+    }
+    demanded = state.issued[signature];
+  }
+  const bool number = !expires.empty() && std::all_of(expires.begin(), expires.end(), [](unsigned char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (!number || ns::integerValueOfText(expires) < realSecondsNow()) {
+    refuseAsStorage(out, 403, "RequestExpired", "Request has expired");
+    return false;
+  }
+  for (const auto& [name, value] : demanded) {
+    if (in.header(name) != value) {
+      refuseAsStorage(out, 403, "SignatureMismatch", "The signed header " + name + " is missing or differs");
+      return false;
+    }
+  }
+  return true;
+}
+
+void TestCorvane::refuseAsStorage(ServerResponse& out, int status, const std::string& code,
+                                  const std::string& message) {
+  out.text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" + message +
+               "</Message></Error>\n",
+           "application/xml", status);
+}
+
+void TestCorvane::addDownloadResources(DownloadSettings settings) {
+  startStorage();
   {
     std::lock_guard lock(download_->mu);
     download_->lifetime = settings.urlLifetime;
@@ -159,56 +217,14 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
   TestServer& storage = *storage_;
 
   // [verb, address, header lines…] for a path of the storage service.
-  auto signedRequest = [state, &storage](const std::string& verb, const std::string& path) {
-    std::lock_guard lock(state->mu);
-    const std::string expires =
-        state->expiresText.value_or(std::to_string(realSecondsNow() + state->lifetime.count()));
-    const std::string signature = signatureOf(state->signingKey, signedText(verb, path, expires));
-    const auto& unreserved = ns::URLCharacterSet::URLUnreservedCharacterSet();
-    std::string url = std::string(storage.https() ? "https" : "http") + "://" + state->host + ":" +
-                      std::to_string(storage.port()) + path + "?KeyId=corvane-test&Expires=" +
-                      ns::percentEncode(expires, unreserved) + "&Signature=" + signature;
-    std::vector<std::string> lines =
-        state->headerLines.value_or(std::vector<std::string>{"X-Storage-Object: " + downloadObjectKey(path)});
-    ns::Array request{ns::Value(verb), ns::Value(url)};
-    auto& demanded = state->issued[signature];
-    demanded.clear();
-    for (const std::string& line : lines) {
-      request.push_back(ns::Value(line));
-      if (auto header = demandedHeader(line)) demanded.push_back(*header);
-    }
-    return request;
+  auto signedRequest = [this](const std::string& verb, const std::string& path) {
+    return signStorageRequest(verb, path);
   };
 
   // The storage service's own check of a signed request; false with the
   // refusal written.
-  auto signatureHolds = [state](const ServerRequest& in, ServerResponse& out) {
-    const std::string expires = in.queryValue("Expires");
-    const std::string signature = in.queryValue("Signature");
-    std::vector<std::pair<std::string, std::string>> demanded;
-    {
-      std::lock_guard lock(state->mu);
-      if (signature != signatureOf(state->signingKey, signedText(in.httpMethod, in.path, expires)) ||
-          !state->issued.count(signature) || in.queryValue("KeyId") != "corvane-test") {
-        storageRefusal(out, 403, "SignatureMismatch", "The request signature does not match");
-        return false;
-      }
-      demanded = state->issued[signature];
-    }
-    const bool number = !expires.empty() && std::all_of(expires.begin(), expires.end(), [](unsigned char c) {
-      return c >= '0' && c <= '9';
-    });
-    if (!number || ns::integerValueOfText(expires) < realSecondsNow()) {
-      storageRefusal(out, 403, "RequestExpired", "Request has expired");
-      return false;
-    }
-    for (const auto& [name, value] : demanded) {
-      if (in.header(name) != value) {
-        storageRefusal(out, 403, "SignatureMismatch", "The signed header " + name + " is missing or differs");
-        return false;
-      }
-    }
-    return true;
+  auto signatureHolds = [this](const ServerRequest& in, ServerResponse& out) {
+    return storageSignatureHolds(in, out);
   };
 
   // Serves an object at `path` holding `content` of `version`, publishing it
@@ -224,7 +240,7 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
       }
     }
     auto file = storage.file(path);
-    if (!file) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
+    if (!file) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
     serveFile(in, out, *file);
   };
 
@@ -255,13 +271,13 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
     storage.onPath(storageObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
       if (!signatureHolds(in, out)) return;
       auto e = org.entry(docid);
-      if (!e || e->isFolder) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
+      if (!e || e->isFolder) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
       serveObject(in, out, storageObjectPath(docid), e->rev, e->content);
     });
     storage.onPath(watermarkedObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
       if (!signatureHolds(in, out)) return;
       auto e = org.entry(docid);
-      if (!e || e->isFolder) return storageRefusal(out, 404, "NoSuchObject", "The object does not exist");
+      if (!e || e->isFolder) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
       serveObject(in, out, watermarkedObjectPath(docid), e->rev, watermarkedCopyOf(*e));
     });
     storage.onPath(watermarkStagePath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {

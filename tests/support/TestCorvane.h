@@ -407,6 +407,105 @@ class TestCorvane {
   // The "Expires" value of a signed address, -1 when it has none.
   static std::int64_t expiresOf(const std::string& url);
 
+  // ---- uploads (TestCorvane+Upload.cpp)
+  // The file service's multipart upload, for signed-in sessions only
+  // (401001 otherwise), on "/file":
+  // - "ospartminsize" (no body): {"size": the part size, setUploadPartSize};
+  // - "osinitmultiupload" ({"docid" of the folder, "length", "name",
+  //   "client_mtime", "ondup" 2, "reqhost"}): a missing folder is 404 with
+  //   404006, one without the create bit 8 403 with 403002, a name with
+  //   \ / : * ? " < > | 400 with 400012; the name is the first free one of
+  //   the folder ("stem(2).ext"): {"docid" of the new file, "name", "rev",
+  //   "uploadid"}. Nothing enters the folder yet;
+  // - "osuploadpart" ({"docid", "rev", "uploadid", "parts": the part number
+  //   as text, "reqhost", "usehttps"}): the part's signed PUT on the storage
+  //   service under "authrequest" (setUploadAnswerForm);
+  // - "oscompleteupload" ({"docid", "rev", "uploadid", "partinfo": {number:
+  //   [ETag, length]}, "reqhost", "usehttps"}): part numbers that do not run
+  //   from "1" without a gap, a length that differs from the part the
+  //   storage took, or lengths that do not add up to the upload's "length"
+  //   are 403 with 403059; else the boundary form: a boundary line, the
+  //   storage completion body (the parts with their ETags, in number order),
+  //   the boundary line, {"authrequest": ["POST", signed address,
+  //   "Content-Type: application/xml", "x-stor-date: <HTTP date>",
+  //   header lines…]}, the boundary line with "--" (no line break at the
+  //   end);
+  // - "osendupload" ({"docid", "rev"}): an upload whose storage completion
+  //   has not run is 403 with 403059; else the joined file enters its folder
+  //   under its name, or the next free one when the name was taken
+  //   meanwhile: {"docid", "name", "rev", "size"}.
+  // An unknown upload (or one of another user) is 404 with 404006; a step on
+  // an upload that "osendupload" ended is 403 with 403014. The storage
+  // service (storage()) takes a part's PUT streamed into a file and answers
+  // its ETag (quoted, from the bytes) in an "ETag" header; a part sent again
+  // replaces the earlier one. The completion POST joins the parts, on disk,
+  // in the order of its body; a part it lists that the storage did not take,
+  // or with another ETag, is 400 "InvalidPart", parts out of order 400
+  // "InvalidPartOrder", a part but the last shorter than the part size of
+  // the upload's start 400 "EntityTooSmall". Parts of an ended or unknown
+  // upload are 404 "NoSuchUpload".
+  enum class UploadStep { PartMinSize, InitMultiUpload, UploadPart, CompleteUpload, EndUpload };
+  // The value of "method" of a step.
+  static std::string uploadStepMethod(UploadStep step);
+  struct UploadSettings {
+    std::int64_t partSize = 4 * 1024 * 1024;
+  };
+  void addUploadResources() { addUploadResources(UploadSettings()); }
+  void addUploadResources(UploadSettings settings);
+  // What "ospartminsize" answers from now on.
+  void setUploadPartSize(std::int64_t bytes);
+  // The step answers this error (status: the code's first three digits) for
+  // the next `times` calls (nothing: until cleared).
+  using UploadFailure = DownloadFailure;
+  void failUploadStep(UploadStep step, UploadFailure failure);
+  void clearUploadFailures();
+  // How many requests of the step the file service received.
+  std::size_t uploadStepCount(UploadStep step) const;
+  // Where "osuploadpart" puts the part's storage request: "authrequest"
+  // alone, "authrequests" alone ({part number: request}), or both, the
+  // "authrequest" one then signed for another verb (the storage refuses it).
+  enum class UploadAnswerForm { Single, Several, Both };
+  void setUploadAnswerForm(UploadAnswerForm form);
+  // The name of the header a part's ETag travels in ("etag", "ETAG", …);
+  // nothing: the storage answers no ETag (and its completion then takes ""
+  // for that part).
+  void setUploadETagHeader(std::optional<std::string> name);
+  // The value of the completion's "x-stor-date" line (nothing: now, as an
+  // HTTP date).
+  void setUploadCompletionDate(std::optional<std::string> httpDate);
+  // Faults of the storage's part transfers, of part `part` (0: every part):
+  // hold the answer once the body is in (waitUntilHeld, then release or
+  // drop), end the connection after `bytes` body bytes arrived (until
+  // storage().clearFaults()), answer this status with a storage error body.
+  [[nodiscard]] TestServer::Hold holdUploadPart(int part = 0);
+  void cutUploadPartAfter(int part, std::size_t bytes);
+  void failUploadPart(int part, int status);
+  // The storage path pattern of a part (0: every part), for storage()'s
+  // faults and requestsFor; and the storage's part requests in order.
+  static std::string uploadPartPattern(int part = 0);
+  std::vector<ServerRequest> uploadPartRequests() const;
+  // What the server knows of an upload, by the new file's docid.
+  struct UploadedPart {
+    int number = 0;
+    std::uint64_t size = 0;
+    std::string sha256;
+    std::string etag;  // as answered; "" when none was
+  };
+  enum class UploadPhase { Open, Completed, Ended };
+  struct UploadRecord {
+    std::string uploadid, docid, parentDocid, name, rev;
+    std::int64_t length = 0;
+    std::int64_t clientMtime = 0;
+    std::int64_t partSize = 0;
+    UploadPhase phase = UploadPhase::Open;
+    std::vector<UploadedPart> parts;  // by number
+  };
+  std::vector<UploadRecord> uploads() const;
+  std::optional<UploadRecord> uploadOf(const std::string& docid) const;
+  // The joined bytes of a completed upload, compared in chunks with a local
+  // file (false before its storage completion).
+  bool matchesUploadedContent(const std::string& docid, const std::string& localPath) const;
+
   // ---- session keep-alive
   // "/auth1" "refreshtoken" of the access-control service: a body naming a
   // signed-in "tokenid" of that "userid" with "expirestype" 2 is
@@ -496,6 +595,18 @@ class TestCorvane {
   DownloadState& downloadState() const;
   mutable std::shared_ptr<DownloadState> download_;
   std::unique_ptr<TestServer> storage_;
+  // The storage service, shared by downloads and uploads; started once.
+  void startStorage();
+  // [verb, signed address, header lines…] for a path of the storage service
+  // (lines: nothing for the lines of setStorageHeaderLines), and the
+  // service's check of such a request (false with the refusal written).
+  ns::Array signStorageRequest(const std::string& verb, const std::string& path,
+                               const std::vector<std::string>* lines = nullptr) const;
+  bool storageSignatureHolds(const ServerRequest& in, ServerResponse& out) const;
+  static void refuseAsStorage(ServerResponse& out, int status, const std::string& code, const std::string& message);
+  struct UploadState;
+  UploadState& uploadState() const;
+  mutable std::shared_ptr<UploadState> upload_;
   std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
 };
 

@@ -39,6 +39,7 @@ namespace {
 
 bool pathMatches(const std::string& pattern, const ServerRequest& r) {
   if (pattern.empty()) return true;
+  if (pattern.back() == '*') return r.path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
   return pattern == r.path || (!r.resource.empty() && pattern == r.resource);
 }
 
@@ -378,11 +379,11 @@ bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bo
 
 struct TestServer::Impl {
   struct Fault {
-    enum Kind { Drop, Fail, Slow, Cut } kind = Drop;
+    enum Kind { Drop, Fail, Slow, Cut, CutRequest } kind = Drop;
     std::string resource, method;
     int status = 0;
     ns::Value body;
-    std::size_t chunk = 0;  // Slow: bytes a chunk; Cut: bytes before the cut
+    std::size_t chunk = 0;  // Slow: bytes a chunk; Cut, CutRequest: bytes before the cut
     std::chrono::milliseconds interval{0};
   };
   struct AuthRule {
@@ -491,16 +492,30 @@ struct TestServer::Impl {
     }
     StoredContent::Writer writer;
     std::string head;
+    const auto cut = matchingFault(r, Fault::CutRequest);
+    bool wasCut = false;
     const bool read = reader([&](const char* data, std::size_t n) {
+      if (cut && writer.size() + n > cut->chunk) {
+        n = static_cast<std::size_t>(cut->chunk - writer.size());
+        wasCut = true;
+      }
       if (head.size() < ServerRequest::kRecordedBodyHead)
         head.append(data, std::min(n, ServerRequest::kRecordedBodyHead - head.size()));
-      return writer.append(data, n);
+      return writer.append(data, n) && !wasCut;
     });
     r.bodyContent = writer.finish();
     r.body = std::move(head);
     r.bodySize = writer.size();
     r.bodyInFile = true;
     if (r.bodyContent) r.bodySha256 = writer.sha256();
+    if (wasCut) {
+      // The route never sees a body that did not arrive whole.
+      r.bodyContent = nullptr;
+      record(r);
+      dropConnection(req);
+      res.status = 500;
+      return;
+    }
     if (!read || !r.bodyContent) {
       record(r);
       ServerResponse out;
@@ -675,6 +690,12 @@ struct TestServer::Impl {
     sentTotal += n;
   }
 
+  void uncountSent(std::uint64_t sequence, std::uint64_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    sentBytes[sequence] -= n;
+    sentTotal -= n;
+  }
+
   void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
     const std::uint64_t sequence = r.sequence;
     res.status = out.status;
@@ -726,8 +747,13 @@ struct TestServer::Impl {
           } else {
             data = text->data() + offset;
           }
-          if (!sink.write(data, n)) return false;
+          // Counted before the write: a client that has every byte may
+          // ask for the count before the write returns here.
           countSent(sequence, n);
+          if (!sink.write(data, n)) {
+            uncountSent(sequence, n);
+            return false;
+          }
           return true;
         });
   }
@@ -1191,6 +1217,15 @@ void TestServer::answerSlowly(std::string resource, std::string method, std::siz
 void TestServer::cutAnswersAfter(std::string resource, std::string method, std::size_t bytes) {
   Impl::Fault f;
   f.kind = Impl::Fault::Cut;
+  f.resource = std::move(resource);
+  f.method = std::move(method);
+  f.chunk = bytes;
+  impl_->addFault(std::move(f));
+}
+
+void TestServer::cutRequestsAfter(std::string resource, std::string method, std::size_t bytes) {
+  Impl::Fault f;
+  f.kind = Impl::Fault::CutRequest;
   f.resource = std::move(resource);
   f.method = std::move(method);
   f.chunk = bytes;

@@ -245,7 +245,8 @@ class TestServer {
 
   // --- Faults -------------------------------------------------------------
   // A fault matches a route pattern: `resource` is compared with the request's
-  // resource and with its full path; `method` as for routes ("" = any).
+  // resource and with its full path (a pattern ending in "*": with the start
+  // of the full path); `method` as for routes ("" = any).
 
   // Holds matching answers while the Hold lives and is not released; the
   // route's handler runs at release. Other requests go on meanwhile. With
@@ -292,7 +293,11 @@ class TestServer {
   // matching answers, then ends the connection: a transfer cut half way.
   // Shorter answers go out whole.
   void cutAnswersAfter(std::string resource, std::string method, std::size_t bytes);
-  // Removes every fault set with the four calls above (holds end with their
+  // Ends the connection of matching requests whose bodies go to files
+  // (receiveBodiesInFiles) once `bytes` body bytes arrived: an upload cut
+  // half way. The request is recorded with what arrived; no route runs.
+  void cutRequestsAfter(std::string resource, std::string method, std::size_t bytes);
+  // Removes every fault set with the five calls above (holds end with their
   // Hold objects).
   void clearFaults();
 

@@ -18,6 +18,7 @@
 #include "common/router/PXDTransferScreen.h"
 #include "common/router/RouterObjects.h"
 #include "platform/coredata/ManagedObject.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/kits/router/Router.h"
 #include "platform/uikit/ViewController.h"
 
@@ -77,6 +78,28 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   void setViewControllerIPhone(std::shared_ptr<ui::ViewController> screen) override { openScreen = std::move(screen); }
   std::shared_ptr<ns::Object> downloader() const override { return currentDownloader; }
   void setDownloader(std::shared_ptr<ns::Object> downloader) override { currentDownloader = std::move(downloader); }
+
+  // What the upload list heard of the running upload.
+  struct UploadProgressCall {
+    float progress = 0;
+    std::int64_t totalUploaded = 0;
+    std::int64_t totalExpected = 0;
+  };
+  std::vector<UploadProgressCall> uploadProgressCalls;
+  std::size_t uploadRefreshes = 0;
+  std::optional<std::string> cellText;
+  std::shared_ptr<ns::Object> uploader;
+  std::shared_ptr<ns::DispatchQueue> uploadQueue = ns::DispatchQueue::serial("PXDUploading.queue");
+  std::shared_ptr<ns::DispatchQueue> upQueue() override { return uploadQueue; }
+  void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
+                                                         std::int64_t totalExpected) override {
+    uploadProgressCalls.push_back({progress, totalUploaded, totalExpected});
+  }
+  void refreshUploadDataView() override { ++uploadRefreshes; }
+  std::optional<std::string> currentCellMainText() const override { return cellText; }
+  void setCurrentCellMainText(const std::string& text) override { cellText = text; }
+  std::shared_ptr<ns::Object> currentUploader() const override { return uploader; }
+  void setCurrentUploader(std::shared_ptr<ns::Object> next) override { uploader = std::move(next); }
 };
 
 // What the targets answer and where they record.
@@ -117,6 +140,8 @@ class RecordingTarget : public kit::RouterTarget {
         if (action == "PXDOpenFileWithOtherappViewIsThirdAppOpen") return ns::Value(world.otherAppIsOpen);
         if (action == "PXDTransferSharedManager") return ns::Value(std::static_pointer_cast<ns::Object>(world.transferScreen));
         if (action == "PXDUploadGetIsUploading") return routerRecordValue(world.uploadInFlight);
+        if (action == "PXDTransferGetUpQueue")
+          return ns::Value(std::make_shared<RouterQueue>(world.transferScreen->upQueue()));
         if (action == "PXDDownloadIsFileDownloading") return routerRecordValue(world.downloadInFlight);
         if (action == "PXDAutoSaveGetIsCanceled") return ns::Value(world.backupCanceled);
         return ns::Value();
@@ -164,7 +189,8 @@ class RecordingTargets {
     add("PXDTransfer", {"PXDTransferSharedManager", "PXDTransferSetInitMode", "PXDTransferIsShowFlagOfDownloadAndUpload",
                         "PXDTransferDestorySingleton", "PXDDownloadIsFileDownloading", "PXDDownloadRefreshDataView",
                         "PXDDownloadRemoveAllObjects", "PXDUploadChangeAutoSaveNumberLeft", "PXDUploadCancelUplaod",
-                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView", "PXDDownloadStartDownload"});
+                        "PXDUploadRemoveAllObjects", "PXDUploadRefreshDataView", "PXDDownloadStartDownload",
+                        "PXDTransferGetUpQueue"});
     add("PXDUpload", {"PXDUploadGetIsUploading", "PXDUploadStartUploadWithDocUpload", "PXDUploadPauseUpload",
                       "PXDUploadRequestTaskPartUploadPutCancel"});
     add("PXDDownload", {"PXDDownloadCancelDownload"});

@@ -1,0 +1,107 @@
+#include "common/transfer/UploadControl.h"
+
+#include <algorithm>
+
+#include "common/ShareInUploadScreen.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/TransferSchedule.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/URL.h"
+
+namespace UploadControl {
+
+std::shared_ptr<DocUpload> keepOneInFlight(cd::ManagedObjectContext& context,
+                                           const std::vector<std::shared_ptr<DocUpload>>& inFlight, bool* demoted) {
+  if (demoted) *demoted = inFlight.size() > 1;
+  if (inFlight.empty()) return nullptr;
+  for (std::size_t i = 1; i < inFlight.size(); ++i) {
+    context.performBlockAndWait([&] {
+      inFlight[i]->setStatus(statusValue(DocUploadStatus::Waiting));
+      context.save();
+    });
+  }
+  return inFlight.front();
+}
+
+std::optional<RestartMark> restartMarkOf(const std::shared_ptr<DocUpload>& inFlight) {
+  if (!inFlight) return std::nullopt;
+  auto docID = inFlight->docID();
+  if (!docID || docID->empty()) return std::nullopt;
+  return RestartMark{*docID, inFlight->uploadedSize().value_or(0)};
+}
+
+bool isStalled(const std::optional<RestartMark>& mark, const std::shared_ptr<DocUpload>& inFlightNow,
+               std::int64_t uploadedLength) {
+  if (!mark || !inFlightNow) return false;
+  return inFlightNow->docID() == mark->docID && uploadedLength == mark->uploadedSize;
+}
+
+bool shouldShowSameNameNotice(const std::string& requestedName, const std::optional<std::string>& backName,
+                              bool isTakePhoto) {
+  return backName && !backName->empty() && *backName != requestedName && !isTakePhoto;
+}
+
+bool isShareExSource(const std::optional<std::string>& fileUrl) {
+  return fileUrl && fileUrl->find("ShareEx") != std::string::npos;
+}
+
+std::optional<ns::Date> uploadDateOfStorageRequest(const ns::Value& authrequest) {
+  constexpr std::size_t kDateLineElement = 3;
+  constexpr std::size_t kSkippedCharacters = 18;
+  if (!authrequest.isArray() || authrequest.array().size() <= kDateLineElement) return std::nullopt;
+  const ns::Value& line = authrequest.array()[kDateLineElement];
+  if (!line.isString() || line.string().size() <= kSkippedCharacters) return std::nullopt;
+  ns::DateFormatter formatter;
+  formatter.setLocale("en_US");
+  formatter.setDateFormat("dd MMM yyyy HH:mm:ss z");
+  return formatter.dateFromString(std::string_view(line.string()).substr(kSkippedCharacters));
+}
+
+std::optional<std::string> localPathOfFileText(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '/') return text;
+  auto url = ns::URL::URLWithString(text);
+  if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
+  return url->path();
+}
+
+namespace {
+void removeUploadFileIfPresent(const std::optional<std::string>& fileText) {
+  if (!fileText) return;
+  auto path = localPathOfFileText(*fileText);
+  auto files = ns::FileManager::defaultManager();
+  if (path && files->fileExistsAtPath(*path)) files->removeItemAtPath_error(*path);
+}
+}  // namespace
+
+void removeSharedInSource(const std::optional<std::string>& fileUrl, const std::string& appGroup) {
+  if (isShareExSource(fileUrl)) ShareInUploadScreen::deleteReceivedFiles({*fileUrl}, appGroup);
+}
+
+void removeFinishedUploadFiles(const std::optional<std::string>& tempUploadUrl,
+                               const std::optional<std::string>& imageTempUploadUrl,
+                               const std::optional<std::string>& fileUrl, const std::string& appGroup) {
+  removeUploadFileIfPresent(tempUploadUrl);
+  removeUploadFileIfPresent(imageTempUploadUrl);
+  removeSharedInSource(fileUrl, appGroup);
+}
+
+bool addFolderToRefreshList(ns::Array& list, const std::string& folderID) {
+  const bool listed = std::any_of(list.begin(), list.end(), [&](const ns::Value& value) {
+    return value.isString() && value.string() == folderID;
+  });
+  if (listed) return false;
+  list.emplace_back(folderID);
+  return true;
+}
+
+FolderUpdate folderUpdateFor(const std::optional<std::string>& parentDocID, const std::optional<std::string>& docID,
+                             const std::optional<FolderCandidate>& candidate) {
+  if (!parentDocID || !docID) return FolderUpdate::Nothing;
+  if (candidate && candidate->isNotRefresh && candidate->shownFolderID == parentDocID) return FolderUpdate::AddRow;
+  return FolderUpdate::QueueRefresh;
+}
+
+}  // namespace UploadControl
