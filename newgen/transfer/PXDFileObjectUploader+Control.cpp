@@ -85,6 +85,9 @@ void PXDFileObjectUploader::cancelUplaod(const std::shared_ptr<DocUpload>& docUp
   // The record goes, so nothing of it may keep reaching the server.
   uploadStopRunningUpload();
   auto context = uploadControlContext();
+  // Read before the record may be the one deleted.
+  std::optional<std::string> givenFileUrl;
+  if (docUpload && context) context->performBlockAndWait([&] { givenFileUrl = docUpload->fileUrl(); });
   auto current = std::dynamic_pointer_cast<DocUpload>(store->currentDocUpload());
   store->setCurrentDocUpload(nullptr);
   std::optional<std::string> deletedFileUrl;
@@ -94,8 +97,7 @@ void PXDFileObjectUploader::cancelUplaod(const std::shared_ptr<DocUpload>& docUp
       context->deleteObject(current);
     });
   }
-  if (docUpload)
-    UploadControl::removeSharedInSource(docUpload->fileUrl(), ShareInUploadScreen::appGroupName(store->OEMConfig()));
+  UploadControl::removeSharedInSource(givenFileUrl, ShareInUploadScreen::appGroupName(store->OEMConfig()));
   if (deletedFileUrl) PXDData::delNoWifiLimitTask(*deletedFileUrl);
   if (context) context->performBlockAndWait([&] { context->save(); });
   if (auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue())
@@ -145,7 +147,7 @@ void PXDFileObjectUploader::restartUploadWhenBecomeActive() {
       return;
     uploadStopRunningUpload();
     if (auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue())
-      queue->async([self, inFlight] { self->startUploadWithDocUpload(inFlight); });
+      queue->async([inFlight] { ModuleRouter::sharedInstance().PXDUpload_StartUploadWithDocUpload(inFlight); });
   });
 }
 
