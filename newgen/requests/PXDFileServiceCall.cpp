@@ -8,15 +8,31 @@ std::string urlString(const PXDBaseRequest& request, std::string_view resource, 
   return urlString(request, resource, method, PXDRequestManager::sharedManager()->sPortVLSPFORMAT());
 }
 
-std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
-                      std::uint64_t port, bool isNew) {
+namespace {
+
+std::string fileServiceURL(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                           std::uint64_t port, bool isNew, const ns::Dictionary& extraQuery) {
   auto manager = PXDRequestManager::sharedManager();
   ns::Dictionary query{{"method", std::string(method)}};
   if (auto user = manager->userID()) query.set("userid", *user);
   if (auto token = manager->tokenID()) query.set("tokenid", *token);
+  for (const auto& [key, value] : extraQuery) query.set(key, value);
   return request.requestStringWithRequestMethod_port_params_isNew(
       PXDBaseRequest::openapiVersion() + std::string(resource), static_cast<std::int64_t>(port),
       query, isNew);
+}
+
+}  // namespace
+
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                      std::uint64_t port, bool isNew) {
+  return fileServiceURL(request, resource, method, port, isNew, {});
+}
+
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                      const ns::Dictionary& extraQuery) {
+  return fileServiceURL(request, resource, method, PXDRequestManager::sharedManager()->sPortVLSPFORMAT(), true,
+                        extraQuery);
 }
 
 ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body) {

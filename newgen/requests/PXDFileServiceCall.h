@@ -17,6 +17,10 @@ namespace PXDFileServiceCall {
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method);
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
                       std::uint64_t port, bool isNew = true);
+// The same on the file-service port with further query pairs after the
+// session's.
+std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
+                      const ns::Dictionary& extraQuery);
 // A POST of the dictionary as its JSON body, no header fields of its own,
 // the builder's time-out.
 ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body);

@@ -249,6 +249,12 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   PXD_PROPERTY(std::int64_t, reptSize, setReptSize)
   PXD_PROPERTY(std::optional<ns::Dictionary>, partsMessageDic, setPartsMessageDic)
   PXD_PROPERTY(ns::Array, checkUploadArr, setCheckUploadArr)
+  // The part upload in flight and its record's fileUrl (checkUploadArr's
+  // pair in typed form): events of any other task are dropped.
+  PXD_PROPERTY(ns::URLSessionTaskPtr, checkUploadTask, setCheckUploadTask)
+  PXD_PROPERTY(std::optional<std::string>, checkUploadFileUrl, setCheckUploadFileUrl)
+  // The one background session of part uploads, made at its first use.
+  PXD_PROPERTY(ns::URLSessionPtr, uploadBackgroundSession, setUploadBackgroundSession)
   PXD_PROPERTY(float, uploadProgress, setUploadProgress)
   PXD_PROPERTY(std::int64_t, uploadedLength, setUploadedLength)
   PXD_PROPERTY(std::int64_t, uploadExpectedLength, setUploadExpectedLength)

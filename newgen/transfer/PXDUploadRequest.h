@@ -16,7 +16,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/transfer/StorageRequest.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -119,7 +122,23 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   void delayGetIsUp();
 
  private:
+  enum class StepAnswer { Json, Raw };
   std::shared_ptr<PXDUploadRequest> selfPtr();
+  // Sends on a one-task session and waits; the task goes to the holder
+  // (this object when none). A failure goes to the error map.
+  std::optional<ns::Value> sendStep(const ns::URLRequest& request, const std::shared_ptr<PXDUploadRequest>& holder,
+                                    StepAnswer answer);
+  std::optional<ns::Dictionary> sendFileServiceStep(std::string_view step, const std::optional<ns::Data>& body,
+                                                    double timeout, const std::shared_ptr<PXDUploadRequest>& holder);
+  static ns::URLRequest storageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
+                                          double timeout);
+  // The follow-ups of a mapped failure on the record in flight.
+  void carryOutUploadFollowUps(const std::vector<std::string>& followUps);
+  // A part the storage refused by its HTTP status alone.
+  void storageRefusedByStatus(const ns::URLResponsePtr& response);
+  // After every mapped failure but a cancelled one: delayGetIsUp a second
+  // later on the main queue.
+  void followUp(const ns::ErrorPtr& error);
 
   mutable std::mutex uploadMutex_;
   std::optional<ns::Data> dataBody_;

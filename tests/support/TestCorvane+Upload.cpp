@@ -28,6 +28,7 @@ struct StoredPart {
 struct OpenUpload {
   TestCorvane::UploadRecord record;
   std::string userId;
+  std::string requestedName;
   std::map<int, StoredPart> parts;
   ContentRef joined;
   // The completion's part list, once it ran.
@@ -274,15 +275,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
         }
       }
       // Joined outside the lock: parts of a gigabyte take a while.
-      StoredContent::Writer writer;
-      std::string chunk;
-      for (const ContentRef& piece : pieces) {
-        for (std::uint64_t at = 0; at < piece->size(); at += StoredContent::kChunkBytes) {
-          if (!piece->readInto(at, StoredContent::kChunkBytes, chunk) || !writer.append(chunk.data(), chunk.size()))
-            return refuseAsStorage(out, 500, "InternalError", "The parts could not be joined");
-        }
-      }
-      ContentRef joined = writer.finish();
+      ContentRef joined = StoredContent::joined(pieces);
       if (!joined) return refuseAsStorage(out, 500, "InternalError", "The parts could not be joined");
       std::lock_guard lock(state->mu);
       auto it = state->byUploadid.find(uploadid);
@@ -291,8 +284,10 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       it->second.joined = std::move(joined);
       it->second.completedWith = *listed;
       it->second.record.phase = UploadPhase::Completed;
-      out.text("<CompleteMultipartUploadResult><ETag>\"" + writer.sha256().substr(0, 32) +
-                   "-" + std::to_string(listed->size()) + "\"</ETag></CompleteMultipartUploadResult>",
+      std::string etags;
+      for (const auto& [number, etag] : *listed) etags += etag;
+      out.text("<CompleteMultipartUploadResult><ETag>\"" + sec::sha256Hex(etags).substr(0, 32) + "-" +
+                   std::to_string(listed->size()) + "\"</ETag></CompleteMultipartUploadResult>",
                "application/xml");
     };
   };
@@ -326,6 +321,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       return out.error(400, 400012, "invalid name");
     OpenUpload u;
     u.userId = user->id;
+    u.requestedName = name;
     u.record.uploadid = uploadRandomId();
     u.record.docid = org.reserveDocid(parent);
     u.record.parentDocid = parent;
@@ -423,7 +419,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     if (!org.library(parent) && !(org.entry(parent) && org.entry(parent)->isFolder))
       return out.error(404, 404006, "file not exist");
     // "ondup" 2: a name taken since the start gets the next free one.
-    u->record.name = org.freeName(parent, u->record.name, false);
+    u->record.name = org.freeName(parent, u->requestedName, false);
     OrgEntry e = org.addFileAt(docid, parent, u->record.name, u->joined, u->record.rev, user->id);
     u->record.phase = UploadPhase::Ended;
     // The joined content holds the bytes now.

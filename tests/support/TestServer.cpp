@@ -690,6 +690,12 @@ struct TestServer::Impl {
     sentTotal += n;
   }
 
+  void uncountSent(std::uint64_t sequence, std::uint64_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    sentBytes[sequence] -= n;
+    sentTotal -= n;
+  }
+
   void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
     const std::uint64_t sequence = r.sequence;
     res.status = out.status;
@@ -741,8 +747,13 @@ struct TestServer::Impl {
           } else {
             data = text->data() + offset;
           }
-          if (!sink.write(data, n)) return false;
+          // Counted before the write: a client that has every byte may
+          // ask for the count before the write returns here.
           countSent(sequence, n);
+          if (!sink.write(data, n)) {
+            uncountSent(sequence, n);
+            return false;
+          }
           return true;
         });
   }

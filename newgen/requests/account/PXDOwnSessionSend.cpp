@@ -7,7 +7,8 @@
 std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  const ns::URLSessionConfiguration& configuration,
                                                  std::shared_ptr<ns::URLSessionDelegate> delegate,
-                                                 std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle) {
+                                                 std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
+                                                 std::function<void(const ns::URLSessionDataTaskPtr&)> started) {
   struct Wait {
     std::mutex m;
     bool finished = false;
@@ -34,6 +35,7 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
         }
         wait->done.signal();
       });
+  if (started) started(task);
   task->resume();
   if (!ns::isMainThread()) {
     wait->done.wait();

@@ -1,0 +1,183 @@
+#include "common/transfer/UploadErrorTable.h"
+
+#include <algorithm>
+
+#include "common/errors/ErrorTables.h"
+#include "common/errors/TextPlaceholders.h"
+#include "platform/foundation/Text.h"
+
+namespace UploadErrors {
+
+namespace {
+
+using C = ErrorClass;
+
+ErrcodeRow uploadRow(std::vector<std::int64_t> codes, ErrorClass raised, TextSpec message,
+                     std::vector<std::string> followUps, std::optional<std::string> logLine = std::nullopt) {
+  ErrcodeRow r = ErrorTables::row(std::move(codes), raised, std::move(message));
+  r.followUps = std::move(followUps);
+  r.logLine = std::move(logLine);
+  return r;
+}
+
+ErrcodeRow signingOut(ErrcodeRow r, SignOutKind kind, RaiseRule rule = RaiseRule::Always) {
+  r.before = kind;
+  r.rule = rule;
+  return r;
+}
+
+// Codes whose rows a URL-loading error overrides: it takes the network way.
+ErrcodeRow afterNetwork(ErrcodeRow r) {
+  r.onlyWithoutTransportError = true;
+  return r;
+}
+
+std::string sizeLimitText(const TextInputs& in) {
+  std::int64_t limit = 0;
+  if (in.answerObject) {
+    const ns::Value& detail = in.answerObject->get("detail");
+    if (detail.isDictionary()) {
+      const ns::Value& size = detail.dictionary().get("file_limit_size");
+      if (size.isNumber()) limit = size.integerValue();
+    }
+  }
+  const ns::Value& name = in.answer.arguments.get(kDocNameArgument);
+  return fillTextPlaceholders(in.localize("上传失败，文件\"%@\"已超出%@文件的大小限制"),
+                              {name.isString() ? name.string() : std::string(), ns::formatByteCount(limit)});
+}
+
+ReactionRow changedNetworkAlert() {
+  ReactionRow r = ErrorTables::alert(C::KMRequestNetWorkChangedLoginAgainException);
+  r.signOut = SignOutKind::LogoutWithoutClearCache;
+  return r;
+}
+
+ReactionRow realNameAlert(ErrorClass caught) {
+  ReactionRow r = ErrorTables::alert(caught);
+  r.view = AlertView::SingleAlertView;
+  r.when = ReactionCondition::argumentIs(kRealNameAlertArgument, 1);
+  r.followUps = {kClearRealNameFlag};
+  return r;
+}
+
+ErrorTable makeUploadStepsTable() {
+  ErrcodeRow disabled = signingOut(
+      uploadRow({401004}, C::KMRequestLoginInfoException, TextSpec::fixed("账户已被禁用，请联系管理员"), {}),
+      SignOutKind::InvalidDevice, RaiseRule::WhileSignedIn);
+  ErrcodeRow refusedDevice =
+      signingOut(uploadRow({401009}, C::KMRequestDeviceInfoException,
+                           TextSpec::fixed("本设备已被当前账号禁用，将退出登录"), {}),
+                 SignOutKind::InvalidDevice);
+  refusedDevice.field = MessageField::DeviceMessage;
+  ErrcodeRow erased = signingOut(uploadRow({401010}, C::KMRequestDeviceInfoException,
+                                           TextSpec::fixed("远程擦除数据成功，请重新登录"), {}),
+                                 SignOutKind::InvalidDeviceErase);
+  erased.field = MessageField::DeviceMessage;
+  ErrcodeRow identityCard = signingOut(uploadRow({401051}, C::KMRequestLoginInfoException,
+                                                 TextSpec::fixedByOldStore("管理员已关闭身份证号登录，请重新登录"), {}),
+                                       SignOutKind::IPDisabled, RaiseRule::WhileSignedIn);
+  ErrcodeRow otherCodes =
+      uploadRow({}, C::KMRequestLoginInfoException, TextSpec::serverMessage(),
+                {kFailRecordUnsaved, kRefreshUploadList}, std::string("_errorMessage"));
+  otherCodes.rule = RaiseRule::WhileSignedIn;
+
+  ErrorTable t = ErrorTables::upload()
+                     ->withRows({
+                         disabled,
+                         refusedDevice,
+                         erased,
+                         signingOut(uploadRow({401033}, C::KMRequestAdminHasDisabledTheClientLogin,
+                                              TextSpec::fixed("管理员已禁止此类客户端登录"), {}),
+                                    SignOutKind::LogoutWithoutClearCache),
+                         uploadRow({401036}, C::KMRequestNetWorkChangedLoginAgainException,
+                                   TextSpec::fixed("您所在的网络环境已改变，请重新登录"), {}),
+                         identityCard,
+                         uploadRow({500001}, C::KMRequestServerInternalErrorException, TextSpec::fixed("无法连接服务器"),
+                                   {kCancelPartUploads, kPauseRecord}, std::string("server internal error")),
+                         uploadRow({400002}, C::KMRequestParametersIncorrectException, TextSpec::serverMessage(),
+                                   {kFailRecord}, std::string("ParametersIncorrect")),
+                         uploadRow({400004}, C::KMRequestJsonIncorrectException, TextSpec::serverMessage(),
+                                   {kWaitRecord}, std::string("json格式错误")),
+                         uploadRow({403001}, C::KMRequestNotSpaceQuotaException, TextSpec::serverMessage(),
+                                   {kDeleteShareInSource, kFailRecord}),
+                         uploadRow({403002}, C::KMRequestNotHandleAuthorizationException, TextSpec::serverMessage(),
+                                   {kFailRecord}),
+                         uploadRow({403014}, C::KMRequestHasUploded, TextSpec::serverMessage(), {kFinishRecord},
+                                   std::string("向完整文件添加数据块")),
+                         uploadRow({403059}, C::KMRequestCheckDataFailed, TextSpec::serverMessage(),
+                                   {kPauseClearingParts}, std::string("校验数据块大小失败")),
+                         uploadRow({404006}, C::KMRequestFileNotExistException, TextSpec::serverMessage(),
+                                   {kFailRecord}),
+                         afterNetwork(uploadRow({403070}, C::KMRequestTransferFileLimitSizeException,
+                                                TextSpec::composed(sizeLimitText), {kFailRecord})),
+                         afterNetwork(uploadRow({403171}, C::KMRequestServerAccountHaveFrozenException,
+                                                TextSpec::fixed("上传失败，您的账号已被冻结"), {kFailRecord})),
+                         afterNetwork(uploadRow({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+                                                TextSpec::fixed("上传失败，该文档已被冻结"), {kFailRecord})),
+                         afterNetwork(uploadRow({403179}, C::KMRequestUserNotCompletedRealNameException,
+                                                TextSpec::fixed("您未完成实名认证，无法上传，请在Web客户端进行验证"),
+                                                {kFailRecord})),
+                         afterNetwork(uploadRow({403180}, C::KMRequestOtherNotCompletedRealNameException,
+                                                TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行上传"),
+                                                {kFailRecord})),
+                         afterNetwork(uploadRow({403181}, C::KMRequestTransferFileLimitFormatException,
+                                                TextSpec::fixed("上传失败，文件\"%@\"格式已被禁止上传", {kDocNameArgument}),
+                                                {kFailRecord})),
+                         afterNetwork(uploadRow({403203}, C::KMRequestVersionCoverageVersionNumberConflictException,
+                                                TextSpec::fixed("编辑的文件版本与服务端最新文件版本不一致"), {})),
+                     })
+                     .withOtherCodes(otherCodes)
+                     .withoutReactions({C::KMConnectionFailedException, C::KMRequestNotSpaceQuotaException,
+                                        C::KMRequestNotHandleAuthorizationException, C::KMRequestFileNotExistException})
+                     .named("uploadSteps");
+  ReactionRow connection = ErrorTables::notice(C::KMConnectionFailedException);
+  connection.followUps = {kCancelPartUploads};
+  t = t.withReactions({
+      connection,
+      ErrorTables::alert(C::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
+      changedNetworkAlert(),
+      ErrorTables::notice(C::KMRequestServerInternalErrorException),
+      ErrorTables::alert(C::KMRequestParametersIncorrectException),
+      ErrorTables::nothing(C::KMRequestJsonIncorrectException),
+      ErrorTables::notice(C::KMRequestNotSpaceQuotaException, TextSpec::fixed("上传失败，配额空间不足")),
+      ErrorTables::notice(C::KMRequestNotHandleAuthorizationException, TextSpec::fixed("无法上传，您的访问权限不足")),
+      ErrorTables::nothing(C::KMRequestHasUploded),
+      ErrorTables::nothing(C::KMRequestCheckDataFailed),
+      ErrorTables::notice(C::KMRequestTransferFileLimitSizeException),
+      ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException),
+      ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException),
+      realNameAlert(C::KMRequestUserNotCompletedRealNameException),
+      ErrorTables::nothing(C::KMRequestUserNotCompletedRealNameException),
+      realNameAlert(C::KMRequestOtherNotCompletedRealNameException),
+      ErrorTables::nothing(C::KMRequestOtherNotCompletedRealNameException),
+      ErrorTables::notice(C::KMRequestTransferFileLimitFormatException),
+      ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("上传失败，目标文件夹不存在")),
+  });
+  return t;
+}
+
+}  // namespace
+
+const std::vector<std::int64_t>& mappedCodes() {
+  static const std::vector<std::int64_t> codes{400002, 400004, 401001, 401004, 401009, 401010, 401011,
+                                               401031, 401033, 401036, 401051, 403001, 403002, 403014,
+                                               403059, 403070, 403171, 403172, 403179, 403180, 403181,
+                                               403203, 404006, 404027, 500001, 501002};
+  return codes;
+}
+
+std::shared_ptr<const ErrorTable> table() {
+  static const auto uploadStepsTable = std::make_shared<const ErrorTable>(makeUploadStepsTable());
+  return uploadStepsTable;
+}
+
+std::optional<std::int64_t> statusOfFollowUps(const std::vector<std::string>& followUps) {
+  auto has = [&](const char* name) { return std::find(followUps.begin(), followUps.end(), name) != followUps.end(); };
+  if (has(kFailRecord) || has(kFailRecordUnsaved)) return -1;
+  if (has(kPauseRecord) || has(kPauseClearingParts)) return 2;
+  if (has(kFinishRecord)) return 1;
+  if (has(kWaitRecord)) return 0;
+  return std::nullopt;
+}
+
+}  // namespace UploadErrors
