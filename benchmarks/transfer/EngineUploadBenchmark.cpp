@@ -167,10 +167,15 @@ Run runEngineUpload(std::int64_t size) {
   const double cpuBefore = processorSeconds(RUSAGE_SELF);
   const auto start = std::chrono::steady_clock::now();
   PXDFileObjectUploader::init()->startUploadWithDocUpload(record);
-  ns::RunLoop::main().runUntil([&] {
+  // Bounded: an engine that never ends its upload fails the benchmark
+  // rather than holding it.
+  const auto limit = start + std::chrono::seconds(60 + size / (8 * kMiB));
+  for (;;) {
     const std::int64_t status = record->status().value_or(kUploadWaiting);
-    return status == kUploadFinished || status == kUploadFailed || status == kUploadPaused;
-  });
+    if (status == kUploadFinished || status == kUploadFailed || status == kUploadPaused) break;
+    require(std::chrono::steady_clock::now() < limit, "the engine's upload did not end in time (1 minute and 1 s per 8 MiB)");
+    ns::RunLoop::main().runMode_beforeDate(ns::Date::date().dateByAddingTimeInterval(0.01));
+  }
   Run run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
@@ -200,7 +205,13 @@ Run runCurlUpload(std::int64_t size) {
 
 void EngineUploadAgainstCurl(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
-  alternateWithCurl(state, size, [size] { return runEngineUpload(size); }, [size] { return runCurlUpload(size); });
+  try {
+    // A first PUT, not counted: the storage takes curl's file.
+    runCurlUpload(size);
+    alternateWithCurl(state, size, [size] { return runEngineUpload(size); }, [size] { return runCurlUpload(size); });
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
 
 }  // namespace
