@@ -5,8 +5,8 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
 #include "common/transfer/DownloadSteps.h"
+#include "common/transfer/UploadSteps.h"
 #include "platform/foundation/File.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/URL.h"
 
 namespace UploadParts {
@@ -84,28 +84,6 @@ std::string stagingFileName(const std::optional<std::string>& parentDocID, const
   return CachePaths::cutToBytesKeepingExtension(CachePaths::pathComponent(name));
 }
 
-ns::Dictionary tableFromText(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return {};
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(std::string_view(*text));
-  if (!parsed || !parsed->isDictionary()) return {};
-  return parsed->dictionary();
-}
-
-std::string tableText(const ns::Dictionary& table) {
-  return ns::JSONSerialization::stringWithJSONObject_options(
-             ns::Value(table), ns::JSONWritingPrettyPrinted | ns::JSONWritingSortedKeys)
-      .value_or("{}");
-}
-
-void recordPart(ns::Dictionary& table, const std::optional<ns::Dictionary>& etagDic, std::int64_t length,
-                std::int64_t index) {
-  std::string etag;
-  if (etagDic) {
-    if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
-  }
-  table.set(std::to_string(index), ns::Array{ns::Value(etag), ns::Value(static_cast<long long>(length))});
-}
-
 std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uint64_t index) {
   const ns::Value* part = table.find(std::to_string(index));
   if (!part || !part->isArray() || part->array().size() < 2 || !part->array()[1].isNumber()) return std::nullopt;
@@ -116,7 +94,7 @@ std::optional<ResumePoint> resumePoint(const DocUpload& record, std::int64_t par
   if (record.uploadid().value_or("").empty()) return std::nullopt;
   std::int64_t fileSize = record.dataSize().value_or(0);
   ResumePoint point;
-  point.table = tableFromText(record.partsMessageDic());
+  point.table = UploadSteps::tableFromText(record.partsMessageDic().value_or("")).value_or(ns::Dictionary{});
   auto firstLength = recordedLength(point.table, 1);
   if (firstLength && *firstLength != partLength(1, count, fileSize, partSize)) return std::nullopt;
   std::int64_t recorded = decimalOf(record.currentPartIndex().value_or("")).value_or(0);

@@ -60,15 +60,7 @@ std::optional<std::string> pathOfFileURL(std::string_view fileUrl);
 // made one safe path component.
 std::string stagingFileName(const std::optional<std::string>& parentDocID, const std::optional<std::string>& docName);
 
-// ---- the parts table: part number in decimal -> [ETag text, length]
-// The record's text as a table; an empty table for none or a bad text.
-ns::Dictionary tableFromText(const std::optional<std::string>& text);
-// The text the record keeps: pretty-printed, keys sorted.
-std::string tableText(const ns::Dictionary& table);
-// Records part index with its ETag (the "Etag" member of etagDic, "" when
-// there is none) and its length.
-void recordPart(ns::Dictionary& table, const std::optional<ns::Dictionary>& etagDic, std::int64_t length,
-                std::int64_t index);
+// ---- the parts table (UploadSteps' table: part number -> [ETag, length])
 // The recorded length of part index, when the table has it.
 std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uint64_t index);
 
