@@ -1,23 +1,15 @@
 #include "shell/Target_PXDUpload.h"
 
-#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
 #include "common/router/RouterParameters.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
+#include "newgen/transfer/PXDUploadList.h"
 #include "newgen/transfer/PXDUploadRequest.h"
-#include "shell/TransferListUploadDelegate.h"
 
 namespace {
 
 [[maybe_unused]] const bool registeredPXDUpload = (Target_PXDUpload::registerWithRouter(), true);
-
-// A driver that tells the upload list of its progress.
-std::shared_ptr<PXDFileObjectUploader> uploaderTellingTheList() {
-  auto uploader = PXDFileObjectUploader::init();
-  uploader->setUploadProgressDelegate(std::make_shared<TransferListUploadDelegate>());
-  return uploader;
-}
 
 }  // namespace
 
@@ -45,21 +37,21 @@ ns::Value Target_PXDUpload::Action_PXDUploadRequestTaskPartUploadPutCancel(const
 }
 
 ns::Value Target_PXDUpload::Action_PXDUploadStartUploadWithDocUpload(const ns::Value& params) {
-  uploaderTellingTheList()->startUploadWithDocUpload(routerRecordOf<DocUpload>(params["docUpload"]));
+  PXDUploadList::newUploader()->startUploadWithDocUpload(routerRecordOf<DocUpload>(params["docUpload"]));
   return {};
 }
 
 ns::Value Target_PXDUpload::Action_PXDUploadGetIsUploading(const ns::Value&) {
-  return routerRecordValue(uploaderTellingTheList()->getIsUploading());
+  return routerRecordValue(PXDUploadList::newUploader()->getIsUploading());
 }
 
 ns::Value Target_PXDUpload::Action_PXDUploadPauseUpload(const ns::Value&) {
-  uploaderTellingTheList()->pauseUpload(nullptr);
+  PXDUploadList::newUploader()->pauseUpload(nullptr);
   return {};
 }
 
 ns::Value Target_PXDUpload::Action_PXDUploadPauseUploadWhenKillApp(const ns::Value&) {
-  uploaderTellingTheList()->pauseUploadWhenKillApp();
+  PXDUploadList::newUploader()->pauseUploadWhenKillApp();
   return {};
 }
 

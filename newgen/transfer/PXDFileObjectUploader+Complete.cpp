@@ -9,6 +9,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadSteps.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
@@ -56,32 +57,26 @@ std::optional<ns::Dictionary> PXDFileObjectUploader::partsUploadComplete() {
     list->uploadProgressUpdated_totalUploaded_totalExpected(store->uploadProgress(), store->uploadedLength(),
                                                             record->dataSize().value_or(0));
 
-  const ns::Dictionary completeBody{
-      {"docid", ns::Value(record->docID().value_or(""))},
-      {"rev", ns::Value(record->rev().value_or(""))},
-      {"uploadid", ns::Value(record->uploadid().value_or(""))},
-      {"partinfo", ns::Value(store->partsMessageDic().value_or(ns::Dictionary{}))},
-      {"reqhost", ns::Value(store->sIpAddress().value_or(""))},
-      {"usehttps", ns::Value(store->sUseHttps() ? 1 : 0)},
-  };
+  const ns::Dictionary completeBody = UploadSteps::completeUploadBody(
+      record->docID().value_or(""), record->rev().value_or(""), record->uploadid().value_or(""),
+      UploadSteps::partinfo(store->partsMessageDic().value_or(ns::Dictionary{})), store->sIpAddress().value_or(""),
+      store->sUseHttps());
   auto completeRequest = completionRequest(self);
   const ns::Data answer = completeRequest->sendPartCompleteRequest_withRequest(completeBody, completeRequest);
   if (answer.empty()) return std::nullopt;
 
-  // An answer of another form than [JSON object, storage body] goes no further.
-  const ns::Array split = getHeaderAndBodyData(answer);
-  if (split.size() < 2 || !split[0].isDictionary() || !split[1].isData()) return std::nullopt;
-  const ns::Dictionary& description = split[0].dictionary();
-  const ns::Value authrequest = description.get("authrequest");
+  // An answer of another form goes no further.
+  const auto split = UploadSteps::splitCompletionAnswer(answer);
+  if (!split) return std::nullopt;
+  const ns::Value authrequest = split->object.get("authrequest");
   if (!authrequest.isArray()) return std::nullopt;
   const ns::Date uploadDate = UploadControl::uploadDateOfStorageRequest(authrequest).value_or(ns::Date::date());
 
   if (!store->sFlagIsLogin()) return std::nullopt;
   auto storageRequest = completionRequest(self);
-  storageRequest->sendPartsFinishRequest_bodyData_withRequest(description, split[1].data(), storageRequest);
+  storageRequest->sendPartsFinishRequest_bodyData_withRequest(split->object, split->body, storageRequest);
 
-  const ns::Dictionary endBody{{"docid", ns::Value(record->docID().value_or(""))},
-                               {"rev", ns::Value(record->rev().value_or(""))}};
+  const ns::Dictionary endBody = UploadSteps::endUploadBody(record->docID().value_or(""), record->rev().value_or(""));
   if (!store->sFlagIsLogin()) return std::nullopt;
   auto endRequest = completionRequest(self);
   auto ended = endRequest->sendFinishedRequest_withRequest(endBody, endRequest);

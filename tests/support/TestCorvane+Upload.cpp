@@ -9,6 +9,7 @@
 
 #include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
+#include "tests/support/StepFailures.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -152,7 +153,7 @@ TestCorvane::UploadRecord publicRecordOf(const OpenUpload& u) {
 struct TestCorvane::UploadState {
   mutable std::mutex mu;
   std::int64_t partSize = 4 * 1024 * 1024;
-  std::map<UploadStep, UploadFailure> failures;
+  StepFailures<UploadStep, UploadFailure> failures;
   UploadAnswerForm form = UploadAnswerForm::Single;
   std::optional<std::string> etagHeader = std::string("ETag");
   std::optional<std::string> completionDate;
@@ -196,18 +197,10 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
 
   // The step's injected failure, if any; true when it answered.
   auto answerFailure = [state](UploadStep step, ServerResponse& out) {
-    UploadFailure f;
-    {
-      std::lock_guard lock(state->mu);
-      auto it = state->failures.find(step);
-      if (it == state->failures.end()) return false;
-      f = it->second;
-      if (it->second.times && --*it->second.times == 0) state->failures.erase(it);
-    }
-    out.error(static_cast<int>(f.errcode / 1000), f.errcode, f.errmsg.empty() ? "upload refused" : f.errmsg,
-              f.detail);
-    return true;
+    return state->failures.answer(state->mu, step, out, "upload refused");
   };
+
+
 
   // The upload a step names, with the refusal written when there is none to
   // go on with. Called with state->mu held.
@@ -438,11 +431,7 @@ void TestCorvane::setUploadPartSize(std::int64_t bytes) {
 void TestCorvane::failUploadStep(UploadStep step, UploadFailure failure) {
   UploadState& state = uploadState();
   std::lock_guard lock(state.mu);
-  if (failure.times && *failure.times == 0) {
-    state.failures.erase(step);
-    return;
-  }
-  state.failures[step] = std::move(failure);
+  state.failures.set(step, std::move(failure));
 }
 
 void TestCorvane::clearUploadFailures() {

@@ -443,6 +443,15 @@ struct TestServer::Impl {
     faults.push_back(std::move(f));
   }
 
+  void addCut(Fault::Kind kind, std::string resource, std::string method, std::size_t bytes) {
+    Fault f;
+    f.kind = kind;
+    f.resource = std::move(resource);
+    f.method = std::move(method);
+    f.chunk = bytes;
+    addFault(std::move(f));
+  }
+
   std::string resourceOf(const std::string& path) const {
     const std::string& p = options.prefix;
     if (p.empty()) return path;
@@ -1215,21 +1224,11 @@ void TestServer::answerSlowly(std::string resource, std::string method, std::siz
 }
 
 void TestServer::cutAnswersAfter(std::string resource, std::string method, std::size_t bytes) {
-  Impl::Fault f;
-  f.kind = Impl::Fault::Cut;
-  f.resource = std::move(resource);
-  f.method = std::move(method);
-  f.chunk = bytes;
-  impl_->addFault(std::move(f));
+  impl_->addCut(Impl::Fault::Cut, std::move(resource), std::move(method), bytes);
 }
 
 void TestServer::cutRequestsAfter(std::string resource, std::string method, std::size_t bytes) {
-  Impl::Fault f;
-  f.kind = Impl::Fault::CutRequest;
-  f.resource = std::move(resource);
-  f.method = std::move(method);
-  f.chunk = bytes;
-  impl_->addFault(std::move(f));
+  impl_->addCut(Impl::Fault::CutRequest, std::move(resource), std::move(method), bytes);
 }
 
 void TestServer::clearFaults() {
