@@ -7,6 +7,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/store/CachePaths.h"
+#include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/store/PXDCoreDataOperator.h"
@@ -106,9 +107,7 @@ std::uint64_t plannedPartCount() {
 }
 
 std::optional<std::string> pathOfUploadFileText(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  if (auto path = UploadParts::pathOfFileURL(*text)) return path;
-  return text;
+  return text ? UploadControl::localPathOfFileText(*text) : std::nullopt;
 }
 
 void removeUploadFileIfAny(const std::optional<std::string>& fileText) {
