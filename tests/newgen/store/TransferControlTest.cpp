@@ -33,6 +33,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
+#include "tests/newgen/transfer/DownloadCacheFile.h"
 
 namespace {
 
@@ -187,13 +188,6 @@ class TransferControlTest : public testing::Test {
     return u;
   }
 
-  // The absolute path of the record's cache file (its folder made).
-  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
-    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 1);
-    EXPECT_TRUE(url);
-    auto parsed = ns::URL::URLWithString(*url);
-    return parsed && parsed->isFileURL() ? parsed->path() : *url;
-  }
 
   // The records as the store file now holds them.
   std::int64_t savedStatusOf(const std::string& docID, const char* entity) {
@@ -243,7 +237,7 @@ TEST_P(PauseWithRunningTask, HandsTheSlotToTheNextRecordAndKeepsResumeStateBesid
                                                                                "downloadCache"));
   auto next = download("gns://A/N", statusValue(DocDownloadStatus::Waiting), 400, 1000, 0.4);
   context_->save();
-  const std::string cacheFile = cacheFileOf(current);
+  const std::string cacheFile = downloadCacheFileOf(current);
   ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the user's earlier copy")));
   const ResumeFileHeader header{"gns://A/B", "r1", "127.0.0.1"};
   if (!c.serverGivesValidator) {

@@ -38,6 +38,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TestServer.h"
+#include "tests/newgen/transfer/DownloadCacheFile.h"
 
 namespace {
 
@@ -156,12 +157,6 @@ class DownloadSessionTest : public DownloadFixture {
     return d;
   }
 
-  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
-    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 1);
-    EXPECT_TRUE(url);
-    auto parsed = ns::URL::URLWithString(*url);
-    return parsed && parsed->isFileURL() ? parsed->path() : *url;
-  }
 
   // A storage task as the storage stage makes it: named after its document,
   // the store's running task for the record.
@@ -326,7 +321,7 @@ TEST_F(DownloadSessionTest, TheFinishedFileReplacesTheCacheFileAndTheRecordIsFin
   const std::string content = downloadSessionBytes(300000, 5);
   server.putFile("/files/report.bin", content);
   auto d = record("gns://LIB/F/report", static_cast<std::int64_t>(content.size()));
-  const std::string cacheFile = cacheFileOf(d);
+  const std::string cacheFile = downloadCacheFileOf(d);
   ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("an older copy")));
   ASSERT_TRUE(ResumeFile::write(cacheFile, ResumeFileHeader{"gns://LIB/F/report", "r1", "127.0.0.1"}, ns::Data{1, 2}));
 
@@ -400,7 +395,7 @@ TEST_F(DownloadSessionTest, AWatermarkedCopyCountsWhenItExistsAndIsNotEmpty) {
     if (row.status == DocDownloadStatus::Failed) {
       EXPECT_EQ(notices_, std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
     } else {
-      EXPECT_EQ(sessionFileContents(cacheFileOf(d)).size(), row.served);
+      EXPECT_EQ(sessionFileContents(downloadCacheFileOf(d)).size(), row.served);
       EXPECT_TRUE(notices_.empty());
     }
   }
@@ -448,7 +443,7 @@ TEST_P(TaskEnd, SettlesTheRecord) {
     world_.otherAppPreviewItem = d->docRelation();
     world_.otherAppIsOpen = true;
   }
-  const std::string cacheFile = cacheFileOf(d);
+  const std::string cacheFile = downloadCacheFileOf(d);
   if (c.cacheBytes >= 0) {
     ASSERT_TRUE(ns::File::writeAtomically(cacheFile, downloadSessionBytes(static_cast<std::size_t>(c.cacheBytes), 2)));
   }
@@ -667,7 +662,7 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   waitForStatus(d, DocDownloadStatus::Finished);
   ns::RunLoop::main().runUntil([&] { return handlerCalls > 0; });
 
-  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(sessionFileContents(downloadCacheFileOf(d)), content);
   EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
   EXPECT_FALSE(store_->docDownload_downloading());
   EXPECT_TRUE(downloadTasks(session).empty());
@@ -731,7 +726,7 @@ TEST_F(DownloadSessionTest, ARelaunchBetweenTheMoveAndTheSaveEndsWithOneFinished
   EXPECT_EQ(store_->docDownload_downloading(), d);
   waitForStatus(d, DocDownloadStatus::Finished);
 
-  EXPECT_EQ(sessionFileContents(cacheFileOf(d)), content);
+  EXPECT_EQ(sessionFileContents(downloadCacheFileOf(d)), content);
   EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
   EXPECT_EQ(PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
                                                                     ns::Dictionary{{"DOCID", std::string("gns://LIB/F/late")}})
@@ -763,7 +758,7 @@ TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
   EXPECT_FALSE(store_->downloadingTask());
   EXPECT_FALSE(store_->docDownload_downloading());
   EXPECT_EQ(paused->status(), statusValue(DocDownloadStatus::Paused));
-  EXPECT_FALSE(std::filesystem::exists(cacheFileOf(paused)));
+  EXPECT_FALSE(std::filesystem::exists(downloadCacheFileOf(paused)));
   EXPECT_TRUE(notices_.empty());
 }
 

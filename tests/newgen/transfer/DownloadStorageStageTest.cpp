@@ -19,6 +19,7 @@
 #include "platform/foundation/URLSession.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TestServer.h"
+#include "tests/newgen/transfer/DownloadCacheFile.h"
 
 namespace {
 
@@ -52,11 +53,6 @@ class DownloadStorageStageTest : public DownloadFixture {
     return request;
   }
 
-  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
-    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 1);
-    auto parsed = ns::URL::URLWithString(*url);
-    return parsed && parsed->isFileURL() ? parsed->path() : *url;
-  }
 
   // The Range header of the storage service's last GET of the path ("" for
   // a request from the first byte); waits for it.
@@ -233,7 +229,7 @@ TEST_F(DownloadStorageStageTest, ResumeStateServesOnlyTheSameDocumentRevisionAnd
     record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType("big.bin", *record->docID(),
                                                                                 "downloadCache"));
     context_->save();
-    const std::string cacheFile = cacheFileOf(record);
+    const std::string cacheFile = downloadCacheFileOf(record);
     // The user's earlier copy stays where it is and is never read as state.
     ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("earlier copy")));
 
@@ -283,7 +279,7 @@ TEST_F(DownloadStorageStageTest, AStoredURLNearItsExpiryStartsFresh) {
     context_->save();
     const auto state = pausedTransferState(server, "/files/exp.bin", storedURL);
     ASSERT_TRUE(state && !state->empty());
-    ASSERT_TRUE(ResumeFile::write(cacheFileOf(record), ResumeFileHeader{*record->docID(), "r1", "127.0.0.1"}, *state));
+    ASSERT_TRUE(ResumeFile::write(downloadCacheFileOf(record), ResumeFileHeader{*record->docID(), "r1", "127.0.0.1"}, *state));
 
     const std::size_t before = server.requestsFor("/files/exp.bin").size();
     startStorage(record, newURL);
