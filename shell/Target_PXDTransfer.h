@@ -19,6 +19,10 @@ class Target_PXDTransfer : public kit::RouterTarget {
   // The screen's serial queue "PXDUploading.queue" (RouterQueue); the screen
   // is made when missing.
   ns::Value Action_PXDTransferGetUpQueue(const ns::Value& params);
+  // "docUpload": the record (or the null placeholder); the upload list's
+  // current driver cancels the upload in flight, a fresh one when the list
+  // has none.
+  ns::Value Action_PXDUploadCancelUplaod(const ns::Value& params);
   // The upload list's refreshDataView, on the calling thread.
   ns::Value Action_PXDUploadRefreshDataView(const ns::Value& params);
 

@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "benchmarks/ScratchDir.h"
+#include "benchmarks/transfer/EngineSignIn.h"
+#include "benchmarks/transfer/ServerProcess.h"
 #include "benchmarks/transfer/TransferMeasures.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/transfer/StorageRequest.h"
@@ -62,72 +64,14 @@ using transfer_measures::runCurlWith;
 using transfer_measures::alternateWithCurl;
 using transfer_measures::registerBySize;
 using transfer_measures::runRegisteredBenchmarks;
+using transfer_measures::ServerProcess;
+using transfer_measures::signInEngine;
+using transfer_measures::kServerVersion;
+using transfer_measures::kPassword;
 
-// What the server is started with and the engine is set to.
-constexpr const char* kServerVersion = "6.0.10-20200101-1000";
-constexpr const char* kAccount = "alice";
-constexpr const char* kPassword = "engine-benchmark-1";
 constexpr std::int64_t kDownloading = 1;
 constexpr std::int64_t kFinished = 5;
 constexpr std::int64_t kFailed = 6;
-
-// corvane-test-server in a process of its own; it serves until its standard
-// input closes.
-class ServerProcess {
- public:
-  ServerProcess(const std::vector<std::string>& arguments) {
-    int in[2], out[2];
-    require(pipe(in) == 0 && pipe(out) == 0, "no pipes for the server");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {CORVANE_TEST_SERVER};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, CORVANE_TEST_SERVER, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    stdin_ = in[1];
-    require(spawned == 0, "corvane-test-server cannot be started");
-    // The first line names the ports and the hosted files.
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
-      const auto eq = word.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
-      if (key == "hosted") {
-        hosted.push_back(value);
-      } else {
-        ports[key] = std::stoi(value);
-      }
-    }
-    require(ports.count("korp") && ports.count("vlsp"), "the server named no ports: " + line);
-  }
-  ~ServerProcess() {
-    close(stdin_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-
-  std::map<std::string, int> ports;
-  std::vector<std::string> hosted;
-
- private:
-  pid_t pid_ = 0;
-  int stdin_ = -1;
-};
 
 struct Hosted {
   std::string docID;
@@ -169,27 +113,7 @@ void startServerAndSignIn(const std::vector<std::int64_t>& sizes) {
   require(s.server->hosted.size() == sizes.size(), "the server hosts not every file");
   for (std::size_t i = 0; i < sizes.size(); ++i) s.files[sizes[i]] = Hosted{s.server->hosted[i], sourceName(sizes[i])};
 
-  ns::Sandbox::setHome(home);
-  ns::Bundle::setMainBundlePath(package);
-  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
-  auto store = PXDData::sharedInstance();
-  store->setSIpAddress(std::string("127.0.0.1"));
-  store->setSUseHttps(false);
-  store->setSPortKORP(s.server->ports.at("korp"));
-  store->setSPortVLSPFORMAT(s.server->ports.at("vlsp"));
-  store->setServerVersion(kServerVersion);
-  store->setSIsAvailableNetwork(true);
-  auto manager = PXDRequestManager::sharedManager();
-  auto login = PXDLoginRequest::initWithAccount_password_vcode_uuid_dynamicPwd_validcode_isSms(kAccount, kPassword, "",
-                                                                                              "", {}, {}, false);
-  auto answer = login->sendRequestNativeSyncResult();
-  require(answer && (*answer)["userid"].isString() && (*answer)["tokenid"].isString(), "the sign-in failed");
-  const std::string userID = (*answer)["userid"].string(), tokenID = (*answer)["tokenid"].string();
-  manager->setUserID(userID);
-  manager->setTokenID(tokenID);
-  store->setSUserId(userID);
-  store->setSTokenId(tokenID);
-  store->setSFlagIsLogin(true);
+  signInEngine(*s.server, package, home);
 }
 
 template <class T>

@@ -32,10 +32,9 @@ std::optional<RestartMark> restartMarkOf(const std::shared_ptr<DocUpload>& inFli
   return RestartMark{*docID, inFlight->uploadedSize().value_or(0)};
 }
 
-bool isStalled(const std::optional<RestartMark>& mark, const std::shared_ptr<DocUpload>& inFlightNow,
+bool isStalled(const std::optional<RestartMark>& mark, const std::optional<std::string>& docIDInFlightNow,
                std::int64_t uploadedLength) {
-  if (!mark || !inFlightNow) return false;
-  return inFlightNow->docID() == mark->docID && uploadedLength == mark->uploadedSize;
+  return mark && docIDInFlightNow == mark->docID && uploadedLength == mark->uploadedSize;
 }
 
 bool shouldShowSameNameNotice(const std::string& requestedName, const std::optional<std::string>& backName,

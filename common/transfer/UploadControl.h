@@ -40,8 +40,9 @@ struct RestartMark {
 };
 // Nothing without a record or with an empty document id.
 std::optional<RestartMark> restartMarkOf(const std::shared_ptr<DocUpload>& inFlight);
-// The same record is still in flight and not a byte went out since.
-bool isStalled(const std::optional<RestartMark>& mark, const std::shared_ptr<DocUpload>& inFlightNow,
+// The same record (by document id; nothing: none in flight) is still in
+// flight and not a byte went out since.
+bool isStalled(const std::optional<RestartMark>& mark, const std::optional<std::string>& docIDInFlightNow,
                std::int64_t uploadedLength);
 
 // The server stored the upload under another, non-empty name and the file

@@ -20,6 +20,7 @@
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDDownloadCompletion.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
+#include "newgen/transfer/PXDTransferFolderScreen.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -190,33 +191,6 @@ void PXDDownloadRequest::updateProgress(float progress) {
   router.PXDOpenFileWithOtherappView_SetOpenProgress(progress);
 }
 
-namespace {
-
-// The screen whose download marks show the folder: the documents tab's top
-// list (below the search screen when that is on top), else the store's top
-// screen.
-std::shared_ptr<ui::ViewController> downloadMarksTopScreen() {
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  if (!split || split->viewControllers().empty()) return nullptr;
-  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(split->viewControllers().front());
-  if (!tabs) return nullptr;
-  if (tabs->selectedIndex() != 0) return PXDData::sharedInstance()->getTopViewController();
-  const auto children = tabs->viewControllers();
-  auto documents = children.empty() ? nullptr : std::dynamic_pointer_cast<ui::NavigationController>(children.front());
-  if (!documents) return nullptr;
-  const auto stack = documents->viewControllers();
-  if (stack.empty()) return nullptr;
-  auto top = stack.back();
-  if (kit::isKindOfClass(std::static_pointer_cast<ns::Object>(top),
-                         ModuleRouter::sharedInstance().Action_PXDCategorySearchViewControllerType())) {
-    top = stack.size() >= 2 ? stack[stack.size() - 2] : nullptr;
-  }
-  return std::dynamic_pointer_cast<PXDDocumentListScreen>(top) ? top : nullptr;
-}
-
-}  // namespace
-
 void PXDDownloadRequest::updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) {
   if (!record) return;
   auto relation = record->docRelation();
@@ -224,16 +198,11 @@ void PXDDownloadRequest::updateDownloadFlagInTableView(const std::shared_ptr<Doc
   auto parentID = parent ? parent->docID() : std::nullopt;
   if (!parentID) return;
   auto store = PXDData::sharedInstance();
-  auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(downloadMarksTopScreen());
+  auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(transferFolderScreen());
   if (list && list->parentDocID() == parentID && list->isNotRefresh()) {
     list->reloadOneSingleRowWithDownload(record);
   } else {
-    ns::Array queued = store->viewShouldUpdateArr();
-    const ns::Value id(*parentID);
-    if (std::find(queued.begin(), queued.end(), id) == queued.end()) {
-      queued.push_back(id);
-      store->setViewShouldUpdateArr(std::move(queued));
-    }
+    markTransferFolderForRefresh(*parentID);
   }
   auto detail = relation->docDetail();
   if (detail && detail->isFavorite() == true) {

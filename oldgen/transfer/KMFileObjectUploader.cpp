@@ -3,6 +3,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/UploadControl.h"
 #include "oldgen/store/KMData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 
@@ -22,14 +23,7 @@ std::shared_ptr<DocUpload> KMFileObjectUploader::getIsUploading() {
                                                                 std::nullopt))
       if (auto upload = std::dynamic_pointer_cast<DocUpload>(record)) inFlight.push_back(std::move(upload));
   });
-  if (inFlight.empty()) return nullptr;
-  for (std::size_t i = 1; i < inFlight.size(); ++i) {
-    context->performBlockAndWait([&] {
-      inFlight[i]->setStatus(statusValue(DocUploadStatus::Waiting));
-      context->save();
-    });
-  }
-  return inFlight.front();
+  return UploadControl::keepOneInFlight(*context, inFlight, nullptr);
 }
 
 void KMFileObjectUploader::pauseUploadWhenKillApp() {

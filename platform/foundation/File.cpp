@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -159,7 +160,12 @@ bool File::append(const std::string& path, std::string_view text, ErrorPtr* erro
   return append(path, bytesOf(text), error);
 }
 
-bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error, Access access) {
+namespace {
+
+// Fills a hidden sibling of path through fill (0 or errno), then renames it
+// over path; on failure nothing is left behind.
+template <class Fill>
+bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Access access, Fill&& fill) {
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
   std::string dir = path.size() > name.size() ? path.substr(0, path.size() - name.size()) : "./";
@@ -171,10 +177,10 @@ bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error
     ::unlink(tmp.c_str());
     return fail(error, err, path, true);
   };
-  if (int err = writeAll(fd.get(), bytes)) return discard(err);
+  if (int err = fill(fd.get())) return discard(err);
   struct stat st {};
   mode_t mode = 0600;
-  if (access == Access::Kept)
+  if (access == File::Access::Kept)
     mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
   if (::fchmod(fd.get(), mode) != 0) return discard(errno);
   if (::fsync(fd.get()) != 0) return discard(errno);
@@ -184,6 +190,44 @@ bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.ok()) ::fsync(dirFd.get());
   return true;
+}
+
+}  // namespace
+
+bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error, Access access) {
+  return replaceThroughSibling(path, error, access, [&](int fd) { return writeAll(fd, bytes); });
+}
+
+std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
+                                                       std::uint64_t length, const std::string& target,
+                                                       ErrorPtr* error) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.ok()) return failRead(error, errno, source);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return failRead(error, errno, source);
+  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, source);
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) offset = static_cast<std::uint64_t>(INT64_MAX);
+  std::uint64_t copied = 0;
+  int readError = 0;
+  bool written = replaceThroughSibling(target, error, Access::Kept, [&](int out) {
+    std::uint8_t buf[65536];
+    while (copied < length) {
+      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));
+      ssize_t n = ::pread(in.get(), buf, want, static_cast<off_t>(offset + copied));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        readError = errno;
+        return readError;
+      }
+      if (n == 0) break;
+      if (int err = writeAll(out, File::Bytes(buf, static_cast<std::size_t>(n)))) return err;
+      copied += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+  });
+  if (readError) return failRead(error, readError, source);
+  if (!written) return std::nullopt;
+  return copied;
 }
 
 bool File::writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error, Access access) {

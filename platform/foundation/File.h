@@ -40,6 +40,12 @@ class File {
                               Access access = Access::Kept);
   static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr,
                               Access access = Access::Kept);
+  // Copies up to length bytes of source from offset (fewer at its end) into
+  // target, a chunk at a time, replacing target as one step: the bytes
+  // copied, or nothing when source cannot be read or target written.
+  static std::optional<std::uint64_t> copyRangeAtomically(const std::string& source, std::uint64_t offset,
+                                                          std::uint64_t length, const std::string& target,
+                                                          ErrorPtr* error = nullptr);
   // Size of a regular file (links followed); nothing when there is none.
   static std::optional<std::uint64_t> size(const std::string& path);
 

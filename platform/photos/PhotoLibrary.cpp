@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -15,12 +16,15 @@
 namespace ph {
 
 struct ChangeRequest::Step {
-  enum class Kind { ImageObject, ImageFile, VideoFile, Album, AddToAlbum, Delete } kind;
+  enum class Kind { ImageObject, ImageFile, VideoFile, Resources, Album, AddToAlbum, Delete } kind;
   std::string identifier;
   std::shared_ptr<ui::Image> image;
   std::string path;
   std::string title;
   std::vector<std::string> identifiers;
+  AssetMediaType mediaType = AssetMediaType::Unknown;
+  std::uint64_t mediaSubtypes = 0;
+  std::vector<std::pair<AssetResourceType, std::string>> files;
 };
 
 struct PhotoLibrary::Index {
@@ -71,8 +75,13 @@ bool isPNG(const ns::Data& bytes) {
 }
 
 ns::Dictionary assetRecord(const Asset& a) {
+  ns::Array resources;
+  for (const AssetResource& r : a.resources)
+    resources.push_back(ns::Dictionary{{"type", static_cast<long long>(r.type)}, {"file", r.fileName}});
   return ns::Dictionary{{"id", a.localIdentifier},
                         {"type", static_cast<long long>(a.mediaType)},
+                        {"subtypes", static_cast<long long>(a.mediaSubtypes)},
+                        {"resources", resources},
                         {"created", ns::Value(a.creationDate)},
                         {"file", a.fileName},
                         {"width", static_cast<long long>(a.pixelWidth)},
@@ -88,6 +97,17 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
   a.path = folder + "/" + a.fileName;
   a.pixelWidth = static_cast<int>(d.get("width").integerValue());
   a.pixelHeight = static_cast<int>(d.get("height").integerValue());
+  a.mediaSubtypes = static_cast<std::uint64_t>(d.get("subtypes").integerValue());
+  if (d.get("resources").isArray()) {
+    for (const ns::Value& r : d.get("resources").array()) {
+      if (!r.isDictionary()) continue;
+      AssetResource resource;
+      resource.type = static_cast<AssetResourceType>(r["type"].integerValue());
+      resource.fileName = r["file"].stringValue();
+      resource.path = folder + "/" + resource.fileName;
+      a.resources.push_back(std::move(resource));
+    }
+  }
   return a;
 }
 
@@ -96,25 +116,35 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
 // ------------------------------------------------------------------ changes
 
 std::string ChangeRequest::creationRequestForAssetFromImage(const std::shared_ptr<ui::Image>& image) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::ImageObject, newIdentifier("L0"), image, {}, {}, {}});
+  auto step = std::make_shared<Step>(Step{Step::Kind::ImageObject, newIdentifier("L0"), image, {}, {}, {}, AssetMediaType::Unknown, 0, {}});
   steps_.push_back(step);
   return step->identifier;
 }
 
 std::string ChangeRequest::creationRequestForAssetFromImageAtFileURL(const std::string& path) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::ImageFile, newIdentifier("L0"), nullptr, path, {}, {}});
+  auto step = std::make_shared<Step>(Step{Step::Kind::ImageFile, newIdentifier("L0"), nullptr, path, {}, {}, AssetMediaType::Unknown, 0, {}});
   steps_.push_back(step);
   return step->identifier;
 }
 
 std::string ChangeRequest::creationRequestForAssetFromVideoAtFileURL(const std::string& path) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::VideoFile, newIdentifier("L0"), nullptr, path, {}, {}});
+  auto step = std::make_shared<Step>(Step{Step::Kind::VideoFile, newIdentifier("L0"), nullptr, path, {}, {}, AssetMediaType::Unknown, 0, {}});
+  steps_.push_back(step);
+  return step->identifier;
+}
+
+std::string ChangeRequest::creationRequestForAssetWithResources(
+    AssetMediaType type, std::uint64_t mediaSubtypes, const std::vector<std::pair<AssetResourceType, std::string>>& files) {
+  auto step = std::make_shared<Step>(Step{Step::Kind::Resources, newIdentifier("L0"), nullptr, {}, {}, {}, AssetMediaType::Unknown, 0, {}});
+  step->mediaType = type;
+  step->mediaSubtypes = mediaSubtypes;
+  step->files = files;
   steps_.push_back(step);
   return step->identifier;
 }
 
 std::string ChangeRequest::creationRequestForAssetCollectionWithTitle(const std::string& title) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::Album, newIdentifier("L1"), nullptr, {}, title, {}});
+  auto step = std::make_shared<Step>(Step{Step::Kind::Album, newIdentifier("L1"), nullptr, {}, title, {}, AssetMediaType::Unknown, 0, {}});
   steps_.push_back(step);
   return step->identifier;
 }
@@ -122,11 +152,11 @@ std::string ChangeRequest::creationRequestForAssetCollectionWithTitle(const std:
 void ChangeRequest::addAssets_toAssetCollection(const std::vector<std::string>& assetIdentifiers,
                                                 const std::string& collectionIdentifier) {
   steps_.push_back(std::make_shared<Step>(
-      Step{Step::Kind::AddToAlbum, collectionIdentifier, nullptr, {}, {}, assetIdentifiers}));
+      Step{Step::Kind::AddToAlbum, collectionIdentifier, nullptr, {}, {}, assetIdentifiers, AssetMediaType::Unknown, 0, {}}));
 }
 
 void ChangeRequest::deleteAssets(const std::vector<std::string>& assetIdentifiers) {
-  steps_.push_back(std::make_shared<Step>(Step{Step::Kind::Delete, {}, nullptr, {}, {}, assetIdentifiers}));
+  steps_.push_back(std::make_shared<Step>(Step{Step::Kind::Delete, {}, nullptr, {}, {}, assetIdentifiers, AssetMediaType::Unknown, 0, {}}));
 }
 
 // ------------------------------------------------------------------ library
@@ -266,6 +296,28 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         e = addAsset(step->identifier, AssetMediaType::Video, *bytes, lowerExtension(step->path), 0, 0);
         break;
       }
+      case Kind::Resources: {
+        if (step->files.empty()) return undo(failure(error::resourceMissing, "an asset needs a file"));
+        Asset a;
+        a.localIdentifier = step->identifier;
+        a.mediaType = step->mediaType;
+        a.mediaSubtypes = step->mediaSubtypes;
+        a.creationDate = ns::Date::date();
+        for (const auto& [kind, source] : step->files) {
+          AssetResource r;
+          r.type = kind;
+          r.fileName = ns::UUID().UUIDString() + "." + lowerExtension(source);
+          r.path = folder + "/" + r.fileName;
+          if (!ns::File::copyRangeAtomically(source, 0, UINT64_MAX, r.path))
+            return undo(failure(error::resourceMissing, "a resource file is missing"));
+          written.push_back(r.path);
+          a.resources.push_back(std::move(r));
+        }
+        a.fileName = a.resources.front().fileName;
+        a.path = a.resources.front().path;
+        index.assets.push_back(std::move(a));
+        break;
+      }
       case Kind::Album:
         index.albums.push_back(AssetCollection{step->identifier, step->title, {}});
         break;
@@ -285,6 +337,8 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
                                  [&](const Asset& a) { return a.localIdentifier == id; });
           if (it == index.assets.end()) return undo(failure(error::unknownIdentifier, "no such asset"));
           dropped.push_back(it->path);
+          for (const AssetResource& r : it->resources)
+            if (r.path != it->path) dropped.push_back(r.path);
           index.assets.erase(it);
           for (AssetCollection& c : index.albums) std::erase(c.assetIdentifiers, id);
         }
@@ -384,6 +438,71 @@ bool VideoAtPathIsCompatibleWithSavedPhotosAlbum(const std::string& path) {
   static const char* const kKinds[] = {"mp4", "mov", "m4v", "3gp"};
   const std::string ext = lowerExtension(path);
   return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return ext == k; });
+}
+
+}  // namespace ph
+
+namespace ph {
+
+namespace {
+
+std::shared_ptr<ns::DispatchQueue> photoRequestQueue() {
+  static auto queue = ns::DispatchQueue::serial("photos.requests");
+  return queue;
+}
+
+}  // namespace
+
+std::shared_ptr<ImageManager> ImageManager::defaultManager() {
+  static auto manager = std::make_shared<ImageManager>();
+  return manager;
+}
+
+void ImageManager::requestImageDataForAsset_resultHandler(
+    const Asset& asset, std::function<void(std::optional<ns::Data> imageData)> handler) {
+  photoRequestQueue()->async([asset, handler = std::move(handler)] {
+    std::optional<ns::Data> bytes;
+    if (asset.mediaType == AssetMediaType::Image) bytes = ns::File::read(asset.path);
+    handler(std::move(bytes));
+  });
+}
+
+void ImageManager::requestAVAssetForVideo_resultHandler(const Asset& asset,
+                                                        std::function<void(std::shared_ptr<URLAsset> avAsset)> handler) {
+  photoRequestQueue()->async([asset, handler = std::move(handler)] {
+    handler(asset.mediaType == AssetMediaType::Video ? std::make_shared<URLAsset>(asset.path) : nullptr);
+  });
+}
+
+std::shared_ptr<AssetResourceManager> AssetResourceManager::defaultManager() {
+  static auto manager = std::make_shared<AssetResourceManager>();
+  return manager;
+}
+
+std::vector<AssetResource> AssetResourceManager::assetResourcesForAsset(const Asset& asset) {
+  if (!asset.resources.empty()) return asset.resources;
+  // An asset saved from one file is its only resource.
+  AssetResource own;
+  own.type = asset.mediaType == AssetMediaType::Video ? AssetResourceType::Video : AssetResourceType::Photo;
+  own.fileName = asset.fileName;
+  own.path = asset.path;
+  return {own};
+}
+
+void AssetResourceManager::writeDataForAssetResource_toFile_completionHandler(
+    const AssetResource& resource, const std::string& path, std::function<void(ns::ErrorPtr error)> completion) {
+  photoRequestQueue()->async([resource, path, completion = std::move(completion)] {
+    if (ns::File::size(path) || ns::FileManager::defaultManager()->fileExistsAtPath(path)) {
+      completion(failure(error::writeFailed, "a file exists at the destination"));
+      return;
+    }
+    ns::ErrorPtr error;
+    if (!ns::File::copyRangeAtomically(resource.path, 0, UINT64_MAX, path, &error)) {
+      completion(error ? error : failure(error::resourceMissing, "the resource cannot be read"));
+      return;
+    }
+    completion(nullptr);
+  });
 }
 
 }  // namespace ph

@@ -13,10 +13,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 namespace ns {
 class DispatchQueue;
@@ -30,6 +33,12 @@ namespace ph {
 // Stored numbers as the platform keeps them.
 enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3, Limited = 4 };
 enum class AssetMediaType { Unknown = 0, Image = 1, Video = 2, Audio = 3 };
+// Media subtypes are bits; these are the ones the system tells apart.
+namespace subtype {
+inline constexpr std::uint64_t photoLive = 8;
+inline constexpr std::uint64_t videoHighFrameRate = 0x20000;
+}  // namespace subtype
+enum class AssetResourceType { Photo = 1, Video = 2, PairedVideo = 9 };
 
 // Errors of the library: its domain and codes.
 inline constexpr const char* kErrorDomain = "PhotoLibraryErrorDomain";
@@ -42,9 +51,17 @@ inline constexpr long writeFailed = 4;
 inline constexpr long unknownIdentifier = 5;
 }  // namespace error
 
+// One stored file of an asset (a live photo has its picture and its video).
+struct AssetResource {
+  AssetResourceType type = AssetResourceType::Photo;
+  std::string fileName;
+  std::string path;
+};
+
 struct Asset {
   std::string localIdentifier;
   AssetMediaType mediaType = AssetMediaType::Unknown;
+  std::uint64_t mediaSubtypes = 0;
   ns::Date creationDate;
   // The file's name inside the library folder, and its full path.
   std::string fileName;
@@ -52,6 +69,8 @@ struct Asset {
   // Pictures only; 0 for videos.
   int pixelWidth = 0;
   int pixelHeight = 0;
+  // In the order they were added; the first is the asset's own file.
+  std::vector<AssetResource> resources;
 };
 
 struct AssetCollection {
@@ -68,6 +87,10 @@ class ChangeRequest {
   std::string creationRequestForAssetFromImage(const std::shared_ptr<ui::Image>& image);
   std::string creationRequestForAssetFromImageAtFileURL(const std::string& path);
   std::string creationRequestForAssetFromVideoAtFileURL(const std::string& path);
+  // An asset made of these files (type, path), the first being its own file
+  // (a live photo: its picture, then its paired video).
+  std::string creationRequestForAssetWithResources(AssetMediaType type, std::uint64_t mediaSubtypes,
+                                                   const std::vector<std::pair<AssetResourceType, std::string>>& files);
   std::string creationRequestForAssetCollectionWithTitle(const std::string& title);
   void addAssets_toAssetCollection(const std::vector<std::string>& assetIdentifiers,
                                    const std::string& collectionIdentifier);
@@ -125,6 +148,41 @@ class PhotoLibrary {
 
   mutable std::mutex mutex_;
   std::shared_ptr<ns::DispatchQueue> queue_;
+};
+
+// A video asset as a file-backed media asset.
+class URLAsset : public ns::Object {
+ public:
+  explicit URLAsset(std::string path) : path_(std::move(path)) {}
+  std::string className() const override { return "AVURLAsset"; }
+  // The path of the asset's file.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Reading what the library keeps. Every answer runs once, on a queue of the
+// library's own.
+class ImageManager {
+ public:
+  static std::shared_ptr<ImageManager> defaultManager();
+  // The picture's bytes as stored; nothing for a missing file or a video.
+  void requestImageDataForAsset_resultHandler(const Asset& asset,
+                                              std::function<void(std::optional<ns::Data> imageData)> handler);
+  // The video's file as a media asset, read in place; null for a picture.
+  void requestAVAssetForVideo_resultHandler(const Asset& asset,
+                                            std::function<void(std::shared_ptr<URLAsset> avAsset)> handler);
+};
+
+class AssetResourceManager {
+ public:
+  static std::shared_ptr<AssetResourceManager> defaultManager();
+  static std::vector<AssetResource> assetResourcesForAsset(const Asset& asset);
+  // Writes the resource's bytes to a new file at path, a chunk at a time;
+  // an existing file there is an error, and so is a missing resource.
+  void writeDataForAssetResource_toFile_completionHandler(const AssetResource& resource, const std::string& path,
+                                                          std::function<void(ns::ErrorPtr error)> completion);
 };
 
 // The one-call saves into the saved-photos album. The completion gets

@@ -108,8 +108,13 @@ OrgEntry Organisation::addFile(const std::string& parentDocid, const std::string
 OrgEntry Organisation::addEntry(const std::string& parentDocid, const std::string& name, bool isFolder,
                                 ContentRef content, const std::string& creatorId) {
   std::lock_guard<std::mutex> lock(mu_);
+  return placeEntry(parentDocid + "/" + nextHex(), parentDocid, name, isFolder, std::move(content), creatorId);
+}
+
+OrgEntry Organisation::placeEntry(std::string docid, const std::string& parentDocid, const std::string& name,
+                                  bool isFolder, ContentRef content, const std::string& creatorId) {
   OrgEntry e;
-  e.docid = parentDocid + "/" + nextHex();
+  e.docid = std::move(docid);
   e.parentDocid = parentDocid;
   e.name = name;
   e.isFolder = isFolder;
@@ -134,16 +139,9 @@ std::string Organisation::newRevision() {
 OrgEntry Organisation::addFileAt(const std::string& docid, const std::string& parentDocid, const std::string& name,
                                  ContentRef content, const std::string& rev, const std::string& creatorId) {
   std::lock_guard<std::mutex> lock(mu_);
-  OrgEntry e;
-  e.docid = docid;
-  e.parentDocid = parentDocid;
-  e.name = name;
-  e.content = std::move(content);
-  e.creatorId = creatorId;
-  touch(e);
+  OrgEntry e = placeEntry(docid, parentDocid, name, false, std::move(content), creatorId);
   e.rev = rev;
-  e.created = e.modified;
-  entries_[e.docid] = e;
+  entries_[e.docid].rev = rev;
   return e;
 }
 

@@ -382,6 +382,9 @@ class Organisation {
   std::string nextId(const char* kind);
   OrgEntry addEntry(const std::string& parentDocid, const std::string& name, bool isFolder, ContentRef content,
                     const std::string& creatorId);
+  // A new entry under this docid, with mu_ held.
+  OrgEntry placeEntry(std::string docid, const std::string& parentDocid, const std::string& name, bool isFolder,
+                      ContentRef content, const std::string& creatorId);
   // A new revision and modification time.
   void touch(OrgEntry& e);
   // Moves or copies, with mu_ held.

@@ -115,6 +115,35 @@ std::shared_ptr<const StoredContent> StoredContent::ofBytes(std::string_view byt
   return content;
 }
 
+std::shared_ptr<const StoredContent> StoredContent::joined(const std::vector<std::shared_ptr<const StoredContent>>& pieces) {
+  const std::string path = storedNewFilePath();
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return nullptr;
+  bool ok = true;
+  std::uint64_t size = 0, tag = kStoredFnvStart;
+  for (const auto& piece : pieces) {
+    const int in = ::open(piece->path().c_str(), O_RDONLY | O_CLOEXEC);
+    ok = in >= 0;
+    for (std::uint64_t left = piece->size(); ok && left > 0;) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+      ok = n > 0;
+      if (ok) left -= static_cast<std::uint64_t>(n);
+    }
+    if (in >= 0) ::close(in);
+    if (!ok) break;
+    // Different bytes give different piece tags, so the joined tag differs too.
+    const std::uint64_t parts[2] = {piece->tag(), piece->size()};
+    tag = storedFnv(tag, reinterpret_cast<const char*>(parts), sizeof parts);
+    size += piece->size();
+  }
+  ok = ::close(out) == 0 && ok;
+  if (!ok) {
+    ::unlink(path.c_str());
+    return nullptr;
+  }
+  return std::shared_ptr<const StoredContent>(new StoredContent(path, size, tag, true));
+}
+
 std::shared_ptr<const StoredContent> StoredContent::generated(std::uint64_t size,
                                                               const std::function<void(char*, std::size_t)>& fill) {
   Writer w;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::test {
 
@@ -29,6 +30,9 @@ class StoredContent {
   // A file that is not ours, read where it lies and never removed; its tag
   // comes from its size and modification time. Throws when it cannot be read.
   static std::shared_ptr<const StoredContent> hostedFrom(const std::string& path);
+  // The pieces one after another in a new file, copied file to file by the
+  // system (the bytes never pass through memory); nothing when that fails.
+  static std::shared_ptr<const StoredContent> joined(const std::vector<std::shared_ptr<const StoredContent>>& pieces);
   // A writer of a content whose size is known only at its end (a request
   // body): append, then finish.
   class Writer {

@@ -11,6 +11,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
+#include "tests/support/StepFailures.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -23,7 +24,7 @@ struct TestCorvane::DownloadState {
   std::string host = "127.0.0.1";
   std::optional<std::vector<std::string>> headerLines;
   bool needWatermarkAnswered = true;
-  std::map<DownloadStage, DownloadFailure> failures;
+  StepFailures<DownloadStage, DownloadFailure> failures;
   // What each signature was handed out with: its demanded header lines.
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> issued;
   // Object path → the revision (and for copies the text) it was published for.
@@ -246,18 +247,10 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
 
   // The stage's injected failure, if any; true when it answered.
   auto answerFailure = [state](DownloadStage stage, ServerResponse& out) {
-    DownloadFailure f;
-    {
-      std::lock_guard lock(state->mu);
-      auto it = state->failures.find(stage);
-      if (it == state->failures.end()) return false;
-      f = it->second;
-      if (it->second.times && --*it->second.times == 0) state->failures.erase(it);
-    }
-    out.error(static_cast<int>(f.errcode / 1000), f.errcode, f.errmsg.empty() ? "download refused" : f.errmsg,
-              f.detail);
-    return true;
+    return state->failures.answer(state->mu, stage, out, "download refused");
   };
+
+
 
   auto watermarkedCopyOf = [state](const OrgEntry& e) {
     std::lock_guard lock(state->mu);
@@ -413,11 +406,7 @@ std::uint64_t TestCorvane::storageBytesServed(const std::string& docid) const {
 void TestCorvane::failDownloadStage(DownloadStage stage, DownloadFailure failure) {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
-  if (failure.times && *failure.times == 0) {
-    state.failures.erase(stage);
-    return;
-  }
-  state.failures[stage] = std::move(failure);
+  state.failures.set(stage, std::move(failure));
 }
 
 void TestCorvane::clearDownloadFailures() {

@@ -9,6 +9,7 @@
 
 #include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
+#include "tests/support/StepFailures.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -28,6 +29,7 @@ struct StoredPart {
 struct OpenUpload {
   TestCorvane::UploadRecord record;
   std::string userId;
+  std::string requestedName;
   std::map<int, StoredPart> parts;
   ContentRef joined;
   // The completion's part list, once it ran.
@@ -151,7 +153,7 @@ TestCorvane::UploadRecord publicRecordOf(const OpenUpload& u) {
 struct TestCorvane::UploadState {
   mutable std::mutex mu;
   std::int64_t partSize = 4 * 1024 * 1024;
-  std::map<UploadStep, UploadFailure> failures;
+  StepFailures<UploadStep, UploadFailure> failures;
   UploadAnswerForm form = UploadAnswerForm::Single;
   std::optional<std::string> etagHeader = std::string("ETag");
   std::optional<std::string> completionDate;
@@ -195,18 +197,10 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
 
   // The step's injected failure, if any; true when it answered.
   auto answerFailure = [state](UploadStep step, ServerResponse& out) {
-    UploadFailure f;
-    {
-      std::lock_guard lock(state->mu);
-      auto it = state->failures.find(step);
-      if (it == state->failures.end()) return false;
-      f = it->second;
-      if (it->second.times && --*it->second.times == 0) state->failures.erase(it);
-    }
-    out.error(static_cast<int>(f.errcode / 1000), f.errcode, f.errmsg.empty() ? "upload refused" : f.errmsg,
-              f.detail);
-    return true;
+    return state->failures.answer(state->mu, step, out, "upload refused");
   };
+
+
 
   // The upload a step names, with the refusal written when there is none to
   // go on with. Called with state->mu held.
@@ -274,15 +268,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
         }
       }
       // Joined outside the lock: parts of a gigabyte take a while.
-      StoredContent::Writer writer;
-      std::string chunk;
-      for (const ContentRef& piece : pieces) {
-        for (std::uint64_t at = 0; at < piece->size(); at += StoredContent::kChunkBytes) {
-          if (!piece->readInto(at, StoredContent::kChunkBytes, chunk) || !writer.append(chunk.data(), chunk.size()))
-            return refuseAsStorage(out, 500, "InternalError", "The parts could not be joined");
-        }
-      }
-      ContentRef joined = writer.finish();
+      ContentRef joined = StoredContent::joined(pieces);
       if (!joined) return refuseAsStorage(out, 500, "InternalError", "The parts could not be joined");
       std::lock_guard lock(state->mu);
       auto it = state->byUploadid.find(uploadid);
@@ -291,8 +277,10 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       it->second.joined = std::move(joined);
       it->second.completedWith = *listed;
       it->second.record.phase = UploadPhase::Completed;
-      out.text("<CompleteMultipartUploadResult><ETag>\"" + writer.sha256().substr(0, 32) +
-                   "-" + std::to_string(listed->size()) + "\"</ETag></CompleteMultipartUploadResult>",
+      std::string etags;
+      for (const auto& [number, etag] : *listed) etags += etag;
+      out.text("<CompleteMultipartUploadResult><ETag>\"" + sec::sha256Hex(etags).substr(0, 32) + "-" +
+                   std::to_string(listed->size()) + "\"</ETag></CompleteMultipartUploadResult>",
                "application/xml");
     };
   };
@@ -326,6 +314,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       return out.error(400, 400012, "invalid name");
     OpenUpload u;
     u.userId = user->id;
+    u.requestedName = name;
     u.record.uploadid = uploadRandomId();
     u.record.docid = org.reserveDocid(parent);
     u.record.parentDocid = parent;
@@ -423,7 +412,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     if (!org.library(parent) && !(org.entry(parent) && org.entry(parent)->isFolder))
       return out.error(404, 404006, "file not exist");
     // "ondup" 2: a name taken since the start gets the next free one.
-    u->record.name = org.freeName(parent, u->record.name, false);
+    u->record.name = org.freeName(parent, u->requestedName, false);
     OrgEntry e = org.addFileAt(docid, parent, u->record.name, u->joined, u->record.rev, user->id);
     u->record.phase = UploadPhase::Ended;
     // The joined content holds the bytes now.
@@ -442,11 +431,7 @@ void TestCorvane::setUploadPartSize(std::int64_t bytes) {
 void TestCorvane::failUploadStep(UploadStep step, UploadFailure failure) {
   UploadState& state = uploadState();
   std::lock_guard lock(state.mu);
-  if (failure.times && *failure.times == 0) {
-    state.failures.erase(step);
-    return;
-  }
-  state.failures[step] = std::move(failure);
+  state.failures.set(step, std::move(failure));
 }
 
 void TestCorvane::clearUploadFailures() {

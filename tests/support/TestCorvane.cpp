@@ -47,11 +47,11 @@ TestCorvane::TestCorvane(TestCorvaneOptions options)
 }
 
 TestCorvane::~TestCorvane() {
-  // The access-control service's observer reaches the file service, which
-  // therefore stops last.
-  storage_.reset();
+  // The access-control service's observer reaches the file service, whose
+  // steps sign requests of the storage service: they stop in this order.
   korp_.reset();
   vlsp_.reset();
+  storage_.reset();
 }
 
 void TestCorvane::answerConfiguration() {

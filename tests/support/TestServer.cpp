@@ -443,6 +443,15 @@ struct TestServer::Impl {
     faults.push_back(std::move(f));
   }
 
+  void addCut(Fault::Kind kind, std::string resource, std::string method, std::size_t bytes) {
+    Fault f;
+    f.kind = kind;
+    f.resource = std::move(resource);
+    f.method = std::move(method);
+    f.chunk = bytes;
+    addFault(std::move(f));
+  }
+
   std::string resourceOf(const std::string& path) const {
     const std::string& p = options.prefix;
     if (p.empty()) return path;
@@ -690,6 +699,12 @@ struct TestServer::Impl {
     sentTotal += n;
   }
 
+  void uncountSent(std::uint64_t sequence, std::uint64_t n) {
+    std::lock_guard<std::mutex> lock(mu);
+    sentBytes[sequence] -= n;
+    sentTotal -= n;
+  }
+
   void emit(const ServerRequest& r, const ServerResponse& out, httplib::Response& res, const Pacing& pacing) {
     const std::uint64_t sequence = r.sequence;
     res.status = out.status;
@@ -741,8 +756,13 @@ struct TestServer::Impl {
           } else {
             data = text->data() + offset;
           }
-          if (!sink.write(data, n)) return false;
+          // Counted before the write: a client that has every byte may
+          // ask for the count before the write returns here.
           countSent(sequence, n);
+          if (!sink.write(data, n)) {
+            uncountSent(sequence, n);
+            return false;
+          }
           return true;
         });
   }
@@ -1204,21 +1224,11 @@ void TestServer::answerSlowly(std::string resource, std::string method, std::siz
 }
 
 void TestServer::cutAnswersAfter(std::string resource, std::string method, std::size_t bytes) {
-  Impl::Fault f;
-  f.kind = Impl::Fault::Cut;
-  f.resource = std::move(resource);
-  f.method = std::move(method);
-  f.chunk = bytes;
-  impl_->addFault(std::move(f));
+  impl_->addCut(Impl::Fault::Cut, std::move(resource), std::move(method), bytes);
 }
 
 void TestServer::cutRequestsAfter(std::string resource, std::string method, std::size_t bytes) {
-  Impl::Fault f;
-  f.kind = Impl::Fault::CutRequest;
-  f.resource = std::move(resource);
-  f.method = std::move(method);
-  f.chunk = bytes;
-  impl_->addFault(std::move(f));
+  impl_->addCut(Impl::Fault::CutRequest, std::move(resource), std::move(method), bytes);
 }
 
 void TestServer::clearFaults() {

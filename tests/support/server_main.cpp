@@ -1,7 +1,8 @@
 // corvane-test-server: the local Corvane (access-control service and file
 // service over a seeded organisation) as a program, for running the client
 // against it by hand or from a script. Prints "korp=PORT vlsp=PORT" on one
-// line (with the storage service's port and, for each file hosted from disk,
+// line (with the storage service's port, "home=DOCID" of alice's own
+// library, where uploads may go, and, for each file hosted from disk,
 // "hosted=DOCID"), then serves until it is killed or its standard input
 // closes. Requests
 // that break their routes' rules, and requests nothing answers, are written
@@ -24,6 +25,7 @@ void usage() {
                "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
+               "                           [--part-size BYTES]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -35,6 +37,8 @@ void usage() {
                "  --host-file PATH\n"
                "                 offers the file at PATH for download in alice's own\n"
                "                 library, read from disk where it lies (any size)\n"
+               "  --part-size BYTES\n"
+               "                 the part size the multipart upload answers (default 4 MiB)\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n",
                corvane::test::Organisation::kDefaultTestPassword);
 }
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
   std::string caFile;
   std::string signInKeyFile;
   std::vector<std::string> hostedFiles;
+  corvane::test::TestCorvane::UploadSettings uploads;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
       signInKeyFile = value();
     } else if (a == "--host-file") {
       hostedFiles.push_back(value());
+    } else if (a == "--part-size") {
+      uploads.partSize = std::stoll(value());
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--help") {
@@ -99,16 +106,14 @@ int main(int argc, char** argv) {
       corvane.addCertifyResources({});
     }
     corvane.addDownloadResources();
-    std::string hosted;
-    if (!hostedFiles.empty()) {
-      const auto alice = corvane.organisation().userByAccount("alice");
-      std::string own;
-      for (const auto& library : corvane.organisation().librariesOf(alice->id))
-        if (library.type == corvane::test::LibraryType::User && library.ownerId == alice->id) own = library.docid;
-      for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
-    }
-    std::printf("korp=%d vlsp=%d storage=%d%s\n", corvane.korp().port(), corvane.vlsp().port(),
-                corvane.storage().port(), hosted.c_str());
+    corvane.addUploadResources(uploads);
+    std::string hosted, own;
+    const auto alice = corvane.organisation().userByAccount("alice");
+    for (const auto& library : corvane.organisation().librariesOf(alice->id))
+      if (library.type == corvane::test::LibraryType::User && library.ownerId == alice->id) own = library.docid;
+    for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
+    std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
+                corvane.storage().port(), own.c_str(), hosted.c_str());
     std::fflush(stdout);
     if (ignoreStdin) {
       for (;;) pause();

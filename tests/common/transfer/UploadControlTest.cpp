@@ -25,61 +25,48 @@ TEST(UploadControlTest, TheStorageRequestsFourthElementGivesTheUploadDate) {
                                ns::Value(std::string("Content-Type: application/xml")), ns::Value(dateLine)});
   };
   const Row rows[] = {
-      {"date line", request("x-amz-date: Tue, 07 Jan 2020 08:30:00 GMT"), 1578385800.0},
-      {"other zone", request("x-amz-date: Tue, 07 Jan 2020 16:30:00 GMT+8"), 1578385800.0},
-      {"18 characters only", request("x-amz-date: Tue, 0"), std::nullopt},
-      {"not a date", request("x-amz-date: Tue, tomorrow morning"), std::nullopt},
-      {"month in Chinese", request("x-amz-date: Tue, 07 1月 2020 08:30:00 GMT"), std::nullopt},
+      {"date line", request("x-stor-date: Tue, 07 Jan 2020 08:30:00 GMT"), 1578385800.0},
+      {"other zone", request("x-stor-date: Tue, 07 Jan 2020 16:30:00 GMT+8"), 1578385800.0},
+      {"18 characters only", request("x-stor-date: Tue, 0"), std::nullopt},
+      {"not a date", request("x-stor-date: Tue, tomorrow morning"), std::nullopt},
+      {"month in Chinese", request("x-stor-date: Tue, 07 1月 2020 08:30:00 GMT"), std::nullopt},
       {"three elements", ns::Value(ns::Array{ns::Value(std::string("post")), ns::Value(std::string("u")),
                                              ns::Value(std::string("h: v"))}),
        std::nullopt},
       {"not text", ns::Value(ns::Array{ns::Value(1), ns::Value(2), ns::Value(3), ns::Value(4)}), std::nullopt},
-      {"not an array", ns::Value(std::string("x-amz-date: Tue, 07 Jan 2020 08:30:00 GMT")), std::nullopt},
+      {"not an array", ns::Value(std::string("x-stor-date: Tue, 07 Jan 2020 08:30:00 GMT")), std::nullopt},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
     auto date = UploadControl::uploadDateOfStorageRequest(r.authrequest);
     ASSERT_EQ(date.has_value(), r.since1970.has_value());
-    if (date) EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *r.since1970);
+    if (date) {
+      EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *r.since1970);
+    }
   }
 }
 
 TEST(UploadControlTest, OnlyTheSameRecordWithNoByteSentSinceIsStalled) {
-  auto record = std::make_shared<DocUpload>();
-  record->setDocID("gns://A/B/report.pdf");
-  record->setUploadedSize(4194304);
-  const auto mark = UploadControl::restartMarkOf(record);
-  ASSERT_TRUE(mark);
-  EXPECT_EQ(mark->uploadedSize, 4194304);
-
-  auto other = std::make_shared<DocUpload>();
-  other->setDocID("gns://A/B/other.pdf");
+  const UploadControl::RestartMark mark{"gns://A/B/report.pdf", 4194304};
   struct Row {
     const char* label;
-    std::shared_ptr<DocUpload> now;
+    std::optional<UploadControl::RestartMark> mark;
+    std::optional<std::string> docIDNow;
     std::int64_t uploadedLength;
     bool stalled;
   } rows[] = {
-      {"no byte since", record, 4194304, true},
-      {"bytes sent since", record, 4194305, false},
-      {"another record in flight", other, 4194304, false},
-      {"nothing in flight", nullptr, 4194304, false},
+      {"no byte since", mark, mark.docID, 4194304, true},
+      {"bytes sent since", mark, mark.docID, 4194305, false},
+      {"another record in flight", mark, std::string("gns://A/B/other.pdf"), 4194304, false},
+      {"nothing in flight now", mark, std::nullopt, 4194304, false},
+      {"nothing noted", std::nullopt, mark.docID, 4194304, false},
+      {"nothing stored, nothing sent", UploadControl::RestartMark{"gns://A/B/new.pdf", 0},
+       std::string("gns://A/B/new.pdf"), 0, true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
-    EXPECT_EQ(UploadControl::isStalled(mark, r.now, r.uploadedLength), r.stalled);
+    EXPECT_EQ(UploadControl::isStalled(r.mark, r.docIDNow, r.uploadedLength), r.stalled);
   }
-
-  // No stored size counts as 0: nothing sent yet is a stall.
-  auto fresh = std::make_shared<DocUpload>();
-  fresh->setDocID("gns://A/B/new.pdf");
-  EXPECT_TRUE(UploadControl::isStalled(UploadControl::restartMarkOf(fresh), fresh, 0));
-  // Without a document id nothing is noted and nothing restarts.
-  auto unnamed = std::make_shared<DocUpload>();
-  EXPECT_FALSE(UploadControl::restartMarkOf(unnamed));
-  unnamed->setDocID("");
-  EXPECT_FALSE(UploadControl::restartMarkOf(unnamed));
-  EXPECT_FALSE(UploadControl::isStalled(std::nullopt, unnamed, 0));
 }
 
 TEST(UploadControlTest, TheSameNameNoticeNeedsAnotherNameAndNoPhotoJustTaken) {

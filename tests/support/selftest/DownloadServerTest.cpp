@@ -10,43 +10,11 @@
 #include <thread>
 
 #include "tests/support/ServerText.h"
+#include "tests/support/selftest/StorageCalls.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
 namespace {
-
-// A signed storage request as the ticket hands it out, split for httplib.
-struct StorageCall {
-  std::string verb;
-  int port = 0;
-  std::string target;  // path and query
-  httplib::Headers headers;
-};
-
-StorageCall storageCallOf(const ns::Value& authrequest) {
-  StorageCall call;
-  call.verb = authrequest[0].stringValue();
-  const std::string url = authrequest[1].stringValue();
-  const auto hostStart = url.find("://") + 3;
-  const auto colon = url.find(':', hostStart);
-  const auto slash = url.find('/', colon);
-  call.port = std::stoi(url.substr(colon + 1, slash - colon - 1));
-  call.target = url.substr(slash);
-  for (std::size_t i = 2; i < authrequest.array().size(); ++i) {
-    const std::string line = authrequest[i].stringValue();
-    const auto at = line.find(": ");
-    call.headers.emplace(line.substr(0, at), line.substr(at + 2));
-  }
-  return call;
-}
-
-httplib::Result sendStorageCall(const StorageCall& call, httplib::Headers extra = {}) {
-  httplib::Client client("127.0.0.1", call.port);
-  httplib::Headers headers = call.headers;
-  headers.insert(extra.begin(), extra.end());
-  if (call.verb == "HEAD") return client.Head(call.target, headers);
-  return client.Get(call.target, headers);
-}
 
 class DownloadServerTest : public testing::Test {
  protected:

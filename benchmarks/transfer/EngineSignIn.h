@@ -1,0 +1,50 @@
+// The engine's side of a benchmark against corvane-test-server: the
+// account the server is started with, and the engine pointed at the server
+// and signed in, as the application is after its sign-in.
+#pragma once
+
+#include <string>
+
+#include "benchmarks/transfer/ServerProcess.h"
+#include "benchmarks/transfer/TransferMeasures.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/account/PXDLoginRequest.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kits/reachability/Reachability.h"
+
+namespace transfer_measures {
+
+// What the server is started with and the engine is set to.
+inline constexpr const char* kServerVersion = "6.0.10-20200101-1000";
+inline constexpr const char* kAccount = "alice";
+inline constexpr const char* kPassword = "engine-benchmark-1";
+
+// `package` holds the configuration and the server's sign-in key; `home` is
+// the user's sandbox.
+inline void signInEngine(const ServerProcess& server, const std::string& package, const std::string& home) {
+  ns::Sandbox::setHome(home);
+  ns::Bundle::setMainBundlePath(package);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  auto store = PXDData::sharedInstance();
+  store->setSIpAddress(std::string("127.0.0.1"));
+  store->setSUseHttps(false);
+  store->setSPortKORP(server.ports.at("korp"));
+  store->setSPortVLSPFORMAT(server.ports.at("vlsp"));
+  store->setServerVersion(kServerVersion);
+  store->setSIsAvailableNetwork(true);
+  auto manager = PXDRequestManager::sharedManager();
+  auto login = PXDLoginRequest::initWithAccount_password_vcode_uuid_dynamicPwd_validcode_isSms(kAccount, kPassword, "",
+                                                                                              "", {}, {}, false);
+  auto answer = login->sendRequestNativeSyncResult();
+  require(answer && (*answer)["userid"].isString() && (*answer)["tokenid"].isString(), "the sign-in failed");
+  const std::string userID = (*answer)["userid"].string(), tokenID = (*answer)["tokenid"].string();
+  manager->setUserID(userID);
+  manager->setTokenID(tokenID);
+  store->setSUserId(userID);
+  store->setSTokenId(tokenID);
+  store->setSFlagIsLogin(true);
+}
+
+}  // namespace transfer_measures

@@ -1,0 +1,80 @@
+// corvane-test-server (CORVANE_TEST_SERVER, the program's path) as a child
+// process for the engine benchmarks: its ports, hosted files and alice's own
+// library from the line it prints first.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "benchmarks/transfer/TransferMeasures.h"
+
+namespace transfer_measures {
+
+// corvane-test-server in a process of its own; it serves until its standard
+// input closes.
+class ServerProcess {
+ public:
+  ServerProcess(const std::vector<std::string>& arguments) {
+    int in[2], out[2];
+    require(pipe(in) == 0 && pipe(out) == 0, "no pipes for the server");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {CORVANE_TEST_SERVER};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, CORVANE_TEST_SERVER, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    stdin_ = in[1];
+    require(spawned == 0, "corvane-test-server cannot be started");
+    // The first line names the ports and the hosted files.
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      const auto eq = word.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+      if (key == "hosted") {
+        hosted.push_back(value);
+      } else if (key == "home") {
+        home = value;
+      } else {
+        ports[key] = std::stoi(value);
+      }
+    }
+    require(ports.count("korp") && ports.count("vlsp"), "the server named no ports: " + line);
+  }
+  ~ServerProcess() {
+    close(stdin_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  std::map<std::string, int> ports;
+  std::vector<std::string> hosted;
+  std::string home;  // docid of alice's own library
+
+ private:
+  pid_t pid_ = 0;
+  int stdin_ = -1;
+};
+
+}  // namespace transfer_measures

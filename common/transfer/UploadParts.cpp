@@ -1,0 +1,116 @@
+#include "common/transfer/UploadParts.h"
+
+#include <charconv>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/CachePaths.h"
+#include "common/transfer/DownloadSteps.h"
+#include "common/transfer/UploadSteps.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URL.h"
+
+namespace UploadParts {
+
+namespace {
+
+std::optional<std::int64_t> decimalOf(std::string_view text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::int64_t partSizeFor(const ns::Value& serverSize) {
+  std::int64_t size = serverSize.isNumber() || serverSize.isString() ? serverSize.integerValue() : 0;
+  return size > kMinimumPartSize ? size : kMinimumPartSize;
+}
+
+bool hasRoomToStart(std::int64_t freeBytes) { return freeBytes > kFreeSpaceReserve; }
+
+bool isExactMultiple(std::string_view partSize, std::string_view fileSize) {
+  auto a = decimalOf(partSize);
+  auto b = decimalOf(fileSize);
+  if (!a || !b || *a <= 0) return false;
+  double quotient = static_cast<double>(*b) / static_cast<double>(*a);
+  return quotient - static_cast<double>(*b / *a) <= 0;
+}
+
+std::uint64_t partCount(std::int64_t fileSize, std::int64_t partSize) {
+  if (partSize <= 0 || fileSize < 0) return 0;
+  std::uint64_t whole = static_cast<std::uint64_t>(fileSize / partSize);
+  return isExactMultiple(std::to_string(partSize), std::to_string(fileSize)) ? whole : whole + 1;
+}
+
+std::int64_t partOffset(std::uint64_t index, std::int64_t partSize) {
+  return index == 0 ? 0 : partSize * static_cast<std::int64_t>(index - 1);
+}
+
+std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t fileSize, std::int64_t partSize) {
+  if (index == count || count == 0) return fileSize - partOffset(index, partSize);
+  return partSize;
+}
+
+bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
+             std::int64_t partSize, const std::string& stagingPath) {
+  std::int64_t length = partLength(index, count, fileSize, partSize);
+  if (index == 0 || length < 0) return false;
+  auto copied = ns::File::copyRangeAtomically(sourcePath, static_cast<std::uint64_t>(partOffset(index, partSize)),
+                                              static_cast<std::uint64_t>(length), stagingPath);
+  return copied && *copied == static_cast<std::uint64_t>(length);
+}
+
+bool isLocalFile(std::string_view fileUrl, const std::string& userCacheRoot) {
+  if (fileUrl.find("Application") != std::string_view::npos || fileUrl.find("ShareEx") != std::string_view::npos ||
+      fileUrl.starts_with("file:///")) {
+    return true;
+  }
+  if (fileUrl.empty() || userCacheRoot.empty()) return false;
+  return ns::File::size(CachePaths::pathUnderRoot(userCacheRoot, fileUrl)).has_value();
+}
+
+std::optional<std::string> pathOfFileURL(std::string_view fileUrl) {
+  if (!fileUrl.starts_with("file:///")) return std::nullopt;
+  auto url = ns::URL::URLWithString(fileUrl);
+  if (!url) return std::nullopt;
+  return url->path();
+}
+
+std::string stagingFileName(const std::optional<std::string>& parentDocID, const std::optional<std::string>& docName) {
+  std::string folder = parentDocID.value_or("");
+  if (auto slash = folder.rfind('/'); slash != std::string::npos) folder = folder.substr(slash + 1);
+  std::string name = folder + "." + DownloadSteps::pathExtension(docName.value_or(""));
+  return CachePaths::cutToBytesKeepingExtension(CachePaths::pathComponent(name));
+}
+
+std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uint64_t index) {
+  const ns::Value* part = table.find(std::to_string(index));
+  if (!part || !part->isArray() || part->array().size() < 2 || !part->array()[1].isNumber()) return std::nullopt;
+  return part->array()[1].integerValue();
+}
+
+std::optional<ResumePoint> resumePoint(const DocUpload& record, std::int64_t partSize, std::uint64_t count) {
+  if (record.uploadid().value_or("").empty()) return std::nullopt;
+  std::int64_t fileSize = record.dataSize().value_or(0);
+  ResumePoint point;
+  point.table = UploadSteps::tableFromText(record.partsMessageDic().value_or("")).value_or(ns::Dictionary{});
+  auto firstLength = recordedLength(point.table, 1);
+  if (firstLength && *firstLength != partLength(1, count, fileSize, partSize)) return std::nullopt;
+  std::int64_t recorded = decimalOf(record.currentPartIndex().value_or("")).value_or(0);
+  if (recorded < 0) recorded = 0;
+  point.nextIndex = static_cast<std::uint64_t>(recorded) + 1;
+  if (record.uploadedSize().value_or(0) >= partSize) {
+    point.uploadedLength = partSize * recorded;
+    if (fileSize > 0) point.progress = static_cast<float>(point.uploadedLength) / static_cast<float>(fileSize);
+  }
+  return point;
+}
+
+void forgetMultipartUpload(DocUpload& record) {
+  record.setUploadid(std::nullopt);
+  record.setCurrentPartIndex(std::nullopt);
+  record.setPartsMessageDic(std::nullopt);
+}
+
+}  // namespace UploadParts

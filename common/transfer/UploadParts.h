@@ -1,0 +1,84 @@
+// The parts of one upload, for every uploader of either generation: the
+// part size the file service allows, how many parts a file has and how long
+// each is, where a local source lies, cutting one part into the staging file
+// a chunk at a time, the parts table kept in the record, and whether a
+// record's earlier multipart upload may go on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+class DocUpload;
+
+namespace UploadParts {
+
+// Parts are never smaller than this, whatever the file service allows.
+inline constexpr std::int64_t kMinimumPartSize = 4194304;
+// An upload starts only with more free bytes than this.
+inline constexpr std::int64_t kFreeSpaceReserve = 219715200;
+inline constexpr std::string_view kNoSpaceText = "本地存储空间不足，请清理后重新上传";
+inline constexpr std::string_view kSourceMissingText = "上传失败，该文件已不存在";
+inline constexpr std::string_view kFailureFace = "哭脸";
+
+// The part size for the file service's "size": that value when it is
+// larger than the minimum, else the minimum.
+std::int64_t partSizeFor(const ns::Value& serverSize);
+bool hasRoomToStart(std::int64_t freeBytes);
+
+// Whether the file size is a whole multiple of the part size (both decimal
+// texts, as the record keeps them).
+bool isExactMultiple(std::string_view partSize, std::string_view fileSize);
+// Parts of a file: the whole parts, and one more for a rest. An empty file
+// has none, yet its upload still sends part 1 with no bytes.
+std::uint64_t partCount(std::int64_t fileSize, std::int64_t partSize);
+// Where part index (from 1) begins, and how long it is: the last part (or
+// part 1 of an empty file) takes the rest of the file.
+std::int64_t partOffset(std::uint64_t index, std::int64_t partSize);
+std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t fileSize, std::int64_t partSize);
+
+// Copies part index out of the source into the staging file a chunk at a
+// time, replacing the staging file as one step. False when the source
+// cannot be read or holds fewer bytes than the part needs: a part is never
+// sent without all of its bytes.
+bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
+             std::int64_t partSize, const std::string& stagingPath);
+
+// ---- the source
+// Whether a record's fileUrl names a file rather than a photo-library
+// asset: a file URL, a file of the application's container or of the share
+// extension's group, or a path relative to the user's cache folder that
+// names a file there.
+bool isLocalFile(std::string_view fileUrl, const std::string& userCacheRoot);
+// The path of a "file:///" URL; nothing for any other text.
+std::optional<std::string> pathOfFileURL(std::string_view fileUrl);
+// The staging and export file name of a record: the last "/" segment of
+// the destination folder's id, ".", the extension of the document's name,
+// made one safe path component.
+std::string stagingFileName(const std::optional<std::string>& parentDocID, const std::optional<std::string>& docName);
+
+// ---- the parts table (UploadSteps' table: part number -> [ETag, length])
+// The recorded length of part index, when the table has it.
+std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uint64_t index);
+
+// ---- resuming
+// Where a record's earlier multipart upload goes on.
+struct ResumePoint {
+  std::uint64_t nextIndex = 1;
+  ns::Dictionary table;
+  // What counts as sent: whole parts when at least one part was counted
+  // before, else nothing.
+  std::int64_t uploadedLength = 0;
+  float progress = 0;
+};
+// Nothing when the record has no multipart upload, or when part 1 was cut
+// with another part size than the plan's now (cutting the rest anew would
+// join parts of two sizes): such a record starts a new multipart upload.
+std::optional<ResumePoint> resumePoint(const DocUpload& record, std::int64_t partSize, std::uint64_t count);
+// Forgets the record's multipart upload, so that the next plan opens a new one.
+void forgetMultipartUpload(DocUpload& record);
+
+}  // namespace UploadParts
