@@ -1,0 +1,365 @@
+// One file's upload as the driver starts it, against the local Corvane:
+// the plan (how many parts, how long), the "partinfo" the completion sends,
+// the free space a start needs, local and photo-library sources, resuming
+// an earlier multipart upload (also with another part size), and a kill in
+// the middle of a part or between parts that loses and duplicates nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/transfer/UploadParts.h"
+#include "newgen/store/PXDUserPathManager.h"
+#include "newgen/transfer/PXDFileObjectUploader.h"
+#include "newgen/transfer/PXDUploadRequest.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::TestCorvane;
+using Step = TestCorvane::UploadStep;
+
+constexpr std::int64_t kPart = 4194304;
+
+class UploadDriverTest : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    DownloadFixture::SetUp();
+    ns::Sandbox::setHome(home_.path());
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    corvane_.addUploadResources();
+    // A finished upload brings its new entry into the tree.
+    corvane_.addEntryResources();
+    corvane::test::pointStoreAtServerSignedInAsAlice(
+        corvane_, *store_, [this](const std::string& text, const std::string&) { notices_.push_back(text); });
+    store_->setSFlagIsLogin(true);
+    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+    PXDUploadRequest::init()->backgroundSession();
+    resetUploadState();
+  }
+  void TearDown() override {
+    if (auto task = store_->checkUploadTask()) task->cancel();
+    drainUploadQueue();
+    for (const auto& record : context_->executeFetchRequest_error(DocUpload::fetchRequest())) context_->deleteObject(record);
+    context_->save();
+    resetUploadState();
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    DownloadFixture::TearDown();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  // What a launch finds: nothing of the upload in memory.
+  void resetUploadState() {
+    store_->setCurrentDocUpload(nullptr);
+    store_->setPutDocUpload(nullptr);
+    store_->setCheckUploadTask(nullptr);
+    store_->setUploadRequestArr({});
+    store_->setUploadTimesInfoArr({});
+    store_->setPartsMessageDic(std::nullopt);
+    store_->setIndexUploadTimes(0);
+    store_->setIsUploadCancelled(false);
+    store_->setUploadProgress(0);
+    store_->setUploadedLength(0);
+  }
+
+  std::string writeSource(const std::string& path, std::size_t size, unsigned seed = 7) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ns::Data bytes(size);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    EXPECT_TRUE(ns::File::writeAtomically(path, ns::File::Bytes(bytes)));
+    return path;
+  }
+
+  std::shared_ptr<DocUpload> uploadRecord(const std::string& name, const std::string& fileUrl, std::int64_t size) {
+    auto u = insert<DocUpload>();
+    u->setDocName(name);
+    u->setParentDocID(folder_);
+    u->setFileUrl(fileUrl);
+    u->setDataSize(size);
+    u->setStatus(statusValue(DocUploadStatus::Waiting));
+    u->setProgress(0);
+    u->setUploadedSize(0);
+    context_->save();
+    return u;
+  }
+  static std::string fileURL(const std::string& path) { return ns::URL::fileURLWithPath(path).absoluteString(); }
+
+  void start(const std::shared_ptr<DocUpload>& record) {
+    auto driver = PXDFileObjectUploader::init();
+    world_.transferScreen->uploadQueue->async([driver, record] { driver->startUploadWithDocUpload(record); });
+  }
+  void waitForStatus(const std::shared_ptr<DocUpload>& record, DocUploadStatus status) {
+    ns::RunLoop::main().runUntil([&] { return record->status() == statusValue(status); });
+    drainUploadQueue();
+  }
+  void drainUploadQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    world_.transferScreen->uploadQueue->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+
+  std::vector<std::uint64_t> partSizesOf(const std::string& docid) {
+    std::vector<std::uint64_t> sizes;
+    if (auto upload = corvane_.uploadOf(docid))
+      for (const auto& part : upload->parts) sizes.push_back(part.size);
+    return sizes;
+  }
+  std::size_t filesNamed(const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& upload : corvane_.uploads()) n += upload.name == name && upload.phase != TestCorvane::UploadPhase::Open;
+    return n;
+  }
+
+  corvane::test::TempDir home_;
+  TestCorvane corvane_;
+  std::string folder_;
+  std::vector<std::string> notices_;
+};
+
+TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETag) {
+  const std::string path = writeSource(home_.file("Documents/ten.bin"), 10 * 1024 * 1024);
+  auto record = uploadRecord("ten.bin", fileURL(path), 10 * 1024 * 1024);
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+
+  const std::string docid = record->docID().value_or("");
+  ASSERT_FALSE(docid.empty());
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{4194304, 4194304, 2097152}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+  const auto upload = corvane_.uploadOf(docid);
+  ASSERT_TRUE(upload);
+  ns::Dictionary expected;
+  for (const auto& part : upload->parts) {
+    ASSERT_FALSE(part.etag.empty());
+    expected.set(std::to_string(part.number),
+                 ns::Array{ns::Value(part.etag), ns::Value(static_cast<long long>(part.size))});
+  }
+  const auto completes = corvane_.vlsp().requestsFor("/file", "oscompleteupload");
+  ASSERT_EQ(completes.size(), 1u);
+  EXPECT_EQ(completes[0].json["partinfo"], ns::Value(expected));
+  // The record keeps the same table and the last part's number.
+  EXPECT_EQ(record->currentPartIndex(), "3");
+  auto kept = ns::JSONSerialization::JSONObjectWithData_options_error(std::string_view(*record->partsMessageDic()));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, ns::Value(expected));
+  // Parts were asked for one by one, in order.
+  const auto asks = corvane_.vlsp().requestsFor("/file", "osuploadpart");
+  ASSERT_EQ(asks.size(), 3u);
+  for (std::size_t i = 0; i < asks.size(); ++i) EXPECT_EQ(asks[i].json["parts"].stringValue(), std::to_string(i + 1));
+  EXPECT_FLOAT_EQ(store_->uploadProgress(), 1.0f);
+}
+
+TEST_F(UploadDriverTest, ThePlanFollowsFileSizeAndTheServersPartSize) {
+  struct Row {
+    const char* name;
+    std::int64_t serverPartSize;
+    std::int64_t fileSize;
+    std::vector<std::uint64_t> parts;
+  };
+  const Row rows[] = {
+      {"three.bin", kPart, 3 * kPart, {kPart, kPart, kPart}},
+      {"three+1.bin", kPart, 3 * kPart + 1, {kPart, kPart, kPart, 1}},
+      {"empty.bin", kPart, 0, {0}},
+      {"small-min.bin", 1048576, kPart + 10, {kPart, 10}},
+      {"six.bin", 6291456, 7 * 1024 * 1024, {6291456, 1048576}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadPartSize(r.serverPartSize);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), r.fileSize);
+    auto record = uploadRecord(r.name, fileURL(path), r.fileSize);
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(partSizesOf(record->docID().value_or("")), r.parts);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    resetUploadState();
+  }
+}
+
+TEST_F(UploadDriverTest, AStartNeedsMoreFreeSpaceThanTheReserve) {
+  const std::string path = writeSource(home_.file("Documents/space.bin"), 1000);
+  auto refused = uploadRecord("space.bin", fileURL(path), 1000);
+  DataStoreCore::setFreeDiskSpaceForTesting(219715200);
+  start(refused);
+  drainUploadQueue();
+  EXPECT_EQ(refused->status(), statusValue(DocUploadStatus::Paused));
+  EXPECT_FALSE(context_->hasChanges());
+  EXPECT_EQ(corvane_.uploadStepCount(Step::PartMinSize), 0u);
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kNoSpaceText)});
+
+  DataStoreCore::setFreeDiskSpaceForTesting(219715201);
+  start(refused);
+  waitForStatus(refused, DocUploadStatus::Finished);
+  EXPECT_TRUE(corvane_.matchesUploadedContent(refused->docID().value_or(""), path));
+}
+
+TEST_F(UploadDriverTest, ASharedInFileNamedRelativeToTheCacheUploads) {
+  const std::string cache = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+  const std::string path = writeSource(cache + "/com.talvio.Corvane-Inbox/shared.pdf", 5000);
+  auto record = uploadRecord("shared.pdf", "com.talvio.Corvane-Inbox/shared.pdf", 5000);
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+}
+
+TEST_F(UploadDriverTest, ALocalSourceGoneWhenAPartIsCutFailsWithoutSendingAPart) {
+  auto record = uploadRecord("gone.bin", fileURL(home_.file("Documents/gone.bin")), 5000);
+  start(record);
+  waitForStatus(record, DocUploadStatus::Failed);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), 0u);
+  EXPECT_TRUE(corvane_.uploadPartRequests().empty());
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+}
+
+TEST_F(UploadDriverTest, PhotoLibrarySourcesAreReadInPlaceOrExportedFirst) {
+  const std::string picture = writeSource(home_.file("in/picture.jpg"), 300000, 1);
+  const std::string video = writeSource(home_.file("in/movie.mp4"), 5 * 1024 * 1024, 2);
+  const std::string paired = writeSource(home_.file("in/paired.mov"), 200000, 3);
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  std::string pictureId, videoId, liveId, slowMotionId;
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) {
+        pictureId = r.creationRequestForAssetWithResources(ph::AssetMediaType::Image, 0,
+                                                           {{ph::AssetResourceType::Photo, picture}});
+        videoId = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, 0,
+                                                         {{ph::AssetResourceType::Video, video}});
+        liveId = r.creationRequestForAssetWithResources(
+            ph::AssetMediaType::Image, ph::subtype::photoLive,
+            {{ph::AssetResourceType::Photo, picture}, {ph::AssetResourceType::PairedVideo, paired}});
+        slowMotionId = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, ph::subtype::videoHighFrameRate,
+                                                              {{ph::AssetResourceType::Video, video}});
+      },
+      nullptr));
+  struct Row {
+    const char* name;
+    std::string id;
+    std::string source;
+    bool readInPlace;
+  };
+  const Row rows[] = {
+      {"picture.jpg", pictureId, picture, false},
+      {"movie.mp4", videoId, video, true},
+      {"live.jpg", liveId, picture, false},
+      {"slow.mp4", slowMotionId, video, false},
+  };
+  const std::string exportFolder = PXDUserPathManager::getImageUploadTempURLWithForceCreate(true).path();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto record = uploadRecord(r.name, r.id, 0);
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    EXPECT_EQ(record->dataSize(), static_cast<std::int64_t>(*ns::File::size(r.source)));
+    EXPECT_EQ(record->cachePath()->starts_with(exportFolder), !r.readInPlace) << *record->cachePath();
+    if (r.readInPlace) {
+      EXPECT_EQ(record->cachePath(), library->assetWithLocalIdentifier(r.id)->path);
+    }
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), r.source));
+    resetUploadState();
+  }
+  auto missing = uploadRecord("missing.jpg", "00000000-0000-0000-0000-000000000000/L0/001", 0);
+  start(missing);
+  waitForStatus(missing, DocUploadStatus::Failed);
+  EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+}
+
+// A kill while part 2 is at the storage: the part either never arrives or
+// arrives after the kill, its event dropped. The relaunched upload goes on
+// from the recorded part, in the same multipart upload, to one whole file.
+TEST_F(UploadDriverTest, AKillMidPartOrBetweenPartsLosesAndDuplicatesNothing) {
+  struct Row {
+    const char* name;
+    bool partArrivesAfterKill;
+  };
+  const Row rows[] = {{"between.bin", false}, {"midpart.bin", true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), 3 * kPart - 5);
+    auto record = uploadRecord(r.name, fileURL(path), 3 * kPart - 5);
+    {
+      auto held = corvane_.holdUploadPart(2);
+      start(record);
+      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+      ASSERT_EQ(held.heldCount(), 1u);
+      EXPECT_EQ(record->currentPartIndex(), "1");
+      // The kill: the process state goes; the record stays as saved.
+      auto task = store_->checkUploadTask();
+      ASSERT_TRUE(task);
+      store_->setIsFirstEnterAPP(true);
+      resetUploadState();
+      if (r.partArrivesAfterKill) {
+        held.release();
+        ns::RunLoop::main().runUntil([&] { return !store_->isFirstEnterAPP(); });
+      } else {
+        held.drop();
+        task->cancel();
+        ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+        store_->setIsFirstEnterAPP(false);
+      }
+    }
+    drainUploadQueue();
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    ASSERT_TRUE(record->uploadid());
+
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, kPart - 5}));
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    // Part 1 went once: the relaunch went on after it.
+    std::size_t firstPartAsks = 0;
+    for (const auto& ask : corvane_.vlsp().requestsFor("/file", "osuploadpart"))
+      firstPartAsks += ask.json["docid"].stringValue() == docid && ask.json["parts"].stringValue() == "1";
+    EXPECT_EQ(firstPartAsks, 1u);
+    resetUploadState();
+  }
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
+}
+
+TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
+  const std::string path = writeSource(home_.file("Documents/resized.bin"), 2 * 6291456 + 3);
+  auto record = uploadRecord("resized.bin", fileURL(path), 2 * 6291456 + 3);
+  {
+    auto held = corvane_.holdUploadPart(2);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+      ASSERT_EQ(held.heldCount(), 1u);
+    auto task = store_->checkUploadTask();
+    resetUploadState();
+    held.drop();
+    if (task) task->cancel();
+    ns::RunLoop::main().runUntil([&] { return !task || task->state() == ns::NSURLSessionTaskStateCompleted; });
+  }
+  drainUploadQueue();
+  const std::string firstUpload = record->uploadid().value_or("");
+  ASSERT_EQ(record->currentPartIndex(), "1");
+
+  corvane_.setUploadPartSize(6291456);
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  EXPECT_NE(record->uploadid(), firstUpload);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{6291456, 6291456, 3}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+  EXPECT_EQ(filesNamed("resized.bin"), 1u);
+}
+
+}  // namespace
