@@ -10,7 +10,6 @@ namespace UploadErrors {
 
 namespace {
 
-using C = ErrorClass;
 
 ErrcodeRow uploadRow(std::vector<std::int64_t> codes, ErrorClass raised, TextSpec message,
                      std::vector<std::string> followUps, std::optional<std::string> logLine = std::nullopt) {
@@ -47,7 +46,7 @@ std::string sizeLimitText(const TextInputs& in) {
 }
 
 ReactionRow changedNetworkAlert() {
-  ReactionRow r = ErrorTables::alert(C::KMRequestNetWorkChangedLoginAgainException);
+  ReactionRow r = ErrorTables::alert(ErrorClass::KMRequestNetWorkChangedLoginAgainException);
   r.signOut = SignOutKind::LogoutWithoutClearCache;
   return r;
 }
@@ -62,22 +61,22 @@ ReactionRow realNameAlert(ErrorClass caught) {
 
 ErrorTable makeUploadStepsTable() {
   ErrcodeRow disabled = signingOut(
-      uploadRow({401004}, C::KMRequestLoginInfoException, TextSpec::fixed("账户已被禁用，请联系管理员"), {}),
+      uploadRow({401004}, ErrorClass::KMRequestLoginInfoException, TextSpec::fixed("账户已被禁用，请联系管理员"), {}),
       SignOutKind::InvalidDevice, RaiseRule::WhileSignedIn);
   ErrcodeRow refusedDevice =
-      signingOut(uploadRow({401009}, C::KMRequestDeviceInfoException,
+      signingOut(uploadRow({401009}, ErrorClass::KMRequestDeviceInfoException,
                            TextSpec::fixed("本设备已被当前账号禁用，将退出登录"), {}),
                  SignOutKind::InvalidDevice);
   refusedDevice.field = MessageField::DeviceMessage;
-  ErrcodeRow erased = signingOut(uploadRow({401010}, C::KMRequestDeviceInfoException,
+  ErrcodeRow erased = signingOut(uploadRow({401010}, ErrorClass::KMRequestDeviceInfoException,
                                            TextSpec::fixed("远程擦除数据成功，请重新登录"), {}),
                                  SignOutKind::InvalidDeviceErase);
   erased.field = MessageField::DeviceMessage;
-  ErrcodeRow identityCard = signingOut(uploadRow({401051}, C::KMRequestLoginInfoException,
+  ErrcodeRow identityCard = signingOut(uploadRow({401051}, ErrorClass::KMRequestLoginInfoException,
                                                  TextSpec::fixedByOldStore("管理员已关闭身份证号登录，请重新登录"), {}),
                                        SignOutKind::IPDisabled, RaiseRule::WhileSignedIn);
   ErrcodeRow otherCodes =
-      uploadRow({}, C::KMRequestLoginInfoException, TextSpec::serverMessage(),
+      uploadRow({}, ErrorClass::KMRequestLoginInfoException, TextSpec::serverMessage(),
                 {kFailRecordUnsaved, kRefreshUploadList}, std::string("_errorMessage"));
   otherCodes.rule = RaiseRule::WhileSignedIn;
 
@@ -86,72 +85,72 @@ ErrorTable makeUploadStepsTable() {
                          disabled,
                          refusedDevice,
                          erased,
-                         signingOut(uploadRow({401033}, C::KMRequestAdminHasDisabledTheClientLogin,
+                         signingOut(uploadRow({401033}, ErrorClass::KMRequestAdminHasDisabledTheClientLogin,
                                               TextSpec::fixed("管理员已禁止此类客户端登录"), {}),
                                     SignOutKind::LogoutWithoutClearCache),
-                         uploadRow({401036}, C::KMRequestNetWorkChangedLoginAgainException,
+                         uploadRow({401036}, ErrorClass::KMRequestNetWorkChangedLoginAgainException,
                                    TextSpec::fixed("您所在的网络环境已改变，请重新登录"), {}),
                          identityCard,
-                         uploadRow({500001}, C::KMRequestServerInternalErrorException, TextSpec::fixed("无法连接服务器"),
+                         uploadRow({500001}, ErrorClass::KMRequestServerInternalErrorException, TextSpec::fixed("无法连接服务器"),
                                    {kCancelPartUploads, kPauseRecord}, std::string("server internal error")),
-                         uploadRow({400002}, C::KMRequestParametersIncorrectException, TextSpec::serverMessage(),
+                         uploadRow({400002}, ErrorClass::KMRequestParametersIncorrectException, TextSpec::serverMessage(),
                                    {kFailRecord}, std::string("ParametersIncorrect")),
-                         uploadRow({400004}, C::KMRequestJsonIncorrectException, TextSpec::serverMessage(),
+                         uploadRow({400004}, ErrorClass::KMRequestJsonIncorrectException, TextSpec::serverMessage(),
                                    {kWaitRecord}, std::string("json格式错误")),
-                         uploadRow({403001}, C::KMRequestNotSpaceQuotaException, TextSpec::serverMessage(),
+                         uploadRow({403001}, ErrorClass::KMRequestNotSpaceQuotaException, TextSpec::serverMessage(),
                                    {kDeleteShareInSource, kFailRecord}),
-                         uploadRow({403002}, C::KMRequestNotHandleAuthorizationException, TextSpec::serverMessage(),
+                         uploadRow({403002}, ErrorClass::KMRequestNotHandleAuthorizationException, TextSpec::serverMessage(),
                                    {kFailRecord}),
-                         uploadRow({403014}, C::KMRequestHasUploded, TextSpec::serverMessage(), {kFinishRecord},
+                         uploadRow({403014}, ErrorClass::KMRequestHasUploded, TextSpec::serverMessage(), {kFinishRecord},
                                    std::string("向完整文件添加数据块")),
-                         uploadRow({403059}, C::KMRequestCheckDataFailed, TextSpec::serverMessage(),
+                         uploadRow({403059}, ErrorClass::KMRequestCheckDataFailed, TextSpec::serverMessage(),
                                    {kPauseClearingParts}, std::string("校验数据块大小失败")),
-                         uploadRow({404006}, C::KMRequestFileNotExistException, TextSpec::serverMessage(),
+                         uploadRow({404006}, ErrorClass::KMRequestFileNotExistException, TextSpec::serverMessage(),
                                    {kFailRecord}),
-                         afterNetwork(uploadRow({403070}, C::KMRequestTransferFileLimitSizeException,
+                         afterNetwork(uploadRow({403070}, ErrorClass::KMRequestTransferFileLimitSizeException,
                                                 TextSpec::composed(sizeLimitText), {kFailRecord})),
-                         afterNetwork(uploadRow({403171}, C::KMRequestServerAccountHaveFrozenException,
+                         afterNetwork(uploadRow({403171}, ErrorClass::KMRequestServerAccountHaveFrozenException,
                                                 TextSpec::fixed("上传失败，您的账号已被冻结"), {kFailRecord})),
-                         afterNetwork(uploadRow({403172}, C::KMRequestServerFileCreatorHaveFrozenException,
+                         afterNetwork(uploadRow({403172}, ErrorClass::KMRequestServerFileCreatorHaveFrozenException,
                                                 TextSpec::fixed("上传失败，该文档已被冻结"), {kFailRecord})),
-                         afterNetwork(uploadRow({403179}, C::KMRequestUserNotCompletedRealNameException,
+                         afterNetwork(uploadRow({403179}, ErrorClass::KMRequestUserNotCompletedRealNameException,
                                                 TextSpec::fixed("您未完成实名认证，无法上传，请在Web客户端进行验证"),
                                                 {kFailRecord})),
-                         afterNetwork(uploadRow({403180}, C::KMRequestOtherNotCompletedRealNameException,
+                         afterNetwork(uploadRow({403180}, ErrorClass::KMRequestOtherNotCompletedRealNameException,
                                                 TextSpec::fixed("该文档的创建者未完成实名认证，无法在其文档下进行上传"),
                                                 {kFailRecord})),
-                         afterNetwork(uploadRow({403181}, C::KMRequestTransferFileLimitFormatException,
+                         afterNetwork(uploadRow({403181}, ErrorClass::KMRequestTransferFileLimitFormatException,
                                                 TextSpec::fixed("上传失败，文件\"%@\"格式已被禁止上传", {kDocNameArgument}),
                                                 {kFailRecord})),
-                         afterNetwork(uploadRow({403203}, C::KMRequestVersionCoverageVersionNumberConflictException,
+                         afterNetwork(uploadRow({403203}, ErrorClass::KMRequestVersionCoverageVersionNumberConflictException,
                                                 TextSpec::fixed("编辑的文件版本与服务端最新文件版本不一致"), {})),
                      })
                      .withOtherCodes(otherCodes)
-                     .withoutReactions({C::KMConnectionFailedException, C::KMRequestNotSpaceQuotaException,
-                                        C::KMRequestNotHandleAuthorizationException, C::KMRequestFileNotExistException})
+                     .withoutReactions({ErrorClass::KMConnectionFailedException, ErrorClass::KMRequestNotSpaceQuotaException,
+                                        ErrorClass::KMRequestNotHandleAuthorizationException, ErrorClass::KMRequestFileNotExistException})
                      .named("uploadSteps");
-  ReactionRow connection = ErrorTables::notice(C::KMConnectionFailedException);
+  ReactionRow connection = ErrorTables::notice(ErrorClass::KMConnectionFailedException);
   connection.followUps = {kCancelPartUploads};
   t = t.withReactions({
       connection,
-      ErrorTables::alert(C::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
+      ErrorTables::alert(ErrorClass::KMRequestDeviceInfoException, TextSpec::deviceMessage()),
       changedNetworkAlert(),
-      ErrorTables::notice(C::KMRequestServerInternalErrorException),
-      ErrorTables::alert(C::KMRequestParametersIncorrectException),
-      ErrorTables::nothing(C::KMRequestJsonIncorrectException),
-      ErrorTables::notice(C::KMRequestNotSpaceQuotaException, TextSpec::fixed("上传失败，配额空间不足")),
-      ErrorTables::notice(C::KMRequestNotHandleAuthorizationException, TextSpec::fixed("无法上传，您的访问权限不足")),
-      ErrorTables::nothing(C::KMRequestHasUploded),
-      ErrorTables::nothing(C::KMRequestCheckDataFailed),
-      ErrorTables::notice(C::KMRequestTransferFileLimitSizeException),
-      ErrorTables::notice(C::KMRequestServerAccountHaveFrozenException),
-      ErrorTables::notice(C::KMRequestServerFileCreatorHaveFrozenException),
-      realNameAlert(C::KMRequestUserNotCompletedRealNameException),
-      ErrorTables::nothing(C::KMRequestUserNotCompletedRealNameException),
-      realNameAlert(C::KMRequestOtherNotCompletedRealNameException),
-      ErrorTables::nothing(C::KMRequestOtherNotCompletedRealNameException),
-      ErrorTables::notice(C::KMRequestTransferFileLimitFormatException),
-      ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("上传失败，目标文件夹不存在")),
+      ErrorTables::notice(ErrorClass::KMRequestServerInternalErrorException),
+      ErrorTables::alert(ErrorClass::KMRequestParametersIncorrectException),
+      ErrorTables::nothing(ErrorClass::KMRequestJsonIncorrectException),
+      ErrorTables::notice(ErrorClass::KMRequestNotSpaceQuotaException, TextSpec::fixed("上传失败，配额空间不足")),
+      ErrorTables::notice(ErrorClass::KMRequestNotHandleAuthorizationException, TextSpec::fixed("无法上传，您的访问权限不足")),
+      ErrorTables::nothing(ErrorClass::KMRequestHasUploded),
+      ErrorTables::nothing(ErrorClass::KMRequestCheckDataFailed),
+      ErrorTables::notice(ErrorClass::KMRequestTransferFileLimitSizeException),
+      ErrorTables::notice(ErrorClass::KMRequestServerAccountHaveFrozenException),
+      ErrorTables::notice(ErrorClass::KMRequestServerFileCreatorHaveFrozenException),
+      realNameAlert(ErrorClass::KMRequestUserNotCompletedRealNameException),
+      ErrorTables::nothing(ErrorClass::KMRequestUserNotCompletedRealNameException),
+      realNameAlert(ErrorClass::KMRequestOtherNotCompletedRealNameException),
+      ErrorTables::nothing(ErrorClass::KMRequestOtherNotCompletedRealNameException),
+      ErrorTables::notice(ErrorClass::KMRequestTransferFileLimitFormatException),
+      ErrorTables::notice(ErrorClass::KMRequestFileNotExistException, TextSpec::fixed("上传失败，目标文件夹不存在")),
   });
   return t;
 }
