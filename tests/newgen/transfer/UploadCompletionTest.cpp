@@ -214,7 +214,15 @@ TEST_F(UploadCompletionTest, ACompletedUploadIsOneFinishedFileDatedByTheStorageR
 
   // Finished and saved at once, with the storage request's date.
   EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
-  EXPECT_FALSE(context_->hasChanges());
+  // As the store holds it (the folder's refresh mark, queued on the main
+  // queue meanwhile, may already have touched the tree in memory).
+  auto reader = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+  reader->setPersistentStoreCoordinator(context_->persistentStoreCoordinator());
+  reader->performBlockAndWait([&] {
+    auto saved = reader->existingObjectWithID_error(record->objectID());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->integerForKey("status"), statusValue(DocUploadStatus::Finished));
+  });
   ASSERT_TRUE(record->uploadDate());
   EXPECT_DOUBLE_EQ(record->uploadDate()->timeIntervalSince1970(), 1578385800.0);
   EXPECT_FALSE(exists(staging_));
