@@ -69,6 +69,14 @@ void PXDData::saveDownloadFileToCoreData_performBlockAndWait() {
   if (auto context = treeContext()) context->performBlockAndWait([&] { context->save(); });
 }
 
+void PXDData::performOnTreeAndWait(const std::function<void()>& block) {
+  if (auto context = treeContext()) {
+    context->performBlockAndWait(block);
+  } else {
+    block();
+  }
+}
+
 void PXDData::saveUploadFileToCoreData() { saveDownloadFileToCoreData_performBlockAndWait(); }
 
 void PXDData::startDownloadKMData() {

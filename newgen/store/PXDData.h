@@ -730,6 +730,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // queue), or inside the context's perform-and-wait (any queue).
   void saveDownloadFileToCoreData();
   void saveDownloadFileToCoreData_performBlockAndWait();
+  // Runs `block` inside the document tree's perform-and-wait (at once when
+  // there is no tree): where transfer callbacks change records.
+  static void performOnTreeAndWait(const std::function<void()>& block);
   void saveUploadFileToCoreData();
   // 0.2 s later on the main queue: the download list picks the next
   // download, or starts exactly this record through its load queue.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/transfer/TransferSession.h"
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
@@ -52,14 +53,7 @@ ns::URLSessionPtr PXDDownloadRequest::getBackgroundSession() {
   auto store = PXDData::sharedInstance();
   std::lock_guard guard(backgroundSessionMutex());
   if (auto session = store->backgroundSession()) return session;
-  auto configuration =
-      ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kBackgroundSessionIdentifier);
-  configuration.setTimeoutIntervalForRequest(300);
-  configuration.setSessionSendsLaunchEvents(true);
-  configuration.setAllowsCellularAccess(true);
-  configuration.setDiscretionary(false);
-  configuration.setRequestCachePolicy(ns::NSURLRequestUseProtocolCachePolicy);
-  configuration.setHTTPMaximumConnectionsPerHost(1);
+  auto configuration = TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, 300);
   auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
                                                                                ns::DispatchQueue::main());
   store->setBackgroundSession(session);

@@ -34,18 +34,6 @@ constexpr long kNotConnectedToInternet = -1009;
 
 std::int64_t statusOfRecord(const std::shared_ptr<DocDownload>& record) { return record->status().value_or(-1); }
 
-// Record changes run inside the document tree's perform-and-wait.
-void onTree(const std::function<void()>& block) {
-  auto store = PXDData::sharedInstance();
-  auto op = store ? store->coreDataOperator() : nullptr;
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (context) {
-    context->performBlockAndWait(block);
-  } else {
-    block();
-  }
-}
-
 // The record's status and its entry's download mark.
 void setStatusMirrored(const std::shared_ptr<DocDownload>& record, std::int64_t status) {
   record->setStatus(status);
@@ -245,7 +233,7 @@ void PXDDownloadRequest::checkDownloadStateAndChangeDownloadState_withError_with
   if (reachable && code != kNotConnectedToInternet) {
     if (record) sendPingRequest(record);
   } else if (isOverlayDownload(record)) {
-    onTree([&] { setStatusMirrored(record, kRecordPausedState); });
+    PXDData::performOnTreeAndWait([&] { setStatusMirrored(record, kRecordPausedState); });
     store->saveDownloadFileToCoreData_performBlockAndWait();
   }
   checkDataDownloadException_withResponse_withError(data, response, error);
@@ -267,7 +255,7 @@ void PXDDownloadRequest::sendPingRequest(const std::shared_ptr<DocDownload>& rec
 
 void PXDDownloadRequest::probeAnswered(const std::shared_ptr<DocDownload>& record, bool reachable) {
   auto store = PXDData::sharedInstance();
-  onTree([&] {
+  PXDData::performOnTreeAndWait([&] {
     if (record->isDeleted()) return;
     const std::int64_t mapped = mappedStatus_.load();
     if (mapped >= 0) {
@@ -297,7 +285,7 @@ void PXDDownloadRequest::sendAuthDownloadRequest(const ns::Dictionary& answerObj
     PXDData::deleteFileIfPathIsExist(record->cachePath());
   }
   if (!isNeedDownloadWaterMark_) {
-    onTree([&] {
+    PXDData::performOnTreeAndWait([&] {
       if (answer->size && record->dataSize() != answer->size) record->setDataSize(answer->size);
       if (answer->name && record->docName() != answer->name) record->setDocName(answer->name);
       if (answer->rev) {
@@ -346,7 +334,7 @@ void PXDDownloadRequest::startStorageStage(const std::string& urlString, ns::URL
   setSucceed(false);
 
   if (!record->cachePath() || record->cachePath()->empty()) {
-    onTree([&] {
+    PXDData::performOnTreeAndWait([&] {
       record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(
           record->docName().value_or(""), record->docID().value_or(""), CachePaths::kDownloadCache));
     });
@@ -357,13 +345,13 @@ void PXDDownloadRequest::startStorageStage(const std::string& urlString, ns::URL
   if (auto failure =
           DownloadSteps::cacheLimitFailure(PXDData::getAbsolutePathWithRelativePath(*record->cachePath()), docName)) {
     store->createMyDefineViewWithTitle_image(store->getLocalizableStringForKey_withTable(*failure), "哭脸");
-    onTree([&] { record->setStatus(kRecordFailedState); });
+    PXDData::performOnTreeAndWait([&] { record->setStatus(kRecordFailedState); });
     store->saveDownloadFileToCoreData_performBlockAndWait();
     store->setDocDownload_downloading(nullptr);
     if (!store->isClearCacheFlag() && !store->docDownload_downloading()) store->startDownloadKMData();
   } else if (auto rewritten = DownloadSteps::rewrittenCachePath(*record->cachePath(), record->cacheType().value_or(0),
                                                                 docName)) {
-    onTree([&] { record->setCachePath(*rewritten); });
+    PXDData::performOnTreeAndWait([&] { record->setCachePath(*rewritten); });
     store->saveDownloadFileToCoreData_performBlockAndWait();
   }
 

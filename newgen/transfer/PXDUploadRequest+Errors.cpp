@@ -19,17 +19,6 @@
 
 namespace {
 
-void onUploadTree(const std::function<void()>& block) {
-  auto store = PXDData::sharedInstance();
-  auto op = store ? store->coreDataOperator() : nullptr;
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (context) {
-    context->performBlockAndWait(block);
-  } else {
-    block();
-  }
-}
-
 bool isURLLoadingError(const ns::ErrorPtr& error) { return error && error->domain() == ns::NSURLErrorDomain; }
 
 std::shared_ptr<DocUpload> uploadInFlight() {
@@ -39,7 +28,7 @@ std::shared_ptr<DocUpload> uploadInFlight() {
 void setUploadStatus(std::int64_t status, bool save) {
   auto record = uploadInFlight();
   if (!record) return;
-  onUploadTree([&] { record->setStatus(status); });
+  PXDData::performOnTreeAndWait([&] { record->setStatus(status); });
   if (save) PXDData::sharedInstance()->saveUploadFileToCoreData();
 }
 
@@ -136,7 +125,7 @@ void PXDUploadRequest::carryOutUploadFollowUps(const std::vector<std::string>& f
   if (has(UploadErrors::kClearRealNameFlag)) store->setShouldShowNotRealNameExpWhenUpload(false);
   if (has(UploadErrors::kPauseClearingParts)) {
     if (auto record = uploadInFlight())
-      onUploadTree([&] {
+      PXDData::performOnTreeAndWait([&] {
         record->setPartsMessageDic(std::nullopt);
         record->setCurrentPartIndex(std::nullopt);
         record->setUploadedSize(std::nullopt);

@@ -1,6 +1,7 @@
 // The background session of part uploads and its events.
 #include <mutex>
 
+#include "common/transfer/TransferSession.h"
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/transfer/UploadSteps.h"
@@ -25,14 +26,7 @@ ns::URLSessionPtr PXDUploadRequest::backgroundSession() {
   auto store = PXDData::sharedInstance();
   std::lock_guard guard(uploadSessionMutex());
   if (auto session = store->uploadBackgroundSession()) return session;
-  auto configuration =
-      ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kBackgroundSessionIdentifier);
-  configuration.setTimeoutIntervalForRequest(kBackgroundSessionTimeout);
-  configuration.setSessionSendsLaunchEvents(true);
-  configuration.setAllowsCellularAccess(true);
-  configuration.setDiscretionary(false);
-  configuration.setRequestCachePolicy(ns::NSURLRequestUseProtocolCachePolicy);
-  configuration.setHTTPMaximumConnectionsPerHost(1);
+  auto configuration = TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, kBackgroundSessionTimeout);
   auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
                                                                                store->uploadRequestQueue());
   store->setUploadBackgroundSession(session);
