@@ -1,6 +1,7 @@
 // Server answers: the JSON reader and writer, the converters that turn the
 // listing and search answers into the records the tree merges, and the
-// error mapping that reads an error answer. What the reader takes must be
+// error mapping that reads an error answer, and the transfer steps' readers
+// of ticket, part and completion answers. What the reader takes must be
 // written again and read back the same.
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/ErrorTables.h"
+#include "common/transfer/DownloadSteps.h"
+#include "common/transfer/StorageRequest.h"
+#include "common/transfer/UploadSteps.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
@@ -38,6 +42,19 @@ void mapAsErrorAnswer(const ns::Data& body) {
   }
 }
 
+void readAsTransferAnswer(const ns::Data& body) {
+  DownloadSteps::parseTicketAnswer(body);
+  UploadSteps::splitCompletionAnswer(body);
+  UploadSteps::tableFromText(std::string(body.begin(), body.end()));
+  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(body, ns::JSONReadingFragmentsAllowed);
+  if (!value) return;
+  StorageRequests::fromAuthrequest(*value);
+  UploadSteps::storageRequestFor(*value, body.size());
+  if (!value->isDictionary()) return;
+  UploadSteps::partStorageRequest(value->dictionary(), body.size());
+  UploadSteps::completionStorageRequest(value->dictionary(), body.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PXDListDocumentRootRequestConverter::convert(body);
   PXDSearchRequestConverter::convert(body);
   mapAsErrorAnswer(*body);
+  readAsTransferAnswer(*body);
   return 0;
 }
