@@ -103,13 +103,19 @@ class PXDRunningListController : public ui::ViewController,
 
   // Shows the empty view (built once, added on top at every call).
   void showEmptyView(const std::string& imageName, const std::string& textKey);
+  // The empty view by the records (only when the list has its sections, if
+  // asked), then a reload and the bar's check.
+  void refreshList(const std::string& emptyImage, const std::string& emptyTextKey, bool emptyViewNeedsSections);
+  // The record of a row of the running section; null past its end.
+  std::shared_ptr<cd::ManagedObject> recordAt(std::int64_t row) const;
   // The row's common look: no option button, the progress view shown, the
   // second line grey.
   static void prepareRunningRow(PXDCategoryCell& cell);
   // The selected-background and selection of a row while editing.
   void applySelection(ui::TableView& tableView, PXDCategoryCell& cell, const ui::IndexPath& indexPath,
                       const std::shared_ptr<cd::ManagedObject>& record);
-  // The row of a record still in the list; -1 when it is not.
+  // The row of the cell in the table's running section; -1 when it is not
+  // there.
   std::int64_t rowOfCell(PXDCategoryCell& cell);
   double tabBarAllowance() const;
   double barsHeight() const;
