@@ -21,7 +21,6 @@
 
 namespace {
 
-using Records = PXDDownloadViewController::Records;
 
 constexpr double kDlListPadWidth = 321;
 constexpr double kDlTabStripHeight = 44;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Records = PXDDownloadViewController::Records;
+using DlRecords = PXDDownloadViewController::Records;
 
 constexpr std::int64_t kDlWaiting = statusValue(DocDownloadStatus::Waiting);
 constexpr std::int64_t kDlDownloading = statusValue(DocDownloadStatus::Downloading);
@@ -23,8 +23,8 @@ constexpr std::int64_t kDlFinished = statusValue(DocDownloadStatus::Finished);
 constexpr std::int64_t kDlFailed = statusValue(DocDownloadStatus::Failed);
 constexpr ns::TimeInterval kStartAllDelay = 0.1;
 
-Records fetchDownloadRecords(std::string_view name) {
-  Records records;
+DlRecords fetchDownloadRecords(std::string_view name) {
+  DlRecords records;
   for (const auto& row : PXDData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt))
     if (auto record = std::dynamic_pointer_cast<DocDownload>(row)) records.push_back(std::move(record));
   return records;
@@ -86,26 +86,26 @@ std::shared_ptr<PXDDownloadViewController> PXDDownloadViewController::init() {
 
 // ---- fetches
 
-Records PXDDownloadViewController::getDownLoadingListArray_docDownload() const {
+DlRecords PXDDownloadViewController::getDownLoadingListArray_docDownload() const {
   auto records = fetchDownloadRecords("FETCH_DOCDOWNLOAD_LOADARR");
   DownloadSchedule::sortQueueOrder(records);
   return records;
 }
 
-Records PXDDownloadViewController::getDownLoadedListArray() const {
+DlRecords PXDDownloadViewController::getDownLoadedListArray() const {
   auto records = fetchDownloadRecords("FETCH_DOCDOWNLOAD_LOADEDARR");
   DownloadSchedule::sortNewestFirst(records);
   return records;
 }
 
-Records PXDDownloadViewController::getDownLoadWaitArray() const {
+DlRecords PXDDownloadViewController::getDownLoadWaitArray() const {
   auto records = fetchDownloadRecords("FETCH_DOCDOWNLOAD_WAIT");
   DownloadSchedule::sortQueueOrder(records);
   if (records.empty()) PXDData::sharedInstance()->changeTransferFlag(-TransferSchedule::kDownloadBit);
   return records;
 }
 
-Records PXDDownloadViewController::getDownLoadingListArrayDocDownload() const {
+DlRecords PXDDownloadViewController::getDownLoadingListArrayDocDownload() const {
   auto records = fetchDownloadRecords("FETCH_DOCDOWNLOAD_ALL");
   DownloadSchedule::sortOldestFirst(records);
   return records;
