@@ -1,23 +1,38 @@
-// The circular transfer progress a document row shows, with an image in its
-// centre. Only what the shared list cell needs of it so far: made with a
-// frame, its centre image view.
+// The circular transfer progress: a light-grey track drawn by the view
+// itself, a blue arc (a shape layer) whose stroke end follows the progress,
+// and an image view over the whole view for a state picture.
 #pragma once
 
 #include <memory>
 
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/ShapeLayer.h"
 #include "platform/uikit/View.h"
 
 class MyDefineProgressView : public ui::View {
  public:
-  // Use initWithFrame: the image view joins the view there.
+  // Use initWithFrame: the arc and the image view join the view there.
   explicit MyDefineProgressView(ui::Rect frame);
   static std::shared_ptr<MyDefineProgressView> initWithFrame(ui::Rect frame);
 
+  float progress() const { return progress_; }
+  // Only stores the value (the arc is not touched).
+  void setProgress(float p) { progress_ = p; }
+  void setProgress_animated(float p, bool animated);
+  void setProgress(float p, bool animated) { setProgress_animated(p, animated); }
+  void setZeroProgress();
+
+  std::shared_ptr<ui::ShapeLayer> shapeLayer() const { return shapeLayer_; }
   std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
 
-  void layoutSubviews() override;
+  void drawContent(ui::GraphicsContext& context) const override;
+
+ protected:
+  // The second half of initWithFrame: puts the arc and the image view in.
+  void attachRingParts();
 
  private:
+  float progress_ = 0;
+  std::shared_ptr<ui::ShapeLayer> shapeLayer_;
   std::shared_ptr<ui::ImageView> imageView_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/uikit/GraphicsContext.h"
+#include "platform/uikit/ShapeLayer.h"
 #include "platform/uikit/View.h"
 
 namespace ui {
@@ -44,6 +45,13 @@ void drawTree(const View& view, GraphicsContext& ctx) {
   ctx.saveGState();
   view.drawContent(ctx);
   ctx.restoreGState();
+  for (const auto& sublayer : layer.sublayers) {
+    if (!sublayer) continue;
+    ctx.saveGState();
+    ctx.translateCTM(sublayer->frame().minX(), sublayer->frame().minY());
+    sublayer->renderInContext(ctx);
+    ctx.restoreGState();
+  }
   // Siblings stack by their layers' z position, then in subview order.
   std::vector<const View*> order;
   for (const auto& sub : view.subviews()) {

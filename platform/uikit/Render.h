@@ -2,9 +2,9 @@
 //
 // Each visible view (not hidden, alpha above 0) is drawn in order: its
 // background colour (with corner radius), its own drawing
-// (View::drawContent, in its own coordinates), its subviews (clipped to its
-// bounds when clipsToBounds / masksToBounds), then its border; its alpha
-// applies to the whole group.
+// (View::drawContent, in its own coordinates), its shape sublayers, its
+// subviews (clipped to its bounds when clipsToBounds / masksToBounds), then
+// its border; its alpha applies to the whole group.
 #pragma once
 
 #include <memory>

@@ -25,6 +25,7 @@ namespace ui {
 class BezierPath;
 class GestureRecognizer;
 class GraphicsContext;
+class ShapeLayer;
 class ViewController;
 class Window;
 
@@ -106,6 +107,9 @@ struct Layer {
   // A shape mask (a shape layer set as the mask): only the inside of the
   // path, in the view's coordinates, shows. Null: no mask.
   std::shared_ptr<const BezierPath> maskPath;
+  // Shape layers drawn over the view's own drawing, under its subviews.
+  std::vector<std::shared_ptr<ShapeLayer>> sublayers;
+  void addSublayer(const std::shared_ptr<ShapeLayer>& layer) { sublayers.push_back(layer); }
 };
 
 class View : public Responder {

@@ -1,0 +1,117 @@
+// Shape layers, keyed basic animations and transactions: what a view needs
+// to stroke a path over its own drawing and move the stroke's end over time.
+//
+// Animations run on ns::Clock (virtual in tests): a layer shows the value of
+// its newest running animation of a key path, else its own value, and an
+// animation is removed once its duration has passed. Setting an animatable
+// value outside a transaction that disables actions animates it implicitly
+// over the default duration, as the platform does for free-standing layers.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/Color.h"
+#include "platform/uikit/GraphicsContext.h"
+
+namespace ui {
+
+// The platform's default duration: what an animation of duration 0 and an
+// implicit action last.
+inline constexpr double kDefaultAnimationDuration = 0.25;
+
+class BasicAnimation {
+ public:
+  static std::shared_ptr<BasicAnimation> animationWithKeyPath(std::string keyPath);
+
+  const std::string& keyPath() const { return keyPath_; }
+  // No start value: the animation starts from the value on screen when it is
+  // added.
+  const std::optional<double>& fromValue() const { return fromValue_; }
+  void setFromValue(std::optional<double> v) { fromValue_ = v; }
+  const std::optional<double>& toValue() const { return toValue_; }
+  void setToValue(std::optional<double> v) { toValue_ = v; }
+  // Seconds; 0 means the default duration.
+  double duration() const { return duration_; }
+  void setDuration(double d) { duration_ = d; }
+
+ private:
+  std::string keyPath_;
+  std::optional<double> fromValue_;
+  std::optional<double> toValue_;
+  double duration_ = 0;
+};
+
+// A transaction groups layer changes; the only setting kept is whether they
+// run their implicit actions. Transactions nest; the innermost one decides.
+class Transaction {
+ public:
+  static void begin();
+  static void commit();
+  static void setDisableActions(bool disable);
+  static bool disableActions();
+};
+
+class ShapeLayer {
+ public:
+  static std::shared_ptr<ShapeLayer> layer() { return std::make_shared<ShapeLayer>(); }
+
+  // In the owning view's coordinates.
+  Rect frame() const { return frame_; }
+  void setFrame(Rect frame) { frame_ = frame; }
+  // Null: nothing is drawn.
+  const std::shared_ptr<const BezierPath>& path() const { return path_; }
+  void setPath(std::shared_ptr<const BezierPath> path) { path_ = std::move(path); }
+  // Null: no fill (the platform's default is opaque black) / no stroke.
+  const std::optional<Color>& fillColor() const { return fillColor_; }
+  void setFillColor(std::optional<Color> c) { fillColor_ = c; }
+  const std::optional<Color>& strokeColor() const { return strokeColor_; }
+  void setStrokeColor(std::optional<Color> c) { strokeColor_ = c; }
+  double lineWidth() const { return lineWidth_; }
+  void setLineWidth(double w) { lineWidth_ = w; }
+
+  // The stored value, 0..1 (values outside are clamped).
+  double strokeEnd() const { return strokeEnd_; }
+  void setStrokeEnd(double v);
+  // What is on screen now: the newest running animation's value, else the
+  // stored one.
+  double presentationStrokeEnd() const;
+
+  // Adds a copy of the animation, replacing the one under the same key; it
+  // starts now.
+  void addAnimation_forKey(const BasicAnimation& animation, const std::string& key);
+  // The running animation under the key, or null (a finished one is gone).
+  std::shared_ptr<const BasicAnimation> animationForKey(const std::string& key) const;
+  void removeAnimationForKey(const std::string& key);
+  void removeAllAnimations();
+  std::vector<std::string> animationKeys() const;
+
+  // Strokes (and fills) the path in `context`, whose origin is the layer's.
+  void renderInContext(GraphicsContext& context) const;
+
+ private:
+  struct Running {
+    std::string key;
+    std::shared_ptr<const BasicAnimation> animation;
+    double from = 0;
+    double to = 0;
+    double begin = 0;
+    double duration = kDefaultAnimationDuration;
+  };
+  void prune() const;
+  std::optional<double> animatedValue(const std::string& keyPath) const;
+
+  Rect frame_{};
+  std::shared_ptr<const BezierPath> path_;
+  std::optional<Color> fillColor_{Color(0, 0, 0, 1)};
+  std::optional<Color> strokeColor_;
+  double lineWidth_ = 1;
+  double strokeEnd_ = 1;
+  // Oldest first: the newest running one of a key path is shown.
+  mutable std::vector<Running> running_;
+};
+
+}  // namespace ui
