@@ -14,6 +14,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
+#include "common/transfer/DownloadSchedule.h"
 #include "newgen/transfer/PXDDownloader.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/TableView.h"
@@ -98,6 +99,11 @@ class PXDDownloadViewController : public PXDTableViewController,
   // Re-reads both lists and redraws, on the main queue.
   void refreshDataView();
 
+  // The size text of the transfer screens: "<n> B" below 1,024 bytes, else
+  // the 1024-based byte-count text; and the progress text "done/total".
+  static std::string transferSizeText(std::int64_t bytes);
+  static std::string progressText(std::int64_t done, const std::string& totalText);
+
   // ---- state
   std::shared_ptr<PXDDownloader> downloader() const { return downloader_; }
   void setDownloader(std::shared_ptr<PXDDownloader> downloader) { downloader_ = std::move(downloader); }
@@ -146,6 +152,25 @@ class PXDDownloadViewController : public PXDTableViewController,
                                                       const ui::IndexPath& indexPath) override;
 
  private:
+  // Carries out what a scheduling step decided for the record.
+  void applyScheduleDecision(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
+  // Pause all once the running download has stopped: everything unfinished
+  // but failed ones paused, saved, redrawn, deleted with the flag.
+  void finishPauseAll(bool isDelete);
+  void saveAndRefreshAfterPause(bool isDelete);
+  // The summary row and the running list show the progress (main queue).
+  void showProgress(float progress, const std::string& text);
+  // Unfinished records still to run (0, 1, 3 or 4); some not failed.
+  bool hasRunnableUnfinished() const;
+  bool hasRestartableUnfinished() const;
+  // The summary row's record: the downloading one, else the first.
+  std::shared_ptr<DocDownload> summaryRecord() const;
+  // A selection entry for the row: the record, or loadArr for the summary.
+  SelectionEntry selectionEntryOf(const ui::IndexPath& indexPath) const;
+  bool isSelected(const SelectionEntry& entry) const;
+  // Swipe deletion of one finished row's record.
+  void deleteRecordOfRow(const std::shared_ptr<DocDownload>& record);
+
   std::shared_ptr<ns::DispatchQueue> loadQueue_;
   std::shared_ptr<ns::DispatchQueue> addToLoadQueue_;
   RecordList loadArr_ = std::make_shared<Records>();

@@ -1,8 +1,10 @@
 // The album backup engine of the new generation, as far as the rest of the
 // system reaches it so far: the backup state the data store saves and loads
-// (the two high-water marks, the pause mark and the backup folder), the
-// commands of its router target, and the record queries the transfer tab
-// counts with. Moving the camera roll's items to the server is not here.
+// (the two high-water marks, the pause mark and the backup folder), pause
+// and resume with the header button's click guard, the marks before
+// sign-out, the records' states on network changes, and the record queries
+// the transfer tab counts with. Scanning the camera roll and moving its
+// items to the server are not here yet: nothing runs a transfer.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,8 @@ namespace ns {
 struct Notification;
 }
 
-class PXDAutoSaveObjectUploader : public ns::Object {
+class PXDAutoSaveObjectUploader : public ns::Object,
+                                  public std::enable_shared_from_this<PXDAutoSaveObjectUploader> {
  public:
   static std::shared_ptr<PXDAutoSaveObjectUploader> shareManger();
   std::string className() const override { return "PXDAutoSaveObjectUploader"; }
@@ -38,13 +41,29 @@ class PXDAutoSaveObjectUploader : public ns::Object {
   void setVideoFinishTime(std::optional<std::int64_t> time);
 
   // ---- commands
+  // Not yet: the album scan.
   void checkAlbumForStartBackupType(const std::string& type);
+  // Signed in only: paused, the state stored, the record in flight paused.
   void autoSavePause();
+  // Not paused any more, the state stored.
+  void autoSaveStart();
+  // Moves the marks back to what was confirmed uploaded, then stores them.
   void changeFinishTimeWhenLogout();
+  // Resume when paused, else pause; taps are ignored for 0.5 s after an
+  // accepted one, and each tap meanwhile adds one more step of 0.5 s.
   void clickPauseBtn();
+  bool changeFlagWhenClickBtn();
+  void delayClick();
+  // Unless paused: no network parks the record in flight (11); a network
+  // resumes.
   void handleNetChangeWith(const ns::Notification& notification);
+  // The header's remaining count is refreshed.
   void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
+  // Nothing to stop while no transfer runs.
   void pauseUploadWhenWiFiOnly();
+
+  // The record in flight (state 3), or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
 
   // ---- record queries
   // Kind 1 uploading, 2 still to upload, 3 waiting, 6 paused, 7 succeeded,
@@ -60,4 +79,6 @@ class PXDAutoSaveObjectUploader : public ns::Object {
   std::optional<std::string> uploadPathID_;
   std::optional<std::int64_t> finishTime_;
   std::optional<std::int64_t> videoFinishTime_;
+  bool cannotClick_ = false;
+  bool oneSecFlag_ = false;
 };
