@@ -11,6 +11,7 @@
 #include "PXDController/PXD_TransferModule/PXDRunningListController.h"
 
 class DocDownload;
+class PXDDownloadViewController;
 
 class PXDDownloadingController : public PXDRunningListController {
  public:
@@ -36,7 +37,6 @@ class PXDDownloadingController : public PXDRunningListController {
   double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                                       const ui::IndexPath& indexPath) override;
-  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
   std::string className() const override { return "PXDDownloadingController"; }
 
@@ -47,4 +47,12 @@ class PXDDownloadingController : public PXDRunningListController {
   std::shared_ptr<ui::View> listHeaderView(std::int64_t section) override;
   Records selectedRecords() const override;
   void setSelectedRecords(Records records) override;
+
+ private:
+  // The download list (the scheduler) of the hub; null when there is none.
+  static std::shared_ptr<PXDDownloadViewController> downloadList();
+  // The record's document entry, made and saved when it has none.
+  static void ensureDocRelation(const std::shared_ptr<DocDownload>& record);
+  // Writes the state inside the main context's perform-and-wait and saves.
+  static void setDownloadStatus(const std::shared_ptr<DocDownload>& record, std::int64_t status);
 };

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "PXDController/PXD_TransferModule/PXDRunningListController.h"
+#include "newgen/transfer/PXDFileObjectUploader.h"
 
 class DocUpload;
+class PXDFileObjectUploader;
+class PXDUploadViewController;
 
-class PXDUploadingController : public PXDRunningListController {
+class PXDUploadingController : public PXDRunningListController, public PXDuploadViewDelegate {
  public:
   PXDUploadingController() = default;
   static std::shared_ptr<PXDUploadingController> init() { return std::make_shared<PXDUploadingController>(); }
@@ -32,6 +35,12 @@ class PXDUploadingController : public PXDRunningListController {
   void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                                       const ui::IndexPath& indexPath) override;
 
+  // As the progress receiver of the drivers it makes, it passes their
+  // reports on to the upload list, which draws them here and there.
+  void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t totalUploaded,
+                                                         std::int64_t totalExpected) override;
+  void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) override;
+
   std::string className() const override { return "PXDUploadingController"; }
 
  protected:
@@ -41,4 +50,15 @@ class PXDUploadingController : public PXDRunningListController {
   std::shared_ptr<ui::View> listHeaderView(std::int64_t section) override;
   Records selectedRecords() const override;
   void setSelectedRecords(Records records) override;
+
+ private:
+  // The upload list of the hub; null when there is none.
+  static std::shared_ptr<PXDUploadViewController> uploadList();
+  // A new driver with this screen as its progress receiver.
+  std::shared_ptr<PXDFileObjectUploader> newUploader();
+  // Deletes the record, its temporary file and its cellular permission.
+  static void deleteUploadRecord(const std::shared_ptr<DocUpload>& record);
+  // getIsUploadingAndStartUpload on the hub's upload queue after `delay`
+  // seconds (0: at once).
+  static void nextUploadOnUpQueue(double delay);
 };

@@ -1,4 +1,5 @@
 #include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
 #include "common/router/RouterParameters.h"
 
 namespace {
@@ -35,4 +36,18 @@ ns::Value ModuleRouter::PXDAutoSave_GetUploadPathID() { return perform(kAutoSave
 void ModuleRouter::PXDAutoSave_SetUploadPathID(const std::optional<std::string>& uploadPathID) {
   perform(kAutoSave, "PXDAutoSaveSetUploadPathID",
           ns::Dictionary{{"uploadPathID", uploadPathID ? *uploadPathID : std::string()}});
+}
+
+void ModuleRouter::PXDAutoSave_ClickPauseBtn() { perform(kAutoSave, "PXDAutoSaveClickPauseBtn", {}); }
+
+void ModuleRouter::PXDAutoSave_OnePhotoUploadFinishWith() { perform(kAutoSave, "PXDAutoSaveOnePhotoUploadFinishWith", {}); }
+
+void ModuleRouter::PXDAutoSave_PauseUploadWhenWiFiOnly() { perform(kAutoSave, "PXDAutoSavePauseUploadWhenWiFiOnly", {}); }
+
+void ModuleRouter::PXDAutoSave_AlbumDocIDForPhotoAutoSaveCompletionHandler(
+    std::function<void(bool success, const std::string& docID)> completionHandler) {
+  perform(kAutoSave, "PXDAutoSaveAlbumDocIDForPhotoAutoSaveCompletionHandler",
+          ns::Dictionary{{"completionHandler",
+                          ns::Value(std::make_shared<RouterBlock<void(bool, const std::string&)>>(
+                              std::move(completionHandler)))}});
 }

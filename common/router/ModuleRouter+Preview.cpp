@@ -82,7 +82,7 @@ void ModuleRouter::PXDDownload_StartDownload_fileType_Download(const std::string
                                                                const std::shared_ptr<ns::Object>& downloader) {
   perform(router_target::kDownload, "PXDDownloadStartDownload",
           ns::Dictionary{{"downloadFlag", downloadFlag},
-                         {"fileType", fileType ? ns::Value(*fileType) : ns::Value::null()},
+                         {"fileType", fileType.value_or("")},
                          {"downloader", routerArgumentOrNull(downloader)}});
 }
 

@@ -17,6 +17,7 @@
 // and register with kit::Router at start-up.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,14 @@ class ModuleRouter {
   ns::Value PXDAutoSave_GetUploadPathID();
   // A missing id is sent as the empty text.
   void PXDAutoSave_SetUploadPathID(const std::optional<std::string>& uploadPathID);
+  // The header's pause and resume, the next item, the Wi-Fi-only pause.
+  void PXDAutoSave_ClickPauseBtn();
+  void PXDAutoSave_OnePhotoUploadFinishWith();
+  void PXDAutoSave_PauseUploadWhenWiFiOnly();
+  // Finds the backup folder; the block hears (success, its document id).
+  // Nothing is called without a target.
+  void PXDAutoSave_AlbumDocIDForPhotoAutoSaveCompletionHandler(
+      std::function<void(bool success, const std::string& docID)> completionHandler);
 
   // ---- sharing and metadata class queries: "AddVisitorModule", "TagsModule"
   kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});
@@ -118,6 +127,7 @@ class ModuleRouter {
                                                           const std::shared_ptr<ns::Object>& controller);
   // A new file download request with no record; null without a target.
   std::shared_ptr<ns::Object> PXDDownloadRequest_Init();
+  // A missing file type is sent as the empty text.
   void PXDDownload_StartDownload_fileType_Download(const std::string& downloadFlag,
                                                    const std::optional<std::string>& fileType,
                                                    const std::shared_ptr<ns::Object>& downloader);

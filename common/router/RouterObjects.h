@@ -2,6 +2,7 @@
 // as objects; these boxes carry them, and read them back by kind.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -59,6 +60,17 @@ class RouterImage : public ns::Object {
 
  private:
   ui::ImagePtr image_;
+};
+
+// A block (a completion handler) as a router value.
+template <class Signature>
+class RouterBlock : public ns::Object {
+ public:
+  explicit RouterBlock(std::function<Signature> block) : block_(std::move(block)) {}
+  const std::function<Signature>& block() const { return block_; }
+
+ private:
+  std::function<Signature> block_;
 };
 
 // A picture as a router value; the null placeholder for none.

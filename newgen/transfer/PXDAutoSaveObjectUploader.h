@@ -1,8 +1,10 @@
 // The album backup engine of the new generation, as far as the rest of the
 // system reaches it so far: the backup state the data store saves and loads
-// (the two high-water marks, the pause mark and the backup folder), the
-// commands of its router target, and the record queries the transfer tab
-// counts with. Moving the camera roll's items to the server is not here.
+// (the two high-water marks, the pause mark and the backup folder), pause
+// and resume with the header button's click guard, the marks before
+// sign-out, the records' states on network changes, and the record queries
+// the transfer tab counts with. Scanning the camera roll and moving its
+// items to the server are not here yet: nothing runs a transfer.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/AlbumBackupState.h"
 #include "platform/foundation/Object.h"
 
 class DocPhotoAutoUpload;
@@ -19,32 +22,37 @@ namespace ns {
 struct Notification;
 }
 
-class PXDAutoSaveObjectUploader : public ns::Object {
+class PXDAutoSaveObjectUploader : public ns::Object,
+                                  public AlbumBackupState,
+                                  public std::enable_shared_from_this<PXDAutoSaveObjectUploader> {
  public:
   static std::shared_ptr<PXDAutoSaveObjectUploader> shareManger();
   std::string className() const override { return "PXDAutoSaveObjectUploader"; }
 
-  // ---- backup state
-  // Backup is paused.
-  bool isCanceled() const;
-  void setIsCanceled(bool canceled);
-  // Document id of the backup folder; new records take it as their parent.
-  std::optional<std::string> uploadPathID() const;
-  void setUploadPathID(std::optional<std::string> id);
-  // High-water marks in microseconds since 1970; nothing: never scanned.
-  std::optional<std::int64_t> finishTime() const;
-  void setFinishTime(std::optional<std::int64_t> time);
-  std::optional<std::int64_t> videoFinishTime() const;
-  void setVideoFinishTime(std::optional<std::int64_t> time);
-
   // ---- commands
+  // Not yet: the album scan.
   void checkAlbumForStartBackupType(const std::string& type);
+  // Signed in only: paused, the state stored, the record in flight paused.
   void autoSavePause();
+  // Not paused any more, the state stored.
+  void autoSaveStart();
+  // Moves the marks back to what was confirmed uploaded, then stores them.
   void changeFinishTimeWhenLogout();
+  // Resume when paused, else pause; taps are ignored for 0.5 s after an
+  // accepted one, and each tap meanwhile adds one more step of 0.5 s.
   void clickPauseBtn();
+  bool changeFlagWhenClickBtn();
+  void delayClick();
+  // Unless paused: no network parks the record in flight (11); a network
+  // resumes.
   void handleNetChangeWith(const ns::Notification& notification);
+  // The header's remaining count is refreshed.
   void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
+  // Nothing to stop while no transfer runs.
   void pauseUploadWhenWiFiOnly();
+
+  // The record in flight (state 3), or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
 
   // ---- record queries
   // Kind 1 uploading, 2 still to upload, 3 waiting, 6 paused, 7 succeeded,
@@ -55,9 +63,7 @@ class PXDAutoSaveObjectUploader : public ns::Object {
       std::int64_t kind, const std::optional<std::string>& type) const;
 
  private:
-  mutable std::mutex mutex_;
-  bool isCanceled_ = false;
-  std::optional<std::string> uploadPathID_;
-  std::optional<std::int64_t> finishTime_;
-  std::optional<std::int64_t> videoFinishTime_;
+  std::mutex clickMutex_;
+  bool cannotClick_ = false;
+  bool oneSecFlag_ = false;
 };

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kStrokeEndKeyPath = "strokeEnd";
 
-// Actions are on unless the innermost open transaction turns them off.
+// Actions are on unless the innermost open transaction turns them off; a
+// nested transaction starts with its parent's setting.
 thread_local std::vector<bool> transactionDisablesActions;
 
 double clampedUnit(double v) {
@@ -86,7 +87,7 @@ std::shared_ptr<BasicAnimation> BasicAnimation::animationWithKeyPath(std::string
 
 // ---------------------------------------------------------------- transaction
 
-void Transaction::begin() { transactionDisablesActions.push_back(false); }
+void Transaction::begin() { transactionDisablesActions.push_back(disableActions()); }
 
 void Transaction::commit() {
   if (!transactionDisablesActions.empty()) transactionDisablesActions.pop_back();

@@ -3,6 +3,8 @@
 // the record in flight, the pauses, the cancel and a request's task.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -15,7 +17,6 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "shell/Target_PXDTransfer.h"
 #include "shell/Target_PXDUpload.h"
 #include "tests/support/TempDir.h"
@@ -25,7 +26,6 @@ namespace {
 class UploadTargetTest : public testing::Test {
  protected:
   void SetUp() override {
-    ns::Sandbox::setHome(home_.path());
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     Target_PXDUpload::registerWithRouter();
     Target_PXDTransfer::registerWithRouter();
@@ -93,6 +93,29 @@ TEST_F(UploadTargetTest, TheRecordInFlightIsAnsweredPausedAndCancelledByName) {
   EXPECT_TRUE(waiting->isDeleted());
   EXPECT_FALSE(store_->currentDocUpload());
   EXPECT_FALSE(inFlight->isDeleted());
+}
+
+TEST_F(UploadTargetTest, APauseWithoutARecordOrWithAnyRecordPausesTheUploadInFlight) {
+  auto& router = ModuleRouter::sharedInstance();
+  auto finished = upload("gns://A/F/done.txt", statusValue(DocUploadStatus::Finished));
+  const std::function<void()> pauses[] = {
+      [&] { router.PXDUpload_PauseUpload(nullptr); },
+      [&] { router.PXDUpload_PauseUpload(finished); },
+      [&] { Target_PXDUpload().Action_PXDUploadPauseUpload(ns::Value()); },
+  };
+  for (std::size_t i = 0; i < std::size(pauses); ++i) {
+    SCOPED_TRACE(i);
+    auto inFlight = upload("gns://A/F/run" + std::to_string(i) + ".txt", statusValue(DocUploadStatus::Uploading));
+    store_->setIsUploadCancelled(false);
+    pauses[i]();
+    EXPECT_EQ(inFlight->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_TRUE(store_->isUploadCancelled());
+    EXPECT_EQ(finished->status(), statusValue(DocUploadStatus::Finished));
+  }
+  // Nothing in flight: nothing changes.
+  store_->setIsUploadCancelled(false);
+  router.PXDUpload_PauseUpload(finished);
+  EXPECT_FALSE(store_->isUploadCancelled());
 }
 
 TEST_F(UploadTargetTest, ARequestsRunningTaskIsCancelledByName) {
