@@ -43,39 +43,6 @@ std::shared_ptr<PXDAutoSaveObjectUploader> PXDAutoSaveObjectUploader::shareMange
   return instance.get([] { return std::make_shared<PXDAutoSaveObjectUploader>(); });
 }
 
-bool PXDAutoSaveObjectUploader::isCanceled() const {
-  std::lock_guard lock(mutex_);
-  return isCanceled_;
-}
-void PXDAutoSaveObjectUploader::setIsCanceled(bool canceled) {
-  std::lock_guard lock(mutex_);
-  isCanceled_ = canceled;
-}
-std::optional<std::string> PXDAutoSaveObjectUploader::uploadPathID() const {
-  std::lock_guard lock(mutex_);
-  return uploadPathID_;
-}
-void PXDAutoSaveObjectUploader::setUploadPathID(std::optional<std::string> id) {
-  std::lock_guard lock(mutex_);
-  uploadPathID_ = std::move(id);
-}
-std::optional<std::int64_t> PXDAutoSaveObjectUploader::finishTime() const {
-  std::lock_guard lock(mutex_);
-  return finishTime_;
-}
-void PXDAutoSaveObjectUploader::setFinishTime(std::optional<std::int64_t> time) {
-  std::lock_guard lock(mutex_);
-  finishTime_ = time;
-}
-std::optional<std::int64_t> PXDAutoSaveObjectUploader::videoFinishTime() const {
-  std::lock_guard lock(mutex_);
-  return videoFinishTime_;
-}
-void PXDAutoSaveObjectUploader::setVideoFinishTime(std::optional<std::int64_t> time) {
-  std::lock_guard lock(mutex_);
-  videoFinishTime_ = time;
-}
-
 // ---------------------------------------------------------------- queries
 
 std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> PXDAutoSaveObjectUploader::fetchRequestDocPhotoArray_fetchType(
@@ -167,7 +134,7 @@ void PXDAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
 
 bool PXDAutoSaveObjectUploader::changeFlagWhenClickBtn() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(clickMutex_);
     if (cannotClick_) {
       oneSecFlag_ = true;
       return false;
@@ -183,7 +150,7 @@ bool PXDAutoSaveObjectUploader::changeFlagWhenClickBtn() {
 
 void PXDAutoSaveObjectUploader::delayClick() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(clickMutex_);
     if (!oneSecFlag_) {
       cannotClick_ = false;
       return;
