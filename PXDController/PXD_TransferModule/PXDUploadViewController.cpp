@@ -5,8 +5,8 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
+#include "PXDController/PXD_TransferModule/View/PXDTransferEmptyView.h"
 #include "common/PXDNavigationBar.h"
-#include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -16,9 +16,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/ImageView.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
@@ -149,19 +146,8 @@ void PXDUploadViewController::getUploadList() {
 void PXDUploadViewController::getEmptyUploadView() {
   if (!emptyView_) {
     const ui::Rect bounds = view()->bounds();
-    emptyView_ = std::make_shared<ui::View>(ui::RectMake(0, 0, bounds.width(), bounds.height()));
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    auto picture = ui::ImageView::create(ui::RectMake(0, 0, 155, 155));
-    picture->setCenter(ui::PointMake(bounds.width() / 2, bounds.height() / 2));
-    picture->setImage(imageNamedForScreenScale("没有上传"));
-    emptyView_->addSubview(picture);
-    auto text = ui::Label::create(ui::RectMake(0, picture->frame().maxY(), bounds.width(), 120));
-    text->setText(pxdscreen::localized("您还没上传记录哦"));
-    text->setTextAlignment(ui::TextAlignment::Center);
-    text->setFont(ui::Font::systemFontOfSize(18));
-    text->setNumberOfLines(0);
-    text->setTextColor(ui::Color::grayColor());
-    emptyView_->addSubview(text);
+    emptyView_ = pxdtransfer::emptyListView(ui::RectMake(0, 0, bounds.width(), bounds.height()), "没有上传",
+                                            "您还没上传记录哦");
   }
   view()->addSubview(emptyView_);
 }

@@ -43,6 +43,23 @@ std::shared_ptr<PXDAutoSaveObjectUploader> PXDAutoSaveObjectUploader::shareMange
   return instance.get([] { return std::make_shared<PXDAutoSaveObjectUploader>(); });
 }
 
+ns::Array PXDAutoSaveObjectUploader::existPhotoArr() const {
+  std::lock_guard lock(foundMutex_);
+  return existPhotoArr_;
+}
+void PXDAutoSaveObjectUploader::setExistPhotoArr(ns::Array entries) {
+  std::lock_guard lock(foundMutex_);
+  existPhotoArr_ = std::move(entries);
+}
+std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::folderDic() const {
+  std::lock_guard lock(foundMutex_);
+  return folderDic_;
+}
+void PXDAutoSaveObjectUploader::setFolderDic(std::optional<ns::Dictionary> entry) {
+  std::lock_guard lock(foundMutex_);
+  folderDic_ = std::move(entry);
+}
+
 // ---------------------------------------------------------------- queries
 
 std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> PXDAutoSaveObjectUploader::fetchRequestDocPhotoArray_fetchType(

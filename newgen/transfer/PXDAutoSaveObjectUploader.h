@@ -16,6 +16,7 @@
 
 #include "common/transfer/AlbumBackupState.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 class DocPhotoAutoUpload;
 namespace ns {
@@ -51,6 +52,13 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // Nothing to stop while no transfer runs.
   void pauseUploadWhenWiFiOnly();
 
+  // What the preparation step found: the pictures and videos already in the
+  // backup folder (its listing's entries) and the folder's own entry.
+  ns::Array existPhotoArr() const;
+  void setExistPhotoArr(ns::Array entries);
+  std::optional<ns::Dictionary> folderDic() const;
+  void setFolderDic(std::optional<ns::Dictionary> entry);
+
   // The record in flight (state 3), or null.
   std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
 
@@ -63,6 +71,9 @@ class PXDAutoSaveObjectUploader : public ns::Object,
       std::int64_t kind, const std::optional<std::string>& type) const;
 
  private:
+  mutable std::mutex foundMutex_;
+  ns::Array existPhotoArr_;
+  std::optional<ns::Dictionary> folderDic_;
   std::mutex clickMutex_;
   bool cannotClick_ = false;
   bool oneSecFlag_ = false;

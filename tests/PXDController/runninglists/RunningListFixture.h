@@ -51,7 +51,8 @@ class RunningListFixture : public DownloadFixture {
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
-    drainQueues();
+    // What the test left due later runs now, not in the next test.
+    advance(2);
     if (window_) window_->setHidden(true);
     window_.reset();
     for (const char* entity : {DocUpload::kEntityName, DocDownload::kEntityName})

@@ -31,6 +31,7 @@
 #include "shell/Target_PXDUpload.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/TreeRows.h"
@@ -100,17 +101,7 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
     viewtest::ScreenTest::TearDown();
     ns::Bundle::setMainBundlePath("");
   }
-  void resetUploadState() {
-    store_->setCurrentDocUpload(nullptr);
-    store_->setPutDocUpload(nullptr);
-    store_->setUploadRequestArr({});
-    store_->setUploadTimesInfoArr({});
-    store_->setPartsMessageDic(std::nullopt);
-    store_->setIndexUploadTimes(0);
-    store_->setIsUploadCancelled(false);
-    store_->setUploadProgress(0);
-    store_->setUploadedLength(0);
-  }
+  void resetUploadState() { corvane::test::resetUploadStoreState(*store_); }
   void drainUploadQueue() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     PXDTransferViewController::sharedManager()->upQueue()->async([done] { *done = true; });
