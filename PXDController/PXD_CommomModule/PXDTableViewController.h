@@ -121,6 +121,7 @@ class PXDTableViewController : public ui::ViewController,
   void cancelBackShadow();
   void transPointViewSelectCancel() override;
   void transPointViewSelectContinueOpen() override;
+  bool respondsToTransPointViewSelectContinueOpen() const override { return true; }
   void transPointViewSelectNetSetting() override;
 
   // ---- the thumbnail queue (main queue)

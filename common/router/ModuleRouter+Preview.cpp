@@ -88,7 +88,7 @@ void ModuleRouter::PXDDownload_StartDownload_fileType_Download(const std::string
 
 std::int64_t ModuleRouter::PXDTransfer_GetTabbarSelectedIndex() {
   ns::Value index = perform(router_target::kTransfer, "PXDTransferGetTabbarSelectedIndex", {});
-  return index.isNumber() ? index.integerValue() : -1;
+  return index.isNumber() ? index.integerValue() : 0;
 }
 
 void ModuleRouter::PXDTransfer_RefreshSubControllerThumbnailOfCell(const std::shared_ptr<cd::ManagedObject>& docRelation) {

@@ -131,7 +131,7 @@ class ModuleRouter {
   void PXDDownload_StartDownload_fileType_Download(const std::string& downloadFlag,
                                                    const std::optional<std::string>& fileType,
                                                    const std::shared_ptr<ns::Object>& downloader);
-  // The main tab bar's selected index (2 the transfer tab); -1 without a
+  // The main tab bar's selected index (2 the transfer tab); 0 without a
   // target.
   std::int64_t PXDTransfer_GetTabbarSelectedIndex();
   void PXDTransfer_RefreshSubControllerThumbnailOfCell(const std::shared_ptr<cd::ManagedObject>& docRelation);
@@ -179,6 +179,17 @@ class ModuleRouter {
   // The record as a router value; Nil travels as the null placeholder.
   void PXDUpload_CancelUplaod(const ns::Value& docUpload);
   void PXDUpload_RemoveAllObjects();
+  // Shows the upload list on the transfer screen: its view added (viewIndex
+  // untouched), or as a tap on "上传列表".
+  void PXDTransfer_AddUploadSubview();
+  void PXDTransfer_ClickUploadBtn();
+  // Unfinished downloads and uploads; 0 without a target.
+  std::int64_t PXDTransfer_GetTransferUnCompletedList();
+  // The download list's view leaves the transfer screen (viewIndex untouched).
+  void PXDDownload_ViewRemoveFromSuperview();
+  // The download list's queue "addToLoadQueue"; null without a target.
+  std::shared_ptr<ns::DispatchQueue> PXDDownload_GetAddToLoadQueue();
+  void PXDUpload_ShowAutoSaveHeaderView();
   // "PXDDownload": a missing downloader travels as the null placeholder.
   void PXDDownload_CancelDownload(const std::shared_ptr<ns::Object>& downloader);
   // "PXDAutoSave"

@@ -5,13 +5,11 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadSchedule.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace {
-
-// The record needs this much more free space than its remaining bytes.
-constexpr std::int64_t kSpareBytes = 104857600;
 
 DownloadViewController::Records fetch(std::string_view name) {
   DownloadViewController::Records records;
@@ -20,21 +18,9 @@ DownloadViewController::Records fetch(std::string_view name) {
   return records;
 }
 
-double dateOf(const DocDownload& record) {
-  const auto date = record.downloadDate();
-  return date ? date->timeIntervalSince1970() : 0;
-}
-
+// The old client lets only album saves use the cellular network, and knows
+// no document the user waits for.
 bool isAlbumSave(const DocDownload& record) { return record.handleType().value_or(0) == 1; }
-
-// Album-save records first, then the oldest first.
-void sortQueueOrder(DownloadViewController::Records& records) {
-  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-    const auto ha = a->handleType().value_or(0), hb = b->handleType().value_or(0);
-    if (ha != hb) return ha > hb;
-    return dateOf(*a) < dateOf(*b);
-  });
-}
 
 std::int64_t statusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
@@ -44,8 +30,6 @@ void changeDownloadBit(std::int64_t d) {
 }
 
 constexpr std::int64_t Downloading = statusValue(DocDownloadStatus::Downloading);
-constexpr std::int64_t WaitingForWiFi = statusValue(DocDownloadStatus::WaitingForWiFi);
-constexpr std::int64_t WaitingForNetwork = statusValue(DocDownloadStatus::WaitingForNetwork);
 constexpr std::int64_t Failed = statusValue(DocDownloadStatus::Failed);
 
 }  // namespace
@@ -56,19 +40,19 @@ DownloadViewController::DownloadViewController()
 
 DownloadViewController::Records DownloadViewController::getDownLoadingListArray_docDownload() const {
   auto records = fetch("FETCH_DOCDOWNLOAD_LOADARR");
-  sortQueueOrder(records);
+  DownloadSchedule::sortQueueOrder(records);
   return records;
 }
 
 DownloadViewController::Records DownloadViewController::getDownLoadedListArray() const {
   auto records = fetch("FETCH_DOCDOWNLOAD_LOADEDARR");
-  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return dateOf(*a) > dateOf(*b); });
+  DownloadSchedule::sortNewestFirst(records);
   return records;
 }
 
 DownloadViewController::Records DownloadViewController::getDownLoadWaitArray() const {
   auto records = fetch("FETCH_DOCDOWNLOAD_WAIT");
-  sortQueueOrder(records);
+  DownloadSchedule::sortQueueOrder(records);
   // Nothing waits: downloads no longer count as running.
   if (records.empty()) changeDownloadBit(-TransferSchedule::kDownloadBit);
   return records;
@@ -76,16 +60,12 @@ DownloadViewController::Records DownloadViewController::getDownLoadWaitArray() c
 
 DownloadViewController::Records DownloadViewController::getDownLoadingListArrayDocDownload() const {
   auto records = fetch("FETCH_DOCDOWNLOAD_ALL");
-  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return dateOf(*a) < dateOf(*b); });
+  DownloadSchedule::sortOldestFirst(records);
   return records;
 }
 
 std::shared_ptr<DocDownload> DownloadViewController::isFileDownloading() const {
-  for (const auto& record : getDownLoadingListArrayDocDownload()) {
-    const auto status = statusOf(*record);
-    if (status == Downloading || status == WaitingForWiFi || status == WaitingForNetwork) return record;
-  }
-  return nullptr;
+  return DownloadSchedule::currentDownload(getDownLoadingListArrayDocDownload());
 }
 
 void DownloadViewController::setStatus(const std::shared_ptr<DocDownload>& record, std::int64_t status) {
@@ -105,11 +85,43 @@ void DownloadViewController::start(const std::shared_ptr<DocDownload>& record) {
   KMData::sharedInstance()->startLoadDownloadKMData(record);
 }
 
+void DownloadViewController::apply(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision) {
+  using Step = DownloadSchedule::Step;
+  auto store = KMData::sharedInstance();
+  switch (decision.step) {
+    case Step::Start:
+      setStatus(record, Downloading);
+      start(record);
+      return;
+    case Step::KeepRunning:
+      // The running progress lives in the store; the record takes it.
+      if (auto context = store->coreDataOperator()->managedObjectContext()) {
+        context->performBlockAndWait([&] {
+          record->setProgress(static_cast<double>(store->progress()));
+          record->setDownloadedSize(store->totalLenDownloaded());
+          store->saveDownloadFileToCoreData();
+        });
+      }
+      refreshDataView();
+      return;
+    case Step::PauseWith:
+      setStatus(record,
+                TransferSchedule::pausedDownloadState(decision.status, record->downloadedSize(), record->dataSize()));
+      return;
+    case Step::Set:
+      setStatus(record, decision.status);
+      return;
+    case Step::RefreshOnly:
+      refreshDataView();
+      return;
+  }
+}
+
 void DownloadViewController::startDownload() {
   auto store = KMData::sharedInstance();
   if (store->accountInvalidFlag() || store->isClearCacheFlag()) return;
   changeDownloadBit(TransferSchedule::kDownloadBit);
-  const std::int64_t net = KMData::currentNetState();
+  const auto net = static_cast<TransferNetState>(KMData::currentNetState());
 
   if (auto current = isFileDownloading()) {
     if (!current->docRelation()) {
@@ -118,32 +130,7 @@ void DownloadViewController::startDownload() {
       startDownload();
       return;
     }
-    const std::int64_t status = statusOf(*current);
-    const bool mayRun = isAlbumSave(*current) ? net != TransferNetStateNone : net == TransferNetStateAllowed;
-    if (mayRun) {
-      if (status == Downloading) {
-        // The running progress lives in the store; the record takes it.
-        if (auto context = store->coreDataOperator()->managedObjectContext()) {
-          context->performBlockAndWait([&] {
-            current->setProgress(static_cast<double>(store->progress()));
-            current->setDownloadedSize(store->totalLenDownloaded());
-            store->saveDownloadFileToCoreData();
-          });
-        }
-        refreshDataView();
-      } else {
-        setStatus(current, Downloading);
-        start(current);
-      }
-      return;
-    }
-    const std::int64_t waitFor = net == TransferNetStateNone ? WaitingForNetwork : WaitingForWiFi;
-    if (status == Downloading)
-      setStatus(current, TransferSchedule::pausedDownloadState(waitFor, current->downloadedSize(), current->dataSize()));
-    else if (status != waitFor)
-      setStatus(current, waitFor);
-    else
-      refreshDataView();
+    apply(current, DownloadSchedule::stepForCurrentDownload(statusOf(*current), net, isAlbumSave(*current), false));
     return;
   }
 
@@ -152,26 +139,19 @@ void DownloadViewController::startDownload() {
     refreshDataView();
     return;
   }
-  const auto& head = waiting.front();
-  const bool mayRun = isAlbumSave(*head) ? net != TransferNetStateNone : net == TransferNetStateAllowed;
-  if (mayRun) {
-    setStatus(head, Downloading);
-    start(head);
-  } else {
-    setStatus(head, net == TransferNetStateNone ? WaitingForNetwork : WaitingForWiFi);
-  }
+  apply(waiting.front(), DownloadSchedule::stepForWaitingDownload(net, isAlbumSave(*waiting.front())));
 }
 
 void DownloadViewController::startLoad_afterKill(const std::shared_ptr<DocDownload>& record) {
   if (!record) return;
-  const std::int64_t net = KMData::currentNetState();
-  const bool mayRun = isAlbumSave(*record) ? net != TransferNetStateNone : net == TransferNetStateAllowed;
-  if (mayRun) {
+  const auto decision = DownloadSchedule::stepAfterKill(static_cast<TransferNetState>(KMData::currentNetState()),
+                                                        isAlbumSave(*record));
+  if (decision.step == DownloadSchedule::Step::Start) {
     refreshDataView();
     start(record);
     return;
   }
-  record->setStatus(net == TransferNetStateNone ? WaitingForNetwork : WaitingForWiFi);
+  record->setStatus(decision.status);
   KMData::sharedInstance()->saveDownloadFileToCoreData_performBlockAndWait();
   refreshDataView();
 }
@@ -179,11 +159,9 @@ void DownloadViewController::startLoad_afterKill(const std::shared_ptr<DocDownlo
 void DownloadViewController::startLoad(const std::shared_ptr<DocDownload>& record) {
   if (!record) return;
   auto store = KMData::sharedInstance();
-  const std::int64_t remaining = record->dataSize().value_or(0) - record->downloadedSize().value_or(0);
-  const std::int64_t free = DataStoreCore::freeDiskSpaceInBytes();
-  if (free <= remaining + kSpareBytes) {
-    store->createMyDefineViewWithTitle_image("本地存储空间不足，请清理后重新下载",
-                                             store->getLocalizableStringForKey_withTable("哭脸"));
+  if (!DownloadSchedule::hasRoomFor(DataStoreCore::freeDiskSpaceInBytes(), record->dataSize(),
+                                    record->downloadedSize())) {
+    store->createMyDefineViewWithTitle_image("本地存储空间不足，请清理后重新下载", "哭脸");
     record->setStatus(Failed);
     store->saveDownloadFileToCoreData();
     {

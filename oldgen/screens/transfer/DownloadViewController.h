@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/DownloadSchedule.h"
 #include "platform/uikit/ViewController.h"
 
 class DocDownload;
@@ -67,6 +68,8 @@ class DownloadViewController : public ui::ViewController {
   const std::vector<Records>& downloadArr() const { return downloadArr_; }
 
  private:
+  // Carries out what a scheduling step decided for the record.
+  void apply(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
   // Sets the record's state (and its entry's download state), saves, and
   // refreshes the list.
   void setStatus(const std::shared_ptr<DocDownload>& record, std::int64_t status);

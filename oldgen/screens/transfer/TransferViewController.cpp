@@ -1,14 +1,12 @@
 #include "oldgen/screens/transfer/TransferViewController.h"
 
-#include "common/PXDTabBarMarks.h"
+#include "common/transfer/TransferTabDot.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/TabBarController.h"
 
 namespace {
-
-constexpr std::int64_t kTransferTab = 2;
 
 bool hasRows(std::string_view fetchName) {
   return !KMData::getFetchResultWithFetchName_withFetchVariables(fetchName, std::nullopt).empty();
@@ -33,19 +31,13 @@ bool TransferViewController::shouldShowRedByAutoSavePhoto() const {
 void TransferViewController::isShowFlagOfDownloadAndUpload() {
   auto self = sharedManager();
   ns::DispatchQueue::main()->async([self] {
-    auto tabs = self->tabBarController();
-    auto marks = std::dynamic_pointer_cast<PXDTabBarMarks>(tabs);
-    if (!marks) return;
-    if (tabs->selectedIndex() == kTransferTab) {
-      marks->hideBadgeOnItemIndex(kTransferTab);
-      return;
-    }
-    const bool unfinished = !self->downloadController()->getDownLoadingListArray_docDownload().empty() ||
-                            hasRows("FETCH_DOCUPLOAD_UNUPLOADED") || self->shouldShowRedByAutoSavePhoto();
-    if (unfinished)
-      marks->showBadgeOnItemIndex(kTransferTab);
-    else
-      marks->hideBadgeOnItemIndex(kTransferTab);
+    transfer_tab::updateTabDot(
+        self->tabBarController(),
+        {[self] {
+           return !self->downloadController()->getDownLoadingListArray_docDownload().empty() ||
+                  hasRows("FETCH_DOCUPLOAD_UNUPLOADED");
+         },
+         [self] { return self->shouldShowRedByAutoSavePhoto(); }});
   });
 }
 
@@ -56,7 +48,7 @@ void TransferViewController::viewDidLoad() {
 
 void TransferViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
-  if (auto marks = std::dynamic_pointer_cast<PXDTabBarMarks>(tabBarController())) marks->hideBadgeOnItemIndex(kTransferTab);
+  transfer_tab::hideTabDot(tabBarController());
 }
 
 void TransferViewController::viewDidDisappear(bool animated) {

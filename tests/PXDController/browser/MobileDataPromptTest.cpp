@@ -68,7 +68,7 @@ TEST_F(MobileDataPromptTest, OnlyTwentyMebibytesStillToFetchOverMobileDataAsk) {
     ui::Automation::finishAnimations();
     EXPECT_EQ(panel() != nullptr, c.prompts);
     EXPECT_EQ(opens, c.prompts ? std::vector<std::string>{} : std::vector<std::string>{"open"});
-    if (panel()) ui::Automation::tap(panel()->closeButton());
+    if (panel()) ui::Automation::tap(panel()->rightCancelBtn());
     EXPECT_FALSE(panel());
   }
 }
@@ -81,7 +81,7 @@ TEST_F(MobileDataPromptTest, ThePanelTellsTheSizeAndEachButtonLeavesItClosed) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(screen->transType(), 2);
   EXPECT_EQ(screen->discharge(), "25 MB");
-  EXPECT_EQ(shown->messageLabel()->text(), "本文件过大，当前为非Wi-Fi状态，继续将会消耗25 MB流量");
+  EXPECT_EQ(shown->pointLbl()->text(), "本文件过大，当前为非Wi-Fi状态，继续将会消耗25 MB流量");
   // Centred, 270 by 345, over a dark backdrop in the key window; it grows
   // from 0.7 of its size.
   EXPECT_EQ(shown->frame(), ui::RectMake((375 - 270) / 2.0, (667 - 345) / 2.0, 270, 345));
@@ -92,7 +92,7 @@ TEST_F(MobileDataPromptTest, ThePanelTellsTheSizeAndEachButtonLeavesItClosed) {
   EXPECT_TRUE(shown->transform().isIdentity());
 
   // Close: nothing runs; the continuation stays for later.
-  ui::Automation::tap(shown->closeButton());
+  ui::Automation::tap(shown->rightCancelBtn());
   EXPECT_FALSE(panel());
   EXPECT_FALSE(screen->backShadow()->superview());
   EXPECT_TRUE(opens.empty());
@@ -101,7 +101,7 @@ TEST_F(MobileDataPromptTest, ThePanelTellsTheSizeAndEachButtonLeavesItClosed) {
   // Network settings: the settings page, nothing downloaded.
   ui::Application::sharedApplication().clearOpenedURLs();
   screen->chargeIsShowPointView_isThird_isGoOn(e, false, false);
-  ui::Automation::tap(panel()->netSettingButton());
+  ui::Automation::tap(panel()->netSettingBtn());
   EXPECT_FALSE(panel());
   EXPECT_TRUE(opens.empty());
   EXPECT_EQ(ui::Application::sharedApplication().openedURLs(), std::vector<std::string>{ui::UIApplicationOpenSettingsURLString});
@@ -109,13 +109,13 @@ TEST_F(MobileDataPromptTest, ThePanelTellsTheSizeAndEachButtonLeavesItClosed) {
   // Continue: the pending open; for another app's open, its continuation
   // and then the end of multi-select mode.
   screen->chargeIsShowPointView_isThird_isGoOn(e, false, false);
-  ASSERT_EQ(panel()->continueButton()->titleForState(ui::ControlState::Normal), std::optional<std::string>("继续打开"));
-  ui::Automation::tap(panel()->continueButton());
+  ASSERT_EQ(panel()->continueBtn()->titleForState(ui::ControlState::Normal), std::optional<std::string>("继续打开"));
+  ui::Automation::tap(panel()->continueBtn());
   EXPECT_FALSE(panel());
   EXPECT_EQ(opens, std::vector<std::string>{"open"});
   opens.clear();
   screen->chargeIsShowPointView_isThird_isGoOn(e, true, false);
-  ui::Automation::tap(panel()->continueButton());
+  ui::Automation::tap(panel()->continueBtn());
   EXPECT_EQ(opens, (std::vector<std::string>{"other app", "multi-select off"}));
 }
 

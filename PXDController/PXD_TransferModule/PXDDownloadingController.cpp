@@ -1,0 +1,285 @@
+#include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
+
+#include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
+#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
+#include "PXDController/PXDScreenHelpers.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/transfer/RunningRowControls.h"
+#include "newgen/store/PXDData.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Label.h"
+
+namespace {
+
+using namespace RunningRowControls;
+
+std::shared_ptr<cd::ManagedObjectContext> runningDownloadContext() {
+  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+
+bool isSameDocument(const std::shared_ptr<DocDownload>& record, const std::optional<std::string>& docID) {
+  return record && record->docID() && docID && *record->docID() == *docID;
+}
+
+}  // namespace
+
+std::shared_ptr<PXDDownloadViewController> PXDDownloadingController::downloadList() {
+  auto hub = PXDTransferViewController::sharedManager();
+  return hub ? hub->downloadController() : nullptr;
+}
+
+void PXDDownloadingController::ensureDocRelation(const std::shared_ptr<DocDownload>& record) {
+  if (!record || record->docRelation()) return;
+  auto context = runningDownloadContext();
+  context->performBlockAndWait([&] {
+    PXDData::creatDocRelationFromDocDownload(record);
+    context->save();
+  });
+}
+
+void PXDDownloadingController::setDownloadStatus(const std::shared_ptr<DocDownload>& record, std::int64_t status) {
+  runningDownloadContext()->performBlockAndWait([&] { record->setStatus(status); });
+  PXDData::sharedInstance()->saveDownloadFileToCoreData();
+}
+
+// ---------------------------------------------------------------- records
+
+PXDRunningListController::Records PXDDownloadingController::runningRecords() const {
+  auto list = downloadList();
+  if (!list || list->downloadArr().empty() || !list->downloadArr()[0]) return {};
+  const auto& running = *list->downloadArr()[0];
+  return Records(running.begin(), running.end());
+}
+
+bool PXDDownloadingController::hasSections() const {
+  auto list = downloadList();
+  return list && list->downloadArr().size() >= 2;
+}
+
+PXDRunningListController::Records PXDDownloadingController::selectedRecords() const {
+  Records records;
+  auto list = downloadList();
+  if (!list) return records;
+  for (const auto& entry : list->selectedDownloadIndexPath())
+    if (const auto* record = std::get_if<std::shared_ptr<DocDownload>>(&entry)) records.push_back(*record);
+  return records;
+}
+
+void PXDDownloadingController::setSelectedRecords(Records records) {
+  auto list = downloadList();
+  if (!list) return;
+  auto& selection = list->selectedDownloadIndexPath();
+  selection.clear();
+  for (const auto& record : records)
+    if (auto download = std::dynamic_pointer_cast<DocDownload>(record)) selection.emplace_back(download);
+}
+
+std::shared_ptr<ui::View> PXDDownloadingController::listHeaderView(std::int64_t section) {
+  auto list = downloadList();
+  return list ? list->getHeaderViewWithSection_type(section, 2) : nullptr;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void PXDDownloadingController::refreshDataView() {
+  // Unlike the uploads, this also runs while the cache is being cleared.
+  loadViewIfNeeded();
+  refreshList("没有下载", "暂无正在下载的内容", false);
+}
+
+void PXDDownloadingController::getEmptyDownloadView() { showEmptyView("没有下载", "暂无正在下载的内容"); }
+
+void PXDDownloadingController::allHandle(const std::shared_ptr<ui::Button>& button) {
+  if (auto list = downloadList()) list->allHandle(button);
+}
+
+void PXDDownloadingController::deleteList(const std::shared_ptr<ui::Button>& button) {
+  (void)button;
+  if (auto hub = PXDTransferViewController::sharedManager()) hub->deleteList(nullptr);
+}
+
+void PXDDownloadingController::didMoveToParentViewController(ui::ViewController* parent) {
+  PXDRunningListController::didMoveToParentViewController(parent);
+  if (parent) return;
+  if (auto list = downloadList()) {
+    list->setDownloadingController(nullptr);
+    list->refreshDataView();
+  }
+}
+
+// ---------------------------------------------------------------- rows
+
+double PXDDownloadingController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> PXDDownloadingController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto record = std::dynamic_pointer_cast<DocDownload>(recordAt(indexPath.row()));
+  auto store = PXDData::sharedInstance();
+  if (record) {
+    // The document was renamed since it was queued: the record follows.
+    if (auto relation = record->docRelation()) {
+      auto detail = relation->docDetail();
+      if (detail && detail->docName() && detail->docName() != record->docName()) {
+        record->setDocName(detail->docName());
+        store->saveDownloadFileToCoreData();
+      }
+    }
+  }
+
+  auto cell = std::dynamic_pointer_cast<PXDCategoryCell>(
+      tableView.dequeueReusableCellWithIdentifier(PXDCategoryCell::downloadIdentifier()));
+  if (cell)
+    cell->setDownloadCellInfo(record);
+  else
+    cell = PXDCategoryCell::initWithDownlodObject_stateFlag_count(record, PXDCategoryCell::downloadIdentifier(), 0);
+  cell->setYvCategoryCellControlDelegate(sharedAs<PXDDownloadingController>());
+  auto hub = PXDTransferViewController::sharedManager();
+  auto list = downloadList();
+  if (hub && record) hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell, nullptr, hub);
+  prepareRunningRow(*cell);
+  cell->setUserInteractionEnabled(!hub || hub->isCellAllowedClicked());
+  if (!record) return cell;
+
+  const std::int64_t status = record->status().value_or(0);
+  if (const auto look = downloadRowLook(status)) {
+    if (look->textKey) cell->subTextLable()->setText(pxdscreen::localized(look->textKey));
+    if (look->colour == RowTextColour::MainColour) cell->subTextLable()->setTextColor(mainColor());
+    if (look->progress == RowProgress::Drawn) {
+      if (list) list->setCellInfoDocDownload_tabelViewCell(record, cell);
+    } else if (look->progress == RowProgress::Hidden) {
+      cell->progressView()->setHidden(true);
+    }
+    if (look->clearsSizeText) cell->subStoreLabel()->setText("");
+    if (look->becomesCurrent) currentCell_ = cell;
+  }
+  cell->setCellStateImage(status);
+  applySelection(tableView, *cell, indexPath, record);
+  return cell;
+}
+
+// ---------------------------------------------------------------- the row's control
+
+void PXDDownloadingController::didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>&,
+                                                                               PXDCategoryCell& cell) {
+  auto hub = PXDTransferViewController::sharedManager();
+  auto list = downloadList();
+  auto store = PXDData::sharedInstance();
+  if (!hub || !list || !hub->isCellAllowedClicked() || store->isDownloadSavingFlag()) return;
+
+  // The flag is the hub's: the download list's rows are locked as well.
+  hub->setIsCellAllowedClicked(false);
+  std::weak_ptr<PXDDownloadingController> weakSelf = sharedAs<PXDDownloadingController>();
+  ns::DispatchQueue::main()->after(kControlLockSeconds, [hub, weakSelf] {
+    hub->setIsCellAllowedClicked(true);
+    if (auto self = weakSelf.lock())
+      for (const auto& row : self->tableView_->visibleCells()) row->setUserInteractionEnabled(true);
+  });
+
+  auto current = list->isFileDownloading();
+  ensureDocRelation(current);
+  store->setDocDownload_downloading(current);
+
+  const auto path = tableView_->indexPathForCell(cell);
+  if (!path || path->section() != 0) return;
+  auto record = std::dynamic_pointer_cast<DocDownload>(recordAt(path->row()));
+  if (!record) return;
+  ensureDocRelation(record);
+
+  const bool cellularAllowed =
+      record->handleType().value_or(0) == 1 || (record->docID() && PXDData::isContainNoWifiLimitTask(*record->docID()));
+  const std::int64_t status = record->status().value_or(0);
+  switch (downloadAction(status, downloadColumn(PXDData::currentNetState(), cellularAllowed))) {
+    case DownloadAction::SwitchTo:
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, record, true);
+      break;
+    case DownloadAction::PauseCurrent:
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, current, nullptr, true);
+      break;
+    case DownloadAction::WaitForWiFiRequeue:
+      setDownloadStatus(record, statusValue(DocDownloadStatus::WaitingForWiFi));
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, nullptr, true);
+      break;
+    case DownloadAction::WaitForNetworkRequeue:
+      setDownloadStatus(record, statusValue(DocDownloadStatus::WaitingForNetwork));
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, nullptr, true);
+      break;
+    case DownloadAction::MarkPausedGoOn:
+      setDownloadStatus(record, statusValue(DocDownloadStatus::Paused));
+      store->startDownloadKMData();
+      break;
+    case DownloadAction::Nothing: break;
+  }
+}
+
+// ---------------------------------------------------------------- swipe deletion
+
+void PXDDownloadingController::tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView&,
+                                                                             ui::TableViewCellEditingStyle style,
+                                                                             const ui::IndexPath& indexPath) {
+  if (style != ui::TableViewCellEditingStyle::Delete) return;
+  auto record = std::dynamic_pointer_cast<DocDownload>(recordAt(indexPath.row()));
+  auto list = downloadList();
+  if (!record || !list) return;
+  auto store = PXDData::sharedInstance();
+
+  if (auto downloader = list->downloader(); downloader && isSameDocument(record, downloader->flag()))
+    downloader->cancelDownload();
+
+  bool startNext = false;
+  const std::int64_t status = record->status().value_or(0);
+  if (status == statusValue(DocDownloadStatus::Downloading)) {
+    if (auto task = store->downloadingTask(); task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
+  }
+  if (status == statusValue(DocDownloadStatus::Downloading) || status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
+      status == statusValue(DocDownloadStatus::WaitingForNetwork)) {
+    store->setProgress(0);
+    store->setTotalLenDownloaded(0);
+    startNext = true;
+  } else if (status == statusValue(DocDownloadStatus::Finished)) {
+    list->updateDownloadFlagInTableView(record);
+  }
+
+  if (ui::isPad()) {
+    auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
+    auto hub = PXDTransferViewController::sharedManager();
+    if (open && isSameDocument(record, open->docID()) && hub && hub->viewControllerIPhone())
+      ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(
+          ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(hub->viewControllerIPhone()))}});
+  }
+
+  const auto docID = record->docID();
+  PXDData::deleteFileIfPathIsExist(record->cachePath());
+  runningDownloadContext()->deleteObject(record);
+  if (docID) PXDData::delNoWifiLimitTask(*docID);
+  store->saveDownloadFileToCoreData();
+
+  if (startNext) {
+    store->startDownloadKMData();
+  } else {
+    ns::DispatchQueue::main()->async([list] { list->refreshDataView(); });
+  }
+}
+
+// ---------------------------------------------------------------- progress
+
+void PXDDownloadingController::progressUpdated_downloadStatus(float progress, const std::string& text) {
+  auto self = sharedAs<PXDDownloadingController>();
+  ns::DispatchQueue::main()->async([self, progress, text] {
+    auto cell = self->currentCell_;
+    if (!cell || !self->tableView_) return;
+    const auto path = self->tableView_->indexPathForCell(*cell);
+    const std::int64_t row = path ? path->row() : 0;
+    auto record = std::dynamic_pointer_cast<DocDownload>(self->recordAt(row));
+    auto running = std::dynamic_pointer_cast<DocDownload>(PXDData::sharedInstance()->docDownload_downloading());
+    // Rows are reused: only the running record's own row is drawn into.
+    if (!record || !running || !isSameDocument(record, running->docID())) return;
+    cell->progressView()->setProgress_animated(progress, true);
+    cell->subStoreLabel()->setText(text);
+  });
+}
