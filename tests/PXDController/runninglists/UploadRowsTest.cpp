@@ -247,6 +247,15 @@ TEST_P(UploadRowsTest, SwipingAShareExtensionUploadDeletesItsCopyOnlyInsideItsFo
   EXPECT_EQ(uploads_->uploadArr()[0]->size(), 0u);
 }
 
+TEST_P(UploadRowsTest, AListWithoutSectionsShowsNoRowsAndKeepsTheEmptyViewAsItWas) {
+  listUploads({uploadRecord("a.txt", 0)});
+  auto screen = showUploads();
+  uploads_->uploadArr().clear();
+  screen->refreshDataView();
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("暂无正在上传的内容")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, UploadRowsTest, testing::Values(Device::Phone, Device::Pad), deviceName);
 
 }  // namespace
