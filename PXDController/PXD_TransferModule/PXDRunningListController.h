@@ -51,8 +51,9 @@ class PXDRunningListController : public ui::ViewController,
   void selectAllButtonItemTapped(const std::shared_ptr<ui::Button>& button = nullptr);
   void selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>& button = nullptr);
   void backOriginalController(const std::shared_ptr<ui::Button>& button = nullptr);
-  // The clear button: the hub clears the selection after confirmation.
-  virtual void deleteList(const std::shared_ptr<ui::Button>& button = nullptr) = 0;
+  // The clear button: the hub asks and clears the selection of the shown
+  // list, then ends this screen's multi-select.
+  void deleteList(const std::shared_ptr<ui::Button>& button = nullptr);
   // Passes pause-all / start-all on to the list below.
   virtual void allHandle(const std::shared_ptr<ui::Button>& button) = 0;
 
