@@ -51,6 +51,10 @@ TEST_P(UploadRowsTest, EachStateShowsItsLine) {
     EXPECT_EQ(row->progressView()->isHidden(), rows[i].failed);
     if (rows[i].failed) {
       EXPECT_EQ(row->subStoreLabel()->text(), "");
+    } else {
+      // The stored progress and its sizes.
+      EXPECT_EQ(row->subStoreLabel()->text(), "1 KB/2 KB");
+      EXPECT_FLOAT_EQ(row->progressView()->progress(), 0.5f);
     }
     EXPECT_FALSE(row->contentView()->viewWithTag(1234));
     EXPECT_EQ(row->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32));
