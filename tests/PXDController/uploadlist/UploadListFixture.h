@@ -67,6 +67,7 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
     store_->setSFlagIsLogin(true);
     corvane_.addUploadResources();
     corvane_.addEntryResources();
+    corvane_.addPermissionAndMessageResources();
     corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [](const std::string&, const std::string&) {});
     store_->setSFlagIsLogin(true);
     folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;

@@ -304,6 +304,20 @@ TEST_P(UploadListTest, TappingTheSummaryRowOpensTheRunningList) {
   EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty());
 }
 
+TEST_P(UploadListTest, TappingAFinishedRowOpensItsFileThroughTheHub) {
+  record("done.txt", S::Finished, 1);
+  refreshForced();
+  auto hub = PXDTransferViewController::sharedManager();
+  auto icon = cellAt(1, 0)->leftImageView()->image();
+  list_->tableView()->tapRowAtIndexPath({1, 0});
+  EXPECT_EQ(hub->categoryType(), "upload");
+  EXPECT_EQ(hub->Thumbnail(), icon);
+  EXPECT_TRUE(hub->isPreviewCanClick());
+  EXPECT_FALSE(list_->uploadingController());
+  EXPECT_TRUE(list_->tableView()->indexPathsForSelectedRows().empty());
+  ns::Clock::advance(PXDTableViewController::kOpenGuard);
+}
+
 TEST_P(UploadListTest, SwipingTheSummaryRowClearsEveryUnfinishedUploadAndTheSharedInCopies) {
   const std::string group = ShareInUploadScreen::appGroupName(store_->OEMConfig());
   ASSERT_FALSE(group.empty());
