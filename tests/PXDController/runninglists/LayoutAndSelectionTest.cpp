@@ -230,6 +230,38 @@ TEST_P(RunningListLayoutTest, ARefreshWhileTheCacheIsClearedRunsOnlyForDownloads
   EXPECT_EQ(static_cast<bool>(placeholder), !uploads);
 }
 
+TEST_P(RunningListLayoutTest, TheHubClearsTheSelectionAndEndsOnlyThisScreensMultiSelect) {
+  const bool uploads = GetParam().kind == Kind::Uploads;
+  // The hub shows the list this screen came from.
+  if (uploads)
+    hub_->clickUploadBtn();
+  else
+    hub_->clickDownloadBtn();
+  ns::RunLoop::main().drain();
+  ASSERT_FALSE(hub_->isMultiSelectMode());
+  screen_->refreshDataView();
+  ASSERT_EQ(screen_->tableView()->numberOfRowsInSection(0), 3);
+
+  ui::Automation::tap(screen_->selectMenuButton());
+  ui::ListAutomation::selectRow(screen_->tableView(), {0, 0});
+  ui::ListAutomation::selectRow(screen_->tableView(), {0, 2});
+  const auto chosen = selection();
+  ASSERT_EQ(chosen.size(), 2u);
+  ui::Automation::tap(screen_->deleteButton());
+  ns::RunLoop::main().drain();
+  ui::ListAutomation::pickAlertButton("确定清除");
+  drainQueues();
+  ui::Automation::finishAnimations();
+
+  for (const auto& record : chosen) EXPECT_TRUE(record->isDeleted() || !record->managedObjectContext());
+  std::size_t left = 0;
+  for (const auto& record : records_) left += !(record->isDeleted() || !record->managedObjectContext());
+  EXPECT_EQ(left, 1u);
+  EXPECT_FALSE(screen_->isMultiSelectMode());
+  EXPECT_FALSE(screen_->tableView()->isEditing());
+  EXPECT_FALSE(hub_->isMultiSelectMode());
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, RunningListLayoutTest,
                          testing::Values(LayoutCase{Device::Phone, Kind::Uploads}, LayoutCase{Device::Pad, Kind::Uploads},
                                          LayoutCase{Device::Phone, Kind::Downloads},
