@@ -289,8 +289,3 @@ void PXDRunningListController::applySelection(ui::TableView& tableView, PXDCateg
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
   }
 }
-
-std::int64_t PXDRunningListController::rowOfCell(PXDCategoryCell& cell) {
-  const auto path = tableView_ ? tableView_->indexPathForCell(cell) : std::nullopt;
-  return path && path->section() == 0 ? path->row() : -1;
-}

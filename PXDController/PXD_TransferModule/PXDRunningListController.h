@@ -115,9 +115,6 @@ class PXDRunningListController : public ui::ViewController,
   // The selected-background and selection of a row while editing.
   void applySelection(ui::TableView& tableView, PXDCategoryCell& cell, const ui::IndexPath& indexPath,
                       const std::shared_ptr<cd::ManagedObject>& record);
-  // The row of the cell in the table's running section; -1 when it is not
-  // there.
-  std::int64_t rowOfCell(PXDCategoryCell& cell);
   double tabBarAllowance() const;
   double barsHeight() const;
   // The OEM main colour, red 221/51/51 without one.

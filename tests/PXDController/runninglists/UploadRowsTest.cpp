@@ -184,6 +184,18 @@ TEST_P(UploadRowsTest, LiveProgressIsDrawnIntoTheProgressRow) {
   EXPECT_NE(rowAt(screen, 1)->subStoreLabel()->text(), "3 KB/4 KB");
 }
 
+TEST_P(UploadRowsTest, ReportsOfADriverThisScreenMadeReachItsRowsThroughTheUploadList) {
+  auto running = uploadRecord("run.txt", statusValue(DocUploadStatus::Uploading), 20);
+  listUploads({running});
+  auto screen = showUploads();
+  // As the driver of a row's control reports to its progress receiver.
+  screen->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, 3072, 4096);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_FLOAT_EQ(screen->currentCell()->progressView()->progress(), 0.5f);
+  EXPECT_EQ(screen->currentCell()->subStoreLabel()->text(), "3 KB/4 KB");
+}
+
 // ---------------------------------------------------------------- swipe deletion
 
 TEST_P(UploadRowsTest, SwipingAWaitingRecordDeletesItAndAsksForTheNextAtOnce) {
