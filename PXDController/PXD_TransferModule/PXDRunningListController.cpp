@@ -24,7 +24,9 @@ double runningListStatusBarHeight() { return ui::Application::sharedApplication(
 double runningListScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
 
 // The list and its bar: the left column on the pad, the screen on the phone.
-double runningListWidth() { return ui::isPad() ? PXDRunningListController::kPadWidth : ui::Screen::mainScreen().bounds().width(); }
+double runningListWidth() {
+  return ui::isPad() ? PXDRunningListController::kPadWidth : ui::Screen::mainScreen().bounds().width();
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ void PXDRunningListController::initAllView() {
   listCancelButton_ =
       button("取消", nullptr, false, &PXDRunningListController::cancelButtonItemTapped, "cancelButtonItemTapped:");
   selectAllButton_ =
-      button("全选", nullptr, true, &PXDRunningListController::selectAllButtonItemTapped, "selectAllButtonItemTapped:");
+      button("全选", nullptr, true, &PXDRunningListController::selectAllButtonItemTapped,
+             "selectAllButtonItemTapped:");
   selectAllNoButton_ = button("全不选", nullptr, true, &PXDRunningListController::selectAllNoButtonItemTapped,
                               "selectAllNoButtonItemTapped:");
   backButton_ =
@@ -161,7 +164,8 @@ void PXDRunningListController::checkNavigationBarItem() {
   if (!isMultiSelectMode_) return;
   const Records records = runningRecords();
   Records selected = selectedRecords();
-  std::erase_if(selected, [&records](const auto& r) { return std::find(records.begin(), records.end(), r) == records.end(); });
+  std::erase_if(selected,
+                [&records](const auto& r) { return std::find(records.begin(), records.end(), r) == records.end(); });
   setSelectedRecords(selected);
   navigationBar_->setLeftBarButtonItems({selected.size() == records.size() ? selectAllNoButton_ : selectAllButton_});
   setDeleteButtonTitle(static_cast<std::int64_t>(selected.size()));
@@ -274,7 +278,8 @@ void PXDRunningListController::tableView_didDeselectRowAtIndexPath(ui::TableView
 // ---------------------------------------------------------------- rows
 
 void PXDRunningListController::prepareRunningRow(PXDCategoryCell& cell) {
-  if (auto option = cell.contentView()->viewWithTag(openSwipeTableViewCell::kMoreButtonTag)) option->removeFromSuperview();
+  if (auto option = cell.contentView()->viewWithTag(openSwipeTableViewCell::kMoreButtonTag))
+    option->removeFromSuperview();
   cell.progressView()->setHidden(false);
   cell.subTextLable()->setTextColor(ui::Color(155 / 255.0, 155 / 255.0, 155 / 255.0, 1));
 }

@@ -135,6 +135,18 @@ class PXDTransferViewController : public PXDTableViewController,
   std::string className() const override { return "PXDTransferViewController"; }
 
  private:
+  // Both lists, the tap flag and the upload queue of a new shared screen.
+  void makeLists();
+  // The lists' selections, children and the download list's view.
+  void attachLists();
+  // The list of the index (0 downloads, 1 uploads) shows, the other goes.
+  void showList(std::int64_t index);
+  // The tab's underline: 20 points in from each side, on its last line.
+  static ui::Rect underlineFrameBelow(const ui::View& tab);
+  // Leaving multi-select mode for the list of viewIndex; the steps the
+  // sign-out repeats.
+  void returnToNormalMode();
+
   std::shared_ptr<PXDDownloadViewController> downloadController_;
   std::shared_ptr<PXDUploadViewController> uploadController_;
   bool isCellAllowedClicked_ = true;
@@ -143,9 +155,6 @@ class PXDTransferViewController : public PXDTableViewController,
   std::shared_ptr<ns::DispatchQueue> upQueue_ = ns::DispatchQueue::serial("PXDUploading.queue");
   std::int64_t viewIndex_ = 0;
   bool isMultiSelectMode_ = false;
-  // Kept here until the lists hold them.
-  std::shared_ptr<ns::Object> downloader_;
-  std::shared_ptr<ns::Object> currentUploader_;
 
   std::shared_ptr<PXDNavigationBar> navigationBar_;
   std::shared_ptr<ui::Button> downloadListBtn_;

@@ -1,7 +1,56 @@
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
 
-#include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include <algorithm>
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
+#include "PXDController/PXD_TransferModule/PXDUploadingController.h"
+#include "PXDController/PXD_TransferModule/View/PXDTransferEmptyView.h"
+#include "common/PXDNavigationBar.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/store/PXDFetchTemplateRunner.h"
 #include "newgen/transfer/PXDUploadList.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+
+namespace {
+
+constexpr double kUploadListTabStripHeight = 44;
+constexpr double kUploadRowHeight = 68;
+constexpr std::int64_t kUploadTransferTabIndex = 2;
+constexpr std::int64_t kUploadRowScratchTag = 1234;
+
+std::shared_ptr<cd::ManagedObjectContext> uploadListContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
+
+DocUploadArray uploadRecordsOfTemplate(const std::shared_ptr<cd::ManagedObjectContext>& context, const char* name) {
+  DocUploadArray records;
+  for (const auto& object : PXDFetchTemplateRunner::runTemplate(context, name, std::nullopt))
+    if (auto record = std::dynamic_pointer_cast<DocUpload>(object)) records.push_back(record);
+  return records;
+}
+
+// Records without a date sort first, as the oldest.
+double uploadDateKey(const std::shared_ptr<DocUpload>& record) {
+  auto date = record->uploadDate();
+  return date ? date->timeIntervalSince1970() : -1e300;
+}
+
+bool uploadTransferTabSelected() {
+  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(PXDData::sharedInstance()->tabBarController());
+  return tabs && tabs->selectedIndex() == kUploadTransferTabIndex;
+}
+
+}  // namespace
 
 PXDUploadViewController::PXDUploadViewController() = default;
 
@@ -9,61 +58,258 @@ std::shared_ptr<PXDUploadViewController> PXDUploadViewController::init() {
   return std::make_shared<PXDUploadViewController>();
 }
 
+double PXDUploadViewController::listWidth() {
+  return ui::isPad() ? kPadWidth : ui::Screen::mainScreen().bounds().width();
+}
+
 std::shared_ptr<PXDFileObjectUploader> PXDUploadViewController::currentUploader() {
   if (!currentUploader_) currentUploader_ = PXDUploadList::newUploader();
   return currentUploader_;
 }
 
-void PXDUploadViewController::showAutoSaveHeaderView() {}
+// ---------------------------------------------------------------- the backup header (none yet)
+
+void PXDUploadViewController::showAutoSaveHeaderView() {
+  auto self = sharedAs<PXDUploadViewController>();
+  ns::DispatchQueue::main()->async([self] {
+    if (self->tableView_) self->tableView_->setTableHeaderView(self->headerView());
+  });
+}
+
+// The remaining count is shown only in the backup header, which this list
+// does not have yet.
 void PXDUploadViewController::changeAutoSaveNumberLeft() {}
-void PXDUploadViewController::viewDidLoad() { PXDTableViewController::viewDidLoad(); }
-void PXDUploadViewController::viewWillAppear(bool animated) { PXDTableViewController::viewWillAppear(animated); }
-void PXDUploadViewController::refreshDataView() {}
-void PXDUploadViewController::getUploadList() {}
-void PXDUploadViewController::getEmptyUploadView() {}
+
+// ---------------------------------------------------------------- life cycle
+
+void PXDUploadViewController::viewDidLoad() {
+  PXDTableViewController::viewDidLoad();
+  const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
+  const double bars = statusBar + NavigationBarCore::kContentHeight;
+  const double tabBar = statusBar > 20 ? 83 : 49;
+  view()->setFrame(ui::RectMake(0, bars + kUploadListTabStripHeight, listWidth(),
+                                ui::Screen::mainScreen().bounds().height() - kUploadListTabStripHeight - bars - tabBar));
+  auto self = sharedAs<PXDUploadViewController>();
+  tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+  tableView_->setAllowsMultipleSelectionDuringEditing(true);
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  tableView_->setTableFooterView(std::make_shared<ui::View>(ui::RectZero));
+  tableView_->setTableHeaderView(headerView());
+  view()->addSubview(tableView_);
+}
+
+void PXDUploadViewController::viewWillAppear(bool animated) {
+  PXDTableViewController::viewWillAppear(animated);
+  isForceRefresh_ = true;
+  refreshDataView();
+}
+
+// ---------------------------------------------------------------- refresh
+
+void PXDUploadViewController::refreshDataView() {
+  ns::Log("upload refreshDataView");
+  if (isForceRefresh_)
+    isForceRefresh_ = false;
+  else if (!uploadTransferTabSelected())
+    return;
+  if (PXDData::sharedInstance()->isClearCacheFlag()) return;
+  getUploadList();
+  auto store = PXDData::sharedInstance();
+  if (uploadingArr_->empty() && uploadedArr_->empty() && !store->isAutoSavePhotoOpen() && !store->isAutoSaveVideoOpen())
+    getEmptyUploadView();
+  else if (emptyView_)
+    emptyView_->removeFromSuperview();
+  PXDTransferViewController::sharedManager()->controlTransferViewControlIndex(1);
+  if (tableView_) tableView_->reloadData();
+  if (uploadingController_) uploadingController_->refreshDataView();
+}
+
+void PXDUploadViewController::getUploadList() {
+  auto context = uploadListContext();
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    DocUploadArray unfinished = uploadRecordsOfTemplate(context, "FETCH_DOCUPLOAD_UNUPLOADED");
+    DocUploadArray finished = uploadRecordsOfTemplate(context, "FETCH_DOCUPLOAD_UPLOADED");
+    std::stable_sort(unfinished.begin(), unfinished.end(),
+                     [](const auto& a, const auto& b) { return uploadDateKey(a) < uploadDateKey(b); });
+    std::stable_sort(finished.begin(), finished.end(),
+                     [](const auto& a, const auto& b) { return uploadDateKey(a) > uploadDateKey(b); });
+    uploadArr_.clear();
+    // The arrays keep their identity: the selection may hold uploadingArr.
+    *uploadingArr_ = std::move(unfinished);
+    *uploadedArr_ = std::move(finished);
+    uploadArr_ = {uploadingArr_, uploadedArr_};
+  });
+}
+
+void PXDUploadViewController::getEmptyUploadView() {
+  if (!emptyView_) {
+    const ui::Rect bounds = view()->bounds();
+    emptyView_ = pxdtransfer::emptyListView(ui::RectMake(0, 0, bounds.width(), bounds.height()), "没有上传",
+                                            "您还没上传记录哦");
+  }
+  view()->addSubview(emptyView_);
+}
+
 void PXDUploadViewController::removeAllObjects() { uploadArr_.clear(); }
 
-std::shared_ptr<ui::View> PXDUploadViewController::getHeaderViewWithSection_type(std::int64_t, std::int64_t) {
-  return nullptr;
+// ---------------------------------------------------------------- table
+
+DocUploadArrayPtr PXDUploadViewController::sectionArray(std::int64_t section) const {
+  if (section < 0 || section >= static_cast<std::int64_t>(uploadArr_.size())) return nullptr;
+  return uploadArr_[static_cast<std::size_t>(section)];
 }
-void PXDUploadViewController::allHandle(const std::shared_ptr<ui::Button>&) {}
-void PXDUploadViewController::allDocUploadPause() {}
-void PXDUploadViewController::allDocUploadStart() {}
-void PXDUploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<PXDCategoryCell>&,
-                                                                 const std::shared_ptr<DocUpload>&) {}
-void PXDUploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(float, std::int64_t, std::int64_t) {}
-void PXDUploadViewController::oneFileFinishUpload(const std::shared_ptr<DocUpload>&) {}
-std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) { return pxddocument::sizeText(bytes); }
-void PXDUploadViewController::delayStartUpload(const std::shared_ptr<DocUpload>&) {}
-void PXDUploadViewController::delayGetIsUpload() {}
-void PXDUploadViewController::changeCellCanNotSelect() { celldidSelect_ = false; }
-void PXDUploadViewController::didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>&,
-                                                                              PXDCategoryCell&) {}
+
+std::shared_ptr<DocUpload> PXDUploadViewController::summaryRecord() const {
+  if (uploadingArr_->empty()) return nullptr;
+  auto running = std::find_if(uploadingArr_->begin(), uploadingArr_->end(), [](const auto& record) {
+    return record->status().value_or(0) == statusValue(DocUploadStatus::Uploading);
+  });
+  return running != uploadingArr_->end() ? *running : uploadingArr_->front();
+}
 
 std::int64_t PXDUploadViewController::numberOfSectionsInTableView(ui::TableView&) {
   return static_cast<std::int64_t>(uploadArr_.size());
 }
-std::int64_t PXDUploadViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) { return 0; }
-std::shared_ptr<ui::TableViewCell> PXDUploadViewController::tableView_cellForRowAtIndexPath(ui::TableView&,
-                                                                                            const ui::IndexPath&) {
-  return nullptr;
+
+std::int64_t PXDUploadViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+  auto records = sectionArray(section);
+  if (!records) return 0;
+  // All unfinished uploads share one summary row.
+  if (section == 0) return records->empty() ? 0 : 1;
+  return static_cast<std::int64_t>(records->size());
 }
-double PXDUploadViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return 0; }
-double PXDUploadViewController::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t) { return 0; }
-std::shared_ptr<ui::View> PXDUploadViewController::tableView_viewForHeaderInSection(ui::TableView&, std::int64_t) {
-  return nullptr;
+
+std::shared_ptr<ui::TableViewCell> PXDUploadViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto records = sectionArray(indexPath.section());
+  std::shared_ptr<DocUpload> record;
+  if (records && indexPath.section() == 0)
+    record = summaryRecord();
+  else if (records && indexPath.row() >= 0 && indexPath.row() < static_cast<std::int64_t>(records->size()))
+    record = (*records)[static_cast<std::size_t>(indexPath.row())];
+  if (!record) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+
+  const bool summary = indexPath.section() == 0;
+  auto cell = PXDCategoryCell::initWithUploadObject_stateFlag_count(
+      record, PXDCategoryCell::uploadIdentifier(), summary ? static_cast<std::int64_t>(uploadingArr_->size()) : 0);
+  if (summary) {
+    currentCell_ = cell;
+    const bool failed = record->status().value_or(0) == statusValue(DocUploadStatus::Failed);
+    if (!failed) showProgressWithCell_withDocUpload(cell, record);
+    cell->progressView()->setHidden(failed);
+    cell->setImageStatus(record->status().value_or(0));
+  } else {
+    auto hub = PXDTransferViewController::sharedManager();
+    hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell, nullptr,
+                                                                                   hub);
+    cell->progressView()->setHidden(true);
+  }
+  for (const auto& sub : cell->contentView()->subviews())
+    if (sub->tag() == kUploadRowScratchTag) sub->removeFromSuperview();
+  cell->subTextLable()->setTextColor(ui::Color::colorWithWhite_alpha(155.0 / 255, 1));
+  cell->setYvCategoryCellControlDelegate(
+      std::weak_ptr<PXDCategoryCellControlDelegate>(sharedAs<PXDUploadViewController>()));
+
+  if (tableView.isEditing()) {
+    const bool chosen = summary ? selectionHolds(UploadSelectionItem{uploadingArr_})
+                                : selectionHolds(UploadSelectionItem{record});
+    if (chosen) {
+      cell->setSelectedBackgroundView(std::make_shared<ui::View>(ui::RectZero));
+      tableView.selectRowAtIndexPath_animated_scrollPosition(indexPath, false, ui::TableViewScrollPosition::None);
+    } else {
+      tableView.deselectRowAtIndexPath_animated(indexPath, false);
+    }
+  }
+  return cell;
 }
+
+double PXDUploadViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  auto records = sectionArray(indexPath.section());
+  return records && !records->empty() ? kUploadRowHeight : 0;
+}
+
+double PXDUploadViewController::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t section) {
+  if (section == 0) return 10;
+  if (section == 1) return !uploadedArr_->empty() ? 30 : 0;
+  return 0;
+}
+
+std::shared_ptr<ui::View> PXDUploadViewController::tableView_viewForHeaderInSection(ui::TableView&,
+                                                                                   std::int64_t section) {
+  return getHeaderViewWithSection_type(section, 1);
+}
+
 bool PXDUploadViewController::tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
-ui::TableViewCellEditingStyle PXDUploadViewController::tableView_editingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                              const ui::IndexPath&) {
-  return ui::TableViewCellEditingStyle::Delete;
+
+ui::TableViewCellEditingStyle PXDUploadViewController::tableView_editingStyleForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath&) {
+  // Insert and delete together: the check marks of multiple selection.
+  return tableView.isEditing() ? static_cast<ui::TableViewCellEditingStyle>(3) : ui::TableViewCellEditingStyle::Delete;
 }
+
 std::string PXDUploadViewController::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath&) {
-  return "清除";
+  return pxdscreen::localized("清除");
 }
-void PXDUploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView&,
-                                                                             ui::TableViewCellEditingStyle,
-                                                                             const ui::IndexPath&) {}
-void PXDUploadViewController::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {}
-void PXDUploadViewController::tableView_didDeselectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {}
+
+// ---------------------------------------------------------------- taps and selection
+
+bool PXDUploadViewController::selectionHolds(const UploadSelectionItem& item) const {
+  return selectedUploadIndexPath_ &&
+         std::find(selectedUploadIndexPath_->begin(), selectedUploadIndexPath_->end(), item) !=
+             selectedUploadIndexPath_->end();
+}
+
+std::optional<UploadSelectionItem> PXDUploadViewController::selectionItemAt(const ui::IndexPath& indexPath) const {
+  auto records = sectionArray(indexPath.section());
+  if (!records || indexPath.row() < 0) return std::nullopt;
+  if (indexPath.section() == 0) {
+    if (indexPath.row() > 0 || records->empty()) return std::nullopt;
+    return UploadSelectionItem{uploadingArr_};
+  }
+  if (indexPath.row() >= static_cast<std::int64_t>(records->size())) return std::nullopt;
+  return UploadSelectionItem{(*records)[static_cast<std::size_t>(indexPath.row())]};
+}
+
+void PXDUploadViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                const ui::IndexPath& indexPath) {
+  auto item = selectionItemAt(indexPath);
+  if (!item) return;
+  auto hub = PXDTransferViewController::sharedManager();
+  if (tableView.isEditing()) {
+    if (selectedUploadIndexPath_) selectedUploadIndexPath_->push_back(*item);
+    if (auto cell = tableView.cellForRowAtIndexPath(indexPath))
+      cell->setSelectedBackgroundView(std::make_shared<ui::View>(ui::RectZero));
+    hub->controlTransferViewControlIndex(1);
+    return;
+  }
+  if (indexPath.section() == 0) {
+    uploadingController_ = PXDUploadingController::init();
+    uploadingController_->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController()) navigation->pushViewController_animated(uploadingController_, true);
+  } else {
+    auto record = std::get<std::shared_ptr<DocUpload>>(*item);
+    ui::ImagePtr thumbnail;
+    if (auto cell = std::dynamic_pointer_cast<PXDCategoryCell>(tableView.cellForRowAtIndexPath(indexPath)))
+      thumbnail = cell->leftImageView()->image();
+    // uploadArr holds the two sections, not documents: the picture list
+    // finds none in it.
+    hub->openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray_andThumbnail(record, "upload", {},
+                                                                                         thumbnail);
+  }
+  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+}
+
+void PXDUploadViewController::tableView_didDeselectRowAtIndexPath(ui::TableView& tableView,
+                                                                  const ui::IndexPath& indexPath) {
+  if (!tableView.isEditing()) return;
+  auto item = selectionItemAt(indexPath);
+  if (!item) return;
+  if (selectedUploadIndexPath_) {
+    auto found = std::find(selectedUploadIndexPath_->begin(), selectedUploadIndexPath_->end(), *item);
+    if (found != selectedUploadIndexPath_->end()) selectedUploadIndexPath_->erase(found);
+  }
+  PXDTransferViewController::sharedManager()->controlTransferViewControlIndex(1);
+}

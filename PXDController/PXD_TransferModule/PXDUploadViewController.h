@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,6 +38,14 @@ class PXDUploadViewController : public PXDTableViewController,
  public:
   // The header's pause-all / start-all button.
   static constexpr std::int64_t kAllHandleButtonTag = 2500;
+  static constexpr double kPadWidth = 321;
+
+  // What pause-all / start-all would do for the unfinished records: pause
+  // while any waits or runs, else start while any is not failed.
+  enum class AllAction { None, Pause, Start };
+  static AllAction allActionOf(const DocUploadArray& records);
+  // The list's width: the left column on the pad, the screen on the phone.
+  static double listWidth();
 
   PXDUploadViewController();
   static std::shared_ptr<PXDUploadViewController> init();
@@ -106,6 +115,8 @@ class PXDUploadViewController : public PXDTableViewController,
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) override;
   // "%lld B" below 1024, the 1024-based byte-count text above.
   static std::string uploadSizeText(std::int64_t bytes);
+  // "done/total"; more than the total shows the total on both sides.
+  static std::string uploadProgressText(std::int64_t done, std::int64_t total);
 
   // ---- offered starts
   void delayStartUpload(const std::shared_ptr<DocUpload>& docUpload);
@@ -137,6 +148,14 @@ class PXDUploadViewController : public PXDTableViewController,
   std::string className() const override { return "PXDUploadViewController"; }
 
  private:
+  // A section of uploadArr; null past its end.
+  DocUploadArrayPtr sectionArray(std::int64_t section) const;
+  // The summary row's record: the first uploading one, else the oldest.
+  std::shared_ptr<DocUpload> summaryRecord() const;
+  // What a row puts into the selection; nothing for a row that is not there.
+  std::optional<UploadSelectionItem> selectionItemAt(const ui::IndexPath& indexPath) const;
+  bool selectionHolds(const UploadSelectionItem& item) const;
+
   std::vector<DocUploadArrayPtr> uploadArr_;
   DocUploadArrayPtr uploadingArr_ = std::make_shared<DocUploadArray>();
   DocUploadArrayPtr uploadedArr_ = std::make_shared<DocUploadArray>();

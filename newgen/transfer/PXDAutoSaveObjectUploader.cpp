@@ -43,37 +43,21 @@ std::shared_ptr<PXDAutoSaveObjectUploader> PXDAutoSaveObjectUploader::shareMange
   return instance.get([] { return std::make_shared<PXDAutoSaveObjectUploader>(); });
 }
 
-bool PXDAutoSaveObjectUploader::isCanceled() const {
-  std::lock_guard lock(mutex_);
-  return isCanceled_;
+ns::Array PXDAutoSaveObjectUploader::existPhotoArr() const {
+  std::lock_guard lock(foundMutex_);
+  return existPhotoArr_;
 }
-void PXDAutoSaveObjectUploader::setIsCanceled(bool canceled) {
-  std::lock_guard lock(mutex_);
-  isCanceled_ = canceled;
+void PXDAutoSaveObjectUploader::setExistPhotoArr(ns::Array entries) {
+  std::lock_guard lock(foundMutex_);
+  existPhotoArr_ = std::move(entries);
 }
-std::optional<std::string> PXDAutoSaveObjectUploader::uploadPathID() const {
-  std::lock_guard lock(mutex_);
-  return uploadPathID_;
+std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::folderDic() const {
+  std::lock_guard lock(foundMutex_);
+  return folderDic_;
 }
-void PXDAutoSaveObjectUploader::setUploadPathID(std::optional<std::string> id) {
-  std::lock_guard lock(mutex_);
-  uploadPathID_ = std::move(id);
-}
-std::optional<std::int64_t> PXDAutoSaveObjectUploader::finishTime() const {
-  std::lock_guard lock(mutex_);
-  return finishTime_;
-}
-void PXDAutoSaveObjectUploader::setFinishTime(std::optional<std::int64_t> time) {
-  std::lock_guard lock(mutex_);
-  finishTime_ = time;
-}
-std::optional<std::int64_t> PXDAutoSaveObjectUploader::videoFinishTime() const {
-  std::lock_guard lock(mutex_);
-  return videoFinishTime_;
-}
-void PXDAutoSaveObjectUploader::setVideoFinishTime(std::optional<std::int64_t> time) {
-  std::lock_guard lock(mutex_);
-  videoFinishTime_ = time;
+void PXDAutoSaveObjectUploader::setFolderDic(std::optional<ns::Dictionary> entry) {
+  std::lock_guard lock(foundMutex_);
+  folderDic_ = std::move(entry);
 }
 
 // ---------------------------------------------------------------- queries
@@ -167,7 +151,7 @@ void PXDAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
 
 bool PXDAutoSaveObjectUploader::changeFlagWhenClickBtn() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(clickMutex_);
     if (cannotClick_) {
       oneSecFlag_ = true;
       return false;
@@ -183,7 +167,7 @@ bool PXDAutoSaveObjectUploader::changeFlagWhenClickBtn() {
 
 void PXDAutoSaveObjectUploader::delayClick() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(clickMutex_);
     if (!oneSecFlag_) {
       cannotClick_ = false;
       return;

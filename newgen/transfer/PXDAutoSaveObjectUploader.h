@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/AlbumBackupState.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 class DocPhotoAutoUpload;
 namespace ns {
@@ -22,23 +24,11 @@ struct Notification;
 }
 
 class PXDAutoSaveObjectUploader : public ns::Object,
+                                  public AlbumBackupState,
                                   public std::enable_shared_from_this<PXDAutoSaveObjectUploader> {
  public:
   static std::shared_ptr<PXDAutoSaveObjectUploader> shareManger();
   std::string className() const override { return "PXDAutoSaveObjectUploader"; }
-
-  // ---- backup state
-  // Backup is paused.
-  bool isCanceled() const;
-  void setIsCanceled(bool canceled);
-  // Document id of the backup folder; new records take it as their parent.
-  std::optional<std::string> uploadPathID() const;
-  void setUploadPathID(std::optional<std::string> id);
-  // High-water marks in microseconds since 1970; nothing: never scanned.
-  std::optional<std::int64_t> finishTime() const;
-  void setFinishTime(std::optional<std::int64_t> time);
-  std::optional<std::int64_t> videoFinishTime() const;
-  void setVideoFinishTime(std::optional<std::int64_t> time);
 
   // ---- commands
   // Not yet: the album scan.
@@ -62,6 +52,13 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // Nothing to stop while no transfer runs.
   void pauseUploadWhenWiFiOnly();
 
+  // What the preparation step found: the pictures and videos already in the
+  // backup folder (its listing's entries) and the folder's own entry.
+  ns::Array existPhotoArr() const;
+  void setExistPhotoArr(ns::Array entries);
+  std::optional<ns::Dictionary> folderDic() const;
+  void setFolderDic(std::optional<ns::Dictionary> entry);
+
   // The record in flight (state 3), or null.
   std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
 
@@ -74,11 +71,10 @@ class PXDAutoSaveObjectUploader : public ns::Object,
       std::int64_t kind, const std::optional<std::string>& type) const;
 
  private:
-  mutable std::mutex mutex_;
-  bool isCanceled_ = false;
-  std::optional<std::string> uploadPathID_;
-  std::optional<std::int64_t> finishTime_;
-  std::optional<std::int64_t> videoFinishTime_;
+  mutable std::mutex foundMutex_;
+  ns::Array existPhotoArr_;
+  std::optional<ns::Dictionary> folderDic_;
+  std::mutex clickMutex_;
   bool cannotClick_ = false;
   bool oneSecFlag_ = false;
 };

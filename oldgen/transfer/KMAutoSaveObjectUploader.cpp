@@ -34,39 +34,6 @@ std::shared_ptr<KMAutoSaveObjectUploader> KMAutoSaveObjectUploader::shareManger(
   return instance.get([] { return std::make_shared<KMAutoSaveObjectUploader>(); });
 }
 
-std::optional<std::int64_t> KMAutoSaveObjectUploader::finishTime() const {
-  std::lock_guard lock(mutex_);
-  return finishTime_;
-}
-void KMAutoSaveObjectUploader::setFinishTime(std::optional<std::int64_t> time) {
-  std::lock_guard lock(mutex_);
-  finishTime_ = time;
-}
-std::optional<std::int64_t> KMAutoSaveObjectUploader::videoFinishTime() const {
-  std::lock_guard lock(mutex_);
-  return videoFinishTime_;
-}
-void KMAutoSaveObjectUploader::setVideoFinishTime(std::optional<std::int64_t> time) {
-  std::lock_guard lock(mutex_);
-  videoFinishTime_ = time;
-}
-bool KMAutoSaveObjectUploader::isCanceled() const {
-  std::lock_guard lock(mutex_);
-  return isCanceled_;
-}
-void KMAutoSaveObjectUploader::setIsCanceled(bool on) {
-  std::lock_guard lock(mutex_);
-  isCanceled_ = on;
-}
-std::optional<std::string> KMAutoSaveObjectUploader::uploadPathID() const {
-  std::lock_guard lock(mutex_);
-  return uploadPathID_;
-}
-void KMAutoSaveObjectUploader::setUploadPathID(std::optional<std::string> id) {
-  std::lock_guard lock(mutex_);
-  uploadPathID_ = std::move(id);
-}
-
 void KMAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& type) {
   auto store = KMData::sharedInstance();
   const bool photoOn = store->isAutoSavePhotoOpen();

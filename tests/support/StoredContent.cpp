@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -18,10 +19,14 @@ namespace corvane::test {
 
 namespace {
 
-// A new file in the process's folder of contents, made at first use and
-// removed at exit.
+// A new file in the process's folder of contents, made at first use. A test
+// process ends without exit handlers, so the folder lies inside the test
+// process's own folder, which its main removes.
 std::string storedNewFilePath() {
-  static TempDir folder;
+  static TempDir folder = [] {
+    const char* parent = std::getenv("CORVANE_TEST_PARENT_DIR");
+    return parent ? TempDir(parent) : TempDir();
+  }();
   static std::atomic<std::uint64_t> counter{0};
   return folder.file("c" + std::to_string(++counter));
 }

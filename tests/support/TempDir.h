@@ -8,6 +8,8 @@ namespace corvane::test {
 class TempDir {
  public:
   TempDir();
+  // Inside base rather than the system's temporary folder.
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -41,6 +41,7 @@ class RunningListFixture : public DownloadFixture {
     ns::Sandbox::setHome(home_.path());
     store_->setSWifiOnly(true);
     TransferSchedule::delAllNoWifiLimitTask();
+    resetUploadState();
     useDevice(Device::Phone);
     hub_ = PXDTransferViewController::sharedManager();
     if (!hub_->uploadController()) hub_->setUploadController(PXDUploadViewController::init());
@@ -50,17 +51,28 @@ class RunningListFixture : public DownloadFixture {
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
-    drainQueues();
+    // What the test left due later runs now, not in the next test.
+    advance(2);
     if (window_) window_->setHidden(true);
     window_.reset();
     for (const char* entity : {DocUpload::kEntityName, DocDownload::kEntityName})
       for (const auto& record : context_->executeFetchRequest_error(cd::FetchRequest(entity))) context_->deleteObject(record);
     context_->save();
     TransferSchedule::delAllNoWifiLimitTask();
+    resetUploadState();
     store_->setSWifiOnly(false);
     store_->setIsDownloadSavingFlag(false);
     PXDTransferViewController::destorySingleton();
     DownloadFixture::TearDown();
+  }
+
+  // Nothing of an upload in memory.
+  void resetUploadState() {
+    store_->setCurrentDocUpload(nullptr);
+    store_->setUploadRequestArr({});
+    store_->setIsUploadCancelled(false);
+    store_->setUploadProgress(0);
+    store_->setUploadedLength(0);
   }
 
   static void useDevice(Device device) {
@@ -131,7 +143,11 @@ class RunningListFixture : public DownloadFixture {
   static void tapControl(const std::shared_ptr<Screen>& screen, std::int64_t row) {
     auto cell = std::dynamic_pointer_cast<PXDCategoryCell>(screen->tableView()->cellForRowAtIndexPath({0, row}));
     ASSERT_TRUE(cell) << "row " << row;
-    ui::Automation::tap(cell->controlProgressBtn());
+    // A failed row hides its ring: what the button would send.
+    if (ui::Automation::isShown(*cell->controlProgressBtn()))
+      ui::Automation::tap(cell->controlProgressBtn());
+    else
+      cell->progressControlByButton(cell->controlProgressBtn());
   }
   template <class Screen>
   static std::shared_ptr<PXDCategoryCell> rowAt(const std::shared_ptr<Screen>& screen, std::int64_t row) {
@@ -143,6 +159,9 @@ class RunningListFixture : public DownloadFixture {
       if (auto button = std::dynamic_pointer_cast<ui::Button>(item)) titles.push_back(button->titleForState(ui::ControlState::Normal).value_or(""));
     return titles;
   }
+
+  // How often the store's next-upload step asked for the upload in flight.
+  std::size_t nextStepCalls() { return world_.recorded.count("PXDUpload.PXDUploadGetIsUploading"); }
 
   // Runs the upload queue dry and the main queue after it.
   void drainQueues() {

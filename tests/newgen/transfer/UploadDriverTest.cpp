@@ -22,6 +22,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 
@@ -60,18 +61,7 @@ class UploadDriverTest : public DownloadFixture {
   }
 
   // What a launch finds: nothing of the upload in memory.
-  void resetUploadState() {
-    store_->setCurrentDocUpload(nullptr);
-    store_->setPutDocUpload(nullptr);
-    store_->setCheckUploadTask(nullptr);
-    store_->setUploadRequestArr({});
-    store_->setUploadTimesInfoArr({});
-    store_->setPartsMessageDic(std::nullopt);
-    store_->setIndexUploadTimes(0);
-    store_->setIsUploadCancelled(false);
-    store_->setUploadProgress(0);
-    store_->setUploadedLength(0);
-  }
+  void resetUploadState() { corvane::test::resetUploadStoreState(*store_); }
 
   std::string writeSource(const std::string& path, std::size_t size, unsigned seed = 7) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,7 +117,10 @@ class UploadRequestTest : public DownloadFixture {
   }
 
   // Sends part 1 from a staging file and waits for its completion event.
-  void sendPartOne(std::size_t bytes) {
+  // handled: what the part's end event leaves once it has run. The task is
+  // completed a moment before its event is queued, so an empty queue alone
+  // does not say that the event ran.
+  void sendPartOne(std::size_t bytes, const std::function<bool()>& handled) {
     auto step = PXDUploadRequest::init();
     auto answer = step->sendUploadpartRequest_withRequest(partBody(1), step);
     ASSERT_TRUE(answer);
@@ -127,6 +131,7 @@ class UploadRequestTest : public DownloadFixture {
     EXPECT_EQ(step->taskPartUploadPut(), task);
     ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
     // The events run on the session's queue; record changes may need the main queue.
+    ns::RunLoop::main().runUntil(handled);
     ns::RunLoop::main().runUntil([&] { return store_->uploadRequestQueue()->operationCount() == 0; });
     ns::RunLoop::main().drain();
   }
@@ -172,7 +177,7 @@ TEST_F(UploadRequestTest, StepsOverTheServer) {
 TEST_F(UploadRequestTest, PartFromItsStagingFileThenCompletionAndEnd) {
   openUpload(10);
   store_->setPutDocUpload(nullptr);
-  sendPartOne(10);
+  sendPartOne(10, [&] { return corvane_.uploadPartRequests().size() == 1; });
   auto parts = corvane_.uploadPartRequests();
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].httpMethod, "PUT");
@@ -202,7 +207,7 @@ TEST_F(UploadRequestTest, StepFailureGoesThroughTheMapAndGivesNothing) {
 TEST_F(UploadRequestTest, RefusalByStatusEndsPaused) {
   openUpload(10);
   corvane_.failUploadPart(1, 403);
-  sendPartOne(10);
+  sendPartOne(10, [&] { return recordStatus() == 2; });
   EXPECT_EQ(recordStatus(), 2);
   const std::string shown = store_->getLocalizableStringForKey_withTable("无法连接服务器");
   EXPECT_NE(std::find_if(performer_->calls.begin(), performer_->calls.end(),
@@ -216,12 +221,12 @@ TEST_F(UploadRequestTest, FirstPartEventAfterALaunchIsDropped) {
   openUpload(10);
   corvane_.failUploadPart(0, 500);
   store_->setIsFirstEnterAPP(true);
-  sendPartOne(10);
+  sendPartOne(10, [&] { return !store_->isFirstEnterAPP(); });
   EXPECT_FALSE(store_->isFirstEnterAPP());
   EXPECT_EQ(recordStatus(), kUploadingStatus);
   EXPECT_TRUE(performer_->calls.empty());
   // The second event is handled.
-  sendPartOne(10);
+  sendPartOne(10, [&] { return recordStatus() == 2; });
   EXPECT_EQ(recordStatus(), 2);
 }
 

@@ -1,0 +1,265 @@
+// Pause all, start all, deletion, the running list's header and progress of
+// the upload list.
+#include <algorithm>
+#include <functional>
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
+#include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
+#include "PXDController/PXD_TransferModule/PXDUploadingController.h"
+#include "common/ShareInUploadScreen.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/UploadControl.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDUploadList.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Text.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TextLayout.h"
+
+namespace {
+
+constexpr double kAllHandleButtonWidth = 120;
+constexpr double kUploadHeaderHeight = 30;
+constexpr double kStartAfterStartAll = 0.2;
+constexpr double kStartAfterRunningDeleted = 0.6;
+
+std::shared_ptr<cd::ManagedObjectContext> uploadControlListContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
+
+std::int64_t uploadStatusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
+
+// Waiting, uploading or waiting for a network: there is something to pause.
+bool uploadIsPausable(std::int64_t status) {
+  return status == statusValue(DocUploadStatus::Waiting) || status == statusValue(DocUploadStatus::Uploading) ||
+         status == statusValue(DocUploadStatus::WaitingForWiFi) ||
+         status == statusValue(DocUploadStatus::WaitingForNetwork);
+}
+
+void startNextUploadOnUpQueue() {
+  if (auto queue = PXDTransferViewController::sharedManager()->upQueue())
+    queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
+}
+
+// Record changes run on the store's main context, then it is saved.
+void changeUploadRecordsAndSave(const std::function<void(cd::ManagedObjectContext&)>& change) {
+  auto context = uploadControlListContext();
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    change(*context);
+    context->save();
+  });
+}
+
+}  // namespace
+
+PXDUploadViewController::AllAction PXDUploadViewController::allActionOf(const DocUploadArray& records) {
+  if (std::any_of(records.begin(), records.end(), [](const auto& r) { return uploadIsPausable(uploadStatusOf(r)); }))
+    return AllAction::Pause;
+  if (std::any_of(records.begin(), records.end(),
+                  [](const auto& r) { return uploadStatusOf(r) != statusValue(DocUploadStatus::Failed); }))
+    return AllAction::Start;
+  return AllAction::None;
+}
+
+// ---------------------------------------------------------------- headers
+
+std::shared_ptr<ui::View> PXDUploadViewController::getHeaderViewWithSection_type(std::int64_t section,
+                                                                                std::int64_t type) {
+  const double width = listWidth();
+  auto header = std::make_shared<ui::View>(ui::RectMake(0, 0, width, kUploadHeaderHeight));
+  header->setBackgroundColor(ui::Color::whiteColor());
+  auto title = ui::Label::create(ui::RectMake(20, 0, 220, kUploadHeaderHeight));
+  title->setTextAlignment(ui::TextAlignment::Left);
+  title->setUserInteractionEnabled(false);
+  header->addSubview(title);
+  if (section != 0) {
+    title->setText(fillTextPlaceholders(pxdscreen::localized("上传完成(%ld)"), {std::to_string(uploadedArr_->size())}));
+    return header;
+  }
+  if (type != 2) {
+    header->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+    return header;
+  }
+  title->setText(fillTextPlaceholders(pxdscreen::localized("正在上传(%ld)"), {std::to_string(uploadingArr_->size())}));
+  title->setFont(ui::Font::systemFontOfSize(16));
+
+  const AllAction action = allActionOf(*uploadingArr_);
+  if (action == AllAction::None) return header;
+  const double x = listWidth() -
+                   kAllHandleButtonWidth;
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setFrame(ui::RectMake(x, 0, kAllHandleButtonWidth, kUploadHeaderHeight));
+  button->setBackgroundColor(ui::Color::clearColor());
+  button->setTag(kAllHandleButtonTag);
+  auto font = ui::Font::systemFontOfSize(16);
+  button->titleLabel()->setFont(font);
+  button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
+  button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Selected);
+  button->setTitle_forState(pxdscreen::localized("全部暂停"), ui::ControlState::Normal);
+  button->setImage_forState(imageNamedForScreenScale("全部暂停"), ui::ControlState::Normal);
+  button->setTitle_forState(pxdscreen::localized("全部开始"), ui::ControlState::Selected);
+  button->setImage_forState(imageNamedForScreenScale("全部开始"), ui::ControlState::Selected);
+  // Selected: nothing is left to pause, so the button offers to start.
+  button->setSelected(action == AllAction::Start);
+  const double titleWidth = ui::sizeWithFont(button->currentTitle(), font).width;
+  const double titleInset = (kAllHandleButtonWidth - titleWidth) / 2 - 20;
+  const double imageInset = (kAllHandleButtonWidth - titleWidth) / 2 - 25;
+  button->setTitleEdgeInsets(ui::EdgeInsetsMake(0, titleInset, 0, -titleInset));
+  button->setImageEdgeInsets(ui::EdgeInsetsMake(0, imageInset, 0, -imageInset));
+  button->addTarget_action_forControlEvents(sharedAs<PXDUploadViewController>(), &PXDUploadViewController::allHandle,
+                                            ui::ControlEvents::TouchUpInside, "allHandle:");
+  header->addSubview(button);
+  return header;
+}
+
+// ---------------------------------------------------------------- pause all, start all
+
+void PXDUploadViewController::allHandle(const std::shared_ptr<ui::Button>& button) {
+  if (!button) return;
+  button->setSelected(!button->isSelected());
+  if (button->isSelected())
+    allDocUploadPause();
+  else
+    allDocUploadStart();
+}
+
+void PXDUploadViewController::allDocUploadPause() {
+  PXDData::cancelPartUploads();
+  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
+    for (const auto& record : *uploadingArr_) {
+      const std::int64_t status = uploadStatusOf(record);
+      if (status != statusValue(DocUploadStatus::Failed) && status != statusValue(DocUploadStatus::Paused))
+        record->setStatus(statusValue(DocUploadStatus::Paused));
+    }
+  });
+  auto self = sharedAs<PXDUploadViewController>();
+  ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
+}
+
+void PXDUploadViewController::allDocUploadStart() {
+  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
+    for (const auto& record : *uploadingArr_)
+      if (uploadStatusOf(record) == statusValue(DocUploadStatus::Paused))
+        record->setStatus(statusValue(DocUploadStatus::Waiting));
+  });
+  ns::DispatchQueue::main()->after(kStartAfterStartAll, [] { startNextUploadOnUpQueue(); });
+}
+
+void PXDUploadViewController::didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>&,
+                                                                              PXDCategoryCell&) {
+  switch (allActionOf(*uploadingArr_)) {
+    case AllAction::Pause: allDocUploadPause(); break;
+    case AllAction::Start: allDocUploadStart(); break;
+    case AllAction::None: break;
+  }
+}
+
+// ---------------------------------------------------------------- deletion
+
+void PXDUploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView&,
+                                                                             ui::TableViewCellEditingStyle style,
+                                                                             const ui::IndexPath& indexPath) {
+  if (style != ui::TableViewCellEditingStyle::Delete) return;
+  auto item = selectionItemAt(indexPath);
+  if (!item) return;
+  auto self = sharedAs<PXDUploadViewController>();
+  if (indexPath.section() == 0) {
+    allDocUploadPause();
+    const std::string appGroup = ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig());
+    changeUploadRecordsAndSave([&](cd::ManagedObjectContext& context) {
+      for (const auto& record : *uploadingArr_) {
+        const auto fileUrl = record->fileUrl();
+        // Only a copy the share extension handed over is ours to delete.
+        UploadControl::removeSharedInSource(fileUrl, appGroup);
+        context.deleteObject(record);
+        if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
+      }
+    });
+  } else {
+    auto record = std::get<std::shared_ptr<DocUpload>>(*item);
+    auto& finished = *uploadedArr_;
+    finished.erase(std::remove(finished.begin(), finished.end(), record), finished.end());
+    const std::int64_t status = uploadStatusOf(record);
+    const bool running = status == statusValue(DocUploadStatus::Uploading) ||
+                         status == statusValue(DocUploadStatus::WaitingForWiFi) ||
+                         status == statusValue(DocUploadStatus::WaitingForNetwork);
+    if (running) PXDUploadList::newUploader()->pauseUpload(record);
+    const auto fileUrl = record->fileUrl();
+    if (auto path = PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
+      PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*path));
+    changeUploadRecordsAndSave([&](cd::ManagedObjectContext& context) {
+      context.deleteObject(record);
+      if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
+    });
+    if (running)
+      ns::DispatchQueue::main()->after(kStartAfterRunningDeleted, [] { startNextUploadOnUpQueue(); });
+    else
+      startNextUploadOnUpQueue();
+  }
+  ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
+}
+
+// ---------------------------------------------------------------- progress
+
+std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) {
+  if (bytes > 1023) return ns::formatByteCount(bytes);
+  return std::to_string(bytes) + " B";
+}
+
+std::string PXDUploadViewController::uploadProgressText(std::int64_t done, std::int64_t total) {
+  const std::string totalText = uploadSizeText(total);
+  // More than the total reads as done.
+  return fillTextPlaceholders("%@/%@", {done > total ? totalText : uploadSizeText(done), totalText});
+}
+
+void PXDUploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<PXDCategoryCell>& cell,
+                                                                 const std::shared_ptr<DocUpload>& docUpload) {
+  if (!cell || !docUpload) return;
+  cell->progressView()->setProgress_animated(static_cast<float>(docUpload->progress().value_or(0)), true);
+  cell->subStoreLabel()->setText(
+      uploadProgressText(docUpload->uploadedSize().value_or(0), docUpload->dataSize().value_or(0)));
+}
+
+void PXDUploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,
+                                                                                std::int64_t totalUploaded,
+                                                                                std::int64_t totalExpected) {
+  std::string text = uploadProgressText(totalUploaded, totalExpected);
+  auto self = sharedAs<PXDUploadViewController>();
+  ns::DispatchQueue::main()->async([self, progress, text] {
+    if (self->uploadingController_) self->uploadingController_->progressUpdated_uploadStatus(progress, text);
+    if (auto cell = self->currentCell_) {
+      cell->progressView()->setProgress_animated(progress, true);
+      cell->subStoreLabel()->setText(text);
+    }
+  });
+}
+
+void PXDUploadViewController::oneFileFinishUpload(const std::shared_ptr<DocUpload>&) {
+  auto self = sharedAs<PXDUploadViewController>();
+  ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
+}
+
+// ---------------------------------------------------------------- offered starts
+
+void PXDUploadViewController::delayStartUpload(const std::shared_ptr<DocUpload>& docUpload) {
+  auto self = sharedAs<PXDUploadViewController>();
+  if (auto queue = PXDTransferViewController::sharedManager()->upQueue())
+    queue->async([self, docUpload] {
+      auto uploader = PXDFileObjectUploader::init();
+      uploader->setUploadProgressDelegate(self);
+      uploader->startUploadWithDocUpload(docUpload);
+    });
+}
+
+void PXDUploadViewController::delayGetIsUpload() { startNextUploadOnUpQueue(); }
+
+void PXDUploadViewController::changeCellCanNotSelect() { celldidSelect_ = false; }

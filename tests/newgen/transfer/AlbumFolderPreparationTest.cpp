@@ -1,0 +1,187 @@
+// Switching album backup on: the free space, the account, the personal
+// library and the backup folder "我的相册" on the local Corvane, and what the
+// backup engine learns of the folder.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDprepareForAutoSaveTool.h"
+#include "tests/newgen/requests/EntryRequestFixture.h"
+
+namespace {
+
+using corvane::test::ServerRequest;
+using corvane::test::ServerResponse;
+
+struct PreparationEnd {
+  int calls = 0;
+  bool success = false;
+  std::string docID;
+};
+
+class AlbumFolderPreparationTest : public EntryRequestFixture {
+ protected:
+  void SetUp() override {
+    EntryRequestFixture::SetUp();
+    store().setSPName(std::string("Alice"));
+    answerUserRecord(false);
+    PXDData::setFreeDiskSpaceForTesting(PXDprepareForAutoSaveTool::kNeededFreeSpace + 1);
+    auto engine = PXDAutoSaveObjectUploader::shareManger();
+    engine->setExistPhotoArr({});
+    engine->setFolderDic(std::nullopt);
+  }
+  void TearDown() override {
+    PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    EntryRequestFixture::TearDown();
+  }
+
+ public:
+  // The signed-in user's record, frozen or not.
+  void answerUserRecord(bool frozen) {
+    server().korp().on("/user", "get", [frozen](const ServerRequest&, ServerResponse& out) {
+      out.json(ns::Value(ns::Dictionary{{"userid", "alice-id"}, {"account", "alice"}, {"name", "Alice"}, {"freezestatus", frozen}}));
+    });
+  }
+  void answerLookupWithError(const std::string& namePath, int status, std::int64_t code, const std::string& message) {
+    server().vlsp().on("/file", "getinfobypath", [this, namePath, status, code, message](const ServerRequest& in,
+                                                                                          ServerResponse& out) {
+      const std::string asked = in.json["namepath"].stringValue();
+      if (asked == namePath) return out.error(status, code, message);
+      auto e = org().entryAtNamePath(asked);
+      if (!e) return out.error(404, 404006, "path not found");
+      out.json(ns::Value(corvane::test::TestCorvane::entryInfo(*e)));
+    });
+  }
+
+ protected:
+  PreparationEnd prepare() {
+    PreparationEnd end;
+    bool finished = false;
+    PXDprepareForAutoSaveTool::AlbumDocIDForPhotoAutoSaveCompletionHandler(
+        [&end, &finished](bool success, const std::string& docID) {
+          ns::DispatchQueue::main()->async([&end, &finished, success, docID] {
+            ++end.calls;
+            end.success = success;
+            end.docID = docID;
+            finished = true;
+          });
+        });
+    waitFor([&] { return finished; });
+    ns::Clock::advance(PXDprepareForAutoSaveTool::kNoticeDelay);
+    ns::RunLoop::main().drain();
+    return end;
+  }
+  std::set<std::string> namesUnderAlice() {
+    std::set<std::string> names;
+    for (const auto& e : org().children(docid("Alice"))) names.insert(e.name);
+    return names;
+  }
+};
+
+TEST_F(AlbumFolderPreparationTest, AnExistingFolderIsUsedAndItsPicturesAndVideosAreHandedOn) {
+  const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
+  org().addFile(album, "IMG_0001.JPG", "jpeg");
+  org().addFile(album, "clip.mp4", "video");
+  org().addFile(album, "notes.txt", "text");
+  org().addFolder(album, "inner.png");
+  const auto before = namesUnderAlice();
+  PreparationEnd end = prepare();
+  EXPECT_EQ(end.calls, 1);
+  EXPECT_TRUE(end.success);
+  EXPECT_EQ(end.docID, album);
+  EXPECT_EQ(namesUnderAlice(), before);
+  auto engine = PXDAutoSaveObjectUploader::shareManger();
+  ASSERT_TRUE(engine->folderDic());
+  EXPECT_EQ(engine->folderDic()->get("docid").stringValue(), album);
+  std::set<std::string> handed;
+  for (const ns::Value& e : engine->existPhotoArr()) handed.insert(e["name"].stringValue());
+  // Pictures and videos count by their icon type ("img_normal",
+  // "video_normal"); the package's icon table gives videos "file_video".
+  EXPECT_EQ(PXDData::getFileTypeFromName("clip.mp4"), std::optional<std::string>("file_video"));
+  EXPECT_EQ(handed, (std::set<std::string>{"IMG_0001.JPG"}));
+  EXPECT_TRUE(storeNotices().empty());
+}
+
+TEST_F(AlbumFolderPreparationTest, AMissingFolderIsMadeAndAFileHoldingItsNameIsRenamedFirst) {
+  // No entry of that name.
+  PreparationEnd made = prepare();
+  ASSERT_TRUE(made.success);
+  auto folder = org().entryAtNamePath("Alice/我的相册");
+  ASSERT_TRUE(folder);
+  EXPECT_TRUE(folder->isFolder);
+  EXPECT_EQ(made.docID, folder->docid);
+  EXPECT_TRUE(PXDAutoSaveObjectUploader::shareManger()->existPhotoArr().empty());
+
+  // A file holds the name: it becomes "我的相册(2)", then the folder is made.
+  ASSERT_TRUE(org().remove(folder->docid));
+  const std::string file = org().addFile(docid("Alice"), "我的相册", "not a folder").docid;
+  PreparationEnd renamed = prepare();
+  ASSERT_TRUE(renamed.success);
+  EXPECT_EQ(org().entry(file)->name, "我的相册(2)");
+  auto newFolder = org().entryAtNamePath("Alice/我的相册");
+  ASSERT_TRUE(newFolder);
+  EXPECT_TRUE(newFolder->isFolder);
+  EXPECT_EQ(renamed.docID, newFolder->docid);
+  EXPECT_EQ(PXDAutoSaveObjectUploader::shareManger()->folderDic()->get("docid").stringValue(), newFolder->docid);
+}
+
+TEST_F(AlbumFolderPreparationTest, TheRoadStopsWithNoAndTheEmptyTextAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(AlbumFolderPreparationTest&)> arrange;
+    std::vector<std::string> notices;
+  };
+  const Case cases[] = {
+      {"exactly the needed free space",
+       [](AlbumFolderPreparationTest&) { PXDData::setFreeDiskSpaceForTesting(PXDprepareForAutoSaveTool::kNeededFreeSpace); },
+       {"本地存储空间不足，请清理后重新上传|哭脸"}},
+      {"free space unknown", [](AlbumFolderPreparationTest&) { PXDData::setFreeDiskSpaceForTesting(-1); },
+       {"本地存储空间不足，请清理后重新上传|哭脸"}},
+      {"frozen account", [](AlbumFolderPreparationTest& t) { t.answerUserRecord(true); },
+       {"无法开启自动备份，您的账号已被冻结|哭脸"}},
+      {"personal library closed",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice", 403, 403024, "closed"); },
+       {"无法开启自动备份，您的个人文档已被关闭|哭脸"}},
+      {"no album backup on this server",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice", 501, 501002, "unsupported"); },
+       {"当前服务器不支持相册备份|哭脸"}},
+      {"personal library not found",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice", 404, 404006, "gone"); },
+       {"无法连接服务器|哭脸"}},
+      {"classification too low for the folder",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice/我的相册", 403, 403065, "secret"); },
+       {"无法创建备份目录，您的密级权限不足|哭脸"}},
+      {"another refusal of the folder's lookup",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice/我的相册", 403, 403002, "folder refused"); },
+       {"folder refused|哭脸"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange(*this);
+    const auto before = namesUnderAlice();
+    const std::size_t shownBefore = storeNotices().size();
+    PreparationEnd end = prepare();
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_FALSE(end.success);
+    EXPECT_EQ(end.docID, "");
+    EXPECT_EQ(namesUnderAlice(), before);  // nothing made
+    auto notices = storeNotices();
+    EXPECT_EQ(std::vector<std::string>(notices.begin() + static_cast<long>(shownBefore), notices.end()), c.notices);
+    // Back to a usable account and server for the next case.
+    PXDData::setFreeDiskSpaceForTesting(PXDprepareForAutoSaveTool::kNeededFreeSpace + 1);
+    answerUserRecord(false);
+    server().addEntryResources();
+  }
+}
+
+TEST_F(AlbumFolderPreparationTest, AFailedListingStillNamesTheFolder) {
+  const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
+  server().vlsp().on("/dir", "list", [](const ServerRequest&, ServerResponse& out) { out.error(500, 500001, "busy"); });
+  PreparationEnd end = prepare();
+  EXPECT_EQ(end.calls, 1);
+  EXPECT_FALSE(end.success);
+  EXPECT_EQ(end.docID, album);
+}
+
+}  // namespace
