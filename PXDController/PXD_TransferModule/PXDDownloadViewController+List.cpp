@@ -124,7 +124,10 @@ void PXDDownloadViewController::refreshDataView() {
         self->getEmptyDownloadView();
       else if (self->emptyView_)
         self->emptyView_->removeFromSuperview();
-      if (self->tableView_) self->tableView_->reloadData();
+      if (self->tableView_) {
+        self->tableView_->reloadData();
+        self->showSelectedRows();
+      }
     }
     dlHub()->controlTransferViewControlIndex(0);
     if (auto running = self->downloadingController()) running->refreshDataView();
@@ -300,6 +303,19 @@ std::shared_ptr<ui::TableViewCell> PXDDownloadViewController::tableView_cellForR
 }
 
 // ---- selection
+
+void PXDDownloadViewController::showSelectedRows() {
+  if (!tableView_->isEditing()) return;
+  // The table's own selection follows the list's, so a second tap deselects.
+  for (std::int64_t section = 0; section < 2; ++section) {
+    const auto count = tableView_->numberOfRowsInSection(section);
+    for (std::int64_t row = 0; row < count; ++row) {
+      const ui::IndexPath indexPath{section, row};
+      if (isSelected(selectionEntryOf(indexPath)))
+        tableView_->selectRowAtIndexPath_animated_scrollPosition(indexPath, false, ui::TableViewScrollPosition::None);
+    }
+  }
+}
 
 PXDDownloadViewController::SelectionEntry PXDDownloadViewController::selectionEntryOf(
     const ui::IndexPath& indexPath) const {

@@ -168,6 +168,8 @@ class PXDDownloadViewController : public PXDTableViewController,
   // A selection entry for the row: the record, or loadArr for the summary.
   SelectionEntry selectionEntryOf(const ui::IndexPath& indexPath) const;
   bool isSelected(const SelectionEntry& entry) const;
+  // While editing, the table selects the rows of the selection.
+  void showSelectedRows();
   // Swipe deletion of one finished row's record.
   void deleteRecordOfRow(const std::shared_ptr<DocDownload>& record);
 

@@ -71,6 +71,7 @@ class DownloadListBase : public viewtest::ScreenTest {
     store_->setSUserId("u1");
     corvane_.addDownloadResources();
     corvane_.addEntryResources();
+    corvane_.addPermissionAndMessageResources();
     corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [](const std::string&, const std::string&) {});
     store_->setSFlagIsLogin(true);
     folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
