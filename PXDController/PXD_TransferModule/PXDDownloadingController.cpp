@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace RunningRowControls;
-
 std::shared_ptr<cd::ManagedObjectContext> runningDownloadContext() {
   return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
 }
@@ -97,11 +95,6 @@ void PXDDownloadingController::allHandle(const std::shared_ptr<ui::Button>& butt
   if (auto list = downloadList()) list->allHandle(button);
 }
 
-void PXDDownloadingController::deleteList(const std::shared_ptr<ui::Button>& button) {
-  (void)button;
-  if (auto hub = PXDTransferViewController::sharedManager()) hub->deleteList(nullptr);
-}
-
 void PXDDownloadingController::didMoveToParentViewController(ui::ViewController* parent) {
   PXDRunningListController::didMoveToParentViewController(parent);
   if (parent) return;
@@ -141,18 +134,20 @@ std::shared_ptr<ui::TableViewCell> PXDDownloadingController::tableView_cellForRo
   cell->setYvCategoryCellControlDelegate(sharedAs<PXDDownloadingController>());
   auto hub = PXDTransferViewController::sharedManager();
   auto list = downloadList();
-  if (hub && record) hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell, nullptr, hub);
+  if (hub && record)
+    hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell,
+                                                                                   nullptr, hub);
   prepareRunningRow(*cell);
   cell->setUserInteractionEnabled(!hub || hub->isCellAllowedClicked());
   if (!record) return cell;
 
   const std::int64_t status = record->status().value_or(0);
-  if (const auto look = downloadRowLook(status)) {
+  if (const auto look = RunningRowControls::downloadRowLook(status)) {
     if (look->textKey) cell->subTextLable()->setText(pxdscreen::localized(look->textKey));
-    if (look->colour == RowTextColour::MainColour) cell->subTextLable()->setTextColor(mainColor());
-    if (look->progress == RowProgress::Drawn) {
+    if (look->colour == RunningRowControls::RowTextColour::MainColour) cell->subTextLable()->setTextColor(mainColor());
+    if (look->progress == RunningRowControls::RowProgress::Drawn) {
       if (list) list->setCellInfoDocDownload_tabelViewCell(record, cell);
-    } else if (look->progress == RowProgress::Hidden) {
+    } else if (look->progress == RunningRowControls::RowProgress::Hidden) {
       cell->progressView()->setHidden(true);
     }
     if (look->clearsSizeText) cell->subStoreLabel()->setText("");
@@ -194,26 +189,27 @@ void PXDDownloadingController::didSelectedBtnToControlProgressWithBtn_withCell(c
   const bool cellularAllowed =
       record->handleType().value_or(0) == 1 || (record->docID() && PXDData::isContainNoWifiLimitTask(*record->docID()));
   const std::int64_t status = record->status().value_or(0);
-  switch (downloadAction(status, downloadColumn(PXDData::currentNetState(), cellularAllowed))) {
-    case DownloadAction::SwitchTo:
+  const auto column = RunningRowControls::downloadColumn(PXDData::currentNetState(), cellularAllowed);
+  switch (RunningRowControls::downloadAction(status, column)) {
+    case RunningRowControls::DownloadAction::SwitchTo:
       store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, record, true);
       break;
-    case DownloadAction::PauseCurrent:
+    case RunningRowControls::DownloadAction::PauseCurrent:
       store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, current, nullptr, true);
       break;
-    case DownloadAction::WaitForWiFiRequeue:
+    case RunningRowControls::DownloadAction::WaitForWiFiRequeue:
       setDownloadStatus(record, statusValue(DocDownloadStatus::WaitingForWiFi));
       store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, nullptr, true);
       break;
-    case DownloadAction::WaitForNetworkRequeue:
+    case RunningRowControls::DownloadAction::WaitForNetworkRequeue:
       setDownloadStatus(record, statusValue(DocDownloadStatus::WaitingForNetwork));
       store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, nullptr, true);
       break;
-    case DownloadAction::MarkPausedGoOn:
+    case RunningRowControls::DownloadAction::MarkPausedGoOn:
       setDownloadStatus(record, statusValue(DocDownloadStatus::Paused));
       store->startDownloadKMData();
       break;
-    case DownloadAction::Nothing: break;
+    case RunningRowControls::DownloadAction::Nothing: break;
   }
 }
 
@@ -236,7 +232,8 @@ void PXDDownloadingController::tableView_commitEditingStyle_forRowAtIndexPath(ui
   if (status == statusValue(DocDownloadStatus::Downloading)) {
     if (auto task = store->downloadingTask(); task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
   }
-  if (status == statusValue(DocDownloadStatus::Downloading) || status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
+  if (status == statusValue(DocDownloadStatus::Downloading) ||
+      status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
       status == statusValue(DocDownloadStatus::WaitingForNetwork)) {
     store->setProgress(0);
     store->setTotalLenDownloaded(0);

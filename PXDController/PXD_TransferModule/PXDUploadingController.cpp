@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace RunningRowControls;
-
 // Delays of the row control and of a deletion, in seconds.
 constexpr double kUploadActionDelay = 0.2;
 constexpr double kUploadAfterDeleteDelay = 0.6;
@@ -32,6 +30,11 @@ std::shared_ptr<cd::ManagedObjectContext> runningUploadContext() {
 std::shared_ptr<ns::DispatchQueue> runningUploadQueue() {
   auto hub = PXDTransferViewController::sharedManager();
   return hub ? hub->upQueue() : nullptr;
+}
+
+// Uploads start on the hub's serial queue, never on the main queue.
+void startOnUpQueue(const std::shared_ptr<PXDFileObjectUploader>& uploader, const std::shared_ptr<DocUpload>& record) {
+  if (auto queue = runningUploadQueue()) queue->async([uploader, record] { uploader->startUploadWithDocUpload(record); });
 }
 
 }  // namespace
@@ -109,11 +112,6 @@ void PXDUploadingController::allHandle(const std::shared_ptr<ui::Button>& button
   if (auto list = uploadList()) list->allHandle(button);
 }
 
-void PXDUploadingController::deleteList(const std::shared_ptr<ui::Button>& button) {
-  (void)button;
-  if (auto hub = PXDTransferViewController::sharedManager()) hub->deleteList(nullptr);
-}
-
 void PXDUploadingController::didMoveToParentViewController(ui::ViewController* parent) {
   PXDRunningListController::didMoveToParentViewController(parent);
   if (parent) return;
@@ -135,12 +133,13 @@ std::shared_ptr<ui::TableViewCell> PXDUploadingController::tableView_cellForRowA
   cell->leftImageView()->setFrame(ui::RectMake(18, 18, 32, 32));
   if (!record) return cell;
 
-  if (const auto look = uploadRowLook(record->status().value_or(0))) {
+  if (const auto look = RunningRowControls::uploadRowLook(record->status().value_or(0))) {
     if (look->textKey) cell->subTextLable()->setText(pxdscreen::localized(look->textKey));
-    if (look->colour == RowTextColour::FailureRed) cell->subTextLable()->setTextColor(kUploadFailureRed);
-    if (look->progress == RowProgress::Drawn) {
+    if (look->colour == RunningRowControls::RowTextColour::FailureRed)
+      cell->subTextLable()->setTextColor(kUploadFailureRed);
+    if (look->progress == RunningRowControls::RowProgress::Drawn) {
       if (auto list = uploadList()) list->showProgressWithCell_withDocUpload(cell, record);
-    } else if (look->progress == RowProgress::Hidden) {
+    } else if (look->progress == RunningRowControls::RowProgress::Hidden) {
       cell->progressView()->setHidden(true);
     }
     if (look->clearsSizeText) cell->subStoreLabel()->setText("");
@@ -169,49 +168,50 @@ void PXDUploadingController::didSelectedBtnToControlProgressWithBtn_withCell(con
   if (!row) row = std::static_pointer_cast<PXDCategoryCell>(cell.sharedAs<PXDCategoryCell>());
 
   const bool listed = record->fileUrl() && PXDData::isContainNoWifiLimitTask(*record->fileUrl());
-  const UploadAction action =
-      uploadAction(record->status().value_or(0), uploadColumn(PXDData::currentNetState(), listed));
-  if (action == UploadAction::Nothing) return;
+  const RunningRowControls::UploadAction action =
+      RunningRowControls::uploadAction(record->status().value_or(0),
+                                       RunningRowControls::uploadColumn(PXDData::currentNetState(), listed));
+  if (action == RunningRowControls::UploadAction::Nothing) return;
 
   auto uploader = newUploader();
   auto refresh = [self] { ns::DispatchQueue::main()->async([self] { self->refreshDataView(); }); };
   auto startLater = [uploader, record] {
     ns::DispatchQueue::main()->after(kUploadActionDelay, [uploader, record] {
-      if (auto queue = runningUploadQueue()) queue->async([uploader, record] { uploader->startUploadWithDocUpload(record); });
+      startOnUpQueue(uploader, record);
     });
   };
-  if (uploadActionTakesProgress(action)) currentCell_ = row;
+  if (RunningRowControls::uploadActionTakesProgress(action)) currentCell_ = row;
   switch (action) {
-    case UploadAction::WaitThenStart:
+    case RunningRowControls::UploadAction::WaitThenStart:
       uploader->waitUploadToDocUpload_toUploadState(record, statusValue(DocUploadStatus::Uploading));
       startLater();
       break;
-    case UploadAction::ResumeThenStart:
+    case RunningRowControls::UploadAction::ResumeThenStart:
       ns::DispatchQueue::main()->after(kUploadActionDelay, [uploader, record] {
         uploader->waitUploadToDocUpload_toUploadState(record, statusValue(DocUploadStatus::Uploading));
-        if (auto queue = runningUploadQueue()) queue->async([uploader, record] { uploader->startUploadWithDocUpload(record); });
+        startOnUpQueue(uploader, record);
       });
       break;
-    case UploadAction::WaitForWiFi:
+    case RunningRowControls::UploadAction::WaitForWiFi:
       uploader->waitUploadToDocUpload_toUploadState(record, statusValue(DocUploadStatus::WaitingForWiFi));
       refresh();
       break;
-    case UploadAction::WaitForNetwork:
+    case RunningRowControls::UploadAction::WaitForNetwork:
       uploader->waitUploadToDocUpload_toUploadState(record, statusValue(DocUploadStatus::WaitingForNetwork));
       refresh();
       break;
-    case UploadAction::Pause:
+    case RunningRowControls::UploadAction::Pause:
       uploader->pauseUpload(record);
       refresh();
       nextUploadOnUpQueue(kUploadActionDelay);
       break;
-    case UploadAction::MarkPaused:
+    case RunningRowControls::UploadAction::MarkPaused:
       record->setStatus(statusValue(DocUploadStatus::Paused));
       runningUploadContext()->save();
       refresh();
       nextUploadOnUpQueue(kUploadActionDelay);
       break;
-    case UploadAction::Nothing: break;
+    case RunningRowControls::UploadAction::Nothing: break;
   }
 }
 
@@ -271,7 +271,8 @@ void PXDUploadingController::progressUpdated_uploadStatus(float progress, const 
 void PXDUploadingController::uploadProgressUpdated_totalUploaded_totalExpected(float progress,
                                                                                std::int64_t totalUploaded,
                                                                                std::int64_t totalExpected) {
-  if (auto list = uploadList()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected);
+  if (auto list = uploadList())
+    list->uploadProgressUpdated_totalUploaded_totalExpected(progress, totalUploaded, totalExpected);
 }
 
 void PXDUploadingController::oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) {

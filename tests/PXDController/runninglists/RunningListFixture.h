@@ -51,7 +51,8 @@ class RunningListFixture : public DownloadFixture {
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
-    drainQueues();
+    // What the test left due later runs now, not in the next test.
+    advance(2);
     if (window_) window_->setHidden(true);
     window_.reset();
     for (const char* entity : {DocUpload::kEntityName, DocDownload::kEntityName})
@@ -122,7 +123,9 @@ class RunningListFixture : public DownloadFixture {
   }
   // The upload list's sections as its fetch would leave them.
   void listUploads(const std::vector<std::shared_ptr<DocUpload>>& running) {
-    uploads_->uploadArr() = {std::make_shared<DocUploadArray>(running), std::make_shared<DocUploadArray>()};
+    *uploads_->uploadingArr() = running;
+    uploads_->uploadedArr()->clear();
+    uploads_->uploadArr() = {uploads_->uploadingArr(), uploads_->uploadedArr()};
   }
   void listDownloads(const std::vector<std::shared_ptr<DocDownload>>& running) {
     *downloads_->loadArr() = running;

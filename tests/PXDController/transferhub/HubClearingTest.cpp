@@ -2,6 +2,7 @@
 // download that runs, waits or has finished, and for an upload waiting for
 // Wi-Fi, after which the next upload is decided on the upload queue.
 #include <filesystem>
+#include <mutex>
 
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/File.h"
@@ -26,10 +27,24 @@ class ClearingOpenModuleTarget : public kit::RouterTarget {
   }
 };
 
+// Answers that no upload runs, and keeps the queue each question came on.
+class ClearingUploadEngineTarget : public kit::RouterTarget {
+ public:
+  ClearingUploadEngineTarget(std::mutex* m, std::vector<std::string>* queues) {
+    addAction("Action_PXDUploadGetIsUploading", [m, queues](const ns::Value&) {
+      auto queue = ns::DispatchQueue::current();
+      std::lock_guard lock(*m);
+      queues->push_back(queue ? queue->label() : "no queue");
+      return ns::Value();
+    });
+  }
+};
+
 class HubClearingTest : public TransferHubFixture {
  protected:
   void TearDown() override {
     kit::Router::sharedInstance().unregisterTargetClass("Target_DocumentOpenModule");
+    kit::Router::sharedInstance().unregisterTargetClass("Target_PXDUpload");
     TransferHubFixture::TearDown();
   }
   // A cached copy under the user's cache; its path relative to it.
@@ -158,6 +173,13 @@ TEST_F(HubClearingTest, AnUploadWaitingForWiFiIsPausedDeletedAndTheNextOneDecide
   hub->uploadController()->selectedUploadIndexPath()->push_back(parked);
   hub->controlTransferViewControlIndex(1);
   EXPECT_EQ(clearTitle(), "清除(1)");
+  // The decision asks the upload engine for its record first: on which
+  // queue it runs shows there.
+  std::mutex asked;
+  std::vector<std::string> askedOn;
+  kit::Router::sharedInstance().registerTargetClass("Target_PXDUpload", [&] {
+    return std::make_shared<ClearingUploadEngineTarget>(&asked, &askedOn);
+  });
   confirmClearing();
 
   EXPECT_TRUE(store_->isUploadCancelled());
@@ -167,6 +189,10 @@ TEST_F(HubClearingTest, AnUploadWaitingForWiFiIsPausedDeletedAndTheNextOneDecide
   EXPECT_FALSE(done->isDeleted());
   ns::RunLoop::main().runUntil([&] { return next->status() == statusValue(DocUploadStatus::WaitingForNetwork); });
   EXPECT_EQ(next->status(), statusValue(DocUploadStatus::WaitingForNetwork));
+  {
+    std::lock_guard lock(asked);
+    EXPECT_EQ(askedOn, std::vector<std::string>{"PXDUploading.queue"});
+  }
   EXPECT_FALSE(hub->isMultiSelectMode());
 }
 
