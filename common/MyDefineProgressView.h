@@ -19,7 +19,6 @@ class MyDefineProgressView : public ui::View {
   // Only stores the value (the arc is not touched).
   void setProgress(float p) { progress_ = p; }
   void setProgress_animated(float p, bool animated);
-  void setProgress(float p, bool animated) { setProgress_animated(p, animated); }
   void setZeroProgress();
 
   std::shared_ptr<ui::ShapeLayer> shapeLayer() const { return shapeLayer_; }

@@ -95,11 +95,6 @@ void PXDDownloadingController::allHandle(const std::shared_ptr<ui::Button>& butt
   if (auto list = downloadList()) list->allHandle(button);
 }
 
-void PXDDownloadingController::deleteList(const std::shared_ptr<ui::Button>& button) {
-  (void)button;
-  if (auto hub = PXDTransferViewController::sharedManager()) hub->deleteList(nullptr);
-}
-
 void PXDDownloadingController::didMoveToParentViewController(ui::ViewController* parent) {
   PXDRunningListController::didMoveToParentViewController(parent);
   if (parent) return;

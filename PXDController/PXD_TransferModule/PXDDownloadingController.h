@@ -27,7 +27,6 @@ class PXDDownloadingController : public PXDRunningListController {
   void progressUpdated_downloadStatus(float progress, const std::string& text);
   void getEmptyDownloadView();
   void allHandle(const std::shared_ptr<ui::Button>& button) override;
-  void deleteList(const std::shared_ptr<ui::Button>& button = nullptr) override;
   void didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
                                                        PXDCategoryCell& cell) override;
   void didMoveToParentViewController(ui::ViewController* parent) override;

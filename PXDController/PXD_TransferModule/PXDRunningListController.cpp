@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
+#include "PXDController/PXD_TransferModule/View/PXDTransferEmptyView.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -12,7 +14,6 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
-#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
@@ -103,21 +104,9 @@ void PXDRunningListController::setTableViewBottomHeight(double h) {
 
 void PXDRunningListController::showEmptyView(const std::string& imageName, const std::string& textKey) {
   if (!emptyView_) {
-    const double width = view()->frame().width();
-    emptyView_ = ui::View::create(
-        ui::RectMake(0, barsHeight(), width, view()->frame().height() - barsHeight() - tabBarAllowance()));
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    auto picture = std::make_shared<ui::ImageView>(ui::RectMake(0, 0, 155, 155));
-    picture->setCenter(ui::PointMake(width / 2, emptyView_->frame().height() / 2));
-    picture->setImage(imageNamedForScreenScale(imageName));
-    emptyView_->addSubview(picture);
-    auto label = ui::Label::create(ui::RectMake(0, picture->frame().maxY(), width, 120));
-    label->setText(pxdscreen::localized(textKey));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setNumberOfLines(0);
-    label->setTextColor(ui::Color::grayColor());
-    emptyView_->addSubview(label);
+    emptyView_ = pxdtransfer::emptyListView(
+        ui::RectMake(0, barsHeight(), view()->frame().width(), view()->frame().height() - barsHeight() - tabBarAllowance()),
+        imageName, textKey);
   }
   view()->addSubview(emptyView_);
 }
@@ -200,6 +189,10 @@ void PXDRunningListController::selectAllNoButtonItemTapped(const std::shared_ptr
   setSelectedRecords({});
   tableView_->reloadData();
   checkNavigationBarItem();
+}
+
+void PXDRunningListController::deleteList(const std::shared_ptr<ui::Button>&) {
+  if (auto hub = PXDTransferViewController::sharedManager()) hub->deleteList(nullptr);
 }
 
 void PXDRunningListController::backOriginalController(const std::shared_ptr<ui::Button>&) {
@@ -295,9 +288,4 @@ void PXDRunningListController::applySelection(ui::TableView& tableView, PXDCateg
   } else {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
   }
-}
-
-std::int64_t PXDRunningListController::rowOfCell(PXDCategoryCell& cell) {
-  const auto path = tableView_ ? tableView_->indexPathForCell(cell) : std::nullopt;
-  return path && path->section() == 0 ? path->row() : -1;
 }

@@ -51,8 +51,9 @@ class PXDRunningListController : public ui::ViewController,
   void selectAllButtonItemTapped(const std::shared_ptr<ui::Button>& button = nullptr);
   void selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>& button = nullptr);
   void backOriginalController(const std::shared_ptr<ui::Button>& button = nullptr);
-  // The clear button: the hub clears the selection after confirmation.
-  virtual void deleteList(const std::shared_ptr<ui::Button>& button = nullptr) = 0;
+  // The clear button: the hub asks and clears the selection of the shown
+  // list, then ends this screen's multi-select.
+  void deleteList(const std::shared_ptr<ui::Button>& button = nullptr);
   // Passes pause-all / start-all on to the list below.
   virtual void allHandle(const std::shared_ptr<ui::Button>& button) = 0;
 
@@ -114,9 +115,6 @@ class PXDRunningListController : public ui::ViewController,
   // The selected-background and selection of a row while editing.
   void applySelection(ui::TableView& tableView, PXDCategoryCell& cell, const ui::IndexPath& indexPath,
                       const std::shared_ptr<cd::ManagedObject>& record);
-  // The row of the cell in the table's running section; -1 when it is not
-  // there.
-  std::int64_t rowOfCell(PXDCategoryCell& cell);
   double tabBarAllowance() const;
   double barsHeight() const;
   // The OEM main colour, red 221/51/51 without one.

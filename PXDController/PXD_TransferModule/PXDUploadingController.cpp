@@ -112,11 +112,6 @@ void PXDUploadingController::allHandle(const std::shared_ptr<ui::Button>& button
   if (auto list = uploadList()) list->allHandle(button);
 }
 
-void PXDUploadingController::deleteList(const std::shared_ptr<ui::Button>& button) {
-  (void)button;
-  if (auto hub = PXDTransferViewController::sharedManager()) hub->deleteList(nullptr);
-}
-
 void PXDUploadingController::didMoveToParentViewController(ui::ViewController* parent) {
   PXDRunningListController::didMoveToParentViewController(parent);
   if (parent) return;

@@ -24,7 +24,6 @@ class PXDUploadingController : public PXDRunningListController, public PXDupload
   void progressUpdated_uploadStatus(float progress, const std::string& text);
   void getEmptyUploadView();
   void allHandle(const std::shared_ptr<ui::Button>& button) override;
-  void deleteList(const std::shared_ptr<ui::Button>& button = nullptr) override;
   void didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
                                                        PXDCategoryCell& cell) override;
   void didMoveToParentViewController(ui::ViewController* parent) override;

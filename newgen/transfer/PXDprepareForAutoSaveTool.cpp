@@ -3,8 +3,9 @@
 #include <memory>
 #include <mutex>
 
-#include "common/PXDSingleAlertView.h"
+#include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
@@ -24,14 +25,26 @@ void backupNoticeLater(const std::string& key) {
                     [key] { PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, kBackupFailFace); });
 }
 
-// The sign-out alert: made now, shown from the main queue.
-void backupSignOutAlert(const std::string& messageKey) {
+// The sign-out codes of the folder's lookup, carried out as every request's
+// check carries them out: the sign-out, then the alert "提示" / "好".
+void backupSignOut(std::int64_t code) {
+  auto performer = PXDRequestTableCheck::performer();
   auto store = PXDData::sharedInstance();
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      store->getLocalizableStringForKey_withTable("提示"), store->getLocalizableStringForKey_withTable(messageKey),
-      store->getLocalizableStringForKey_withTable("好"), std::nullopt, nullptr);
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+  auto alert = [&](const char* messageKey) {
+    ErrorAlert shown;
+    shown.title = store->getLocalizableStringForKey_withTable("提示");
+    shown.message = store->getLocalizableStringForKey_withTable(messageKey);
+    shown.cancelButtonTitle = store->getLocalizableStringForKey_withTable("好");
+    performer->showAlert(shown, nullptr);
+  };
+  if (code == 401001) {
+    // The sign-out is only scheduled: the alert still finds the user signed in.
+    performer->handleWithIPDisabled();
+    if (performer->sFlagIsLogin()) alert("账户已失效或过期,请重新登录");
+    return;
+  }
+  performer->invalidDeviceAndLogout(code == 401010 ? std::optional<std::string>("erase") : std::nullopt);
+  alert(code == 401009 ? "本设备已被当前账号禁用，将退出登录" : "远程擦除数据成功，请重新登录");
 }
 
 std::optional<std::string> backupTextOf(const ns::Value& value) {
@@ -137,17 +150,10 @@ void PXDprepareForAutoSaveTool::CreatMyPhotoAlbumFolderWith_completionHandler(
     const ns::Dictionary& entry = answer->dictionary();
     if (entry.contains("errmsg")) {
       const auto code = backupCodeOf(*answer);
-      auto store = PXDData::sharedInstance();
       if (code == 403065) {
         backupNoticeLater("无法创建备份目录，您的密级权限不足");
-      } else if (code == 401009 || code == 401010) {
-        PXDData::invalidDeviceAndLogout(std::to_string(*code));
-        backupSignOutAlert(code == 401009 ? "本设备已被当前账号禁用，将退出登录" : "远程擦除数据成功，请重新登录");
-      } else if (code == 401001) {
-        store->handleWithIPDisabled();
-        ns::DispatchQueue::main()->async([] {
-          if (PXDData::sharedInstance()->sFlagIsLogin()) backupSignOutAlert("账户已失效或过期,请重新登录");
-        });
+      } else if (code == 401009 || code == 401010 || code == 401001) {
+        backupSignOut(*code);
       } else {
         backupNoticeLater(backupTextOf(entry.get("errmsg")).value_or(""));
       }

@@ -174,6 +174,23 @@ TEST_P(DownloadRowsTest, ASecondTapWithin400msIsDroppedAndTheHubsRowsAreLockedTo
   EXPECT_EQ(b->status(), statusValue(DocDownloadStatus::Paused));
 }
 
+TEST_P(DownloadRowsTest, AControlOfARowNoLongerListedStillLocksAndNamesTheRunningRecord) {
+  auto running = queued(*this, download("gns://A/run", "run.txt", 1), 30);
+  auto gone = queued(*this, download("gns://A/gone", "gone.txt", 4), 10);
+  listDownloads({running, gone});
+  auto screen = showDownloads();
+  auto stale = rowAt(screen, 1);
+  downloads_->loadArr()->pop_back();
+  screen->tableView()->reloadData();
+  screen->didSelectedBtnToControlProgressWithBtn_withCell(stale->controlProgressBtn(), *stale);
+  EXPECT_FALSE(hub_->isCellAllowedClicked());
+  EXPECT_EQ(store_->docDownload_downloading(), running);
+  EXPECT_EQ(gone->status(), statusValue(DocDownloadStatus::WaitingForNetwork));
+  EXPECT_EQ(running->status(), statusValue(DocDownloadStatus::Downloading));
+  advance(0.4);
+  EXPECT_TRUE(hub_->isCellAllowedClicked());
+}
+
 TEST_P(DownloadRowsTest, TapsWhileAFinishedDownloadIsSavedAreDropped) {
   auto a = queued(*this, download("gns://A/a", "a.txt", 4), 20);
   listDownloads({a});

@@ -197,6 +197,71 @@ TEST_P(RunningListLayoutTest, LeavingClearsTheListsRunningScreen) {
   EXPECT_FALSE(downloads_->downloadingController());
 }
 
+TEST_P(RunningListLayoutTest, TheHeaderIsTheListsAndItsButtonPausesAll) {
+  const bool uploads = GetParam().kind == Kind::Uploads;
+  auto header = screen_->tableView_viewForHeaderInSection(*screen_->tableView(), 0);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(screen_->tableView_heightForHeaderInSection(*screen_->tableView(), 0), 30);
+  bool titled = false;
+  for (const auto& v : header->subviews())
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(v))
+      titled = titled || label->text() == (uploads ? "正在上传(3)" : "正在下载(3)");
+  EXPECT_TRUE(titled);
+
+  // Pause-all through this screen reaches the list below.
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  screen_->allHandle(button);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(button->isSelected());
+  for (const auto& record : records_) EXPECT_EQ(record->valueForKey("status").integerValue(), 2);
+}
+
+TEST_P(RunningListLayoutTest, ARefreshWhileTheCacheIsClearedRunsOnlyForDownloads) {
+  const bool uploads = GetParam().kind == Kind::Uploads;
+  store_->setIsClearCacheFlag(true);
+  if (uploads)
+    listUploads({});
+  else
+    listDownloads({});
+  screen_->refreshDataView();
+  store_->setIsClearCacheFlag(false);
+  EXPECT_EQ(screen_->tableView()->numberOfRowsInSection(0), uploads ? 3 : 0);
+  auto placeholder = ui::Automation::findOrNull(ui::ViewQuery::text(uploads ? "暂无正在上传的内容" : "暂无正在下载的内容"));
+  EXPECT_EQ(static_cast<bool>(placeholder), !uploads);
+}
+
+TEST_P(RunningListLayoutTest, TheHubClearsTheSelectionAndEndsOnlyThisScreensMultiSelect) {
+  const bool uploads = GetParam().kind == Kind::Uploads;
+  // The hub shows the list this screen came from.
+  if (uploads)
+    hub_->clickUploadBtn();
+  else
+    hub_->clickDownloadBtn();
+  ns::RunLoop::main().drain();
+  ASSERT_FALSE(hub_->isMultiSelectMode());
+  screen_->refreshDataView();
+  ASSERT_EQ(screen_->tableView()->numberOfRowsInSection(0), 3);
+
+  ui::Automation::tap(screen_->selectMenuButton());
+  ui::ListAutomation::selectRow(screen_->tableView(), {0, 0});
+  ui::ListAutomation::selectRow(screen_->tableView(), {0, 2});
+  const auto chosen = selection();
+  ASSERT_EQ(chosen.size(), 2u);
+  ui::Automation::tap(screen_->deleteButton());
+  ns::RunLoop::main().drain();
+  ui::ListAutomation::pickAlertButton("确定清除");
+  drainQueues();
+  ui::Automation::finishAnimations();
+
+  for (const auto& record : chosen) EXPECT_TRUE(record->isDeleted() || !record->managedObjectContext());
+  std::size_t left = 0;
+  for (const auto& record : records_) left += !(record->isDeleted() || !record->managedObjectContext());
+  EXPECT_EQ(left, 1u);
+  EXPECT_FALSE(screen_->isMultiSelectMode());
+  EXPECT_FALSE(screen_->tableView()->isEditing());
+  EXPECT_FALSE(hub_->isMultiSelectMode());
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, RunningListLayoutTest,
                          testing::Values(LayoutCase{Device::Phone, Kind::Uploads}, LayoutCase{Device::Pad, Kind::Uploads},
                                          LayoutCase{Device::Phone, Kind::Downloads},

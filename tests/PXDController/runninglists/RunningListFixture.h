@@ -123,7 +123,9 @@ class RunningListFixture : public DownloadFixture {
   }
   // The upload list's sections as its fetch would leave them.
   void listUploads(const std::vector<std::shared_ptr<DocUpload>>& running) {
-    uploads_->uploadArr() = {std::make_shared<DocUploadArray>(running), std::make_shared<DocUploadArray>()};
+    *uploads_->uploadingArr() = running;
+    uploads_->uploadedArr()->clear();
+    uploads_->uploadArr() = {uploads_->uploadingArr(), uploads_->uploadedArr()};
   }
   void listDownloads(const std::vector<std::shared_ptr<DocDownload>>& running) {
     *downloads_->loadArr() = running;

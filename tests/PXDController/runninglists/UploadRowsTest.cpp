@@ -51,6 +51,10 @@ TEST_P(UploadRowsTest, EachStateShowsItsLine) {
     EXPECT_EQ(row->progressView()->isHidden(), rows[i].failed);
     if (rows[i].failed) {
       EXPECT_EQ(row->subStoreLabel()->text(), "");
+    } else {
+      // The stored progress and its sizes.
+      EXPECT_EQ(row->subStoreLabel()->text(), "1 KB/2 KB");
+      EXPECT_FLOAT_EQ(row->progressView()->progress(), 0.5f);
     }
     EXPECT_FALSE(row->contentView()->viewWithTag(1234));
     EXPECT_EQ(row->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32));
@@ -180,6 +184,18 @@ TEST_P(UploadRowsTest, LiveProgressIsDrawnIntoTheProgressRow) {
   EXPECT_NE(rowAt(screen, 1)->subStoreLabel()->text(), "3 KB/4 KB");
 }
 
+TEST_P(UploadRowsTest, ReportsOfADriverThisScreenMadeReachItsRowsThroughTheUploadList) {
+  auto running = uploadRecord("run.txt", statusValue(DocUploadStatus::Uploading), 20);
+  listUploads({running});
+  auto screen = showUploads();
+  // As the driver of a row's control reports to its progress receiver.
+  screen->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, 3072, 4096);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_FLOAT_EQ(screen->currentCell()->progressView()->progress(), 0.5f);
+  EXPECT_EQ(screen->currentCell()->subStoreLabel()->text(), "3 KB/4 KB");
+}
+
 // ---------------------------------------------------------------- swipe deletion
 
 TEST_P(UploadRowsTest, SwipingAWaitingRecordDeletesItAndAsksForTheNextAtOnce) {
@@ -245,6 +261,15 @@ TEST_P(UploadRowsTest, SwipingAShareExtensionUploadDeletesItsCopyOnlyInsideItsFo
   drainQueues();
   EXPECT_TRUE(std::filesystem::exists(outside));
   EXPECT_EQ(uploads_->uploadArr()[0]->size(), 0u);
+}
+
+TEST_P(UploadRowsTest, AListWithoutSectionsShowsNoRowsAndKeepsTheEmptyViewAsItWas) {
+  listUploads({uploadRecord("a.txt", 0)});
+  auto screen = showUploads();
+  uploads_->uploadArr().clear();
+  screen->refreshDataView();
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::text("暂无正在上传的内容")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UploadRowsTest, testing::Values(Device::Phone, Device::Pad), deviceName);

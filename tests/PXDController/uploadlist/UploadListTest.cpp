@@ -41,6 +41,38 @@ class UploadListTest : public UploadListFixture {
   std::int64_t statusOf(const std::shared_ptr<DocUpload>& u) { return u->status().value_or(-99); }
 };
 
+TEST_P(UploadListTest, ARealUploadDrawsItsProgressToTheEndAndEndsAsAFinishedRow) {
+  const std::int64_t size = 5000;
+  writeFile(home_.file("files/report.txt"), static_cast<std::size_t>(size));
+  auto u = record("report.txt", S::Waiting, 100, size);
+  u->setFileUrl(ns::URL::fileURLWithPath(home_.file("files/report.txt")).absoluteString());
+  context_->save();
+  refreshForced();
+  ASSERT_EQ(rows(0), 1);
+  EXPECT_EQ(rows(1), 0);
+  auto summary = list_->currentCell();
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->subStoreLabel()->text(), "0 B/" + ns::formatByteCount(size));
+  EXPECT_FLOAT_EQ(summary->progressView()->progress(), 0);
+
+  list_->delayStartUpload(u);
+  ns::RunLoop::main().runUntil([&] { return statusOf(u) == statusValue(S::Finished); });
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  // The last report reached the summary row shown then.
+  auto last = list_->currentCell();
+  ASSERT_TRUE(last);
+  EXPECT_FLOAT_EQ(last->progressView()->progress(), 1);
+  EXPECT_EQ(last->subStoreLabel()->text(), ns::formatByteCount(size) + "/" + ns::formatByteCount(size));
+
+  // The next start decision, half a second on, redraws the list.
+  ns::Clock::advance(1);
+  drainUploadQueue();
+  EXPECT_EQ(rows(0), 0);
+  EXPECT_EQ(finishedNames(), std::vector<std::string>{"report.txt"});
+  EXPECT_EQ(corvane_.uploads().size(), 1u);
+}
+
 TEST_P(UploadListTest, OneSummaryRowShowsTheUploadingRecordElseTheOldest) {
   struct Row {
     const char* name;

@@ -175,6 +175,32 @@ TEST_F(AlbumFolderPreparationTest, TheRoadStopsWithNoAndTheEmptyTextAndSaysWhy) 
   }
 }
 
+TEST_F(AlbumFolderPreparationTest, SignOutCodesOfTheFolderLookupSignOutAndSayWhy) {
+  struct Case {
+    std::int64_t code;
+    bool signedIn;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {401009, true, {"InvalidDevice(nil)", "alert:提示|本设备已被当前账号禁用，将退出登录|好"}},
+      {401010, true, {"InvalidDevice(erase)", "alert:提示|远程擦除数据成功，请重新登录|好"}},
+      {401001, true, {"IPDisabled", "alert:提示|账户已失效或过期,请重新登录|好"}},
+      {401001, false, {"IPDisabled"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << (c.signedIn ? " signed in" : " signed out"));
+    performer_->calls.clear();
+    performer_->signedIn = c.signedIn;
+    answerLookupWithError("Alice/我的相册", 401, c.code, "refused");
+    PreparationEnd end = prepare();
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_FALSE(end.success);
+    EXPECT_EQ(end.docID, "");
+    EXPECT_EQ(performer_->calls, c.calls);
+    EXPECT_FALSE(org().entryAtNamePath("Alice/我的相册"));
+  }
+}
+
 TEST_F(AlbumFolderPreparationTest, AFailedListingStillNamesTheFolder) {
   const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
   server().vlsp().on("/dir", "list", [](const ServerRequest&, ServerResponse& out) { out.error(500, 500001, "busy"); });

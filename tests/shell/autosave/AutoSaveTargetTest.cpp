@@ -276,4 +276,24 @@ TEST_F(AutoSaveTargetTest, LosingTheNetworkParksTheItemInFlightUnlessBackupIsPau
   EXPECT_FALSE(file->get("photoSaveCanceled").boolValue());
 }
 
+TEST_F(AutoSaveTargetTest, TheBackupFolderActionHandsTheBlockToThePreparationStep) {
+  // Too little free space: the step answers at once, on this thread.
+  PXDData::setFreeDiskSpaceForTesting(1024);
+  int calls = 0;
+  bool success = true;
+  std::string docID = "unset";
+  ModuleRouter::sharedInstance().PXDAutoSave_AlbumDocIDForPhotoAutoSaveCompletionHandler(
+      [&](bool ok, const std::string& id) {
+        ++calls;
+        success = ok;
+        docID = id;
+      });
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(docID, "");
+  // Without a block the step still runs and nothing breaks.
+  Target_PXDAutoSave().Action_PXDAutoSaveAlbumDocIDForPhotoAutoSaveCompletionHandler(ns::Dictionary{});
+  PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+}
+
 }  // namespace
