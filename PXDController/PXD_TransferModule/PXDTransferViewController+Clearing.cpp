@@ -6,12 +6,12 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
+#include "PXDController/PXD_TransferModule/PXDTransferClearButton.h"
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDSingleAlertView.h"
-#include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterParameters.h"
@@ -141,16 +141,21 @@ void PXDTransferViewController::cancelButtonItemTapped(const std::shared_ptr<ns:
   setIsMultiSelectMode(false);
 }
 
+std::shared_ptr<ui::TableView> PXDTransferViewController::emptyShownSelection() {
+  if (viewIndex_ == 0 && downloadController_) {
+    downloadController_->selectedDownloadIndexPath().clear();
+    return downloadController_->tableView();
+  }
+  if (viewIndex_ == 1 && uploadController_) {
+    uploadSelectionOf(*uploadController_).clear();
+    return uploadController_->tableView();
+  }
+  return nullptr;
+}
+
 void PXDTransferViewController::setIsMultiSelectMode(bool on) {
   isMultiSelectMode_ = on;
-  std::shared_ptr<ui::TableView> table;
-  if (viewIndex_ == 0 && downloadController_) {
-    table = downloadController_->tableView();
-    downloadController_->selectedDownloadIndexPath().clear();
-  } else if (viewIndex_ == 1 && uploadController_) {
-    table = uploadController_->tableView();
-    uploadSelectionOf(*uploadController_).clear();
-  }
+  auto table = emptyShownSelection();
   // Only a screen that has been shown has controls to change.
   if (!isViewLoaded()) return;
   auto tabs = tabBarController();
@@ -176,15 +181,7 @@ void PXDTransferViewController::setIsMultiSelectMode(bool on) {
 void PXDTransferViewController::returnToNormalMode() {
   downloadListBtn_->setEnabled(true);
   uploadListBtn_->setEnabled(true);
-  std::shared_ptr<ui::TableView> table;
-  if (viewIndex_ == 0 && downloadController_) {
-    downloadController_->selectedDownloadIndexPath().clear();
-    table = downloadController_->tableView();
-  } else if (viewIndex_ == 1 && uploadController_) {
-    uploadSelectionOf(*uploadController_).clear();
-    table = uploadController_->tableView();
-  }
-  if (table) table->setEditing_animated(false, true);
+  if (auto table = emptyShownSelection()) table->setEditing_animated(false, true);
   navigationBar_->setRightBarButtonItems({selectMenuButton_});
   navigationBar_->setLeftBarButtonItems({});
   if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(false);
@@ -199,31 +196,20 @@ void PXDTransferViewController::setInitMode(bool) {
 // ---------------------------------------------------------------- selection
 
 void PXDTransferViewController::selectAllButtonItemTapped(const std::shared_ptr<ns::Object>&) {
-  std::shared_ptr<ui::TableView> table;
-  if (viewIndex_ == 0 && downloadController_) {
-    selectWholeList<DocDownload>(downloadController_->selectedDownloadIndexPath(), downloadController_->downloadArr());
-    table = downloadController_->tableView();
-  } else if (viewIndex_ == 1 && uploadController_) {
-    selectWholeList<DocUpload>(uploadSelectionOf(*uploadController_), uploadController_->uploadArr());
-    table = uploadController_->tableView();
-  } else {
-    return;
-  }
-  if (table) table->reloadData();
-  controlTransferViewControlIndex(viewIndex_);
+  selectShownList(true);
 }
 
 void PXDTransferViewController::selectAllNoButtonItemTapped(const std::shared_ptr<ns::Object>&) {
-  std::shared_ptr<ui::TableView> table;
-  if (viewIndex_ == 0 && downloadController_) {
-    downloadController_->selectedDownloadIndexPath().clear();
-    table = downloadController_->tableView();
-  } else if (viewIndex_ == 1 && uploadController_) {
-    uploadSelectionOf(*uploadController_).clear();
-    table = uploadController_->tableView();
-  } else {
-    return;
-  }
+  selectShownList(false);
+}
+
+void PXDTransferViewController::selectShownList(bool all) {
+  if ((viewIndex_ != 0 && viewIndex_ != 1) || !downloadController_ || !uploadController_) return;
+  auto table = emptyShownSelection();
+  if (all && viewIndex_ == 0)
+    selectWholeList<DocDownload>(downloadController_->selectedDownloadIndexPath(), downloadController_->downloadArr());
+  else if (all)
+    selectWholeList<DocUpload>(uploadSelectionOf(*uploadController_), uploadController_->uploadArr());
   if (table) table->reloadData();
   controlTransferViewControlIndex(viewIndex_);
 }
@@ -252,15 +238,7 @@ void PXDTransferViewController::controlTransferViewControlIndex(std::int64_t ind
 }
 
 void PXDTransferViewController::setDeleteButtonTitle(std::uint64_t count) {
-  if (!deleteButton_) return;
-  if (count > 0) {
-    deleteButton_->setTitle_forState(fillTextPlaceholders(pxdscreen::localized("清除(%ld)"), {std::to_string(count)}),
-                                     ui::ControlState::Normal);
-    deleteButton_->setEnabled(true);
-  } else {
-    deleteButton_->setTitle_forState(pxdscreen::localized("清除"), ui::ControlState::Normal);
-    deleteButton_->setEnabled(false);
-  }
+  if (deleteButton_) showTransferClearCount(*deleteButton_, count);
 }
 
 bool PXDTransferViewController::getIsOrNotCanDownloadAndUpload(std::int64_t index) {

@@ -21,6 +21,7 @@ class DocDownload;
 namespace ui {
 class Button;
 class ImageView;
+class TableView;
 class View;
 }  // namespace ui
 
@@ -146,6 +147,10 @@ class PXDTransferViewController : public PXDTableViewController,
   // Leaving multi-select mode for the list of viewIndex; the steps the
   // sign-out repeats.
   void returnToNormalMode();
+  // The shown list's selection emptied; its table (null when none).
+  std::shared_ptr<ui::TableView> emptyShownSelection();
+  // Select all (or none) of the shown list, then its controls.
+  void selectShownList(bool all);
 
   std::shared_ptr<PXDDownloadViewController> downloadController_;
   std::shared_ptr<PXDUploadViewController> uploadController_;

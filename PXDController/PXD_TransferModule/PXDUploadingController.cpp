@@ -9,6 +9,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/UploadControl.h"
+#include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "PXDController/PXD_TransferModule/PXDUploadingController.h"
 #include "common/router/RouterObjects.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URLRequest.h"
@@ -194,6 +195,36 @@ TEST_F(HubClearingTest, AnUploadWaitingForWiFiIsPausedDeletedAndTheNextOneDecide
     EXPECT_EQ(askedOn, std::vector<std::string>{"PXDUploading.queue"});
   }
   EXPECT_FALSE(hub->isMultiSelectMode());
+}
+
+TEST_F(HubClearingTest, ClearingFromTheRunningUploadsListEndsItsModeAndLeavesTheHubs) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  auto hub = showPhoneHub();
+  hub->clickUploadBtn();
+  auto paused = upload("paused.txt", DocUploadStatus::Paused);
+  saveTree();
+  fillUploadList({paused}, {});
+  auto running = PXDUploadingController::init();
+  stack_->pushViewController_animated(running, false);
+  ui::Automation::settle();
+  hub->uploadController()->setUploadingController(running);
+  running->setIsMultiSelectMode(true);
+  // The running list selects unfinished records one by one.
+  hub->uploadController()->selectedUploadIndexPath()->push_back(paused);
+
+  hub->deleteList(nullptr);
+  ns::RunLoop::main().drain();
+  ASSERT_TRUE(PXDSingleAlertView::sharedAlertView()->actionSheet());
+  EXPECT_EQ(PXDSingleAlertView::sharedAlertView()->actionSheet()->title(),
+            std::optional<std::string>("您确定要清除所选文件吗？"));
+  ui::ListAutomation::pickAlertButton("确定清除");
+  ns::RunLoop::main().drain();
+
+  EXPECT_TRUE(paused->isDeleted());
+  EXPECT_FALSE(running->isMultiSelectMode());
+  EXPECT_FALSE(hub->isMultiSelectMode());
+  EXPECT_FALSE(hub->deleteButton()->superview());
+  hub->uploadController()->setUploadingController(nullptr);
 }
 
 }  // namespace

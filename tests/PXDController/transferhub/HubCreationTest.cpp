@@ -26,6 +26,20 @@ TEST_F(HubCreationTest, TwoThreadsAskingFirstGetOneScreenWithBothLists) {
   EXPECT_FALSE(first->isMultiSelectMode());
 }
 
+TEST_F(HubCreationTest, SigningOutWithTheScreenNeverShownLoadsNothing) {
+  auto hub = PXDTransferViewController::sharedManager();
+  hub->downloadController()->selectedDownloadIndexPath().push_back(hub->downloadController()->loadArr());
+  hub->setInitMode(true);
+  EXPECT_FALSE(hub->isViewLoaded());
+  EXPECT_FALSE(hub->isMultiSelectMode());
+  EXPECT_TRUE(hub->downloadController()->selectedDownloadIndexPath().empty());
+  // A tap-through from another screen shows the upload list all the same.
+  hub->clickUploadBtn();
+  EXPECT_TRUE(hub->isViewLoaded());
+  EXPECT_EQ(hub->viewIndex(), 1);
+  EXPECT_EQ(hub->uploadController()->view()->superview(), hub->view());
+}
+
 TEST_F(HubCreationTest, TheScreenLoadedShowsTheDownloadListWithEmptySelections) {
   auto hub = showPhoneHub();
   auto downloads = hub->downloadController();
