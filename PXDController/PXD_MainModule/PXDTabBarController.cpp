@@ -11,6 +11,7 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URLSession.h"
 
 namespace {
 
@@ -109,10 +110,18 @@ void PXDTabBarController::startDownload() {
   auto running = std::dynamic_pointer_cast<DocDownload>(router.PXDDownload_IsFileDownloading());
   if (running && running->status() == 1) {
     auto current = std::dynamic_pointer_cast<DocDownload>(store->docDownload_downloading());
-    if (current && current->docID() == running->docID())
+    const auto task = store->downloadingTask();
+    if (current && current->docID() == running->docID() && task &&
+        task->state() == ns::NSURLSessionTaskStateRunning) {
+      // The background session took its task up again and it runs: stopping
+      // and restarting it would only throw bytes away. The list's step
+      // keeps it running, or pauses it when the network no longer admits it.
+      store->startDownloadKMData();
+    } else if (current && current->docID() == running->docID()) {
       store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, running, running, false);
-    else
+    } else {
       router.PXDDownload_StartLoadAfterKill(running);
+    }
     return;
   }
   store->startDownloadKMData();

@@ -2,6 +2,7 @@
 // taps, the multi-select selection and swipe deletion.
 #include <algorithm>
 
+#include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
@@ -30,13 +31,9 @@ constexpr double kDlPlaceholderLabelHeight = 120;
 constexpr std::int64_t kDlRowSubviewTag = 1234;
 const ui::Color kDlSubTextColor{155 / 255.0, 155 / 255.0, 155 / 255.0, 1};
 
-std::string dlLocalized(std::string_view key) {
-  return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
-
 // A localised text with one "%ld" filled.
 std::string dlCountText(std::string_view key, std::size_t count) {
-  std::string text = dlLocalized(key);
+  std::string text = pxdscreen::localized(key);
   const auto at = text.find("%ld");
   if (at != std::string::npos) text.replace(at, 3, std::to_string(count));
   return text;
@@ -103,7 +100,7 @@ void PXDDownloadViewController::getEmptyDownloadView() {
     emptyView_->addSubview(image);
     auto label = std::make_shared<ui::Label>();
     label->setFrame(ui::RectMake(0, image->frame().maxY(), bounds.width(), kDlPlaceholderLabelHeight));
-    label->setText(dlLocalized("您还没下载记录哦"));
+    label->setText(pxdscreen::localized("您还没下载记录哦"));
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setFont(ui::Font::systemFontOfSize(18));
     label->setNumberOfLines(0);
@@ -186,16 +183,16 @@ std::shared_ptr<ui::View> PXDDownloadViewController::getHeaderViewWithSection_ty
   button->setFrame(ui::RectMake(ui::isPad() ? kDlListPadWidth - kDlAllButtonWidth : width - kDlAllButtonWidth, 0,
                                 kDlAllButtonWidth, kHeaderHeight));
   button->setBackgroundColor(ui::Color::clearColor());
-  button->setTitle_forState(dlLocalized("全部暂停"), ui::ControlState::Normal);
+  button->setTitle_forState(pxdscreen::localized("全部暂停"), ui::ControlState::Normal);
   button->setImage_forState(imageForScaleNamed("全部暂停"), ui::ControlState::Normal);
-  button->setTitle_forState(dlLocalized("全部开始"), ui::ControlState::Selected);
+  button->setTitle_forState(pxdscreen::localized("全部开始"), ui::ControlState::Selected);
   button->setImage_forState(imageForScaleNamed("全部开始"), ui::ControlState::Selected);
   button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
   button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Selected);
   button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
   button->setTag(kAllHandleButtonTag);
   button->setSelected(!offerPause);
-  const std::string title = dlLocalized(offerPause ? "全部暂停" : "全部开始");
+  const std::string title = pxdscreen::localized(offerPause ? "全部暂停" : "全部开始");
   const double titleWidth = ui::sizeWithFont(title, ui::Font::systemFontOfSize(16)).width;
   const double inset = (kDlAllButtonWidth - titleWidth) / 2;
   button->setTitleEdgeInsets(ui::EdgeInsetsMake(0, inset - 20, 0, -(inset - 20)));
@@ -375,7 +372,7 @@ ui::TableViewCellEditingStyle PXDDownloadViewController::tableView_editingStyleF
 
 std::string PXDDownloadViewController::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath&) {
-  return dlLocalized("清除");
+  return pxdscreen::localized("清除");
 }
 
 void PXDDownloadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView&,

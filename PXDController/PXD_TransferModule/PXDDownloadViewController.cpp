@@ -249,24 +249,24 @@ void PXDDownloadViewController::startLoad_afterKill(const std::shared_ptr<DocDow
 
 // ---- pause all, start all
 
-void PXDDownloadViewController::finishPauseAll(bool isDelete) {
+void PXDDownloadViewController::finishPauseAll(const Records& unfinished, bool isDelete) {
   onMainContextAndWait([&] {
-    for (const auto& record : *loadArr_) {
+    for (const auto& record : unfinished) {
       const auto status = downloadStatusOf(*record);
       if (status != kDlPaused && status != kDlFailed) record->setStatus(kDlPaused);
     }
   });
-  saveAndRefreshAfterPause(isDelete);
+  saveAndRefreshAfterPause(unfinished, isDelete);
 }
 
-void PXDDownloadViewController::saveAndRefreshAfterPause(bool isDelete) {
+void PXDDownloadViewController::saveAndRefreshAfterPause(const Records& unfinished, bool isDelete) {
   auto store = PXDData::sharedInstance();
   onMainContextAndWait([&] { store->saveDownloadFileToCoreData(); });
   refreshDataView();
   if (!isDelete) return;
   onMainContextAndWait([&] {
     auto context = store->coreDataOperator()->managedObjectContext();
-    for (const auto& record : *loadArr_) {
+    for (const auto& record : unfinished) {
       PXDData::deleteFileIfPathIsExist(record->cachePath());
       if (auto docID = record->docID()) PXDData::delNoWifiLimitTask(*docID);
       if (context) context->deleteObject(record);
@@ -277,6 +277,9 @@ void PXDDownloadViewController::saveAndRefreshAfterPause(bool isDelete) {
 
 void PXDDownloadViewController::allDocDownloadPause(bool isDelete) {
   auto store = PXDData::sharedInstance();
+  // The list as it is now: the resume state may arrive on another queue
+  // while the list is read again.
+  const Records unfinished = *loadArr_;
   auto current = isFileDownloading();
   const bool running = current && downloadStatusOf(*current) == kDlDownloading;
   if (running) {
@@ -284,23 +287,23 @@ void PXDDownloadViewController::allDocDownloadPause(bool isDelete) {
     if (task && task->state() == ns::NSURLSessionTaskStateRunning) {
       auto self = sharedAs<PXDDownloadViewController>();
       const std::string host = PXDData::storageHostOfDownloadTask(task);
-      task->cancelByProducingResumeData([self, store, current, host, isDelete](std::optional<ns::Data> data) {
+      task->cancelByProducingResumeData([self, store, current, host, isDelete, unfinished](std::optional<ns::Data> data) {
         onMainContextAndWait([&] {
           // The resume state goes to its own file, never into the copy.
           store->keepResumeDataOfDownload(current, data, host);
           store->saveDownloadFileToCoreData();
         });
-        self->finishPauseAll(isDelete);
+        self->finishPauseAll(unfinished, isDelete);
       });
       return;
     }
     if (auto dataTask = store->dataTask_download()) dataTask->cancel();
-    finishPauseAll(isDelete);
+    finishPauseAll(unfinished, isDelete);
     return;
   }
   if (auto dataTask = store->dataTask_download()) dataTask->cancel();
   onMainContextAndWait([&] {
-    for (const auto& record : *loadArr_) {
+    for (const auto& record : unfinished) {
       const auto status = downloadStatusOf(*record);
       if (status == kDlPaused || status == kDlFinished || status == kDlFailed) continue;
       const bool complete = record->downloadedSize().value_or(0) >= record->dataSize().value_or(0) &&
@@ -308,7 +311,7 @@ void PXDDownloadViewController::allDocDownloadPause(bool isDelete) {
       record->setStatus(complete ? kDlFinished : kDlPaused);
     }
   });
-  saveAndRefreshAfterPause(isDelete);
+  saveAndRefreshAfterPause(unfinished, isDelete);
 }
 
 void PXDDownloadViewController::allDocDownloadStart() {
@@ -344,10 +347,11 @@ void PXDDownloadViewController::showDownloadCompleteAlert() {
 }
 
 void PXDDownloadViewController::progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) {
-  const std::string text =
-      progressText(static_cast<std::int64_t>(downloadedLen), currentNodeSize_);
   auto self = sharedAs<PXDDownloadViewController>();
-  ns::DispatchQueue::main()->async([self, progress, text] { self->showProgress(progress, text); });
+  // The text is made on the main queue, where the total's text is kept.
+  ns::DispatchQueue::main()->async([self, progress, downloadedLen] {
+    self->showProgress(progress, progressText(static_cast<std::int64_t>(downloadedLen), self->currentNodeSize_));
+  });
 }
 
 void PXDDownloadViewController::progressUpdated(float progress) { (void)progress; }

@@ -156,8 +156,8 @@ class PXDDownloadViewController : public PXDTableViewController,
   void applyScheduleDecision(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
   // Pause all once the running download has stopped: everything unfinished
   // but failed ones paused, saved, redrawn, deleted with the flag.
-  void finishPauseAll(bool isDelete);
-  void saveAndRefreshAfterPause(bool isDelete);
+  void finishPauseAll(const Records& unfinished, bool isDelete);
+  void saveAndRefreshAfterPause(const Records& unfinished, bool isDelete);
   // The summary row and the running list show the progress (main queue).
   void showProgress(float progress, const std::string& text);
   // Unfinished records still to run (0, 1, 3 or 4); some not failed.

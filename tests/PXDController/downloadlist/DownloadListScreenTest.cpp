@@ -359,10 +359,11 @@ TEST_P(DownloadListTest, ARealDownloadMovesTheSummaryRowsProgressToTheEnd) {
   auto d = hostedRecord("movie.bin", 600 * 1024, S::Waiting, 1);
   refresh();
   list_->startDownload();
-  ns::RunLoop::main().runUntil([&] {
-    ns::Clock::advance(0.05);
-    return statusOf(d) == statusValue(S::Finished);
-  });
+  EXPECT_EQ(statusOf(d), statusValue(S::Downloading));
+  // The start request waits 0.2 s; the transfer then runs on real time.
+  runStartDelays();
+  ns::RunLoop::main().runUntil([&] { return statusOf(d) != statusValue(S::Downloading); });
+  ASSERT_EQ(statusOf(d), statusValue(S::Finished));
   ui::Automation::settle();
   ui::Automation::finishAnimations();
   EXPECT_TRUE(corvane_.matchesHostedContent(*d->docID(), cacheFileOf(d)));

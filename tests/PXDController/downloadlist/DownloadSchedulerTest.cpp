@@ -206,7 +206,8 @@ TEST_F(CurrentDownloadTest, FreeSpaceEqualToTheNeedFailsOneByteMoreStarts) {
   EXPECT_EQ(list_->downloader()->flag(), fits->docID());
   EXPECT_EQ(list_->downloader()->downloadFile(), fits);
   EXPECT_EQ(list_->currentNodeSize(), "4 KB");
-  ns::RunLoop::main().runUntil([&] { return statusOf(fits) == statusValue(S::Finished); });
+  ns::RunLoop::main().runUntil([&] { return statusOf(fits) != statusValue(S::Downloading); });
+  ASSERT_EQ(statusOf(fits), statusValue(S::Finished));
   EXPECT_TRUE(corvane_.matchesHostedContent(*fits->docID(), cacheFileOf(fits)));
 }
 

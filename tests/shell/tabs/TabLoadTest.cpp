@@ -5,6 +5,8 @@
 
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "tests/shell/tabs/TabsFixture.h"
+#include "tests/support/TestServer.h"
+#include "platform/foundation/URLSession.h"
 
 namespace {
 
@@ -220,6 +222,43 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr, "start", 3},
         Resumption{"NothingRunning", nullptr, nullptr, nullptr, "start", 0}),
     [](const testing::TestParamInfo<Resumption>& info) { return std::string(info.param.name); });
+
+// After a relaunch the background session may already have taken the
+// running record's task up again: the launch step leaves that transfer
+// running and only asks for the list's step.
+TEST_F(TabLoadTest, ARunningRecordWhoseTaskTheSessionTookUpAgainIsLeftRunning) {
+  corvane::test::TestServer files;
+  files.putFile("/files/run.bin", std::string(256 * 1024, 'r'));
+  auto hold = files.hold("/files/run.bin", "", 1024);
+  auto record = download("gns://A/RUN", 1);
+  saveTree();
+  runningDownload = record;
+  auto store = PXDData::sharedInstance();
+  store->setDocDownload_downloading(record);
+  ns::URLRequest request(files.urlForPath("/files/run.bin"));
+  request.setTimeoutInterval(3600);
+  auto task = ns::URLSession::sharedSession()->downloadTaskWithRequest(request);
+  task->resume();
+  ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+  store->setDownloadingTask(task);
+
+  // The launch step alone: loading the whole interface waits for every
+  // transfer in flight to end.
+  PXDTabBarController::initWithNibName_bundle(std::nullopt, std::nullopt)->startDownload();
+  EXPECT_TRUE(callsOf("PXDTransfer.PXDDownloadStartLoadAfterKill").empty());
+  EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateRunning) << "not cancelled";
+  EXPECT_EQ(record->status(), std::optional<std::int64_t>(1));
+  ns::Clock::advance(0.25);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(callsOf("PXDTransfer.PXDDownloadStartDownload").size(), 1u);
+  EXPECT_EQ(task->state(), ns::NSURLSessionTaskStateRunning);
+
+  store->setDownloadingTask(nullptr);
+  store->setDocDownload_downloading(nullptr);
+  task->cancel();
+  hold.release();
+  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+}
 
 // Loading asks the server for the custom-watermark switch and the kinds of
 // share link, each once and as the interface says, and keeps the answers; the
