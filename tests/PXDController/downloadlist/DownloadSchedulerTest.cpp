@@ -247,6 +247,22 @@ TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideIts
   EXPECT_EQ(statusOf(running), statusValue(S::Waiting));
   EXPECT_EQ(statusOf(waiting), statusValue(S::Waiting));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed)) << "failed ones stay failed";
+
+  // The step 0.1 s later starts the oldest again, and it goes on from the
+  // bytes it had.
+  context_->deleteObject(waiting);
+  context_->save();
+  const std::size_t gets = corvane_.storageRequests(*running->docID()).size();
+  ns::Clock::advance(0.15);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(statusOf(running), statusValue(S::Downloading));
+  runStartDelays();
+  ns::RunLoop::main().runUntil([&] { return statusOf(running) != statusValue(S::Downloading); });
+  ASSERT_EQ(statusOf(running), statusValue(S::Finished));
+  const auto requests = corvane_.storageRequests(*running->docID());
+  ASSERT_GT(requests.size(), gets);
+  EXPECT_FALSE(requests.back().header("Range").empty()) << "resumed, not started afresh";
+  EXPECT_TRUE(corvane_.matchesHostedContent(*running->docID(), cacheFileOf(running)));
 }
 
 // ---- completion
