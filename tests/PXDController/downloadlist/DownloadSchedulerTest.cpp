@@ -265,6 +265,34 @@ TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideIts
   EXPECT_TRUE(corvane_.matchesHostedContent(*running->docID(), cacheFileOf(running)));
 }
 
+// ---- folders whose listings redraw their download marks
+
+TEST_F(CurrentDownloadTest, TheRecordsFolderIsAddedOnceToTheFoldersToRedraw) {
+  struct Case {
+    const char* name;
+    ns::Array before;
+    bool hasFolder;
+    ns::Array after;
+  };
+  const ns::Value a(std::string("gns://LIB/A")), f(std::string("gns://LIB/F"));
+  const Case cases[] = {
+      {"none yet", {}, true, {f}},
+      {"another folder", {a}, true, {a, f}},
+      {"already there", {a, f}, true, {a, f}},
+      {"no folder, others kept", {a}, false, {a}},
+      {"no folder, none", {}, false, {}},
+  };
+  auto folder = corvane::test::entryRow(context_, "gns://LIB/F");
+  auto d = record("gns://LIB/F/D", "d.txt", S::Finished, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->docRelation()->setParent(c.hasFolder ? folder : nullptr);
+    store_->setViewShouldUpdateArr(c.before);
+    list_->updateDownloadFlagInTableView(d);
+    EXPECT_EQ(store_->viewShouldUpdateArr(), c.after);
+  }
+}
+
 // ---- completion
 
 TEST_F(CurrentDownloadTest, TheCompletionNoticeOnlyOnceNothingIsLeftToDownload) {
