@@ -378,6 +378,31 @@ TEST_P(DownloadListTest, SwipingAwayTheFileShownInThePadsPreviewClosesThatPrevie
   gDownloadListPreviewCloses = nullptr;
 }
 
+TEST_P(DownloadListTest, RowsAskedForAfterTheListsWereReadAgainButBeforeTheReloadAreEmpty) {
+  auto a = record("gns://LIB/A", "a.txt", S::Finished, 1);
+  record("gns://LIB/B", "b.txt", S::Finished, 2);
+  auto waiting = record("gns://LIB/W", "w.txt", S::Paused, 3);
+  refresh();
+  ASSERT_EQ(rows(1), 2);
+  context_->deleteObject(a);
+  context_->deleteObject(waiting);
+  context_->save();
+  list_->getDownloadList();  // as the hub reads the lists
+  auto table = list_->tableView();
+  auto stale = list_->tableView_cellForRowAtIndexPath(*table, {1, 1});
+  ASSERT_TRUE(stale);
+  EXPECT_FALSE(std::dynamic_pointer_cast<PXDCategoryCell>(stale));
+  EXPECT_FALSE(std::dynamic_pointer_cast<PXDCategoryCell>(list_->tableView_cellForRowAtIndexPath(*table, {0, 0})));
+  list_->tableView_didSelectRowAtIndexPath(*table, {1, 1});
+  table->setEditing_animated(true, false);
+  list_->tableView_didSelectRowAtIndexPath(*table, {1, 1});
+  EXPECT_TRUE(list_->selectedDownloadIndexPath().empty());
+  table->setEditing_animated(false, false);
+  refresh();
+  EXPECT_EQ(rows(0), 0);
+  EXPECT_EQ(rows(1), 1);
+}
+
 TEST_P(DownloadListTest, TheSummaryRowsControlPausesAllThenStartsAll) {
   auto a = record("gns://LIB/A", "a.txt", S::Waiting, 1);
   auto b = record("gns://LIB/B", "b.txt", S::Failed, 2);
