@@ -213,6 +213,11 @@ void PXDDownloadViewController::allHandle(const std::shared_ptr<ui::Button>& but
 
 // ---- rows
 
+std::shared_ptr<DocDownload> PXDDownloadViewController::finishedRecordAt(std::int64_t row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= loadedArr_->size()) return nullptr;
+  return (*loadedArr_)[static_cast<std::size_t>(row)];
+}
+
 std::shared_ptr<DocDownload> PXDDownloadViewController::summaryRecord() const {
   for (const auto& record : *loadArr_)
     if (record->status().value_or(-1) == statusValue(DocDownloadStatus::Downloading)) return record;
@@ -252,10 +257,14 @@ std::shared_ptr<ui::TableViewCell> PXDDownloadViewController::tableView_cellForR
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto store = PXDData::sharedInstance();
   auto hub = dlHub();
-  std::shared_ptr<DocDownload> record;
+  std::shared_ptr<DocDownload> record =
+      indexPath.section() == 0 ? summaryRecord() : finishedRecordAt(indexPath.row());
+  // The lists were read again before the table was: an empty row until the
+  // reload that follows.
+  if (!record) return ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default,
+                                                                         PXDCategoryCell::downloadIdentifier());
   std::shared_ptr<PXDCategoryCell> cell;
   if (indexPath.section() == 0) {
-    record = summaryRecord();
     cell = PXDCategoryCell::initWithDownlodObject_stateFlag_count(record, PXDCategoryCell::downloadIdentifier(),
                                                                   static_cast<std::int64_t>(loadArr_->size()));
     currentCell_ = cell;
@@ -268,7 +277,6 @@ std::shared_ptr<ui::TableViewCell> PXDDownloadViewController::tableView_cellForR
     }
     cell->setCellStateImage(status);
   } else {
-    record = loadedArr_->at(static_cast<std::size_t>(indexPath.row()));
     cell = PXDCategoryCell::initWithDownlodObject_stateFlag_count(record, PXDCategoryCell::downloadIdentifier(), 0);
     dlRemoveSubviewWithTag(*cell->contentView(), kDlRowSubviewTag);
     hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell, nullptr,
@@ -317,7 +325,7 @@ void PXDDownloadViewController::showSelectedRows() {
 PXDDownloadViewController::SelectionEntry PXDDownloadViewController::selectionEntryOf(
     const ui::IndexPath& indexPath) const {
   if (indexPath.section() == 0) return loadArr_;
-  return loadedArr_->at(static_cast<std::size_t>(indexPath.row()));
+  return finishedRecordAt(indexPath.row());
 }
 
 bool PXDDownloadViewController::isSelected(const SelectionEntry& entry) const {
@@ -329,7 +337,8 @@ void PXDDownloadViewController::tableView_didSelectRowAtIndexPath(ui::TableView&
                                                                   const ui::IndexPath& indexPath) {
   if (tableView.isEditing()) {
     const auto entry = selectionEntryOf(indexPath);
-    if (!isSelected(entry)) selectedDownloadIndexPath_.push_back(entry);
+    const auto* record = std::get_if<std::shared_ptr<DocDownload>>(&entry);
+    if (!isSelected(entry) && !(record && !*record)) selectedDownloadIndexPath_.push_back(entry);
     if (auto cell = tableView.cellForRowAtIndexPath(indexPath))
       cell->setSelectedBackgroundView(std::make_shared<ui::View>());
     dlHub()->controlTransferViewControlIndex(0);
@@ -343,7 +352,8 @@ void PXDDownloadViewController::tableView_didSelectRowAtIndexPath(ui::TableView&
     if (auto nav = navigationController()) nav->pushViewController_animated(running, true);
     return;
   }
-  auto record = loadedArr_->at(static_cast<std::size_t>(indexPath.row()));
+  auto record = finishedRecordAt(indexPath.row());
+  if (!record) return;
   auto cell = std::dynamic_pointer_cast<PXDCategoryCell>(tableView.cellForRowAtIndexPath(indexPath));
   PXDTableViewController::Records category;
   for (const auto& list : downloadArr_)
@@ -384,8 +394,7 @@ void PXDDownloadViewController::tableView_commitEditingStyle_forRowAtIndexPath(u
     refreshDataView();
     return;
   }
-  if (static_cast<std::size_t>(indexPath.row()) >= loadedArr_->size()) return;
-  deleteRecordOfRow(loadedArr_->at(static_cast<std::size_t>(indexPath.row())));
+  if (auto record = finishedRecordAt(indexPath.row())) deleteRecordOfRow(record);
 }
 
 void PXDDownloadViewController::deleteRecordOfRow(const std::shared_ptr<DocDownload>& record) {

@@ -165,6 +165,8 @@ class PXDDownloadViewController : public PXDTableViewController,
   bool hasRestartableUnfinished() const;
   // The summary row's record: the downloading one, else the first.
   std::shared_ptr<DocDownload> summaryRecord() const;
+  // The finished record of the row; null when the list has no such row.
+  std::shared_ptr<DocDownload> finishedRecordAt(std::int64_t row) const;
   // A selection entry for the row: the record, or loadArr for the summary.
   SelectionEntry selectionEntryOf(const ui::IndexPath& indexPath) const;
   bool isSelected(const SelectionEntry& entry) const;

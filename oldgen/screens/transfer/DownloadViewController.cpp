@@ -22,7 +22,7 @@ DownloadViewController::Records fetch(std::string_view name) {
 // no document the user waits for.
 bool isAlbumSave(const DocDownload& record) { return record.handleType().value_or(0) == 1; }
 
-std::int64_t statusOf(const DocDownload& record) { return record.status().value_or(-1); }
+std::int64_t oldDownloadStatusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
 void changeDownloadBit(std::int64_t d) {
   auto store = KMData::sharedInstance();
@@ -130,7 +130,7 @@ void DownloadViewController::startDownload() {
       startDownload();
       return;
     }
-    apply(current, DownloadSchedule::stepForCurrentDownload(statusOf(*current), net, isAlbumSave(*current), false));
+    apply(current, DownloadSchedule::stepForCurrentDownload(oldDownloadStatusOf(*current), net, isAlbumSave(*current), false));
     return;
   }
 

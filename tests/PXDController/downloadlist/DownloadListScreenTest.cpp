@@ -12,6 +12,7 @@
 
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
 #include "platform/foundation/Text.h"
+#include "platform/kits/router/Router.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
@@ -21,6 +22,19 @@
 
 namespace downloadlisttest {
 namespace {
+
+// The document open module as far as the list reaches it: closing the
+// preview beside the list.
+std::vector<ns::Value>* gDownloadListPreviewCloses = nullptr;
+class DownloadListOpenTarget : public kit::RouterTarget {
+ public:
+  DownloadListOpenTarget() {
+    addAction("Action_CloseCurrentPreview_PXDPhoneNewDetailViewController", [](const ns::Value& params) {
+      if (gDownloadListPreviewCloses) gDownloadListPreviewCloses->push_back(params);
+      return ns::Value();
+    });
+  }
+};
 
 class DownloadListTest : public DownloadListFixture {
  protected:
@@ -334,6 +348,58 @@ TEST_P(DownloadListTest, SwipingAFinishedRowDeletesItsCopyAndMarksItsFolder) {
   EXPECT_EQ(store_->viewShouldUpdateArr(), ns::Array{ns::Value(std::string("gns://LIB/F"))});
   EXPECT_FALSE(other->isDeleted());
   EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
+  EXPECT_EQ(rows(1), 1);
+}
+
+TEST_P(DownloadListTest, SwipingAwayTheFileShownInThePadsPreviewClosesThatPreview) {
+  std::vector<ns::Value> closes;
+  gDownloadListPreviewCloses = &closes;
+  kit::Router::sharedInstance().registerTargetClass("Target_DocumentOpenModule",
+                                                    [] { return std::make_shared<DownloadListOpenTarget>(); });
+  auto shown = record("gns://LIB/S", "shown.txt", S::Finished, 1);
+  auto other = record("gns://LIB/O", "other.txt", S::Finished, 2);
+  store_->setOpenDocRelation(corvane::test::entryRow(context_, "gns://LIB/S"));
+  refresh();
+  auto table = list_->tableView();
+  ASSERT_EQ(cellAt(1, 0)->mainTextLabel()->text(), "other.txt");
+  table->swipeRowAtIndexPath({1, 0});
+  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ui::Automation::settle();
+  EXPECT_TRUE(other->isDeleted());
+  EXPECT_TRUE(closes.empty()) << "another file's row";
+
+  table->swipeRowAtIndexPath({1, 0});
+  ASSERT_TRUE(table->chooseSwipeAction("清除"));
+  ui::Automation::settle();
+  EXPECT_TRUE(shown->isDeleted());
+  EXPECT_EQ(closes.size(), GetParam().pad ? 1u : 0u) << "only the pad shows a preview beside the list";
+
+  kit::Router::sharedInstance().unregisterTargetClass("Target_DocumentOpenModule");
+  gDownloadListPreviewCloses = nullptr;
+}
+
+TEST_P(DownloadListTest, RowsAskedForAfterTheListsWereReadAgainButBeforeTheReloadAreEmpty) {
+  auto a = record("gns://LIB/A", "a.txt", S::Finished, 1);
+  record("gns://LIB/B", "b.txt", S::Finished, 2);
+  auto waiting = record("gns://LIB/W", "w.txt", S::Paused, 3);
+  refresh();
+  ASSERT_EQ(rows(1), 2);
+  context_->deleteObject(a);
+  context_->deleteObject(waiting);
+  context_->save();
+  list_->getDownloadList();  // as the hub reads the lists
+  auto table = list_->tableView();
+  auto stale = list_->tableView_cellForRowAtIndexPath(*table, {1, 1});
+  ASSERT_TRUE(stale);
+  EXPECT_FALSE(std::dynamic_pointer_cast<PXDCategoryCell>(stale));
+  EXPECT_FALSE(std::dynamic_pointer_cast<PXDCategoryCell>(list_->tableView_cellForRowAtIndexPath(*table, {0, 0})));
+  list_->tableView_didSelectRowAtIndexPath(*table, {1, 1});
+  table->setEditing_animated(true, false);
+  list_->tableView_didSelectRowAtIndexPath(*table, {1, 1});
+  EXPECT_TRUE(list_->selectedDownloadIndexPath().empty());
+  table->setEditing_animated(false, false);
+  refresh();
+  EXPECT_EQ(rows(0), 0);
   EXPECT_EQ(rows(1), 1);
 }
 

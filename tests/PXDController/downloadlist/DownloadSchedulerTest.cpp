@@ -247,6 +247,50 @@ TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideIts
   EXPECT_EQ(statusOf(running), statusValue(S::Waiting));
   EXPECT_EQ(statusOf(waiting), statusValue(S::Waiting));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed)) << "failed ones stay failed";
+
+  // The step 0.1 s later starts the oldest again, and it goes on from the
+  // bytes it had.
+  context_->deleteObject(waiting);
+  context_->save();
+  const std::size_t gets = corvane_.storageRequests(*running->docID()).size();
+  ns::Clock::advance(0.15);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(statusOf(running), statusValue(S::Downloading));
+  runStartDelays();
+  ns::RunLoop::main().runUntil([&] { return statusOf(running) != statusValue(S::Downloading); });
+  ASSERT_EQ(statusOf(running), statusValue(S::Finished));
+  const auto requests = corvane_.storageRequests(*running->docID());
+  ASSERT_GT(requests.size(), gets);
+  EXPECT_FALSE(requests.back().header("Range").empty()) << "resumed, not started afresh";
+  EXPECT_TRUE(corvane_.matchesHostedContent(*running->docID(), cacheFileOf(running)));
+}
+
+// ---- folders whose listings redraw their download marks
+
+TEST_F(CurrentDownloadTest, TheRecordsFolderIsAddedOnceToTheFoldersToRedraw) {
+  struct Case {
+    const char* name;
+    ns::Array before;
+    bool hasFolder;
+    ns::Array after;
+  };
+  const ns::Value a(std::string("gns://LIB/A")), f(std::string("gns://LIB/F"));
+  const Case cases[] = {
+      {"none yet", {}, true, {f}},
+      {"another folder", {a}, true, {a, f}},
+      {"already there", {a, f}, true, {a, f}},
+      {"no folder, others kept", {a}, false, {a}},
+      {"no folder, none", {}, false, {}},
+  };
+  auto folder = corvane::test::entryRow(context_, "gns://LIB/F");
+  auto d = record("gns://LIB/F/D", "d.txt", S::Finished, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->docRelation()->setParent(c.hasFolder ? folder : nullptr);
+    store_->setViewShouldUpdateArr(c.before);
+    list_->updateDownloadFlagInTableView(d);
+    EXPECT_EQ(store_->viewShouldUpdateArr(), c.after);
+  }
 }
 
 // ---- completion
