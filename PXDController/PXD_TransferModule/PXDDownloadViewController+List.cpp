@@ -4,6 +4,7 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
+#include "PXDController/PXD_TransferModule/View/PXDTransferEmptyView.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadingController.h"
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr double kDlListPadWidth = 321;
 constexpr double kDlTabStripHeight = 44;
 constexpr double kDlAllButtonWidth = 120;
-constexpr double kDlPlaceholderImageSide = 155;
-constexpr double kDlPlaceholderLabelHeight = 120;
 constexpr std::int64_t kDlRowSubviewTag = 1234;
 const ui::Color kDlSubTextColor{155 / 255.0, 155 / 255.0, 155 / 255.0, 1};
 
@@ -87,26 +86,7 @@ void PXDDownloadViewController::viewDidLoad() {
 }
 
 void PXDDownloadViewController::getEmptyDownloadView() {
-  if (!emptyView_) {
-    const auto bounds = view()->bounds();
-    emptyView_ = std::make_shared<ui::View>();
-    emptyView_->setFrame(bounds);
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    auto image = std::make_shared<ui::ImageView>();
-    image->setFrame(ui::RectMake((bounds.width() - kDlPlaceholderImageSide) / 2,
-                                 (bounds.height() - kDlPlaceholderImageSide) / 2, kDlPlaceholderImageSide,
-                                 kDlPlaceholderImageSide));
-    image->setImage(imageForScaleNamed("没有下载"));
-    emptyView_->addSubview(image);
-    auto label = std::make_shared<ui::Label>();
-    label->setFrame(ui::RectMake(0, image->frame().maxY(), bounds.width(), kDlPlaceholderLabelHeight));
-    label->setText(pxdscreen::localized("您还没下载记录哦"));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setNumberOfLines(0);
-    label->setTextColor(ui::Color::grayColor());
-    emptyView_->addSubview(label);
-  }
+  if (!emptyView_) emptyView_ = pxdtransfer::emptyListView(view()->bounds(), "没有下载", "您还没下载记录哦");
   view()->addSubview(emptyView_);
 }
 
@@ -116,15 +96,14 @@ void PXDDownloadViewController::refreshDataView() {
   auto self = sharedAs<PXDDownloadViewController>();
   ns::DispatchQueue::main()->async([self] {
     self->getDownloadList();
-    if (self->isViewLoaded()) {
-      if (self->loadArr_->empty() && self->loadedArr_->empty())
-        self->getEmptyDownloadView();
-      else if (self->emptyView_)
-        self->emptyView_->removeFromSuperview();
-      if (self->tableView_) {
-        self->tableView_->reloadData();
-        self->showSelectedRows();
-      }
+    // The placeholder loads the list's view when it has to show.
+    if (self->loadArr_->empty() && self->loadedArr_->empty())
+      self->getEmptyDownloadView();
+    else if (self->emptyView_)
+      self->emptyView_->removeFromSuperview();
+    if (self->tableView_) {
+      self->tableView_->reloadData();
+      self->showSelectedRows();
     }
     dlHub()->controlTransferViewControlIndex(0);
     if (auto running = self->downloadingController()) running->refreshDataView();
