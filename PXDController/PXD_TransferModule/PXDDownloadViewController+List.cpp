@@ -24,6 +24,7 @@
 namespace {
 
 
+constexpr const char* kDlEmptyImage = "没有下载";
 constexpr double kDlListPadWidth = 321;
 constexpr double kDlTabStripHeight = 44;
 constexpr double kDlAllButtonWidth = 120;
@@ -86,7 +87,7 @@ void PXDDownloadViewController::viewDidLoad() {
 }
 
 void PXDDownloadViewController::getEmptyDownloadView() {
-  if (!emptyView_) emptyView_ = pxdtransfer::emptyListView(view()->bounds(), "没有下载", "您还没下载记录哦");
+  if (!emptyView_) emptyView_ = pxdtransfer::emptyListView(view()->bounds(), kDlEmptyImage, "您还没下载记录哦");
   view()->addSubview(emptyView_);
 }
 

@@ -22,6 +22,7 @@
 
 namespace {
 
+constexpr const char* kUpEmptyImage = "没有上传";
 constexpr double kUploadListTabStripHeight = 44;
 constexpr double kUploadRowHeight = 68;
 constexpr std::int64_t kUploadTransferTabIndex = 2;
@@ -146,7 +147,7 @@ void PXDUploadViewController::getUploadList() {
 void PXDUploadViewController::getEmptyUploadView() {
   if (!emptyView_) {
     const ui::Rect bounds = view()->bounds();
-    emptyView_ = pxdtransfer::emptyListView(ui::RectMake(0, 0, bounds.width(), bounds.height()), "没有上传",
+    emptyView_ = pxdtransfer::emptyListView(ui::RectMake(0, 0, bounds.width(), bounds.height()), kUpEmptyImage,
                                             "您还没上传记录哦");
   }
   view()->addSubview(emptyView_);
