@@ -32,6 +32,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "shell/Target_PXDDownload.h"
 #include "shell/Target_PXDTransfer.h"
+#include "tests/PXDController/TransferListHost.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/support/TempDir.h"
@@ -40,15 +41,10 @@
 
 namespace downloadlisttest {
 
-struct Device {
-  const char* name;
-  bool pad;
-};
-
-inline std::string deviceName(const testing::TestParamInfo<Device>& info) { return info.param.name; }
-inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
-inline const Device kPhone{"Phone", false};
-inline const Device kPad{"Pad", true};
+using transferlisttest::Device;
+using transferlisttest::deviceName;
+using transferlisttest::kPad;
+using transferlisttest::kPhone;
 
 // The store keeps the database it opened first: one home for the program.
 inline corvane::test::TempDir& downloadListHome() {
@@ -63,10 +59,7 @@ class DownloadListBase : public viewtest::ScreenTest {
   void setUpList(bool pad) {
     ns::Sandbox::setHome(home_.path());
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    if (pad)
-      viewtest::usePad();
-    else
-      viewtest::usePhone();
+    transferlisttest::useDevice(pad);
     store_ = PXDData::sharedInstance();
     store_->setSUserId("u1");
     corvane_.addDownloadResources();
@@ -87,12 +80,9 @@ class DownloadListBase : public viewtest::ScreenTest {
 
     list_ = PXDDownloadViewController::init();
     PXDTransferViewController::sharedManager()->setDownloadController(list_);
-    navigation_ = ui::NavigationController::initWithRootViewController(list_);
-    tabs_ = std::make_shared<ui::TabBarController>();
-    tabs_->setViewControllers(
-        {std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), navigation_});
-    tabs_->setSelectedIndex(2);
-    store_->setTabBarController(tabs_);
+    auto host = transferlisttest::hostInTransfersTab(list_, *store_);
+    navigation_ = host.navigation;
+    tabs_ = host.tabs;
     showWindow(tabs_);
   }
   void TearDown() override {

@@ -29,6 +29,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "shell/Target_PXDTransfer.h"
 #include "shell/Target_PXDUpload.h"
+#include "tests/PXDController/TransferListHost.h"
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/UploadStoreReset.h"
@@ -38,13 +39,10 @@
 
 namespace uploadlisttest {
 
-struct Device {
-  const char* name;
-  bool pad;
-};
-
-inline std::string deviceName(const testing::TestParamInfo<Device>& info) { return info.param.name; }
-inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+using transferlisttest::Device;
+using transferlisttest::deviceName;
+using transferlisttest::kPad;
+using transferlisttest::kPhone;
 
 // The store keeps the database it opened first: one home for the program.
 inline corvane::test::TempDir& uploadListHome() {
@@ -58,10 +56,7 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
     ns::Sandbox::setHome(home_.path());
     std::filesystem::remove_all(home_.file("files"));
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    if (GetParam().pad)
-      viewtest::usePad();
-    else
-      viewtest::usePhone();
+    transferlisttest::useDevice(GetParam().pad);
     store_ = PXDData::sharedInstance();
     store_->setSUserId("u1");
     store_->setSFlagIsLogin(true);
@@ -79,12 +74,9 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
 
     list_ = PXDUploadViewController::init();
     PXDTransferViewController::sharedManager()->setUploadController(list_);
-    navigation_ = ui::NavigationController::initWithRootViewController(list_);
-    tabs_ = std::make_shared<ui::TabBarController>();
-    tabs_->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(),
-                               navigation_});
-    tabs_->setSelectedIndex(2);
-    store_->setTabBarController(tabs_);
+    auto host = transferlisttest::hostInTransfersTab(list_, *store_);
+    navigation_ = host.navigation;
+    tabs_ = host.tabs;
     showWindow(tabs_);
   }
   void TearDown() override {

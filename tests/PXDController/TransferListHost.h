@@ -1,0 +1,54 @@
+// What the transfer lists' suites share: the two devices they run on, and a
+// list shown as the transfers tab (index 2, selected) of a tab bar the
+// store knows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "newgen/store/PXDData.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/ViewController.h"
+#include "tests/common/views/ViewFixture.h"
+
+namespace transferlisttest {
+
+struct Device {
+  const char* name;
+  bool pad;
+};
+
+inline std::string deviceName(const testing::TestParamInfo<Device>& info) { return info.param.name; }
+inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+inline const Device kPhone{"Phone", false};
+inline const Device kPad{"Pad", true};
+
+inline void useDevice(bool pad) {
+  if (pad)
+    viewtest::usePad();
+  else
+    viewtest::usePhone();
+}
+
+struct TransfersTab {
+  std::shared_ptr<ui::NavigationController> navigation;
+  std::shared_ptr<ui::TabBarController> tabs;
+};
+
+// The list in a navigation controller as the selected transfers tab.
+inline TransfersTab hostInTransfersTab(const std::shared_ptr<ui::ViewController>& list, PXDData& store) {
+  TransfersTab host;
+  host.navigation = ui::NavigationController::initWithRootViewController(list);
+  host.tabs = std::make_shared<ui::TabBarController>();
+  host.tabs->setViewControllers(
+      {std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), host.navigation});
+  host.tabs->setSelectedIndex(2);
+  store.setTabBarController(host.tabs);
+  return host;
+}
+
+}  // namespace transferlisttest
