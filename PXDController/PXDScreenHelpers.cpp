@@ -1,6 +1,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 
 #include "newgen/store/PXDData.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Color.h"
 
@@ -16,6 +17,11 @@ std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view ke
   const ns::Value* value = dic.find(key);
   if (!value || value->isNilOrNull()) return std::nullopt;
   return value->stringValue();
+}
+
+std::string transferSizeText(std::int64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  return ns::formatByteCount(bytes);
 }
 
 }  // namespace pxdscreen

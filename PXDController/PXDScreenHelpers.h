@@ -1,6 +1,7 @@
 // Small helpers the new generation's screens share.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,9 @@ ui::Color rgb(double r, double g, double b);
 
 // The text under key; nothing when it is missing or null.
 std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view key);
+
+// A transfer's byte count: "<n> B" below 1,024, else the platform's
+// 1024-based byte-count text.
+std::string transferSizeText(std::int64_t bytes);
 
 }  // namespace pxdscreen

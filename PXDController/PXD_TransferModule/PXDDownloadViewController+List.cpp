@@ -58,10 +58,7 @@ void dlRemoveSubviewWithTag(ui::View& view, std::int64_t tag) {
 
 // ---- texts
 
-std::string PXDDownloadViewController::transferSizeText(std::int64_t bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + " B";
-  return ns::formatByteCount(bytes);
-}
+std::string PXDDownloadViewController::transferSizeText(std::int64_t bytes) { return pxdscreen::transferSizeText(bytes); }
 
 std::string PXDDownloadViewController::progressText(std::int64_t done, const std::string& totalText) {
   return transferSizeText(done) + "/" + totalText;

@@ -1,4 +1,5 @@
 #include "PXDController/PXD_TransferModule/PXDRunningListController.h"
+#include "PXDController/PXD_TransferModule/PXDTransferClearButton.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/errors/TextPlaceholders.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/Application.h"
@@ -161,14 +161,7 @@ void PXDRunningListController::checkNavigationBarItem() {
 }
 
 void PXDRunningListController::setDeleteButtonTitle(std::int64_t count) {
-  if (count > 0) {
-    deleteButton_->setTitle_forState(fillTextPlaceholders(pxdscreen::localized("清除(%ld)"), {std::to_string(count)}),
-                                     ui::ControlState::Normal);
-    deleteButton_->setEnabled(true);
-  } else {
-    deleteButton_->setTitle_forState(pxdscreen::localized("清除"), ui::ControlState::Normal);
-    deleteButton_->setEnabled(false);
-  }
+  showTransferClearCount(*deleteButton_, count > 0 ? static_cast<std::uint64_t>(count) : 0);
 }
 
 void PXDRunningListController::multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>&) {

@@ -210,10 +210,7 @@ void PXDUploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui:
 
 // ---------------------------------------------------------------- progress
 
-std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) {
-  if (bytes > 1023) return ns::formatByteCount(bytes);
-  return std::to_string(bytes) + " B";
-}
+std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) { return pxdscreen::transferSizeText(bytes); }
 
 std::string PXDUploadViewController::uploadProgressText(std::int64_t done, std::int64_t total) {
   const std::string totalText = uploadSizeText(total);
