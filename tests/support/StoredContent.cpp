@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -20,13 +19,10 @@ namespace corvane::test {
 namespace {
 
 // A new file in the process's folder of contents, made at first use. A test
-// process ends without exit handlers, so the folder lies inside the test
-// process's own folder, which its main removes.
+// process ends without exit handlers: the folder lies inside the test
+// process's own folder (TempDir's default), which its main removes.
 std::string storedNewFilePath() {
-  static TempDir folder = [] {
-    const char* parent = std::getenv("CORVANE_TEST_PARENT_DIR");
-    return parent ? TempDir(parent) : TempDir();
-  }();
+  static TempDir folder;
   static std::atomic<std::uint64_t> counter{0};
   return folder.file("c" + std::to_string(++counter));
 }

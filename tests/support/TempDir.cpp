@@ -6,7 +6,19 @@
 
 namespace corvane::test {
 
-TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+namespace {
+
+// The test process's own folder when there is one: a process that ends
+// without running destructors (a death test's child, the quick exit) then
+// leaves nothing behind, as the outermost test process removes that folder.
+std::string defaultTempBase() {
+  const char* parent = std::getenv("CORVANE_TEST_PARENT_DIR");
+  return parent ? std::string(parent) : std::filesystem::temp_directory_path().string();
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(defaultTempBase()) {}
 
 TempDir::TempDir(const std::string& base) {
   std::string tmpl = (std::filesystem::path(base) / "corvane-tmp-XXXXXX").string();

@@ -29,7 +29,13 @@ int main(int argc, char** argv) {
   std::string tmpl = (base / "corvane-test-XXXXXX").string();
   char* dir = mkdtemp(tmpl.data());
   if (!dir) return 2;
-  if (!parent) setenv("CORVANE_TEST_PARENT_DIR", dir, 1);
+  if (!parent) {
+    setenv("CORVANE_TEST_PARENT_DIR", dir, 1);
+    // Tests that drop to another user's file rights must still reach the
+    // folders made inside this one.
+    std::filesystem::permissions(dir, std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
+  }
   ns::Sandbox::setHome(std::string(dir) + "/home");
   setenv("CORVANE_HOME", (std::string(dir) + "/home").c_str(), 1);
   int rc = RUN_ALL_TESTS();
