@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 #include "tests/common/views/ViewFixture.h"
 
@@ -49,6 +52,15 @@ inline TransfersTab hostInTransfersTab(const std::shared_ptr<ui::ViewController>
   host.tabs->setSelectedIndex(2);
   store.setTabBarController(host.tabs);
   return host;
+}
+
+// Rows of a section as the table shows them; -1 when it has no such section.
+inline std::int64_t rowsIn(ui::TableView& table, std::int64_t section) {
+  if (section >= table.numberOfSections()) return -1;
+  return table.numberOfRowsInSection(section);
+}
+inline std::shared_ptr<PXDCategoryCell> categoryCellAt(ui::TableView& table, std::int64_t section, std::int64_t row) {
+  return std::dynamic_pointer_cast<PXDCategoryCell>(table.cellForRowAtIndexPath({section, row}));
 }
 
 }  // namespace transferlisttest

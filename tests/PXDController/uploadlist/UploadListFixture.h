@@ -131,13 +131,9 @@ class UploadListFixture : public viewtest::ScreenTest, public testing::WithParam
     list_->refreshDataView();
     ui::Automation::settle();
   }
-  std::int64_t rows(std::int64_t section) {
-    auto table = list_->tableView();
-    if (section >= table->numberOfSections()) return -1;
-    return table->numberOfRowsInSection(section);
-  }
+  std::int64_t rows(std::int64_t section) { return transferlisttest::rowsIn(*list_->tableView(), section); }
   std::shared_ptr<PXDCategoryCell> cellAt(std::int64_t section, std::int64_t row) {
-    return std::dynamic_pointer_cast<PXDCategoryCell>(list_->tableView()->cellForRowAtIndexPath({section, row}));
+    return transferlisttest::categoryCellAt(*list_->tableView(), section, row);
   }
   std::vector<std::string> finishedNames() {
     std::vector<std::string> names;
