@@ -10,6 +10,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/router/RouterParameters.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Application.h"
@@ -374,18 +375,17 @@ void PXDDownloadViewController::tableView_commitEditingStyle_forRowAtIndexPath(u
   if (auto record = finishedRecordAt(indexPath.row())) deleteRecordOfRow(record);
 }
 
-void PXDDownloadViewController::deleteRecordOfRow(const std::shared_ptr<DocDownload>& record) {
+bool PXDDownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDownload>& record) {
   auto store = PXDData::sharedInstance();
+  if (downloader_ && downloader_->flag() && downloader_->flag() == record->docID()) downloader_->cancelDownload();
   bool needsStep = false;
   const auto status = record->status().value_or(-1);
   if (status == statusValue(DocDownloadStatus::Downloading)) {
     auto task = store->downloadingTask();
     if (task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
-    store->setProgress(0);
-    store->setTotalLenDownloaded(0);
-    needsStep = true;
-  } else if (status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
-             status == statusValue(DocDownloadStatus::WaitingForNetwork)) {
+  }
+  if (status == statusValue(DocDownloadStatus::Downloading) || status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
+      status == statusValue(DocDownloadStatus::WaitingForNetwork)) {
     store->setProgress(0);
     store->setTotalLenDownloaded(0);
     needsStep = true;
@@ -394,16 +394,25 @@ void PXDDownloadViewController::deleteRecordOfRow(const std::shared_ptr<DocDownl
   }
   if (ui::isPad()) {
     auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
-    if (open && record->docID() && open->docID() == record->docID())
-      ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController({});
+    if (open && record->docID() && open->docID() == record->docID()) {
+      auto hub = dlHub();
+      ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(ns::Dictionary{
+          {"crl", routerArgumentOrNull(ns::Value(hub ? hub->viewControllerIPhone() : nullptr))}});
+    }
   }
   const auto docID = record->docID();
   PXDData::performOnTreeAndWait([&] {
     PXDData::deleteFileIfPathIsExist(record->cachePath());
     if (auto context = record->managedObjectContext()) context->deleteObject(record);
     if (docID) PXDData::delNoWifiLimitTask(*docID);
-    store->saveDownloadFileToCoreData();
   });
+  return needsStep;
+}
+
+void PXDDownloadViewController::deleteRecordOfRow(const std::shared_ptr<DocDownload>& record) {
+  auto store = PXDData::sharedInstance();
+  const bool needsStep = removeDownloadRecord(record);
+  PXDData::performOnTreeAndWait([&] { store->saveDownloadFileToCoreData(); });
   if (needsStep)
     store->startDownloadKMData();
   else

@@ -105,6 +105,15 @@ class PXDDownloadViewController : public PXDTableViewController,
   static std::string progressText(std::int64_t done, const std::string& totalText);
 
   // ---- state
+  // Stops and removes one record as every deletion of a download does (its
+  // downloader, its task, the shared progress, its folder's mark, the pad's
+  // preview, its file and no-Wi-Fi entry); nothing is saved. True when the
+  // running download's place became free, so a step must follow.
+  bool removeDownloadRecord(const std::shared_ptr<DocDownload>& record);
+  // One record deleted by a swipe: removed, saved, then the next step or a
+  // refresh.
+  void deleteRecordOfRow(const std::shared_ptr<DocDownload>& record);
+
   std::shared_ptr<PXDDownloader> downloader() const { return downloader_; }
   void setDownloader(std::shared_ptr<PXDDownloader> downloader) { downloader_ = std::move(downloader); }
   const std::string& currentNodeSize() const { return currentNodeSize_; }
@@ -172,8 +181,6 @@ class PXDDownloadViewController : public PXDTableViewController,
   bool isSelected(const SelectionEntry& entry) const;
   // While editing, the table selects the rows of the selection.
   void showSelectedRows();
-  // Swipe deletion of one finished row's record.
-  void deleteRecordOfRow(const std::shared_ptr<DocDownload>& record);
 
   std::shared_ptr<ns::DispatchQueue> loadQueue_;
   std::shared_ptr<ns::DispatchQueue> addToLoadQueue_;

@@ -222,45 +222,7 @@ void PXDDownloadingController::tableView_commitEditingStyle_forRowAtIndexPath(ui
   auto record = std::dynamic_pointer_cast<DocDownload>(recordAt(indexPath.row()));
   auto list = downloadList();
   if (!record || !list) return;
-  auto store = PXDData::sharedInstance();
-
-  if (auto downloader = list->downloader(); downloader && isSameDocument(record, downloader->flag()))
-    downloader->cancelDownload();
-
-  bool startNext = false;
-  const std::int64_t status = record->status().value_or(0);
-  if (status == statusValue(DocDownloadStatus::Downloading)) {
-    if (auto task = store->downloadingTask(); task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
-  }
-  if (status == statusValue(DocDownloadStatus::Downloading) ||
-      status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
-      status == statusValue(DocDownloadStatus::WaitingForNetwork)) {
-    store->setProgress(0);
-    store->setTotalLenDownloaded(0);
-    startNext = true;
-  } else if (status == statusValue(DocDownloadStatus::Finished)) {
-    list->updateDownloadFlagInTableView(record);
-  }
-
-  if (ui::isPad()) {
-    auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
-    auto hub = PXDTransferViewController::sharedManager();
-    if (open && isSameDocument(record, open->docID()) && hub && hub->viewControllerIPhone())
-      ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(
-          ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(hub->viewControllerIPhone()))}});
-  }
-
-  const auto docID = record->docID();
-  PXDData::deleteFileIfPathIsExist(record->cachePath());
-  runningDownloadContext()->deleteObject(record);
-  if (docID) PXDData::delNoWifiLimitTask(*docID);
-  store->saveDownloadFileToCoreData();
-
-  if (startNext) {
-    store->startDownloadKMData();
-  } else {
-    ns::DispatchQueue::main()->async([list] { list->refreshDataView(); });
-  }
+  list->deleteRecordOfRow(record);
 }
 
 // ---------------------------------------------------------------- progress

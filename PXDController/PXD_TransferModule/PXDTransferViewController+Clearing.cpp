@@ -14,7 +14,6 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
-#include "common/router/RouterParameters.h"
 #include "common/store/TransferSchedule.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -22,17 +21,12 @@
 #include "newgen/transfer/PXDTransferFolderScreen.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/URLSessionTask.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TabBarController.h"
 
 namespace {
 
-constexpr std::int64_t kClearDownloading = statusValue(DocDownloadStatus::Downloading);
-constexpr std::int64_t kClearWaitingForWiFi = statusValue(DocDownloadStatus::WaitingForWiFi);
-constexpr std::int64_t kClearWaitingForNetwork = statusValue(DocDownloadStatus::WaitingForNetwork);
-constexpr std::int64_t kClearDownloaded = statusValue(DocDownloadStatus::Finished);
 // Upload states in which a part transfer may be in flight.
 constexpr std::int64_t kClearUploading = statusValue(DocUploadStatus::Uploading);
 constexpr std::int64_t kClearUploadWaitingForWiFi = statusValue(DocUploadStatus::WaitingForWiFi);
@@ -311,31 +305,7 @@ void PXDTransferViewController::deleteDownloadSelectedIndexPath() {
   auto store = PXDData::sharedInstance();
   const auto records =
       selectedRecordsExpanded<DocDownload>(list->selectedDownloadIndexPath(), transferSection(list->downloadArr(), 0));
-  for (const auto& record : records) {
-    if (auto downloader = list->downloader(); downloader && downloader->flag() && downloader->flag() == record->docID())
-      downloader->cancelDownload();
-    const std::int64_t status = record->status().value_or(0);
-    if (status == kClearDownloading) {
-      if (auto task = store->downloadingTask(); task && task->state() == ns::NSURLSessionTaskStateRunning)
-        task->cancel();
-    }
-    if (status == kClearDownloading || status == kClearWaitingForWiFi || status == kClearWaitingForNetwork) {
-      store->setProgress(0);
-      store->setTotalLenDownloaded(0);
-    } else if (status == kClearDownloaded) {
-      updateDownloadFlagInTableView(record);
-    }
-    if (ui::isPad()) {
-      auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
-      if (open && open->docID() && open->docID() == record->docID())
-        ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(
-            ns::Dictionary{{"crl", routerArgumentOrNull(ns::Value(viewControllerIPhone()))}});
-    }
-    PXDData::deleteFileIfPathIsExist(record->cachePath());
-    const auto docID = record->docID();
-    removeTransferRecord(record);
-    if (docID) PXDData::delNoWifiLimitTask(*docID);
-  }
+  for (const auto& record : records) list->removeDownloadRecord(record);
   store->saveDownloadFileToCoreData();
   store->startDownloadKMData();
   ns::DispatchQueue::main()->async([list] { list->refreshDataView(); });
