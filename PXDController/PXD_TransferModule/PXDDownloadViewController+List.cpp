@@ -383,6 +383,8 @@ bool PXDDownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDo
   if (status == statusValue(DocDownloadStatus::Downloading)) {
     auto task = store->downloadingTask();
     if (task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
+    // Its ticket or watermark stage may still be under way.
+    if (auto stage = store->dataTask_download()) stage->cancel();
   }
   if (status == statusValue(DocDownloadStatus::Downloading) || status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
       status == statusValue(DocDownloadStatus::WaitingForNetwork)) {

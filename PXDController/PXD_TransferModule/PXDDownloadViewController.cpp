@@ -262,6 +262,9 @@ void PXDDownloadViewController::finishPauseAll(const Records& unfinished, bool i
 void PXDDownloadViewController::saveAndRefreshAfterPause(const Records& unfinished, bool isDelete) {
   auto store = PXDData::sharedInstance();
   onMainContextAndWait([&] { store->saveDownloadFileToCoreData(); });
+  // Nothing downloads now and no step follows to say so: the keep-alive
+  // sound must not go on for downloads.
+  store->changeTransferFlag(-TransferSchedule::kDownloadBit);
   refreshDataView();
   if (!isDelete) return;
   onMainContextAndWait([&] {

@@ -17,7 +17,6 @@
 #include "common/store/TransferSchedule.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDTransferFolderScreen.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/URL.h"
@@ -27,10 +26,6 @@
 
 namespace {
 
-// Upload states in which a part transfer may be in flight.
-constexpr std::int64_t kClearUploading = statusValue(DocUploadStatus::Uploading);
-constexpr std::int64_t kClearUploadWaitingForWiFi = statusValue(DocUploadStatus::WaitingForWiFi);
-constexpr std::int64_t kClearUploadWaitingForNetwork = statusValue(DocUploadStatus::WaitingForNetwork);
 
 // Both lists keep their sections as shared arrays of records and their
 // selection as records or, for the summary row, the unfinished array itself.
@@ -118,10 +113,6 @@ std::vector<TransferSelectionEntry<DocUpload>>& uploadSelectionOf(PXDUploadViewC
   return *list.selectedUploadIndexPath();
 }
 
-void removeTransferRecord(const std::shared_ptr<cd::ManagedObject>& record) {
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-  context->performBlockAndWait([&] { context->deleteObject(record); });
-}
 
 }  // namespace
 
@@ -316,16 +307,7 @@ void PXDTransferViewController::deleteUploadSelectedIndexPath() {
   if (!list) return;
   const auto records =
       selectedRecordsExpanded<DocUpload>(uploadSelectionOf(*list), transferSection(list->uploadArr(), 0));
-  for (const auto& record : records) {
-    const std::int64_t status = record->status().value_or(0);
-    if (status == kClearUploading || status == kClearUploadWaitingForWiFi || status == kClearUploadWaitingForNetwork)
-      PXDFileObjectUploader::init()->pauseUpload(record);
-    if (auto fileURL = PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->fileUrl(), 2))
-      PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*fileURL));
-    const auto fileUrl = record->fileUrl();
-    removeTransferRecord(record);
-    if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
-  }
+  for (const auto& record : records) PXDUploadViewController::removeUploadRecord(record);
   auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
   context->performBlockAndWait([&] { context->save(); });
   ns::DispatchQueue::main()->async([list] { list->refreshDataView(); });

@@ -133,7 +133,9 @@ void PXDUploadViewController::allHandle(const std::shared_ptr<ui::Button>& butto
 }
 
 void PXDUploadViewController::allDocUploadPause() {
-  PXDData::cancelPartUploads();
+  // The uploader's stop also reaches the storage part in flight, which no
+  // live request holds; the rest are marked paused below.
+  PXDUploadList::newUploader()->pauseUpload(nullptr);
   changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
     for (const auto& record : *uploadingArr_) {
       const std::int64_t status = uploadStatusOf(record);
@@ -174,38 +176,37 @@ void PXDUploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui:
   auto self = sharedAs<PXDUploadViewController>();
   if (indexPath.section() == 0) {
     allDocUploadPause();
-    const std::string appGroup = ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig());
-    changeUploadRecordsAndSave([&](cd::ManagedObjectContext& context) {
-      for (const auto& record : *uploadingArr_) {
-        const auto fileUrl = record->fileUrl();
-        // Only a copy the share extension handed over is ours to delete.
-        UploadControl::removeSharedInSource(fileUrl, appGroup);
-        context.deleteObject(record);
-        if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
-      }
-    });
+    for (const auto& record : *uploadingArr_) removeUploadRecord(record);
+    changeUploadRecordsAndSave([](cd::ManagedObjectContext&) {});
   } else {
     auto record = std::get<std::shared_ptr<DocUpload>>(*item);
     auto& finished = *uploadedArr_;
     finished.erase(std::remove(finished.begin(), finished.end(), record), finished.end());
-    const std::int64_t status = uploadStatusOf(record);
-    const bool running = status == statusValue(DocUploadStatus::Uploading) ||
-                         status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-                         status == statusValue(DocUploadStatus::WaitingForNetwork);
-    if (running) PXDUploadList::newUploader()->pauseUpload(record);
-    const auto fileUrl = record->fileUrl();
-    if (auto path = PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
-      PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*path));
-    changeUploadRecordsAndSave([&](cd::ManagedObjectContext& context) {
-      context.deleteObject(record);
-      if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
-    });
+    const bool running = removeUploadRecord(record);
+    changeUploadRecordsAndSave([](cd::ManagedObjectContext&) {});
     if (running)
       ns::DispatchQueue::main()->after(kStartAfterRunningDeleted, [] { startNextUploadOnUpQueue(); });
     else
       startNextUploadOnUpQueue();
   }
   ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
+}
+
+bool PXDUploadViewController::removeUploadRecord(const std::shared_ptr<DocUpload>& record) {
+  const std::int64_t status = uploadStatusOf(record);
+  const bool inFlight = status == statusValue(DocUploadStatus::Uploading) ||
+                        status == statusValue(DocUploadStatus::WaitingForWiFi) ||
+                        status == statusValue(DocUploadStatus::WaitingForNetwork);
+  if (inFlight) PXDUploadList::newUploader()->pauseUpload(record);
+  const auto fileUrl = record->fileUrl();
+  // Only a copy the share extension handed over is ours to delete, and only
+  // once nothing reads it any more.
+  UploadControl::removeSharedInSource(fileUrl, ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig()));
+  if (auto path = PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
+    PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*path));
+  if (auto context = uploadControlListContext()) context->performBlockAndWait([&] { context->deleteObject(record); });
+  if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
+  return inFlight;
 }
 
 // ---------------------------------------------------------------- progress

@@ -115,6 +115,11 @@ class PXDUploadViewController : public PXDTableViewController,
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& docUpload) override;
   // "%lld B" below 1024, the 1024-based byte-count text above.
   static std::string uploadSizeText(std::int64_t bytes);
+  // Removes one record as every deletion of an upload does: an upload that
+  // may have a part in flight is paused first, then its share-extension copy,
+  // its staging file, the record and its no-Wi-Fi entry go. The caller saves. True when it was in
+  // flight.
+  static bool removeUploadRecord(const std::shared_ptr<DocUpload>& record);
   // "done/total"; more than the total shows the total on both sides.
   static std::string uploadProgressText(std::int64_t done, std::int64_t total);
 

@@ -218,42 +218,20 @@ void PXDUploadingController::didSelectedBtnToControlProgressWithBtn_withCell(con
 
 // ---------------------------------------------------------------- swipe deletion
 
-void PXDUploadingController::deleteUploadRecord(const std::shared_ptr<DocUpload>& record) {
-  const auto fileUrl = record->fileUrl();
-  if (auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
-    PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*url));
-  auto context = runningUploadContext();
-  context->performBlockAndWait([&] {
-    context->deleteObject(record);
-    if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
-    context->save();
-  });
-}
-
 void PXDUploadingController::tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView&,
                                                                            ui::TableViewCellEditingStyle style,
                                                                            const ui::IndexPath& indexPath) {
   if (style != ui::TableViewCellEditingStyle::Delete) return;
   auto record = std::dynamic_pointer_cast<DocUpload>(recordAt(indexPath.row()));
   if (!record) return;
-  auto store = PXDData::sharedInstance();
-  // Only a copy the share extension handed over, and only inside its own
-  // folders.
-  UploadControl::removeSharedInSource(record->fileUrl(), ShareInUploadScreen::appGroupName(store->OEMConfig()));
   if (auto list = uploadList(); list && !list->uploadArr().empty() && list->uploadArr()[0]) {
     auto& running = *list->uploadArr()[0];
     running.erase(std::remove(running.begin(), running.end(), record), running.end());
   }
-  const std::int64_t status = record->status().value_or(0);
-  if (status == statusValue(DocUploadStatus::Uploading) || status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-      status == statusValue(DocUploadStatus::WaitingForNetwork)) {
-    newUploader()->pauseUpload(record);
-    deleteUploadRecord(record);
-    nextUploadOnUpQueue(kUploadAfterDeleteDelay);
-  } else {
-    deleteUploadRecord(record);
-    nextUploadOnUpQueue(0);
-  }
+  const bool inFlight = PXDUploadViewController::removeUploadRecord(record);
+  auto context = runningUploadContext();
+  context->performBlockAndWait([&] { context->save(); });
+  nextUploadOnUpQueue(inFlight ? kUploadAfterDeleteDelay : 0);
   auto self = sharedAs<PXDUploadingController>();
   ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
 }

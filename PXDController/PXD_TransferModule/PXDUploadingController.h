@@ -55,8 +55,6 @@ class PXDUploadingController : public PXDRunningListController, public PXDupload
   static std::shared_ptr<PXDUploadViewController> uploadList();
   // A new driver with this screen as its progress receiver.
   std::shared_ptr<PXDFileObjectUploader> newUploader();
-  // Deletes the record, its temporary file and its cellular permission.
-  static void deleteUploadRecord(const std::shared_ptr<DocUpload>& record);
   // getIsUploadingAndStartUpload on the hub's upload queue after `delay`
   // seconds (0: at once).
   static void nextUploadOnUpQueue(double delay);

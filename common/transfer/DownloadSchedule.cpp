@@ -85,7 +85,8 @@ std::int64_t neededBytes(std::optional<std::int64_t> dataSize, std::optional<std
 
 bool hasRoomFor(std::int64_t freeBytes, std::optional<std::int64_t> dataSize,
                 std::optional<std::int64_t> downloadedSize) {
-  return freeBytes > neededBytes(dataSize, downloadedSize);
+  // Unknown space fails even where more bytes are in than the size says.
+  return freeBytes >= 0 && freeBytes > neededBytes(dataSize, downloadedSize);
 }
 
 }  // namespace DownloadSchedule

@@ -125,7 +125,10 @@ std::shared_ptr<PXDDownloadRequest> PXDDownloadRequest::selfPtr() {
 
 bool PXDDownloadRequest::recordMayGoOn() const {
   if (PXDData::sharedInstance()->accountInvalidFlag()) return false;
-  return !docDownload_ || statusOfRecord(docDownload_) == kRecordRunningState;
+  if (!docDownload_) return true;
+  // A record deleted meanwhile keeps its last values; it must not go on.
+  if (docDownload_->isDeleted() || !docDownload_->managedObjectContext()) return false;
+  return statusOfRecord(docDownload_) == kRecordRunningState;
 }
 
 // ---- the ticket

@@ -233,6 +233,7 @@ TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideIts
 
   EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
   EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
+  EXPECT_EQ(store_->transferFlag() & TransferSchedule::kDownloadBit, 0u) << "nothing downloads any more";
   ASSERT_TRUE(running->cachePath());
   const std::string copy = cacheFileOf(running);
   const auto header = ResumeFile::header(copy);

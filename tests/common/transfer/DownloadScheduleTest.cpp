@@ -127,6 +127,7 @@ TEST(DownloadFreeSpaceTest, TheRemainingBytesAndOneHundredMebibytesMustFitWithAR
       {100 * MiB, std::nullopt, std::nullopt, false},
       {100 * MiB + 1, std::nullopt, std::nullopt, true},
       {-1, 0, 0, false},                       // unknown free space
+      {-1, 1000, 200 * MiB, false},            // unknown, though more is in than the size says
       {std::numeric_limits<std::int64_t>::max(), 8 * 1024 * MiB, 0, true},
   };
   for (const auto& c : cases) {

@@ -250,6 +250,25 @@ TEST_F(DownloadRequestTest, PausedWhileTheTicketIsOutNoStorageRequestIsMade) {
   EXPECT_EQ(ticketsSent(), tickets);
 }
 
+TEST_F(DownloadRequestTest, DeletedWhileTheTicketIsOutNoStorageRequestIsMade) {
+  const OrgEntry file = corvane_.addDownloadFile(folder_, "d.txt", 100);
+  auto record = recordOf(file);
+  {
+    auto hold = corvane_.vlsp().hold("/file", "osdownload");
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    // Still reads as downloading: a deleted record keeps its last values.
+    auto context = record->managedObjectContext();
+    context->deleteObject(record);
+    context->save();
+    EXPECT_EQ(record->status(), 1);
+  }
+  ns::RunLoop::main().runUntil([&] { return store_->dataTask_download() == nullptr; });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(store_->downloadingTask(), nullptr);
+  EXPECT_EQ(storageGets(file.docid), 0u);
+}
+
 TEST_F(DownloadRequestTest, AFailedTicketOfARecordPausedMeanwhileOnlyStartsTheNextDownload) {
   const OrgEntry file = corvane_.addDownloadFile(folder_, "q.txt", 100);
   corvane_.failDownloadStage(Stage::Ticket, {.errcode = 500001, .errmsg = kServerText, .times = 1});
