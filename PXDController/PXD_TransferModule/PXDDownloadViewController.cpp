@@ -35,11 +35,6 @@ std::int64_t downloadStatusOf(const DocDownload& record) { return record.status(
 // Runs the block inside the main context's perform-and-wait.
 void onMainContextAndWait(const std::function<void()>& block) { PXDData::performOnTreeAndWait(block); }
 
-bool isCellularAllowed(const DocDownload& record) {
-  if (record.handleType().value_or(0) == 1) return true;
-  const auto docID = record.docID();
-  return docID && PXDData::isContainNoWifiLimitTask(*docID);
-}
 
 // The document the user is waiting for: opened in the client, or being
 // fetched for another application.
@@ -75,6 +70,12 @@ bool fileExistsForRecord(const DocDownload& record) {
 }
 
 }  // namespace
+
+bool PXDDownloadViewController::isCellularAllowed(const DocDownload& record) {
+  if (record.handleType().value_or(0) == 1) return true;
+  const auto docID = record.docID();
+  return docID && PXDData::isContainNoWifiLimitTask(*docID);
+}
 
 PXDDownloadViewController::PXDDownloadViewController()
     : loadQueue_(ns::DispatchQueue::serial("loading.queue")),

@@ -105,6 +105,8 @@ class PXDDownloadViewController : public PXDTableViewController,
   static std::string progressText(std::int64_t done, const std::string& totalText);
 
   // ---- state
+  // A save-to-album download, or one the user let use the cellular network.
+  static bool isCellularAllowed(const DocDownload& record);
   // Stops and removes one record as every deletion of a download does (its
   // downloader, its task, the shared progress, its folder's mark, the pad's
   // preview, its file and no-Wi-Fi entry); nothing is saved. True when the

@@ -186,8 +186,7 @@ void PXDDownloadingController::didSelectedBtnToControlProgressWithBtn_withCell(c
   if (!record) return;
   ensureDocRelation(record);
 
-  const bool cellularAllowed =
-      record->handleType().value_or(0) == 1 || (record->docID() && PXDData::isContainNoWifiLimitTask(*record->docID()));
+  const bool cellularAllowed = PXDDownloadViewController::isCellularAllowed(*record);
   const std::int64_t status = record->status().value_or(0);
   const auto column = RunningRowControls::downloadColumn(PXDData::currentNetState(), cellularAllowed);
   switch (RunningRowControls::downloadAction(status, column)) {
