@@ -137,6 +137,23 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The more menu of the folder (its rows come with the entry actions).
   void moreButtonItemTapped(const std::shared_ptr<ui::Button>& button);
 
+  // ---- entry actions (what the action panel and the tool bar start)
+  // Download: one entry, or the selection.
+  void loadSingleFile(const std::shared_ptr<DocRelation>& docRelation);
+  void loadButtonItemTapped();
+
+  // Delete the entries of the selection (one or several).
+  void deleteButtonItemTapped();
+
+  // Move and copy: one entry, or the selection.
+  void moveFileAndFolderToDestination();
+  void copyFileAndFolderToDestination();
+  void moveButtonItemTapped();
+  void copyButtonItemTapped();
+
+  // Rename one entry.
+  void renameButtonTapped(const std::shared_ptr<DocRelation>& docRelation);
+
   // ---- table
   std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
   std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;

@@ -1,0 +1,27 @@
+// Entry actions whose flows are still being built; each moves to its own
+// file when it lands.
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+
+// ---- download
+
+void PXDCategoryTableViewController::loadSingleFile(const std::shared_ptr<DocRelation>&) {}
+
+void PXDCategoryTableViewController::loadButtonItemTapped() {}
+
+// ---- delete, move and copy
+
+void PXDCategoryTableViewController::deleteButtonItemTapped() {}
+
+void PXDCategoryTableViewController::moveFileAndFolderToDestination() {}
+
+void PXDCategoryTableViewController::copyFileAndFolderToDestination() {}
+
+void PXDCategoryTableViewController::moveButtonItemTapped() {}
+
+void PXDCategoryTableViewController::copyButtonItemTapped() {}
+
+// ---- rename
+
+void PXDCategoryTableViewController::renameButtonTapped(const std::shared_ptr<DocRelation>&) {}
+
+// ---- end
