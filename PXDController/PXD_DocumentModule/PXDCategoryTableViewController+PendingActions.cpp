@@ -2,12 +2,6 @@
 // file when it lands.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
-// ---- download
-
-void PXDCategoryTableViewController::loadSingleFile(const std::shared_ptr<DocRelation>&) {}
-
-void PXDCategoryTableViewController::loadButtonItemTapped() {}
-
 // ---- delete, move and copy
 
 void PXDCategoryTableViewController::deleteButtonItemTapped() {}
@@ -19,9 +13,5 @@ void PXDCategoryTableViewController::copyFileAndFolderToDestination() {}
 void PXDCategoryTableViewController::moveButtonItemTapped() {}
 
 void PXDCategoryTableViewController::copyButtonItemTapped() {}
-
-// ---- rename
-
-void PXDCategoryTableViewController::renameButtonTapped(const std::shared_ptr<DocRelation>&) {}
 
 // ---- end

@@ -10,6 +10,7 @@
 // links, the more menu, favourites) come with their own screens' work.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ class PXDRefreshHeader;
 class PXDMyDefineView;
 class PXDCustomToolBar;
 class PXDBaseRequest;
+class PXDMyDefineRenameView;
+class PXDMyDefineRenameViewDelegate;
+namespace kit {
+class Reachability;
+}
 
 class PXDCategoryTableViewController : public PXDTableViewController,
                                        public ui::TableViewDataSource,
@@ -153,6 +159,45 @@ class PXDCategoryTableViewController : public PXDTableViewController,
 
   // Rename one entry.
   void renameButtonTapped(const std::shared_ptr<DocRelation>& docRelation);
+
+  // -- download of one entry and of a selection (the mobile-data prompt's
+  // continue re-enters at startSingleDownload or startMutiDownload)
+  void startSingleDownload(const std::shared_ptr<DocRelation>& docRelation);
+  void loadFileAndSaveData_updateDic_isLoadSingle(const std::shared_ptr<DocRelation>& docRelation,
+                                                  const ns::Dictionary& updateDic, bool isLoadSingle);
+  void startMutiDownload();
+  void loadFileFromArray_openReachability(const std::vector<std::shared_ptr<DocRelation>>& entries,
+                                          const std::shared_ptr<kit::Reachability>& reachability);
+  // The user let the pending transfer use mobile data while Wi-Fi only is on.
+  bool isNoWiFiLimit() const { return isNoWiFiLimit_; }
+  void setIsNoWiFiLimit(bool v) { isNoWiFiLimit_ = v; }
+  // A selection of two or more entries is being queued.
+  bool isMutiDownOrUpLoad() const { return isMutiDownOrUpLoad_; }
+
+  // -- rename: the dialog, its caret, its confirm and the late failure toast
+  std::shared_ptr<PXDMyDefineRenameView> renameView() const { return renameView_; }
+  void setCursor_isFile(const std::string& name, bool isFile);
+  void renameButton();
+  void alertMessageShow(const std::string& key);
+  // A confirmed rename waits for the server; a second confirm is refused.
+  bool isRenaming() const { return isRenaming_; }
+
+ private:
+  // The entry records a current-copy test reads, and the metadata's updates.
+  void refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& entry, const ns::Dictionary& metadata);
+  // A record found queued while mobile data is allowed goes on that list.
+  void keepOnMobileDataList(const std::shared_ptr<DocRelation>& entry);
+  // The download's network gate: true to go on.
+  bool passesDownloadGate();
+  void renameEnded(const std::shared_ptr<DocRelation>& entry, const std::string& newName, bool keep);
+  std::atomic<bool> isNoWiFiLimit_{false};
+  std::atomic<bool> isMutiDownOrUpLoad_{false};
+  std::shared_ptr<PXDMyDefineRenameView> renameView_;
+  std::shared_ptr<PXDMyDefineRenameViewDelegate> renameDelegate_;
+  std::shared_ptr<DocRelation> renameEntry_;
+  bool isRenaming_ = false;
+
+ public:
 
   // ---- table
   std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;

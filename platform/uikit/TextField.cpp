@@ -22,14 +22,18 @@ TextField::TextField(Rect frame) : Control(frame) { setOpaque(false); }
 void TextField::setText(const std::string& text) {
   text_ = text;
   attributedText_.reset();
+  selectedRange_ = {ns::utf16Length(text_), 0};
   setNeedsDisplay();
 }
 
 void TextField::setAttributedText(std::optional<AttributedString> text) {
   attributedText_ = std::move(text);
   text_ = attributedText_ ? attributedText_->string() : std::string{};
+  selectedRange_ = {ns::utf16Length(text_), 0};
   setNeedsDisplay();
 }
+
+void TextField::setSelectedTextRange(Range range) { selectedRange_ = clampTextRange(text_, range); }
 
 void TextField::setAttributedPlaceholder(std::optional<AttributedString> p) {
   attributedPlaceholder_ = std::move(p);
@@ -98,6 +102,7 @@ bool TextField::replaceRange_withText(Range range, const std::string& text) {
   // the text it saw.
   text_ = textByReplacing(text_, range, text);
   attributedText_.reset();
+  selectedRange_ = clampTextRange(text_, {range.location + ns::utf16Length(text), 0});
   setNeedsDisplay();
   sendActionsForControlEvents(ControlEvents::EditingChanged);
   post(UITextFieldTextDidChangeNotification, this);
@@ -121,6 +126,7 @@ bool TextField::clearText() {
   }
   text_.clear();
   attributedText_.reset();
+  selectedRange_ = {0, 0};
   setNeedsDisplay();
   sendActionsForControlEvents(ControlEvents::EditingChanged);
   post(UITextFieldTextDidChangeNotification, this);

@@ -1,0 +1,139 @@
+// The folder screen's rename of one entry: the dialog with the current name,
+// the client's checks, the request, and on the server's yes the entry's
+// records and the listing.
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+
+#include "common/PXDMyDefineRenameView.h"
+#include "common/browser/BrowserEntries.h"
+#include "common/browser/RenameChecks.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/entry/PXDRenameRequest.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
+
+namespace pxdcategoryrename {
+namespace {
+
+constexpr const char* kRefuseTakenName = "1";
+
+// The dialog's confirm, handed to the screen (which the dialog must not own).
+class RenameConfirm : public PXDMyDefineRenameViewDelegate {
+ public:
+  explicit RenameConfirm(std::weak_ptr<PXDCategoryTableViewController> screen) : screen_(std::move(screen)) {}
+  void renameButton() override {
+    if (auto screen = screen_.lock()) screen->renameButton();
+  }
+
+ private:
+  std::weak_ptr<PXDCategoryTableViewController> screen_;
+};
+
+bool isAcceptedStatus(const ns::URLResponsePtr& response) {
+  const long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
+  return status == 200 || status == 201;
+}
+
+}  // namespace
+}  // namespace pxdcategoryrename
+
+
+void PXDCategoryTableViewController::renameButtonTapped(const std::shared_ptr<DocRelation>& docRelation) {
+  if (!docRelation) return;
+  auto window = ui::Application::sharedApplication().keyWindow();
+  if (!window) return;
+  renameView_ = PXDMyDefineRenameView::init();
+  PXDData::sharedInstance()->setSingleRenameView(renameView_);
+  renameView_->createRenameView(window);
+  renameDelegate_ = std::make_shared<pxdcategoryrename::RenameConfirm>(sharedAs<PXDCategoryTableViewController>());
+  renameView_->setDelegate(renameDelegate_);
+  // The entry the dialog was opened for, whatever the list does meanwhile.
+  renameEntry_ = docRelation;
+  const std::string name = browser::nameOf(docRelation);
+  renameView_->tf()->setText(name);
+  renameView_->setTfString(name);
+  setCursor_isFile(name, browser::dataSizeOf(docRelation) >= 0);
+}
+
+void PXDCategoryTableViewController::setCursor_isFile(const std::string& name, bool isFile) {
+  if (!renameView_ || !renameView_->tf()) return;
+  std::optional<std::size_t> caret = browser::renameCaretOffset(name, isFile);
+  if (caret) renameView_->tf()->setSelectedTextRange({*caret, 0});
+}
+
+void PXDCategoryTableViewController::alertMessageShow(const std::string& key) {
+  PXDRenameRequest::alertMessageShow(key);
+}
+
+void PXDCategoryTableViewController::renameButton() {
+  // One rename at a time: a confirm while the server has not answered
+  // would send the same rename again.
+  if (isRenaming_ || !renameView_) return;
+  if (auto field = renameView_->tf()) field->endEditing(true);
+  auto entry = renameEntry_;
+  if (!entry) return;
+  const bool isFile = browser::dataSizeOf(entry) >= 0;
+  const std::string newName = browser::renameNewName(renameView_->tfString());
+
+  if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable) {
+    alertMessageShow("网络连接失败");
+    return;
+  }
+  if (std::optional<browser::RenameRefusal> refusal = browser::renameRefusal(newName, isFile)) {
+    if (refusal->atOnce) {
+      PXDData::sharedInstance()->createMyDefineViewWithTitle_image(refusal->key, "哭脸");
+    } else {
+      alertMessageShow(refusal->key);
+    }
+    return;
+  }
+
+  auto request = PXDRenameRequest::initWithGNS_changeToName_ondup(entry->docID().value_or(""), newName,
+                                                                  pxdcategoryrename::kRefuseTakenName);
+  request->setOldName(browser::nameOf(entry));
+  std::optional<ns::URLRequest> built = request->getURLRequest();
+  if (!built) return;
+  isRenaming_ = true;
+  auto self = sharedAs<PXDCategoryTableViewController>();
+  auto dialog = renameView_;
+  const ns::URLRequest sent = *built;
+  // The answer is examined on the request queue (it tells the user of any
+  // failure); the dialog, the records and the listing are the main queue's.
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      sent, std::nullopt, std::nullopt,
+      [self, dialog, entry, request, sent, newName](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                     ns::ErrorPtr error) {
+        PXDRenameRequest::Result result =
+            request->sendSynchronousRequest_rename_data_error_response_relation(sent, data, error, response, entry);
+        const bool answered = result.body.has_value();
+        const bool keep = answered && !error && pxdcategoryrename::isAcceptedStatus(response) && !PXDRequestTableCheck::errcodeOf(data);
+        ns::DispatchQueue::main()->async([self, dialog, entry, newName, answered, keep] {
+          // Nothing returned: the dialog stays for the user to correct the name.
+          if (answered) dialog->removeMyDefienView();
+          self->renameEnded(entry, newName, keep);
+        });
+      });
+}
+
+void PXDCategoryTableViewController::renameEnded(const std::shared_ptr<DocRelation>& entry, const std::string& newName,
+                                                 bool keep) {
+  isRenaming_ = false;
+  if (!keep) return;
+  auto store = PXDData::sharedInstance();
+  auto context = store->coreDataOperator()->managedObjectContext();
+  context->performBlockAndWait([&] {
+    if (auto detail = entry->docDetail()) detail->setDocName(newName);
+    if (auto download = entry->docDownload()) download->setDocName(newName);
+    if (auto upload = entry->docUpload()) upload->setDocName(newName);
+    if (auto history = entry->history()) history->setDocName(newName);
+    context->save();
+  });
+  ModuleRouter::sharedInstance().PXDDownload_RefreshDataView();
+  downRefreshTriggered(nullptr);
+}

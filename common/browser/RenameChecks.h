@@ -1,0 +1,36 @@
+// The client's checks of a new entry name and where the rename dialog puts
+// the caret, for the rename of both browsers.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace browser {
+
+inline constexpr const char* kEmptyNameText = "文件名不能为空";
+inline constexpr const char* kNameTooLongRenameText = "重命名失败，文件名长度不能超过255个字符";
+inline constexpr const char* kFolderTrailingDotText = "文件夹名称不能以\".\"结尾";
+inline constexpr const char* kFileTrailingDotText = "文件名称不能以\".\"结尾";
+// Names of this many UTF-16 units or more are refused.
+inline constexpr std::size_t kRenameMaxUnits = 256;
+
+struct RenameRefusal {
+  std::string key;
+  // The length refusal shows at once; the others after the dialog's delay.
+  bool atOnce = false;
+};
+
+// The new name as it is sent: the field's text trimmed of white space and
+// line breaks at both ends.
+std::string renameNewName(std::string_view fieldText);
+// The first check the (trimmed) name fails, in the order the dialog checks;
+// nothing when it may be sent. The network is the caller's check.
+std::optional<RenameRefusal> renameRefusal(std::string_view name, bool isFile);
+// The caret (UTF-16 units from the start) for a file's name: before the
+// dot of its extension, or at the end without one. Folders keep the field's
+// own caret: nothing.
+std::optional<std::size_t> renameCaretOffset(std::string_view name, bool isFile);
+
+}  // namespace browser
