@@ -41,10 +41,16 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
   // Counts requests since the last kick; a tenth request whose entry ends
   // without a record decision leaves it past 10, and no further kick comes.
   std::int64_t counter = 0;
+  // Set when the pass was cut short without looking at the rest: then it
+  // cannot say that everything was downloaded already.
+  bool cutShort = false;
   if (count >= 2) steps.setMulti(true);
 
   for (std::size_t i = 0; i < count; ++i) {
-    if (steps.mustStop()) break;
+    if (steps.mustStop()) {
+      cutShort = true;
+      break;
+    }
     if (!steps.isReachable()) {
       steps.notice(kNoNetwork, kCryFace);
       result.handled = true;
@@ -52,12 +58,20 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
     }
     // An entry without a name or id ends the pass without a word: what was
     // queued before it stays queued.
-    if (!steps.isNamed(i)) break;
+    if (!steps.isNamed(i)) {
+      cutShort = true;
+      break;
+    }
 
     std::optional<std::int64_t> allowed = steps.permission(i);
     ++counter;
     ++result.permissionRequests;
-    if (!allowed) continue;
+    // The request has told the user why it failed; the end must not say
+    // that everything was downloaded already.
+    if (!allowed) {
+      result.handled = true;
+      continue;
+    }
     if (*allowed != 0) {
       result.handled = true;
       if (askAgain && steps.askRefused(i)) askAgain = false;
@@ -98,7 +112,7 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
 
   steps.setMulti(false);
   steps.clearSilencedPrompts();
-  if (!result.handled) steps.alert(kAlreadyDownloaded);
+  if (!result.handled && !cutShort) steps.alert(kAlreadyDownloaded);
   if (result.handled && result.recordsAdded > 0) steps.badge();
   steps.startEngine();
   return result;
