@@ -96,7 +96,6 @@ std::optional<ns::Dictionary> downloadMetadata(const std::shared_ptr<DocRelation
 }  // namespace
 }  // namespace pxdcategorydownload
 
-
 void PXDCategoryTableViewController::refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& entry,
                                                               const ns::Dictionary& metadata) {
   if (auto detail = entry->docDetail()) {
