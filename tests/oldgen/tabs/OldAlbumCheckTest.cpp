@@ -63,7 +63,7 @@ TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6Secon
                                            photoInfoPath()));
     const std::size_t before = backupRows().size();
     show();
-    const double loaded = ns::Clock::now();
+    const double loaded = ns::Date::date().timeIntervalSince1970();
     // The state was read when the interface loaded.
     EXPECT_EQ(KMData::sharedInstance()->isAutoSavePhotoOpen(), c.photoBackupOn);
     EXPECT_TRUE(KMData::sharedInstance()->isAutoSaveWiFiOnly());
@@ -91,8 +91,8 @@ TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6Secon
     EXPECT_EQ(row->propertyType(), std::optional<std::int64_t>(1));
     EXPECT_GT(row->dataSize().value_or(0), 0);
     EXPECT_FALSE(tree()->hasChanges());
-    // The cut-off moved to the scan's time, 0.6 s after the loading, and
-    // was written back.
+    // The cut-off moved to the wall-clock time of the scan, 0.6 s after the
+    // loading, and was written back.
     const std::int64_t scanned = microseconds(loaded + 0.6);
     EXPECT_NEAR(static_cast<double>(KMAutoSaveObjectUploader::shareManger()->finishTime().value_or(0)),
                 static_cast<double>(scanned), 1);
