@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/openSplitViewController.h"
+#include "common/router/PXDDocumentListScreen.h"
+#include "common/router/RouterObjects.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "platform/foundation/Bundle.h"
@@ -15,6 +18,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Image.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -34,6 +39,8 @@ class BackupHeaderScreen : public FakeTransferScreen {
     add("bytes " + std::to_string(uploaded) + "/" + std::to_string(total) + " " + std::to_string(status));
   }
   void showAutoSaveProgressRing() override { add("ring"); }
+  std::shared_ptr<ui::ViewController> myPhotoVC() const override { return photoScreen; }
+  std::shared_ptr<ui::ViewController> photoScreen;
   std::vector<std::string> take() {
     std::lock_guard lock(m_);
     auto out = std::move(heard_);
@@ -48,6 +55,16 @@ class BackupHeaderScreen : public FakeTransferScreen {
   }
   std::mutex m_;
   std::vector<std::string> heard_;
+};
+
+// A document list showing one folder.
+class BackupFolderList : public ui::ViewController, public PXDDocumentListScreen {
+ public:
+  std::optional<std::string> folder;
+  bool keepsRows = true;
+  std::optional<std::string> parentDocID() const override { return folder; }
+  bool isNotRefresh() const override { return keepsRows; }
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>&) override {}
 };
 
 class AlbumBackupQueueTest : public DownloadFixture {
@@ -419,6 +436,70 @@ TEST_F(AlbumBackupQueueTest, SignOutMovesTheMarksBackToWhatWasConfirmed) {
     engine()->changeFinishTimeWhenLogout();
     EXPECT_EQ(engine()->finishTime(), c.markAfter);
   }
+}
+
+TEST_F(AlbumBackupQueueTest, ABackedUpFileShowsInTheFolderListInViewOrItsFolderIsMarked) {
+  constexpr const char* kAddRow = "AddOneCellRowForPaUpload_PXDCategoryTableViewController";
+  kit::Router::sharedInstance().registerTargetClass("Target_PXDDocumentModule", [this, kAddRow] {
+    return std::make_shared<RecordingTarget>(world_, "PXDDocumentModule", std::vector<std::string>{kAddRow});
+  });
+  struct Case {
+    const char* name;
+    bool withDocID;
+    bool pushedOverHub;
+    std::int64_t selectedTab;
+    const char* rowTo;  // "list", "photos" or nothing
+    bool marked;
+  };
+  const Case cases[] = {
+      {"the documents tab shows the folder", true, false, 0, "list", false},
+      {"the transfers tab shows the folder's screen over the hub", true, true, 2, "photos", true},
+      {"a screen over the hub, another tab selected", true, true, 0, nullptr, true},
+      {"no document id", false, false, 0, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.recorded.clear();
+    world_.lastParams.clear();
+    store_->setViewShouldUpdateArr({});
+    auto list = std::make_shared<BackupFolderList>();
+    list->folder = kBackupFolder;
+    auto documents = std::make_shared<ui::NavigationController>();
+    documents->pushViewController_animated(list, false);
+    auto hub = std::make_shared<BackupHeaderScreen>();
+    hub->photoScreen = std::make_shared<ui::ViewController>();
+    world_.transferScreen = hub;
+    auto hubStack = std::make_shared<ui::NavigationController>();
+    hubStack->pushViewController_animated(hub, false);
+    if (c.pushedOverHub) hubStack->pushViewController_animated(hub->photoScreen, false);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({documents, std::make_shared<ui::NavigationController>(), hubStack});
+    tabs->setSelectedIndex(c.selectedTab);
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({tabs, std::make_shared<ui::NavigationController>()});
+    targets_->services().split = split;
+
+    auto done = record("IMG_1.JPG", scan::kSucceeded, 1);
+    if (c.withDocID) done->setDocID(std::string(kBackupFolder) + "/IMG_1.JPG");
+    engine()->refreshFolderIfNeed(done);
+
+    const std::string call = std::string("PXDDocumentModule.") + kAddRow;
+    EXPECT_EQ(world_.recorded.count(call), c.rowTo ? 1u : 0u);
+    if (c.rowTo) {
+      const ns::Value params = world_.lastParams[call];
+      auto expected = std::string(c.rowTo) == "list" ? std::static_pointer_cast<ns::Object>(list)
+                                                     : std::static_pointer_cast<ns::Object>(hub->photoScreen);
+      EXPECT_EQ(params["crl"].object(), expected);
+      EXPECT_EQ(routerRecordOf<DocPhotoAutoUpload>(params["DocPhotoAutoUpload"]), done);
+    }
+    const ns::Array marks = store_->viewShouldUpdateArr();
+    EXPECT_EQ(marks.size(), c.marked ? 1u : 0u);
+    if (c.marked) {
+      EXPECT_EQ(marks.front().stringValue(), kBackupFolder);
+    }
+  }
+  world_.transferScreen = header_;
+  kit::Router::sharedInstance().unregisterTargetClass("Target_PXDDocumentModule");
 }
 
 }  // namespace
