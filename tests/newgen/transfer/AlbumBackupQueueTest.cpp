@@ -192,7 +192,9 @@ TEST_F(AlbumBackupQueueTest, APhotoExactlyAtTheMarkIsNotTakenAndAScanThatFindsNo
   // To the microsecond, as the rule reads the times.
   ph::Asset probe = atMark;
   EXPECT_FALSE(scan::isNewerThanMark(probe, mark));
-  probe.creationDate = ns::Date::dateWithTimeIntervalSince1970(static_cast<double>(mark + 1) / 1000000.0 + 0.0000002);
+  // Half a microsecond over mark + 1, well above the double's step there.
+  probe.creationDate = ns::Date::dateWithTimeIntervalSince1970((static_cast<double>(mark) + 1.5) / 1000000.0);
+  ASSERT_EQ(scan::microsecondsOf(probe.creationDate), mark + 1);
   EXPECT_TRUE(scan::isNewerThanMark(probe, mark));
   EXPECT_TRUE(scan::isNewerThanMark(atMark, 0));
 }

@@ -113,4 +113,28 @@ TEST_F(OldAlbumCheckTest, WithoutAccessToThePhotosNothingIsQueuedAndTheCutOffSta
   EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->finishTime(), std::nullopt);
 }
 
+TEST_F(OldAlbumCheckTest, AKillBetweenTheRecordsAndTheCutOffMakesNoSecondRecord) {
+  show();
+  advance(0.7);
+  auto engine = KMAutoSaveObjectUploader::shareManger();
+  KMData::sharedInstance()->setIsAutoSavePhotoOpen(true);
+  const std::int64_t cutOff = microseconds(ns::Date::date().timeIntervalSince1970());
+  engine->setFinishTime(cutOff);
+  advance(1);
+  const auto photo = addPhoto();
+  advance(1);
+  const std::size_t before = backupRows().size();
+  engine->checkAlbumForStartBackupType("photo");
+  ASSERT_EQ(backupRows().size(), before + 1);
+  // The run ended before the cut-off was written: the next one starts from
+  // the old cut-off and finds the photo again.
+  engine->setFinishTime(cutOff);
+  advance(1);
+  engine->checkAlbumForStartBackupType("photo");
+  std::size_t recordsOfPhoto = 0;
+  for (const auto& row : backupRows()) recordsOfPhoto += row->fileUrl() == std::optional<std::string>(photo.localIdentifier);
+  EXPECT_EQ(recordsOfPhoto, 1u);
+  EXPECT_GT(engine->finishTime().value_or(0), cutOff);
+}
+
 }  // namespace
