@@ -20,6 +20,9 @@ class PXDDocumentListScreen {
   virtual bool isNotRefresh() const = 0;
   // reloadOneSingleRowWithDownload: the row of the download's entry.
   virtual void reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>& docDownload) = 0;
+  // ---- the album backup's folder rows: the folder record the list shows
+  // ("parentDoc", a DocRelation); null when none.
+  virtual std::shared_ptr<cd::ManagedObject> parentDocRecord() const { return nullptr; }
 };
 
 class PXDFavoriteMarksScreen {

@@ -69,4 +69,21 @@ class PXDTransferScreen {
   // The upload list's current upload driver (currentUploader); null when none.
   virtual std::shared_ptr<ns::Object> currentUploader() const { return nullptr; }
   virtual void setCurrentUploader(std::shared_ptr<ns::Object> uploader) { (void)uploader; }
+
+  // ---- the album-backup header of the upload list, as the backup engine
+  // tells it its state (DocPhotoAutoUploadStatus codes; 1 finished)
+  virtual void changeStatusImageWith(std::int64_t status) { (void)status; }
+  virtual void changeAutoSaveStatusTxtWith(std::int64_t status) { (void)status; }
+  // updateTextOnHeaderWithUploadedSize:andTotolSize:andStatus:
+  virtual void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
+                                                                         std::int64_t status) {
+    (void)uploaded;
+    (void)total;
+    (void)status;
+  }
+  // Makes the header's ring autoProgress and its imageView visible.
+  virtual void showAutoSaveProgressRing() {}
+  // The backup folder's screen the header opened on the hub's stack
+  // (myPhotoVC); null when none.
+  virtual std::shared_ptr<ui::ViewController> myPhotoVC() const { return nullptr; }
 };

@@ -4,20 +4,34 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/router/PXDDocumentListScreen.h"
+#include "common/router/PXDTransferScreen.h"
+#include "common/router/RouterObjects.h"
+#include "common/router/RouterParameters.h"
+#include "common/transfer/AlbumBackupScan.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDFetchTemplateRunner.h"
+#include "newgen/transfer/PXDTransferFolderScreen.h"
+#include "newgen/transfer/PXDUploadList.h"
+#include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/reachability/Reachability.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
 
 namespace {
 
-constexpr double kClickStep = 0.5;
-constexpr std::int64_t kBackupUploading = 3;
-constexpr std::int64_t kBackupPaused = 2;
-constexpr std::int64_t kBackupWaitingForNetwork = 11;
+namespace scan = AlbumBackupScan;
+
+constexpr std::int64_t kTransfersTab = 2;
+// changeTransferFlag: the photo backup's bit.
+constexpr std::int64_t kPhotoBackupTransferBit = 2;
 
 // The template suffix of a record query kind; null for a kind without one.
 const char* backupQuerySuffix(std::int64_t kind) {
@@ -32,11 +46,44 @@ const char* backupQuerySuffix(std::int64_t kind) {
   }
 }
 
-std::int64_t backupMicroseconds(double seconds) { return static_cast<std::int64_t>(std::trunc(seconds * 1000000.0)); }
+std::shared_ptr<cd::ManagedObjectContext> backupContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
 
 void storeBackupRecords() { PXDData::sharedInstance()->saveUploadFileToCoreData(); }
+void storeBackupState() { PXDData::sharedInstance()->savePhotoInfoToFile(); }
+
+// The album-backup header of the upload list; null before the transfer
+// screen exists.
+std::shared_ptr<PXDTransferScreen> backupHeader() { return PXDUploadList::screen(); }
+
+void tellHeaderStatus(std::int64_t code) {
+  if (auto header = backupHeader()) {
+    header->changeStatusImageWith(code);
+    header->changeAutoSaveStatusTxtWith(code);
+  }
+}
+
+void tellHeaderStatusOnMain(std::int64_t code) {
+  ns::DispatchQueue::main()->async([code] { tellHeaderStatus(code); });
+}
+
+void countWhatIsLeft() { ModuleRouter::sharedInstance().PXDUpload_ChangeAutoSaveNumberLeft(); }
+
+void showTransferMarks() {
+  ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); });
+}
+
+std::int64_t internetReachability() {
+  return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+}
 
 }  // namespace
+
+PXDAutoSaveObjectUploader::PXDAutoSaveObjectUploader()
+    : autoSaveQueue_(ns::DispatchQueue::serial("autoSave.queue")),
+      clickGuard_(std::make_shared<AlbumBackupScan::ClickGuard>()) {}
 
 std::shared_ptr<PXDAutoSaveObjectUploader> PXDAutoSaveObjectUploader::shareManger() {
   static ns::SharedInstance<PXDAutoSaveObjectUploader> instance;
@@ -58,6 +105,36 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::folderDic() const {
 void PXDAutoSaveObjectUploader::setFolderDic(std::optional<ns::Dictionary> entry) {
   std::lock_guard lock(foundMutex_);
   folderDic_ = std::move(entry);
+}
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDAutoSaveObjectUploader::autoSaveArray() const {
+  std::lock_guard lock(foundMutex_);
+  return autoSaveArray_;
+}
+std::shared_ptr<DocPhotoAutoUpload> PXDAutoSaveObjectUploader::currentUpload() const {
+  std::lock_guard lock(foundMutex_);
+  return currentUpload_;
+}
+void PXDAutoSaveObjectUploader::setCurrentUpload(std::shared_ptr<DocPhotoAutoUpload> record) {
+  std::lock_guard lock(foundMutex_);
+  currentUpload_ = std::move(record);
+}
+std::vector<std::shared_ptr<ns::Object>> PXDAutoSaveObjectUploader::autoUploadRequestArr() const {
+  std::lock_guard lock(foundMutex_);
+  return autoUploadRequestArr_;
+}
+void PXDAutoSaveObjectUploader::setAutoUploadRequestArr(std::vector<std::shared_ptr<ns::Object>> requests) {
+  std::lock_guard lock(foundMutex_);
+  autoUploadRequestArr_ = std::move(requests);
+}
+void PXDAutoSaveObjectUploader::addAutoUploadRequest(std::shared_ptr<ns::Object> request) {
+  std::lock_guard lock(foundMutex_);
+  autoUploadRequestArr_.push_back(std::move(request));
+}
+
+void PXDAutoSaveObjectUploader::cancelPartTransfers() {
+  for (const auto& object : autoUploadRequestArr()) {
+    if (auto request = std::dynamic_pointer_cast<PXDUploadRequest>(object)) request->cancelTaskPartUploadPut();
+  }
 }
 
 // ---------------------------------------------------------------- queries
@@ -95,90 +172,159 @@ std::shared_ptr<DocPhotoAutoUpload> PXDAutoSaveObjectUploader::getIsUploading() 
   return rows && !rows->empty() ? rows->front() : nullptr;
 }
 
-// ---------------------------------------------------------------- commands
+std::shared_ptr<DocPhotoAutoUpload> PXDAutoSaveObjectUploader::getIsWaiting() const {
+  auto rows = fetchRequestDocPhotoArray_fetchType(3, std::nullopt);
+  return rows ? scan::earliest(*rows) : nullptr;
+}
 
-void PXDAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& type) { (void)type; }
+std::shared_ptr<DocPhotoAutoUpload> PXDAutoSaveObjectUploader::getIsPaused() const {
+  auto rows = fetchRequestDocPhotoArray_fetchType(6, std::nullopt);
+  return rows ? scan::earliest(*rows) : nullptr;
+}
 
-void PXDAutoSaveObjectUploader::autoSavePause() {
+void PXDAutoSaveObjectUploader::setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record,
+                                                 std::int64_t status) {
+  if (!record) return;
+  if (auto context = backupContext()) {
+    context->performBlockAndWait([&] { record->setStatus(status); });
+  } else {
+    record->setStatus(status);
+  }
+}
+
+// ---------------------------------------------------------------- the scan
+
+void PXDAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& type) {
+  auto store = PXDData::sharedInstance();
+  const bool photoOn = store->isAutoSavePhotoOpen();
+  const bool videoOn = store->isAutoSaveVideoOpen();
+  if (!photoOn && !videoOn) return;
+  // Without a store the marks would move past items that got no record.
+  if (!backupContext()) return;
+  scan::scan(
+      *this, type, photoOn, videoOn, scan::readCameraRoll,
+      [this](const std::vector<ph::Asset>& assets, bool firstScan) {
+        const std::size_t before = autoSaveArray().size();
+        if (firstScan) {
+          makeUploadModelWithArray(assets);
+        } else {
+          makeUploadModelWithArrayNewAlbum(assets);
+        }
+        return autoSaveArray().size() - before;
+      },
+      storeBackupState);
+  if (auto header = backupHeader()) header->changeAutoSaveStatusTxtWith(scan::kSucceeded);
+  ModuleRouter::sharedInstance().PXDUpload_ShowAutoSaveHeaderView();
+  countWhatIsLeft();
+  readyToUploadNext();
+}
+
+void PXDAutoSaveObjectUploader::makeUploadModelWithArray(const std::vector<ph::Asset>& assets) {
+  makeRecordsFrom(assets, true);
+}
+
+void PXDAutoSaveObjectUploader::makeUploadModelWithArrayNewAlbum(const std::vector<ph::Asset>& assets) {
+  // Stored at once as well: the marks move past these items right after.
+  makeRecordsFrom(assets, false);
+}
+
+void PXDAutoSaveObjectUploader::makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder) {
+  const ns::Array folder = compareWithFolder ? existPhotoArr() : ns::Array{};
+  auto made = scan::makeRecords(backupContext(), assets, uploadPathID(), compareWithFolder ? &folder : nullptr, false);
+  std::lock_guard lock(foundMutex_);
+  autoSaveArray_.insert(autoSaveArray_.end(), made.begin(), made.end());
+}
+
+// ---------------------------------------------------------------- the queue
+
+void PXDAutoSaveObjectUploader::pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  setIsCanceled(true);
+  storeBackupState();
+  cancelPartTransfers();
+  setStatusInStore(record, scan::kPaused);
+  storeBackupRecords();
+  setIsCanceled(false);
+  storeBackupState();
+}
+
+void PXDAutoSaveObjectUploader::readyToUploadNext() {
   auto store = PXDData::sharedInstance();
   if (!store->sFlagIsLogin()) return;
-  setIsCanceled(true);
-  store->savePhotoInfoToFile();
-  if (auto inFlight = getIsUploading()) {
-    inFlight->setStatus(kBackupPaused);
-    storeBackupRecords();
+  if (isCanceled()) {
+    countWhatIsLeft();
+    ns::DispatchQueue::main()->async([] {
+      if (auto header = backupHeader()) header->showAutoSaveProgressRing();
+      tellHeaderStatus(scan::kPaused);
+    });
+    showTransferMarks();
+    return;
+  }
+  store->changeTransferFlag(kPhotoBackupTransferBit);
+  if (auto left = getIsUploading()) pauseRecordLeftUploading(left);
+  auto next = getIsPaused();
+  if (!next) next = getIsWaiting();
+  if (!next) {
+    ns::Log("无要上传的，则备份完成");
+    countWhatIsLeft();
+    ns::DispatchQueue::main()->async([] {
+      tellHeaderStatus(scan::kSucceeded);
+      if (auto header = backupHeader())
+        header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(0, 0, scan::kSucceeded);
+    });
+    store->changeTransferFlag(-kPhotoBackupTransferBit);
+    return;
+  }
+  const auto folder = uploadPathID();
+  if (next->parentDocID() != folder) {
+    if (auto context = backupContext()) context->performBlockAndWait([&] { next->setParentDocID(folder); });
+  }
+  showTransferMarks();
+  switch (scan::networkStepFor(internetReachability(), store->isAutoSaveWiFiOnly())) {
+    case scan::NetworkStep::ParkForNetwork:
+      setStatusInStore(next, scan::kWaitingForNetwork);
+      countWhatIsLeft();
+      tellHeaderStatusOnMain(scan::kWaitingForNetwork);
+      break;
+    case scan::NetworkStep::ParkForWiFi:
+      setStatusInStore(next, scan::kWaitingForWiFi);
+      countWhatIsLeft();
+      tellHeaderStatusOnMain(scan::kWaitingForWiFi);
+      break;
+    case scan::NetworkStep::Start: {
+      cancelPartTransfers();
+      countWhatIsLeft();
+      tellHeaderStatusOnMain(scan::kUploading);
+      std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
+      autoSaveQueue_->async([weak, next] {
+        if (auto self = weak.lock()) self->getAssetRepresentationWith(next);
+      });
+      break;
+    }
+    case scan::NetworkStep::Nothing: break;
   }
 }
 
 void PXDAutoSaveObjectUploader::autoSaveStart() {
   setIsCanceled(false);
-  PXDData::sharedInstance()->savePhotoInfoToFile();
+  storeBackupState();
+  readyToUploadNext();
 }
 
-void PXDAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
-  // Per kind: the newest confirmed upload, else one before the oldest record.
-  auto markFor = [this](const char* type) -> std::optional<std::int64_t> {
-    auto latestOf = [](const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows, bool newest) {
-      std::optional<double> pick;
-      for (const auto& row : rows) {
-        auto date = row->uploadDate();
-        if (!date) continue;
-        double t = date->timeIntervalSince1970();
-        if (!pick || (newest ? t > *pick : t < *pick)) pick = t;
-      }
-      return pick;
-    };
-    auto succeeded = fetchRequestDocPhotoArray_fetchType(7, type);
-    if (succeeded && !succeeded->empty()) {
-      if (auto newest = latestOf(*succeeded, true)) return backupMicroseconds(*newest);
-      return std::nullopt;
-    }
-    auto all = fetchRequestDocPhotoArray_fetchType(8, type);
-    if (all && !all->empty()) {
-      if (auto oldest = latestOf(*all, false))
-        return static_cast<std::int64_t>(std::trunc(*oldest * 1000000.0 - 1));
-    }
-    return std::nullopt;
-  };
-  if (finishTime()) {
-    if (auto mark = markFor("photo")) setFinishTime(mark);
+void PXDAutoSaveObjectUploader::autoSavePause() {
+  if (!PXDData::sharedInstance()->sFlagIsLogin()) return;
+  setIsCanceled(true);
+  storeBackupState();
+  cancelPartTransfers();
+  if (auto inFlight = getIsUploading()) {
+    setStatusInStore(inFlight, scan::kPaused);
+    storeBackupRecords();
   }
-  if (videoFinishTime()) {
-    if (auto mark = markFor("video")) setVideoFinishTime(mark);
-  }
-  PXDData::sharedInstance()->savePhotoInfoToFile();
+  tellHeaderStatusOnMain(scan::kPaused);
 }
 
-bool PXDAutoSaveObjectUploader::changeFlagWhenClickBtn() {
-  {
-    std::lock_guard lock(clickMutex_);
-    if (cannotClick_) {
-      oneSecFlag_ = true;
-      return false;
-    }
-    cannotClick_ = true;
-  }
-  std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
-  ns::dispatchAfter(kClickStep, ns::DispatchQueue::main(), [weak] {
-    if (auto self = weak.lock()) self->delayClick();
-  });
-  return true;
-}
+bool PXDAutoSaveObjectUploader::changeFlagWhenClickBtn() { return clickGuard_->changeFlagWhenClickBtn(); }
 
-void PXDAutoSaveObjectUploader::delayClick() {
-  {
-    std::lock_guard lock(clickMutex_);
-    if (!oneSecFlag_) {
-      cannotClick_ = false;
-      return;
-    }
-    oneSecFlag_ = false;
-  }
-  std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
-  ns::dispatchAfter(kClickStep, ns::DispatchQueue::main(), [weak] {
-    if (auto self = weak.lock()) self->delayClick();
-  });
-}
+void PXDAutoSaveObjectUploader::delayClick() { clickGuard_->delayClick(); }
 
 void PXDAutoSaveObjectUploader::clickPauseBtn() {
   if (!changeFlagWhenClickBtn()) return;
@@ -189,24 +335,107 @@ void PXDAutoSaveObjectUploader::clickPauseBtn() {
   }
 }
 
+void PXDAutoSaveObjectUploader::onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer) {
+  if (answer) refreshFolderIfNeed(currentUpload());
+  countWhatIsLeft();
+  readyToUploadNext();
+}
+
+// ---------------------------------------------------------------- the world around
+
 void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& notification) {
-  (void)notification;
+  // A pause by the user outlasts network changes.
   if (isCanceled()) return;
-  switch (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus()) {
-    case kit::kNetworkNotReachable:
+  auto monitor = std::static_pointer_cast<kit::Reachability>(notification.objectRef);
+  const std::int64_t status =
+      monitor ? monitor->currentReachabilityStatus() : kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+  switch (status) {
+    case kit::kNetworkNotReachable: {
+      setIsCanceled(true);
+      cancelPartTransfers();
       if (auto inFlight = getIsUploading()) {
-        inFlight->setStatus(kBackupWaitingForNetwork);
+        setStatusInStore(inFlight, scan::kWaitingForNetwork);
         storeBackupRecords();
       }
+      std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
+      ns::DispatchQueue::main()->async([weak] {
+        tellHeaderStatus(scan::kWaitingForNetwork);
+        if (auto self = weak.lock()) self->setIsCanceled(false);
+      });
       break;
+    }
     case kit::kNetworkReachableViaCellular:
-    case kit::kNetworkReachableViaWiFi: autoSaveStart(); break;
+    case kit::kNetworkReachableViaWiFi:
+      setIsCanceled(true);
+      cancelPartTransfers();
+      autoSaveStart();
+      break;
+    default: break;
   }
 }
 
-void PXDAutoSaveObjectUploader::onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer) {
-  (void)answer;
-  ModuleRouter::sharedInstance().PXDUpload_ChangeAutoSaveNumberLeft();
+void PXDAutoSaveObjectUploader::pauseUploadWhenWiFiOnly() {
+  if (internetReachability() != kit::kNetworkReachableViaCellular || isCanceled()) return;
+  cancelPartTransfers();
+  tellHeaderStatus(scan::kWaitingForWiFi);
 }
 
-void PXDAutoSaveObjectUploader::pauseUploadWhenWiFiOnly() {}
+void PXDAutoSaveObjectUploader::refreshFolderIfNeed(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  if (!record) return;
+  const auto parentID = record->parentDocID();
+  if (!parentID || !record->docID()) return;
+  auto& router = ModuleRouter::sharedInstance();
+  auto addRow = [&router, &record](const std::shared_ptr<ui::ViewController>& screen) {
+    router.Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController(
+        ns::Dictionary{{"crl", routerArgumentOrNull(ns::Value(std::static_pointer_cast<ns::Object>(screen)))},
+                       {"DocPhotoAutoUpload", routerRecordValue(record)}});
+  };
+  auto hubObject = router.PXDTransfer_SharedManager().object();
+  auto hub = std::dynamic_pointer_cast<ui::ViewController>(hubObject);
+  auto hubNavigation = hub ? hub->navigationController() : nullptr;
+  const std::size_t hubDepth = hubNavigation ? hubNavigation->viewControllers().size() : 1;
+  if (hubDepth <= 1) {
+    auto screen = documentsTabFolderScreen();
+    auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(screen);
+    if (list && list->isNotRefresh() && list->parentDocID() == parentID && mainTabBarSelectedIndex() != kTransfersTab) {
+      addRow(screen);
+      return;
+    }
+    auto store = PXDData::sharedInstance();
+    if (store->isDeletingAllUploadFile()) {
+      ns::Log("正在删除----------");
+      return;
+    }
+    if (!PXDData::updateUploadedDocRelationFromPaUpload_withParentDocRelation(record, nullptr) || parentID->empty())
+      return;
+    markTransferFolderForRefresh(*parentID);
+    return;
+  }
+  auto headerScreen = std::dynamic_pointer_cast<PXDTransferScreen>(hubObject);
+  auto myPhotoVC = headerScreen ? headerScreen->myPhotoVC() : nullptr;
+  auto hubTabs = hub->tabBarController();
+  const long selected = hubTabs ? static_cast<long>(hubTabs->selectedIndex()) : mainTabBarSelectedIndex();
+  if (myPhotoVC && selected == kTransfersTab) addRow(myPhotoVC);
+  if (!parentID->empty()) markTransferFolderForRefresh(*parentID);
+}
+
+void PXDAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
+  auto markFor = [this](const char* type) -> std::optional<std::int64_t> {
+    auto succeeded = fetchRequestDocPhotoArray_fetchType(7, std::string(type));
+    auto all = fetchRequestDocPhotoArray_fetchType(8, std::string(type));
+    return scan::markBeforeSignOut(succeeded.value_or(std::vector<std::shared_ptr<DocPhotoAutoUpload>>{}),
+                                   all.value_or(std::vector<std::shared_ptr<DocPhotoAutoUpload>>{}));
+  };
+  if (finishTime()) {
+    if (auto mark = markFor("photo")) setFinishTime(mark);
+  }
+  if (videoFinishTime()) {
+    if (auto mark = markFor("video")) setVideoFinishTime(mark);
+  }
+  storeBackupState();
+}
+
+void PXDAutoSaveObjectUploader::dimissAlert(const std::shared_ptr<ui::AlertView>& alert) {
+  if (!alert) return;
+  ns::DispatchQueue::main()->async([alert] { alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), true); });
+}

@@ -1,10 +1,12 @@
-// The album backup engine of the new generation, as far as the rest of the
-// system reaches it so far: the backup state the data store saves and loads
-// (the two high-water marks, the pause mark and the backup folder), pause
-// and resume with the header button's click guard, the marks before
-// sign-out, the records' states on network changes, and the record queries
-// the transfer tab counts with. Scanning the camera roll and moving its
-// items to the server are not here yet: nothing runs a transfer.
+// The album backup engine of the new generation: one per process. It scans
+// the camera roll for photos and videos newer than its two high-water marks,
+// keeps one backup record per item, takes one record at a time (paused ones
+// first, then waiting ones, oldest first), starts, pauses and resumes the
+// work behind the header button's click guard, follows the network and the
+// Wi-Fi-only switch, shows finished files in the backup folder's list, and
+// moves the marks back before sign-out. The scan, the order, the guard and
+// the network rule are shared with the old engine (common/transfer/
+// AlbumBackupScan); the upload of one item is the per-asset road.
 #pragma once
 
 #include <cstdint>
@@ -21,22 +23,47 @@
 class DocPhotoAutoUpload;
 namespace ns {
 struct Notification;
+class DispatchQueue;
+}  // namespace ns
+namespace ph {
+struct Asset;
+}
+namespace ui {
+class AlertView;
+}
+namespace AlbumBackupScan {
+class ClickGuard;
 }
 
 class PXDAutoSaveObjectUploader : public ns::Object,
                                   public AlbumBackupState,
                                   public std::enable_shared_from_this<PXDAutoSaveObjectUploader> {
  public:
+  PXDAutoSaveObjectUploader();
   static std::shared_ptr<PXDAutoSaveObjectUploader> shareManger();
   std::string className() const override { return "PXDAutoSaveObjectUploader"; }
 
+  // The serial queue "autoSave.queue" on which each item's road starts.
+  std::shared_ptr<ns::DispatchQueue> autoSaveQueue() const { return autoSaveQueue_; }
+
   // ---- commands
-  // Not yet: the album scan.
+  // "photo", "video" or "isAll": new items become waiting records (stored
+  // before the marks move to the time the library was read), the header is
+  // told, and the next record is taken. Nothing while both backups are off.
   void checkAlbumForStartBackupType(const std::string& type);
-  // Signed in only: paused, the state stored, the record in flight paused.
-  void autoSavePause();
-  // Not paused any more, the state stored.
+  // Records for the items, skipping those the backup folder already holds
+  // (first scan); the second form compares nothing. Both store the records.
+  void makeUploadModelWithArray(const std::vector<ph::Asset>& assets);
+  void makeUploadModelWithArrayNewAlbum(const std::vector<ph::Asset>& assets);
+  // Signed in and not paused: a record found uploading joins the paused
+  // ones; the next record starts, or is parked for the network (11) or for
+  // Wi-Fi (10); with none left the header shows completion.
+  void readyToUploadNext();
+  // Not paused any more, the state stored, the next record taken.
   void autoSaveStart();
+  // Signed in only: paused, the state stored, the part transfers cancelled,
+  // the record in flight paused.
+  void autoSavePause();
   // Moves the marks back to what was confirmed uploaded, then stores them.
   void changeFinishTimeWhenLogout();
   // Resume when paused, else pause; taps are ignored for 0.5 s after an
@@ -45,12 +72,18 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   bool changeFlagWhenClickBtn();
   void delayClick();
   // Unless paused: no network parks the record in flight (11); a network
-  // resumes.
+  // stops the transfer and takes the next record again.
   void handleNetChangeWith(const ns::Notification& notification);
-  // The header's remaining count is refreshed.
+  // After one item: the folder's list shows it (with an answer), then the
+  // next record is taken.
   void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
-  // Nothing to stop while no transfer runs.
+  // Wi-Fi-only switched on while on a cellular network: the transfer stops.
   void pauseUploadWhenWiFiOnly();
+  // Shows a backed-up file in the backup folder's list, or marks the folder
+  // for a refresh when it shows next.
+  void refreshFolderIfNeed(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  // Dismisses the alert with its cancel button, on the main queue.
+  void dimissAlert(const std::shared_ptr<ui::AlertView>& alert);
 
   // What the preparation step found: the pictures and videos already in the
   // backup folder (its listing's entries) and the folder's own entry.
@@ -59,10 +92,25 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::optional<ns::Dictionary> folderDic() const;
   void setFolderDic(std::optional<ns::Dictionary> entry);
 
-  // The record in flight (state 3), or null.
-  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
+  // Every record the scans of this process made.
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray() const;
+  // The record in flight, or null.
+  std::shared_ptr<DocPhotoAutoUpload> currentUpload() const;
+  void setCurrentUpload(std::shared_ptr<DocPhotoAutoUpload> record);
 
-  // ---- record queries
+  // The requests of the item in flight; a stop cancels each one's part
+  // transfer (taskPartUploadPut).
+  std::vector<std::shared_ptr<ns::Object>> autoUploadRequestArr() const;
+  void setAutoUploadRequestArr(std::vector<std::shared_ptr<ns::Object>> requests);
+  void addAutoUploadRequest(std::shared_ptr<ns::Object> request);
+  void cancelPartTransfers();
+
+  // ---- records
+  // The first record uploading (3), or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
+  // The waiting (0, 10, 11) / paused record created first, or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsWaiting() const;
+  std::shared_ptr<DocPhotoAutoUpload> getIsPaused() const;
   // Kind 1 uploading, 2 still to upload, 3 waiting, 6 paused, 7 succeeded,
   // 8 all; type "photo", "video", "isAll", or nothing for the kinds whose
   // backup is switched on. Nothing for an unknown kind, or with no type
@@ -70,11 +118,21 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> fetchRequestDocPhotoArray_fetchType(
       std::int64_t kind, const std::optional<std::string>& type) const;
 
+  // ---- the road of one item (export, parts, confirmation), defined with it
+  void getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record);
+
  private:
+  void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);
+  // A record in state 3 at the next take becomes 2 (paused ones go first).
+  void pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  void setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status);
+
+  std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
+  std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;
   mutable std::mutex foundMutex_;
   ns::Array existPhotoArr_;
   std::optional<ns::Dictionary> folderDic_;
-  std::mutex clickMutex_;
-  bool cannotClick_ = false;
-  bool oneSecFlag_ = false;
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray_;
+  std::shared_ptr<DocPhotoAutoUpload> currentUpload_;
+  std::vector<std::shared_ptr<ns::Object>> autoUploadRequestArr_;
 };

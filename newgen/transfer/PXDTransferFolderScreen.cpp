@@ -42,3 +42,35 @@ void markTransferFolderForRefresh(const std::string& folderID) {
   ns::Array queued = store->viewShouldUpdateArr();
   if (UploadControl::addFolderToRefreshList(queued, folderID)) store->setViewShouldUpdateArr(std::move(queued));
 }
+
+// ---- the album backup
+
+namespace {
+std::shared_ptr<ui::TabBarController> albumMainTabBar() {
+  auto services = AppServices::current();
+  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+  if (!split || split->viewControllers().empty()) return nullptr;
+  return std::dynamic_pointer_cast<ui::TabBarController>(split->viewControllers().front());
+}
+}  // namespace
+
+std::shared_ptr<ui::ViewController> documentsTabFolderScreen() {
+  auto tabs = albumMainTabBar();
+  if (!tabs) return nullptr;
+  const auto children = tabs->viewControllers();
+  auto documents = children.empty() ? nullptr : std::dynamic_pointer_cast<ui::NavigationController>(children.front());
+  if (!documents) return nullptr;
+  const auto stack = documents->viewControllers();
+  if (stack.empty()) return nullptr;
+  auto top = stack.back();
+  if (kit::isKindOfClass(std::static_pointer_cast<ns::Object>(top),
+                         ModuleRouter::sharedInstance().Action_PXDCategorySearchViewControllerType())) {
+    top = stack.size() >= 2 ? stack[stack.size() - 2] : nullptr;
+  }
+  return asFolderList(top);
+}
+
+long mainTabBarSelectedIndex() {
+  auto tabs = albumMainTabBar();
+  return tabs ? static_cast<long>(tabs->selectedIndex()) : -1;
+}

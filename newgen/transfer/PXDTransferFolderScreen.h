@@ -16,3 +16,10 @@ class ViewController;
 std::shared_ptr<ui::ViewController> transferFolderScreen();
 // Adds the folder to PXDData.viewShouldUpdateArr unless it is there.
 void markTransferFolderForRefresh(const std::string& folderID);
+
+// ---- the album backup: the documents tab's top list whatever tab is
+// selected (the one below the search screen when that is on top); null
+// unless it is a folder list.
+std::shared_ptr<ui::ViewController> documentsTabFolderScreen();
+// The main tab bar's selected index; -1 without one.
+long mainTabBarSelectedIndex();

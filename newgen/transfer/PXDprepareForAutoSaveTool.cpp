@@ -5,6 +5,7 @@
 
 #include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
+#include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
@@ -12,7 +13,14 @@
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/requests/entry/PXDRenameRequest.h"
 #include "newgen/store/PXDData.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/PXDDocumentListScreen.h"
+#include "common/router/RouterObjects.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDTransferFolderScreen.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 
@@ -138,37 +146,51 @@ void PXDprepareForAutoSaveTool::CreatMyPhotoAlbumFolderWith_completionHandler(
   const std::string namePath = albumNamePath();
   auto request = PXDGetInfoByPathRequest::initWithNamePath(namePath);
   request->setNotCheckError(true);
-  request->sendAsyncRequestWithCompletion([libraryID, namePath, completion](std::optional<ns::Value> answer,
-                                                                            std::optional<ns::Value>) {
-    // The waits below need the request queue to go on delivering: they run
-    // on a queue of their own.
-    auto createThenAnswer = [libraryID, namePath, completion] {
-      ns::DispatchQueue::global()->async(
-          [libraryID, namePath, completion] { completion(creatNewFolderWithParentDocid_AndRequestPath(libraryID, namePath)); });
-    };
-    if (!answer || !answer->isDictionary()) return createThenAnswer();
-    const ns::Dictionary& entry = answer->dictionary();
-    if (entry.contains("errmsg")) {
-      const auto code = backupCodeOf(*answer);
-      if (code == 403065) {
-        backupNoticeLater("无法创建备份目录，您的密级权限不足");
-      } else if (code == 401009 || code == 401010 || code == 401001) {
-        backupSignOut(*code);
-      } else {
-        backupNoticeLater(backupTextOf(entry.get("errmsg")).value_or(""));
-      }
-      return completion(std::nullopt);
-    }
-    if (entry.get("size").integerValue() < 0) {
-      PXDAutoSaveObjectUploader::shareManger()->setFolderDic(entry);
-      return completion(backupTextOf(entry.get("docid")));
-    }
-    // A file holds the folder's name: it is renamed first.
-    ns::DispatchQueue::global()->async([entry, libraryID, namePath, completion] {
-      if (!renameMyPhotoFileWith(entry)) return completion(std::nullopt);
-      completion(creatNewFolderWithParentDocid_AndRequestPath(libraryID, namePath));
-    });
-  });
+  // Read here rather than through the lookup's own result, which gives
+  // "missing" and "no answer" alike.
+  ns::URLRequest built = request->sendRequestNativeAsync();
+  built.setTimeoutInterval(PXDGetInfoByPathRequest::kSendTimeout);
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      built, std::nullopt, std::nullopt,
+      [request, libraryID, namePath, completion](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                 ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+        std::optional<ns::Value> answer = PXDAnswerReading::parse(outcome.data);
+        if (answer && !answer->isDictionary()) answer.reset();
+        // The waits below need the request queue to go on delivering: they
+        // run on a queue of their own.
+        auto createThenAnswer = [libraryID, namePath, completion] {
+          ns::DispatchQueue::global()->async([libraryID, namePath, completion] {
+            completion(creatNewFolderWithParentDocid_AndRequestPath(libraryID, namePath));
+          });
+        };
+        if (answer && backupCodeOf(*answer) == 404006) return createThenAnswer();
+        if (!answer || (outcome.statusCode() != 200 && !answer->dictionary().contains("errmsg"))) {
+          backupNoticeLater("无法连接服务器");
+          return completion(std::nullopt);
+        }
+        const ns::Dictionary& entry = answer->dictionary();
+        if (entry.contains("errmsg")) {
+          const auto code = backupCodeOf(*answer);
+          if (code == 403065) {
+            backupNoticeLater("无法创建备份目录，您的密级权限不足");
+          } else if (code == 401009 || code == 401010 || code == 401001) {
+            backupSignOut(*code);
+          } else {
+            backupNoticeLater(backupTextOf(entry.get("errmsg")).value_or(""));
+          }
+          return completion(std::nullopt);
+        }
+        if (entry.get("size").integerValue() < 0) {
+          PXDAutoSaveObjectUploader::shareManger()->setFolderDic(entry);
+          return completion(backupTextOf(entry.get("docid")));
+        }
+        // A file holds the folder's name: it is renamed first.
+        ns::DispatchQueue::global()->async([entry, libraryID, namePath, completion] {
+          if (!renameMyPhotoFileWith(entry)) return completion(std::nullopt);
+          completion(creatNewFolderWithParentDocid_AndRequestPath(libraryID, namePath));
+        });
+      });
 }
 
 bool PXDprepareForAutoSaveTool::renameMyPhotoFileWith(const ns::Dictionary& fileInfo) {
@@ -204,7 +226,67 @@ std::optional<std::string> PXDprepareForAutoSaveTool::creatNewFolderWithParentDo
     return std::nullopt;
   PXDAutoSaveObjectUploader::shareManger()->setFolderDic(answer->dictionary());
   auto id = backupTextOf((*answer)["docid"]);
-  return isEmptyID(id) ? std::nullopt : id;
+  if (isEmptyID(id)) return std::nullopt;
+  reloadMyPhotoFolderWithDocid(*id);
+  return id;
+}
+
+void PXDprepareForAutoSaveTool::reloadMyPhotoFolderWithDocid(const std::string& folderID) {
+  ns::dispatchAfter(kNewRowDelay, ns::DispatchQueue::main(), [folderID] {
+    auto screen = documentsTabFolderScreen();
+    auto list = std::dynamic_pointer_cast<PXDDocumentListScreen>(screen);
+    auto library = list ? std::dynamic_pointer_cast<DocRelation>(list->parentDocRecord()) : nullptr;
+    if (!library) return;
+    // Only the personal library's top level shows the folder.
+    auto root = library->parent();
+    auto detail = library->docDetail();
+    auto rootDetail = detail ? detail->rootFolderDetail() : nullptr;
+    if (!root || root->docID() != std::optional<std::string>("/") || !rootDetail ||
+        rootDetail->docType() != std::optional<std::int64_t>(1))
+      return;
+    auto context = library->managedObjectContext();
+    if (!context) return;
+    std::shared_ptr<DocRelation> row;
+    context->performBlockAndWait([&] {
+      row = std::dynamic_pointer_cast<DocRelation>(
+          cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocRelation::kEntityName, context));
+      auto rowDetail = std::dynamic_pointer_cast<DocDetail>(
+          cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocDetail::kEntityName, context));
+      if (!row || !rowDetail) return;
+      const ns::Date now = ns::Date::date();
+      row->setDocID(folderID);
+      rowDetail->setDocName(std::string(kAlbumFolderName));
+      rowDetail->setDataSize(-1);
+      rowDetail->setClient_mtime(now);
+      rowDetail->setModified(now);
+      row->setDocDetail(rowDetail);
+      row->setParent(library);
+    });
+    if (!row) return;
+    ModuleRouter::sharedInstance().Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController(
+        ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen))},
+                       {"DocRelation", routerRecordValue(row)}});
+  });
+}
+
+void PXDprepareForAutoSaveTool::creatNewFolderCompletion(std::function<void(bool ok)> completion) {
+  auto done = backupOnce<bool>(std::move(completion));
+  auto pauseThenNo = [done] {
+    PXDAutoSaveObjectUploader::shareManger()->autoSavePause();
+    done(false);
+  };
+  isUserFrozenWithFlag_completionHandler(2, [done, pauseThenNo](bool frozen) {
+    if (frozen) return pauseThenNo();
+    isMyDocumentFolderExistWithFlag_completionHandler(2, [done, pauseThenNo](std::optional<std::string> libraryID) {
+      if (isEmptyID(libraryID)) return pauseThenNo();
+      CreatMyPhotoAlbumFolderWith_completionHandler(*libraryID, [done, pauseThenNo](std::optional<std::string> folderID) {
+        if (isEmptyID(folderID)) return pauseThenNo();
+        PXDAutoSaveObjectUploader::shareManger()->setUploadPathID(*folderID);
+        PXDData::sharedInstance()->savePhotoInfoToFile();
+        done(true);
+      });
+    });
+  });
 }
 
 void PXDprepareForAutoSaveTool::listTargetFolderWithDocid_completionHandler(const std::string& folderID,

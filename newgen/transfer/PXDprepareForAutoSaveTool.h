@@ -21,6 +21,7 @@ class PXDprepareForAutoSaveTool {
   static constexpr const char* kRenamedFileName = "我的相册(2)";
   static constexpr double kListTimeout = 7;
   static constexpr double kNoticeDelay = 0.1;
+  static constexpr double kNewRowDelay = 1.0;
 
   // (success, the backup folder's document id). A failure before the folder
   // is known answers NO and the empty text; a failed listing answers NO with
@@ -35,7 +36,10 @@ class PXDprepareForAutoSaveTool {
   // used.
   static void isMyDocumentFolderExistWithFlag_completionHandler(
       std::int64_t flag, std::function<void(std::optional<std::string> docID)> completion);
-  // The backup folder's document id, found or made; nothing on failure.
+  // The backup folder's document id, found or made; nothing on failure. The
+  // folder is made only when the lookup says it is missing (404006): with no
+  // answer at all the user is told the server cannot be reached, so that a
+  // passing failure never makes a second folder beside the real one.
   static void CreatMyPhotoAlbumFolderWith_completionHandler(
       const std::string& libraryID, std::function<void(std::optional<std::string> docID)> completion);
   static void listTargetFolderWithDocid_completionHandler(const std::string& folderID,
@@ -47,4 +51,11 @@ class PXDprepareForAutoSaveTool {
   // Waits for the new folder and its entry; its id or nothing.
   static std::optional<std::string> creatNewFolderWithParentDocid_AndRequestPath(const std::string& libraryID,
                                                                                  const std::string& namePath);
+  // One second later on the main queue: a row for the new folder in the
+  // personal library's top-level list, when that is the documents tab's list.
+  static void reloadMyPhotoFolderWithDocid(const std::string& folderID);
+  // During a backup whose folder went away: the account, the library and the
+  // folder again; the folder becomes the engine's upload folder. Every
+  // failure pauses the backup before NO.
+  static void creatNewFolderCompletion(std::function<void(bool ok)> completion);
 };

@@ -1,7 +1,8 @@
 // The old generation's photo backup: one engine that finds the camera roll's
 // photos and videos newer than its cut-offs and queues a backup record for
-// each. The cut-offs, the pause mark and the backup folder are the user's
-// photo-backup state, which the old store reads and writes.
+// each, over the scan both generations share (common/transfer/
+// AlbumBackupScan). The cut-offs, the pause mark and the backup folder are
+// the user's photo-backup state, which the old store reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,9 @@ class KMAutoSaveObjectUploader : public AlbumBackupState {
   static std::shared_ptr<KMAutoSaveObjectUploader> shareManger();
 
   // "photo", "video" or "isAll" (each kind whose backup is on): adds a
-  // waiting backup record for every new asset of the kinds, moves a kind's
-  // cut-off to now when it found something, and saves the backup state.
-  // Nothing while both backups are off; nothing is read without access to
-  // the photos.
+  // waiting backup record for every new asset of the kinds that has none
+  // yet, stores them, then moves a kind's cut-off to when the library was
+  // read and saves the backup state. Nothing while both backups are off;
+  // nothing is read without access to the photos.
   void checkAlbumForStartBackupType(const std::string& type);
 };

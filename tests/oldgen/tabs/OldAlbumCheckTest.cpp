@@ -63,7 +63,7 @@ TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6Secon
                                            photoInfoPath()));
     const std::size_t before = backupRows().size();
     show();
-    const double loaded = ns::Clock::now();
+    const double loaded = ns::Date::date().timeIntervalSince1970();
     // The state was read when the interface loaded.
     EXPECT_EQ(KMData::sharedInstance()->isAutoSavePhotoOpen(), c.photoBackupOn);
     EXPECT_TRUE(KMData::sharedInstance()->isAutoSaveWiFiOnly());
@@ -91,8 +91,8 @@ TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6Secon
     EXPECT_EQ(row->propertyType(), std::optional<std::int64_t>(1));
     EXPECT_GT(row->dataSize().value_or(0), 0);
     EXPECT_FALSE(tree()->hasChanges());
-    // The cut-off moved to the scan's time, 0.6 s after the loading, and
-    // was written back.
+    // The cut-off moved to the wall-clock time of the scan, 0.6 s after the
+    // loading, and was written back.
     const std::int64_t scanned = microseconds(loaded + 0.6);
     EXPECT_NEAR(static_cast<double>(KMAutoSaveObjectUploader::shareManger()->finishTime().value_or(0)),
                 static_cast<double>(scanned), 1);
@@ -111,6 +111,30 @@ TEST_F(OldAlbumCheckTest, WithoutAccessToThePhotosNothingIsQueuedAndTheCutOffSta
   advance(0.7);
   EXPECT_TRUE(backupRows().empty());
   EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->finishTime(), std::nullopt);
+}
+
+TEST_F(OldAlbumCheckTest, AKillBetweenTheRecordsAndTheCutOffMakesNoSecondRecord) {
+  show();
+  advance(0.7);
+  auto engine = KMAutoSaveObjectUploader::shareManger();
+  KMData::sharedInstance()->setIsAutoSavePhotoOpen(true);
+  const std::int64_t cutOff = microseconds(ns::Date::date().timeIntervalSince1970());
+  engine->setFinishTime(cutOff);
+  advance(1);
+  const auto photo = addPhoto();
+  advance(1);
+  const std::size_t before = backupRows().size();
+  engine->checkAlbumForStartBackupType("photo");
+  ASSERT_EQ(backupRows().size(), before + 1);
+  // The run ended before the cut-off was written: the next one starts from
+  // the old cut-off and finds the photo again.
+  engine->setFinishTime(cutOff);
+  advance(1);
+  engine->checkAlbumForStartBackupType("photo");
+  std::size_t recordsOfPhoto = 0;
+  for (const auto& row : backupRows()) recordsOfPhoto += row->fileUrl() == std::optional<std::string>(photo.localIdentifier);
+  EXPECT_EQ(recordsOfPhoto, 1u);
+  EXPECT_GT(engine->finishTime().value_or(0), cutOff);
 }
 
 }  // namespace

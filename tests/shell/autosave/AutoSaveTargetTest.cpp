@@ -266,6 +266,8 @@ TEST_F(AutoSaveTargetTest, LosingTheNetworkParksTheItemInFlightUnlessBackupIsPau
   router.PXDAutoSave_SetIsCanceled(false);
   router.PXDAutoSave_HandleNetChangeWith(ns::Notification{});
   EXPECT_EQ(inFlight->status(), 11);
+  // The pause mark is cleared once the header has been told, on the main queue.
+  ns::RunLoop::main().drain();
   EXPECT_FALSE(router.PXDAutoSave_GetIsCanceled());
   // The network is back: the backup is not paused and says so in its file.
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);

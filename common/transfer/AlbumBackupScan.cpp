@@ -1,0 +1,222 @@
+#include "common/transfer/AlbumBackupScan.h"
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/transfer/AlbumBackupState.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace AlbumBackupScan {
+
+namespace {
+
+std::int64_t albumScanFileSize(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+std::optional<std::int64_t> albumScanNumber(const ns::Value& value) {
+  if (value.isNumber()) return value.integerValue();
+  if (value.isString()) {
+    try {
+      return std::stoll(value.stringValue());
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t microsecondsOf(const ns::Date& date) {
+  return static_cast<std::int64_t>(std::trunc(date.timeIntervalSince1970() * 1000000.0));
+}
+
+std::int64_t nowMicroseconds() { return microsecondsOf(ns::Date::date()); }
+
+Kinds kindsFor(const std::string& type, bool photoBackupOn, bool videoBackupOn) {
+  Kinds kinds;
+  kinds.photos = type == "photo" || (type == "isAll" && photoBackupOn);
+  kinds.videos = type == "video" || (type == "isAll" && videoBackupOn);
+  return kinds;
+}
+
+bool isNewerThanMark(const ph::Asset& asset, std::int64_t mark) {
+  return mark == 0 || microsecondsOf(asset.creationDate) > mark;
+}
+
+bool isInFolderListing(const ph::Asset& asset, const ns::Array& folderEntries) {
+  const std::int64_t created = microsecondsOf(asset.creationDate);
+  for (const ns::Value& entry : folderEntries) {
+    if (!entry.isDictionary()) continue;
+    const ns::Value& name = entry["name"];
+    if (!name.isString() || name.stringValue() != asset.fileName) continue;
+    if (albumScanNumber(entry["client_mtime"]) == created) return true;
+  }
+  return false;
+}
+
+std::vector<ph::Asset> readCameraRoll(ph::AssetMediaType type) {
+  const auto access = ph::PhotoLibrary::authorizationStatus();
+  if (access != ph::AuthorizationStatus::Authorized && access != ph::AuthorizationStatus::Limited) return {};
+  return ph::PhotoLibrary::sharedPhotoLibrary()->fetchAssetsWithMediaType(type);
+}
+
+Outcome scan(AlbumBackupState& state, const std::string& type, bool photoBackupOn, bool videoBackupOn,
+             const LibraryReader& read, const RecordSaver& saveRecords, const std::function<void()>& storeState) {
+  Outcome outcome;
+  outcome.kinds = kindsFor(type, photoBackupOn, videoBackupOn);
+  const std::int64_t photoMark = state.finishTime().value_or(0);
+  const std::int64_t videoMark = state.videoFinishTime().value_or(0);
+  // Taken before the read: whatever is made from here on is newer.
+  outcome.readAt = nowMicroseconds();
+  if (outcome.kinds.photos) {
+    for (ph::Asset& asset : read(ph::AssetMediaType::Image)) {
+      if (!isNewerThanMark(asset, photoMark)) continue;
+      outcome.collected.push_back(std::move(asset));
+      outcome.photosFound = true;
+    }
+  }
+  if (outcome.kinds.videos) {
+    for (ph::Asset& asset : read(ph::AssetMediaType::Video)) {
+      if (!isNewerThanMark(asset, videoMark)) continue;
+      outcome.collected.push_back(std::move(asset));
+      outcome.videosFound = true;
+    }
+  }
+  if (!outcome.collected.empty()) {
+    outcome.firstScan = !((outcome.kinds.photos && photoMark != 0) || (outcome.kinds.videos && videoMark != 0));
+    // The records are stored before the marks move past their items.
+    outcome.recordsMade = saveRecords ? saveRecords(outcome.collected, outcome.firstScan) : 0;
+  }
+  if (outcome.kinds.photos && outcome.photosFound) state.setFinishTime(outcome.readAt);
+  if (outcome.kinds.videos && outcome.videosFound) state.setVideoFinishTime(outcome.readAt);
+  if (storeState) storeState();
+  return outcome;
+}
+
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                             const std::vector<ph::Asset>& assets,
+                                                             const std::optional<std::string>& parentID,
+                                                             const ns::Array* folderEntries, bool withFileSize) {
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> made;
+  if (!context) return made;
+  context->performBlockAndWait([&] {
+    std::set<std::string> recorded;
+    for (const auto& object : context->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) {
+      if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object))
+        if (auto url = row->fileUrl()) recorded.insert(*url);
+    }
+    for (const ph::Asset& asset : assets) {
+      if (recorded.count(asset.localIdentifier)) continue;
+      if (folderEntries && !folderEntries->empty() && isInFolderListing(asset, *folderEntries)) continue;
+      auto record = std::dynamic_pointer_cast<DocPhotoAutoUpload>(
+          cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocPhotoAutoUpload::kEntityName,
+                                                                                         context));
+      if (!record) continue;
+      record->setDocName(asset.fileName);
+      record->setParentDocID(parentID);
+      record->setFileUrl(asset.localIdentifier);
+      record->setStatus(kWaiting);
+      record->setUploadDate(asset.creationDate);
+      record->setPropertyType(static_cast<std::int64_t>(asset.mediaType));
+      if (withFileSize) record->setDataSize(albumScanFileSize(asset.path));
+      recorded.insert(asset.localIdentifier);
+      made.push_back(record);
+    }
+    if (!made.empty()) context->save();
+  });
+  return made;
+}
+
+std::shared_ptr<DocPhotoAutoUpload> earliest(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows) {
+  std::shared_ptr<DocPhotoAutoUpload> pick;
+  std::optional<double> pickTime;
+  for (const auto& row : rows) {
+    if (!row) continue;
+    const auto date = row->uploadDate();
+    // A record without a date sorts last.
+    const double t = date ? date->timeIntervalSince1970() : HUGE_VAL;
+    if (!pick || t < *pickTime) {
+      pick = row;
+      pickTime = t;
+    }
+  }
+  return pick;
+}
+
+NetworkStep networkStepFor(std::int64_t reachability, bool wifiOnly) {
+  switch (reachability) {
+    case 0: return NetworkStep::ParkForNetwork;
+    case 1: return wifiOnly ? NetworkStep::ParkForWiFi : NetworkStep::Start;
+    case 2: return NetworkStep::Start;
+    default: return NetworkStep::Nothing;
+  }
+}
+
+std::optional<std::int64_t> markBeforeSignOut(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& succeeded,
+                                              const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& all) {
+  auto pickOf = [](const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows, bool newest) {
+    std::optional<double> pick;
+    for (const auto& row : rows) {
+      const auto date = row ? row->uploadDate() : std::nullopt;
+      if (!date) continue;
+      const double t = date->timeIntervalSince1970();
+      if (!pick || (newest ? t > *pick : t < *pick)) pick = t;
+    }
+    return pick;
+  };
+  if (!succeeded.empty()) {
+    if (auto newest = pickOf(succeeded, true)) return static_cast<std::int64_t>(std::trunc(*newest * 1000000.0));
+    return std::nullopt;
+  }
+  if (!all.empty()) {
+    if (auto oldest = pickOf(all, false)) return static_cast<std::int64_t>(std::trunc(*oldest * 1000000.0 - 1));
+  }
+  return std::nullopt;
+}
+
+bool ClickGuard::changeFlagWhenClickBtn() {
+  {
+    std::lock_guard lock(mutex_);
+    if (cannotClick_) {
+      oneSecFlag_ = true;
+      return false;
+    }
+    cannotClick_ = true;
+  }
+  scheduleStep();
+  return true;
+}
+
+void ClickGuard::delayClick() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!oneSecFlag_) {
+      cannotClick_ = false;
+      return;
+    }
+    oneSecFlag_ = false;
+  }
+  scheduleStep();
+}
+
+bool ClickGuard::cannotClick() const {
+  std::lock_guard lock(mutex_);
+  return cannotClick_;
+}
+
+void ClickGuard::scheduleStep() {
+  std::weak_ptr<ClickGuard> weak = weak_from_this();
+  ns::dispatchAfter(kStep, ns::DispatchQueue::main(), [weak] {
+    if (auto self = weak.lock()) self->delayClick();
+  });
+}
+
+}  // namespace AlbumBackupScan
