@@ -43,9 +43,13 @@ TEST_F(AlbumListTest, CameraRollComesFirstAndAlbumsWithoutPhotosOrVideosAreLeftO
   EXPECT_EQ(row->detailTextLabel()->text(), "5");
   EXPECT_EQ(row->accessibilityLabel(), "相机胶卷" + filled("%d张图片", {"5"}));
   EXPECT_EQ(row->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
-  // The poster is the album's newest item, shown 78 points high.
-  ASSERT_TRUE(row->imageView()->image());
-  EXPECT_DOUBLE_EQ(row->imageView()->image()->size().height, 78);
+  // The roll's poster is its newest item, a video whose file holds no frame
+  // here: the row stays without a picture. The other album's newest item is
+  // a photo, shown 78 points high.
+  EXPECT_FALSE(row->imageView()->image());
+  auto second = std::dynamic_pointer_cast<PXDAssetsGroupViewCell>(table->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(second && second->imageView()->image());
+  EXPECT_DOUBLE_EQ(second->imageView()->image()->size().height, 78);
   EXPECT_TRUE(table->isScrollEnabled());
   EXPECT_FALSE(table->tableHeaderView());
 }
@@ -65,6 +69,8 @@ struct EmptyCase {
   ph::AuthorizationStatus status;
   bool withPhotos;
 };
+inline void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.name; }
+
 
 class AlbumListPlaceholderTest : public PickerFixture, public testing::WithParamInterface<EmptyCase> {};
 

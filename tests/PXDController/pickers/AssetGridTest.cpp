@@ -31,6 +31,8 @@ struct FooterCase {
   const char* format;
   std::vector<std::string> values;
 };
+inline void PrintTo(const FooterCase& c, std::ostream* out) { *out << c.name; }
+
 
 class AssetGridFooterTest : public AssetGridTest, public testing::WithParamInterface<FooterCase> {};
 

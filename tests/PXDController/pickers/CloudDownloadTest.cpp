@@ -105,6 +105,8 @@ struct VideoCase {
   const char* name;
   std::uint64_t subtypes;
 };
+inline void PrintTo(const VideoCase& c, std::ostream* out) { *out << c.name; }
+
 
 class CloudVideoTest : public CloudDownloadTest, public testing::WithParamInterface<VideoCase> {};
 

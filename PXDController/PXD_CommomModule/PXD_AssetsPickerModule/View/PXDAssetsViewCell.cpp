@@ -61,7 +61,7 @@ std::string assetsCellDateText(const ns::Date& date) {
   std::string prefix;
   if (when == day.stringFromDate(now)) {
     prefix = chinese ? "今天" : "Today";
-  } else if (when == day.stringFromDate(ns::Date(now.timeIntervalSince1970() - 86400))) {
+  } else if (when == day.stringFromDate(ns::Date::dateWithTimeIntervalSince1970(now.timeIntervalSince1970() - 86400))) {
     prefix = chinese ? "昨天" : "Yesterday";
   }
   ns::DateFormatter f;
