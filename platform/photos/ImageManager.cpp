@@ -157,8 +157,12 @@ void runCloudDownload(const std::string& identifier, StepProgress progress, Down
       return;
     }
   }
-  CloudDownloads::finish(identifier, true);  // nothing is held: marks the asset only
-  done(nullptr);
+  // Ends like a held download, so the asset is on the device before `done`.
+  {
+    std::lock_guard lock(state.mutex);
+    state.pending.push_back(std::make_shared<HeldDownload>(HeldDownload{identifier, {}, std::move(done)}));
+  }
+  CloudDownloads::finish(identifier, true);
 }
 
 // The steps of a request's own progress handler.

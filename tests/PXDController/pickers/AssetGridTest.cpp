@@ -186,6 +186,9 @@ TEST_F(AssetGridTest, VideosShowTheirDurationAndCellsReadTheirKindAndShape) {
   EXPECT_EQ(kindAndShape(minute->accessibilityLabel()), pxdscreen::localized("视频") + ", " + pxdscreen::localized("竖屏"));
   EXPECT_EQ(kindAndShape(square->accessibilityLabel()), pxdscreen::localized("照片") + ", " + pxdscreen::localized("竖屏"));
   EXPECT_EQ(kindAndShape(wide->accessibilityLabel()), pxdscreen::localized("照片") + ", " + pxdscreen::localized("横屏"));
+  // Made today: the date reads relative to now.
+  const std::string label = minute->accessibilityLabel();
+  EXPECT_EQ(label.substr(label.rfind(", ") + 2, std::string("今天").size()), "今天");
   // The thumbnail is the final picture, 78 points high.
   ASSERT_TRUE(square->image());
   EXPECT_DOUBLE_EQ(square->image()->size().height, 78);

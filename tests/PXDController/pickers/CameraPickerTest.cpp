@@ -62,6 +62,25 @@ TEST_F(CameraPickerTest, ThePhotoTakenGoesToTheDelegateWhileTheStatusBarIsHidden
   EXPECT_EQ(taker->photos[0], photo);
 }
 
+TEST_F(CameraPickerTest, WithoutAPictureOrOffScreenTheShutterHandsNothingAndCancelCloses) {
+  auto picker = ModuleRouter::sharedInstance().Action_PXDImagePickerViewController();
+  picker->setSourceType(ui::ImagePickerControllerSourceType::Camera);
+  picker->setDelegate(taker);
+  ui::ImagePickerController::setCameraPicture(ui::Image::imageWithColor(ui::Color(0, 1, 0, 1), {8, 8}));
+  EXPECT_FALSE(picker->takePicture());  // not shown yet
+  ui::ImagePickerController::setCameraPicture(nullptr);
+  picker->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  window->rootViewController()->presentViewController_animated_completion(picker, true, nullptr);
+  settleAll();
+  EXPECT_FALSE(picker->takePicture());
+  EXPECT_TRUE(taker->photos.empty());
+  // The delegate does not answer cancel: the picker closes itself.
+  ui::Automation::tap(ui::ViewQuery::identifier("ImagePicker.cancel"));
+  settleAll();
+  EXPECT_FALSE(window->rootViewController()->presentedViewController());
+  EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+}
+
 TEST_F(CameraPickerTest, TheNotificationClosesThePickerAtOnceAndTheStatusBarReturns) {
   auto picker = presentCamera();
   ASSERT_TRUE(picker);

@@ -9,6 +9,7 @@
 #include "common/NSDate+TimeInterval.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
@@ -50,14 +51,15 @@ bool fileHasBytes(const std::shared_ptr<ph::URLAsset>& avAsset) {
   return size && *size > 0;
 }
 
-// Medium date and short time in the device's language, today and yesterday
-// by name.
+// Medium date and short time in the device's first language, today and
+// yesterday by name.
 std::string assetsCellDateText(const ns::Date& date) {
   ns::DateFormatter day;
   day.setDateFormat("yyyyMMdd");
   const std::string when = day.stringFromDate(date);
   const ns::Date now = ns::Date::date();
-  const bool chinese = pxdscreen::localized("视频") == "视频";
+  const auto& languages = ns::DeviceSettings::current().languages;
+  const bool chinese = !languages.empty() && languages.front().rfind("zh", 0) == 0;
   std::string prefix;
   if (when == day.stringFromDate(now)) {
     prefix = chinese ? "今天" : "Today";
