@@ -35,17 +35,17 @@ const AssetsCellLook& assetsCellLook() {
 }
 
 // Exactly the high-frame-rate subtype; further bits make it another video.
-bool isHighFrameRateVideo(const ph::Asset& asset) {
+bool assetsCellIsHighFrameRate(const ph::Asset& asset) {
   return asset.mediaType == ph::AssetMediaType::Video && asset.mediaSubtypes == ph::subtype::videoHighFrameRate;
 }
 
-std::optional<ph::AssetResource> firstVideoResource(const ph::Asset& asset) {
+std::optional<ph::AssetResource> assetsCellVideoResource(const ph::Asset& asset) {
   for (const ph::AssetResource& r : ph::AssetResourceManager::assetResourcesForAsset(asset))
     if (r.type == ph::AssetResourceType::Video) return r;
   return std::nullopt;
 }
 
-bool fileHasBytes(const std::shared_ptr<ph::URLAsset>& avAsset) {
+bool assetsCellFileHasBytes(const std::shared_ptr<ph::URLAsset>& avAsset) {
   if (!avAsset || avAsset->path().empty()) return false;
   auto size = ns::File::size(avAsset->path());
   return size && *size > 0;
@@ -187,8 +187,8 @@ void PXDAssetsViewCell::bind(const std::shared_ptr<PXDPhoto>& photo) {
           ns::Log("需要下载原图");
           if (auto cell = weak.lock()) cell->showNeedsDownloadFor(tested);
         });
-  } else if (isHighFrameRateVideo(asset_)) {
-    auto resource = firstVideoResource(asset_);
+  } else if (assetsCellIsHighFrameRate(asset_)) {
+    auto resource = assetsCellVideoResource(asset_);
     if (!resource) return;
     auto total = std::make_shared<std::atomic<long long>>(0);
     ph::AssetResourceManager::defaultManager()
@@ -204,7 +204,7 @@ void PXDAssetsViewCell::bind(const std::shared_ptr<PXDPhoto>& photo) {
   } else {
     ph::ImageManager::defaultManager()->requestAVAssetForVideo_options_resultHandler(
         asset_, nullptr, [weak, tested](std::shared_ptr<ph::URLAsset> avAsset, const ph::ImageResultInfo&) {
-          if (fileHasBytes(avAsset)) return;
+          if (assetsCellFileHasBytes(avAsset)) return;
           ns::Log("需要下载原视频");
           if (auto cell = weak.lock()) cell->showNeedsDownloadFor(tested);
         });
@@ -263,8 +263,8 @@ void PXDAssetsViewCell::downiCloud() {
           ns::Log("下载原图完成");
           onMain([](PXDAssetsViewCell& cell) { cell.finishDownload(); });
         });
-  } else if (isHighFrameRateVideo(asset_)) {
-    auto resource = firstVideoResource(asset_);
+  } else if (assetsCellIsHighFrameRate(asset_)) {
+    auto resource = assetsCellVideoResource(asset_);
     if (!resource) return;
     auto total = std::make_shared<std::atomic<long long>>(0);
     ph::AssetResourceRequestOptions options;
@@ -286,7 +286,7 @@ void PXDAssetsViewCell::downiCloud() {
     };
     ph::ImageManager::defaultManager()->requestAVAssetForVideo_options_resultHandler(
         asset_, &options, [onMain](std::shared_ptr<ph::URLAsset> avAsset, const ph::ImageResultInfo&) {
-          if (!fileHasBytes(avAsset)) return;
+          if (!assetsCellFileHasBytes(avAsset)) return;
           ns::Log("下载原视频完成");
           onMain([](PXDAssetsViewCell& cell) { cell.finishDownload(); });
         });
