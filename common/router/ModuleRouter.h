@@ -36,6 +36,9 @@ namespace ns {
 class DispatchQueue;
 struct Notification;
 }
+namespace ui {
+class ImagePickerController;  // the camera picker
+}
 
 class ModuleRouter {
  public:
@@ -82,6 +85,8 @@ class ModuleRouter {
   // navigation root holding it, only as a navigation controller.
   std::shared_ptr<ui::ViewController> Action_PXDshareFileUploadViewController(const ns::Value& params = {});
   std::shared_ptr<ui::NavigationController> Action_PXDshareFileUploadNavigationController(const ns::Value& params = {});
+  // "CameraModule": a new camera picker, only as the platform's picker.
+  std::shared_ptr<ui::ImagePickerController> Action_PXDImagePickerViewController(const ns::Value& params = {});
 
   // ---- target "PXDAutoSave": the photo backup engine's marks, carried
   // between the engine and the per-user photo-backup file

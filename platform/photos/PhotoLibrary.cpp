@@ -16,7 +16,8 @@
 namespace ph {
 
 struct ChangeRequest::Step {
-  enum class Kind { ImageObject, ImageFile, VideoFile, Resources, Album, AddToAlbum, Delete } kind;
+  enum class Kind { ImageObject, ImageFile, VideoFile, Resources, Album, AddToAlbum, Delete, Properties };
+  Kind kind = Kind::ImageObject;
   std::string identifier;
   std::shared_ptr<ui::Image> image;
   std::string path;
@@ -25,6 +26,7 @@ struct ChangeRequest::Step {
   AssetMediaType mediaType = AssetMediaType::Unknown;
   std::uint64_t mediaSubtypes = 0;
   std::vector<std::pair<AssetResourceType, std::string>> files;
+  AssetProperties properties;
 };
 
 struct PhotoLibrary::Index {
@@ -85,7 +87,9 @@ ns::Dictionary assetRecord(const Asset& a) {
                         {"created", ns::Value(a.creationDate)},
                         {"file", a.fileName},
                         {"width", static_cast<long long>(a.pixelWidth)},
-                        {"height", static_cast<long long>(a.pixelHeight)}};
+                        {"height", static_cast<long long>(a.pixelHeight)},
+                        {"duration", a.duration},
+                        {"cloud", a.cloudOnly}};
 }
 
 Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
@@ -98,6 +102,8 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
   a.pixelWidth = static_cast<int>(d.get("width").integerValue());
   a.pixelHeight = static_cast<int>(d.get("height").integerValue());
   a.mediaSubtypes = static_cast<std::uint64_t>(d.get("subtypes").integerValue());
+  a.duration = d.get("duration").doubleValue();
+  a.cloudOnly = d.get("cloud").boolValue();
   if (d.get("resources").isArray()) {
     for (const ns::Value& r : d.get("resources").array()) {
       if (!r.isDictionary()) continue;
@@ -105,6 +111,7 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
       resource.type = static_cast<AssetResourceType>(r["type"].integerValue());
       resource.fileName = r["file"].stringValue();
       resource.path = folder + "/" + resource.fileName;
+      resource.assetLocalIdentifier = a.localIdentifier;
       a.resources.push_back(std::move(resource));
     }
   }
@@ -115,27 +122,41 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
 
 // ------------------------------------------------------------------ changes
 
+namespace {
+
+std::shared_ptr<ChangeRequest::Step> photoChangeStep(ChangeRequest::Step::Kind kind, std::string identifier) {
+  auto step = std::make_shared<ChangeRequest::Step>();
+  step->kind = kind;
+  step->identifier = std::move(identifier);
+  return step;
+}
+
+}  // namespace
+
 std::string ChangeRequest::creationRequestForAssetFromImage(const std::shared_ptr<ui::Image>& image) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::ImageObject, newIdentifier("L0"), image, {}, {}, {}, AssetMediaType::Unknown, 0, {}});
+  auto step = photoChangeStep(Step::Kind::ImageObject, newIdentifier("L0"));
+  step->image = image;
   steps_.push_back(step);
   return step->identifier;
 }
 
 std::string ChangeRequest::creationRequestForAssetFromImageAtFileURL(const std::string& path) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::ImageFile, newIdentifier("L0"), nullptr, path, {}, {}, AssetMediaType::Unknown, 0, {}});
+  auto step = photoChangeStep(Step::Kind::ImageFile, newIdentifier("L0"));
+  step->path = path;
   steps_.push_back(step);
   return step->identifier;
 }
 
 std::string ChangeRequest::creationRequestForAssetFromVideoAtFileURL(const std::string& path) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::VideoFile, newIdentifier("L0"), nullptr, path, {}, {}, AssetMediaType::Unknown, 0, {}});
+  auto step = photoChangeStep(Step::Kind::VideoFile, newIdentifier("L0"));
+  step->path = path;
   steps_.push_back(step);
   return step->identifier;
 }
 
 std::string ChangeRequest::creationRequestForAssetWithResources(
     AssetMediaType type, std::uint64_t mediaSubtypes, const std::vector<std::pair<AssetResourceType, std::string>>& files) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::Resources, newIdentifier("L0"), nullptr, {}, {}, {}, AssetMediaType::Unknown, 0, {}});
+  auto step = photoChangeStep(Step::Kind::Resources, newIdentifier("L0"));
   step->mediaType = type;
   step->mediaSubtypes = mediaSubtypes;
   step->files = files;
@@ -144,19 +165,29 @@ std::string ChangeRequest::creationRequestForAssetWithResources(
 }
 
 std::string ChangeRequest::creationRequestForAssetCollectionWithTitle(const std::string& title) {
-  auto step = std::make_shared<Step>(Step{Step::Kind::Album, newIdentifier("L1"), nullptr, {}, title, {}, AssetMediaType::Unknown, 0, {}});
+  auto step = photoChangeStep(Step::Kind::Album, newIdentifier("L1"));
+  step->title = title;
   steps_.push_back(step);
   return step->identifier;
 }
 
 void ChangeRequest::addAssets_toAssetCollection(const std::vector<std::string>& assetIdentifiers,
                                                 const std::string& collectionIdentifier) {
-  steps_.push_back(std::make_shared<Step>(
-      Step{Step::Kind::AddToAlbum, collectionIdentifier, nullptr, {}, {}, assetIdentifiers, AssetMediaType::Unknown, 0, {}}));
+  auto step = photoChangeStep(Step::Kind::AddToAlbum, collectionIdentifier);
+  step->identifiers = assetIdentifiers;
+  steps_.push_back(step);
 }
 
 void ChangeRequest::deleteAssets(const std::vector<std::string>& assetIdentifiers) {
-  steps_.push_back(std::make_shared<Step>(Step{Step::Kind::Delete, {}, nullptr, {}, {}, assetIdentifiers, AssetMediaType::Unknown, 0, {}}));
+  auto step = photoChangeStep(Step::Kind::Delete, {});
+  step->identifiers = assetIdentifiers;
+  steps_.push_back(step);
+}
+
+void ChangeRequest::setProperties_forAsset(const AssetProperties& properties, const std::string& assetIdentifier) {
+  auto step = photoChangeStep(Step::Kind::Properties, assetIdentifier);
+  step->properties = properties;
+  steps_.push_back(step);
 }
 
 // ------------------------------------------------------------------ library
@@ -308,6 +339,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
           r.type = kind;
           r.fileName = ns::UUID().UUIDString() + "." + lowerExtension(source);
           r.path = folder + "/" + r.fileName;
+          r.assetLocalIdentifier = a.localIdentifier;
           if (!ns::File::copyRangeAtomically(source, 0, UINT64_MAX, r.path))
             return undo(failure(error::resourceMissing, "a resource file is missing"));
           written.push_back(r.path);
@@ -319,8 +351,25 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         break;
       }
       case Kind::Album:
-        index.albums.push_back(AssetCollection{step->identifier, step->title, {}});
+      {
+        AssetCollection made;
+        made.localIdentifier = step->identifier;
+        made.localizedTitle = step->title;
+        index.albums.push_back(std::move(made));
         break;
+      }
+      case Kind::Properties: {
+        auto it = std::find_if(index.assets.begin(), index.assets.end(),
+                               [&](const Asset& a) { return a.localIdentifier == step->identifier; });
+        if (it == index.assets.end()) return undo(failure(error::unknownIdentifier, "no such asset"));
+        const AssetProperties& p = step->properties;
+        if (p.creationDate) it->creationDate = *p.creationDate;
+        if (p.duration) it->duration = *p.duration;
+        if (p.pixelWidth) it->pixelWidth = *p.pixelWidth;
+        if (p.pixelHeight) it->pixelHeight = *p.pixelHeight;
+        if (p.cloudOnly) it->cloudOnly = *p.cloudOnly;
+        break;
+      }
       case Kind::AddToAlbum: {
         AssetCollection* c = album(step->identifier);
         if (!c) return undo(failure(error::unknownIdentifier, "no such album"));
@@ -438,71 +487,6 @@ bool VideoAtPathIsCompatibleWithSavedPhotosAlbum(const std::string& path) {
   static const char* const kKinds[] = {"mp4", "mov", "m4v", "3gp"};
   const std::string ext = lowerExtension(path);
   return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return ext == k; });
-}
-
-}  // namespace ph
-
-namespace ph {
-
-namespace {
-
-std::shared_ptr<ns::DispatchQueue> photoRequestQueue() {
-  static auto queue = ns::DispatchQueue::serial("photos.requests");
-  return queue;
-}
-
-}  // namespace
-
-std::shared_ptr<ImageManager> ImageManager::defaultManager() {
-  static auto manager = std::make_shared<ImageManager>();
-  return manager;
-}
-
-void ImageManager::requestImageDataForAsset_resultHandler(
-    const Asset& asset, std::function<void(std::optional<ns::Data> imageData)> handler) {
-  photoRequestQueue()->async([asset, handler = std::move(handler)] {
-    std::optional<ns::Data> bytes;
-    if (asset.mediaType == AssetMediaType::Image) bytes = ns::File::read(asset.path);
-    handler(std::move(bytes));
-  });
-}
-
-void ImageManager::requestAVAssetForVideo_resultHandler(const Asset& asset,
-                                                        std::function<void(std::shared_ptr<URLAsset> avAsset)> handler) {
-  photoRequestQueue()->async([asset, handler = std::move(handler)] {
-    handler(asset.mediaType == AssetMediaType::Video ? std::make_shared<URLAsset>(asset.path) : nullptr);
-  });
-}
-
-std::shared_ptr<AssetResourceManager> AssetResourceManager::defaultManager() {
-  static auto manager = std::make_shared<AssetResourceManager>();
-  return manager;
-}
-
-std::vector<AssetResource> AssetResourceManager::assetResourcesForAsset(const Asset& asset) {
-  if (!asset.resources.empty()) return asset.resources;
-  // An asset saved from one file is its only resource.
-  AssetResource own;
-  own.type = asset.mediaType == AssetMediaType::Video ? AssetResourceType::Video : AssetResourceType::Photo;
-  own.fileName = asset.fileName;
-  own.path = asset.path;
-  return {own};
-}
-
-void AssetResourceManager::writeDataForAssetResource_toFile_completionHandler(
-    const AssetResource& resource, const std::string& path, std::function<void(ns::ErrorPtr error)> completion) {
-  photoRequestQueue()->async([resource, path, completion = std::move(completion)] {
-    if (ns::File::size(path) || ns::FileManager::defaultManager()->fileExistsAtPath(path)) {
-      completion(failure(error::writeFailed, "a file exists at the destination"));
-      return;
-    }
-    ns::ErrorPtr error;
-    if (!ns::File::copyRangeAtomically(resource.path, 0, UINT64_MAX, path, &error)) {
-      completion(error ? error : failure(error::resourceMissing, "the resource cannot be read"));
-      return;
-    }
-    completion(nullptr);
-  });
 }
 
 }  // namespace ph

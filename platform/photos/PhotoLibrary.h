@@ -20,6 +20,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/photos/Fetch.h"
+#include "platform/uikit/Geometry.h"
 
 namespace ns {
 class DispatchQueue;
@@ -49,6 +51,10 @@ inline constexpr long accessDenied = 2;
 inline constexpr long resourceMissing = 3;
 inline constexpr long writeFailed = 4;
 inline constexpr long unknownIdentifier = 5;
+// A download from the cloud failed or had no network.
+inline constexpr long downloadFailed = 6;
+// The request was stopped by its caller.
+inline constexpr long userCancelled = 3072;
 }  // namespace error
 
 // One stored file of an asset (a live photo has its picture and its video).
@@ -56,6 +62,8 @@ struct AssetResource {
   AssetResourceType type = AssetResourceType::Photo;
   std::string fileName;
   std::string path;
+  // The asset the file belongs to (whether it is on the device).
+  std::string assetLocalIdentifier;
 };
 
 struct Asset {
@@ -71,6 +79,19 @@ struct Asset {
   int pixelHeight = 0;
   // In the order they were added; the first is the asset's own file.
   std::vector<AssetResource> resources;
+  // Videos: the running time in seconds.
+  double duration = 0;
+  // The full-resolution files are held only in the user's cloud library: the
+  // device keeps a small preview, and reading the files needs a download.
+  bool cloudOnly = false;
+
+  // Fetches of what the user allowed; nothing without access. Oldest first.
+  static FetchResult<Asset> fetchAssetsWithOptions(const FetchOptions* options = nullptr);
+  static FetchResult<Asset> fetchAssetsInAssetCollection_options(const AssetCollection& collection,
+                                                                 const FetchOptions* options = nullptr);
+  // In the order of the identifiers; unknown ones are left out.
+  static FetchResult<Asset> fetchAssetsWithLocalIdentifiers_options(const std::vector<std::string>& identifiers,
+                                                                    const FetchOptions* options = nullptr);
 };
 
 struct AssetCollection {
@@ -78,6 +99,24 @@ struct AssetCollection {
   std::string localizedTitle;
   // The album's assets in the order they were added.
   std::vector<std::string> assetIdentifiers;
+  AssetCollectionType assetCollectionType = AssetCollectionType::Album;
+  AssetCollectionSubtype assetCollectionSubtype = AssetCollectionSubtype::AlbumRegular;
+
+  // The smart album of the user library (the camera roll: every asset) or
+  // the user's own albums, in the order they were made; nothing without
+  // access. The options' predicate is not applied to collections.
+  static FetchResult<AssetCollection> fetchAssetCollectionsWithType_subtype_options(
+      AssetCollectionType type, AssetCollectionSubtype subtype, const FetchOptions* options = nullptr);
+};
+
+// Properties a change block may set on an asset (made earlier in the same
+// block or already kept); what is left unset stays.
+struct AssetProperties {
+  std::optional<ns::Date> creationDate;
+  std::optional<double> duration;
+  std::optional<int> pixelWidth;
+  std::optional<int> pixelHeight;
+  std::optional<bool> cloudOnly;
 };
 
 // What a change block asks for. Each creation answers the local identifier
@@ -95,6 +134,7 @@ class ChangeRequest {
   void addAssets_toAssetCollection(const std::vector<std::string>& assetIdentifiers,
                                    const std::string& collectionIdentifier);
   void deleteAssets(const std::vector<std::string>& assetIdentifiers);
+  void setProperties_forAsset(const AssetProperties& properties, const std::string& assetIdentifier);
 
   struct Step;
   const std::vector<std::shared_ptr<Step>>& steps() const { return steps_; }
@@ -141,6 +181,7 @@ class PhotoLibrary {
   ~PhotoLibrary();
 
  private:
+  friend class CloudDownloads;
   struct Index;
   Index readIndex() const;
   bool writeIndex(const Index& index) const;
@@ -162,27 +203,117 @@ class URLAsset : public ns::Object {
   std::string path_;
 };
 
+// Stored numbers as the platform keeps them.
+enum class ImageContentMode { AspectFit = 0, AspectFill = 1 };
+enum class ImageRequestDeliveryMode { Opportunistic = 0, HighQualityFormat = 1, FastFormat = 2 };
+enum class ImageRequestResizeMode { None = 0, Fast = 1, Exact = 2 };
+enum class VideoRequestDeliveryMode { Automatic = 0, HighQualityFormat = 1, MediumQualityFormat = 2, FastFormat = 3 };
+
+// Download progress 0...1 of a file held in the cloud; runs on a queue of the
+// library's own. Setting *stop ends the download (the request then fails).
+using DownloadProgressHandler = std::function<void(double progress, ns::ErrorPtr error, bool* stop)>;
+
+struct ImageRequestOptions {
+  ImageRequestDeliveryMode deliveryMode = ImageRequestDeliveryMode::Opportunistic;
+  ImageRequestResizeMode resizeMode = ImageRequestResizeMode::Fast;
+  // Whether files held only in the cloud may be downloaded.
+  bool networkAccessAllowed = false;
+  DownloadProgressHandler progressHandler;
+};
+
+struct VideoRequestOptions {
+  VideoRequestDeliveryMode deliveryMode = VideoRequestDeliveryMode::Automatic;
+  bool networkAccessAllowed = false;
+  DownloadProgressHandler progressHandler;
+};
+
+struct AssetResourceRequestOptions {
+  bool networkAccessAllowed = false;
+  std::function<void(double progress)> progressHandler;
+};
+
+// What comes with a result: the flags the platform reports beside it.
+struct ImageResultInfo {
+  bool cancelled = false;
+  ns::ErrorPtr error;
+  // A quick, smaller picture; the final one follows.
+  bool degraded = false;
+  // The files are in the cloud and the request did not allow a download.
+  bool inCloud = false;
+};
+
+using ImageRequestID = std::int32_t;
+// The size that asks for the picture as it is.
+inline constexpr ui::Size kImageManagerMaximumSize{-1, -1};
+
 // Reading what the library keeps. Every answer runs once, on a queue of the
-// library's own.
+// library's own, except the pictures of requestImageForAsset, which come on
+// the main queue.
 class ImageManager {
  public:
   static std::shared_ptr<ImageManager> defaultManager();
-  // The picture's bytes as stored; nothing for a missing file or a video.
+  // The picture's bytes as stored; nothing for a missing file, a video or a
+  // picture held only in the cloud.
   void requestImageDataForAsset_resultHandler(const Asset& asset,
                                               std::function<void(std::optional<ns::Data> imageData)> handler);
-  // The video's file as a media asset, read in place; null for a picture.
+  // The same with options: with network access a picture held in the cloud
+  // is downloaded first (progress through the options).
+  void requestImageDataForAsset_options_resultHandler(
+      const Asset& asset, const ImageRequestOptions* options,
+      std::function<void(std::optional<ns::Data> imageData, const ImageResultInfo& info)> handler);
+  // The video's file as a media asset, read in place; null for a picture or a
+  // video held only in the cloud.
   void requestAVAssetForVideo_resultHandler(const Asset& asset,
                                             std::function<void(std::shared_ptr<URLAsset> avAsset)> handler);
+  void requestAVAssetForVideo_options_resultHandler(
+      const Asset& asset, const VideoRequestOptions* options,
+      std::function<void(std::shared_ptr<URLAsset> avAsset, const ImageResultInfo& info)> handler);
+  // A picture of the asset (a video's first frame) for a size in pixels: with
+  // aspect fill and exact resizing exactly that size, cut from the middle;
+  // aspect fit stays inside it. The opportunistic mode first hands a degraded
+  // smaller picture. Pictures held in the cloud are drawn from the preview
+  // the device keeps. Handlers run on the main queue.
+  ImageRequestID requestImageForAsset_targetSize_contentMode_options_resultHandler(
+      const Asset& asset, ui::Size targetSize, ImageContentMode contentMode, const ImageRequestOptions* options,
+      std::function<void(std::shared_ptr<ui::Image> result, const ImageResultInfo& info)> handler);
 };
 
 class AssetResourceManager {
  public:
   static std::shared_ptr<AssetResourceManager> defaultManager();
   static std::vector<AssetResource> assetResourcesForAsset(const Asset& asset);
+  // The resource's bytes in chunks of at most kResourceChunkSize, in order,
+  // then the completion (an error, or nothing when all came). A resource held
+  // only in the cloud without network access completes with no chunk and no
+  // error; with it, the file is downloaded first. Both handlers run on a
+  // queue of the library's own.
+  static constexpr std::size_t kResourceChunkSize = 1 << 20;
+  ImageRequestID requestDataForAssetResource_options_dataReceivedHandler_completionHandler(
+      const AssetResource& resource, const AssetResourceRequestOptions* options,
+      std::function<void(const ns::Data& chunk)> dataHandler, std::function<void(ns::ErrorPtr error)> completion);
   // Writes the resource's bytes to a new file at path, a chunk at a time;
   // an existing file there is an error, and so is a missing resource.
   void writeDataForAssetResource_toFile_completionHandler(const AssetResource& resource, const std::string& path,
                                                           std::function<void(ns::ErrorPtr error)> completion);
+};
+
+// Downloads of files held only in the cloud. By default a download runs to
+// its end at once (progress 0.5, then 1) and the asset is then on the device;
+// with no network it fails. Tests hold downloads and drive them.
+class CloudDownloads {
+ public:
+  static void setHeld(bool held);
+  // Local identifiers of the held downloads, in the order they were asked.
+  static std::vector<std::string> pending();
+  // Reports progress to every held download of the asset.
+  static void reportProgress(const std::string& assetIdentifier, double fraction);
+  // Ends the held downloads of the asset; on success its files are then on
+  // the device.
+  static void finish(const std::string& assetIdentifier, bool success);
+  static void reset();
+
+ private:
+  static void markOnDevice(const std::string& assetIdentifier);
 };
 
 // The one-call saves into the saved-photos album. The completion gets

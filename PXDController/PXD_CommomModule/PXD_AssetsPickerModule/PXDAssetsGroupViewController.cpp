@@ -1,0 +1,161 @@
+#include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDAssetsGroupViewController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDAssetsViewController.h"
+#include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDopenAssetsPickerController.h"
+#include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsGroupViewCell.h"
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/BarButtonItem.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/TableView.h"
+
+namespace {
+
+// One album's three fetches; nothing when it holds no photo or video.
+std::shared_ptr<PXDPhotoGroup> assetsGroupForAlbum(const ph::AssetCollection& collection) {
+  ph::FetchOptions videos, photos, both;
+  videos.predicate = ph::Predicate::predicateWithFormat("mediaType == %d", {static_cast<long long>(ph::AssetMediaType::Video)});
+  photos.predicate = ph::Predicate::predicateWithFormat("mediaType == %d", {static_cast<long long>(ph::AssetMediaType::Image)});
+  both.predicate = ph::Predicate::predicateWithFormat(
+      "mediaType == %d || mediaType == %d",
+      {static_cast<long long>(ph::AssetMediaType::Image), static_cast<long long>(ph::AssetMediaType::Video)});
+  auto videoResult = ph::Asset::fetchAssetsInAssetCollection_options(collection, &videos);
+  auto photoResult = ph::Asset::fetchAssetsInAssetCollection_options(collection, &photos);
+  auto allResult = ph::Asset::fetchAssetsInAssetCollection_options(collection, &both);
+  if (allResult.empty()) return nullptr;
+  auto group = std::make_shared<PXDPhotoGroup>();
+  group->groupName = collection.localizedTitle;
+  group->videoCount = videoResult.count();
+  group->imageCount = photoResult.count();
+  group->totalCount = allResult.count();
+  group->collection = collection;
+  group->fetchResult = std::move(allResult);
+  return group;
+}
+
+}  // namespace
+
+std::shared_ptr<PXDopenAssetsPickerController> PXDAssetsGroupViewController::picker() const {
+  return std::dynamic_pointer_cast<PXDopenAssetsPickerController>(navigationController());
+}
+
+void PXDAssetsGroupViewController::viewDidLoad() {
+  ui::TableViewController::viewDidLoad();
+  setupViews();
+  setupButtons();
+  localize();
+  setupGroup();
+}
+
+void PXDAssetsGroupViewController::setupViews() {
+  tableView()->setRowHeight(90);
+  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+}
+
+void PXDAssetsGroupViewController::setupButtons() {
+  auto owner = picker();
+  if (!owner || !owner->showsCancelButton()) return;
+  auto cancel = ui::BarButtonItem::initWithTitle_style_target_action(
+      pxdscreen::localized("取消"), ui::BarButtonItemStyle::Plain, sharedAs<PXDAssetsGroupViewController>(),
+      &PXDAssetsGroupViewController::dismiss_, "dismiss:");
+  cancel->setTintColor(PXDMainColor());
+  navigationItem()->setRightBarButtonItem(cancel);
+}
+
+void PXDAssetsGroupViewController::localize() {
+  auto owner = picker();
+  navigationItem()->setTitleView(
+      PXDUtil::customLabel_inNavigationBar(pxdscreen::localized("选择相册"), owner ? owner->navigationBar() : nullptr));
+}
+
+void PXDAssetsGroupViewController::setupGroup() {
+  groups_.clear();
+  auto smart = ph::AssetCollection::fetchAssetCollectionsWithType_subtype_options(
+      ph::AssetCollectionType::SmartAlbum, ph::AssetCollectionSubtype::SmartAlbumUserLibrary);
+  auto user = ph::AssetCollection::fetchAssetCollectionsWithType_subtype_options(ph::AssetCollectionType::Album,
+                                                                                  ph::AssetCollectionSubtype::AlbumRegular);
+  for (const ph::AssetCollection& collection : smart) {
+    auto group = assetsGroupForAlbum(collection);
+    if (!group) continue;
+    ns::Log("获取智能相册");
+    ns::Log(group->groupName);
+    ns::Log(std::to_string(group->totalCount));
+    groups_.push_back(group);
+  }
+  std::size_t index = 0;
+  for (const ph::AssetCollection& collection : user) {
+    ns::Log("用户相册 " + std::to_string(index++) + " ===== " + collection.localizedTitle);
+    auto group = assetsGroupForAlbum(collection);
+    if (!group) continue;
+    ns::Log("获取用户相册");
+    ns::Log(group->groupName);
+    ns::Log(std::to_string(group->totalCount));
+    groups_.push_back(group);
+  }
+  reloadData();
+}
+
+void PXDAssetsGroupViewController::reloadData() {
+  if (groups_.empty()) showNoAssets();
+  tableView()->reloadData();
+}
+
+void PXDAssetsGroupViewController::showNoAssets() {
+  const ui::Rect bounds = view()->bounds();
+  auto header = ui::View::create(bounds);
+  tableView()->setTableHeaderView(header);
+  tableView()->setScrollEnabled(false);
+
+  const ui::Rect inset{{10, 10}, {bounds.size.width - 20, bounds.size.height - 20}};
+  auto makeLabel = [&](const std::string& key, double fontSize) {
+    auto label = ui::Label::create(inset);
+    label->setText(pxdscreen::localized(key));
+    label->setFont(ui::Font::systemFontOfSize(fontSize));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setNumberOfLines(5);
+    label->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
+    label->sizeToFit();
+    header->addSubview(label);
+    return label;
+  };
+  auto title = makeLabel("无照片或视频", 26);
+  auto message = makeLabel("您可以通过iTunes同步手机上的照片或视频。", 18);
+  const ui::Point centre = header->center();
+  title->setCenter({centre.x, centre.y - 10 - title->frame().size.height / 2});
+  message->setCenter({centre.x, centre.y + 10 + message->frame().size.height / 2});
+}
+
+void PXDAssetsGroupViewController::dismiss_() {
+  auto owner = picker();
+  if (!owner) return;
+  auto delegate = owner->assetsPickerDelegate();
+  if (delegate && delegate->respondsToAssetsPickerControllerDidCancel()) delegate->assetsPickerControllerDidCancel(*owner);
+  if (auto presenter = owner->presentingViewController()) presenter->dismissViewControllerAnimated_completion(true, nullptr);
+}
+
+std::int64_t PXDAssetsGroupViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
+  return static_cast<std::int64_t>(groups_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> PXDAssetsGroupViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<PXDAssetsGroupViewCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
+  if (!cell) cell = std::make_shared<PXDAssetsGroupViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
+  cell->bind(groups_.at(static_cast<std::size_t>(indexPath.row())));
+  return cell;
+}
+
+void PXDAssetsGroupViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) {
+  auto grid = std::make_shared<PXDAssetsViewController>();
+  grid->setGroup(groups_.at(static_cast<std::size_t>(indexPath.row())));
+  if (auto navigation = navigationController()) navigation->pushViewController_animated(grid, true);
+  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+}
