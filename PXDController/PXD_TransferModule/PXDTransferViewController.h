@@ -72,6 +72,11 @@ class PXDTransferViewController : public PXDTableViewController,
   void setCurrentCellMainText(const std::string& text) override;
   std::shared_ptr<ns::Object> currentUploader() const override;
   void setCurrentUploader(std::shared_ptr<ns::Object> uploader) override;
+  // The upload list's album-backup header.
+  void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
+                                                                 std::int64_t status) override;
+  void changeStatusImageWith(std::int64_t status) override;
+  void changeAutoSaveStatusTxtWith(std::int64_t status) override;
 
   // ---- screen
   void viewDidLoad() override;

@@ -69,4 +69,17 @@ class PXDTransferScreen {
   // The upload list's current upload driver (currentUploader); null when none.
   virtual std::shared_ptr<ns::Object> currentUploader() const { return nullptr; }
   virtual void setCurrentUploader(std::shared_ptr<ns::Object> uploader) { (void)uploader; }
+
+  // ---- the upload list's album-backup header, as the backup engine reaches
+  // it (nothing before the list exists)
+  // updateTextOnHeaderWithUploadedSize:andTotolSize:andStatus:
+  virtual void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize,
+                                                                         std::int64_t totalSize, std::int64_t status) {
+    (void)uploadedSize;
+    (void)totalSize;
+    (void)status;
+  }
+  // changeStatusImageWith: and changeAutoSaveStatusTxtWith: (main queue).
+  virtual void changeStatusImageWith(std::int64_t status) { (void)status; }
+  virtual void changeAutoSaveStatusTxtWith(std::int64_t status) { (void)status; }
 };
