@@ -12,6 +12,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
+#include "shell/Target_PXDDocumentModule.h"
 #include "tests/PXDController/uploadlist/UploadListFixture.h"
 
 namespace uploadlisttest {
@@ -275,6 +276,47 @@ TEST_P(AutoSaveHeaderTest, WithoutTheFoldersPathTheDisplayNamesAlbumIsLookedUp) 
 
 INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveHeaderTest, testing::Values(kPhone, kPad), deviceName);
 INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveHeaderStates, testing::Values(kPhone, kPad), deviceName);
+
+}  // namespace
+}  // namespace uploadlisttest
+
+namespace uploadlisttest {
+namespace {
+
+class AutoSaveFolderOpening : public AutoSaveHeaderTest {
+ protected:
+  void SetUp() override {
+    AutoSaveHeaderTest::SetUp();
+    Target_PXDDocumentModule::registerWithRouter();
+  }
+};
+
+TEST_P(AutoSaveFolderOpening, TheHeaderOpensTheBackupFolderOverTheTransfersTab) {
+  const auto& org = corvane_.organisation();
+  const auto library = org.librariesOf(org.userByAccount("alice")->id).at(0);
+  const auto album = corvane_.organisation().addFolder(library.docid, "我的相册");
+  engine_->setUploadPathID(album.docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  // The hub in its tab's stack, as the main interface has it.
+  auto hub = PXDTransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  ASSERT_EQ(hubStack->viewControllers().size(), 1u);
+
+  ui::Automation::tap(header);
+  ui::Automation::settle();
+  auto lookups = corvane_.vlsp().requestsFor("/file", "getinfobypath");
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].json["namepath"].stringValue(), library.name + "/我的相册");
+  EXPECT_TRUE(notices_.empty());
+  ASSERT_TRUE(hub->myPhotoVC());
+  EXPECT_TRUE(hub->myPhotoVC()->hidesBottomBarWhenPushed());
+  // Pushed on the hub's own stack.
+  ASSERT_EQ(hubStack->viewControllers().size(), 2u);
+  EXPECT_EQ(hubStack->topViewController(), hub->myPhotoVC());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveFolderOpening, testing::Values(kPhone, kPad), deviceName);
 
 }  // namespace
 }  // namespace uploadlisttest
