@@ -130,6 +130,26 @@ void PXDTransferViewController::setCurrentUploader(std::shared_ptr<ns::Object> u
   if (uploadController_) uploadController_->setCurrentUploader(std::dynamic_pointer_cast<PXDFileObjectUploader>(uploader));
 }
 
+// The album-backup header lives on the upload list.
+void PXDTransferViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize,
+                                                                                          std::int64_t totalSize,
+                                                                                          std::int64_t status) {
+  if (uploadController_)
+    uploadController_->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(uploadedSize, totalSize, status);
+}
+
+void PXDTransferViewController::changeStatusImageWith(std::int64_t status) {
+  if (uploadController_) uploadController_->changeStatusImageWith(status);
+}
+
+void PXDTransferViewController::changeAutoSaveStatusTxtWith(std::int64_t status) {
+  if (uploadController_) uploadController_->changeAutoSaveStatusTxtWith(status);
+}
+
+void PXDTransferViewController::showAutoSaveProgressRing() {
+  if (uploadController_) uploadController_->showAutoSaveProgressRing();
+}
+
 // ---------------------------------------------------------------- screen
 
 void PXDTransferViewController::viewDidLoad() {

@@ -46,7 +46,7 @@ class PXDTransferViewController : public PXDTableViewController,
   // Rows of the lists may be tapped (YES at creation).
   bool isCellAllowedClicked() const { return isCellAllowedClicked_; }
   void setIsCellAllowedClicked(bool v) { isCellAllowedClicked_ = v; }
-  std::shared_ptr<ui::ViewController> myPhotoVC() const { return myPhotoVC_; }
+  std::shared_ptr<ui::ViewController> myPhotoVC() const override { return myPhotoVC_; }
   void setMyPhotoVC(std::shared_ptr<ui::ViewController> screen) { myPhotoVC_ = std::move(screen); }
 
   // ---- what code below the screens reads (PXDTransferScreen), forwarded to
@@ -72,6 +72,12 @@ class PXDTransferViewController : public PXDTableViewController,
   void setCurrentCellMainText(const std::string& text) override;
   std::shared_ptr<ns::Object> currentUploader() const override;
   void setCurrentUploader(std::shared_ptr<ns::Object> uploader) override;
+  // The upload list's album-backup header.
+  void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
+                                                                 std::int64_t status) override;
+  void changeStatusImageWith(std::int64_t status) override;
+  void changeAutoSaveStatusTxtWith(std::int64_t status) override;
+  void showAutoSaveProgressRing() override;
 
   // ---- screen
   void viewDidLoad() override;

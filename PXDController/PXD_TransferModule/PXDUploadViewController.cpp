@@ -68,19 +68,6 @@ std::shared_ptr<PXDFileObjectUploader> PXDUploadViewController::currentUploader(
   return currentUploader_;
 }
 
-// ---------------------------------------------------------------- the backup header (none yet)
-
-void PXDUploadViewController::showAutoSaveHeaderView() {
-  auto self = sharedAs<PXDUploadViewController>();
-  ns::DispatchQueue::main()->async([self] {
-    if (self->tableView_) self->tableView_->setTableHeaderView(self->headerView());
-  });
-}
-
-// The remaining count is shown only in the backup header, which this list
-// does not have yet.
-void PXDUploadViewController::changeAutoSaveNumberLeft() {}
-
 // ---------------------------------------------------------------- life cycle
 
 void PXDUploadViewController::viewDidLoad() {

@@ -18,8 +18,13 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TableView.h"
 
+class DocPhotoAutoUpload;
 class DocUpload;
+class PXDMyDefineProgressView;
 class PXDUploadingController;
+namespace ui {
+class Label;
+}
 
 // A list of upload records; the sections of uploadArr share these arrays
 // by identity (the selection holds the summary row's array itself).
@@ -83,10 +88,38 @@ class PXDUploadViewController : public PXDTableViewController,
   bool celldidSelect() const { return celldidSelect_; }
   void setCelldidSelect(bool v) { celldidSelect_ = v; }
 
-  // ---- the album-backup header: none yet
-  std::shared_ptr<ui::Button> headerView() const { return nullptr; }
+  // ---- the album-backup header (PXDUploadViewController+Header.cpp): 60
+  // points above the table while photo or video backup is on, reporting the
+  // backup engine; built on the first read, collapsed while both are off.
+  // Nothing while both are off and none was built.
+  std::shared_ptr<ui::Button> headerView();
+  // The table shows what headerView gives (main queue).
   void showAutoSaveHeaderView();
+  // Drops the header; a new one is built when backup is on.
+  void reMoveHeader();
+  // Title: the rows left, or "自动备份完成" with state 1.
   void changeAutoSaveNumberLeft();
+  // States: -1 failed, 0 waiting, 1 finished, 2 paused, 3 uploading,
+  // 10 waiting for Wi-Fi, 11 waiting for network; others change nothing.
+  void changeAutoSaveStatusTxtWith(std::int64_t status);
+  void changeStatusImageWith(std::int64_t status);
+  // The ring and its picture on show (a paused backup keeps its ring).
+  void showAutoSaveProgressRing();
+  // The asset in flight: "sent/total" and the ring; a total below 1 clears
+  // the text and hides the ring. The status is not read.
+  void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize, std::int64_t totalSize,
+                                                                 std::int64_t status);
+  // The backup rows still to upload.
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> getPhotoNeedUploadCount();
+  // The ring's button: pause or resume the backup.
+  void autoChangeStatus(const std::shared_ptr<ui::Button>& button);
+  // A tap on the header: the backup folder in the document browser.
+  void openAutoSaveFolder(const std::shared_ptr<ui::Button>& header);
+  std::shared_ptr<PXDMyDefineProgressView> autoProgress() const { return autoProgress_; }
+  std::shared_ptr<ui::Button> autoChangeStatusBtn() const { return autoChangeStatusBtn_; }
+  std::shared_ptr<ui::Label> autoTitleLabel() const { return autoTitleLabel_; }
+  std::shared_ptr<ui::Label> autoStatusLabel() const { return autoStatusLabel_; }
+  std::shared_ptr<ui::Label> autoProgressLabel() const { return autoProgressLabel_; }
 
   // ---- life cycle
   void viewDidLoad() override;
@@ -173,4 +206,13 @@ class PXDUploadViewController : public PXDTableViewController,
   bool isForceRefresh_ = false;
   bool cellCanNotSelect_ = false;
   bool celldidSelect_ = false;
+
+  // The album-backup header.
+  std::shared_ptr<ui::Button> buildAutoSaveHeader(double width);
+  std::shared_ptr<ui::Button> headerView_;
+  std::shared_ptr<PXDMyDefineProgressView> autoProgress_;
+  std::shared_ptr<ui::Button> autoChangeStatusBtn_;
+  std::shared_ptr<ui::Label> autoTitleLabel_;
+  std::shared_ptr<ui::Label> autoStatusLabel_;
+  std::shared_ptr<ui::Label> autoProgressLabel_;
 };

@@ -260,6 +260,8 @@ struct Mapping {
     // Only the URL loading's -999 is a run the system cancelled.
     if (code == ns::NSURLErrorCancelled && !isURLError(answer.error)) code = 0;
     std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code);
+    // Preview map: a time-out is told as one over Wi-Fi as well.
+    if (table.timeoutOverAnyConnection && key && reach != 0 && code == ns::NSURLErrorTimedOut) key = "您的请求已超时";
     // A cancelled run takes the failure's reaction, without its message.
     if (!key) quiet = true;
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {

@@ -335,6 +335,8 @@ struct ErrorTable {
   bool removesRequestFromLiveList = true;
   // The name of the transport failure's error (looked up).
   std::string connectionFailedName = "连接服务器失败";
+  // Preview map: a time-out reads "您的请求已超时" over Wi-Fi as well.
+  bool timeoutOverAnyConnection = false;
   // The name of the errcode rows' errors (looked up).
   std::string errorName = "提示";
   // First match wins.

@@ -9,6 +9,7 @@
 // AlbumBackupScan); the upload of one item is the per-asset road.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -135,4 +136,26 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray_;
   std::shared_ptr<DocPhotoAutoUpload> currentUpload_;
   std::vector<std::shared_ptr<ns::Object>> autoUploadRequestArr_;
+  // ---- progress of the asset in flight, as the backup header shows it
+  // (PXDAutoSaveObjectUploader+Progress.cpp)
+ public:
+  // Bytes of the record in flight sent so far.
+  std::int64_t uploadedLength() const { return uploadedLength_.load(); }
+  void setUploadedLength(std::int64_t length) { uploadedLength_.store(length); }
+  // 0 to 1.
+  float uploadProgress() const { return uploadProgress_.load(); }
+  void setUploadProgress(float progress) { uploadProgress_.store(progress); }
+  // Progress events since the header last showed the bytes.
+  std::uint64_t uploadRefreshCount() const { return uploadRefreshCount_.load(); }
+  void setUploadRefreshCount(std::uint64_t count) { uploadRefreshCount_.store(count); }
+  // A part's send progress (bytes sent since the previous event) of a record
+  // of dataSize bytes: ignored while signed out or with both backups off;
+  // otherwise counted, and every fifth event, across parts and assets, the
+  // header shows the bytes sent of the record's size.
+  void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize);
+
+ private:
+  std::atomic<std::int64_t> uploadedLength_{0};
+  std::atomic<float> uploadProgress_{0};
+  std::atomic<std::uint64_t> uploadRefreshCount_{0};
 };

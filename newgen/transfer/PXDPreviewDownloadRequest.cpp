@@ -1,11 +1,14 @@
 #include "newgen/transfer/PXDPreviewDownloadRequest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "common/transfer/PreviewErrorTable.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -94,37 +97,113 @@ std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> PXDPreviewDownloadR
 
 // ---------------------------------------------------------------- small thumbnails
 
-void PXDPreviewDownloadRequest::sendRequestGetSmallImageThumbnail() {
-  // Both sides the screen's width in points, as a real number.
-  const double side = ui::Screen::mainScreen().bounds().size.width;
-  sendSmallThumbnail("thumbnail", ns::Dictionary{{"docid", gns_.value_or(kPlaceholderGNS)},
-                                                 {"height", side},
-                                                 {"width", side}});
+ns::Dictionary PXDPreviewDownloadRequest::smallThumbnailBody(ThumbnailKind kind) const {
+  ns::Dictionary body{{"docid", gns_.value_or(kPlaceholderGNS)}};
+  if (kind == ThumbnailKind::Picture) {
+    // Both sides the screen's width in points, as a real number.
+    const double side = ui::Screen::mainScreen().bounds().size.width;
+    body.set("height", side);
+    body.set("width", side);
+  }
+  return body;
 }
 
-void PXDPreviewDownloadRequest::sendRequestGetSmallVideoImageThumbnail() {
-  sendSmallThumbnail("playthumbnail", ns::Dictionary{{"docid", gns_.value_or(kPlaceholderGNS)}});
-}
+void PXDPreviewDownloadRequest::sendRequestGetSmallImageThumbnail() { sendSmallThumbnail(ThumbnailKind::Picture); }
 
-void PXDPreviewDownloadRequest::sendSmallThumbnail(std::string_view method, ns::Dictionary body) {
-  ns::URLRequest request = PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", method), body);
+void PXDPreviewDownloadRequest::sendRequestGetSmallVideoImageThumbnail() { sendSmallThumbnail(ThumbnailKind::Video); }
+
+void PXDPreviewDownloadRequest::sendSmallThumbnail(ThumbnailKind kind) {
+  const char* method = kind == ThumbnailKind::Picture ? "thumbnail" : "playthumbnail";
+  ns::URLRequest request =
+      PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", method), smallThumbnailBody(kind));
   request.setTimeoutInterval(kThumbnailTimeout);
   showPreviewActivityIndicator(true);
   auto self = std::static_pointer_cast<PXDPreviewDownloadRequest>(shared_from_this());
   useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       request, std::string(kPreviewThumbnailHandleType), std::nullopt,
-      [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        self->smallThumbnailDidEnd(data, response, error);
+      [self, kind](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        self->smallThumbnailDidEnd(kind, data, response, error);
       });
 }
 
-void PXDPreviewDownloadRequest::smallThumbnailDidEnd(const std::optional<ns::Data>& data,
+namespace {
+
+// The URL-loading failures after which a video thumbnail is not reported:
+// the server is out of reach.
+bool previewServerOutOfReach(const ns::ErrorPtr& error) {
+  if (!error) return false;
+  switch (error->code()) {
+    case ns::NSURLErrorTimedOut:
+    case ns::NSURLErrorCannotFindHost:
+    case ns::NSURLErrorCannotConnectToHost:
+    case ns::NSURLErrorNetworkConnectionLost:
+    case ns::NSURLErrorDNSLookupFailed:
+    case ns::NSURLErrorBadServerResponse:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void PXDPreviewDownloadRequest::smallThumbnailDidEnd(ThumbnailKind kind, const std::optional<ns::Data>& data,
                                                      const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   showPreviewActivityIndicator(false);
-  const bool good = PXDRequestOutcome{std::nullopt, response, error}.isSuccess() && data && !data->empty();
-  // No bytes, an error answer, a transport failure: the record failed.
-  if (!good) markRenditionFailed(docThumbnail(), true);
-  if (auto delegate = takeDelegate()) delegate->thumnailFileDidDownload_isSuccess(data, good);
+  // Told at most once, and let go on every way out.
+  auto delegate = takeDelegate();
+  if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) {
+    const bool picture = data && !data->empty();
+    // An empty answer is no thumbnail: the record fails, so it is asked again
+    // later instead of showing an empty picture.
+    if (!picture) markRenditionFailed(docThumbnail(), false);
+    if (delegate) delegate->thumnailFileDidDownload_isSuccess(data, picture);
+    return;
+  }
+  markRenditionFailed(docThumbnail(), true);
+  const bool outOfReach = kind == ThumbnailKind::Video ? previewServerOutOfReach(error)
+                                                       : !PXDData::sharedInstance()->sIsAvailableNetwork();
+  if (outOfReach) {
+    releaseThumbnailList();
+    return;
+  }
+  if (delegate) delegate->thumnailFileDidDownload_isSuccess(data, false);
+}
+
+void PXDPreviewDownloadRequest::releaseThumbnailList() const {
+  auto record = docThumbnail();
+  auto entry = record ? record->docRelation() : nullptr;
+  if (!entry) return;
+  auto store = PXDData::sharedInstance();
+  const PXDData::Records waiting = store->convertThumnailArr();
+  if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end()) return;
+  store->setConvertThumnailArr({});
+  store->setIsConverttingThumnail(false);
+}
+
+// ---------------------------------------------------------------- share panels
+
+void PXDPreviewDownloadRequest::getThumbnailForShareMessageWithMethod_completionHandler(std::string_view method,
+                                                                                       ShareThumbnailHandler handler) {
+  ThumbnailKind kind;
+  if (method == "thumbnail")
+    kind = ThumbnailKind::Picture;
+  else if (method == "playthumbnail")
+    kind = ThumbnailKind::Video;
+  else
+    return;
+  ns::URLRequest request =
+      PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", method), smallThumbnailBody(kind));
+  request.setTimeoutInterval(kThumbnailTimeout);
+  // The completion holds the request: the panels keep no reference to it.
+  auto self = std::static_pointer_cast<PXDPreviewDownloadRequest>(shared_from_this());
+  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      request, std::string(kPreviewThumbnailHandleType), std::nullopt,
+      [self, handler = std::move(handler)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                           ns::ErrorPtr error) {
+        if (!PXDRequestOutcome{std::nullopt, response, error}.isSuccess() || !data || data->empty()) return;
+        if (handler) handler(*data);
+      });
 }
 
 // ---------------------------------------------------------------- the large rendition
@@ -167,11 +246,31 @@ void PXDPreviewDownloadRequest::previewDidEnd(const std::optional<ns::Data>& dat
     if (delegate) delegate->previewFileDidDownloaded_isSuccess(std::nullopt, false);
     return;
   }
-  if (!data) {
+  // An empty rendition is a failure too: stored, it would stand as a good
+  // preview and never be asked for again.
+  if (!data || data->empty()) {
+    markRenditionFailed(docPreview(), false);
     if (delegate) delegate->previewFileDidDownloaded_isSuccess(std::nullopt, false);
     return;
   }
   // Cancelled: the screen that asked is gone; what arrived is dropped.
   if (isCancelPreview()) return;
   if (delegate) delegate->previewFileDidDownloaded_isSuccess(data, true);
+}
+
+// ---------------------------------------------------------------- the error map
+
+void PXDPreviewDownloadRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                                         const ns::URLResponsePtr& response,
+                                                                         const ns::ErrorPtr& error) {
+  auto record = docPreview();
+  PXDRequestTableCheck::Context context;
+  if (record) context.arguments.set(PreviewErrors::kDocNameArgument, record->docName().value_or(""));
+  ErrorDecision decision = PXDRequestTableCheck::check(*this, PreviewErrors::table(), data, response, error, context);
+  const auto status = PreviewErrors::statusOfFollowUps(decision.followUps);
+  if (!status || !record) return;
+  // Replaces the failed mark set just before; saved with the record's next
+  // save.
+  auto store = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  store->performBlockAndWait([&] { record->setStatus(*status); });
 }

@@ -1,14 +1,19 @@
 // Image renditions of a document from the file service: the small thumbnail
-// of a picture ("thumbnail") or of a video ("playthumbnail") for the lists,
-// and the large rendition of a picture for the picture viewer. The request
-// keeps no files: it hands the answer's bytes to its delegate and marks the
-// record failed when the answer is unusable. One request, one send.
+// of a picture ("thumbnail") or of a video ("playthumbnail") for the lists
+// and the share panels, and the large rendition of a picture for the picture
+// viewer. The request keeps no files: it hands the answer's bytes on, marks
+// the record failed when the answer is unusable (an empty picture included),
+// and when a list thumbnail cannot come because the server is out of reach
+// it empties the store's thumbnail list, so the lists stop waiting for it.
+// A failed large rendition goes through its own error map. One request, one
+// send.
 //
 // Its sessions get no delegate queue: outcomes run on a queue of the
 // session's own, neither the main queue nor the store's request queue.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,10 +77,28 @@ class PXDPreviewDownloadRequest : public PXDBaseRequest {
   // reported; failures still are, and the transfer is not stopped.
   void cancelPreviewRequest() { setIsCancelPreview(true); }
 
+  // A share panel's thumbnail: "thumbnail" or "playthumbnail" (any other
+  // method sends nothing). The handler gets the picture once, and only a
+  // picture: a failure of any kind calls nothing.
+  using ShareThumbnailHandler = std::function<void(const ns::Data& data)>;
+  void getThumbnailForShareMessageWithMethod_completionHandler(std::string_view method, ShareThumbnailHandler handler);
+
+  // The large rendition's error map: the preview record's state for a
+  // document that is gone or cannot be rendered, and what the user is told.
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response,
+                                                 const ns::ErrorPtr& error) override;
+
  private:
-  void sendSmallThumbnail(std::string_view method, ns::Dictionary body);
-  void smallThumbnailDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+  enum class ThumbnailKind { Picture, Video };
+  // The body of a small thumbnail of either kind.
+  ns::Dictionary smallThumbnailBody(ThumbnailKind kind) const;
+  void sendSmallThumbnail(ThumbnailKind kind);
+  void smallThumbnailDidEnd(ThumbnailKind kind, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                             const ns::ErrorPtr& error);
+  // The lists wait for this thumbnail no more: their list is emptied when
+  // it holds the record's entry.
+  void releaseThumbnailList() const;
   void previewDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                      const ns::ErrorPtr& error);
   std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> takeDelegate();

@@ -166,7 +166,9 @@ TEST_F(ModesTest, AFailedPreviewIsReportedAndStoresNothing) {
     if (cancelled) downloader->cancelDownload();
     hold.release();
     settle();
-    EXPECT_EQ(record->status(), 3);
+    // The server has no rendition of a text (404006): the document's
+    // preview record says it no longer exists there.
+    EXPECT_EQ(record->status(), 4);
     EXPECT_FALSE(record->cachePath()) << "nothing written";
     ASSERT_EQ(screen_->previews.size(), 1u);
     EXPECT_EQ(screen_->previews[0], node);

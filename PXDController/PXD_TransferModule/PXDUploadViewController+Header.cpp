@@ -1,0 +1,302 @@
+// The album-backup header of the upload list: what the backup engine is
+// doing, the bytes of the asset in flight, the ring with its state picture
+// and pause button, and the way into the backup folder.
+#include <algorithm>
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
+#include "PXDController/PXD_TransferModule/PXDUploadViewController.h"
+#include "PXDController/PXD_TransferModule/View/PXDMyDefineProgressView.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "newgen/requests/entry/PXDConvertPathRequest.h"
+#include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationController.h"
+
+namespace {
+
+constexpr double kAutoSaveHeaderHeight = 60;
+constexpr double kAutoSaveRingSide = 36;
+constexpr std::int64_t kAutoSaveFolderMissing = 404006;
+// The rows still to upload (fetchRequestDocPhotoArray kind 2).
+constexpr std::int64_t kAutoSaveRowsToUpload = 2;
+
+bool autoSaveBackupOn() {
+  auto store = PXDData::sharedInstance();
+  return store->isAutoSavePhotoOpen() || store->isAutoSaveVideoOpen();
+}
+
+std::shared_ptr<ui::Label> autoSaveHeaderLabel(ui::Rect frame, double fontSize, bool grey) {
+  auto label = std::make_shared<ui::Label>(frame);
+  label->setFont(ui::Font::systemFontOfSize(fontSize));
+  if (grey) label->setTextColor(ui::Color::colorWithRed_green_blue_alpha(127 / 255.0, 127 / 255.0, 127 / 255.0, 1));
+  return label;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+std::shared_ptr<ui::Button> PXDUploadViewController::headerView() {
+  const double width = listWidth();
+  if (headerView_) {
+    headerView_->setFrame(autoSaveBackupOn() ? ui::RectMake(0, 0, width, kAutoSaveHeaderHeight) : ui::RectZero);
+    return headerView_;
+  }
+  if (!autoSaveBackupOn()) return nullptr;
+  headerView_ = buildAutoSaveHeader(width);
+  changeAutoSaveNumberLeft();
+  // A paused engine with work left says so from the start.
+  if (PXDAutoSaveObjectUploader::shareManger()->isCanceled() && !getPhotoNeedUploadCount().empty()) {
+    changeStatusImageWith(2);
+    changeAutoSaveStatusTxtWith(2);
+  }
+  return headerView_;
+}
+
+std::shared_ptr<ui::Button> PXDUploadViewController::buildAutoSaveHeader(double width) {
+  auto self = sharedAs<PXDUploadViewController>();
+  auto header = std::make_shared<ui::Button>(ui::RectMake(0, 0, width, kAutoSaveHeaderHeight));
+  header->setBackgroundColor(ui::Color::whiteColor());
+  header->setClipsToBounds(true);
+  header->addTarget_action_forControlEvents(self, &PXDUploadViewController::openAutoSaveFolder,
+                                            ui::ControlEvents::TouchUpInside, "openAutoSaveFolder:");
+
+  autoChangeStatusBtn_ = std::make_shared<ui::Button>(ui::RectMake(0, 0, kAutoSaveRingSide, kAutoSaveRingSide));
+  autoChangeStatusBtn_->setBackgroundColor(ui::Color::clearColor());
+  autoChangeStatusBtn_->addTarget_action_forControlEvents(self, &PXDUploadViewController::autoChangeStatus,
+                                                          ui::ControlEvents::TouchUpInside, "autoChangeStatus:");
+  autoChangeStatusBtn_->setExclusiveTouch(true);
+
+  autoProgress_ = PXDMyDefineProgressView::initWithFrame(
+      ui::RectMake(width - 44, 12, kAutoSaveRingSide, kAutoSaveRingSide));
+  autoProgress_->addSubview(autoChangeStatusBtn_);
+  header->addSubview(autoProgress_);
+  changeStatusImageWith(3);
+
+  auto icon = ui::ImageView::create(ui::RectMake(18, 14, 32, 32));
+  icon->setImage(imageNamedForScreenScale("自动备份"));
+  header->addSubview(icon);
+
+  autoTitleLabel_ = autoSaveHeaderLabel(ui::RectMake(60, 15, width - 120, 25), 14, false);
+  autoStatusLabel_ = autoSaveHeaderLabel(ui::RectMake(60, 40, width - 216, 20), 12, true);
+  autoProgressLabel_ = autoSaveHeaderLabel(ui::RectMake(60 + (width - 216), 40, 120, 20), 12, true);
+  autoProgressLabel_->setTextAlignment(ui::TextAlignment::Right);
+  // The first texts as they are; the engine's states replace them.
+  autoTitleLabel_->setText("自动备份");
+  autoStatusLabel_->setText("准备中");
+  autoProgressLabel_->setText("");
+  header->addSubview(autoTitleLabel_);
+  header->addSubview(autoStatusLabel_);
+  header->addSubview(autoProgressLabel_);
+  return header;
+}
+
+void PXDUploadViewController::showAutoSaveHeaderView() {
+  auto self = sharedAs<PXDUploadViewController>();
+  ns::DispatchQueue::main()->async([self] {
+    auto header = self->headerView();
+    if (self->tableView_) self->tableView_->setTableHeaderView(header);
+  });
+}
+
+void PXDUploadViewController::reMoveHeader() {
+  headerView_ = nullptr;
+  autoProgress_ = nullptr;
+  autoChangeStatusBtn_ = nullptr;
+  autoTitleLabel_ = nullptr;
+  autoStatusLabel_ = nullptr;
+  autoProgressLabel_ = nullptr;
+  showAutoSaveHeaderView();
+}
+
+// ---------------------------------------------------------------- states
+
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDUploadViewController::getPhotoNeedUploadCount() {
+  return PXDAutoSaveObjectUploader::shareManger()
+      ->fetchRequestDocPhotoArray_fetchType(kAutoSaveRowsToUpload, std::nullopt)
+      .value_or(std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
+}
+
+void PXDUploadViewController::changeAutoSaveNumberLeft() {
+  const std::size_t left = getPhotoNeedUploadCount().size();
+  auto self = sharedAs<PXDUploadViewController>();
+  ns::DispatchQueue::main()->async([self, left] {
+    if (left == 0) {
+      if (self->autoTitleLabel_) self->autoTitleLabel_->setText(pxdscreen::localized("自动备份完成"));
+      self->changeStatusImageWith(1);
+      self->changeAutoSaveStatusTxtWith(1);
+      return;
+    }
+    if (self->autoTitleLabel_)
+      self->autoTitleLabel_->setText(
+          fillTextPlaceholders(pxdscreen::localized("自动备份（剩余%lu个）"), {std::to_string(left)}));
+    if (self->autoProgress_) {
+      self->autoProgress_->setHidden(false);
+      self->autoProgress_->imageView()->setHidden(false);
+    }
+  });
+}
+
+void PXDUploadViewController::changeAutoSaveStatusTxtWith(std::int64_t status) {
+  if (!autoStatusLabel_) return;
+  switch (status) {
+    case 1: {
+      // The time the backup finished.
+      ns::DateFormatter formatter;
+      formatter.setDateFormat(pxdscreen::localized("yyyy/MM/dd HH:mm"));
+      autoStatusLabel_->setText(formatter.stringFromDate(ns::Date::date()));
+      break;
+    }
+    case 2:
+      autoStatusLabel_->setText(pxdscreen::localized("已暂停"));
+      if (autoProgress_) {
+        autoProgress_->setHidden(false);
+        autoProgress_->imageView()->setHidden(false);
+      }
+      break;
+    case 3:
+      autoStatusLabel_->setText(pxdscreen::localized("正在上传..."));
+      break;
+    case 10:
+      autoStatusLabel_->setText(pxdscreen::localized("等待Wi-Fi..."));
+      break;
+    case 11:
+      autoStatusLabel_->setText(pxdscreen::localized("等待网络..."));
+      break;
+    default:
+      break;
+  }
+}
+
+void PXDUploadViewController::showAutoSaveProgressRing() {
+  if (!autoProgress_) return;
+  autoProgress_->setHidden(false);
+  autoProgress_->imageView()->setHidden(false);
+}
+
+void PXDUploadViewController::changeStatusImageWith(std::int64_t status) {
+  if (!autoProgress_) return;
+  auto imageView = autoProgress_->imageView();
+  imageView->setHidden(false);
+  switch (status) {
+    case -1:
+      imageView->setImage(imageNamedForScreenScale("失败"));
+      break;
+    case 0:
+    case 10:
+    case 11:
+      imageView->setImage(imageNamedForScreenScale("等待"));
+      break;
+    case 1:
+      imageView->setHidden(true);
+      autoProgress_->setHidden(true);
+      break;
+    case 2:
+      imageView->setImage(imageNamedForScreenScale("暂停"));
+      break;
+    case 3:
+      imageView->setImage(imageNamedForScreenScale("开始"));
+      break;
+    default:
+      break;
+  }
+}
+
+void PXDUploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploadedSize,
+                                                                                        std::int64_t totalSize,
+                                                                                        std::int64_t status) {
+  (void)status;
+  auto self = sharedAs<PXDUploadViewController>();
+  if (totalSize < 1) {
+    ns::DispatchQueue::main()->async([self] {
+      if (self->autoProgressLabel_) self->autoProgressLabel_->setText("");
+      if (self->autoProgress_) {
+        self->autoProgress_->setHidden(true);
+        self->autoProgress_->imageView()->setHidden(true);
+      }
+    });
+    return;
+  }
+  // More than the total reads as the total, with a full ring.
+  const bool over = uploadedSize > totalSize;
+  const std::string text = uploadProgressText(uploadedSize, totalSize);
+  const float progress = over ? 1.0f : static_cast<float>(uploadedSize) / static_cast<float>(totalSize);
+  ns::DispatchQueue::main()->async([self, text, progress] {
+    if (self->autoProgress_) {
+      self->autoProgress_->setHidden(false);
+      self->autoProgress_->imageView()->setHidden(false);
+    }
+    self->changeAutoSaveStatusTxtWith(3);
+    self->changeStatusImageWith(3);
+    if (self->autoProgressLabel_) self->autoProgressLabel_->setText(text);
+    if (self->autoProgress_) self->autoProgress_->setProgress_animated(progress, true);
+  });
+}
+
+// ---------------------------------------------------------------- taps
+
+void PXDUploadViewController::autoChangeStatus(const std::shared_ptr<ui::Button>& button) {
+  (void)button;
+  PXDAutoSaveObjectUploader::shareManger()->clickPauseBtn();
+}
+
+void PXDUploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Button>& header) {
+  (void)header;
+  auto hub = PXDTransferViewController::sharedManager();
+  hub->setMyPhotoVC(nullptr);
+  hub->cancelButtonItemTapped(nullptr);
+
+  auto store = PXDData::sharedInstance();
+  std::string namePath;
+  if (auto folderID = PXDAutoSaveObjectUploader::shareManger()->uploadPathID()) {
+    auto answer = PXDConvertPathRequest::initWithGNS(*folderID)->sendRequestNativeSyncResult();
+    if (answer && answer->isDictionary()) {
+      const ns::Value& errcode = (*answer)["errcode"];
+      if (!(*answer)["errmsg"].isNilOrNull() && !errcode.isNilOrNull() &&
+          errcode.integerValue() == kAutoSaveFolderMissing) {
+        store->createMyDefineViewWithTitle_image("文件目录不存在", "哭脸");
+        return;
+      }
+      if (errcode.isNilOrNull() && (*answer)["namepath"].isString()) namePath = (*answer)["namepath"].stringValue();
+    }
+  }
+  if (namePath.empty()) namePath = fillTextPlaceholders("%@/%@", {store->sPName().value_or(""), "我的相册"});
+
+  auto lookup = PXDGetInfoByPathRequest::initWithNamePath(namePath);
+  lookup->setRequestFlag(std::string("findMyPhotoFolder"));
+  auto found = lookup->sendRequestNativeSyncResult();
+  if (!found || !found->isDictionary() || !(*found)["errcode"].isNilOrNull()) return;
+  const ns::Dictionary& entry = found->dictionary();
+
+  auto folder = store->updateSearchParentDocRelation_withInternalPath(entry, namePath);
+  const std::string docid = (*found)["docid"].isString() ? (*found)["docid"].stringValue() : std::string();
+  std::int64_t rootType = 0;
+  const auto roots = PXDData::getFetchResultWithFetchName_withFetchVariables(
+      "FETCH_BY_DOCID", ns::Dictionary{{"DOCID", PXDData::getGNSFromDocid_index(docid, 0)}});
+  if (!roots.empty())
+    if (auto root = std::dynamic_pointer_cast<DocRelation>(roots.front()))
+      if (auto detail = root->docDetail())
+        if (auto rootDetail = detail->rootFolderDetail()) rootType = rootDetail->docType().value_or(0);
+
+  auto list = ModuleRouter::sharedInstance().Action_PXDCategoryTableViewController(ns::Dictionary{
+      {"DocRelation", folder ? routerRecordValue(folder) : ns::Value::null()},
+      {"handleType", "searchDocument"},
+      {"InternalFile", docid},
+      {"rootFolderType", rootType},
+  });
+  if (!list) return;
+  list->setHidesBottomBarWhenPushed(true);
+  if (auto navigation = hub->navigationController()) navigation->pushViewController_animated(list, true);
+  hub->setMyPhotoVC(list);
+}

@@ -1,0 +1,322 @@
+// The album-backup header of the upload list on a phone and a pad: there
+// only while backup is on, its title with the rows left, the state texts and
+// pictures the engine sets, the asset's bytes (shown every fifth progress
+// event of the engine), the pause button, and the way into the backup
+// folder when the folder is gone.
+#include <regex>
+
+#include "PXDController/PXD_TransferModule/View/PXDMyDefineProgressView.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Text.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/Screen.h"
+#include "shell/Target_PXDDocumentModule.h"
+#include "tests/PXDController/uploadlist/UploadListFixture.h"
+
+namespace uploadlisttest {
+namespace {
+
+class AutoSaveHeaderTest : public UploadListFixture {
+ protected:
+  void SetUp() override {
+    UploadListFixture::SetUp();
+    engine_ = PXDAutoSaveObjectUploader::shareManger();
+    engine_->setIsCanceled(false);
+    engine_->setUploadedLength(0);
+    engine_->setUploadRefreshCount(0);
+    engine_->setUploadPathID(std::nullopt);
+    store_->setNoticePresenter([this](const std::string& text, const std::string& image) {
+      notices_.push_back(text + "|" + image);
+    });
+  }
+  void TearDown() override {
+    for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+      context_->deleteObject(row);
+    context_->save();
+    engine_->setIsCanceled(false);
+    engine_->setUploadPathID(std::nullopt);
+    UploadListFixture::TearDown();
+  }
+
+  // A photo of the backup in a state.
+  void backupRow(DocPhotoAutoUploadStatus status) {
+    auto row = corvane::test::insertRow<DocPhotoAutoUpload>(context_);
+    row->setDocName("IMG.jpg");
+    row->setPropertyType(1);
+    row->setStatus(statusValue(status));
+    context_->save();
+  }
+  // Photo backup switched on, the header shown as the settings screen asks.
+  std::shared_ptr<ui::Button> switchPhotoBackupOn() {
+    store_->setIsAutoSavePhotoOpen(true);
+    list_->showAutoSaveHeaderView();
+    ui::Automation::settle();
+    return list_->headerView();
+  }
+  static double expectedWidth(bool pad) { return pad ? 321 : ui::Screen::mainScreen().bounds().width(); }
+  std::string title() { return list_->autoTitleLabel()->text(); }
+  std::string status() { return list_->autoStatusLabel()->text(); }
+  std::string bytes() { return list_->autoProgressLabel()->text(); }
+  bool ringShown() { return !list_->autoProgress()->isHidden(); }
+  bool pictureShown() { return !list_->autoProgress()->imageView()->isHidden(); }
+  std::string pictureName() {
+    auto image = list_->autoProgress()->imageView()->image();
+    return image ? image->name() : std::string();
+  }
+
+  std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
+  std::vector<std::string> notices_;
+};
+
+TEST_P(AutoSaveHeaderTest, ThereOnlyWhileBackupIsOnFirstPreparingThenTheRowsLeft) {
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  backupRow(DocPhotoAutoUploadStatus::Failed);
+  backupRow(DocPhotoAutoUploadStatus::Succeeded);
+  EXPECT_FALSE(list_->headerView());
+  EXPECT_FALSE(list_->tableView()->tableHeaderView());
+
+  store_->setIsAutoSavePhotoOpen(true);
+  auto header = list_->headerView();
+  ASSERT_TRUE(header);
+  // Before the count arrives from the main queue.
+  EXPECT_EQ(title(), "自动备份");
+  EXPECT_EQ(status(), "准备中");
+  EXPECT_EQ(bytes(), "");
+  list_->showAutoSaveHeaderView();
+  ui::Automation::settle();
+  EXPECT_EQ(list_->tableView()->tableHeaderView(), header);
+  EXPECT_EQ(header->frame(), ui::RectMake(0, 0, expectedWidth(GetParam().pad), 60));
+  EXPECT_EQ(title(), "自动备份（剩余2个）") << "the succeeded row is not left";
+  EXPECT_EQ(status(), "准备中");
+  EXPECT_TRUE(ringShown());
+
+  // Switched off: the same header collapses; on again: it is back.
+  store_->setIsAutoSavePhotoOpen(false);
+  list_->showAutoSaveHeaderView();
+  ui::Automation::settle();
+  EXPECT_EQ(list_->tableView()->tableHeaderView(), header);
+  EXPECT_EQ(header->frame().size.height, 0);
+  store_->setIsAutoSaveVideoOpen(true);
+  EXPECT_EQ(list_->headerView()->frame().size.height, 60);
+
+  // Removed: a new one, fresh texts.
+  list_->reMoveHeader();
+  ui::Automation::settle();
+  EXPECT_NE(list_->headerView(), header);
+}
+
+TEST_P(AutoSaveHeaderTest, NothingLeftSaysDoneWithTheTimeAndHidesTheRing) {
+  backupRow(DocPhotoAutoUploadStatus::Succeeded);
+  switchPhotoBackupOn();
+  EXPECT_EQ(title(), "自动备份完成");
+  EXPECT_TRUE(std::regex_match(status(), std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2})"))) << status();
+  EXPECT_FALSE(ringShown());
+  EXPECT_FALSE(pictureShown());
+}
+
+TEST_P(AutoSaveHeaderTest, APausedEngineWithWorkLeftShowsPausedFromTheStart) {
+  backupRow(DocPhotoAutoUploadStatus::Paused);
+  engine_->setIsCanceled(true);
+  switchPhotoBackupOn();
+  EXPECT_EQ(status(), "已暂停");
+  EXPECT_EQ(title(), "自动备份（剩余1个）");
+  EXPECT_TRUE(ringShown());
+}
+
+// The package supplies the state pictures; a test package holds them here.
+class AutoSaveHeaderStates : public AutoSaveHeaderTest {
+ protected:
+  void SetUp() override {
+    AutoSaveHeaderTest::SetUp();
+    for (const char* name : {"失败", "等待", "暂停", "开始", "自动备份"}) {
+      const ns::Data png = ui::Image::imageWithColor(ui::Color::blackColor(), {2, 2}, 1)->PNGRepresentation();
+      ns::File::writeAtomically(pictures_.file(std::string(name) + ".png"), ns::File::Bytes(png.data(), png.size()));
+    }
+    ns::Bundle::setMainBundlePath(pictures_.path());
+  }
+  corvane::test::TempDir pictures_;
+};
+
+TEST_P(AutoSaveHeaderStates, EachStateSetsItsTextAndPictureAndOthersChangeNothing) {
+  struct State {
+    std::int64_t code;
+    const char* text;     // nullptr: unchanged
+    const char* picture;  // nullptr: unchanged; "": hidden
+  };
+  const State states[] = {
+      {-1, nullptr, "失败"}, {0, nullptr, "等待"}, {2, "已暂停", "暂停"}, {3, "正在上传...", "开始"},
+      {10, "等待Wi-Fi...", "等待"}, {11, "等待网络...", "等待"}, {4, nullptr, nullptr}, {9, nullptr, nullptr},
+  };
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  switchPhotoBackupOn();
+  EXPECT_EQ(pictureName(), "开始") << "a new header shows the uploading picture";
+  for (const State& s : states) {
+    SCOPED_TRACE(s.code);
+    list_->changeAutoSaveStatusTxtWith(11);
+    list_->changeStatusImageWith(-1);
+    // Hidden before: every state shows the picture again.
+    list_->autoProgress()->imageView()->setHidden(true);
+    list_->changeAutoSaveStatusTxtWith(s.code);
+    list_->changeStatusImageWith(s.code);
+    EXPECT_EQ(status(), s.text ? s.text : "等待网络...");
+    EXPECT_EQ(pictureName(), s.picture ? s.picture : "失败");
+    EXPECT_TRUE(pictureShown());
+  }
+  // Finished: no picture and no ring.
+  list_->changeStatusImageWith(1);
+  EXPECT_FALSE(pictureShown());
+  EXPECT_FALSE(ringShown());
+}
+
+TEST_P(AutoSaveHeaderTest, BytesOfTheAssetInFlight) {
+  struct Case {
+    std::int64_t uploaded, total;
+    std::string text;
+    float ring;
+    bool shown;
+  };
+  const Case cases[] = {
+      {512, 1023, "512 B/1023 B", 512.0f / 1023.0f, true},
+      {1023, 1024, "1023 B/" + ns::formatByteCount(1024), 1023.0f / 1024.0f, true},
+      {3000000, 2048, ns::formatByteCount(2048) + "/" + ns::formatByteCount(2048), 1.0f, true},
+      {100, 0, "", 0, false},
+  };
+  backupRow(DocPhotoAutoUploadStatus::Uploading);
+  switchPhotoBackupOn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    list_->autoStatusLabel()->setText("");
+    list_->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(c.uploaded, c.total, 7);
+    ui::Automation::settle();
+    EXPECT_EQ(bytes(), c.text);
+    EXPECT_EQ(ringShown(), c.shown);
+    EXPECT_EQ(pictureShown(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_FLOAT_EQ(list_->autoProgress()->progress(), c.ring);
+    EXPECT_EQ(status(), "正在上传...");
+  }
+}
+
+TEST_P(AutoSaveHeaderTest, TheEnginesProgressReachesTheHeaderEveryFifthEvent) {
+  backupRow(DocPhotoAutoUploadStatus::Uploading);
+  switchPhotoBackupOn();
+  const std::int64_t size = 100000;
+  auto send = [&](int events) {
+    for (int i = 0; i < events; ++i) engine_->partUploadDidSendBodyData_ofDataSize(1000, size);
+    ui::Automation::settle();
+  };
+  send(4);
+  EXPECT_EQ(bytes(), "");
+  EXPECT_EQ(engine_->uploadedLength(), 4000);
+  EXPECT_FLOAT_EQ(engine_->uploadProgress(), 0.04f);
+  send(1);
+  EXPECT_EQ(bytes(), ns::formatByteCount(5000) + "/" + ns::formatByteCount(size));
+  EXPECT_EQ(engine_->uploadRefreshCount(), 0u);
+  // The count runs on (a new part or asset does not reset it).
+  send(3);
+  EXPECT_EQ(bytes(), ns::formatByteCount(5000) + "/" + ns::formatByteCount(size));
+  send(2);
+  EXPECT_EQ(bytes(), ns::formatByteCount(10000) + "/" + ns::formatByteCount(size));
+
+  // Signed out, or with both backups off, the events count for nothing.
+  store_->setSFlagIsLogin(false);
+  send(5);
+  store_->setSFlagIsLogin(true);
+  store_->setIsAutoSavePhotoOpen(false);
+  send(5);
+  EXPECT_EQ(engine_->uploadedLength(), 10000);
+  EXPECT_EQ(engine_->uploadRefreshCount(), 0u);
+}
+
+TEST_P(AutoSaveHeaderTest, TheRingsButtonPausesAndResumesTheBackup) {
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  switchPhotoBackupOn();
+  ui::Automation::tap(list_->autoChangeStatusBtn());
+  EXPECT_TRUE(engine_->isCanceled());
+  // Taps close behind an accepted one are ignored.
+  ui::Automation::tap(list_->autoChangeStatusBtn());
+  EXPECT_TRUE(engine_->isCanceled());
+  ns::Clock::advance(1.1);
+  ui::Automation::settle();
+  ui::Automation::tap(list_->autoChangeStatusBtn());
+  EXPECT_FALSE(engine_->isCanceled());
+  ns::Clock::advance(1.1);
+  ui::Automation::settle();
+}
+
+TEST_P(AutoSaveHeaderTest, ABackupFolderGoneFromTheServerIsToldAndNothingOpens) {
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  engine_->setUploadPathID(folder_ + "/NOSUCHFOLDER0000000000000000000000");
+  const std::size_t screens = navigation_->viewControllers().size();
+  ui::Automation::tap(header);
+  ui::Automation::settle();
+  EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "convertpath").size(), 1u);
+  EXPECT_TRUE(corvane_.vlsp().requestsFor("/file", "getinfobypath").empty());
+  EXPECT_EQ(notices_, std::vector<std::string>{"文件目录不存在|哭脸"});
+  EXPECT_EQ(navigation_->viewControllers().size(), screens);
+}
+
+TEST_P(AutoSaveHeaderTest, WithoutTheFoldersPathTheDisplayNamesAlbumIsLookedUp) {
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  store_->setSPName(std::string("Alice"));
+  const std::size_t screens = navigation_->viewControllers().size();
+  ui::Automation::tap(header);
+  ui::Automation::settle();
+  auto lookups = corvane_.vlsp().requestsFor("/file", "getinfobypath");
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].json["namepath"].stringValue(), "Alice/我的相册");
+  // Not there: the lookup's own message, and the list stays.
+  EXPECT_EQ(notices_, std::vector<std::string>{"文件目录不存在|哭脸"});
+  EXPECT_EQ(navigation_->viewControllers().size(), screens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveHeaderTest, testing::Values(kPhone, kPad), deviceName);
+INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveHeaderStates, testing::Values(kPhone, kPad), deviceName);
+
+}  // namespace
+}  // namespace uploadlisttest
+
+namespace uploadlisttest {
+namespace {
+
+class AutoSaveFolderOpening : public AutoSaveHeaderTest {
+ protected:
+  void SetUp() override {
+    AutoSaveHeaderTest::SetUp();
+    Target_PXDDocumentModule::registerWithRouter();
+  }
+};
+
+TEST_P(AutoSaveFolderOpening, TheHeaderOpensTheBackupFolderOverTheTransfersTab) {
+  const auto& org = corvane_.organisation();
+  const auto library = org.librariesOf(org.userByAccount("alice")->id).at(0);
+  const auto album = corvane_.organisation().addFolder(library.docid, "我的相册");
+  engine_->setUploadPathID(album.docid);
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  // The hub in its tab's stack, as the main interface has it.
+  auto hub = PXDTransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  ASSERT_EQ(hubStack->viewControllers().size(), 1u);
+
+  ui::Automation::tap(header);
+  ui::Automation::settle();
+  auto lookups = corvane_.vlsp().requestsFor("/file", "getinfobypath");
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].json["namepath"].stringValue(), library.name + "/我的相册");
+  EXPECT_TRUE(notices_.empty());
+  ASSERT_TRUE(hub->myPhotoVC());
+  EXPECT_TRUE(hub->myPhotoVC()->hidesBottomBarWhenPushed());
+  // Pushed on the hub's own stack.
+  ASSERT_EQ(hubStack->viewControllers().size(), 2u);
+  EXPECT_EQ(hubStack->topViewController(), hub->myPhotoVC());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AutoSaveFolderOpening, testing::Values(kPhone, kPad), deviceName);
+
+}  // namespace
+}  // namespace uploadlisttest
