@@ -8,18 +8,6 @@ void PXDCategoryTableViewController::loadSingleFile(const std::shared_ptr<DocRel
 
 void PXDCategoryTableViewController::loadButtonItemTapped() {}
 
-// ---- delete, move and copy
-
-void PXDCategoryTableViewController::deleteButtonItemTapped() {}
-
-void PXDCategoryTableViewController::moveFileAndFolderToDestination() {}
-
-void PXDCategoryTableViewController::copyFileAndFolderToDestination() {}
-
-void PXDCategoryTableViewController::moveButtonItemTapped() {}
-
-void PXDCategoryTableViewController::copyButtonItemTapped() {}
-
 // ---- rename
 
 void PXDCategoryTableViewController::renameButtonTapped(const std::shared_ptr<DocRelation>&) {}
