@@ -104,9 +104,14 @@ class PXDCategoryMoveCopyHost : public browser::MoveCopyHost {
   void showNoNetworkToast() override {
     store_->createMyDefineViewWithTitle_image(pxddocument::localized("网络连接失败"), "哭脸");
   }
-  // Written from the passes' queue; the listing that ends the operation
-  // reads it on the main queue.
-  void markListingStale() override { screen_->isNotRefresh_ = false; }
+  // The screen's state is the main queue's: the passes hand the mark over.
+  void markListingStale() override {
+    if (ns::isMainThread()) {
+      screen_->isNotRefresh_ = false;
+      return;
+    }
+    ns::DispatchQueue::main()->async([screen = screen_] { screen->isNotRefresh_ = false; });
+  }
   void showOverlay(const std::string& text) override {
     if (ns::isMainThread()) {
       screen_->makeHud(text);

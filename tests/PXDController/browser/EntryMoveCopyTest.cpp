@@ -66,6 +66,55 @@ TEST_F(EntryMoveCopyTest, ASelectionMovedThroughClashesIsReSentWithTheRemembered
   EXPECT_TRUE(atRest(screen));
 }
 
+TEST_F(EntryMoveCopyTest, ACopiedSelectionGoesOnAfterIgnoreAndReSendsKeepBothWithTwo) {
+  const std::string photos = docid("Alice/Photos");
+  org().addFile(photos, "readme.txt", "older");
+  org().addFile(photos, "plan.docx", "older");
+  auto screen = openDocuments();
+  choose(screen, {"readme.txt", "plan.docx"});
+  screen->copyButtonItemTapped();
+  ASSERT_TRUE(chooserOf(screen));
+  chosen(screen, "Photos");
+  server().vlsp().clearRequests();
+  screen->copyFilesToDelegate(photos);
+  auto dialog = PXDMyHaveSameNameAlertView::sharedAlertView();
+  waitUntil([] { return dialogShows(); });
+  ui::Automation::tap(dialog->ignoreButton());
+  waitUntil([&] { return dialogShows() && ondups("copy").size() == 2; });
+  ui::Automation::tap(dialog->retainButton());
+  waitUntil([&] { return !screen->clearView() && server().vlsp().requestsFor("/dir", "list").size() == 1; });
+  waitForListing(screen);
+
+  EXPECT_EQ(sent("/dir", "copy"), (std::vector<std::string>{docid("Alice/Documents/readme.txt"),
+                                                              docid("Alice/Documents/plan.docx"),
+                                                              docid("Alice/Documents/plan.docx")}));
+  EXPECT_EQ(ondups("copy"), (std::vector<std::string>{"1", "1", "2"}));
+  EXPECT_EQ(org().children(photos).size(), 4u) << "the ignored one not copied, the kept one beside its twin";
+  EXPECT_EQ(org().children(docid("Alice/Documents")).size(), 2u);
+  EXPECT_TRUE(atRest(screen));
+}
+
+TEST_F(EntryMoveCopyTest, ARefusedCreateRightStopsACopiedSelectionAndItsOkTakesTheShieldAway) {
+  const std::string photos = docid("Alice/Photos");
+  org().withholdPermission(org().userByAccount("alice")->id, photos, 8);
+  auto screen = openDocuments();
+  choose(screen, {"readme.txt", "plan.docx"});
+  screen->copyButtonItemTapped();
+  ASSERT_TRUE(chooserOf(screen));
+  chosen(screen, "Photos");
+  server().vlsp().clearRequests();
+  screen->copyFilesToDelegate(photos);
+  waitUntil([] { return !ui::ListAutomation::alertButtonTitles().empty(); });
+  EXPECT_EQ(PXDSingleAlertView::sharedAlertView()->alert()->message(),
+            std::optional<std::string>("无法执行复制操作，您对选择的目标文件夹\"Photos\"没有新建权限"));
+  EXPECT_TRUE(screen->clearView()) << "the shield until the alert is answered";
+  ui::ListAutomation::pickAlertButton("好");
+  waitForListing(screen);
+  EXPECT_TRUE(server().vlsp().requestsFor("/dir", "copy").empty());
+  EXPECT_EQ(org().children(photos).size(), 1u);
+  EXPECT_TRUE(atRest(screen));
+}
+
 TEST_F(EntryMoveCopyTest, ACopyIntoItsOwnFolderKeepsBothWithoutADialog) {
   const std::string docs = docid("Alice/Documents");
   auto screen = openDocuments();
