@@ -93,12 +93,13 @@ class LockedFolderAnswerTest : public EntryDeleteTest, public testing::WithParam
 TEST_P(LockedFolderAnswerTest, TheTickedAnswerServesEveryLaterFolderWithoutAskingAgain) {
   const bool proceed = GetParam();
   const std::string docs = docid("Alice/Documents");
-  const std::string bob = org().userByAccount("bob")->id;
+  // A lock of alice's own: the question is asked, the server deletes it.
+  const std::string alice = org().userByAccount("alice")->id;
   std::vector<std::string> folders;
   for (const char* name : {"A", "B", "C"}) {
     folders.push_back(org().addFolder(docs, name).docid);
-    // Only the first holds a file another user has locked.
-    if (folders.size() == 1) org().setLockHolder(org().addFile(folders.back(), "held.txt", "x").docid, bob);
+    // Only the first holds a locked file.
+    if (folders.size() == 1) org().setLockHolder(org().addFile(folders.back(), "held.txt", "x").docid, alice);
   }
   auto screen = openDocuments();
   choose(screen, {"A", "B", "C"});
@@ -117,6 +118,7 @@ TEST_P(LockedFolderAnswerTest, TheTickedAnswerServesEveryLaterFolderWithoutAskin
 
   EXPECT_EQ(korpCalls("/autolock", "getdirlockinfo"), 1u) << "asked for the first folder only";
   EXPECT_EQ(sent("/file", "delete"), proceed ? folders : std::vector<std::string>{});
+  EXPECT_EQ(org().children(docs).size(), proceed ? 2u : 5u);
   EXPECT_FALSE(shows("之后所有的相同操作执行此操作"));
   EXPECT_TRUE(atRest(screen));
 }

@@ -5,6 +5,7 @@
 // that screen refreshes when shown; a refused create right sends no move; a
 // sign-out row ends a single move with overlay and shield gone.
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
+#include "common/PXDMyDefineAlertView.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
 
@@ -222,6 +223,43 @@ TEST_F(EntryMoveCopyTest, ASignOutRowEndsASingleMoveWithOverlayAndShieldGone) {
             performer->calls.end()) << "the row signs the user out";
   EXPECT_TRUE(atRest(screen));
 }
+
+class LockedFoldersMoveTest : public EntryMoveCopyTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LockedFoldersMoveTest, TheTickedAnswerToTheLockQuestionServesEveryLaterFolder) {
+  const bool proceed = GetParam();
+  const std::string docs = docid("Alice/Documents");
+  const std::string photos = docid("Alice/Photos");
+  std::vector<std::string> folders;
+  for (const char* name : {"A", "B", "C"}) {
+    folders.push_back(org().addFolder(docs, name).docid);
+    // A lock of alice's own: the question is asked, the server moves it.
+    if (folders.size() == 1)
+      org().setLockHolder(org().addFile(folders.back(), "held.txt", "x").docid, org().userByAccount("alice")->id);
+  }
+  auto screen = openDocuments();
+  choose(screen, {"A", "B", "C"});
+  screen->moveButtonItemTapped();
+  ASSERT_TRUE(chooserOf(screen));
+  chosen(screen, "Photos");
+  server().vlsp().clearRequests();
+  server().korp().clearRequests();
+  screen->moveFilesToDelegate(photos);
+  waitUntil([] { return shows("之后所有的相同操作执行此操作"); });
+  EXPECT_TRUE(shows("您确定要移动文件夹\"A\"吗？该文件夹下的某些子文件已被锁定，这些文件无法被移动，所在路径将保留"));
+  ui::Automation::tap(ui::ViewQuery::withTag(PXDMyDefineAlertView::kOptionTag));
+  ui::Automation::tap(ui::ViewQuery::text(proceed ? "确定" : "取消"));
+  waitUntil([&] { return !screen->clearView() && server().vlsp().requestsFor("/dir", "list").size() == 1; });
+  waitForListing(screen);
+
+  EXPECT_EQ(korpCalls("/autolock", "getdirlockinfo"), 1u) << "asked for the first folder only";
+  EXPECT_EQ(sent("/dir", "move"), proceed ? folders : std::vector<std::string>{});
+  EXPECT_EQ(org().children(docs).size(), proceed ? 2u : 5u);
+  EXPECT_TRUE(atRest(screen));
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveOrSkip, LockedFoldersMoveTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Move" : "Skip"; });
 
 }  // namespace
 }  // namespace browsertest
