@@ -488,11 +488,12 @@ void PXDCategoryTableViewController::selectAllNoButtonItemTapped(const std::shar
 
 // ---------------------------------------------------------------- the overlay
 
-void PXDCategoryTableViewController::makeHud(const std::string& text) {
+std::shared_ptr<kit::ProgressHUD> PXDCategoryTableViewController::makeHud(const std::string& text) {
   hudDismiss();
   hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
   hud_->label()->setText(text);
   hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(sharedAs<PXDCategoryTableViewController>()));
+  return hud_;
 }
 
 void PXDCategoryTableViewController::hudDismiss() {

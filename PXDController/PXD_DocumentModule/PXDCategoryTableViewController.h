@@ -30,6 +30,12 @@
 #include "platform/uikit/TextField.h"
 
 #include "platform/kits/hud/ProgressHUD.h"
+// delete, move and copy: the chooser's, the requests' and the dialog's delegates
+#include "PXDController/PXD_DocumentModule/PXDDestinationNavigationController.h"
+#include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
+#include "common/KMEntryBatchDelegates.h"
+#include "common/store/LockedValue.h"
+#include "newgen/requests/entry/PXDMoveToRequest.h"
 
 class PXDNavigationBar;
 class PXDRefreshHeader;
@@ -52,6 +58,12 @@ class PXDCategoryTableViewController : public PXDTableViewController,
                                        public PXDPullDownNavViewDelegate,
                                        public PXDCategoryCellDelegate,
                                        public PXDCollectionViewCellDelegate,
+                                       // delete, move and copy
+                                       public PXDyvTableViewMoveDelegate,
+                                       public PXDMoveRequestDelegate,
+                                       public KMCopyRequestDelegate,
+                                       public KMDeleteRequestDelegate,
+                                       public PXDmyHaveSameNameAlertViewDelegate,
                                        public kit::ProgressHUDDelegate {
  public:
   static constexpr double kRowHeight = 68;
@@ -127,7 +139,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   void selectAllButtonItemTapped(const std::shared_ptr<ui::Button>& button);
   void selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>& button);
   // The progress overlay with the text on the screen's view, kept as hud.
-  void makeHud(const std::string& text);
+  std::shared_ptr<kit::ProgressHUD> makeHud(const std::string& text);
   void hudDismiss();
 
   // ---- sort and view mode (the title menu's choices)
@@ -198,6 +210,30 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   bool isRenaming_ = false;
 
  public:
+
+  // ---- delete, move and copy: the steps (the chain and the passes are
+  // shared with the old browser)
+  void multiDelete_Progress();
+  void deleteItems();
+  void deleteItemOneByOne() override;
+  void deleteFinishHandle(const ns::Array& array);
+  void hudWasHidden(kit::ProgressHUD& hud) override;
+  void showDestinationView(const std::shared_ptr<ns::Object>& sender);
+  void moveFileToDelegate(const std::string& destination) override;
+  void moveFilesToDelegate(const std::string& destination) override;
+  void copyFileToDelegate(const std::string& destination) override;
+  void copyFilesToDelegate(const std::string& destination) override;
+  void moves() override;
+  void copys() override;
+  void secondRequest(const std::string& ondup) override;
+  void secondCopyRequest(const std::string& ondup) override;
+  void showHaveSameNameAlertView() override;
+  void dismissHudAfterMoveOrCopy() override;
+  void addDocidToArrayAfterMoveOrCopy(const std::string& folderID);
+  bool isSelectedMultiple() const { return isSelectedMultiple_; }
+  // The selection's entries still to move or copy (one dictionary each).
+  ns::Array moveSelectArr() const { return moveSelectArr_.get(); }
+  void setMoveSelectArr(ns::Array items) { moveSelectArr_.set(std::move(items)); }
 
   // ---- table
   std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -349,6 +385,16 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   ns::Dictionary propertyDic_;
   std::shared_ptr<kit::ProgressHUD> hud_;
   std::shared_ptr<ui::View> clearView_;
+  // delete, move and copy
+  bool isSelectedMultiple_ = false;
+  LockedValue<ns::Array> moveSelectArr_;
+  std::vector<std::shared_ptr<DocRelation>> selectedEntries() const;
+  void raiseClearView();
+  void dropClearView();
+  // Whether anything inside the folder is locked; nothing without an answer.
+  static std::optional<bool> folderLockState(const std::string& folderID);
+  friend class PXDCategoryDeleteHost;
+  friend class PXDCategoryMoveCopyHost;
 
   std::shared_ptr<PXDNavigationBar> navigationBar_;
   std::shared_ptr<ui::TableView> tableView_;

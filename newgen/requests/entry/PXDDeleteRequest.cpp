@@ -110,7 +110,7 @@ std::shared_ptr<const ErrorTable> PXDDeleteRequest::errorTable() {
   return table;
 }
 
-void PXDDeleteRequest::sendSynchronousRequest_data_error_response_relation(
+ErrorDecision PXDDeleteRequest::sendSynchronousRequest_data_error_response_relation(
     const ns::URLRequest& request, const std::optional<ns::Data>& data, const ns::ErrorPtr& error,
     const ns::URLResponsePtr& response, const std::shared_ptr<DocRelation>& relation) {
   (void)request;
@@ -128,7 +128,7 @@ void PXDDeleteRequest::sendSynchronousRequest_data_error_response_relation(
         return calls;
       },
       BatchDelegateSteps::NextQueue::Main);
-  PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
+  return PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
 }
 
 ns::Value PXDDeleteRequest::afterSend(ns::Value object) {

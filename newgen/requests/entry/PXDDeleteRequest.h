@@ -15,6 +15,7 @@
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
+struct ErrorDecision;
 class DocRelation;
 
 class PXDDeleteRequest : public PXDBaseRequest {
@@ -46,8 +47,9 @@ class PXDDeleteRequest : public PXDBaseRequest {
   // The examination of a failed run's outcome (the request itself is not
   // read): the entry's record tells a folder (data size -1) from a file.
   // "Next" (deleteItemOneByOne) is queued on the main queue. The request
-  // leaves the live list.
-  void sendSynchronousRequest_data_error_response_relation(const ns::URLRequest& request,
+  // leaves the live list. The decision tells the chain whether a row signed
+  // the user out.
+  ErrorDecision sendSynchronousRequest_data_error_response_relation(const ns::URLRequest& request,
                                                            const std::optional<ns::Data>& data,
                                                            const ns::ErrorPtr& error,
                                                            const ns::URLResponsePtr& response,

@@ -40,15 +40,15 @@ ns::URLRequest PXDEntryPlacementRequest::sendRequestNativeSyncWithOndup(const st
   return request;
 }
 
-void PXDEntryPlacementRequest::checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
+ErrorDecision PXDEntryPlacementRequest::checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
                                                                                   const ns::URLResponsePtr& response,
                                                                                   const ns::ErrorPtr& error,
                                                                                   const std::string& name) {
   // The steps keep the request, and read its delegate only when they run.
   auto self = std::static_pointer_cast<PXDEntryPlacementRequest>(shared_from_this());
   auto steps = std::make_shared<BatchDelegateSteps>([self] { return self->delegateCalls(); });
-  PXDRequestTableCheck::check(*this, checkTable(), data, response, error,
-                              PXDEntryCheck::batchContext(data, gns(), name, lockCodes(), std::move(steps)));
+  return PXDRequestTableCheck::check(*this, checkTable(), data, response, error,
+                                     PXDEntryCheck::batchContext(data, gns(), name, lockCodes(), std::move(steps)));
 }
 
 ns::Value PXDEntryPlacementRequest::afterSend(ns::Value object) {

@@ -34,7 +34,8 @@ class PXDEntryPlacementRequest : public PXDBaseRequest {
   // batch state (PXDData: isNotFileType, destFolderName, parentDocName and
   // the batch flags) picks the message and the batch's next step; a lock
   // refusal asks who holds the lock first. The request leaves the live list.
-  void checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
+  // The decision tells the batch whether a row signed the user out.
+  ErrorDecision checkDataException_withResponse_withError_withName(const std::optional<ns::Data>& data,
                                                           const ns::URLResponsePtr& response,
                                                           const ns::ErrorPtr& error, const std::string& name);
   // Takes the request off the live list; answers what it was given.

@@ -1,0 +1,233 @@
+// The folder screen's delete: the confirmation, and the screen's side of the
+// shared delete chain (its store fields, overlay, shield, lock question and
+// requests).
+#include <algorithm>
+
+#include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/AppServices.h"
+#include "common/PXDMyDefineAlertView.h"
+#include "common/PXDSingleAlertView.h"
+#include "common/browser/BrowserEntries.h"
+#include "common/browser/EntryDeleteChain.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/errors/ErrorMapping.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/RouterObjects.h"
+#include "newgen/requests/entry/PXDDeleteRequest.h"
+#include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/Window.h"
+
+namespace folderdelete {
+
+int currentReachability() {
+  return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
+}
+
+// The window's root screen, over which the touch shield lies.
+std::shared_ptr<ui::View> rootView() {
+  std::shared_ptr<ui::ViewController> root;
+  if (auto services = AppServices::current()) root = services->rootViewController();
+  if (!root)
+    if (auto window = ui::Application::sharedApplication().keyWindow()) root = window->rootViewController();
+  return root ? root->view() : nullptr;
+}
+
+std::shared_ptr<ui::View> firstWindow() {
+  auto windows = ui::Application::sharedApplication().windows();
+  if (!windows.empty()) return windows.front();
+  return ui::Application::sharedApplication().keyWindow();
+}
+
+}  // namespace folderdelete
+
+// The screen and the new store, as the delete chain sees them.
+class PXDCategoryDeleteHost : public browser::DeleteChainHost {
+ public:
+  explicit PXDCategoryDeleteHost(std::shared_ptr<PXDCategoryTableViewController> screen)
+      : screen_(std::move(screen)), store_(PXDData::sharedInstance()) {}
+
+  std::vector<std::shared_ptr<DocRelation>> deletesHandleArr() const override {
+    std::vector<std::shared_ptr<DocRelation>> entries;
+    for (const ns::Value& v : store_->deletesHandleArr())
+      if (auto entry = routerRecordOf<DocRelation>(v)) entries.push_back(entry);
+    return entries;
+  }
+  void setDeletesHandleArr(std::vector<std::shared_ptr<DocRelation>> entries) override {
+    ns::Array values;
+    // Records travel in the store's array boxed as router values do.
+    for (auto& entry : entries) values.push_back(routerRecordValue(entry));
+    store_->setDeletesHandleArr(std::move(values));
+  }
+  void setIsDeleting(bool deleting) override { store_->setIsDeleting(deleting); }
+  void resetDeleteNotices() override {
+    store_->setIsAuthorityNotice(true);
+    store_->setIsAlertAppeared(false);
+    store_->setIsAuthorityClicked(true);
+    store_->setIsDeleteFileLockedNotice(true);
+    store_->setIsDeleteSelectOptionBlock(false);
+    store_->setIsDeleteContinueCurrentDeleteBlock(true);
+  }
+  bool deleteStopped() const override {
+    return store_->isAlertAppeared() || store_->isIPDisabled() || !store_->sFlagIsLogin();
+  }
+  bool isDeleteSelectOptionBlock() const override { return store_->isDeleteSelectOptionBlock(); }
+  void setIsDeleteSelectOptionBlock(bool ticked) override { store_->setIsDeleteSelectOptionBlock(ticked); }
+  bool isDeleteContinueCurrentDeleteBlock() const override { return store_->isDeleteContinueCurrentDeleteBlock(); }
+  void setIsDeleteContinueCurrentDeleteBlock(bool proceed) override {
+    store_->setIsDeleteContinueCurrentDeleteBlock(proceed);
+  }
+
+  int reachability() const override { return folderdelete::currentReachability(); }
+  void showNoNetworkToast() override {
+    store_->createMyDefineViewWithTitle_image(pxddocument::localized("网络连接失败"), "哭脸");
+  }
+  void raiseShield() override { screen_->raiseClearView(); }
+  void dropShield() override { screen_->dropClearView(); }
+  void leaveMultiSelect() override {
+    screen_->setIsMultiSelectMode(false);
+    screen_->setNavigationTitle();
+  }
+  void showDeleteOverlay() override {
+    screen_->makeHud(pxddocument::localized("正在删除..."));
+    screen_->isNotRefresh_ = false;
+  }
+  void hideOverlay() override { screen_->hudDismiss(); }
+  void refreshFromServer() override { screen_->downRefreshTriggered(nullptr); }
+
+  std::optional<bool> folderHoldsLocks(const std::shared_ptr<DocRelation>& folder) override {
+    return PXDCategoryTableViewController::folderLockState(folder->docID().value_or(""));
+  }
+  void askAboutLockedFolder(const std::shared_ptr<DocRelation>& folder,
+                            std::function<void(bool ticked, bool proceed)> answer) override {
+    auto alert = PXDMyDefineAlertView::sharedAlertView();
+    const std::string message = fillTextPlaceholders(
+        pxddocument::localized(
+            "您确定要删除文件夹\"%@\"吗？该文件夹下的某些子文件已被锁定，这些文件无法被删除，所在路径将保留"),
+        {browser::nameOf(folder)});
+    alert->createAlertSuperview_Title_message_optionsButtonTitle_otherButtonTitle_block(
+        folderdelete::firstWindow(), pxddocument::localized("提示"), message,
+        {pxddocument::localized("之后所有的相同操作执行此操作")},
+        {pxddocument::localized("取消"), pxddocument::localized("确定")},
+        [answer](const std::shared_ptr<ui::View>&, bool isSelect, std::int64_t optionIndex, std::int64_t buttonIndex) {
+          answer(isSelect && optionIndex == 0, buttonIndex == 1);
+        });
+    alert->show();
+  }
+  void sendDelete(const std::shared_ptr<DocRelation>& entry, DeleteAnswer answered) override {
+    auto request = PXDDeleteRequest::initWithGNS(entry->docID().value_or(""));
+    request->setName(browser::nameOf(entry));
+    request->setIsMultiDeleteFlag(screen_->isSelectedMultiple_);
+    request->setDeleteFailedDelegate(screen_);
+    const std::optional<ns::URLRequest> built = request->getURLRequest();
+    if (!built) {
+      ns::DispatchQueue::main()->async([screen = screen_] { screen->deleteItemOneByOne(); });
+      return;
+    }
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::string("mutiDeletes"), std::nullopt,
+        [request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          const bool succeeded = PXDRequestOutcome{data, response, error}.isSuccess();
+          answered(succeeded, [request, built, entry, data, response, error] {
+            return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
+          });
+        });
+  }
+
+ private:
+  std::shared_ptr<PXDCategoryTableViewController> screen_;
+  std::shared_ptr<PXDData> store_;
+};
+
+std::optional<bool> PXDCategoryTableViewController::folderLockState(const std::string& folderID) {
+  auto answer = PXDGetFolderLockerRequest::initWithGNS(folderID)->sendRequestNativeSyncResult();
+  if (!answer || !answer->contains("islocked")) return std::nullopt;
+  return answer->get("islocked").boolValue();
+}
+
+std::vector<std::shared_ptr<DocRelation>> PXDCategoryTableViewController::selectedEntries() const {
+  std::vector<std::shared_ptr<DocRelation>> entries;
+  for (const ui::IndexPath& path : selectedIndexPath_)
+    if (auto entry = getDocRelationFromFetchedResultsArray(path)) entries.push_back(entry);
+  return entries;
+}
+
+void PXDCategoryTableViewController::raiseClearView() {
+  dropClearView();
+  auto shield = ui::View::create(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
+  shield->setBackgroundColor(ui::Color::clearColor());
+  clearView_ = shield;
+  auto self = sharedAs<PXDCategoryTableViewController>();
+  ns::DispatchQueue::main()->async([self, shield] {
+    // An end that came first has dropped it already.
+    if (self->clearView_ != shield) return;
+    if (auto root = folderdelete::rootView()) root->addSubview(shield);
+  });
+}
+
+void PXDCategoryTableViewController::dropClearView() {
+  if (clearView_) clearView_->removeFromSuperview();
+  clearView_.reset();
+}
+
+// ---------------------------------------------------------------- delete
+
+void PXDCategoryTableViewController::deleteButtonItemTapped() {
+  isSelectedMultiple_ = selectedIndexPath_.size() != 1;
+  const std::string message = browser::EntryDeleteChain::confirmationMessage(
+      selectedEntries(), [](const std::string& key) { return pxddocument::localized(key); });
+  auto self = sharedAs<PXDCategoryTableViewController>();
+  auto alerts = PXDSingleAlertView::sharedAlertView();
+  if (ui::isPad()) {
+    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+        pxddocument::localized("云端删除"), message, pxddocument::localized("取消"), pxddocument::localized("删除"),
+        [self](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+          if (index == 1) self->multiDelete_Progress();
+        });
+    ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+    return;
+  }
+  alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
+      message, {}, pxddocument::localized("取消"), pxddocument::localized("确认删除"),
+      [self](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
+        if (index == 0) self->multiDelete_Progress();
+      },
+      {});
+  auto tabs = tabBarController();
+  std::shared_ptr<ui::TabBar> tabBar = tabs ? tabs->tabBar() : nullptr;
+  ns::DispatchQueue::main()->async([alerts, tabBar] { alerts->showActionSheetFromTabBar(tabBar); });
+}
+
+void PXDCategoryTableViewController::multiDelete_Progress() {
+  browser::EntryDeleteChain::start(std::make_shared<PXDCategoryDeleteHost>(sharedAs<PXDCategoryTableViewController>()),
+                                   selectedEntries(), isSelectedMultiple_);
+}
+
+void PXDCategoryTableViewController::deleteItems() {
+  browser::EntryDeleteChain::prepare(
+      std::make_shared<PXDCategoryDeleteHost>(sharedAs<PXDCategoryTableViewController>()), selectedEntries(),
+      isSelectedMultiple_);
+}
+
+void PXDCategoryTableViewController::deleteItemOneByOne() {
+  auto self = sharedAs<PXDCategoryTableViewController>();
+  if (!ns::isMainThread()) {
+    ns::DispatchQueue::main()->async([self] { self->deleteItemOneByOne(); });
+    return;
+  }
+  browser::EntryDeleteChain::step(std::make_shared<PXDCategoryDeleteHost>(self), isSelectedMultiple_);
+}
+
+void PXDCategoryTableViewController::deleteFinishHandle(const ns::Array& array) {
+  if (!array.empty()) return;
+  browser::EntryDeleteChain::finish(std::make_shared<PXDCategoryDeleteHost>(sharedAs<PXDCategoryTableViewController>()));
+}
+
+void PXDCategoryTableViewController::hudWasHidden(kit::ProgressHUD&) {}
