@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDRefreshHeader.h"
 #include "common/browser/LibraryGroups.h"

@@ -12,6 +12,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterParameters.h"
 #include "newgen/store/PXDData.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
