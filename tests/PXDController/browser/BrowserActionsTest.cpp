@@ -329,7 +329,9 @@ TEST_F(BrowserActionsTest, TheAlbumFolderLeadsOnlyInThePersonalLibrarysRoot) {
     EXPECT_EQ(rows.front()->docDetail()->docName(), "我的相册") << method;
     EXPECT_EQ(rows.front()->docDetail()->dataSize(), -1) << "the folder, not the file of that name";
     EXPECT_EQ(rows[1]->docDetail()->dataSize(), -1) << "the other folders follow";
-    if (std::string(method) == "0") EXPECT_EQ(rows[1]->docDetail()->docName(), "0-first");
+    if (std::string(method) == "0") {
+      EXPECT_EQ(rows[1]->docDetail()->docName(), "0-first");
+    }
   }
   ns::UserDefaults::standardUserDefaults()->setObject_forKey(ns::Value("0"), "sortMethod");
   ui::Automation::tap(ui::ViewQuery::text("Documents"));
