@@ -139,6 +139,8 @@ const ScreenDispatchCase kScreenDispatch[] = {
     {"Tags", "notes.txt", 12, false},        {"Properties", "Photos", 13, false},
 };
 
+void PrintTo(const ScreenDispatchCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenDispatchTest : public BrowserActionsTest, public testing::WithParamInterface<ScreenDispatchCase> {};
 
 TEST_P(ScreenDispatchTest, OneSelectedEntryIsPreparedAndTheModeLeftOrKept) {

@@ -47,6 +47,8 @@ const DispatchCase kDispatchTable[] = {
     {14, EntryAction::Properties, false, EntryAction::Properties},
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << "row " << c.index; }
+
 class EntryDispatchTest : public testing::TestWithParam<DispatchCase> {};
 
 TEST_P(EntryDispatchTest, OneEntryAndASelectionReachTheirHandlers) {
@@ -145,6 +147,8 @@ const OfferCase kOffers[] = {
      "111111101111110"},
     {"FavouritesScreen", offerOf([](auto& o) { o.favoritesScreen = true, o.lockType = 3; }), "111111111000110"},
 };
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 
 class PanelOfferTest : public testing::TestWithParam<OfferCase> {};
 
