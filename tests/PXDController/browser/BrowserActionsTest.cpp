@@ -106,7 +106,16 @@ TEST_F(BrowserActionsTest, AnEmptyFolderCannotStartTheMode) {
   EXPECT_FALSE(empty->myToolBar());
 }
 
-TEST_F(BrowserActionsTest, OffTheDocumentsTabTheListMakesRoomForTheToolBar) {
+class ToolBarDevicesTest : public BrowserActionsTest, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    BrowserActionsTest::SetUp();
+    if (GetParam()) viewtest::usePad();
+  }
+};
+
+TEST_P(ToolBarDevicesTest, OffTheDocumentsTabTheListMakesRoomForTheToolBar) {
+  const bool pad = GetParam();
   openByTaps({"Alice", "Documents"});
   auto folder = open(cached(docid("Alice/Documents")), 1, "searchDocument", "");
   waitForListing(folder);
@@ -117,9 +126,15 @@ TEST_F(BrowserActionsTest, OffTheDocumentsTabTheListMakesRoomForTheToolBar) {
   ASSERT_TRUE(folder->isMultiSelectMode());
   EXPECT_EQ(list->frame().height(), folder->view()->frame().height() - list->frame().minY() - 49);
   EXPECT_LT(list->frame().height(), before);
+  EXPECT_EQ(list->frame().width(), pad ? 321 : folder->view()->frame().width());
+  EXPECT_EQ(folder->moreButton()->frame().width(), pad ? 281 : ui::Screen::mainScreen().bounds().width() - 40);
+  EXPECT_EQ(folder->myToolBar()->frame().width(), folder->view()->frame().width());
   folder->setIsMultiSelectMode(false);
   EXPECT_EQ(list->frame().height(), folder->view()->frame().height() - list->frame().minY());
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ToolBarDevicesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Pad" : "Phone"; });
 
 // ---------------------------------------------------------------- the dispatch on the screen
 

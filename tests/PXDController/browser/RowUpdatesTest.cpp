@@ -239,5 +239,33 @@ TEST_F(RowUpdatesTest, AFinishedDownloadRedrawsItsRowUnlessAListingRuns) {
   EXPECT_TRUE(tip());
 }
 
+TEST_F(RowUpdatesTest, InTheGridsMultiSelectModeADownloadLeavesTheMarksAlone) {
+  auto documents = openDocuments();
+  documents->switchDocumentsViewMode(2);
+  ns::RunLoop::main().drain();
+  auto download = insert<DocDownload>();
+  download->setDocID(documents->fetchedResultsArray()[1]->docID());
+  const auto params = ns::Dictionary{{"crl", crl(documents)}, {"DocDownload", routerRecordValue(download)}};
+  const ui::Color marked{1, 0, 0, 1};
+  auto border = [&] {
+    ui::Automation::settle();
+    auto item = documents->collectionView()->cellForItemAtIndexPath({0, 1});
+    return item ? item->layer().borderColor : ui::Color::clearColor();
+  };
+  // Outside the mode the item is drawn afresh: the mark goes.
+  ui::Automation::settle();
+  documents->collectionView()->cellForItemAtIndexPath({0, 1})->layer().borderColor = marked;
+  ModuleRouter::sharedInstance().Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController(params);
+  EXPECT_NE(border(), marked);
+  // In the mode the selected item keeps its selection border.
+  documents->setIsMultiSelectMode(true);
+  ui::Automation::tap(documents->collectionView()->cellForItemAtIndexPath({0, 1}));
+  const ui::Color selected = border();
+  documents->collectionView()->cellForItemAtIndexPath({0, 1})->layer().borderColor = marked;
+  ModuleRouter::sharedInstance().Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController(params);
+  EXPECT_EQ(border(), marked) << "not redrawn";
+  EXPECT_NE(selected, marked);
+}
+
 }  // namespace
 }  // namespace browsertest
