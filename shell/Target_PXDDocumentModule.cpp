@@ -17,6 +17,15 @@ Target_PXDDocumentModule::Target_PXDDocumentModule() {
             &Target_PXDDocumentModule::Action_PXDCategoryTableViewControllerType);
   addAction("Action_ReloadDataWithOutNet_PXDCategoryTableViewController",
             &Target_PXDDocumentModule::Action_ReloadDataWithOutNet_PXDCategoryTableViewController);
+  // Row updates from transfers.
+  addAction("Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController",
+            &Target_PXDDocumentModule::Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController);
+  addAction("Action_AddOneCellRowForUploadedFile_PXDCategoryTableViewController",
+            &Target_PXDDocumentModule::Action_AddOneCellRowForUploadedFile_PXDCategoryTableViewController);
+  addAction("Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController",
+            &Target_PXDDocumentModule::Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController);
+  addAction("Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController",
+            &Target_PXDDocumentModule::Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController);
 }
 
 ns::Value Target_PXDDocumentModule::Action_PXDCategoryTableViewController(const ns::Value& params) {
@@ -38,6 +47,46 @@ ns::Value Target_PXDDocumentModule::Action_PXDCategoryTableViewControllerType(co
 
 ns::Value Target_PXDDocumentModule::Action_ReloadDataWithOutNet_PXDCategoryTableViewController(const ns::Value& params) {
   if (auto screen = routerObjectParameter<PXDCategoryTableViewController>(params, "crl")) screen->reloadDataWithoutNet();
+  return {};
+}
+
+// ---- row updates from transfers
+
+namespace {
+
+template <class Record>
+std::shared_ptr<Record> rowUpdateRecord(const ns::Value& params, const char* key) {
+  auto boxed = routerObjectParameter<RouterRecord>(params, key);
+  return std::dynamic_pointer_cast<Record>(boxed ? boxed->record() : nullptr);
+}
+
+}  // namespace
+
+ns::Value Target_PXDDocumentModule::Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController(
+    const ns::Value& params) {
+  if (auto screen = routerObjectParameter<PXDCategoryTableViewController>(params, "crl"))
+    screen->addOneCellRowWithDocRelation(rowUpdateRecord<DocRelation>(params, "DocRelation"));
+  return {};
+}
+
+ns::Value Target_PXDDocumentModule::Action_AddOneCellRowForUploadedFile_PXDCategoryTableViewController(
+    const ns::Value& params) {
+  if (auto screen = routerObjectParameter<PXDCategoryTableViewController>(params, "crl"))
+    screen->addOneCellRowForUploadedFile(rowUpdateRecord<DocUpload>(params, "DocUpload"));
+  return {};
+}
+
+ns::Value Target_PXDDocumentModule::Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController(
+    const ns::Value& params) {
+  if (auto screen = routerObjectParameter<PXDCategoryTableViewController>(params, "crl"))
+    screen->addOneCellRowForPaUpload(rowUpdateRecord<DocPhotoAutoUpload>(params, "DocPhotoAutoUpload"));
+  return {};
+}
+
+ns::Value Target_PXDDocumentModule::Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController(
+    const ns::Value& params) {
+  if (auto screen = routerObjectParameter<PXDCategoryTableViewController>(params, "crl"))
+    screen->reloadOneSingleRowWithDownload(rowUpdateRecord<DocDownload>(params, "DocDownload"));
   return {};
 }
 

@@ -18,6 +18,13 @@ class Target_PXDDocumentModule : public kit::RouterTarget {
   // The folder screen under "crl" reloads from the store; nothing without
   // one.
   ns::Value Action_ReloadDataWithOutNet_PXDCategoryTableViewController(const ns::Value& params);
+  // Row updates from transfers: the folder screen under "crl" (nothing
+  // without one) and the record under "DocRelation", "DocUpload",
+  // "DocPhotoAutoUpload" or "DocDownload".
+  ns::Value Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController(const ns::Value& params);
+  ns::Value Action_AddOneCellRowForUploadedFile_PXDCategoryTableViewController(const ns::Value& params);
+  ns::Value Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController(const ns::Value& params);
+  ns::Value Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController(const ns::Value& params);
 
   static void registerWithRouter();
 };

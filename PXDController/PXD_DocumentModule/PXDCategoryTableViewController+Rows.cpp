@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCollectionReusableView.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDFileTitleButton.h"
@@ -14,6 +15,8 @@
 #include "common/PXDRefreshHeader.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
+#include "common/PXDCustomToolBar.h"
+#include "common/browser/EntryActions.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -23,6 +26,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/BarButtonItem.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Label.h"
@@ -391,10 +395,13 @@ void PXDCategoryTableViewController::collectionViewCellLongPressedHandle(
 void PXDCategoryTableViewController::setIsMultiSelectMode(bool on) {
   if (rows_.isEmpty()) return;
   auto tabs = tabBarController();
+  const bool onDocumentsTab = handleType_ == "normalDocument";
   if (on) {
     isMultiSelectMode_ = true;
     selectedIndexPath_.clear();
     navigationBar_->setRightBarButtonItems({listCancelButton_});
+    // Off the documents tab the list makes room for the tool bar itself.
+    if (!onDocumentsTab) visibleList()->setFrame(searchListFrame(true));
     if (isGridMode()) {
       collectionView_->setAllowsMultipleSelection(true);
       collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
@@ -408,15 +415,32 @@ void PXDCategoryTableViewController::setIsMultiSelectMode(bool on) {
     moreButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     moreButton_->setFrame(
         ui::RectMake(0, 0, ui::isPad() ? 281 : ui::Screen::mainScreen().bounds().width() - 40, 49));
+    moreButton_->setBackgroundColor(ui::Color::clearColor());
     moreButton_->setTitle_forState(pxddocument::localized("更多操作..."), ui::ControlState::Normal);
+    moreButton_->setTitleColor_forState(ui::Color{43 / 255.0, 123 / 255.0, 240 / 255.0, 1}, ui::ControlState::Normal);
+    moreButton_->setTitleColor_forState(ui::Color::colorWithWhite_alpha(0.8, 1), ui::ControlState::Disabled);
+    moreButton_->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(),
+                                                   &PXDCategoryTableViewController::moreHandle,
+                                                   ui::ControlEvents::TouchUpInside, "moreHandle:");
+    const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
+    myToolBar_ = PXDCustomToolBar::initWithWidth_Height(view()->frame().width(), statusBar > 20 ? 83 : 49);
+    myToolBar_->setItems({ui::BarButtonItem::initWithCustomView(moreButton_)});
+    view()->addSubview(myToolBar_);
     setNavigationTitle();
+    removeTabBarButtons();
     return;
   }
+  // The selection stays: the action that ends the mode still reads it.
   isMultiSelectMode_ = false;
   std::vector<std::shared_ptr<ui::View>> right{selectMenuButton_};
   if (!isTopMostFloor_) right.push_back(listMenuButton_);
   navigationBar_->setRightBarButtonItems(right);
-  if (tabs && handleType_ == "normalDocument") tabs->tabBar()->setHidden(false);
+  if (auto stack = navigationController()) stack->setToolbarHidden_animated(true, true);
+  if (onDocumentsTab) {
+    if (tabs) tabs->tabBar()->setHidden(false);
+  } else {
+    visibleList()->setFrame(searchListFrame(false));
+  }
   if (isGridMode()) {
     collectionView_->setAllowsMultipleSelection(false);
     if (isNotRefresh_) collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
@@ -424,8 +448,10 @@ void PXDCategoryTableViewController::setIsMultiSelectMode(bool on) {
     tableView_->setEditing_animated(false, true);
     tableView_->reloadData();
   }
+  if (myToolBar_) myToolBar_->setHidden(true);
   navigationBar_->setLeftBarButtonItems({backButton_});
   setNavigationTitle();
+  removeTabBarButtons();
 }
 
 void PXDCategoryTableViewController::multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>&) {
@@ -446,13 +472,8 @@ void PXDCategoryTableViewController::selectAllButtonItemTapped(const std::shared
   navigationBar_->setLeftBarButtonItems({selectAllNoButton_});
   if (rows_.isEmpty()) return;
   if (isGridMode()) {
-    if (isTopMostFloor_) {
-      for (std::size_t g = 0; g < rows_.groups.size(); ++g)
-        for (std::size_t j = 0; j < rows_.groups[g].size(); ++j)
-          selectedIndexPath_.emplace_back(static_cast<std::int64_t>(g + 1), static_cast<std::int64_t>(j));
-    } else {
-      for (std::size_t j = 0; j < rows_.entries.size(); ++j) selectedIndexPath_.emplace_back(0, static_cast<std::int64_t>(j));
-    }
+    // Collapsed groups' entries too.
+    selectedIndexPath_ = browser::allGridIndexPaths(rows_);
     auto self = sharedAs<PXDCategoryTableViewController>();
     onRowsMain([self] { self->collectionView_->reloadItemsAtIndexPaths(self->collectionView_->indexPathsForVisibleItems()); });
     setNavigationTitle();
@@ -571,8 +592,9 @@ void PXDCategoryTableViewController::moreButtonItemTapped(const std::shared_ptr<
 
 bool PXDCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) {
   if (isMultiSelectMode_) return false;
-  auto screen = ModuleRouter::sharedInstance().Action_PXDCategorySearchViewController(
-      ns::Value(ns::Dictionary{{"parentDoc", routerArgumentOrNull(routerRecordValue(parentDoc_))}}));
-  if (screen && navigationController()) navigationController()->pushViewController_animated(screen, false);
+  // The search opens scoped to this folder; the field never takes the keyboard.
+  auto search = PXDCategorySearchViewController::init();
+  search->setParentDoc(parentDoc_);
+  if (auto stack = navigationController()) stack->pushViewController_animated(search, false);
   return false;
 }

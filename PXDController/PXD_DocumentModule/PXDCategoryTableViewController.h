@@ -37,6 +37,13 @@
 #include "common/store/LockedValue.h"
 #include "newgen/requests/entry/PXDMoveToRequest.h"
 
+// Multi-select tool bar, action panel dispatch and row updates from transfers.
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
+#include "common/browser/EntryActions.h"
+#include "common/router/PXDDocumentListScreen.h"
+class DocUpload;
+class DocPhotoAutoUpload;
+
 class PXDNavigationBar;
 class PXDRefreshHeader;
 class PXDMyDefineView;
@@ -64,7 +71,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
                                        public KMCopyRequestDelegate,
                                        public KMDeleteRequestDelegate,
                                        public PXDmyHaveSameNameAlertViewDelegate,
-                                       public kit::ProgressHUDDelegate {
+                                       public kit::ProgressHUDDelegate,
+                                       public PXDfileFunctionViewDelegate,
+                                       public PXDDocumentListScreen {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -320,6 +329,31 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<ui::Button> moreButton() const { return moreButton_; }
   std::shared_ptr<ui::View> clearView() const { return clearView_; }
 
+  // ---- multi-select tool bar, the action panel and its dispatch
+  // The tool bar's "更多操作...": the panel for the selection.
+  void moreHandle(const std::shared_ptr<ui::Button>& button);
+  // A row's or an item's option button: the panel for that one entry.
+  void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
+                                                   PXDCategoryCell& cell) override;
+  void didSelectedBtnToDoSomethingWithBtn_withCollectionViewCell(const std::shared_ptr<ui::Button>& button,
+                                                                 PXDCollectionViewCell& cell) override;
+  // The panel: the chosen row, and its closing (nothing to do then).
+  void didSelectedAtIndexPath_withBtn_lockType(std::int64_t index, const std::shared_ptr<ui::Button>& button,
+                                               std::uint64_t lockType) override;
+  void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
+                                                   const std::shared_ptr<PXDCategoryCell>& cell) override;
+  std::shared_ptr<PXDCustomToolBar> myToolBar() const { return myToolBar_; }
+
+  // ---- row updates from transfers
+  std::optional<std::string> parentDocID() const override;
+  // The row (or grid item) of the download's entry, in place.
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>& docDownload) override;
+  // A new entry as the first row.
+  void addOneCellRowWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  // A finished upload's entry at its sorted place (any thread).
+  void addOneCellRowForUploadedFile(const std::shared_ptr<DocUpload>& docUpload);
+  void addOneCellRowForPaUpload(const std::shared_ptr<DocPhotoAutoUpload>& paUpload);
+
   std::string className() const override { return "PXDCategoryTableViewController"; }
 
  private:
@@ -414,4 +448,23 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<ui::Button> selectAllButton_;
   std::shared_ptr<ui::Button> selectAllNoButton_;
   std::shared_ptr<ui::Button> moreButton_;
+
+  // ---- multi-select tool bar, the action panel and its dispatch
+  std::shared_ptr<PXDCustomToolBar> myToolBar_;
+  // The list's frame off the documents tab: full height, or above the tool bar.
+  ui::Rect searchListFrame(bool aboveToolBar);
+  void showFunctionViewForEntryAt(const ui::IndexPath& indexPath, const std::shared_ptr<ui::Button>& button,
+                                  const std::shared_ptr<PXDCategoryCell>& row,
+                                  const std::shared_ptr<PXDCollectionViewCell>& item);
+  // Calls the handler of one dispatched action (none for a selection's).
+  void runEntryAction(browser::EntryAction action, const std::shared_ptr<DocRelation>& entry, const std::shared_ptr<ui::Button>& button,
+                      std::uint64_t lockType);
+  void removeTabBarButtons();
+
+  // ---- row updates from transfers
+  // Places the entry at row p of section 0 (appended when told), then the
+  // selection and the bar buttons follow.
+  void insertUploadedEntry(const std::shared_ptr<DocRelation>& entry, bool photoBackup);
+  void reselectRows(const std::vector<ui::IndexPath>& paths);
+  void selectAllButtonAfterInsertion();
 };

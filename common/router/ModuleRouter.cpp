@@ -52,6 +52,10 @@ void ModuleRouter::Action_AddOneCellRowForPaUpload_PXDCategoryTableViewControlle
   performCommand(kDocumentModule, "AddOneCellRowForPaUpload_PXDCategoryTableViewController", params);
 }
 
+void ModuleRouter::Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController(const ns::Value& params) {
+  performCommand(kDocumentModule, "ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController", params);
+}
+
 // ---- "PXDRecent"
 
 ns::Value ModuleRouter::PXDUpdates_VC() { return perform(kRecent, "PXDUpdatesVC", ns::Dictionary{}); }

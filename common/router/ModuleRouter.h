@@ -53,6 +53,8 @@ class ModuleRouter {
   void Action_AddOneCellRowWithDocRelation_PXDCategoryTableViewController(const ns::Value& params);
   void Action_AddOneCellRowForUploadedFile_PXDCategoryTableViewController(const ns::Value& params);
   void Action_AddOneCellRowForPaUpload_PXDCategoryTableViewController(const ns::Value& params);
+  // A finished or changed download: its row is redrawn ("crl", "DocDownload").
+  void Action_ReloadOneSingleRowWithDownLoad_PXDCategoryTableViewController(const ns::Value& params);
 
   // ---- target "PXDRecent": the frequently-used tab and its pages
   ns::Value PXDUpdates_VC();
