@@ -104,6 +104,8 @@ bool TextField::replaceRange_withText(Range range, const std::string& text) {
   return true;
 }
 
+Range TextField::selectedRange() const { return clampTextRange(text_, selectedRange_); }
+
 bool TextField::insertText(const std::string& text) {
   return replaceRange_withText({ns::utf16Length(text_), 0}, text);
 }

@@ -91,6 +91,10 @@ class TextField : public Control {
   void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
 
   bool isEditing() const { return editing_; }
+  // The caret (a range of length 0) or the selection, in UTF-16 units;
+  // clamped to the text.
+  Range selectedRange() const;
+  void setSelectedRange(Range range) { selectedRange_ = range; }
 
   // ---- typing, as the keyboard does it (the field must be editing)
   // Replaces `range` (UTF-16) with `text` when the delegate allows; then
@@ -141,6 +145,7 @@ class TextField : public Control {
   TextInputTraits traits_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
+  Range selectedRange_{};
 };
 
 }  // namespace ui
