@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/URLResponse.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/uikit/BarButtonItem.h"

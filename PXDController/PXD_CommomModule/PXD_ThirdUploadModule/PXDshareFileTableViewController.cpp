@@ -1,6 +1,7 @@
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileTableViewController.h"
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
+#include "common/PXDCustomToolBar.h"
 #include "common/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"

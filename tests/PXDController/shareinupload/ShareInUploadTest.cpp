@@ -337,7 +337,9 @@ TEST_F(ShareInUploadTest, TheNetworkDecidesBeforeAnythingIsSent) {
     tapUpload();
     EXPECT_EQ(permissionChecks(), 0u);
     EXPECT_TRUE(navigation->presentingViewController()) << "the screen stays";
-    if (c.notice) EXPECT_EQ(newNotices(), std::vector<std::string>{c.notice});
+    if (c.notice) {
+      EXPECT_EQ(newNotices(), std::vector<std::string>{c.notice});
+    }
     if (c.promptType) {
       ASSERT_TRUE(screen->pointView());
       EXPECT_EQ(screen->pointView()->type(), *c.promptType);
