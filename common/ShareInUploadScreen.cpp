@@ -97,7 +97,10 @@ void ShareInUploadScreen::viewWillAppear(bool animated) {
 
 void ShareInUploadScreen::viewDidDisappear(bool animated) {
   ui::ViewController::viewDidDisappear(animated);
-  isAppear_ = false;
+  // A screen pushed over it (the folder chooser) leaves the share-in open.
+  auto navigation = navigationController();
+  const bool covered = navigation && navigation->presentingViewController() && !navigation->isBeingDismissed();
+  isAppear_ = covered;
 }
 
 void ShareInUploadScreen::holdAsRoot(ui::NavigationController& navigation,

@@ -18,7 +18,8 @@
 
 class ShareInUploadScreen : public ui::ViewController {
  public:
-  // On screen: from its appearance until it has disappeared.
+  // In use: from its appearance until it has disappeared, screens pushed
+  // over it (the folder chooser) included.
   bool isAppear() const { return isAppear_; }
 
   void viewWillAppear(bool animated) override;

@@ -20,6 +20,7 @@
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -174,6 +175,7 @@ void PXDshareFileUploadViewController::viewWillAppear(bool animated) {
     setNavgationInfo();
   }
   if (!uploadPathID_) setUploadFileInfo();
+  dropFilesNotReceived();
   if (!sharedNameAry_) {
     std::vector<std::string> names;
     for (const auto& text : sharedUrlAry_.value_or(std::vector<std::string>{})) {
@@ -183,6 +185,23 @@ void PXDshareFileUploadViewController::viewWillAppear(bool animated) {
     sharedNameAry_ = std::move(names);
   }
   if (tableView_) tableView_->reloadData();
+}
+
+// Files the screen may not touch leave the list (with their names, when
+// the names go with the list one by one).
+void PXDshareFileUploadViewController::dropFilesNotReceived() {
+  if (!sharedUrlAry_) return;
+  const std::string group = appGroup();
+  const bool withNames = sharedNameAry_ && sharedNameAry_->size() == sharedUrlAry_->size();
+  std::vector<std::string> kept, keptNames;
+  for (std::size_t i = 0; i < sharedUrlAry_->size(); ++i) {
+    if (!ShareInUploadScreen::isReceivedFile((*sharedUrlAry_)[i], group)) continue;
+    kept.push_back((*sharedUrlAry_)[i]);
+    if (withNames) keptNames.push_back((*sharedNameAry_)[i]);
+  }
+  if (kept.size() == sharedUrlAry_->size()) return;
+  sharedUrlAry_ = std::move(kept);
+  if (withNames) sharedNameAry_ = std::move(keptNames);
 }
 
 // ---------------------------------------------------------------- destination
@@ -518,7 +537,7 @@ void PXDshareFileUploadViewController::startUpload() {
         ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); });
       });
     } else {
-      PXDData::getIsUploadingAndStartUpload();
+      ns::Log("The transfer hub's upload queue is not available: the uploads wait for the next start");
     }
   }
   removePresentView();

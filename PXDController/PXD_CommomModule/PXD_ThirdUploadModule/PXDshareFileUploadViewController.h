@@ -113,6 +113,7 @@ class PXDshareFileUploadViewController : public ShareInUploadScreen,
   void alertMessageShow(const std::string& key);
   std::string appGroup() const;
   void showUploadList();
+  void dropFilesNotReceived();
 
   std::optional<std::vector<std::string>> sharedUrlAry_;
   std::optional<std::vector<std::string>> sharedNameAry_;

@@ -252,7 +252,8 @@ TEST_F(ShareInUploadTest, UploadMovesInboxFilesIntoTheCacheAndAWaitingOnesNameIs
   const std::string outside = dir_.file("elsewhere.pdf");
   std::ofstream(outside) << "not ours";
   present({handIn("my report.pdf", "first"), ns::URL::fileURLWithPath(outside).absoluteString()}, docid("Alice"));
-  EXPECT_EQ(*screen->sharedNameAry(), (std::vector<std::string>{"my report.pdf", "elsewhere.pdf"}));
+  EXPECT_EQ(*screen->sharedNameAry(), std::vector<std::string>{"my report.pdf"}) << "a file from elsewhere leaves the list";
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1);
   EXPECT_EQ(fileRow(0)->nameLbl()->text(), "my report.pdf");
   EXPECT_EQ(fileRow(0)->renameBtn()->titleForState(ui::ControlState::Normal), std::optional<std::string>("重命名"));
   tapUpload();
@@ -262,7 +263,7 @@ TEST_F(ShareInUploadTest, UploadMovesInboxFilesIntoTheCacheAndAWaitingOnesNameIs
   EXPECT_EQ(checks[0].json["docid"].stringValue(), docid("Alice"));
   EXPECT_EQ(checks[0].json["perm"].integerValue(), 8);
   auto records = uploadRecords();
-  ASSERT_EQ(records.size(), 1u) << "a file outside the Inbox is not uploaded";
+  ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]->docName(), std::optional<std::string>("my report.pdf"));
   EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/my%20report.pdf"));
   EXPECT_EQ(records[0]->parentDocID(), std::optional<std::string>(docid("Alice")));
@@ -308,6 +309,7 @@ TEST_F(ShareInUploadTest, CancelDeletesOnlyTheReceivedFiles) {
           docid("Alice"));
   ui::Automation::tap(ui::ViewQuery::text("取消"));
   ui::Automation::finishAnimations();
+  EXPECT_FALSE(screen->isAppear());
   EXPECT_FALSE(std::filesystem::exists(inbox() + "/a.pdf"));
   EXPECT_FALSE(std::filesystem::exists(inbox() + "/b.pdf"));
   EXPECT_TRUE(std::filesystem::exists(outside));
@@ -384,6 +386,7 @@ TEST_F(ShareInUploadTest, TheChooserOffersItsToolBarBelowTheTopAndHandsTheFolder
   openChooser();
   auto top = level();
   ASSERT_TRUE(top);
+  EXPECT_TRUE(screen->isAppear()) << "a hand-in meanwhile joins this share-in";
   EXPECT_TRUE(top->isTopMostFloor());
   auto group = std::dynamic_pointer_cast<ui::Button>(top->tableView()->headerViewForSection(0));
   ASSERT_TRUE(group);
