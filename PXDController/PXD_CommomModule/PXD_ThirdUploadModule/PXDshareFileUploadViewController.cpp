@@ -485,7 +485,12 @@ void PXDshareFileUploadViewController::startUpload() {
   auto store = PXDData::sharedInstance();
   auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(uploadPathID_, kUploadPermission,
                                                                                        std::string("upload"), nullptr);
-  const std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
+  std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
+  // An answer without a numeric "result" grants nothing.
+  if (answer && !(*answer)["result"].isNumber()) {
+    store->createMyDefineViewWithTitle_image("无法连接服务器", "哭脸");
+    answer.reset();
+  }
   if (answer && (*answer)["result"].integerValue() != 0) {
     store->createMyDefineViewWithTitle_image("上传失败，您的访问权限不足", "哭脸");
   } else if (answer) {

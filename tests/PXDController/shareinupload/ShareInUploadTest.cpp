@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -291,15 +292,32 @@ TEST_F(ShareInUploadTest, UploadMovesInboxFilesIntoTheCacheAndAWaitingOnesNameIs
 }
 
 TEST_F(ShareInUploadTest, ARefusedUploadKeepsTheFilesAndMakesNoRecord) {
-  org().withholdPermission(org().userByAccount("alice")->id, docid("Alice"), 8);
-  const std::string file = handIn("kept.pdf", "data");
-  present({file}, docid("Alice"));
-  tapUpload();
-  EXPECT_EQ(permissionChecks(), 1u);
-  EXPECT_EQ(newNotices(), std::vector<std::string>{"上传失败，您的访问权限不足|哭脸"});
-  EXPECT_TRUE(uploadRecords().empty());
-  EXPECT_EQ(readWhole(inbox() + "/kept.pdf"), "data");
-  EXPECT_FALSE(navigation->presentingViewController()) << "the screen closes all the same";
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    const char* notice;
+  } cases[] = {
+      {"the create bit withheld",
+       [&] { org().withholdPermission(org().userByAccount("alice")->id, docid("Alice"), 8); },
+       "上传失败，您的访问权限不足|哭脸"},
+      {"an answer without a result",
+       [&] { server_->korp().failWith("/perm1", "check", 200, ns::Value(ns::Dictionary{{"perm", 8}})); },
+       "无法连接服务器|哭脸"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.refuse();
+    const std::size_t checksBefore = permissionChecks();
+    const std::string file = handIn("kept.pdf", "data");
+    present({file}, docid("Alice"));
+    tapUpload();
+    EXPECT_EQ(permissionChecks(), checksBefore + 1);
+    EXPECT_EQ(newNotices(), std::vector<std::string>{c.notice});
+    EXPECT_TRUE(uploadRecords().empty());
+    EXPECT_EQ(readWhole(inbox() + "/kept.pdf"), "data");
+    EXPECT_FALSE(navigation->presentingViewController()) << "the screen closes all the same";
+    clearNotices();
+  }
 }
 
 TEST_F(ShareInUploadTest, CancelDeletesOnlyTheReceivedFiles) {
