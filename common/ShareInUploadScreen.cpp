@@ -23,15 +23,6 @@ std::vector<std::string> receivingFolders(const std::string& appGroup) {
   return folders;
 }
 
-// The escaped last component of a URL text, as it stands in the text.
-std::string shareInEscapedLastComponent(const std::string& text) {
-  std::string path = text;
-  if (auto cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // "name-N.ext" for the Nth free try; the extension stays.
 std::string shareInNumberedName(const std::string& name, int n) {
   const auto dot = name.rfind('.');
@@ -40,6 +31,14 @@ std::string shareInNumberedName(const std::string& name, int n) {
 }
 
 }  // namespace
+
+std::string ShareInUploadScreen::escapedLastComponent(const std::string& fileURLText) {
+  std::string path = fileURLText;
+  if (auto cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string ShareInUploadScreen::inboxDirectory() { return ns::Sandbox::documentsDirectory() + "/Inbox"; }
 
@@ -75,7 +74,7 @@ std::optional<std::string> ShareInUploadScreen::moveInboxFileIntoCache(
   if (!source || !CachePaths::isPathInside(*source, inboxDirectory())) return std::nullopt;
   // The escaped name stays the file's name in the cache, so the record's
   // relative path names it as it is; it stays one component all the same.
-  const std::string name = CachePaths::pathComponent(shareInEscapedLastComponent(fileURLText));
+  const std::string name = CachePaths::pathComponent(escapedLastComponent(fileURLText));
   const std::string folder = std::string(kCacheInboxFolder);
   auto files = ns::FileManager::defaultManager();
   files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(cacheRoot + "/" + folder, true, {});

@@ -38,6 +38,8 @@ class ShareInUploadScreen : public ui::ViewController {
   // Deletes the listed files that are received files; errors are ignored.
   static void deleteReceivedFiles(const std::vector<std::string>& fileURLTexts, const std::string& appGroup);
 
+  // The last path component of a URL text as written (escapes kept).
+  static std::string escapedLastComponent(const std::string& fileURLText);
   // The folder the platform copies opened files into.
   static std::string inboxDirectory();
 

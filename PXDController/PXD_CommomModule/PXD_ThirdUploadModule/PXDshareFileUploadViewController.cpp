@@ -44,15 +44,6 @@ std::string localized(std::string_view key) {
 
 bool isSmallScreen() { return ui::Screen::mainScreen().bounds().height() < 580; }
 
-// The last path component of a URL text as written (escapes kept).
-std::string escapedLastComponent(const std::string& text) {
-  std::string path = text;
-  if (auto cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string lowercaseExtension(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? std::string() : ns::lowercaseString(name.substr(dot + 1));
@@ -179,7 +170,7 @@ void PXDshareFileUploadViewController::viewWillAppear(bool animated) {
   if (!sharedNameAry_) {
     std::vector<std::string> names;
     for (const auto& text : sharedUrlAry_.value_or(std::vector<std::string>{})) {
-      const std::string component = sui::escapedLastComponent(text);
+      const std::string component = ShareInUploadScreen::escapedLastComponent(text);
       names.push_back(ns::percentDecode(component).value_or(component));
     }
     sharedNameAry_ = std::move(names);
@@ -338,7 +329,7 @@ void PXDshareFileUploadViewController::setThumbnail_with(const std::string& file
   const std::string folder = sui::thumbnailFolder();
   if (!files->fileExistsAtPath(folder))
     files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(folder, true, {});
-  const std::string component = sui::escapedLastComponent(fileURLText);
+  const std::string component = ShareInUploadScreen::escapedLastComponent(fileURLText);
   const std::string thumbnail = folder + "/" + CachePaths::pathComponent(component);
   if (files->fileExistsAtPath(thumbnail)) {
     if (auto data = ns::FileManager::defaultManager()->contentsAtPath(thumbnail)) {
@@ -525,7 +516,7 @@ void PXDshareFileUploadViewController::startUpload() {
             cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName,
                                                                                           context));
         if (!record) return;
-        record->setDocName(i < names.size() ? names[i] : sui::escapedLastComponent(text));
+        record->setDocName(i < names.size() ? names[i] : ShareInUploadScreen::escapedLastComponent(text));
         record->setParentDocID(uploadPathID_);
         record->setDataSize(size);
         record->setFileUrl(source);
