@@ -5,7 +5,10 @@
 // extension puts them.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,8 @@
 
 class ShareInUploadScreen : public ui::ViewController {
  public:
-  // On screen: from its appearance until it has disappeared.
+  // In use: from its appearance until it has disappeared, screens pushed
+  // over it (the folder chooser) included.
   bool isAppear() const { return isAppear_; }
 
   void viewWillAppear(bool animated) override;
@@ -33,6 +37,38 @@ class ShareInUploadScreen : public ui::ViewController {
   static bool isReceivedFile(const std::string& fileURLText, const std::string& appGroup);
   // Deletes the listed files that are received files; errors are ignored.
   static void deleteReceivedFiles(const std::vector<std::string>& fileURLTexts, const std::string& appGroup);
+
+  // The last path component of a URL text as written (escapes kept).
+  static std::string escapedLastComponent(const std::string& fileURLText);
+  // The folder the platform copies opened files into.
+  static std::string inboxDirectory();
+
+  // ---- what both generations' share-in screens decide alike
+
+  // The folder of the user's cache that keeps received files until their
+  // upload has read them.
+  static constexpr const char* kCacheInboxFolder = "com.talvio.Corvane-Inbox";
+  // Names of this many UTF-16 units or more are refused.
+  static constexpr std::size_t kNameLimit = 245;
+  // The message key of the first rule a new name breaks (checked on the
+  // name trimmed of white space and line breaks); nothing when it passes.
+  static std::optional<std::string> renameProblem(const std::string& name);
+  // One of \ / : ? * " < > | in the text.
+  static bool stringContainsSpecialItem(const std::string& text);
+  // Where the rename dialog's caret goes (UTF-16 units): just before the
+  // dot of the extension, at the end when there is none.
+  static std::size_t renameCaretPosition(const std::string& name);
+
+  // A received file in the Inbox moves into the user's cache (cacheRoot)
+  // under kCacheInboxFolder, keeping the escaped last component of its URL
+  // text; the relative path it then has ("com.talvio.Corvane-Inbox/name")
+  // is returned, also when the move failed. A file already there is
+  // replaced unless an unfinished upload still names it: the new one then
+  // takes a free name ("name-1.ext"). Nothing (the file stays where it is)
+  // for a file outside the Inbox.
+  static std::optional<std::string> moveInboxFileIntoCache(
+      const std::string& fileURLText, const std::string& cacheRoot,
+      const std::function<bool(const std::string& relativePath)>& isNamedByUnfinishedUpload);
 
  private:
   bool isAppear_ = false;

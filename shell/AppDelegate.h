@@ -96,6 +96,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   // The handler filed under the identifier, removed from the dictionary; the
   // latest one is cleared with it when it came with the same identifier.
   std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier) override;
+  // share-in: the waiting files go once the screen closed after an upload.
+  void newVersionClearSharedUrlAry() override { sharedUrlAry_.clear(); }
 
   // handover: an old server's hand-over runs in the old generation's view (AppDelegate+HandOver.cpp)
   void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,

@@ -150,9 +150,10 @@ void PXDDestinationTableViewController::viewDidLoad() {
   navigationBar_->setRightBarButtonItems({cancelButton_});
 
   std::weak_ptr<PXDDestinationTableViewController> weak = self;
-  ns::NotificationCenter::defaultCenter()->addObserver(self, kCancelNotification, [weak](const ns::Notification&) {
-    if (auto screen = weak.lock()) screen->cancelMove();
-  });
+  if (const char* cancelName = cancelNotificationName())
+    ns::NotificationCenter::defaultCenter()->addObserver(self, cancelName, [weak](const ns::Notification&) {
+      if (auto screen = weak.lock()) screen->cancelMove();
+    });
 }
 
 void PXDDestinationTableViewController::backAction(const std::shared_ptr<ui::Button>& button) {
@@ -472,7 +473,7 @@ std::shared_ptr<ui::View> PXDDestinationTableViewController::tableView_viewForHe
                               noId ? "目标位置" : "选择目标位置");
   }
   const bool known = section >= 0 && section < static_cast<std::int64_t>(groups_.size());
-  auto header = LibraryGroups::headerButton(width, section, kGroupHeaderTagBase, isExpanded(section),
+  auto header = LibraryGroups::headerButton(width, section, groupHeaderTagBase(), isExpanded(section),
                                             known ? groupTitle(groups_[static_cast<std::size_t>(section)]) : "");
   header->addTarget_action_forControlEvents(sharedAs<PXDDestinationTableViewController>(),
                                             &PXDDestinationTableViewController::groupHeaderTapped,
@@ -482,7 +483,7 @@ std::shared_ptr<ui::View> PXDDestinationTableViewController::tableView_viewForHe
 
 void PXDDestinationTableViewController::groupHeaderTapped(const std::shared_ptr<ui::Button>& button) {
   if (!button) return;
-  const std::int64_t section = button->tag() - kGroupHeaderTagBase;
+  const std::int64_t section = button->tag() - groupHeaderTagBase();
   if (section < 0 || section >= static_cast<std::int64_t>(groups_.size())) return;
   button->setSelected(!button->isSelected());
   const auto& group = groups_[static_cast<std::size_t>(section)];
@@ -498,14 +499,19 @@ void PXDDestinationTableViewController::tableView_didSelectRowAtIndexPath(ui::Ta
   if (!hasRows()) return;
   auto entry = entryAt(indexPath);
   if (!entry) return;
-  auto stack = std::dynamic_pointer_cast<PXDDestinationNavigationController>(navigationController());
+  auto stack = navigationController();
   if (!stack) return;
   auto detail = entry->docDetail();
   auto root = detail ? detail->rootFolderDetail() : nullptr;
-  if (root && root->isFake().value_or(false)) return stack->pushFolder_Animated_WithType(entry, true, rootFolderType_);
+  if (root && root->isFake().value_or(false)) return pushLevel(entry);
   if (!detail || detail->dataSize().value_or(0) != -1) return;
   if (!std::dynamic_pointer_cast<PXDDestinationTableViewController>(stack->topViewController())) return;
-  stack->pushFolder_Animated_WithType(entry, true, rootFolderType_);
+  pushLevel(entry);
+}
+
+void PXDDestinationTableViewController::pushLevel(const std::shared_ptr<DocRelation>& entry) {
+  if (auto stack = std::dynamic_pointer_cast<PXDDestinationNavigationController>(navigationController()))
+    stack->pushFolder_Animated_WithType(entry, true, rootFolderType_);
 }
 
 // ---------------------------------------------------------------- the tool bar
@@ -528,7 +534,12 @@ void PXDDestinationTableViewController::buildToolBar() {
   copyItem_ = item("复制到此位置", &PXDDestinationTableViewController::startCopyFile, "startCopyFile");
   const bool atALevel = parentDoc_ && parentDoc_->docID() && *parentDoc_->docID() != "/";
   setToolBarItemsEnabled(atALevel && !errorAppear_);
+  auto flexible = [] { return ui::BarButtonItem::initWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
+  const bool move = PXDData::sharedInstance()->isMoveNotCopy();
+  placeToolBar({flexible(), createFolderItem_, flexible(), move ? moveItem_ : copyItem_, flexible()});
+}
 
+void PXDDestinationTableViewController::placeToolBar(const std::vector<std::shared_ptr<ui::BarButtonItem>>& items) {
   const double height = chooserToolBarHeight();
   myToolBar_ = PXDCustomToolBar::initWithWidth_Height(view()->bounds().width(), height);
   if (ui::isPad()) {
@@ -546,9 +557,7 @@ void PXDDestinationTableViewController::buildToolBar() {
     corners->closePath();
     myToolBar_->layer().maskPath = corners;
   }
-  auto flexible = [] { return ui::BarButtonItem::initWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
-  const bool move = PXDData::sharedInstance()->isMoveNotCopy();
-  myToolBar_->setItems({flexible(), createFolderItem_, flexible(), move ? moveItem_ : copyItem_, flexible()});
+  myToolBar_->setItems(items);
   if (!PXDData::sharedInstance()->isIPDisabled()) {
     view()->addSubview(myToolBar_);
     toolBarIsAppear_ = true;

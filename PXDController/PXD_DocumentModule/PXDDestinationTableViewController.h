@@ -62,7 +62,7 @@ class PXDDestinationTableViewController : public ui::ViewController,
   void hudWasHidden(kit::ProgressHUD& hud) override;
 
   // ---- actions
-  void cancelMove();
+  virtual void cancelMove();
   void createNewFolder();
   void startMoveFile();
   void startCopyFile();
@@ -107,6 +107,19 @@ class PXDDestinationTableViewController : public ui::ViewController,
 
   std::string className() const override { return "PXDDestinationTableViewController"; }
 
+ protected:
+  // What a chooser built on this one changes (the share-in destination
+  // chooser): how a level is entered, its header tags, its tool bar, and
+  // whether the browser's cancel notification reaches it.
+  virtual void pushLevel(const std::shared_ptr<DocRelation>& entry);
+  virtual std::int64_t groupHeaderTagBase() const { return kGroupHeaderTagBase; }
+  virtual const char* cancelNotificationName() const { return kCancelNotification; }
+  virtual void buildToolBar();
+  virtual void setToolBarItemsEnabled(bool enabled);
+  void placeToolBar(const std::vector<std::shared_ptr<ui::BarButtonItem>>& items);
+  void setToolBarIsAppear(bool shown) { toolBarIsAppear_ = shown; }
+  void setErrorAppear(bool failed) { errorAppear_ = failed; }
+
  private:
   struct ListingOutcome {
     std::optional<ns::Data> data;
@@ -130,8 +143,6 @@ class PXDDestinationTableViewController : public ui::ViewController,
   void addNetWorkExceptionNotice(const ns::ErrorPtr& error);
   void getEmptyView(const std::string& text);
   void removeEmptyView();
-  void buildToolBar();
-  void setToolBarItemsEnabled(bool enabled);
   void moveOrCopyHere(bool move);
   void sendCreateFolder(const std::string& name);
   std::shared_ptr<DocRelation> entryAt(const ui::IndexPath& indexPath) const;

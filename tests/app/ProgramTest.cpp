@@ -173,6 +173,8 @@ class MainRoadTest : public ProgramTest {
     server = std::make_unique<corvane::test::TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
     server->addSigningInClientResources(keys.privateKeyPem());
+    // The road's share-in uploads a file.
+    server->addUploadResources();
     std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
     std::ofstream(package + "/public_key.der", std::ios::binary)
         .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
@@ -243,6 +245,18 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
   for (const char* shot : {"/sign-in.png", "/signed-in.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+
+  // The file opened in went through the share-in screen into alice's own
+  // library, byte for byte, and the upload list shows it finished.
+  const auto uploads = server->uploads();
+  ASSERT_EQ(uploads.size(), 1u) << r.err;
+  EXPECT_EQ(uploads[0].name, "uploads.png");
+  EXPECT_EQ(uploads[0].phase, corvane::test::TestCorvane::UploadPhase::Ended);
+  EXPECT_EQ(uploads[0].parentDocid, server->organisation().entryAtNamePath("Alice")->docid);
+  EXPECT_TRUE(server->matchesUploadedContent(uploads[0].docid, shots + "/uploads.png"));
+  const auto finished = r.out.rfind("上传完成(1)");
+  EXPECT_NE(finished, std::string::npos) << r.out;
+  EXPECT_GT(finished, r.out.rfind("<PXDshareFileUploadViewController>")) << "the upload list after the share-in";
 
   // Each tab shows its icon above its title: the selected one in red, the
   // others in grey.
