@@ -15,6 +15,7 @@
 #include "common/store/CachePaths.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/coredata/EntityDescription.h"
