@@ -69,4 +69,17 @@ class PXDTransferScreen {
   // The upload list's current upload driver (currentUploader); null when none.
   virtual std::shared_ptr<ns::Object> currentUploader() const { return nullptr; }
   virtual void setCurrentUploader(std::shared_ptr<ns::Object> uploader) { (void)uploader; }
+
+  // ---- the album backup header of the upload list, as the backup's part
+  // transfers tell it (states are DocPhotoAutoUploadStatus numbers)
+  // changeStatusImageWith: / changeAutoSaveStatusTxtWith:
+  virtual void changeStatusImageWith(std::int64_t status) { (void)status; }
+  virtual void changeAutoSaveStatusTxtWith(std::int64_t status) { (void)status; }
+  // updateTextOnHeaderWithUploadedSize:andTotolSize:andStatus:
+  virtual void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
+                                                                         std::int64_t status) {
+    (void)uploaded;
+    (void)total;
+    (void)status;
+  }
 };

@@ -47,4 +47,11 @@ class PXDprepareForAutoSaveTool {
   // Waits for the new folder and its entry; its id or nothing.
   static std::optional<std::string> creatNewFolderWithParentDocid_AndRequestPath(const std::string& libraryID,
                                                                                  const std::string& namePath);
+
+  // ---- the album backup's folder made again when the server reports it gone
+  // (until the preparation's own road lands: PXDprepareForAutoSaveTool+PendingFolder.cpp)
+  // Not frozen, the personal library there, the folder found or made: the
+  // engine's uploadPathID becomes its id and the completion gets YES; else
+  // the backup pauses and the completion gets NO.
+  static void creatNewFolderCompletion(std::function<void(bool ok)> completion);
 };
