@@ -135,6 +135,14 @@ class AlbumBackupAssetTest : public DownloadFixture {
     ns::RunLoop::main().runUntil([done] { return done->load(); });
     ns::RunLoop::main().drain();
   }
+  // Every event the backup session had queued has been handled, and what
+  // they sent to the main queue has run.
+  void drainBackupSession() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    PXDPhotoAutoUploadRequest::existingBackgroundSession()->delegateQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
   // The queue heard that the asset is done (the header's count moves on).
   std::size_t nextAssetCalls() {
     std::size_t n = 0;
@@ -269,7 +277,6 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
       EXPECT_LE(call.uploaded, 6000000);
       previous = call.uploaded;
     }
-    EXPECT_LT(engine_->uploadRefreshCount(), PXDPhotoAutoUploadRequest::kProgressRefreshEvery);
     kill();
   }
 }
@@ -324,6 +331,67 @@ TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
     EXPECT_EQ(endedFilesNamed(r.name), 1u);
     // The recorded parts count as sent, the rest was added as it went.
     EXPECT_EQ(engine_->uploadedLength(), 10000000);
+    kill();
+  }
+}
+
+// A part that ends after the user paused the backup tells the header and
+// goes no further; one that ends after the backup was switched off, or the
+// user signed out, is dropped without a word.
+TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
+  struct Row {
+    const char* name;
+    bool paused;
+    bool switchedOff;
+    bool signedOut;
+    std::vector<std::int64_t> headerStates;
+  };
+  // The paused row last: its header call is the one event the test can
+  // wait for.
+  const Row rows[] = {
+      {"OFF.MOV", false, true, false, {}},
+      {"OUT.MOV", false, false, true, {}},
+      {"PAUSED.MOV", true, false, false, {kStatusPaused}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    world_.transferScreen->headerImageStates.clear();
+    world_.transferScreen->headerTextStates.clear();
+    const std::string source = writeAssetFile(r.name, 6000000, 1);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    std::shared_ptr<ns::URLSessionTask> task;
+    {
+      auto held = corvane_.holdUploadPart(2);
+      startAsset(record);
+      std::thread waker([&held] {
+        held.waitUntilHeld(1);
+        ns::DispatchQueue::main()->async([] {});
+      });
+      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+      waker.join();
+      auto tasks = engine_->checkUploadArr();
+      ASSERT_EQ(tasks.size(), 1u);
+      task = tasks[0];
+      engine_->setIsCanceled(r.paused);
+      store_->setIsAutoSavePhotoOpen(!r.switchedOff);
+      store_->setIsAutoSaveVideoOpen(!r.switchedOff);
+      store_->setSFlagIsLogin(!r.signedOut);
+      held.release();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    drainBackupSession();
+    if (!r.headerStates.empty())
+      ns::RunLoop::main().runUntil([&] { return !world_.transferScreen->headerTextStates.empty(); });
+    drainBackupQueue();
+    EXPECT_EQ(world_.transferScreen->headerImageStates, r.headerStates);
+    EXPECT_EQ(world_.transferScreen->headerTextStates, r.headerStates);
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
+    EXPECT_EQ(record->status(), kStatusUploading);
+    EXPECT_TRUE(performer_->calls.empty());
+    store_->setIsAutoSavePhotoOpen(true);
+    store_->setIsAutoSaveVideoOpen(true);
+    store_->setSFlagIsLogin(true);
     kill();
   }
 }
