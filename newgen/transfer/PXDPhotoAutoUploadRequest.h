@@ -127,8 +127,9 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDa
   // The map's steps 5 to 8 on one failure; false when the continuation was
   // handed to another operation.
   bool mapFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
-  // The network way of a URL-loading error without a row: false when it
-  // raised a failed connection (which pauses).
+  // The network way of a URL-loading error without a row: after a network
+  // change the row follows the network; otherwise the server probe decides
+  // between waiting and a failed connection (which pauses).
   void followNetwork();
   void carryOutBackupFollowUps(const std::vector<std::string>& followUps, bool& continues);
 
