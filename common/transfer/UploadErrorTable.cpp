@@ -157,6 +157,8 @@ ErrorTable makeUploadStepsTable() {
 
 }  // namespace
 
+std::string fileLimitSizeText(const TextInputs& in) { return sizeLimitText(in); }
+
 const std::vector<std::int64_t>& mappedCodes() {
   static const std::vector<std::int64_t> codes{400002, 400004, 401001, 401004, 401009, 401010, 401011,
                                                401031, 401033, 401036, 401051, 403001, 403002, 403014,

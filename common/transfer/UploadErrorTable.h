@@ -35,6 +35,11 @@ const std::vector<std::int64_t>& mappedCodes();
 
 std::shared_ptr<const ErrorTable> table();
 
+// The size-limit text of 403070: the record's name (argument docName) and
+// the answer's "detail"."file_limit_size" (0 when missing) as a byte count.
+// The album backup's table tells it the same way.
+std::string fileLimitSizeText(const TextInputs& in);
+
 // The record status a follow-up sets; nothing for other follow-ups.
 std::optional<std::int64_t> statusOfFollowUps(const std::vector<std::string>& followUps);
 

@@ -43,6 +43,11 @@ std::uint64_t partCount(std::int64_t fileSize, std::int64_t partSize) {
   return isExactMultiple(std::to_string(partSize), std::to_string(fileSize)) ? whole : whole + 1;
 }
 
+std::uint64_t partCountWithClosingPart(std::int64_t fileSize, std::int64_t partSize) {
+  if (partSize <= 0 || fileSize < 0) return 0;
+  return static_cast<std::uint64_t>(fileSize / partSize) + 1;
+}
+
 std::int64_t partOffset(std::uint64_t index, std::int64_t partSize) {
   return index == 0 ? 0 : partSize * static_cast<std::int64_t>(index - 1);
 }
@@ -91,16 +96,24 @@ std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uin
 }
 
 std::optional<ResumePoint> resumePoint(const DocUpload& record, std::int64_t partSize, std::uint64_t count) {
-  if (record.uploadid().value_or("").empty()) return std::nullopt;
-  std::int64_t fileSize = record.dataSize().value_or(0);
+  return resumePointOf(record.uploadid(), record.currentPartIndex(),
+                       UploadSteps::tableFromText(record.partsMessageDic().value_or("")).value_or(ns::Dictionary{}),
+                       record.uploadedSize().value_or(0), record.dataSize().value_or(0), partSize, count);
+}
+
+std::optional<ResumePoint> resumePointOf(const std::optional<std::string>& uploadid,
+                                         const std::optional<std::string>& currentPartIndex, ns::Dictionary table,
+                                         std::int64_t uploadedSize, std::int64_t fileSize, std::int64_t partSize,
+                                         std::uint64_t count) {
+  if (uploadid.value_or("").empty()) return std::nullopt;
   ResumePoint point;
-  point.table = UploadSteps::tableFromText(record.partsMessageDic().value_or("")).value_or(ns::Dictionary{});
+  point.table = std::move(table);
   auto firstLength = recordedLength(point.table, 1);
   if (firstLength && *firstLength != partLength(1, count, fileSize, partSize)) return std::nullopt;
-  std::int64_t recorded = decimalOf(record.currentPartIndex().value_or("")).value_or(0);
+  std::int64_t recorded = decimalOf(currentPartIndex.value_or("")).value_or(0);
   if (recorded < 0) recorded = 0;
   point.nextIndex = static_cast<std::uint64_t>(recorded) + 1;
-  if (record.uploadedSize().value_or(0) >= partSize) {
+  if (uploadedSize >= partSize) {
     point.uploadedLength = partSize * recorded;
     if (fileSize > 0) point.progress = static_cast<float>(point.uploadedLength) / static_cast<float>(fileSize);
   }

@@ -35,6 +35,10 @@ bool isExactMultiple(std::string_view partSize, std::string_view fileSize);
 // Parts of a file: the whole parts, and one more for a rest. An empty file
 // has none, yet its upload still sends part 1 with no bytes.
 std::uint64_t partCount(std::int64_t fileSize, std::int64_t partSize);
+// The album backup's count: the whole parts and always one more, so a file
+// that is an exact multiple of the part size ends in a part of 0 bytes
+// (partLength gives it 0).
+std::uint64_t partCountWithClosingPart(std::int64_t fileSize, std::int64_t partSize);
 // Where part index (from 1) begins, and how long it is: the last part (or
 // part 1 of an empty file) takes the rest of the file.
 std::int64_t partOffset(std::uint64_t index, std::int64_t partSize);
@@ -78,6 +82,13 @@ struct ResumePoint {
 // with another part size than the plan's now (cutting the rest anew would
 // join parts of two sizes): such a record starts a new multipart upload.
 std::optional<ResumePoint> resumePoint(const DocUpload& record, std::int64_t partSize, std::uint64_t count);
+// The same rule on the fields a record of either kind keeps: its upload id,
+// the number of the last recorded part (decimal text), its parts table, the
+// bytes it counted as sent and the file's size.
+std::optional<ResumePoint> resumePointOf(const std::optional<std::string>& uploadid,
+                                         const std::optional<std::string>& currentPartIndex, ns::Dictionary table,
+                                         std::int64_t uploadedSize, std::int64_t fileSize, std::int64_t partSize,
+                                         std::uint64_t count);
 // Forgets the record's multipart upload, so that the next plan opens a new one.
 void forgetMultipartUpload(DocUpload& record);
 

@@ -110,32 +110,6 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDAutoSaveObjectUploader::auto
   std::lock_guard lock(foundMutex_);
   return autoSaveArray_;
 }
-std::shared_ptr<DocPhotoAutoUpload> PXDAutoSaveObjectUploader::currentUpload() const {
-  std::lock_guard lock(foundMutex_);
-  return currentUpload_;
-}
-void PXDAutoSaveObjectUploader::setCurrentUpload(std::shared_ptr<DocPhotoAutoUpload> record) {
-  std::lock_guard lock(foundMutex_);
-  currentUpload_ = std::move(record);
-}
-std::vector<std::shared_ptr<ns::Object>> PXDAutoSaveObjectUploader::autoUploadRequestArr() const {
-  std::lock_guard lock(foundMutex_);
-  return autoUploadRequestArr_;
-}
-void PXDAutoSaveObjectUploader::setAutoUploadRequestArr(std::vector<std::shared_ptr<ns::Object>> requests) {
-  std::lock_guard lock(foundMutex_);
-  autoUploadRequestArr_ = std::move(requests);
-}
-void PXDAutoSaveObjectUploader::addAutoUploadRequest(std::shared_ptr<ns::Object> request) {
-  std::lock_guard lock(foundMutex_);
-  autoUploadRequestArr_.push_back(std::move(request));
-}
-
-void PXDAutoSaveObjectUploader::cancelPartTransfers() {
-  for (const auto& object : autoUploadRequestArr()) {
-    if (auto request = std::dynamic_pointer_cast<PXDUploadRequest>(object)) request->cancelTaskPartUploadPut();
-  }
-}
 
 // ---------------------------------------------------------------- queries
 
@@ -240,7 +214,7 @@ void PXDAutoSaveObjectUploader::makeRecordsFrom(const std::vector<ph::Asset>& as
 void PXDAutoSaveObjectUploader::pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record) {
   setIsCanceled(true);
   storeBackupState();
-  cancelPartTransfers();
+  cancelAutoUploadRequests();
   setStatusInStore(record, scan::kPaused);
   storeBackupRecords();
   setIsCanceled(false);
@@ -291,7 +265,7 @@ void PXDAutoSaveObjectUploader::readyToUploadNext() {
       tellHeaderStatusOnMain(scan::kWaitingForWiFi);
       break;
     case scan::NetworkStep::Start: {
-      cancelPartTransfers();
+      cancelAutoUploadRequests();
       countWhatIsLeft();
       tellHeaderStatusOnMain(scan::kUploading);
       std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
@@ -314,7 +288,7 @@ void PXDAutoSaveObjectUploader::autoSavePause() {
   if (!PXDData::sharedInstance()->sFlagIsLogin()) return;
   setIsCanceled(true);
   storeBackupState();
-  cancelPartTransfers();
+  cancelAutoUploadRequests();
   if (auto inFlight = getIsUploading()) {
     setStatusInStore(inFlight, scan::kPaused);
     storeBackupRecords();
@@ -352,7 +326,7 @@ void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& noti
   switch (status) {
     case kit::kNetworkNotReachable: {
       setIsCanceled(true);
-      cancelPartTransfers();
+      cancelAutoUploadRequests();
       if (auto inFlight = getIsUploading()) {
         setStatusInStore(inFlight, scan::kWaitingForNetwork);
         storeBackupRecords();
@@ -367,7 +341,7 @@ void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& noti
     case kit::kNetworkReachableViaCellular:
     case kit::kNetworkReachableViaWiFi:
       setIsCanceled(true);
-      cancelPartTransfers();
+      cancelAutoUploadRequests();
       autoSaveStart();
       break;
     default: break;
@@ -376,7 +350,7 @@ void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& noti
 
 void PXDAutoSaveObjectUploader::pauseUploadWhenWiFiOnly() {
   if (internetReachability() != kit::kNetworkReachableViaCellular || isCanceled()) return;
-  cancelPartTransfers();
+  cancelAutoUploadRequests();
   tellHeaderStatus(scan::kWaitingForWiFi);
 }
 

@@ -35,6 +35,11 @@ class AlertView;
 namespace AlbumBackupScan {
 class ClickGuard;
 }
+// One asset's road (PXDAutoSaveObjectUploader+Asset.cpp).
+class PXDPhotoAutoUploadRequest;
+namespace ns {
+class URLSessionTask;
+}
 
 class PXDAutoSaveObjectUploader : public ns::Object,
                                   public AlbumBackupState,
@@ -95,16 +100,6 @@ class PXDAutoSaveObjectUploader : public ns::Object,
 
   // Every record the scans of this process made.
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray() const;
-  // The record in flight, or null.
-  std::shared_ptr<DocPhotoAutoUpload> currentUpload() const;
-  void setCurrentUpload(std::shared_ptr<DocPhotoAutoUpload> record);
-
-  // The requests of the item in flight; a stop cancels each one's part
-  // transfer (taskPartUploadPut).
-  std::vector<std::shared_ptr<ns::Object>> autoUploadRequestArr() const;
-  void setAutoUploadRequestArr(std::vector<std::shared_ptr<ns::Object>> requests);
-  void addAutoUploadRequest(std::shared_ptr<ns::Object> request);
-  void cancelPartTransfers();
 
   // ---- records
   // The first record uploading (3), or null.
@@ -119,8 +114,65 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> fetchRequestDocPhotoArray_fetchType(
       std::int64_t kind, const std::optional<std::string>& type) const;
 
-  // ---- the road of one item (export, parts, confirmation), defined with it
+  // ---- one asset's road, from the photo library to a confirmed file in
+  // the backup folder (PXDAutoSaveObjectUploader+Asset.cpp)
+  // Exports the record's asset (or finds the library's own file), then
+  // starts it on autoSaveQueue. A record whose asset cannot be read fails.
   void getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  void startUploadWith(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  void uploadWithOriginalPath_withDocupload(const std::optional<std::string>& path,
+                                            const std::shared_ptr<DocPhotoAutoUpload>& record);
+  std::optional<ns::Dictionary> startNewUpload();
+  std::optional<ns::Data> bodyDataWithFileData(const ns::Array& fileData);
+  void circleUploadRequestWithIndexCircleReuquest(std::uint64_t index);
+  // Cuts part index into the part file, a chunk at a time: the file's path,
+  // or nothing when the asset's file cannot give the part's bytes.
+  std::optional<std::string> getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(std::uint64_t index,
+                                                                                        std::uint64_t total);
+  // A part's transfer ended well (from the backup request's session).
+  void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
+                                      const std::shared_ptr<ns::URLSessionTask>& task);
+  static void addSliceMessage_sliceDic_sliceLength_subIndex(ns::Dictionary& table,
+                                                            const std::optional<ns::Dictionary>& etagDic,
+                                                            std::int64_t length, std::int64_t index);
+  std::optional<ns::Dictionary> partsUploadComplete();
+  static ns::Array getHeaderAndBodyData(const ns::Data& answer);
+
+  // The asset in flight.
+  std::shared_ptr<DocPhotoAutoUpload> currentUpload() const;
+  void setCurrentUpload(std::shared_ptr<DocPhotoAutoUpload> record);
+  std::int64_t reptSize() const;
+  std::uint64_t indexUploadTimes() const;
+  std::uint64_t totalUploadTimes() const;
+  // The number of parts (decimal text) and the fileUrl they were made for.
+  ns::Array uploadTimesInfoArr() const;
+  ns::Dictionary messageDic() const;
+  std::optional<std::string> tempUpaloadUrl() const;
+  // The part transfer the engine waits for (the first element).
+  std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr() const;
+  void setCheckUploadArr(std::vector<std::shared_ptr<ns::URLSessionTask>> tasks);
+  // The step requests of the asset in flight.
+  std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> autoUploadRequestArr() const;
+  void setAutoUploadRequestArr(std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> requests);
+  void addAutoUploadRequest(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  // Cancels the task of every listed request (a pause, a network change).
+  void cancelAutoUploadRequests();
+  std::int64_t uploadExpectedLength() const;
+
+ private:
+  // One asset's road.
+  mutable std::mutex assetMutex_;
+  std::shared_ptr<DocPhotoAutoUpload> currentUpload_;
+  std::int64_t reptSize_ = 0;
+  std::uint64_t indexUploadTimes_ = 0;
+  std::uint64_t totalUploadTimes_ = 0;
+  ns::Array uploadTimesInfoArr_;
+  ns::Dictionary messageDic_;
+  std::optional<std::string> tempUpaloadUrl_;
+  std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr_;
+  std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> autoUploadRequestArr_;
+  std::int64_t uploadExpectedLength_ = 0;
+  // ---- end of one asset's road
 
  private:
   void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);
@@ -134,8 +186,6 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   ns::Array existPhotoArr_;
   std::optional<ns::Dictionary> folderDic_;
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray_;
-  std::shared_ptr<DocPhotoAutoUpload> currentUpload_;
-  std::vector<std::shared_ptr<ns::Object>> autoUploadRequestArr_;
   // ---- progress of the asset in flight, as the backup header shows it
   // (PXDAutoSaveObjectUploader+Progress.cpp)
  public:

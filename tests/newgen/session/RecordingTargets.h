@@ -100,6 +100,22 @@ class FakeTransferScreen : public ui::ViewController, public PXDTransferScreen {
   void setCurrentCellMainText(const std::string& text) override { cellText = text; }
   std::shared_ptr<ns::Object> currentUploader() const override { return uploader; }
   void setCurrentUploader(std::shared_ptr<ns::Object> next) override { uploader = std::move(next); }
+
+  // What the album backup header heard (main queue only).
+  struct HeaderTextCall {
+    std::int64_t uploaded = 0;
+    std::int64_t total = 0;
+    std::int64_t status = 0;
+  };
+  std::vector<HeaderTextCall> headerTextCalls;
+  std::vector<std::int64_t> headerImageStates;
+  std::vector<std::int64_t> headerTextStates;
+  void changeStatusImageWith(std::int64_t status) override { headerImageStates.push_back(status); }
+  void changeAutoSaveStatusTxtWith(std::int64_t status) override { headerTextStates.push_back(status); }
+  void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
+                                                                 std::int64_t status) override {
+    headerTextCalls.push_back({uploaded, total, status});
+  }
 };
 
 // What the targets answer and where they record.

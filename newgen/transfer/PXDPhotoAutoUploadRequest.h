@@ -1,0 +1,137 @@
+// The album backup's transport: one operation per step of the file
+// service's upload protocol, the part and completion requests to the object
+// storage, and the backup's own background session, whose events go back to
+// the backup engine (PXDAutoSaveObjectUploader).
+//
+// It is the upload request's twin (PXDUploadRequest): the bodies, the storage
+// requests and the parts table are common/transfer/UploadSteps, the part
+// plan common/transfer/UploadParts. What differs is said here: every step
+// and storage request leaves its time-out to the session (360 s at most for
+// a part on the backup session), a step registers in the engine's
+// autoUploadRequestArr (not in the request manager), the storage address is
+// used as the server gave it, a part request ignores cached data, and the
+// error map is the album backup's (common/transfer/AlbumBackupErrorTable).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/transfer/StorageRequest.h"
+#include "newgen/request/PXDBaseRequest.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/Value.h"
+
+class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate {
+ public:
+  static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDphotoAutoUpload";
+  // The backup session's limits: a part ends after 360 s whatever it does.
+  static constexpr double kResourceTimeout = 360;
+  static constexpr double kSessionRequestTimeout = 60;
+  // Steps and storage requests carry 0: the session's time-out applies.
+  static constexpr double kRequestTimeout = 0;
+  // The error map's next asset follows this much later.
+  static constexpr double kFollowUpDelay = 1;
+
+  PXDPhotoAutoUploadRequest();
+  ~PXDPhotoAutoUploadRequest() override;
+  // A request of one step; body: the "osinitmultiupload" body.
+  static std::shared_ptr<PXDPhotoAutoUploadRequest> initWithBody(std::optional<ns::Data> body);
+
+  static kit::ClassTokenPtr classToken();
+  kit::ClassTokenPtr requestClass() const override { return classToken(); }
+  std::string className() const override { return "PXDPhotoAutoUploadRequest"; }
+
+  std::optional<ns::Data> dataBody() const;
+  // The task of the step last started with this object as holder.
+  ns::URLSessionTaskPtr taskPartUploadPut() const;
+  void setTaskPartUploadPut(ns::URLSessionTaskPtr task);
+  void cancelTaskPartUploadPut();
+
+  // ---- the file-service steps (each blocks until its own session answered;
+  // a failure has gone to the error map)
+  // The answer, or an empty dictionary.
+  ns::Dictionary sendPartminsizeRequestWithRequest(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  std::optional<ns::Dictionary> sendInitmultiuploadRequestWithRequest(
+      const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  // The answer describing the part's storage request, or an empty
+  // dictionary (also for an answer that describes none).
+  ns::Dictionary sendUploadpartRequest_withRequest(const ns::Dictionary& body,
+                                                   const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  // The raw answer, or empty data (also for one that cannot be split into
+  // the storage completion).
+  ns::Data sendPartCompleteRequest_withRequest(const ns::Dictionary& body,
+                                               const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  std::optional<ns::Dictionary> sendFinishedRequest_withRequest(
+      const ns::Dictionary& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+
+  // ---- the storage requests
+  // Starts the part's upload on the backup session and returns; its end
+  // comes back through the session's events. With a cache file the task
+  // streams that file, else it sends the body. The task becomes the
+  // engine's checkUploadArr. False when nothing could be started.
+  bool sendAuthRequest_bodyData_withCacheUrl_withRequest(const ns::Dictionary& answer,
+                                                         const std::optional<ns::Data>& body,
+                                                         const std::optional<std::string>& cacheFilePath,
+                                                         const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  // The storage completion, blocking like a step.
+  std::optional<ns::Dictionary> sendPartsFinishRequest_bodyData_withRequest(
+      const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+
+  // ---- the backup session: made at the first call in the process with
+  // this object as its delegate for good; every later call returns it.
+  ns::URLSessionPtr backgroundSession();
+  // The session when one was made.
+  static ns::URLSessionPtr existingBackgroundSession();
+
+  // ---- its events (on the session's own serial queue)
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
+  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
+  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
+                                                        const ns::URLAuthenticationChallenge& challenge,
+                                                        ns::ChallengeCompletionHandler completionHandler) override;
+  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
+                                                             const ns::URLSessionTaskPtr& task,
+                                                             const ns::URLAuthenticationChallenge& challenge,
+                                                             ns::ChallengeCompletionHandler completionHandler) override;
+  // The application's handler for this session's events is called once.
+  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+
+  // ---- failures
+  // The album backup map.
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response,
+                                                 const ns::ErrorPtr& error) override;
+  // Puts the row in flight back paused without its multipart upload; the
+  // next asset follows a second later.
+  void continuesAutoUpload();
+  // One second later the engine hears that the asset is done (on its queue).
+  void delayGetIsUp();
+
+ private:
+  std::shared_ptr<PXDPhotoAutoUploadRequest> selfPtr();
+  std::shared_ptr<PXDPhotoAutoUploadRequest> holderOr(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
+  enum class StepAnswer { Json, Raw };
+  std::optional<ns::Value> sendBackupStep(const ns::URLRequest& request,
+                                          const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder, StepAnswer answer);
+  std::optional<ns::Dictionary> sendBackupFileServiceStep(std::string_view step, const std::optional<ns::Data>& body,
+                                                          const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder);
+  // The map's steps 5 to 8 on one failure; false when the continuation was
+  // handed to another operation.
+  bool mapFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+  // The network way of a URL-loading error without a row: after a network
+  // change the row follows the network; otherwise the server probe decides
+  // between waiting and a failed connection (which pauses).
+  void followNetwork();
+  void carryOutBackupFollowUps(const std::vector<std::string>& followUps, bool& continues);
+
+  mutable std::mutex photoMutex_;
+  std::optional<ns::Data> dataBody_;
+  ns::URLSessionTaskPtr taskPartUploadPut_;
+};

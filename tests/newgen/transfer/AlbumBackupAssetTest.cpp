@@ -1,0 +1,549 @@
+// One album backup asset against the local Corvane: the part plan with its
+// closing part of 0 bytes, the parts table the completion sends, exports,
+// resuming at the recorded part, a completion that finds no recorded part,
+// a kill after the confirmation, the backup session's events, and failures
+// of the steps as the album backup's map moves the backup on or pauses it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/transfer/AlbumBackupErrorTable.h"
+#include "common/transfer/UploadParts.h"
+#include "newgen/store/PXDUserPathManager.h"
+#include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/URLSessionTask.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::TestCorvane;
+using Step = TestCorvane::UploadStep;
+
+constexpr std::int64_t kBackupPart = 4194304;
+constexpr std::int64_t kStatusSucceeded = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+constexpr std::int64_t kStatusPaused = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused);
+constexpr std::int64_t kStatusWaiting = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Waiting);
+constexpr std::int64_t kStatusUploading = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading);
+
+class AlbumBackupAssetTest : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    DownloadFixture::SetUp();
+    ns::Sandbox::setHome(home_.path());
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    corvane_.addUploadResources();
+    corvane_.addEntryResources();
+    corvane::test::pointStoreAtServerSignedInAsAlice(
+        corvane_, *store_, [this](const std::string& text, const std::string&) { notices_.push_back(text); });
+    store_->setSFlagIsLogin(true);
+    store_->setIsAutoSavePhotoOpen(true);
+    store_->setIsAutoSaveVideoOpen(true);
+    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+    engine_ = PXDAutoSaveObjectUploader::shareManger();
+    PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    kill();
+  }
+  void TearDown() override {
+    for (const auto& task : engine_->checkUploadArr()) task->cancel();
+    drainBackupQueue();
+    kill();
+    for (const auto& record : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+      context_->deleteObject(record);
+    context_->save();
+    store_->setIsAutoSavePhotoOpen(false);
+    store_->setIsAutoSaveVideoOpen(false);
+    store_->setIsNetChanged(false);
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    DownloadFixture::TearDown();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  // What a launch finds of the engine: nothing of the asset in memory.
+  void kill() {
+    engine_->setCurrentUpload(nullptr);
+    engine_->setCheckUploadArr({});
+    engine_->setAutoUploadRequestArr({});
+    engine_->setIsCanceled(false);
+    engine_->setUploadRefreshCount(0);
+    engine_->setUploadedLength(0);
+    engine_->setUploadProgress(0);
+  }
+
+  std::string writeAssetFile(const std::string& name, std::size_t size, unsigned seed = 5) {
+    const std::string path = home_.file("in/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ns::Data bytes(size);
+    std::uint32_t x = seed * 2654435761u + 7;
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    EXPECT_TRUE(ns::File::writeAtomically(path, ns::File::Bytes(bytes)));
+    return path;
+  }
+
+  std::string addAsset(ph::AssetMediaType type, const std::string& path) {
+    std::string id;
+    EXPECT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          id = r.creationRequestForAssetWithResources(
+              type, 0, {{type == ph::AssetMediaType::Image ? ph::AssetResourceType::Photo : ph::AssetResourceType::Video, path}});
+        },
+        nullptr));
+    return id;
+  }
+
+  std::shared_ptr<DocPhotoAutoUpload> backupRecord(const std::string& assetID, const std::string& name) {
+    auto r = insert<DocPhotoAutoUpload>();
+    r->setFileUrl(assetID);
+    r->setDocName(name);
+    r->setParentDocID(folder_);
+    r->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1760000000.25));
+    r->setStatus(kStatusWaiting);
+    context_->save();
+    return r;
+  }
+
+  void startAsset(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+    auto engine = engine_;
+    engine_->autoSaveQueue()->async([engine, record] { engine->getAssetRepresentationWith(record); });
+  }
+  void waitForBackupStatus(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status) {
+    ns::RunLoop::main().runUntil([&] { return record->status() == status; });
+    drainBackupQueue();
+  }
+  void drainBackupQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    engine_->autoSaveQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+  // Every event the backup session had queued has been handled, and what
+  // they sent to the main queue has run.
+  void drainBackupSession() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    PXDPhotoAutoUploadRequest::existingBackgroundSession()->delegateQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+  // The queue heard that the asset is done (the header's count moves on).
+  std::size_t nextAssetCalls() {
+    std::size_t n = 0;
+    for (const auto& call : world_.recorded.get()) n += call.find("ChangeAutoSaveNumberLeft") != std::string::npos;
+    return n;
+  }
+
+  std::vector<std::uint64_t> partSizesOf(const std::string& docid) {
+    std::vector<std::uint64_t> sizes;
+    if (auto upload = corvane_.uploadOf(docid))
+      for (const auto& part : upload->parts) sizes.push_back(part.size);
+    return sizes;
+  }
+  std::size_t endedFilesNamed(const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& upload : corvane_.uploads()) n += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
+    return n;
+  }
+  std::size_t partAsks(const std::string& docid, const std::string& part) {
+    std::size_t n = 0;
+    for (const auto& ask : corvane_.vlsp().requestsFor("/file", "osuploadpart"))
+      n += ask.json["docid"].stringValue() == docid && ask.json["parts"].stringValue() == part;
+    return n;
+  }
+
+  corvane::test::TempDir home_;
+  TestCorvane corvane_;
+  std::string folder_;
+  std::vector<std::string> notices_;
+  std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
+};
+
+struct PlanCase {
+  const char* name;
+  ph::AssetMediaType type;
+  std::size_t size;
+  std::vector<std::uint64_t> parts;
+};
+
+TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnce) {
+  const PlanCase rows[] = {
+      {"TEN.MOV", ph::AssetMediaType::Video, 10000000, {kBackupPart, kBackupPart, 1611392}},
+      {"EXACT.MOV", ph::AssetMediaType::Video, 8388608, {kBackupPart, kBackupPart, 0}},
+      {"SMALL.JPG", ph::AssetMediaType::Image, 300000, {300000}},
+  };
+  for (const PlanCase& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string source = writeAssetFile(r.name, r.size);
+    auto record = backupRecord(addAsset(r.type, source), r.name);
+    const std::size_t before = corvane_.vlsp().requestsFor("/file", "oscompleteupload").size();
+    startAsset(record);
+    waitForBackupStatus(record, kStatusSucceeded);
+
+    const std::string docid = record->docID().value_or("");
+    ASSERT_FALSE(docid.empty());
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    const auto upload = corvane_.uploadOf(docid);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->clientMtime, 1760000000250000);
+    EXPECT_EQ(upload->length, static_cast<std::int64_t>(r.size));
+    // "partinfo" names every part with the length the storage took.
+    const auto completes = corvane_.vlsp().requestsFor("/file", "oscompleteupload");
+    ASSERT_EQ(completes.size(), before + 1);
+    ns::Dictionary expected;
+    for (const auto& part : upload->parts)
+      expected.set(std::to_string(part.number),
+                   ns::Array{ns::Value(part.etag), ns::Value(static_cast<long long>(part.size))});
+    EXPECT_EQ(completes.back().json["partinfo"], ns::Value(expected));
+    // Stored as it ends: nothing is left to save, and the record keeps its
+    // last part.
+    EXPECT_FALSE(context_->hasChanges());
+    EXPECT_EQ(record->currentPartIndex(), std::to_string(r.parts.size()));
+    EXPECT_EQ(record->messageDic(), ns::Value(expected));
+    // The part file and an exported picture are gone.
+    EXPECT_FALSE(ns::File::size(*engine_->tempUpaloadUrl()));
+    EXPECT_FALSE(store_->imageAutoTempUpaloadUrl());
+    kill();
+  }
+  // "editedrev" travels with the opening and the confirmation only.
+  for (const auto& request : corvane_.vlsp().requestsFor("/file")) {
+    std::string method;
+    bool editedrev = false;
+    for (const auto& [key, value] : request.query) {
+      if (key == "method") method = value;
+      if (key == "editedrev") editedrev = value.empty();
+    }
+    EXPECT_EQ(editedrev, method == "osinitmultiupload" || method == "osendupload") << method;
+  }
+  EXPECT_EQ(nextAssetCalls(), 3u);
+}
+
+TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderHearsEveryFifthEvent) {
+  struct Row {
+    const char* name;
+    TestCorvane::UploadAnswerForm form;
+    std::optional<std::string> etagHeader;
+  };
+  const Row rows[] = {
+      {"SEVERAL.MOV", TestCorvane::UploadAnswerForm::Several, std::string("etag")},
+      {"BOTH.MOV", TestCorvane::UploadAnswerForm::Both, std::string("ETAG")},
+      {"NOETAG.MOV", TestCorvane::UploadAnswerForm::Single, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadAnswerForm(r.form);
+    corvane_.setUploadETagHeader(r.etagHeader);
+    world_.transferScreen->headerTextCalls.clear();
+    const std::string source = writeAssetFile(r.name, 6000000, 2);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    startAsset(record);
+    waitForBackupStatus(record, kStatusSucceeded);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+    const auto upload = corvane_.uploadOf(docid);
+    ASSERT_TRUE(upload);
+    ASSERT_EQ(upload->parts.size(), 2u);
+    for (const auto& part : upload->parts) {
+      EXPECT_EQ(part.etag.empty(), !r.etagHeader);
+      EXPECT_EQ(record->messageDic()[std::to_string(part.number)], ns::Value(ns::Array{ns::Value(part.etag), ns::Value(static_cast<long long>(part.size))}));
+    }
+    // The header hears the bytes of the asset, as sent, now and then.
+    ns::RunLoop::main().drain();
+    const auto& calls = world_.transferScreen->headerTextCalls;
+    ASSERT_FALSE(calls.empty());
+    std::int64_t previous = 0;
+    for (const auto& call : calls) {
+      EXPECT_EQ(call.total, 6000000);
+      EXPECT_EQ(call.status, kStatusUploading);
+      EXPECT_GT(call.uploaded, previous);
+      EXPECT_LE(call.uploaded, 6000000);
+      previous = call.uploaded;
+    }
+    kill();
+  }
+}
+
+// A kill while a part is at the storage: the part's end, should it still
+// come, is not the engine's any more. The asset goes on at the recorded part
+// in the same multipart upload, its progress counting the recorded parts.
+TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
+  struct Row {
+    const char* name;
+    int heldPart;
+  };
+  const Row rows[] = {{"MID.MOV", 2}, {"LATE.MOV", 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string source = writeAssetFile(r.name, 10000000, 9);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    {
+      auto held = corvane_.holdUploadPart(r.heldPart);
+      startAsset(record);
+      // Record changes go through the main queue: it runs until the part is
+      // held, woken when it is.
+      std::thread waker([&held] {
+        held.waitUntilHeld(1);
+        ns::DispatchQueue::main()->async([] {});
+      });
+      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+      waker.join();
+      ASSERT_EQ(held.heldCount(), 1u);
+      auto tasks = engine_->checkUploadArr();
+      ASSERT_EQ(tasks.size(), 1u);
+      kill();
+      // A late good end of the killed part records nothing.
+      engine_->sendEtagAndSendNextPart_inTask(ns::Dictionary{{"Etag", ns::Value("\"late\"")}}, tasks[0]);
+      held.drop();
+      tasks[0]->cancel();
+      ns::RunLoop::main().runUntil([&] { return tasks[0]->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    drainBackupQueue();
+    EXPECT_EQ(record->currentPartIndex(), std::to_string(r.heldPart - 1));
+    const std::string uploadid = record->uploadid().value_or("");
+    ASSERT_FALSE(uploadid.empty());
+    const std::size_t opened = corvane_.uploadStepCount(Step::InitMultiUpload);
+
+    startAsset(record);
+    waitForBackupStatus(record, kStatusSucceeded);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, kBackupPart, 1611392}));
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+    for (int part = 1; part < r.heldPart; ++part) EXPECT_EQ(partAsks(docid, std::to_string(part)), 1u) << part;
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    // The recorded parts count as sent, the rest was added as it went.
+    EXPECT_EQ(engine_->uploadedLength(), 10000000);
+    kill();
+  }
+}
+
+// A part that ends after the user paused the backup tells the header and
+// goes no further; one that ends after the backup was switched off, or the
+// user signed out, is dropped without a word.
+TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
+  struct Row {
+    const char* name;
+    bool paused;
+    bool switchedOff;
+    bool signedOut;
+    std::vector<std::int64_t> headerStates;
+  };
+  // The paused row last: its header call is the one event the test can
+  // wait for.
+  const Row rows[] = {
+      {"OFF.MOV", false, true, false, {}},
+      {"OUT.MOV", false, false, true, {}},
+      {"PAUSED.MOV", true, false, false, {kStatusPaused}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    world_.transferScreen->headerImageStates.clear();
+    world_.transferScreen->headerTextStates.clear();
+    const std::string source = writeAssetFile(r.name, 6000000, 1);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    std::shared_ptr<ns::URLSessionTask> task;
+    {
+      auto held = corvane_.holdUploadPart(2);
+      startAsset(record);
+      std::thread waker([&held] {
+        held.waitUntilHeld(1);
+        ns::DispatchQueue::main()->async([] {});
+      });
+      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+      waker.join();
+      auto tasks = engine_->checkUploadArr();
+      ASSERT_EQ(tasks.size(), 1u);
+      task = tasks[0];
+      engine_->setIsCanceled(r.paused);
+      store_->setIsAutoSavePhotoOpen(!r.switchedOff);
+      store_->setIsAutoSaveVideoOpen(!r.switchedOff);
+      store_->setSFlagIsLogin(!r.signedOut);
+      held.release();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    drainBackupSession();
+    if (!r.headerStates.empty())
+      ns::RunLoop::main().runUntil([&] { return !world_.transferScreen->headerTextStates.empty(); });
+    drainBackupQueue();
+    EXPECT_EQ(world_.transferScreen->headerImageStates, r.headerStates);
+    EXPECT_EQ(world_.transferScreen->headerTextStates, r.headerStates);
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
+    EXPECT_EQ(record->status(), kStatusUploading);
+    EXPECT_TRUE(performer_->calls.empty());
+    store_->setIsAutoSavePhotoOpen(true);
+    store_->setIsAutoSaveVideoOpen(true);
+    store_->setSFlagIsLogin(true);
+    kill();
+  }
+}
+
+TEST_F(AlbumBackupAssetTest, ACompletionWithoutARecordedPartStartsTheAssetAgainFromPartOne) {
+  const std::string source = writeAssetFile("AGAIN.MOV", 5000000, 3);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "AGAIN.MOV");
+  // Every part counted as sent, yet none recorded.
+  record->setUploadid(std::string("stale-upload"));
+  record->setDocID(std::string("gns://stale"));
+  record->setCurrentPartIndex(std::string("2"));
+  context_->save();
+  startAsset(record);
+  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
+  drainBackupQueue();
+  EXPECT_FALSE(record->uploadid());
+  EXPECT_FALSE(record->currentPartIndex());
+  EXPECT_EQ(record->status(), kStatusUploading);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
+  EXPECT_TRUE(corvane_.uploadPartRequests().empty());
+
+  kill();
+  startAsset(record);
+  waitForBackupStatus(record, kStatusSucceeded);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partAsks(docid, "1"), 1u);
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, 5000000 - kBackupPart}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+}
+
+// The confirmed state is stored with the confirmation: after a kill there,
+// the asset is neither lost nor sent again.
+TEST_F(AlbumBackupAssetTest, AKillAfterTheConfirmationLosesAndResendsNothing) {
+  const std::string source = writeAssetFile("DONE.JPG", 700000, 4);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Image, source), "DONE.JPG");
+  startAsset(record);
+  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::EndUpload) >= 1; });
+  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
+  kill();
+  EXPECT_FALSE(context_->hasChanges());
+  context_->refreshObject_mergeChanges(record, false);
+  EXPECT_EQ(record->status(), kStatusSucceeded);
+  auto pending = engine_->fetchRequestDocPhotoArray_fetchType(2, std::string("isAll"));
+  ASSERT_TRUE(pending);
+  EXPECT_TRUE(pending->empty());
+  EXPECT_EQ(endedFilesNamed("DONE.JPG"), 1u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
+}
+
+TEST_F(AlbumBackupAssetTest, TheAllEventsCallbackCallsTheBackupSessionsHandlerOnce) {
+  int ours = 0, theirs = 0;
+  targets_->services().backgroundHandlers[PXDPhotoAutoUploadRequest::kBackgroundSessionIdentifier] = [&] { ++ours; };
+  targets_->services().backgroundHandlers["com.talvio.PXDBackgroundSessionUpload"] = [&] { ++theirs; };
+  auto session = PXDPhotoAutoUploadRequest::existingBackgroundSession();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->configuration().identifier(), PXDPhotoAutoUploadRequest::kBackgroundSessionIdentifier);
+  EXPECT_EQ(session->configuration().timeoutIntervalForResource(), PXDPhotoAutoUploadRequest::kResourceTimeout);
+  auto delegate = std::dynamic_pointer_cast<PXDPhotoAutoUploadRequest>(session->delegate());
+  ASSERT_TRUE(delegate);
+  delegate->URLSessionDidFinishEventsForBackgroundURLSession(session);
+  delegate->URLSessionDidFinishEventsForBackgroundURLSession(session);
+  EXPECT_EQ(ours, 1);
+  EXPECT_EQ(theirs, 0);
+  // Asked again, any request object answers the first session.
+  EXPECT_EQ(PXDPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession(), session);
+}
+
+// ---- failures of the steps, through the album backup's map
+
+struct StepFailureCase {
+  const char* name;
+  Step step;
+  long errcode;
+  std::int64_t status;
+  bool paused;
+  bool nextAsset;
+  bool keepsMultipart;
+  std::vector<std::string> notices;
+};
+
+TEST_F(AlbumBackupAssetTest, AFailedStepPausesTheBackupOrMovesItOnAsItsRowSays) {
+  const StepFailureCase rows[] = {
+      {"quota", Step::InitMultiUpload, 403001, kStatusPaused, true, false, false, {"notice:自动备份失败，配额空间不足|哭脸"}},
+      {"whole", Step::InitMultiUpload, 403014, kStatusSucceeded, false, true, false, {}},
+      {"parameters", Step::UploadPart, 400002, kStatusPaused, false, true, false, {}},
+      {"noRow", Step::UploadPart, 403024, kStatusPaused, true, false, true, {"notice:server refuses|哭脸"}},
+      {"quiet", Step::CompleteUpload, 501002, kStatusUploading, false, true, true, {}},
+  };
+  for (const StepFailureCase& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    world_.recorded.clear();
+    corvane_.clearUploadFailures();
+    corvane_.failUploadStep(r.step, {r.errcode, "server refuses", {}, 1});
+    const std::string source = writeAssetFile(std::string(r.name) + ".MOV", 5000000, 6);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), std::string(r.name) + ".MOV");
+    startAsset(record);
+    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(r.step) >= 1; });
+    // The map has paused the backup or asked for the next asset a second
+    // later.
+    ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() || ns::Clock::nextWorkDeadline() >= 0; });
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    drainBackupQueue();
+    EXPECT_EQ(record->status(), r.status);
+    EXPECT_EQ(engine_->isCanceled(), r.paused);
+    EXPECT_EQ(nextAssetCalls(), r.nextAsset ? 1u : 0u);
+    EXPECT_EQ(record->uploadid().has_value(), r.keepsMultipart);
+    EXPECT_EQ(performer_->calls, r.notices);
+    EXPECT_FALSE(context_->hasChanges());
+    kill();
+  }
+}
+
+// A failed connection without a row: after a network change the row follows
+// the network; otherwise the server probe decides.
+TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
+  const std::string source = writeAssetFile("NET.MOV", 2000, 8);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "NET.MOV");
+  auto refused = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorCannotConnectToHost, {});
+  engine_->setCurrentUpload(record);
+
+  // The map runs where a step's answer arrives: off the main queue.
+  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  auto mapFailure = [&] {
+    engine_->autoSaveQueue()->async([request, refused] {
+      request->checkDataException_withResponse_withError(std::nullopt, nullptr, refused);
+    });
+    drainBackupQueue();
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    drainBackupQueue();
+  };
+
+  store_->setIsNetChanged(true);
+  mapFailure();
+  EXPECT_FALSE(store_->isNetChanged());
+  EXPECT_EQ(record->status(), kStatusUploading);
+  EXPECT_EQ(nextAssetCalls(), 1u);
+
+  // The probe reaches the server: the row waits.
+  mapFailure();
+  EXPECT_EQ(record->status(), kStatusWaiting);
+  EXPECT_FALSE(engine_->isCanceled());
+  EXPECT_TRUE(performer_->calls.empty());
+  EXPECT_EQ(nextAssetCalls(), 2u);
+
+  // The server is gone too: a failed connection pauses the backup.
+  store_->setSPortKORP(1);
+  mapFailure();
+  EXPECT_EQ(nextAssetCalls(), 2u);
+  EXPECT_EQ(record->status(), kStatusPaused);
+  EXPECT_TRUE(engine_->isCanceled());
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+}
+
+}  // namespace
