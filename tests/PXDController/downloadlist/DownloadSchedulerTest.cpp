@@ -226,9 +226,11 @@ TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideIts
     return task && task->state() == ns::NSURLSessionTaskStateRunning && store_->totalLenDownloaded() > 0;
   });
 
+  // The server goes on only once the pause has taken the task: released
+  // before, the rest of the file could arrive first on a busy machine.
   list_->allDocDownloadPause(false);
-  hold.release();
   ns::RunLoop::main().runUntil([&] { return statusOf(running) == statusValue(S::Paused) && !running->hasChanges(); });
+  hold.release();
   ns::RunLoop::main().drain();
 
   EXPECT_EQ(statusOf(waiting), statusValue(S::Paused));
