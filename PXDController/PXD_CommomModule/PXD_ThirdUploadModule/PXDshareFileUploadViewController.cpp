@@ -50,12 +50,6 @@ std::string lowercaseExtension(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? std::string() : ns::lowercaseString(name.substr(dot + 1));
 }
 
-std::optional<std::string> pathOf(const std::string& fileURLText) {
-  auto url = ns::URL::URLWithString(fileURLText);
-  if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
-  return url->path();
-}
-
 std::string thumbnailFolder() {
   return ns::Sandbox::cachesDirectory() + "/" + PXDshareFileUploadViewController::kThumbnailFolder;
 }
@@ -342,7 +336,7 @@ void PXDshareFileUploadViewController::setThumbnail_with(const std::string& file
   cell->fileImageView()->setImage(store->iconForType(sui::lowercaseExtension(component)));
   // Only received files are read.
   if (!ShareInUploadScreen::isReceivedFile(fileURLText, appGroup())) return;
-  const auto source = sui::pathOf(fileURLText);
+  const auto source = ShareInUploadScreen::filePathOfURLText(fileURLText);
   if (!source) return;
   const std::string kind = PXDData::getFileTypeFromName(component).value_or("");
   std::weak_ptr<PXDshareFileUploadCell> weakCell = cell;
@@ -505,12 +499,16 @@ void PXDshareFileUploadViewController::startUpload() {
       if (!ShareInUploadScreen::isReceivedFile(text, group)) continue;
       std::int64_t size = 0;
       auto files = ns::FileManager::defaultManager();
-      if (auto path = sui::pathOf(text); path && files->fileExistsAtPath(*path)) {
+      if (auto path = ShareInUploadScreen::filePathOfURLText(text); path && files->fileExistsAtPath(*path)) {
         std::error_code error;
         const auto bytes = std::filesystem::file_size(*path, error);
         if (!error) size = static_cast<std::int64_t>(bytes);
       }
       auto moved = ShareInUploadScreen::moveInboxFileIntoCache(text, cacheRoot, isNamedByUnfinishedUpload);
+      // An Inbox file that could not be moved has no record to point at.
+      if (const auto path = ShareInUploadScreen::filePathOfURLText(text);
+          !moved && path && CachePaths::isPathInside(*path, ShareInUploadScreen::inboxDirectory()))
+        continue;
       const std::string source = moved.value_or(text);
       context->performBlockAndWait([&] {
         auto record = std::dynamic_pointer_cast<DocUpload>(

@@ -291,6 +291,42 @@ TEST_F(ShareInUploadTest, UploadMovesInboxFilesIntoTheCacheAndAWaitingOnesNameIs
   EXPECT_EQ(readWhole(cacheInbox() + "/my%20report-1.pdf"), "second");
 }
 
+TEST_F(ShareInUploadTest, TheInboxMoveKeepsAWaitingUploadsNameCutsLongNamesAndReportsAFailedMove) {
+  const std::string cacheRoot = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+  // The waiting upload's file is missing: its name is still its own.
+  const std::string held = "com.talvio.Corvane-Inbox/w.pdf";
+  auto named = [&](const std::string& relative) { return relative == held; };
+  auto moved = ShareInUploadScreen::moveInboxFileIntoCache(handIn("w.pdf", "new"), cacheRoot, named);
+  EXPECT_EQ(moved, std::optional<std::string>("com.talvio.Corvane-Inbox/w-1.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(cacheInbox() + "/w.pdf"));
+
+  // Escaped, 80 CJK characters make 720 bytes.
+  std::string longName;
+  for (int i = 0; i < 80; ++i) longName += "报";
+  longName += ".pdf";
+  moved = ShareInUploadScreen::moveInboxFileIntoCache(handIn(longName, "long"), cacheRoot, nullptr);
+  ASSERT_TRUE(moved);
+  const std::string stored = moved->substr(std::string("com.talvio.Corvane-Inbox/").size());
+  EXPECT_LE(stored.size(), 255u);
+  EXPECT_TRUE(stored.ends_with(".pdf")) << stored;
+  EXPECT_EQ(readWhole(cacheRoot + "/" + *moved), "long");
+
+  // A file that cannot be moved gets no path.
+  const std::string gone = handIn("gone.pdf", "x");
+  std::filesystem::remove(inbox() + "/gone.pdf");
+  EXPECT_FALSE(ShareInUploadScreen::moveInboxFileIntoCache(gone, cacheRoot, nullptr));
+}
+
+TEST_F(ShareInUploadTest, AnInboxFileThatCannotBeMovedMakesNoRecord) {
+  const std::string gone = handIn("gone.pdf", "x");
+  present({gone, handIn("here.pdf", "here")}, docid("Alice"));
+  std::filesystem::remove(inbox() + "/gone.pdf");
+  tapUpload();
+  auto records = uploadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/here.pdf"));
+}
+
 TEST_F(ShareInUploadTest, ARefusedUploadKeepsTheFilesAndMakesNoRecord) {
   struct Case {
     const char* what;
