@@ -162,15 +162,28 @@ void PXDshareFileUploadViewController::viewWillAppear(bool animated) {
   }
   if (!uploadPathID_) setUploadFileInfo();
   dropFilesNotReceived();
-  if (!sharedNameAry_) {
-    std::vector<std::string> names;
-    for (const auto& text : sharedUrlAry_.value_or(std::vector<std::string>{})) {
-      const std::string component = ShareInUploadScreen::escapedLastComponent(text);
-      names.push_back(ns::percentDecode(component).value_or(component));
-    }
-    sharedNameAry_ = std::move(names);
-  }
+  if (!sharedNameAry_) sharedNameAry_.emplace();
+  nameFilesWithoutName();
   if (tableView_) tableView_->reloadData();
+}
+
+std::string PXDshareFileUploadViewController::displayNameOf(const std::string& fileURLText) {
+  const std::string component = ShareInUploadScreen::escapedLastComponent(fileURLText);
+  return ns::percentDecode(component).value_or(component);
+}
+
+void PXDshareFileUploadViewController::setSharedUrlAry(std::optional<std::vector<std::string>> list) {
+  sharedUrlAry_ = std::move(list);
+  nameFilesWithoutName();
+  if (tableView_) tableView_->reloadData();
+}
+
+// Names go with the files one by one; files added after the names were
+// made (handed in while the screen is open) get theirs at the end.
+void PXDshareFileUploadViewController::nameFilesWithoutName() {
+  if (!sharedNameAry_ || !sharedUrlAry_) return;
+  for (std::size_t i = sharedNameAry_->size(); i < sharedUrlAry_->size(); ++i)
+    sharedNameAry_->push_back(displayNameOf((*sharedUrlAry_)[i]));
 }
 
 // Files the screen may not touch leave the list (with their names, when
@@ -401,6 +414,7 @@ void PXDshareFileUploadViewController::renameButton() {
 void PXDshareFileUploadViewController::uploadSharedFile() { uploadStart(); }
 
 void PXDshareFileUploadViewController::uploadStart() {
+  isNoWiFiLimit_ = false;
   auto store = PXDData::sharedInstance();
   store->setShouldShowNotRealNameExpWhenUpload(true);
   // Nothing is sent to a destination nobody chose.
@@ -515,7 +529,7 @@ void PXDshareFileUploadViewController::startUpload() {
             cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName,
                                                                                           context));
         if (!record) return;
-        record->setDocName(i < names.size() ? names[i] : ShareInUploadScreen::escapedLastComponent(text));
+        record->setDocName(i < names.size() ? names[i] : displayNameOf(text));
         record->setParentDocID(uploadPathID_);
         record->setDataSize(size);
         record->setFileUrl(source);
@@ -541,6 +555,7 @@ void PXDshareFileUploadViewController::startUpload() {
 // ---------------------------------------------------------------- closing
 
 void PXDshareFileUploadViewController::removeViewUpload() {
+  isNoWiFiLimit_ = false;
   pathName_.reset();
   uploadPathID_.reset();
   isAppearFlag_ = false;
@@ -561,6 +576,7 @@ void PXDshareFileUploadViewController::showUploadList() {
 }
 
 void PXDshareFileUploadViewController::removePresentView() {
+  cancelBackShadow();
   ns::FileManager::defaultManager()->removeItemAtPath_error(sui::thumbnailFolder());
   removeViewUpload();
   auto navigation = navigationController();
@@ -580,6 +596,7 @@ void PXDshareFileUploadViewController::removePresentView() {
 void PXDshareFileUploadViewController::cancel() { removeView(); }
 
 void PXDshareFileUploadViewController::removeView() {
+  cancelBackShadow();
   removeViewUpload();
   if (sharedUrlAry_) {
     ShareInUploadScreen::deleteReceivedFiles(*sharedUrlAry_, appGroup());

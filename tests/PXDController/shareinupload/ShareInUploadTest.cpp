@@ -327,6 +327,49 @@ TEST_F(ShareInUploadTest, AnInboxFileThatCannotBeMovedMakesNoRecord) {
   EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/here.pdf"));
 }
 
+TEST_F(ShareInUploadTest, AFileJoiningTheOpenScreenIsNamedRenamableAndUploadedUnderItsName) {
+  const std::string first = handIn("a.pdf", "a");
+  present({first}, docid("Alice"));
+  // As a hand-in while the screen is open joins its list.
+  screen->setSharedUrlAry(std::vector<std::string>{first, handIn("late file.pdf", "late")});
+  EXPECT_EQ(*screen->sharedNameAry(), (std::vector<std::string>{"a.pdf", "late file.pdf"}));
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 2);
+  ASSERT_TRUE(fileRow(1));
+  EXPECT_EQ(fileRow(1)->nameLbl()->text(), "late file.pdf");
+  screen->creatRenameView(1);
+  ASSERT_TRUE(screen->renameView());
+  EXPECT_EQ(screen->renameView()->tf()->text(), "late file.pdf");
+  screen->renameView()->removeMyDefienView();
+
+  tapUpload();
+  std::vector<std::string> names;
+  for (const auto& r : uploadRecords()) names.push_back(r->docName().value_or(""));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pdf", "late file.pdf"}));
+}
+
+TEST_F(ShareInUploadTest, TheMobileDataPermissionAndItsShieldEndWithTheShareIn) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  store->setSWifiOnly(true);
+  org().withholdPermission(org().userByAccount("alice")->id, docid("Alice"), 8);
+  present({handIn("r.pdf", "r")}, docid("Alice"));
+  tapUpload();
+  screen->transPointViewSelectContinue();
+  ui::Automation::finishAnimations();
+  EXPECT_TRUE(uploadRecords().empty()) << "refused";
+  EXPECT_FALSE(screen->isNoWiFiLimit()) << "the next share-in asks again";
+
+  // Closed while the mobile data prompt is up: the prompt goes with it.
+  present({handIn("s.pdf", "s")}, docid("Alice"));
+  tapUpload();
+  auto panel = screen->pointView();
+  ASSERT_TRUE(panel && panel->superview());
+  screen->cancel();
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(panel->superview());
+  EXPECT_FALSE(screen->pointView());
+}
+
 TEST_F(ShareInUploadTest, ARefusedUploadKeepsTheFilesAndMakesNoRecord) {
   struct Case {
     const char* what;
