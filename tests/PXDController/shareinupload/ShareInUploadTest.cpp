@@ -529,6 +529,15 @@ TEST_F(ShareInUploadTest, TheChooserOffersItsToolBarBelowTheTopAndHandsTheFolder
   EXPECT_EQ(uploadRecords()[0]->parentDocID(), std::optional<std::string>(docid("Alice/Photos")));
 }
 
+TEST_F(ShareInUploadTest, AFolderWithoutIdChangesNeitherThePathShownNorTheDestination) {
+  screen->setPathName(std::string("Corvane://Alice"));
+  screen->setUploadPathID(docid("Alice"));
+  auto chooser = PXDshareFileTableViewController::initWithDoc_rootFolderType(insert<DocRelation>(), 1);
+  chooser->makeSureUploadPath();
+  EXPECT_EQ(screen->pathName(), std::optional<std::string>("Corvane://Alice"));
+  EXPECT_EQ(screen->uploadPathID(), std::optional<std::string>(docid("Alice")));
+}
+
 TEST_F(ShareInUploadTest, TheChoosersNewFolderTakes244CharactersAndRefuses245) {
   present({handIn("f.pdf", "f")});
   openChooser();
