@@ -36,6 +36,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/TextField.h"
+#include "common/store/VirtualRoot.h"
 
 namespace shareinupload {
 
@@ -229,23 +230,7 @@ void PXDshareFileUploadViewController::copyInternalSharedLink(const std::shared_
 }
 
 void PXDshareFileUploadViewController::showUploadPathVC() {
-  auto found = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", 1}});
-  auto root = found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
-  if (!root) {
-    auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-    auto make = [&context](const char* entity) {
-      return cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(entity, context);
-    };
-    root = std::dynamic_pointer_cast<DocRelation>(make(DocRelation::kEntityName));
-    auto detail = std::dynamic_pointer_cast<DocDetail>(make(DocDetail::kEntityName));
-    auto library = std::dynamic_pointer_cast<RootFolderDetail>(make(RootFolderDetail::kEntityName));
-    if (root && detail && library) {
-      root->setDocID(std::string("/"));
-      library->setDocType(1);
-      detail->setRootFolderDetail(library);
-      root->setDocDetail(detail);
-    }
-  }
+  auto root = virtualRootOfType(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), 1);
   auto stack = navigationController();
   if (!stack) return;
   if (auto top = stack->topViewController()) top->setTitle("");
