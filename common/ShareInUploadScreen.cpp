@@ -8,13 +8,13 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
 
-namespace {
-
-std::optional<std::string> filePathOfURLText(const std::string& text) {
+std::optional<std::string> ShareInUploadScreen::filePathOfURLText(const std::string& text) {
   auto url = ns::URL::URLWithString(text);
   if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
   return url->path();
 }
+
+namespace {
 
 // The folders a received file may lie in.
 std::vector<std::string> receivingFolders(const std::string& appGroup) {
@@ -74,18 +74,20 @@ std::optional<std::string> ShareInUploadScreen::moveInboxFileIntoCache(
   if (!source || !CachePaths::isPathInside(*source, inboxDirectory())) return std::nullopt;
   // The escaped name stays the file's name in the cache, so the record's
   // relative path names it as it is; it stays one component all the same.
-  const std::string name = CachePaths::pathComponent(escapedLastComponent(fileURLText));
+  // Escaping lengthens a name past what the file system takes.
+  const std::string name =
+      CachePaths::cutToBytesKeepingExtension(CachePaths::pathComponent(escapedLastComponent(fileURLText)));
   const std::string folder = std::string(kCacheInboxFolder);
   auto files = ns::FileManager::defaultManager();
   files->createDirectoryAtPath_withIntermediateDirectories_attributes_error(cacheRoot + "/" + folder, true, {});
   std::string relative = folder + "/" + name;
-  for (int n = 1; isNamedByUnfinishedUpload && isNamedByUnfinishedUpload(relative) &&
-                  files->fileExistsAtPath(cacheRoot + "/" + relative);
-       ++n)
-    relative = folder + "/" + shareInNumberedName(name, n);
+  // A name a waiting upload holds stays its own even while its file is
+  // missing: that upload would otherwise send the new file.
+  for (int n = 1; isNamedByUnfinishedUpload && isNamedByUnfinishedUpload(relative); ++n)
+    relative = folder + "/" + CachePaths::cutToBytesKeepingExtension(shareInNumberedName(name, n));
   const std::string target = cacheRoot + "/" + relative;
   files->removeItemAtPath_error(target);
-  files->moveItemAtPath_toPath_error(*source, target);
+  if (!files->moveItemAtPath_toPath_error(*source, target)) return std::nullopt;
   return relative;
 }
 

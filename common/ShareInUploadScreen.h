@@ -38,6 +38,8 @@ class ShareInUploadScreen : public ui::ViewController {
   // Deletes the listed files that are received files; errors are ignored.
   static void deleteReceivedFiles(const std::vector<std::string>& fileURLTexts, const std::string& appGroup);
 
+  // The path of a file URL text; nothing for other texts.
+  static std::optional<std::string> filePathOfURLText(const std::string& text);
   // The last path component of a URL text as written (escapes kept).
   static std::string escapedLastComponent(const std::string& fileURLText);
   // The folder the platform copies opened files into.
@@ -61,11 +63,12 @@ class ShareInUploadScreen : public ui::ViewController {
 
   // A received file in the Inbox moves into the user's cache (cacheRoot)
   // under kCacheInboxFolder, keeping the escaped last component of its URL
-  // text; the relative path it then has ("com.talvio.Corvane-Inbox/name")
-  // is returned, also when the move failed. A file already there is
-  // replaced unless an unfinished upload still names it: the new one then
-  // takes a free name ("name-1.ext"). Nothing (the file stays where it is)
-  // for a file outside the Inbox.
+  // text cut to 255 bytes; the relative path it then has
+  // ("com.talvio.Corvane-Inbox/name") is returned. A file already there is
+  // replaced unless an unfinished upload still names it (whether or not its
+  // file is there): the new one then takes a free name ("name-1.ext").
+  // Nothing (the file stays where it is) for a file outside the Inbox or
+  // when the move failed.
   static std::optional<std::string> moveInboxFileIntoCache(
       const std::string& fileURLText, const std::string& cacheRoot,
       const std::function<bool(const std::string& relativePath)>& isNamedByUnfinishedUpload);

@@ -6,6 +6,7 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/EntityDescription.h"
+#include "common/store/VirtualRoot.h"
 
 std::shared_ptr<PXDDestinationNavigationController> PXDDestinationNavigationController::initWithDelegate(
     std::shared_ptr<PXDyvTableViewMoveDelegate> delegate) {
@@ -16,23 +17,7 @@ std::shared_ptr<PXDDestinationNavigationController> PXDDestinationNavigationCont
 
 void PXDDestinationNavigationController::viewDidLoad() {
   ui::NavigationController::viewDidLoad();
-  auto found = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", 1}});
-  auto root = found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
-  if (!root) {
-    auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-    auto make = [&context](const char* entity) {
-      return cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(entity, context);
-    };
-    root = std::dynamic_pointer_cast<DocRelation>(make(DocRelation::kEntityName));
-    auto detail = std::dynamic_pointer_cast<DocDetail>(make(DocDetail::kEntityName));
-    auto library = std::dynamic_pointer_cast<RootFolderDetail>(make(RootFolderDetail::kEntityName));
-    if (root && detail && library) {
-      root->setDocID(std::string("/"));
-      library->setDocType(1);
-      detail->setRootFolderDetail(library);
-      root->setDocDetail(detail);
-    }
-  }
+  auto root = virtualRootOfType(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), 1);
   pushFolder_Animated_WithType(root, true, 1);
 }
 

@@ -96,11 +96,13 @@ void CloudDownloads::reportProgress(const std::string& assetIdentifier, double f
     }
     for (const auto& d : mine) {
       if (!d->progress || !d->progress(fraction)) continue;
+      bool stillMine = false;
       {
         std::lock_guard lock(state.mutex);
-        std::erase(state.pending, d);
+        stillMine = std::erase(state.pending, d) > 0;
       }
-      d->done(photo_request_detail::stoppedError());
+      // A finish that came in meanwhile has taken the download and ends it.
+      if (stillMine) d->done(photo_request_detail::stoppedError());
     }
   });
 }

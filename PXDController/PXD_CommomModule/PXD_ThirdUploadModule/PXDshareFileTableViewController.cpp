@@ -66,8 +66,11 @@ void PXDshareFileTableViewController::makeSureUploadPath() {
   setErrorAppear(false);
   auto doc = parentDoc();
   auto screen = PXDshareFileUploadViewController::sharedManger();
-  screen->setPathName(PXDshareFileUploadViewController::displayPathOf(doc));
-  if (doc && doc->docID()) screen->fileCanUploadWithParentID(*doc->docID());
+  // The path shown is always where the files go.
+  if (doc && doc->docID()) {
+    screen->setPathName(PXDshareFileUploadViewController::displayPathOf(doc));
+    screen->fileCanUploadWithParentID(*doc->docID());
+  }
   if (auto stack = navigationController()) stack->popToRootViewControllerAnimated(true);
 }
 

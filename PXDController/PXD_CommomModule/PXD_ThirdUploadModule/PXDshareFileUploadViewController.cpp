@@ -36,6 +36,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/TextField.h"
+#include "common/store/VirtualRoot.h"
 
 namespace shareinupload {
 
@@ -48,12 +49,6 @@ bool isSmallScreen() { return ui::Screen::mainScreen().bounds().height() < 580; 
 std::string lowercaseExtension(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? std::string() : ns::lowercaseString(name.substr(dot + 1));
-}
-
-std::optional<std::string> pathOf(const std::string& fileURLText) {
-  auto url = ns::URL::URLWithString(fileURLText);
-  if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
-  return url->path();
 }
 
 std::string thumbnailFolder() {
@@ -168,15 +163,28 @@ void PXDshareFileUploadViewController::viewWillAppear(bool animated) {
   }
   if (!uploadPathID_) setUploadFileInfo();
   dropFilesNotReceived();
-  if (!sharedNameAry_) {
-    std::vector<std::string> names;
-    for (const auto& text : sharedUrlAry_.value_or(std::vector<std::string>{})) {
-      const std::string component = ShareInUploadScreen::escapedLastComponent(text);
-      names.push_back(ns::percentDecode(component).value_or(component));
-    }
-    sharedNameAry_ = std::move(names);
-  }
+  if (!sharedNameAry_) sharedNameAry_.emplace();
+  nameFilesWithoutName();
   if (tableView_) tableView_->reloadData();
+}
+
+std::string PXDshareFileUploadViewController::displayNameOf(const std::string& fileURLText) {
+  const std::string component = ShareInUploadScreen::escapedLastComponent(fileURLText);
+  return ns::percentDecode(component).value_or(component);
+}
+
+void PXDshareFileUploadViewController::setSharedUrlAry(std::optional<std::vector<std::string>> list) {
+  sharedUrlAry_ = std::move(list);
+  nameFilesWithoutName();
+  if (tableView_) tableView_->reloadData();
+}
+
+// Names go with the files one by one; files added after the names were
+// made (handed in while the screen is open) get theirs at the end.
+void PXDshareFileUploadViewController::nameFilesWithoutName() {
+  if (!sharedNameAry_ || !sharedUrlAry_) return;
+  for (std::size_t i = sharedNameAry_->size(); i < sharedUrlAry_->size(); ++i)
+    sharedNameAry_->push_back(displayNameOf((*sharedUrlAry_)[i]));
 }
 
 // Files the screen may not touch leave the list (with their names, when
@@ -222,23 +230,7 @@ void PXDshareFileUploadViewController::copyInternalSharedLink(const std::shared_
 }
 
 void PXDshareFileUploadViewController::showUploadPathVC() {
-  auto found = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_GET_ROOT", ns::Dictionary{{"DOCTYPE", 1}});
-  auto root = found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
-  if (!root) {
-    auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-    auto make = [&context](const char* entity) {
-      return cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(entity, context);
-    };
-    root = std::dynamic_pointer_cast<DocRelation>(make(DocRelation::kEntityName));
-    auto detail = std::dynamic_pointer_cast<DocDetail>(make(DocDetail::kEntityName));
-    auto library = std::dynamic_pointer_cast<RootFolderDetail>(make(RootFolderDetail::kEntityName));
-    if (root && detail && library) {
-      root->setDocID(std::string("/"));
-      library->setDocType(1);
-      detail->setRootFolderDetail(library);
-      root->setDocDetail(detail);
-    }
-  }
+  auto root = virtualRootOfType(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), 1);
   auto stack = navigationController();
   if (!stack) return;
   if (auto top = stack->topViewController()) top->setTitle("");
@@ -342,7 +334,7 @@ void PXDshareFileUploadViewController::setThumbnail_with(const std::string& file
   cell->fileImageView()->setImage(store->iconForType(sui::lowercaseExtension(component)));
   // Only received files are read.
   if (!ShareInUploadScreen::isReceivedFile(fileURLText, appGroup())) return;
-  const auto source = sui::pathOf(fileURLText);
+  const auto source = ShareInUploadScreen::filePathOfURLText(fileURLText);
   if (!source) return;
   const std::string kind = PXDData::getFileTypeFromName(component).value_or("");
   std::weak_ptr<PXDshareFileUploadCell> weakCell = cell;
@@ -407,6 +399,7 @@ void PXDshareFileUploadViewController::renameButton() {
 void PXDshareFileUploadViewController::uploadSharedFile() { uploadStart(); }
 
 void PXDshareFileUploadViewController::uploadStart() {
+  isNoWiFiLimit_ = false;
   auto store = PXDData::sharedInstance();
   store->setShouldShowNotRealNameExpWhenUpload(true);
   // Nothing is sent to a destination nobody chose.
@@ -505,19 +498,23 @@ void PXDshareFileUploadViewController::startUpload() {
       if (!ShareInUploadScreen::isReceivedFile(text, group)) continue;
       std::int64_t size = 0;
       auto files = ns::FileManager::defaultManager();
-      if (auto path = sui::pathOf(text); path && files->fileExistsAtPath(*path)) {
+      if (auto path = ShareInUploadScreen::filePathOfURLText(text); path && files->fileExistsAtPath(*path)) {
         std::error_code error;
         const auto bytes = std::filesystem::file_size(*path, error);
         if (!error) size = static_cast<std::int64_t>(bytes);
       }
       auto moved = ShareInUploadScreen::moveInboxFileIntoCache(text, cacheRoot, isNamedByUnfinishedUpload);
+      // An Inbox file that could not be moved has no record to point at.
+      if (const auto path = ShareInUploadScreen::filePathOfURLText(text);
+          !moved && path && CachePaths::isPathInside(*path, ShareInUploadScreen::inboxDirectory()))
+        continue;
       const std::string source = moved.value_or(text);
       context->performBlockAndWait([&] {
         auto record = std::dynamic_pointer_cast<DocUpload>(
             cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName,
                                                                                           context));
         if (!record) return;
-        record->setDocName(i < names.size() ? names[i] : ShareInUploadScreen::escapedLastComponent(text));
+        record->setDocName(i < names.size() ? names[i] : displayNameOf(text));
         record->setParentDocID(uploadPathID_);
         record->setDataSize(size);
         record->setFileUrl(source);
@@ -543,6 +540,7 @@ void PXDshareFileUploadViewController::startUpload() {
 // ---------------------------------------------------------------- closing
 
 void PXDshareFileUploadViewController::removeViewUpload() {
+  isNoWiFiLimit_ = false;
   pathName_.reset();
   uploadPathID_.reset();
   isAppearFlag_ = false;
@@ -563,6 +561,7 @@ void PXDshareFileUploadViewController::showUploadList() {
 }
 
 void PXDshareFileUploadViewController::removePresentView() {
+  cancelBackShadow();
   ns::FileManager::defaultManager()->removeItemAtPath_error(sui::thumbnailFolder());
   removeViewUpload();
   auto navigation = navigationController();
@@ -582,6 +581,7 @@ void PXDshareFileUploadViewController::removePresentView() {
 void PXDshareFileUploadViewController::cancel() { removeView(); }
 
 void PXDshareFileUploadViewController::removeView() {
+  cancelBackShadow();
   removeViewUpload();
   if (sharedUrlAry_) {
     ShareInUploadScreen::deleteReceivedFiles(*sharedUrlAry_, appGroup());

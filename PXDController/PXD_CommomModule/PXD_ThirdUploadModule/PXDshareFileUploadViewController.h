@@ -52,7 +52,10 @@ class PXDshareFileUploadViewController : public ShareInUploadScreen,
   // ---- state
   // File URL texts to upload ("file:///…", escaped).
   const std::optional<std::vector<std::string>>& sharedUrlAry() const { return sharedUrlAry_; }
-  void setSharedUrlAry(std::optional<std::vector<std::string>> list) { sharedUrlAry_ = std::move(list); }
+  // Files joining a list that has names get theirs; the table shows them.
+  void setSharedUrlAry(std::optional<std::vector<std::string>> list);
+  // A file's name as shown and uploaded: its last component, unescaped.
+  static std::string displayNameOf(const std::string& fileURLText);
   // One name per file, built at appearance when nothing set it.
   const std::optional<std::vector<std::string>>& sharedNameAry() const { return sharedNameAry_; }
   void setSharedNameAry(std::optional<std::vector<std::string>> names) { sharedNameAry_ = std::move(names); }
@@ -114,6 +117,7 @@ class PXDshareFileUploadViewController : public ShareInUploadScreen,
   std::string appGroup() const;
   void showUploadList();
   void dropFilesNotReceived();
+  void nameFilesWithoutName();
 
   std::optional<std::vector<std::string>> sharedUrlAry_;
   std::optional<std::vector<std::string>> sharedNameAry_;

@@ -101,6 +101,32 @@ TEST_F(CloudDownloadTest, ACellReusedDuringTheTestDoesNotTakeTheFirstItemsResult
   EXPECT_TRUE(veiled(*cell) && offersDownload(*cell));
 }
 
+TEST_F(CloudDownloadTest, ADownloadEndingAfterItsCellWasReusedEndsForItsOwnItemOnly) {
+  const std::string downloading = addPicture(10, 10, true);
+  const std::string other = addPicture(10, 10, true);
+  auto first = std::make_shared<PXDPhoto>();
+  first->asset = asset(downloading);
+  auto second = std::make_shared<PXDPhoto>();
+  second->asset = asset(other);
+  auto cell = std::make_shared<PXDAssetsViewCell>();
+  cell->setFrame({{0, 0}, {78, 78}});
+  cell->bind(first);
+  settleAll();
+  ph::CloudDownloads::setHeld(true);
+  cell->downiCloud();
+  ns::RunLoop::main().drain();
+  cell->bind(second);
+  settleAll();
+  ASSERT_TRUE(veiled(*cell) && offersDownload(*cell));
+
+  report(downloading, 0.5);
+  EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0) << "the other item's progress is not shown";
+  report(downloading, 0.96);
+  EXPECT_TRUE(veiled(*cell) && offersDownload(*cell)) << "the shown item still needs its download";
+  EXPECT_FALSE(first->isDownLoadingiCloud) << "the download's own item has ended";
+  EXPECT_FALSE(second->isDownLoadingiCloud);
+}
+
 struct VideoCase {
   const char* name;
   std::uint64_t subtypes;

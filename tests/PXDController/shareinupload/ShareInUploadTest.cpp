@@ -291,6 +291,85 @@ TEST_F(ShareInUploadTest, UploadMovesInboxFilesIntoTheCacheAndAWaitingOnesNameIs
   EXPECT_EQ(readWhole(cacheInbox() + "/my%20report-1.pdf"), "second");
 }
 
+TEST_F(ShareInUploadTest, TheInboxMoveKeepsAWaitingUploadsNameCutsLongNamesAndReportsAFailedMove) {
+  const std::string cacheRoot = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
+  // The waiting upload's file is missing: its name is still its own.
+  const std::string held = "com.talvio.Corvane-Inbox/w.pdf";
+  auto named = [&](const std::string& relative) { return relative == held; };
+  auto moved = ShareInUploadScreen::moveInboxFileIntoCache(handIn("w.pdf", "new"), cacheRoot, named);
+  EXPECT_EQ(moved, std::optional<std::string>("com.talvio.Corvane-Inbox/w-1.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(cacheInbox() + "/w.pdf"));
+
+  // Escaped, 80 CJK characters make 720 bytes.
+  std::string longName;
+  for (int i = 0; i < 80; ++i) longName += "报";
+  longName += ".pdf";
+  moved = ShareInUploadScreen::moveInboxFileIntoCache(handIn(longName, "long"), cacheRoot, nullptr);
+  ASSERT_TRUE(moved);
+  const std::string stored = moved->substr(std::string("com.talvio.Corvane-Inbox/").size());
+  EXPECT_LE(stored.size(), 255u);
+  EXPECT_TRUE(stored.ends_with(".pdf")) << stored;
+  EXPECT_EQ(readWhole(cacheRoot + "/" + *moved), "long");
+
+  // A file that cannot be moved gets no path.
+  const std::string gone = handIn("gone.pdf", "x");
+  std::filesystem::remove(inbox() + "/gone.pdf");
+  EXPECT_FALSE(ShareInUploadScreen::moveInboxFileIntoCache(gone, cacheRoot, nullptr));
+}
+
+TEST_F(ShareInUploadTest, AnInboxFileThatCannotBeMovedMakesNoRecord) {
+  const std::string gone = handIn("gone.pdf", "x");
+  present({gone, handIn("here.pdf", "here")}, docid("Alice"));
+  std::filesystem::remove(inbox() + "/gone.pdf");
+  tapUpload();
+  auto records = uploadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/here.pdf"));
+}
+
+TEST_F(ShareInUploadTest, AFileJoiningTheOpenScreenIsNamedRenamableAndUploadedUnderItsName) {
+  const std::string first = handIn("a.pdf", "a");
+  present({first}, docid("Alice"));
+  // As a hand-in while the screen is open joins its list.
+  screen->setSharedUrlAry(std::vector<std::string>{first, handIn("late file.pdf", "late")});
+  EXPECT_EQ(*screen->sharedNameAry(), (std::vector<std::string>{"a.pdf", "late file.pdf"}));
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 2);
+  ASSERT_TRUE(fileRow(1));
+  EXPECT_EQ(fileRow(1)->nameLbl()->text(), "late file.pdf");
+  screen->creatRenameView(1);
+  ASSERT_TRUE(screen->renameView());
+  EXPECT_EQ(screen->renameView()->tf()->text(), "late file.pdf");
+  screen->renameView()->removeMyDefienView();
+
+  tapUpload();
+  std::vector<std::string> names;
+  for (const auto& r : uploadRecords()) names.push_back(r->docName().value_or(""));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pdf", "late file.pdf"}));
+}
+
+TEST_F(ShareInUploadTest, TheMobileDataPermissionAndItsShieldEndWithTheShareIn) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  store->setSWifiOnly(true);
+  org().withholdPermission(org().userByAccount("alice")->id, docid("Alice"), 8);
+  present({handIn("r.pdf", "r")}, docid("Alice"));
+  tapUpload();
+  screen->transPointViewSelectContinue();
+  ui::Automation::finishAnimations();
+  EXPECT_TRUE(uploadRecords().empty()) << "refused";
+  EXPECT_FALSE(screen->isNoWiFiLimit()) << "the next share-in asks again";
+
+  // Closed while the mobile data prompt is up: the prompt goes with it.
+  present({handIn("s.pdf", "s")}, docid("Alice"));
+  tapUpload();
+  auto panel = screen->pointView();
+  ASSERT_TRUE(panel && panel->superview());
+  screen->cancel();
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(panel->superview());
+  EXPECT_FALSE(screen->pointView());
+}
+
 TEST_F(ShareInUploadTest, ARefusedUploadKeepsTheFilesAndMakesNoRecord) {
   struct Case {
     const char* what;
@@ -448,6 +527,15 @@ TEST_F(ShareInUploadTest, TheChooserOffersItsToolBarBelowTheTopAndHandsTheFolder
   tapUpload();
   ASSERT_EQ(uploadRecords().size(), 1u);
   EXPECT_EQ(uploadRecords()[0]->parentDocID(), std::optional<std::string>(docid("Alice/Photos")));
+}
+
+TEST_F(ShareInUploadTest, AFolderWithoutIdChangesNeitherThePathShownNorTheDestination) {
+  screen->setPathName(std::string("Corvane://Alice"));
+  screen->setUploadPathID(docid("Alice"));
+  auto chooser = PXDshareFileTableViewController::initWithDoc_rootFolderType(insert<DocRelation>(), 1);
+  chooser->makeSureUploadPath();
+  EXPECT_EQ(screen->pathName(), std::optional<std::string>("Corvane://Alice"));
+  EXPECT_EQ(screen->uploadPathID(), std::optional<std::string>(docid("Alice")));
 }
 
 TEST_F(ShareInUploadTest, TheChoosersNewFolderTakes244CharactersAndRefuses245) {

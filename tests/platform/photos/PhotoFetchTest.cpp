@@ -205,6 +205,25 @@ TEST_F(PhotoFetchTest, CloudOnlyPictureNeedsNetworkAccessAndADownloadThatReports
   EXPECT_FALSE(asset(id).cloudOnly);
 }
 
+TEST_F(PhotoFetchTest, ADownloadStoppedAsItFinishesEndsOnce) {
+  const std::string id = addPicture(8, 8, /*cloudOnly=*/true);
+  ph::CloudDownloads::setHeld(true);
+  ph::ImageRequestOptions o;
+  o.networkAccessAllowed = true;
+  // The download finishes while its progress handler asks it to stop.
+  o.progressHandler = [&](double, ns::ErrorPtr, bool* stop) {
+    ph::CloudDownloads::finish(id, true);
+    *stop = true;
+  };
+  std::atomic<int> ends{0};
+  ph::ImageManager::defaultManager()->requestImageDataForAsset_options_resultHandler(
+      asset(id), &o, [&](std::optional<ns::Data>, const ph::ImageResultInfo&) { ++ends; });
+  ns::RunLoop::main().drain();
+  ph::CloudDownloads::reportProgress(id, 0.5);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(ends.load(), 1);
+}
+
 TEST_F(PhotoFetchTest, FailedOrUnreachableDownloadsLeaveTheAssetInTheCloud) {
   const std::string id = addPicture(8, 8, true);
   ph::ImageRequestOptions o;

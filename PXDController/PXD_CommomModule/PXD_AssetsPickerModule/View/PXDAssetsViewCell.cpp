@@ -236,17 +236,25 @@ void PXDAssetsViewCell::downiCloud() {
   progressView_->setProgress(0);
   progressView_->setHidden(false);
 
+  // A reused cell may show another item when a callback runs: the item
+  // that started the download ends it, its views only while it is shown.
+  const std::shared_ptr<PXDPhoto> started = photo_;
   std::weak_ptr<PXDAssetsViewCell> weak = sharedAs<PXDAssetsViewCell>();
-  auto onMain = [weak](std::function<void(PXDAssetsViewCell&)> step) {
-    ns::DispatchQueue::main()->async([weak, step = std::move(step)] {
-      if (auto cell = weak.lock()) step(*cell);
+  auto shownCell = [weak, started]() -> std::shared_ptr<PXDAssetsViewCell> {
+    auto cell = weak.lock();
+    return cell && cell->photo_ == started ? cell : nullptr;
+  };
+  auto finishOnMain = [shownCell, started] {
+    ns::DispatchQueue::main()->async([shownCell, started] {
+      started->isDownLoadingiCloud = false;
+      if (auto cell = shownCell()) cell->finishDownload();
     });
   };
-  auto progressStep = [onMain](double progress, const char* logText) {
+  auto progressStep = [shownCell, finishOnMain](double progress, const char* logText) {
     ns::Log(std::string(logText) + std::to_string(progress));
-    onMain([progress](PXDAssetsViewCell& cell) {
-      cell.progressView_->setProgress(static_cast<float>(progress));
-      if (progress > 0.95) cell.finishDownload();
+    ns::DispatchQueue::main()->async([shownCell, finishOnMain, progress] {
+      if (auto cell = shownCell()) cell->progressView_->setProgress(static_cast<float>(progress));
+      if (progress > 0.95) finishOnMain();
     });
   };
 
@@ -258,10 +266,10 @@ void PXDAssetsViewCell::downiCloud() {
       progressStep(progress, "下载原图的进度======== ");
     };
     ph::ImageManager::defaultManager()->requestImageDataForAsset_options_resultHandler(
-        asset_, &options, [onMain](std::optional<ns::Data> data, const ph::ImageResultInfo&) {
+        asset_, &options, [finishOnMain](std::optional<ns::Data> data, const ph::ImageResultInfo&) {
           if (!data) return;
           ns::Log("下载原图完成");
-          onMain([](PXDAssetsViewCell& cell) { cell.finishDownload(); });
+          finishOnMain();
         });
   } else if (assetsCellIsHighFrameRate(asset_)) {
     auto resource = assetsCellVideoResource(asset_);
@@ -272,10 +280,10 @@ void PXDAssetsViewCell::downiCloud() {
     ph::AssetResourceManager::defaultManager()
         ->requestDataForAssetResource_options_dataReceivedHandler_completionHandler(
             *resource, &options, [total](const ns::Data& chunk) { *total += static_cast<long long>(chunk.size()); },
-            [onMain, total](ns::ErrorPtr error) {
+            [finishOnMain, total](ns::ErrorPtr error) {
               if (error || *total < 1) return;
               ns::Log("下载原视频完成");
-              onMain([](PXDAssetsViewCell& cell) { cell.finishDownload(); });
+              finishOnMain();
             });
   } else {
     ph::VideoRequestOptions options;
@@ -285,10 +293,10 @@ void PXDAssetsViewCell::downiCloud() {
       progressStep(progress, "下载原视频的进度======== ");
     };
     ph::ImageManager::defaultManager()->requestAVAssetForVideo_options_resultHandler(
-        asset_, &options, [onMain](std::shared_ptr<ph::URLAsset> avAsset, const ph::ImageResultInfo&) {
+        asset_, &options, [finishOnMain](std::shared_ptr<ph::URLAsset> avAsset, const ph::ImageResultInfo&) {
           if (!assetsCellFileHasBytes(avAsset)) return;
           ns::Log("下载原视频完成");
-          onMain([](PXDAssetsViewCell& cell) { cell.finishDownload(); });
+          finishOnMain();
         });
   }
 }
