@@ -125,7 +125,8 @@ class PXDCategoryDeleteHost : public browser::DeleteChainHost {
     auto request = PXDDeleteRequest::initWithGNS(entry->docID().value_or(""));
     request->setName(browser::nameOf(entry));
     request->setIsMultiDeleteFlag(screen_->isSelectedMultiple_);
-    request->setDeleteFailedDelegate(screen_);
+    // One entry: the chain takes its own step after a failure; a delegate would add a second.
+    if (screen_->isSelectedMultiple_) request->setDeleteFailedDelegate(screen_);
     const std::optional<ns::URLRequest> built = request->getURLRequest();
     if (!built) {
       ns::DispatchQueue::main()->async([screen = screen_] { screen->deleteItemOneByOne(); });
