@@ -233,11 +233,15 @@ void resend(const HostPtr& host, bool move, const std::string& ondup) {
   auto answered = std::make_shared<ns::Semaphore>(0);
   host->sendPlacement(move, ondup, move ? "singleMutiMoves" : "singleMutiCopys",
                       [host, move, answered](bool succeeded, std::function<ErrorDecision(const std::string&)> examine) {
-                        if (succeeded)
+                        // Cleared before the next pass starts, so its own failure reads no stale flag;
+                        // a failure of this resend still reads it while examined.
+                        if (succeeded) {
+                          host->setDoingReplaceOrMerge(false);
                           onMoveCopyGlobal([host, move] { pass(host, move); });
-                        else
+                        } else {
                           examineFailure(host, examine, host->parentDocName());
-                        host->setDoingReplaceOrMerge(false);
+                          host->setDoingReplaceOrMerge(false);
+                        }
                         answered->signal();
                       });
   // The main queue never waits for a request without a bound.
