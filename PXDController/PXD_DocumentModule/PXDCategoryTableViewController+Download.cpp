@@ -272,12 +272,14 @@ void PXDCategoryTableViewController::loadFileFromArray_openReachability(
       auto answered = std::make_shared<ns::Semaphore>(0);
       auto silence = std::make_shared<std::atomic<bool>>(false);
       auto alerts = PXDSingleAlertView::sharedAlertView();
-      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      // Replaced by a later alert before an answer: taken as "我知道了", so the queue goes on.
+      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
           pxdcategorydownload::localized("提示"), pxdcategorydownload::noDownloadRightText(browser::nameOf(entries[i])), pxdcategorydownload::localized("我知道了"),
           pxdcategorydownload::localized("不再提示"), [answered, silence](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
             if (index == 1) *silence = true;
             answered->signal();
-          });
+          },
+          [answered] { answered->signal(); });
       ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
       answered->wait();
       return silence->load();

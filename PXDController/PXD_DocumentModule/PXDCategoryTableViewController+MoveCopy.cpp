@@ -152,11 +152,13 @@ class PXDCategoryMoveCopyHost : public browser::MoveCopyHost {
   }
   void showRefusal(const std::string& message, std::function<void()> ok) override {
     auto alerts = PXDSingleAlertView::sharedAlertView();
-    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+    // Replaced by a later alert before "好": the operation still ends (overlay and shield go).
+    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
         pxddocument::localized("提示"), message, pxddocument::localized("好"), std::nullopt,
         [ok](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
           if (index == 0) ok();
-        });
+        },
+        ok);
     ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
   }
   std::optional<bool> folderHoldsLocks(const std::string& folderID) override {
