@@ -1,14 +1,25 @@
 #include "common/SingleAlertView.h"
 
+#include <utility>
+
 #include "platform/foundation/Dispatch.h"
 
 void SingleAlertViewCore::createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
     std::optional<std::string> title, std::optional<std::string> message, std::optional<std::string> cancelButtonTitle,
     std::optional<std::string> otherButtonTitle, Block block) {
+  createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+      std::move(title), std::move(message), std::move(cancelButtonTitle), std::move(otherButtonTitle), std::move(block),
+      nullptr);
+}
+
+void SingleAlertViewCore::createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+    std::optional<std::string> title, std::optional<std::string> message, std::optional<std::string> cancelButtonTitle,
+    std::optional<std::string> otherButtonTitle, Block block, std::function<void()> replaced) {
   auto self = sharedAs<SingleAlertViewCore>();
   ns::DispatchQueue::main()->async([self, title = std::move(title), message = std::move(message),
                                     cancel = std::move(cancelButtonTitle), other = std::move(otherButtonTitle),
-                                    block = std::move(block)]() mutable {
+                                    block = std::move(block), replaced = std::move(replaced)]() mutable {
+    if (auto earlier = std::exchange(self->replaced_, std::move(replaced))) earlier();
     std::vector<std::string> others;
     if (other) others.push_back(*other);
     self->alert_ = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
@@ -23,6 +34,7 @@ void SingleAlertViewCore::show() {
 
 void SingleAlertViewCore::alertView_clickedButtonAtIndex(ui::AlertView& alertView, std::int64_t buttonIndex) {
   isDismissed_ = true;
+  replaced_ = nullptr;
   if (block_) block_(alertView.sharedAs<ui::AlertView>(), buttonIndex);
   alert_.reset();
 }

@@ -55,6 +55,13 @@ class SingleAlertViewCore : public ui::View, public ui::AlertViewDelegate, publi
                                                                          std::optional<std::string> cancelButtonTitle,
                                                                          std::optional<std::string> otherButtonTitle,
                                                                          Block block);
+  // The same, for a caller that waits for the answer: `replaced` runs (on the
+  // main queue) when a later create takes the callback before a button of
+  // this alert was handled, so the waiter is never left without an answer.
+  void createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+      std::optional<std::string> title, std::optional<std::string> message,
+      std::optional<std::string> cancelButtonTitle, std::optional<std::string> otherButtonTitle, Block block,
+      std::function<void()> replaced);
   // Nothing when there is no alert.
   void show();
   // Closes the system alert as if its cancel button had been tapped.
@@ -80,6 +87,8 @@ class SingleAlertViewCore : public ui::View, public ui::AlertViewDelegate, publi
  private:
   std::shared_ptr<ui::AlertView> alert_;
   Block block_;
+  // Told when a later create replaces the current callback unanswered.
+  std::function<void()> replaced_;
   bool isDismissed_ = true;
   std::shared_ptr<ui::ActionSheet> actionSheet_;
   SheetBlock sheetBlock_;

@@ -85,10 +85,8 @@ class PXDCategoryDeleteHost : public browser::DeleteChainHost {
     store_->setIsDeleteContinueCurrentDeleteBlock(proceed);
   }
 
-  int reachability() const override { return folderdelete::currentReachability(); }
-  void showNoNetworkToast() override {
-    store_->createMyDefineViewWithTitle_image(pxddocument::localized("网络连接失败"), "哭脸");
-  }
+  int reachability() const override { return PXDCategoryTableViewController::currentReachability(); }
+  void showNoNetworkToast() override { PXDCategoryTableViewController::showNoNetworkToast(); }
   void raiseShield() override { screen_->raiseClearView(); }
   void dropShield() override { screen_->dropClearView(); }
   void leaveMultiSelect() override {
@@ -107,25 +105,19 @@ class PXDCategoryDeleteHost : public browser::DeleteChainHost {
   }
   void askAboutLockedFolder(const std::shared_ptr<DocRelation>& folder,
                             std::function<void(bool ticked, bool proceed)> answer) override {
-    auto alert = PXDMyDefineAlertView::sharedAlertView();
-    const std::string message = fillTextPlaceholders(
-        pxddocument::localized(
-            "您确定要删除文件夹\"%@\"吗？该文件夹下的某些子文件已被锁定，这些文件无法被删除，所在路径将保留"),
-        {browser::nameOf(folder)});
-    alert->createAlertSuperview_Title_message_optionsButtonTitle_otherButtonTitle_block(
-        folderdelete::firstWindow(), pxddocument::localized("提示"), message,
-        {pxddocument::localized("之后所有的相同操作执行此操作")},
-        {pxddocument::localized("取消"), pxddocument::localized("确定")},
-        [answer](const std::shared_ptr<ui::View>&, bool isSelect, std::int64_t optionIndex, std::int64_t buttonIndex) {
-          answer(isSelect && optionIndex == 0, buttonIndex == 1);
-        });
-    alert->show();
+    PXDCategoryTableViewController::askLockedFolderQuestion(
+        fillTextPlaceholders(
+            pxddocument::localized(
+                "您确定要删除文件夹\"%@\"吗？该文件夹下的某些子文件已被锁定，这些文件无法被删除，所在路径将保留"),
+            {browser::nameOf(folder)}),
+        std::move(answer));
   }
   void sendDelete(const std::shared_ptr<DocRelation>& entry, DeleteAnswer answered) override {
     auto request = PXDDeleteRequest::initWithGNS(entry->docID().value_or(""));
     request->setName(browser::nameOf(entry));
     request->setIsMultiDeleteFlag(screen_->isSelectedMultiple_);
-    request->setDeleteFailedDelegate(screen_);
+    // One entry: the chain takes its own step after a failure; a delegate would add a second.
+    if (screen_->isSelectedMultiple_) request->setDeleteFailedDelegate(screen_);
     const std::optional<ns::URLRequest> built = request->getURLRequest();
     if (!built) {
       ns::DispatchQueue::main()->async([screen = screen_] { screen->deleteItemOneByOne(); });
@@ -145,6 +137,26 @@ class PXDCategoryDeleteHost : public browser::DeleteChainHost {
   std::shared_ptr<PXDCategoryTableViewController> screen_;
   std::shared_ptr<PXDData> store_;
 };
+
+int PXDCategoryTableViewController::currentReachability() { return folderdelete::currentReachability(); }
+
+void PXDCategoryTableViewController::showNoNetworkToast() {
+  PXDData::sharedInstance()->createMyDefineViewWithTitle_image(pxddocument::localized("网络连接失败"), "哭脸");
+}
+
+// The question with its "the same for all later ones" box, over the first window.
+void PXDCategoryTableViewController::askLockedFolderQuestion(const std::string& message,
+                                                             std::function<void(bool ticked, bool proceed)> answer) {
+  auto alert = PXDMyDefineAlertView::sharedAlertView();
+  alert->createAlertSuperview_Title_message_optionsButtonTitle_otherButtonTitle_block(
+      folderdelete::firstWindow(), pxddocument::localized("提示"), message,
+      {pxddocument::localized("之后所有的相同操作执行此操作")},
+      {pxddocument::localized("取消"), pxddocument::localized("确定")},
+      [answer](const std::shared_ptr<ui::View>&, bool isSelect, std::int64_t optionIndex, std::int64_t buttonIndex) {
+        answer(isSelect && optionIndex == 0, buttonIndex == 1);
+      });
+  alert->show();
+}
 
 std::optional<bool> PXDCategoryTableViewController::folderLockState(const std::string& folderID) {
   auto answer = PXDGetFolderLockerRequest::initWithGNS(folderID)->sendRequestNativeSyncResult();

@@ -93,6 +93,14 @@ std::optional<ns::Dictionary> downloadMetadata(const std::shared_ptr<DocRelation
   return answer;
 }
 
+// Where the entry stands once its record took the metadata: a current copy,
+// one already waiting or running, or one that needs a record.
+browser::EntryState stateAfterMetadata(const std::shared_ptr<DocRelation>& entry, const ns::Dictionary& metadata) {
+  const browser::DownloadCopy copy = copyOf(entry);
+  if (browser::isCopyCurrent(copy, textOf(metadata.get("rev")))) return browser::EntryState::Current;
+  return browser::isQueuedOrRunning(copy) ? browser::EntryState::AlreadyQueued : browser::EntryState::NeedsRecord;
+}
+
 }  // namespace
 }  // namespace pxdcategorydownload
 
@@ -176,13 +184,13 @@ void PXDCategoryTableViewController::startSingleDownload(const std::shared_ptr<D
   store->coreDataOperator()->managedObjectContext()->performBlockAndWait(
       [&] { refreshEntryFromMetadata(docRelation, *metadata); });
 
-  const browser::DownloadCopy copy = pxdcategorydownload::copyOf(docRelation);
-  if (browser::isCopyCurrent(copy, pxdcategorydownload::textOf(metadata->get("rev")))) {
+  const browser::EntryState state = pxdcategorydownload::stateAfterMetadata(docRelation, *metadata);
+  if (state == browser::EntryState::Current) {
     store->saveDownloadFileToCoreData();
     pxdcategorydownload::showOneButtonAlert(pxdcategorydownload::localized(browser::kAlreadyDownloaded));
     return;
   }
-  if (browser::isQueuedOrRunning(copy)) {
+  if (state == browser::EntryState::AlreadyQueued) {
     store->saveDownloadFileToCoreData();
     pxdcategorydownload::notice(browser::kAlreadyInDownloadList, browser::kSmileFace);
     keepOnMobileDataList(docRelation);
@@ -272,12 +280,14 @@ void PXDCategoryTableViewController::loadFileFromArray_openReachability(
       auto answered = std::make_shared<ns::Semaphore>(0);
       auto silence = std::make_shared<std::atomic<bool>>(false);
       auto alerts = PXDSingleAlertView::sharedAlertView();
-      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      // Replaced by a later alert before an answer: taken as "我知道了", so the queue goes on.
+      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
           pxdcategorydownload::localized("提示"), pxdcategorydownload::noDownloadRightText(browser::nameOf(entries[i])), pxdcategorydownload::localized("我知道了"),
           pxdcategorydownload::localized("不再提示"), [answered, silence](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
             if (index == 1) *silence = true;
             answered->signal();
-          });
+          },
+          [answered] { answered->signal(); });
       ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
       answered->wait();
       return silence->load();
@@ -289,9 +299,7 @@ void PXDCategoryTableViewController::loadFileFromArray_openReachability(
         self->refreshEntryFromMetadata(entry, metadata);
         context->save();
       });
-      const browser::DownloadCopy copy = pxdcategorydownload::copyOf(entry);
-      if (browser::isCopyCurrent(copy, pxdcategorydownload::textOf(metadata.get("rev")))) return browser::EntryState::Current;
-      return browser::isQueuedOrRunning(copy) ? browser::EntryState::AlreadyQueued : browser::EntryState::NeedsRecord;
+      return pxdcategorydownload::stateAfterMetadata(entry, metadata);
     };
     steps.queueRecord = [&entries, self](std::size_t i, const ns::Dictionary& metadata) {
       self->loadFileAndSaveData_updateDic_isLoadSingle(entries[i], metadata, false);

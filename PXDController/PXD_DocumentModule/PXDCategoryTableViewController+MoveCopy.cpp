@@ -98,12 +98,8 @@ class PXDCategoryMoveCopyHost : public browser::MoveCopyHost {
 
   ns::Array moveSelectArr() const override { return screen_->moveSelectArr(); }
   void setMoveSelectArr(ns::Array items) override { screen_->setMoveSelectArr(std::move(items)); }
-  int reachability() const override {
-    return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
-  }
-  void showNoNetworkToast() override {
-    store_->createMyDefineViewWithTitle_image(pxddocument::localized("网络连接失败"), "哭脸");
-  }
+  int reachability() const override { return PXDCategoryTableViewController::currentReachability(); }
+  void showNoNetworkToast() override { PXDCategoryTableViewController::showNoNetworkToast(); }
   // The screen's state is the main queue's: the passes hand the mark over.
   void markListingStale() override {
     if (ns::isMainThread()) {
@@ -152,11 +148,13 @@ class PXDCategoryMoveCopyHost : public browser::MoveCopyHost {
   }
   void showRefusal(const std::string& message, std::function<void()> ok) override {
     auto alerts = PXDSingleAlertView::sharedAlertView();
-    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+    // Replaced by a later alert before "好": the operation still ends (overlay and shield go).
+    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
         pxddocument::localized("提示"), message, pxddocument::localized("好"), std::nullopt,
         [ok](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
           if (index == 0) ok();
-        });
+        },
+        ok);
     ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
   }
   std::optional<bool> folderHoldsLocks(const std::string& folderID) override {
@@ -172,16 +170,7 @@ class PXDCategoryMoveCopyHost : public browser::MoveCopyHost {
     alerts->show();
   }
   void askLockedMoveInPass(const std::string& message, std::function<void(bool ticked, bool proceed)> answer) override {
-    auto windows = ui::Application::sharedApplication().windows();
-    std::shared_ptr<ui::View> host = windows.empty() ? ui::Application::sharedApplication().keyWindow() : windows.front();
-    auto alert = PXDMyDefineAlertView::sharedAlertView();
-    alert->createAlertSuperview_Title_message_optionsButtonTitle_otherButtonTitle_block(
-        host, pxddocument::localized("提示"), message, {pxddocument::localized("之后所有的相同操作执行此操作")},
-        {pxddocument::localized("取消"), pxddocument::localized("确定")},
-        [answer](const std::shared_ptr<ui::View>&, bool isSelect, std::int64_t optionIndex, std::int64_t buttonIndex) {
-          answer(isSelect && optionIndex == 0, buttonIndex == 1);
-        });
-    alert->show();
+    PXDCategoryTableViewController::askLockedFolderQuestion(message, std::move(answer));
   }
   void showHaveSameNameAlertView() override { screen_->showHaveSameNameAlertView(); }
   void sendPlacement(bool move, const std::string& ondup, const std::string& handleType,

@@ -427,6 +427,11 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   void dropClearView();
   // Whether anything inside the folder is locked; nothing without an answer.
   static std::optional<bool> folderLockState(const std::string& folderID);
+  // delete, move and copy: the network state, its toast and the locked-folder question they share
+  static int currentReachability();
+  static void showNoNetworkToast();
+  static void askLockedFolderQuestion(const std::string& message,
+                                      std::function<void(bool ticked, bool proceed)> answer);
   friend class PXDCategoryDeleteHost;
   friend class PXDCategoryMoveCopyHost;
 

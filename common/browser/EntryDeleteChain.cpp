@@ -15,6 +15,14 @@ bool decisionSignsOut(const ErrorDecision& decision) {
          std::any_of(decision.reaction.begin(), decision.reaction.end(), signsOut);
 }
 
+LockedFolderTurn lockedFolderTurn(bool answerRemembered, bool rememberedProceed,
+                                  const std::function<std::optional<bool>()>& holdsLocks) {
+  if (answerRemembered) return rememberedProceed ? LockedFolderTurn::Send : LockedFolderTurn::Skip;
+  const std::optional<bool> locked = holdsLocks();
+  if (!locked) return LockedFolderTurn::Skip;
+  return *locked ? LockedFolderTurn::Ask : LockedFolderTurn::Send;
+}
+
 namespace EntryDeleteChain {
 namespace {
 
@@ -85,14 +93,11 @@ void step(const HostPtr& host, bool multiple) {
     pending.erase(std::remove(pending.begin(), pending.end(), entry), pending.end());
     host->setDeletesHandleArr(std::move(pending));
     if (dataSizeOf(entry) != -1) return sendOne(host, entry, multiple);
-    if (host->isDeleteSelectOptionBlock()) {
-      if (host->isDeleteContinueCurrentDeleteBlock()) return sendOne(host, entry, multiple);
-      continue;
-    }
-    const std::optional<bool> locked = host->folderHoldsLocks(entry);
-    // A folder whose lock state cannot be read is passed over.
-    if (!locked) continue;
-    if (!*locked) return sendOne(host, entry, multiple);
+    const LockedFolderTurn turn =
+        lockedFolderTurn(host->isDeleteSelectOptionBlock(), host->isDeleteContinueCurrentDeleteBlock(),
+                         [&] { return host->folderHoldsLocks(entry); });
+    if (turn == LockedFolderTurn::Skip) continue;
+    if (turn == LockedFolderTurn::Send) return sendOne(host, entry, multiple);
     host->askAboutLockedFolder(entry, [host, entry, multiple](bool ticked, bool proceed) {
       if (ticked) host->setIsDeleteSelectOptionBlock(true);
       host->setIsDeleteContinueCurrentDeleteBlock(proceed);

@@ -95,4 +95,10 @@ void finish(const std::shared_ptr<DeleteChainHost>& host);
 // further step from the request.
 bool decisionSignsOut(const ErrorDecision& decision);
 
+// A folder of a delete or move pass: the answer remembered by a ticked box
+// decides, else its lock state (an unreadable one passes the folder over).
+enum class LockedFolderTurn { Send, Skip, Ask };
+LockedFolderTurn lockedFolderTurn(bool answerRemembered, bool rememberedProceed,
+                                  const std::function<std::optional<bool>()>& holdsLocks);
+
 }  // namespace browser

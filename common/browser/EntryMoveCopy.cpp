@@ -94,13 +94,11 @@ void copyPass(const HostPtr& host, const ns::Dictionary& item) {
 
 void movePass(const HostPtr& host, const ns::Dictionary& item) {
   if (item.get(kDataSize).integerValue() != -1) return sendMoveItem(host, item);
-  if (host->isMoveSelectOptionBlock()) {
-    if (host->isMoveContinueCurrentDeleteBlock()) return sendMoveItem(host, item);
-    return skipItem(host, true, item);
-  }
-  const std::optional<bool> locked = host->folderHoldsLocks(item.get(kDocID).stringValue());
-  if (!locked) return skipItem(host, true, item);
-  if (!*locked) return sendMoveItem(host, item);
+  const LockedFolderTurn turn =
+      lockedFolderTurn(host->isMoveSelectOptionBlock(), host->isMoveContinueCurrentDeleteBlock(),
+                       [&] { return host->folderHoldsLocks(item.get(kDocID).stringValue()); });
+  if (turn == LockedFolderTurn::Skip) return skipItem(host, true, item);
+  if (turn == LockedFolderTurn::Send) return sendMoveItem(host, item);
   const std::string message = lockedFolderMessage(*host, item.get(kDocName).stringValue());
   onMoveCopyMain([host, item, message] {
     host->askLockedMoveInPass(message, [host, item](bool ticked, bool proceed) {
@@ -233,11 +231,15 @@ void resend(const HostPtr& host, bool move, const std::string& ondup) {
   auto answered = std::make_shared<ns::Semaphore>(0);
   host->sendPlacement(move, ondup, move ? "singleMutiMoves" : "singleMutiCopys",
                       [host, move, answered](bool succeeded, std::function<ErrorDecision(const std::string&)> examine) {
-                        if (succeeded)
+                        // Cleared before the next pass starts, so its own failure reads no stale flag;
+                        // a failure of this resend still reads it while examined.
+                        if (succeeded) {
+                          host->setDoingReplaceOrMerge(false);
                           onMoveCopyGlobal([host, move] { pass(host, move); });
-                        else
+                        } else {
                           examineFailure(host, examine, host->parentDocName());
-                        host->setDoingReplaceOrMerge(false);
+                          host->setDoingReplaceOrMerge(false);
+                        }
                         answered->signal();
                       });
   // The main queue never waits for a request without a bound.

@@ -165,6 +165,22 @@ TEST_F(EntryDeleteTest, AnErrorAlertEndsTheChainWithoutRefreshAndTakesOverlayAnd
   EXPECT_EQ(org().children(docs).size(), 3u);
 }
 
+TEST_F(EntryDeleteTest, AOneEntryDeleteThatFailsEndsOnceWithOneRefresh) {
+  auto screen = openDocuments();
+  choose(screen, {"readme.txt"});
+  server().vlsp().clearRequests();
+  server().vlsp().failWith("/file", "delete", 500, ns::Dictionary{{"errcode", 500000}, {"errmsg", "x"}});
+  screen->deleteButtonItemTapped();
+  ui::Automation::settle();
+  ui::ListAutomation::pickAlertButton("确认删除");
+  waitUntil([&] { return !store->isDeleting() && !screen->clearView(); });
+  waitForListing(screen);
+  idle();
+  EXPECT_EQ(sent("/file", "delete").size(), 1u);
+  EXPECT_EQ(server().vlsp().requestsFor("/dir", "list").size(), 1u) << "the chain ends once";
+  EXPECT_TRUE(atRest(screen));
+}
+
 TEST_F(EntryDeleteTest, WithoutANetworkTheToastShowsAndNothingIsSent) {
   auto screen = openDocuments();
   choose(screen, {"readme.txt"});

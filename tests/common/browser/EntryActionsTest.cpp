@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "common/browser/EntryActions.h"
 #include "common/browser/FolderRows.h"
@@ -20,61 +21,50 @@ using browser::EntryAction;
 
 // ---------------------------------------------------------------- dispatch
 
-struct DispatchCase {
-  std::int64_t index;
-  EntryAction single;
-  bool singleLeavesMode;
-  EntryAction multi;
-};
-
-// The panel's rows for one file (no favourite, no watermark row) and for two
-// entries, as the folder screen's action table gives them.
-const DispatchCase kDispatchTable[] = {
-    {0, EntryAction::OpenInOtherApp, false, EntryAction::None},
-    {1, EntryAction::DownloadOne, false, EntryAction::DownloadSelection},
-    {2, EntryAction::ShareLink, true, EntryAction::None},
-    {3, EntryAction::InternalLink, true, EntryAction::None},
-    {4, EntryAction::ExternalLink, true, EntryAction::None},
-    {5, EntryAction::Comment, true, EntryAction::None},
-    {6, EntryAction::AddFavorite, true, EntryAction::None},
-    {7, EntryAction::Lock, true, EntryAction::None},
-    {8, EntryAction::CopyOne, true, EntryAction::CopySelection},
-    {9, EntryAction::MoveOne, true, EntryAction::MoveSelection},
-    {10, EntryAction::Rename, true, EntryAction::None},
-    {11, EntryAction::Delete, false, EntryAction::Delete},
-    {12, EntryAction::Tags, false, EntryAction::Tags},
-    {13, EntryAction::Properties, false, EntryAction::Properties},
-    {14, EntryAction::Properties, false, EntryAction::Properties},
-};
-
-void PrintTo(const DispatchCase& c, std::ostream* os) { *os << "row " << c.index; }
-
-class EntryDispatchTest : public testing::TestWithParam<DispatchCase> {};
-
-TEST_P(EntryDispatchTest, OneEntryAndASelectionReachTheirHandlers) {
-  const DispatchCase& c = GetParam();
-  browser::ChosenRowFacts one;
-  one.selectedCount = 1;
-  const auto single = browser::dispatchedActionFor(c.index, one);
-  EXPECT_EQ(single.action, c.single);
-  EXPECT_EQ(single.leavesMultiSelectMode, c.singleLeavesMode);
-  EXPECT_EQ(single.leavesModeThroughCallback, c.index == 0) << "only opening a file leaves through the callback";
-
-  for (std::size_t count : {2u, 7u}) {
-    browser::ChosenRowFacts several;
-    several.selectedCount = count;
-    several.entryIsFolder = true;  // read only for one entry
-    const auto multi = browser::dispatchedActionFor(c.index, several);
-    EXPECT_EQ(multi.action, c.multi) << count << " entries";
-    EXPECT_FALSE(multi.leavesMultiSelectMode) << "a selection's flows leave the mode themselves";
-    EXPECT_FALSE(multi.leavesModeThroughCallback);
-  }
+browser::PanelOffer offerOf(std::function<void(browser::PanelOffer&)> change) {
+  browser::PanelOffer o;
+  change(o);
+  return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(PanelRows, EntryDispatchTest, testing::ValuesIn(kDispatchTable),
-                         [](const testing::TestParamInfo<DispatchCase>& info) {
-                           return "Row" + std::to_string(info.param.index);
-                         });
+
+// Held against the panel's own offer rules, not a copy of the dispatch: a row
+// the panel lets the user tap always reaches a handler, each row of the full
+// one-entry panel its own; a selection's flows leave the mode themselves, and
+// only opening a file leaves it through the callback. Which handler a row
+// reaches on the screen is checked through the screen's own panel.
+TEST(EntryDispatch, EveryRowThePanelOffersReachesAHandler) {
+  const struct {
+    const char* name;
+    browser::PanelOffer offer;
+    std::vector<std::size_t> counts;
+  } panels[] = {
+      {"UnlockedFileWithWatermarkRow", offerOf([](auto& o) { o.lockType = 1, o.withWatermarkRow = true; }), {1}},
+      {"FileInPersonalFolder", offerOf([](auto&) {}), {1}},
+      {"FoldersAndFilesSelected", offerOf([](auto& o) { o.isMulti = true, o.containsFolders = true; }), {2, 7}},
+      {"FilesSelectedWithWatermarkRow", offerOf([](auto& o) { o.isMulti = true, o.withWatermarkRow = true; }), {2, 7}},
+  };
+  for (const auto& panel : panels) {
+    for (std::size_t count : panel.counts) {
+      browser::ChosenRowFacts facts;
+      facts.selectedCount = count;
+      facts.panelHasWatermarkRow = panel.offer.withWatermarkRow;
+      std::set<EntryAction> seen;
+      std::size_t offered = 0;
+      for (std::int64_t index = 0; index < browser::kPanelRowCount; ++index) {
+        if (!browser::isPanelRowOffered(index, panel.offer)) continue;
+        ++offered;
+        const auto chosen = browser::dispatchedActionFor(index, facts);
+        EXPECT_NE(chosen.action, EntryAction::None) << panel.name << " row " << index;
+        seen.insert(chosen.action);
+        if (count > 1) EXPECT_FALSE(chosen.leavesMultiSelectMode) << panel.name << " row " << index;
+        EXPECT_EQ(chosen.leavesModeThroughCallback, count == 1 && index == 0) << panel.name << " row " << index;
+      }
+      ASSERT_GT(offered, 0u) << panel.name;
+      if (count == 1) EXPECT_EQ(seen.size(), offered) << panel.name << ": each offered row its own handler";
+    }
+  }
+}
 
 TEST(EntryDispatch, TheEntryAndThePanelDecideOpenFavouriteAndRowThirteen) {
   browser::ChosenRowFacts folder;
@@ -119,12 +109,6 @@ struct OfferCase {
   // One character per row 0 to 14: '1' offered.
   const char* offered;
 };
-
-browser::PanelOffer offerOf(std::function<void(browser::PanelOffer&)> change) {
-  browser::PanelOffer o;
-  change(o);
-  return o;
-}
 
 const OfferCase kOffers[] = {
     {"FileInPersonalFolderBeforeTheLockAnswer", offerOf([](auto&) {}), "111111101111110"},

@@ -127,6 +127,36 @@ TEST_F(AlertServicesTest, AnEarlierAlertStillOnScreenReportsToTheCurrentCallback
   EXPECT_EQ(service->alert(), nullptr);
 }
 
+TEST_F(AlertServicesTest, AWaitingCallerIsToldOnceWhenALaterAlertTakesItsCallback) {
+  auto service = SingleAlertView::sharedAlertView();
+  int toldReplaced = 0;
+  std::vector<std::string> heard;
+  auto waiting = [&] {
+    service->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+        "一", "", "好", std::nullopt, [&](const std::shared_ptr<ui::AlertView>&, std::int64_t) { heard.push_back("first"); },
+        [&] { ++toldReplaced; });
+    ns::RunLoop::main().drain();
+  };
+  // Answered first: nothing to tell when a later alert comes.
+  waiting();
+  service->show();
+  ui::ListAutomation::pickAlertButton("好");
+  service->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      "二", "", "确定", std::nullopt, [&](const std::shared_ptr<ui::AlertView>&, std::int64_t) { heard.push_back("second"); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(toldReplaced, 0);
+  // Replaced unanswered: told once; the earlier alert still reports to the current callback.
+  waiting();
+  service->show();
+  service->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      "二", "", "确定", std::nullopt, [&](const std::shared_ptr<ui::AlertView>&, std::int64_t) { heard.push_back("second"); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(toldReplaced, 1);
+  ui::ListAutomation::pickAlertButton("好");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(toldReplaced, 1);
+}
+
 class SheetHost : public ui::TabBarController {};
 
 TEST_F(AlertServicesTest, OneActionSheetIsPendingAtATimeAndReportsInTheOrderItsButtonsExist) {
