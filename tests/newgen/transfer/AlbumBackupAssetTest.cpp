@@ -64,6 +64,7 @@ class AlbumBackupAssetTest : public DownloadFixture {
     for (const auto& task : engine_->checkUploadArr()) task->cancel();
     drainBackupQueue();
     kill();
+    engine_->setUploadPathID(std::nullopt);
     for (const auto& record : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
       context_->deleteObject(record);
     context_->save();
@@ -404,19 +405,18 @@ TEST_F(AlbumBackupAssetTest, ACompletionWithoutARecordedPartStartsTheAssetAgainF
   record->setDocID(std::string("gns://stale"));
   record->setCurrentPartIndex(std::string("2"));
   context_->save();
-  startAsset(record);
-  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
-  drainBackupQueue();
-  EXPECT_FALSE(record->uploadid());
-  EXPECT_FALSE(record->currentPartIndex());
-  EXPECT_EQ(record->status(), kStatusUploading);
-  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
-  EXPECT_TRUE(corvane_.uploadPartRequests().empty());
-
-  kill();
+  // The queue gives its next record the backup folder's id.
+  engine_->setUploadPathID(folder_);
+  // The engine takes the same record up again by itself, from part 1 of a
+  // new upload; the stale upload is never asked for a part nor completed.
   startAsset(record);
   waitForBackupStatus(record, kStatusSucceeded);
   const std::string docid = record->docID().value_or("");
+  EXPECT_NE(docid, "gns://stale");
+  EXPECT_NE(record->uploadid().value_or("stale-upload"), "stale-upload");
+  EXPECT_EQ(partAsks("gns://stale", "1") + partAsks("gns://stale", "2") + partAsks("gns://stale", "3"), 0u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 1u);
   EXPECT_EQ(partAsks(docid, "1"), 1u);
   EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, 5000000 - kBackupPart}));
   EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
