@@ -76,6 +76,9 @@ int albumReachability() {
 void PXDPhotoAutoUploadRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                           const ns::URLResponsePtr& response,
                                                                           const ns::ErrorPtr& error) {
+  // A cancelled step was stopped on purpose (a pause, a network change): it
+  // says nothing of the server, and the probe could undo the pause.
+  if (error && error->code() == ns::NSURLErrorCancelled) return;
   bool continues = true;
   if (data || error) {
     const auto errcode = PXDRequestTableCheck::errcodeOf(data);
@@ -84,7 +87,6 @@ void PXDPhotoAutoUploadRequest::checkDataException_withResponse_withError(const 
   }
   // The finishing step: a paused backup or a cancelled step goes no further.
   if (PXDAutoSaveObjectUploader::shareManger()->isCanceled()) return;
-  if (error && error->code() == ns::NSURLErrorCancelled) return;
   if (continues) delayGetIsUp();
 }
 

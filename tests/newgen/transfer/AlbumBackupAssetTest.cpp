@@ -546,4 +546,26 @@ TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
   EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
 }
 
+// A step cancelled on purpose (a pause) is no failure: the paused record
+// stays paused, and the network change is left for a real failure.
+TEST_F(AlbumBackupAssetTest, ACancelledStepLeavesAPausedRecordPaused) {
+  const std::string source = writeAssetFile("STOP.MOV", 2000, 9);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "STOP.MOV");
+  record->setStatus(kStatusPaused);
+  context_->save();
+  engine_->setCurrentUpload(record);
+  store_->setIsNetChanged(true);
+  auto cancelled = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorCancelled, {});
+  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  engine_->autoSaveQueue()->async(
+      [request, cancelled] { request->checkDataException_withResponse_withError(std::nullopt, nullptr, cancelled); });
+  drainBackupQueue();
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  drainBackupQueue();
+  EXPECT_EQ(record->status(), kStatusPaused);
+  EXPECT_TRUE(store_->isNetChanged());
+  EXPECT_EQ(nextAssetCalls(), 0u);
+  EXPECT_TRUE(performer_->calls.empty());
+}
+
 }  // namespace
