@@ -568,4 +568,27 @@ TEST_F(AlbumBackupAssetTest, ACancelledStepLeavesAPausedRecordPaused) {
   EXPECT_TRUE(performer_->calls.empty());
 }
 
+// A step answered 200 with something that is no answer of the file service
+// is a failure: the map moves the backup on and the asset is taken up again,
+// instead of staying in flight with nothing running.
+TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
+  engine_->setUploadPathID(folder_);
+  corvane_.vlsp().on("/file", "osinitmultiupload",
+                     [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                       out.text("<html>busy</html>", "text/html");
+                     });
+  auto opened = [&] { return corvane_.vlsp().requestsFor("/file", "osinitmultiupload").size(); };
+  const std::string source = writeAssetFile("ODD.MOV", 3000, 10);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "ODD.MOV");
+  startAsset(record);
+  ns::RunLoop::main().runUntil([&] { return opened() >= 1; });
+  drainBackupQueue();
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::RunLoop::main().runUntil([&] { return opened() >= 2; });
+  drainBackupQueue();
+  EXPECT_GE(nextAssetCalls(), 1u);
+  EXPECT_EQ(corvane_.uploadPartRequests().size(), 0u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
+}
+
 }  // namespace
