@@ -488,6 +488,9 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   auto finishRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   addAutoUploadRequest(finishRequest);
   finishRequest->sendPartsFinishRequest_bodyData_withRequest(parts[0].dictionary(), parts[1].data(), finishRequest);
+  // The storage did not join the parts: nothing to confirm; the map has
+  // already moved the backup on.
+  if (finishRequest->stepFailed()) return std::nullopt;
   if (!store->sFlagIsLogin()) return std::nullopt;
   auto endRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   auto answer = endRequest->sendFinishedRequest_withRequest(UploadSteps::endUploadBody(docID, rev), endRequest);

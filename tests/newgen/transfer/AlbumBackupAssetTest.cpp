@@ -591,4 +591,25 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
 }
 
+// The storage refuses to join the parts: the file is not confirmed, the
+// record is not marked backed up, and the map alone moves the backup on.
+TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionConfirmsNothing) {
+  engine_->setUploadPathID(folder_);
+  corvane_.storage().failWith("/multipart/complete/*", "", 500);
+  const std::string source = writeAssetFile("JOIN.MOV", 5000000, 11);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "JOIN.MOV");
+  startAsset(record);
+  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::CompleteUpload) >= 1; });
+  ns::RunLoop::main().runUntil([&] { return ns::Clock::nextWorkDeadline() >= 0; });
+  drainBackupQueue();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
+  EXPECT_NE(record->status(), kStatusSucceeded);
+  EXPECT_EQ(nextAssetCalls(), 0u);
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
+  drainBackupQueue();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
+  EXPECT_NE(record->status(), kStatusSucceeded);
+}
+
 }  // namespace
