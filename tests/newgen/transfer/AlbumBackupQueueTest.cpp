@@ -314,6 +314,7 @@ TEST_F(AlbumBackupQueueTest, TheNetworkDecidesWhetherTheNextRecordStartsOrWaits)
     clearRecords();
     auto next = record("N", scan::kWaiting, 1);
     next->setParentDocID(std::string("gns://LIB/OLD"));
+    context_->save();
     kit::Reachability::setDeviceNetwork(c.network);
     store_->setIsAutoSaveWiFiOnly(c.wifiOnly);
     header_->take();
@@ -322,6 +323,8 @@ TEST_F(AlbumBackupQueueTest, TheNetworkDecidesWhetherTheNextRecordStartsOrWaits)
     EXPECT_EQ(next->status(), c.status);
     // A record always goes to the current backup folder.
     EXPECT_EQ(next->parentDocID(), std::optional<std::string>(kBackupFolder));
+    // Stored as well: a kill now keeps the folder and the parked state.
+    EXPECT_FALSE(context_->hasChanges());
     std::vector<std::string> shown{std::string("image ") + c.header, std::string("text ") + c.header};
     if (c.status == scan::kFailed) {
       shown.insert(shown.end(), {"image 1", "text 1", "bytes 0/0 1"});
