@@ -163,22 +163,23 @@ void PXDPreviewDownloadRequest::smallThumbnailDidEnd(ThumbnailKind kind, const s
   markRenditionFailed(docThumbnail(), true);
   const bool outOfReach = kind == ThumbnailKind::Video ? previewServerOutOfReach(error)
                                                        : !PXDData::sharedInstance()->sIsAvailableNetwork();
-  if (outOfReach) {
-    releaseThumbnailList();
-    return;
-  }
+  // Out of reach the whole list waits for the network; when this
+  // thumbnail was not part of it, its caller hears the failure instead of
+  // waiting for ever.
+  if (outOfReach && releaseThumbnailList()) return;
   if (delegate) delegate->thumnailFileDidDownload_isSuccess(data, false);
 }
 
-void PXDPreviewDownloadRequest::releaseThumbnailList() const {
+bool PXDPreviewDownloadRequest::releaseThumbnailList() const {
   auto record = docThumbnail();
   auto entry = record ? record->docRelation() : nullptr;
-  if (!entry) return;
+  if (!entry) return false;
   auto store = PXDData::sharedInstance();
   const PXDData::Records waiting = store->convertThumnailArr();
-  if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end()) return;
+  if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end()) return false;
   store->setConvertThumnailArr({});
   store->setIsConverttingThumnail(false);
+  return true;
 }
 
 // ---------------------------------------------------------------- share panels
