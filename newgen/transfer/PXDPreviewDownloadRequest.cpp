@@ -27,7 +27,10 @@ void showPreviewActivityIndicator(bool visible) {
 // Record changes run inside the tree's main context.
 void markRenditionFailed(const std::shared_ptr<cd::ManagedObject>& record, bool save) {
   if (!record) return;
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  // After a sign-out the store is gone: nothing is left to mark.
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  auto context = op ? op->managedObjectContext() : nullptr;
+  if (!context) return;
   context->performBlockAndWait([&] {
     if (auto preview = std::dynamic_pointer_cast<DocPreview>(record))
       preview->setStatus(PXDPreviewDownloadRequest::kFailedStatus);
@@ -272,6 +275,8 @@ void PXDPreviewDownloadRequest::checkDataException_withResponse_withError(const 
   if (!status || !record) return;
   // Replaces the failed mark set just before; saved with the record's next
   // save.
-  auto store = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  auto store = op ? op->managedObjectContext() : nullptr;
+  if (!store) return;
   store->performBlockAndWait([&] { record->setStatus(*status); });
 }
