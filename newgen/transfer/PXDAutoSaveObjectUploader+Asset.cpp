@@ -32,22 +32,6 @@ constexpr std::int64_t kAssetUploading = static_cast<std::int64_t>(DocPhotoAutoU
 // "ospartminsize" answers this when the server has no minimum of its own.
 constexpr std::int64_t kNoPartMinimum = 501002;
 
-// The change inside one synchronous perform of the document tree's context,
-// then saved there.
-template <class Change>
-void changeAssetRecord(Change&& change) {
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    context->save();
-  });
-}
-
 void removeAssetFileIfAny(const std::optional<std::string>& path) {
   if (!path || path->empty()) return;
   auto files = ns::FileManager::defaultManager();
@@ -87,6 +71,19 @@ ns::Dictionary dictionaryOfRecord(const DocPhotoAutoUpload& record) {
 }  // namespace
 
 // ---------------------------------------------------------------- state
+
+void PXDAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  auto context = op ? op->managedObjectContext() : nullptr;
+  if (!context) {
+    change();
+    return;
+  }
+  context->performBlockAndWait([&] {
+    change();
+    context->save();
+  });
+}
 
 
 #define PXD_BACKUP_ASSET_GETTER(Type, name) \
@@ -235,7 +232,7 @@ void PXDAutoSaveObjectUploader::startUploadWith(const std::shared_ptr<DocPhotoAu
     autoSavePause();
     return;
   }
-  changeAssetRecord([&] { record->setStatus(kAssetUploading); });
+  PXDAutoSaveObjectUploader::changeRecordAndSave([&] { record->setStatus(kAssetUploading); });
   setUploadProgress(static_cast<float>(record->progress().value_or(0)));
   setUploadedLength(record->uploadedSize().value_or(0));
   if (!store->sFlagIsLogin()) return;
@@ -299,7 +296,7 @@ void PXDAutoSaveObjectUploader::uploadWithOriginalPath_withDocupload(const std::
       return;
     }
     // Parts cut with another part size cannot be joined with new ones.
-    changeAssetRecord([&] {
+    PXDAutoSaveObjectUploader::changeRecordAndSave([&] {
       record->setUploadid(std::nullopt);
       record->setCurrentPartIndex(std::nullopt);
       record->setMessageDic(ns::Value());
@@ -336,7 +333,7 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::startNewUpload() {
   auto request = PXDPhotoAutoUploadRequest::initWithBody(bodyDataWithFileData({}));
   auto answer = request->sendInitmultiuploadRequestWithRequest(request);
   if (!answer) return std::nullopt;
-  changeAssetRecord([&] {
+  PXDAutoSaveObjectUploader::changeRecordAndSave([&] {
     record->setDocID(textOfAnswer(*answer, "docid"));
     record->setDocName(textOfAnswer(*answer, "name"));
     record->setRev(textOfAnswer(*answer, "rev"));
@@ -427,7 +424,7 @@ void PXDAutoSaveObjectUploader::sendEtagAndSendNextPart_inTask(const std::option
     }
     const float progress = uploadProgress();
     const std::int64_t sent = uploadedLength();
-    changeAssetRecord([&] {
+    PXDAutoSaveObjectUploader::changeRecordAndSave([&] {
       record->setCurrentPartIndex(std::to_string(index));
       record->setMessageDic(ns::Value(table));
       if (!last) {
@@ -464,7 +461,7 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   if (table.empty()) {
     // Nothing recorded: the asset starts again from part 1 when the queue
     // takes it up.
-    changeAssetRecord([&] {
+    PXDAutoSaveObjectUploader::changeRecordAndSave([&] {
       record->setMessageDic(ns::Value());
       record->setCurrentPartIndex(std::nullopt);
       record->setUploadedSize(std::nullopt);
@@ -488,6 +485,9 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   auto finishRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   addAutoUploadRequest(finishRequest);
   finishRequest->sendPartsFinishRequest_bodyData_withRequest(parts[0].dictionary(), parts[1].data(), finishRequest);
+  // The storage did not join the parts: nothing to confirm; the map has
+  // already moved the backup on.
+  if (finishRequest->stepFailed()) return std::nullopt;
   if (!store->sFlagIsLogin()) return std::nullopt;
   auto endRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   auto answer = endRequest->sendFinishedRequest_withRequest(UploadSteps::endUploadBody(docID, rev), endRequest);
@@ -503,7 +503,7 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   }
   store->setAutoAvAsset(nullptr);
   // Stored at once: a kill from here on must not send the asset again.
-  changeAssetRecord([&] { record->setStatus(kAssetSucceeded); });
+  PXDAutoSaveObjectUploader::changeRecordAndSave([&] { record->setStatus(kAssetSucceeded); });
   onePhotoUploadFinishWith(std::make_shared<ConfirmedBackupAnswer>(*answer));
   return answer;
 }

@@ -251,16 +251,19 @@ void PXDAutoSaveObjectUploader::readyToUploadNext() {
   const auto folder = uploadPathID();
   if (next->parentDocID() != folder) {
     if (auto context = backupContext()) context->performBlockAndWait([&] { next->setParentDocID(folder); });
+    storeBackupRecords();
   }
   showTransferMarks();
   switch (scan::networkStepFor(internetReachability(), store->isAutoSaveWiFiOnly())) {
     case scan::NetworkStep::ParkForNetwork:
       setStatusInStore(next, scan::kWaitingForNetwork);
+      storeBackupRecords();
       countWhatIsLeft();
       tellHeaderStatusOnMain(scan::kWaitingForNetwork);
       break;
     case scan::NetworkStep::ParkForWiFi:
       setStatusInStore(next, scan::kWaitingForWiFi);
+      storeBackupRecords();
       countWhatIsLeft();
       tellHeaderStatusOnMain(scan::kWaitingForWiFi);
       break;

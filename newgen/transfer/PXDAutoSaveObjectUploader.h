@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,9 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   PXDAutoSaveObjectUploader();
   static std::shared_ptr<PXDAutoSaveObjectUploader> shareManger();
   std::string className() const override { return "PXDAutoSaveObjectUploader"; }
+  // The change inside one synchronous perform of the document tree's
+  // context, then saved there (without a store: the change alone).
+  static void changeRecordAndSave(const std::function<void()>& change);
 
   // The serial queue "autoSave.queue" on which each item's road starts.
   std::shared_ptr<ns::DispatchQueue> autoSaveQueue() const { return autoSaveQueue_; }

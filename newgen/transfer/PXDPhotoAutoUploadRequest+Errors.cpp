@@ -29,22 +29,6 @@ constexpr std::int64_t kAlbumRowWaitingForNetwork =
 
 std::shared_ptr<DocPhotoAutoUpload> albumRowInFlight() { return PXDAutoSaveObjectUploader::shareManger()->currentUpload(); }
 
-// The change inside one synchronous perform of the document tree's context,
-// which is then saved (a failed save changes nothing here).
-template <class Change>
-void changeAlbumRowAndSave(Change&& change) {
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    context->save();
-  });
-}
-
 void setAlbumRowStatusAndStore(std::int64_t status) {
   auto row = albumRowInFlight();
   if (!row) return;
@@ -76,6 +60,9 @@ int albumReachability() {
 void PXDPhotoAutoUploadRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                           const ns::URLResponsePtr& response,
                                                                           const ns::ErrorPtr& error) {
+  // A cancelled step was stopped on purpose (a pause, a network change): it
+  // says nothing of the server, and the probe could undo the pause.
+  if (error && error->code() == ns::NSURLErrorCancelled) return;
   bool continues = true;
   if (data || error) {
     const auto errcode = PXDRequestTableCheck::errcodeOf(data);
@@ -84,7 +71,6 @@ void PXDPhotoAutoUploadRequest::checkDataException_withResponse_withError(const 
   }
   // The finishing step: a paused backup or a cancelled step goes no further.
   if (PXDAutoSaveObjectUploader::shareManger()->isCanceled()) return;
-  if (error && error->code() == ns::NSURLErrorCancelled) return;
   if (continues) delayGetIsUp();
 }
 
@@ -162,7 +148,7 @@ void PXDPhotoAutoUploadRequest::carryOutBackupFollowUps(const std::vector<std::s
   }
   if (hasFollowUp(followUps, AlbumBackupErrors::kRecreateFolder) &&
       (store->isAutoSavePhotoOpen() || store->isAutoSaveVideoOpen())) {
-    if (auto row = albumRowInFlight()) changeAlbumRowAndSave([&] { clearAlbumRowMultipart(*row); });
+    if (auto row = albumRowInFlight()) PXDAutoSaveObjectUploader::changeRecordAndSave([&] { clearAlbumRowMultipart(*row); });
     continues = false;
     auto self = selfPtr();
     PXDprepareForAutoSaveTool::creatNewFolderCompletion([self](bool made) {
@@ -170,13 +156,13 @@ void PXDPhotoAutoUploadRequest::carryOutBackupFollowUps(const std::vector<std::s
     });
   }
   if (hasFollowUp(followUps, AlbumBackupErrors::kPauseBackup)) {
-    if (auto row = albumRowInFlight()) changeAlbumRowAndSave([&] { row->setStatus(kAlbumRowPaused); });
+    if (auto row = albumRowInFlight()) PXDAutoSaveObjectUploader::changeRecordAndSave([&] { row->setStatus(kAlbumRowPaused); });
     PXDAutoSaveObjectUploader::shareManger()->autoSavePause();
   }
 }
 
 void PXDPhotoAutoUploadRequest::continuesAutoUpload() {
-  if (auto row = albumRowInFlight()) changeAlbumRowAndSave([&] { clearAlbumRowMultipart(*row); });
+  if (auto row = albumRowInFlight()) PXDAutoSaveObjectUploader::changeRecordAndSave([&] { clearAlbumRowMultipart(*row); });
   delayGetIsUp();
 }
 

@@ -108,10 +108,12 @@ std::optional<ns::Value> PXDPhotoAutoUploadRequest::sendBackupStep(
     const ns::URLRequest& request, const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder, StepAnswer answer) {
   auto self = selfPtr();
   auto taskHolder = holderOr(holder);
+  stepFailed_ = false;
   return sendOnOwnSessionAndWait(
       request, ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(),
       [self, answer](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
+          self->stepFailed_ = true;
           self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
           return std::nullopt;
         }
@@ -132,7 +134,15 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendBackupFileServiceSt
   ns::URLRequest request = PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, body);
   request.setTimeoutInterval(kRequestTimeout);
   PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(holder));
-  return photoStepDictionaryOf(sendBackupStep(request, holder, StepAnswer::Json));
+  auto answer = photoStepDictionaryOf(sendBackupStep(request, holder, StepAnswer::Json));
+  if (!answer && !stepFailed_) {
+    // A success that is no answer of the file service: the step failed, and
+    // the map moves the backup on instead of leaving the asset in flight.
+    ns::Log("album backup step answer is not a dictionary");
+    stepFailed_ = true;
+    checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
+  }
+  return answer;
 }
 
 ns::Dictionary PXDPhotoAutoUploadRequest::sendPartminsizeRequestWithRequest(

@@ -13,6 +13,7 @@
 // error map is the album backup's (common/transfer/AlbumBackupErrorTable).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -113,6 +114,9 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDa
   void continuesAutoUpload();
   // One second later the engine hears that the asset is done (on its queue).
   void delayGetIsUp();
+  // The last step sent through this object failed and went through the map
+  // (which has decided what follows).
+  bool stepFailed() const { return stepFailed_.load(); }
 
  private:
   std::shared_ptr<PXDPhotoAutoUploadRequest> selfPtr();
@@ -132,6 +136,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDa
   void carryOutBackupFollowUps(const std::vector<std::string>& followUps, bool& continues);
 
   mutable std::mutex photoMutex_;
+  std::atomic<bool> stepFailed_{false};
   std::optional<ns::Data> dataBody_;
   ns::URLSessionTaskPtr taskPartUploadPut_;
 };

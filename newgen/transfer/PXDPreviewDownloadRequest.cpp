@@ -27,7 +27,10 @@ void showPreviewActivityIndicator(bool visible) {
 // Record changes run inside the tree's main context.
 void markRenditionFailed(const std::shared_ptr<cd::ManagedObject>& record, bool save) {
   if (!record) return;
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  // After a sign-out the store is gone: nothing is left to mark.
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  auto context = op ? op->managedObjectContext() : nullptr;
+  if (!context) return;
   context->performBlockAndWait([&] {
     if (auto preview = std::dynamic_pointer_cast<DocPreview>(record))
       preview->setStatus(PXDPreviewDownloadRequest::kFailedStatus);
@@ -163,22 +166,23 @@ void PXDPreviewDownloadRequest::smallThumbnailDidEnd(ThumbnailKind kind, const s
   markRenditionFailed(docThumbnail(), true);
   const bool outOfReach = kind == ThumbnailKind::Video ? previewServerOutOfReach(error)
                                                        : !PXDData::sharedInstance()->sIsAvailableNetwork();
-  if (outOfReach) {
-    releaseThumbnailList();
-    return;
-  }
+  // Out of reach the whole list waits for the network; when this
+  // thumbnail was not part of it, its caller hears the failure instead of
+  // waiting for ever.
+  if (outOfReach && releaseThumbnailList()) return;
   if (delegate) delegate->thumnailFileDidDownload_isSuccess(data, false);
 }
 
-void PXDPreviewDownloadRequest::releaseThumbnailList() const {
+bool PXDPreviewDownloadRequest::releaseThumbnailList() const {
   auto record = docThumbnail();
   auto entry = record ? record->docRelation() : nullptr;
-  if (!entry) return;
+  if (!entry) return false;
   auto store = PXDData::sharedInstance();
   const PXDData::Records waiting = store->convertThumnailArr();
-  if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end()) return;
+  if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end()) return false;
   store->setConvertThumnailArr({});
   store->setIsConverttingThumnail(false);
+  return true;
 }
 
 // ---------------------------------------------------------------- share panels
@@ -271,6 +275,8 @@ void PXDPreviewDownloadRequest::checkDataException_withResponse_withError(const 
   if (!status || !record) return;
   // Replaces the failed mark set just before; saved with the record's next
   // save.
-  auto store = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  auto store = op ? op->managedObjectContext() : nullptr;
+  if (!store) return;
   store->performBlockAndWait([&] { record->setStatus(*status); });
 }

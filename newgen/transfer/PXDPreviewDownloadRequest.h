@@ -97,8 +97,8 @@ class PXDPreviewDownloadRequest : public PXDBaseRequest {
   void smallThumbnailDidEnd(ThumbnailKind kind, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                             const ns::ErrorPtr& error);
   // The lists wait for this thumbnail no more: their list is emptied when
-  // it holds the record's entry.
-  void releaseThumbnailList() const;
+  // it holds the record's entry (true then).
+  bool releaseThumbnailList() const;
   void previewDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                      const ns::ErrorPtr& error);
   std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> takeDelegate();

@@ -64,6 +64,7 @@ class AlbumBackupAssetTest : public DownloadFixture {
     for (const auto& task : engine_->checkUploadArr()) task->cancel();
     drainBackupQueue();
     kill();
+    engine_->setUploadPathID(std::nullopt);
     for (const auto& record : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
       context_->deleteObject(record);
     context_->save();
@@ -404,19 +405,18 @@ TEST_F(AlbumBackupAssetTest, ACompletionWithoutARecordedPartStartsTheAssetAgainF
   record->setDocID(std::string("gns://stale"));
   record->setCurrentPartIndex(std::string("2"));
   context_->save();
-  startAsset(record);
-  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
-  drainBackupQueue();
-  EXPECT_FALSE(record->uploadid());
-  EXPECT_FALSE(record->currentPartIndex());
-  EXPECT_EQ(record->status(), kStatusUploading);
-  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
-  EXPECT_TRUE(corvane_.uploadPartRequests().empty());
-
-  kill();
+  // The queue gives its next record the backup folder's id.
+  engine_->setUploadPathID(folder_);
+  // The engine takes the same record up again by itself, from part 1 of a
+  // new upload; the stale upload is never asked for a part nor completed.
   startAsset(record);
   waitForBackupStatus(record, kStatusSucceeded);
   const std::string docid = record->docID().value_or("");
+  EXPECT_NE(docid, "gns://stale");
+  EXPECT_NE(record->uploadid().value_or("stale-upload"), "stale-upload");
+  EXPECT_EQ(partAsks("gns://stale", "1") + partAsks("gns://stale", "2") + partAsks("gns://stale", "3"), 0u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 1u);
   EXPECT_EQ(partAsks(docid, "1"), 1u);
   EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, 5000000 - kBackupPart}));
   EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
@@ -544,6 +544,72 @@ TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
   EXPECT_EQ(record->status(), kStatusPaused);
   EXPECT_TRUE(engine_->isCanceled());
   EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+}
+
+// A step cancelled on purpose (a pause) is no failure: the paused record
+// stays paused, and the network change is left for a real failure.
+TEST_F(AlbumBackupAssetTest, ACancelledStepLeavesAPausedRecordPaused) {
+  const std::string source = writeAssetFile("STOP.MOV", 2000, 9);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "STOP.MOV");
+  record->setStatus(kStatusPaused);
+  context_->save();
+  engine_->setCurrentUpload(record);
+  store_->setIsNetChanged(true);
+  auto cancelled = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorCancelled, {});
+  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  engine_->autoSaveQueue()->async(
+      [request, cancelled] { request->checkDataException_withResponse_withError(std::nullopt, nullptr, cancelled); });
+  drainBackupQueue();
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  drainBackupQueue();
+  EXPECT_EQ(record->status(), kStatusPaused);
+  EXPECT_TRUE(store_->isNetChanged());
+  EXPECT_EQ(nextAssetCalls(), 0u);
+  EXPECT_TRUE(performer_->calls.empty());
+}
+
+// A step answered 200 with something that is no answer of the file service
+// is a failure: the map moves the backup on and the asset is taken up again,
+// instead of staying in flight with nothing running.
+TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
+  engine_->setUploadPathID(folder_);
+  corvane_.vlsp().on("/file", "osinitmultiupload",
+                     [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+                       out.text("<html>busy</html>", "text/html");
+                     });
+  auto opened = [&] { return corvane_.vlsp().requestsFor("/file", "osinitmultiupload").size(); };
+  const std::string source = writeAssetFile("ODD.MOV", 3000, 10);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "ODD.MOV");
+  startAsset(record);
+  ns::RunLoop::main().runUntil([&] { return opened() >= 1; });
+  drainBackupQueue();
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::RunLoop::main().runUntil([&] { return opened() >= 2; });
+  drainBackupQueue();
+  EXPECT_GE(nextAssetCalls(), 1u);
+  EXPECT_EQ(corvane_.uploadPartRequests().size(), 0u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
+}
+
+// The storage refuses to join the parts: the file is not confirmed, the
+// record is not marked backed up, and the map alone moves the backup on.
+TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionConfirmsNothing) {
+  engine_->setUploadPathID(folder_);
+  corvane_.storage().failWith("/multipart/complete/*", "", 500);
+  const std::string source = writeAssetFile("JOIN.MOV", 5000000, 11);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "JOIN.MOV");
+  startAsset(record);
+  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::CompleteUpload) >= 1; });
+  ns::RunLoop::main().runUntil([&] { return ns::Clock::nextWorkDeadline() >= 0; });
+  drainBackupQueue();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
+  EXPECT_NE(record->status(), kStatusSucceeded);
+  EXPECT_EQ(nextAssetCalls(), 0u);
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
+  drainBackupQueue();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
+  EXPECT_NE(record->status(), kStatusSucceeded);
 }
 
 }  // namespace

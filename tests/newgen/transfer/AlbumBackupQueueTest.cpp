@@ -4,6 +4,8 @@
 // changes and the marks before sign-out.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <mutex>
 
@@ -99,6 +101,13 @@ class AlbumBackupQueueTest : public DownloadFixture {
     e->setVideoFinishTime(std::nullopt);
     e->setUploadPathID(std::nullopt);
     e->setExistPhotoArr({});
+  }
+  // The queue's work has run, and what it sent to the main queue too.
+  void drainBackupQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    engine()->autoSaveQueue()->async([done] { *done = true; });
+    ns::RunLoop::main().runUntil([done] { return done->load(); });
+    ns::RunLoop::main().drain();
   }
   void clearRecords() {
     for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
@@ -295,26 +304,35 @@ TEST_F(AlbumBackupQueueTest, TheNetworkDecidesWhetherTheNextRecordStartsOrWaits)
       {ns::NetworkKind::None, true, scan::kWaitingForNetwork, "11"},
       {ns::NetworkKind::None, false, scan::kWaitingForNetwork, "11"},
       {ns::NetworkKind::Cellular, true, scan::kWaitingForWiFi, "10"},
-      // Starting leaves the record's state to its own road.
-      {ns::NetworkKind::Cellular, false, scan::kWaiting, "3"},
-      {ns::NetworkKind::WiFi, true, scan::kWaiting, "3"},
+      // A started record goes its own road: its asset is missing, so the
+      // road fails it and the queue finds nothing more.
+      {ns::NetworkKind::Cellular, false, scan::kFailed, "3"},
+      {ns::NetworkKind::WiFi, true, scan::kFailed, "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.network) << (c.wifiOnly ? " wifi only" : ""));
     clearRecords();
     auto next = record("N", scan::kWaiting, 1);
     next->setParentDocID(std::string("gns://LIB/OLD"));
+    context_->save();
     kit::Reachability::setDeviceNetwork(c.network);
     store_->setIsAutoSaveWiFiOnly(c.wifiOnly);
     header_->take();
     engine()->readyToUploadNext();
-    ns::RunLoop::main().drain();
+    drainBackupQueue();
     EXPECT_EQ(next->status(), c.status);
     // A record always goes to the current backup folder.
     EXPECT_EQ(next->parentDocID(), std::optional<std::string>(kBackupFolder));
-    EXPECT_EQ(header_->take(),
-              (std::vector<std::string>{std::string("image ") + c.header, std::string("text ") + c.header}));
-    EXPECT_NE(store_->transferFlag() & 2u, 0u);
+    // Stored as well: a kill now keeps the folder and the parked state.
+    EXPECT_FALSE(context_->hasChanges());
+    std::vector<std::string> shown{std::string("image ") + c.header, std::string("text ") + c.header};
+    if (c.status == scan::kFailed) {
+      shown.insert(shown.end(), {"image 1", "text 1", "bytes 0/0 1"});
+      EXPECT_EQ(store_->transferFlag() & 2u, 0u);
+    } else {
+      EXPECT_NE(store_->transferFlag() & 2u, 0u);
+    }
+    EXPECT_EQ(header_->take(), shown);
   }
 }
 
@@ -382,12 +400,14 @@ TEST_F(AlbumBackupQueueTest, NetworkChangesParkTheRecordInFlightAndTakeItAgainUn
   EXPECT_FALSE(engine()->isCanceled());
   EXPECT_EQ(header_->take(), (std::vector<std::string>{"image 11", "text 11"}));
 
-  // Wi-Fi again: the record is taken again.
+  // Wi-Fi again: the record is taken again (and, its asset missing, failed
+  // by its road).
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
   changed();
-  ns::RunLoop::main().drain();
+  drainBackupQueue();
   EXPECT_FALSE(engine()->isCanceled());
-  EXPECT_EQ(header_->take(), (std::vector<std::string>{"image 3", "text 3"}));
+  EXPECT_EQ(inFlight->status(), scan::kFailed);
+  EXPECT_EQ(header_->take(), (std::vector<std::string>{"image 3", "text 3", "image 1", "text 1", "bytes 0/0 1"}));
 
   // A pause by the user outlasts network changes.
   inFlight->setStatus(scan::kUploading);

@@ -283,11 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Timed out: the network counts as down, the lists stop waiting.
         ThumbnailOutcome{"picture, timed out, listed", false, Answer::TimedOut, true, Told::Nothing, 3, true, true},
         ThumbnailOutcome{"video, timed out, listed", true, Answer::TimedOut, true, Told::Nothing, 3, true, true},
-        ThumbnailOutcome{"video, timed out, not listed", true, Answer::TimedOut, false, Told::Nothing, 3, true, false},
+        // Not in the list: nothing to release, so the caller hears the failure.
+        ThumbnailOutcome{"video, timed out, not listed", true, Answer::TimedOut, false, Told::NoWithNothing, 3, true,
+                         false},
         // Out of reach before sending: answered at once, nothing sent.
         ThumbnailOutcome{"picture, unreachable, listed", false, Answer::Unreachable, true, Told::Nothing, 3, true, true},
-        ThumbnailOutcome{"picture, unreachable, not listed", false, Answer::Unreachable, false, Told::Nothing, 3, true,
-                         false},
+        ThumbnailOutcome{"picture, unreachable, not listed", false, Answer::Unreachable, false, Told::NoWithNothing, 3,
+                         true, false},
         ThumbnailOutcome{"video, unreachable", true, Answer::Unreachable, true, Told::NoWithNothing, 3, true, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
