@@ -14,6 +14,21 @@ bool sendsEditedRev(std::string_view step) { return step == kInitMultiUpload || 
 
 bool isSuccessStatus(long statusCode) { return statusCode == 200 || statusCode == 201; }
 
+ns::Value answerJSONOf(const std::optional<ns::Data>& data) {
+  if (!data || data->empty()) return {};
+  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
+  return parsed ? *parsed : ns::Value();
+}
+
+std::optional<ns::Dictionary> answerDictionaryOf(const std::optional<ns::Value>& value) {
+  if (!value || !value->isDictionary()) return std::nullopt;
+  return value->dictionary();
+}
+
+std::optional<ns::Data> stepBodyOf(const ns::Dictionary& body) {
+  return ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(body), ns::JSONWritingPrettyPrinted);
+}
+
 ns::Dictionary initMultiUploadBody(std::string_view folderDocID, std::int64_t length, std::string_view name,
                                    std::int64_t clientMtimeMicroseconds, std::string_view reqhost) {
   return ns::Dictionary{{"docid", ns::Value(folderDocID)},

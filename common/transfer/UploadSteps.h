@@ -27,6 +27,12 @@ bool sendsEditedRev(std::string_view step);
 // A step or a storage request succeeded: no transport error and 200 or 201.
 bool isSuccessStatus(long statusCode);
 
+// A step's answer read as JSON (nil when there is none or it does not
+// parse), its dictionary, and a step body as the steps send it.
+ns::Value answerJSONOf(const std::optional<ns::Data>& data);
+std::optional<ns::Dictionary> answerDictionaryOf(const std::optional<ns::Value>& value);
+std::optional<ns::Data> stepBodyOf(const ns::Dictionary& body);
+
 // ---- step bodies
 ns::Dictionary initMultiUploadBody(std::string_view folderDocID, std::int64_t length, std::string_view name,
                                    std::int64_t clientMtimeMicroseconds, std::string_view reqhost);

@@ -126,38 +126,100 @@ void PXDAutoSaveObjectUploader::cancelAutoUploadRequests() {
   for (const auto& request : autoUploadRequestArr()) request->cancelTaskPartUploadPut();
 }
 
+// ---------------------------------------------------------------- the road in flight
+
+std::uint64_t PXDAutoSaveObjectUploader::beginRoad(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  std::lock_guard lock(assetMutex_);
+  road_ = ++lastRoad_;
+  currentUpload_ = record;
+  checkUploadArr_.clear();
+  return road_;
+}
+
+std::uint64_t PXDAutoSaveObjectUploader::road() const {
+  std::lock_guard lock(assetMutex_);
+  return road_;
+}
+
+bool PXDAutoSaveObjectUploader::isRoad(std::uint64_t road) const {
+  std::lock_guard lock(assetMutex_);
+  return road != 0 && road_ == road;
+}
+
+bool PXDAutoSaveObjectUploader::isRoadOf(const std::shared_ptr<DocPhotoAutoUpload>& record) const {
+  std::lock_guard lock(assetMutex_);
+  return record && road_ != 0 && currentUpload_ == record;
+}
+
+void PXDAutoSaveObjectUploader::stopRoad() {
+  {
+    std::lock_guard lock(assetMutex_);
+    road_ = 0;
+    currentUpload_ = nullptr;
+    checkUploadArr_.clear();
+  }
+  cancelAutoUploadRequests();
+}
+
+void PXDAutoSaveObjectUploader::stopRoadOfPartTask(const std::shared_ptr<ns::URLSessionTask>& task) {
+  if (isPartTaskInFlight(task)) stopRoad();
+}
+
+bool PXDAutoSaveObjectUploader::installPartTask(const std::shared_ptr<ns::URLSessionTask>& task) {
+  std::lock_guard lock(assetMutex_);
+  if (road_ == 0 || !task) return false;
+  checkUploadArr_ = {task};
+  return true;
+}
+
+bool PXDAutoSaveObjectUploader::isPartTaskInFlight(const std::shared_ptr<ns::URLSessionTask>& task) const {
+  std::lock_guard lock(assetMutex_);
+  return task && road_ != 0 && !checkUploadArr_.empty() && checkUploadArr_.front() == task;
+}
+
 // ---------------------------------------------------------------- export
 
 namespace {
 
-// The asset cannot be read: the record fails and the queue goes on.
+// The asset cannot be read: the record fails and the queue goes on, on the
+// queue and only while the road is still the one in flight.
 void failBackupAsset(const std::shared_ptr<PXDAutoSaveObjectUploader>& engine,
-                     const std::shared_ptr<DocPhotoAutoUpload>& record) {
-  PXDData::performOnTreeAndWait([&] { record->setStatus(kAssetFailed); });
-  PXDData::sharedInstance()->saveUploadFileToCoreData();
-  engine->onePhotoUploadFinishWith(nullptr);
+                     const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road) {
+  engine->autoSaveQueue()->async([engine, record, road] {
+    if (!engine->isRoad(road)) return;
+    PXDData::performOnTreeAndWait([&] { record->setStatus(kAssetFailed); });
+    PXDData::sharedInstance()->saveUploadFileToCoreData();
+    engine->onePhotoUploadFinishWith(nullptr);
+  });
 }
 
 }  // namespace
 
 void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record) {
-  if (!record) return;
+  if (!isRoadOf(record)) return;
   setAutoUploadRequestArr({});
   auto self = shared_from_this();
+  const std::uint64_t road = this->road();
+  auto failAsset = [self, record, road] { failBackupAsset(self, record, road); };
   auto asset = ph::PhotoLibrary::sharedPhotoLibrary()->assetWithLocalIdentifier(record->fileUrl().value_or(""));
   if (!asset) {
-    failBackupAsset(self, record);
+    failAsset();
     return;
   }
-  auto startLater = [self, record] { self->autoSaveQueue()->async([self, record] { self->startUploadWith(record); }); };
+  auto startLater = [self, record, road] {
+    self->autoSaveQueue()->async([self, record, road] {
+      if (self->isRoad(road)) self->startUploadWith(record);
+    });
+  };
   const std::string fileName = assetFileName(*record);
 
   if (asset->mediaType == ph::AssetMediaType::Image) {
     const std::string exportPath = PXDUserPathManager::getImageAutoUploadTempURLWithForceCreate(true).path() + "/" + fileName;
     ph::ImageManager::defaultManager()->requestImageDataForAsset_resultHandler(
-        *asset, [self, record, exportPath, startLater](std::optional<ns::Data> data) {
+        *asset, [self, record, road, exportPath, startLater, failAsset](std::optional<ns::Data> data) {
+          if (!self->isRoad(road)) return;
           if (!data || data->empty() || !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data))) {
-            failBackupAsset(self, record);
+            failAsset();
             return;
           }
           PXDData::sharedInstance()->setImageAutoTempUpaloadUrl(ns::URL::fileURLWithPath(exportPath).absoluteString());
@@ -171,7 +233,7 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
     return;
   }
   if (asset->mediaType != ph::AssetMediaType::Video) {
-    failBackupAsset(self, record);
+    failAsset();
     return;
   }
   if (asset->mediaSubtypes == ph::subtype::videoHighFrameRate) {
@@ -183,15 +245,16 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
       }
     }
     if (!resource) {
-      failBackupAsset(self, record);
+      failAsset();
       return;
     }
     const std::string exportPath = PXDUserPathManager::getImageUploadTempURLWithForceCreate(true).path() + "/" + fileName;
     removeAssetFileIfAny(exportPath);
     ph::AssetResourceManager::defaultManager()->writeDataForAssetResource_toFile_completionHandler(
-        *resource, exportPath, [self, record, exportPath, startLater](ns::ErrorPtr error) {
+        *resource, exportPath, [self, record, road, exportPath, startLater, failAsset](ns::ErrorPtr error) {
+          if (!self->isRoad(road)) return;
           if (error) {
-            failBackupAsset(self, record);
+            failAsset();
             return;
           }
           PXDData::performOnTreeAndWait([&] {
@@ -203,10 +266,11 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
     return;
   }
   ph::ImageManager::defaultManager()->requestAVAssetForVideo_resultHandler(
-      *asset, [self, record, startLater](std::shared_ptr<ph::URLAsset> avAsset) {
+      *asset, [self, record, road, startLater, failAsset](std::shared_ptr<ph::URLAsset> avAsset) {
+        if (!self->isRoad(road)) return;
         auto size = avAsset ? ns::File::size(avAsset->path()) : std::nullopt;
         if (!size || *size == 0) {
-          failBackupAsset(self, record);
+          failAsset();
           return;
         }
         PXDData::performOnTreeAndWait([&] {
@@ -223,7 +287,13 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
 
 void PXDAutoSaveObjectUploader::startUploadWith(const std::shared_ptr<DocPhotoAutoUpload>& record) {
   auto store = PXDData::sharedInstance();
-  if (!record || !store->sFlagIsLogin() || isCanceled()) return;
+  if (!isRoadOf(record)) return;
+  if (!store->sFlagIsLogin() || isCanceled()) {
+    // Signed out or paused: the road ends here; a sign-in or a resume takes
+    // the record up again.
+    stopRoad();
+    return;
+  }
   if (!UploadParts::hasRoomToStart(PXDData::freeDiskSpaceInBytes())) {
     ns::DispatchQueue::main()->async([] {
       PXDData::sharedInstance()->createMyDefineViewWithTitle_image(std::string(UploadParts::kNoSpaceText),
@@ -235,8 +305,10 @@ void PXDAutoSaveObjectUploader::startUploadWith(const std::shared_ptr<DocPhotoAu
   PXDAutoSaveObjectUploader::changeRecordAndSave([&] { record->setStatus(kAssetUploading); });
   setUploadProgress(static_cast<float>(record->progress().value_or(0)));
   setUploadedLength(record->uploadedSize().value_or(0));
-  if (!store->sFlagIsLogin()) return;
-  setCurrentUpload(record);
+  if (!store->sFlagIsLogin()) {
+    stopRoad();
+    return;
+  }
   removeAssetFileIfAny(tempUpaloadUrl());
   const std::string partFile =
       PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path() + "/" + assetFileName(*record);
@@ -255,8 +327,8 @@ void PXDAutoSaveObjectUploader::uploadWithOriginalPath_withDocupload(const std::
   auto store = PXDData::sharedInstance();
   auto sizeRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   ns::Dictionary answer = sizeRequest->sendPartminsizeRequestWithRequest(sizeRequest);
-  // Nothing runs for the asset until the queue takes it up again.
-  if (answer.empty()) return;
+  // A failed step went through the map, which ends or pauses the road.
+  if (sizeRequest->stepFailed() || !isRoadOf(record)) return;
 
   const ns::Value& errcode = answer.get("errcode");
   if (!(errcode.isNumber() && errcode.integerValue() == kNoPartMinimum)) {
@@ -310,7 +382,7 @@ void PXDAutoSaveObjectUploader::uploadWithOriginalPath_withDocupload(const std::
     indexUploadTimes_ = 1;
     messageDic_ = ns::Dictionary{};
   }
-  if (startNewUpload()) circleUploadRequestWithIndexCircleReuquest(1);
+  if (startNewUpload() && isRoadOf(record)) circleUploadRequestWithIndexCircleReuquest(1);
 }
 
 // ---------------------------------------------------------------- the parts
@@ -324,7 +396,7 @@ std::optional<ns::Data> PXDAutoSaveObjectUploader::bodyDataWithFileData(const ns
   ns::Dictionary body = UploadSteps::initMultiUploadBody(record->parentDocID().value_or(""),
                                                          record->dataSize().value_or(0), record->docName().value_or(""),
                                                          mtime, PXDData::sharedInstance()->sIpAddress().value_or(""));
-  return ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(body), ns::JSONWritingPrettyPrinted);
+  return UploadSteps::stepBodyOf(body);
 }
 
 std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::startNewUpload() {
@@ -345,7 +417,7 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::startNewUpload() {
 void PXDAutoSaveObjectUploader::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index) {
   auto store = PXDData::sharedInstance();
   auto record = currentUpload();
-  if (!record) return;
+  if (!isRoadOf(record)) return;
   removeAssetFileIfAny(tempUpaloadUrl());
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
@@ -354,12 +426,12 @@ void PXDAutoSaveObjectUploader::circleUploadRequestWithIndexCircleReuquest(std::
   if (!partFile) {
     // The asset's file no longer gives the part: nothing can be sent.
     ns::Log("album backup: the part could not be cut from the asset's file");
-    failBackupAsset(shared_from_this(), record);
+    failBackupAsset(shared_from_this(), record, road());
     return;
   }
   auto partRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   ns::Dictionary answer = partRequest->sendUploadpartRequest_withRequest(body, partRequest);
-  if (answer.empty()) return;
+  if (answer.empty() || !isRoadOf(record)) return;
   if (ns::Value kept = record->messageDic(); kept.isDictionary()) {
     std::lock_guard lock(assetMutex_);
     messageDic_ = kept.dictionary();
@@ -456,7 +528,7 @@ ns::Array PXDAutoSaveObjectUploader::getHeaderAndBodyData(const ns::Data& answer
 std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   auto store = PXDData::sharedInstance();
   auto record = currentUpload();
-  if (!record) return std::nullopt;
+  if (!isRoadOf(record)) return std::nullopt;
   const ns::Dictionary table = messageDic();
   if (table.empty()) {
     // Nothing recorded: the asset starts again from part 1 when the queue
@@ -481,14 +553,22 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   if (raw.empty()) return std::nullopt;
   ns::Array parts = getHeaderAndBodyData(raw);
   if (parts.size() < 2 || !parts[0].isDictionary() || !parts[1].isData()) return std::nullopt;
-  if (!store->sFlagIsLogin()) return std::nullopt;
+  if (!store->sFlagIsLogin()) {
+    stopRoad();
+    return std::nullopt;
+  }
+  if (!isRoadOf(record)) return std::nullopt;
   auto finishRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   addAutoUploadRequest(finishRequest);
   finishRequest->sendPartsFinishRequest_bodyData_withRequest(parts[0].dictionary(), parts[1].data(), finishRequest);
   // The storage did not join the parts: nothing to confirm; the map has
   // already moved the backup on.
   if (finishRequest->stepFailed()) return std::nullopt;
-  if (!store->sFlagIsLogin()) return std::nullopt;
+  if (!store->sFlagIsLogin()) {
+    stopRoad();
+    return std::nullopt;
+  }
+  if (!isRoadOf(record)) return std::nullopt;
   auto endRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   auto answer = endRequest->sendFinishedRequest_withRequest(UploadSteps::endUploadBody(docID, rev), endRequest);
   if (!answer) {

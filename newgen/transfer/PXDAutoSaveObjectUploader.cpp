@@ -221,7 +221,24 @@ void PXDAutoSaveObjectUploader::pauseRecordLeftUploading(const std::shared_ptr<D
   storeBackupState();
 }
 
+void PXDAutoSaveObjectUploader::onBackupQueue(std::function<void()> work) {
+  if (autoSaveQueue_->isCurrent()) {
+    work();
+    return;
+  }
+  autoSaveQueue_->async(std::move(work));
+}
+
 void PXDAutoSaveObjectUploader::readyToUploadNext() {
+  // Takes are made on the queue only, so two cannot both find the record
+  // free; the road's own steps run there too.
+  if (!autoSaveQueue_->isCurrent()) {
+    std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
+    autoSaveQueue_->async([weak] {
+      if (auto self = weak.lock()) self->readyToUploadNext();
+    });
+    return;
+  }
   auto store = PXDData::sharedInstance();
   if (!store->sFlagIsLogin()) return;
   if (isCanceled()) {
@@ -233,6 +250,7 @@ void PXDAutoSaveObjectUploader::readyToUploadNext() {
     showTransferMarks();
     return;
   }
+  if (roadInFlight()) return;
   store->changeTransferFlag(kPhotoBackupTransferBit);
   if (auto left = getIsUploading()) pauseRecordLeftUploading(left);
   auto next = getIsPaused();
@@ -271,9 +289,11 @@ void PXDAutoSaveObjectUploader::readyToUploadNext() {
       cancelAutoUploadRequests();
       countWhatIsLeft();
       tellHeaderStatusOnMain(scan::kUploading);
+      const std::uint64_t road = beginRoad(next);
       std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
-      autoSaveQueue_->async([weak, next] {
-        if (auto self = weak.lock()) self->getAssetRepresentationWith(next);
+      autoSaveQueue_->async([weak, next, road] {
+        auto self = weak.lock();
+        if (self && self->isRoad(road)) self->getAssetRepresentationWith(next);
       });
       break;
     }
@@ -291,7 +311,7 @@ void PXDAutoSaveObjectUploader::autoSavePause() {
   if (!PXDData::sharedInstance()->sFlagIsLogin()) return;
   setIsCanceled(true);
   storeBackupState();
-  cancelAutoUploadRequests();
+  stopRoad();
   if (auto inFlight = getIsUploading()) {
     setStatusInStore(inFlight, scan::kPaused);
     storeBackupRecords();
@@ -313,7 +333,20 @@ void PXDAutoSaveObjectUploader::clickPauseBtn() {
 }
 
 void PXDAutoSaveObjectUploader::onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer) {
+  if (!autoSaveQueue_->isCurrent()) {
+    std::weak_ptr<PXDAutoSaveObjectUploader> weak = weak_from_this();
+    autoSaveQueue_->async([weak, answer] {
+      if (auto self = weak.lock()) self->onePhotoUploadFinishWith(answer);
+    });
+    return;
+  }
   if (answer) refreshFolderIfNeed(currentUpload());
+  {
+    std::lock_guard lock(assetMutex_);
+    road_ = 0;
+    currentUpload_ = nullptr;
+    checkUploadArr_.clear();
+  }
   countWhatIsLeft();
   readyToUploadNext();
 }
@@ -329,7 +362,7 @@ void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& noti
   switch (status) {
     case kit::kNetworkNotReachable: {
       setIsCanceled(true);
-      cancelAutoUploadRequests();
+      stopRoad();
       if (auto inFlight = getIsUploading()) {
         setStatusInStore(inFlight, scan::kWaitingForNetwork);
         storeBackupRecords();
@@ -344,7 +377,7 @@ void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& noti
     case kit::kNetworkReachableViaCellular:
     case kit::kNetworkReachableViaWiFi:
       setIsCanceled(true);
-      cancelAutoUploadRequests();
+      stopRoad();
       autoSaveStart();
       break;
     default: break;
@@ -353,7 +386,8 @@ void PXDAutoSaveObjectUploader::handleNetChangeWith(const ns::Notification& noti
 
 void PXDAutoSaveObjectUploader::pauseUploadWhenWiFiOnly() {
   if (internetReachability() != kit::kNetworkReachableViaCellular || isCanceled()) return;
-  cancelAutoUploadRequests();
+  // The record stays at 3: the next take, on Wi-Fi again, takes it first.
+  stopRoad();
   tellHeaderStatus(scan::kWaitingForWiFi);
 }
 

@@ -67,7 +67,8 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   void makeUploadModelWithArrayNewAlbum(const std::vector<ph::Asset>& assets);
   // Signed in and not paused: a record found uploading joins the paused
   // ones; the next record starts, or is parked for the network (11) or for
-  // Wi-Fi (10); with none left the header shows completion.
+  // Wi-Fi (10); with none left the header shows completion. Nothing while a
+  // record is in flight (its end takes the next). Runs on autoSaveQueue.
   void readyToUploadNext();
   // Not paused any more, the state stored, the next record taken.
   void autoSaveStart();
@@ -84,8 +85,8 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // Unless paused: no network parks the record in flight (11); a network
   // stops the transfer and takes the next record again.
   void handleNetChangeWith(const ns::Notification& notification);
-  // After one item: the folder's list shows it (with an answer), then the
-  // next record is taken.
+  // After one item: the folder's list shows it (with an answer), the road
+  // in flight ends, and the next record is taken (on autoSaveQueue).
   void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
   // Wi-Fi-only switched on while on a cellular network: the transfer stops.
   void pauseUploadWhenWiFiOnly();
@@ -122,6 +123,8 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // the backup folder (PXDAutoSaveObjectUploader+Asset.cpp)
   // Exports the record's asset (or finds the library's own file), then
   // starts it on autoSaveQueue. A record whose asset cannot be read fails.
+  // Only for the record the queue took (its road in flight); the road's
+  // steps run on autoSaveQueue.
   void getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record);
   void startUploadWith(const std::shared_ptr<DocPhotoAutoUpload>& record);
   void uploadWithOriginalPath_withDocupload(const std::optional<std::string>& path,
@@ -163,6 +166,24 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   void cancelAutoUploadRequests();
   std::int64_t uploadExpectedLength() const;
 
+  // ---- the record in flight: one at a time. A take marks its record's
+  // road before the road starts; the road's end, a pause, a network change
+  // or a sign-out clears the mark, and whatever of the old road arrives
+  // later (a part's end, a step's follow-up, an export) is ignored.
+  // The road in flight (a number never reused), or 0.
+  std::uint64_t road() const;
+  bool isRoad(std::uint64_t road) const;
+  bool roadInFlight() const { return road() != 0; }
+  // Leaves the road in flight where it is, its record unchanged: the step
+  // and part transfers are cancelled and nothing of it goes on.
+  void stopRoad();
+  // As stopRoad, when task is the part transfer the road waits for.
+  void stopRoadOfPartTask(const std::shared_ptr<ns::URLSessionTask>& task);
+  // The part transfer becomes the one the road waits for; false (nothing
+  // changed) when no road is in flight any more.
+  bool installPartTask(const std::shared_ptr<ns::URLSessionTask>& task);
+  bool isPartTaskInFlight(const std::shared_ptr<ns::URLSessionTask>& task) const;
+
  private:
   // One asset's road.
   mutable std::mutex assetMutex_;
@@ -176,7 +197,14 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr_;
   std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> autoUploadRequestArr_;
   std::int64_t uploadExpectedLength_ = 0;
+  std::uint64_t road_ = 0;
+  std::uint64_t lastRoad_ = 0;
   // ---- end of one asset's road
+  // Marks the record's road in flight (currentUpload) and returns it.
+  std::uint64_t beginRoad(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  bool isRoadOf(const std::shared_ptr<DocPhotoAutoUpload>& record) const;
+  // Runs on autoSaveQueue: the caller's thread when it is the queue's.
+  void onBackupQueue(std::function<void()> work);
 
  private:
   void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);

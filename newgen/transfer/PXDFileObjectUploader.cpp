@@ -411,7 +411,7 @@ std::optional<ns::Data> PXDFileObjectUploader::bodyDataWithFileData(const ns::Ar
   ns::Dictionary body = UploadSteps::initMultiUploadBody(record->parentDocID().value_or(""),
                                                          record->dataSize().value_or(0), *record->docName(), mtime,
                                                          uploaderStore()->sIpAddress().value_or(""));
-  return ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(body), ns::JSONWritingPrettyPrinted);
+  return UploadSteps::stepBodyOf(body);
 }
 
 void PXDFileObjectUploader::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index) {

@@ -63,6 +63,9 @@ void PXDPhotoAutoUploadRequest::checkDataException_withResponse_withError(const 
   // A cancelled step was stopped on purpose (a pause, a network change): it
   // says nothing of the server, and the probe could undo the pause.
   if (error && error->code() == ns::NSURLErrorCancelled) return;
+  // A step of a road already stopped or ended: its record is no longer the
+  // one in flight, and the next one must not be moved on for it.
+  if (!PXDAutoSaveObjectUploader::shareManger()->roadInFlight()) return;
   bool continues = true;
   if (data || error) {
     const auto errcode = PXDRequestTableCheck::errcodeOf(data);
@@ -150,9 +153,11 @@ void PXDPhotoAutoUploadRequest::carryOutBackupFollowUps(const std::vector<std::s
       (store->isAutoSavePhotoOpen() || store->isAutoSaveVideoOpen())) {
     if (auto row = albumRowInFlight()) PXDAutoSaveObjectUploader::changeRecordAndSave([&] { clearAlbumRowMultipart(*row); });
     continues = false;
-    auto self = selfPtr();
-    PXDprepareForAutoSaveTool::creatNewFolderCompletion([self](bool made) {
-      if (made) self->delayGetIsUp();
+    // The road stays in flight until the folder is there (or the backup
+    // pauses for want of it).
+    const std::uint64_t road = PXDAutoSaveObjectUploader::shareManger()->road();
+    PXDprepareForAutoSaveTool::creatNewFolderCompletion([road](bool made) {
+      if (made) endRoadAfterFollowUpDelay(road);
     });
   }
   if (hasFollowUp(followUps, AlbumBackupErrors::kPauseBackup)) {
@@ -166,9 +171,15 @@ void PXDPhotoAutoUploadRequest::continuesAutoUpload() {
   delayGetIsUp();
 }
 
-void PXDPhotoAutoUploadRequest::delayGetIsUp() {
-  ns::DispatchQueue::main()->after(kFollowUpDelay, [] {
+void PXDPhotoAutoUploadRequest::delayGetIsUp() { endRoadAfterFollowUpDelay(PXDAutoSaveObjectUploader::shareManger()->road()); }
+
+void PXDPhotoAutoUploadRequest::endRoadAfterFollowUpDelay(std::uint64_t road) {
+  if (road == 0) return;
+  ns::DispatchQueue::main()->after(kFollowUpDelay, [road] {
     auto engine = PXDAutoSaveObjectUploader::shareManger();
-    engine->autoSaveQueue()->async([engine] { engine->onePhotoUploadFinishWith(nullptr); });
+    engine->autoSaveQueue()->async([engine, road] {
+      // Stopped or ended meanwhile: whoever did that takes the next record.
+      if (engine->isRoad(road)) engine->onePhotoUploadFinishWith(nullptr);
+    });
   });
 }

@@ -22,21 +22,6 @@
 
 namespace {
 
-ns::Value photoStepJSONOf(const std::optional<ns::Data>& data) {
-  if (!data || data->empty()) return {};
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-  return parsed ? *parsed : ns::Value();
-}
-
-std::optional<ns::Dictionary> photoStepDictionaryOf(const std::optional<ns::Value>& value) {
-  if (!value || !value->isDictionary()) return std::nullopt;
-  return value->dictionary();
-}
-
-std::optional<ns::Data> photoStepPrettyJSON(const ns::Dictionary& body) {
-  return ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(body), ns::JSONWritingPrettyPrinted);
-}
-
 // The storage address exactly as the server gave it, in every edition.
 ns::URLRequest photoStorageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
                                       ns::URLRequestCachePolicy policy) {
@@ -118,7 +103,7 @@ std::optional<ns::Value> PXDPhotoAutoUploadRequest::sendBackupStep(
           return std::nullopt;
         }
         if (answer == StepAnswer::Raw) return ns::Value(outcome.data.value_or(ns::Data{}));
-        ns::Value parsed = photoStepJSONOf(outcome.data);
+        ns::Value parsed = UploadSteps::answerJSONOf(outcome.data);
         if (parsed.isNil()) return std::nullopt;
         return parsed;
       },
@@ -134,7 +119,7 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendBackupFileServiceSt
   ns::URLRequest request = PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, body);
   request.setTimeoutInterval(kRequestTimeout);
   PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(holder));
-  auto answer = photoStepDictionaryOf(sendBackupStep(request, holder, StepAnswer::Json));
+  auto answer = UploadSteps::answerDictionaryOf(sendBackupStep(request, holder, StepAnswer::Json));
   if (!answer && !stepFailed_) {
     // A success that is no answer of the file service: the step failed, and
     // the map moves the backup on instead of leaving the asset in flight.
@@ -157,7 +142,7 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendInitmultiuploadRequ
 
 ns::Dictionary PXDPhotoAutoUploadRequest::sendUploadpartRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  auto answer = sendBackupFileServiceStep(UploadSteps::kUploadPart, photoStepPrettyJSON(body), request);
+  auto answer = sendBackupFileServiceStep(UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body), request);
   if (!answer) return {};
   if (!UploadSteps::partStorageRequest(*answer, 0)) {
     // No storage request can be formed: the step failed, and the map moves
@@ -174,7 +159,7 @@ ns::Data PXDPhotoAutoUploadRequest::sendPartCompleteRequest_withRequest(
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, UploadSteps::kCompleteUpload,
                                                         ns::Dictionary{});
   ns::URLRequest urlRequest =
-      PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, photoStepPrettyJSON(body));
+      PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, UploadSteps::stepBodyOf(body));
   urlRequest.setTimeoutInterval(kRequestTimeout);
   PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(request));
   auto raw = sendBackupStep(urlRequest, request, StepAnswer::Raw);
@@ -191,7 +176,7 @@ ns::Data PXDPhotoAutoUploadRequest::sendPartCompleteRequest_withRequest(
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendFinishedRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  return sendBackupFileServiceStep(UploadSteps::kEndUpload, photoStepPrettyJSON(body), request);
+  return sendBackupFileServiceStep(UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body), request);
 }
 
 // ---------------------------------------------------------------- storage
@@ -220,8 +205,11 @@ bool PXDPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withReques
                                    ? session->uploadTaskWithRequest_fromFile(urlRequest, *cacheFilePath)
                                    : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
   holder->setTaskPartUploadPut(task);
-  // Waited for before it can end.
-  engine->setCheckUploadArr({task});
+  // Waited for before it can end; a road stopped meanwhile sends nothing.
+  if (!engine->installPartTask(task)) {
+    task->cancel();
+    return true;
+  }
   task->resume();
   return true;
 }
@@ -231,7 +219,7 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_
   auto storage = UploadSteps::completionStorageRequest(answer, body.size());
   if (!storage) return std::nullopt;
   PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(request));
-  return photoStepDictionaryOf(
+  return UploadSteps::answerDictionaryOf(
       sendBackupStep(photoStorageURLRequest(*storage, body, ns::NSURLRequestUseProtocolCachePolicy), request,
                      StepAnswer::Json));
 }
@@ -266,24 +254,36 @@ void PXDPhotoAutoUploadRequest::URLSession_task_didCompleteWithError(const std::
     });
     return;
   }
-  if (!store->sFlagIsLogin() || !backupSwitchedOn(*store)) return;
-  auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
-  const long status = response ? response->statusCode() : 0;
-  if (!error && UploadSteps::isSuccessStatus(status)) {
-    std::optional<ns::Dictionary> etag;
-    if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
-    engine->sendEtagAndSendNextPart_inTask(etag, task);
+  if (!store->sFlagIsLogin() || !backupSwitchedOn(*store)) {
+    // Dropped without a word; the road waits no longer, and a sign-in or
+    // the switch takes the record up again.
+    engine->stopRoadOfPartTask(task);
     return;
   }
-  if (store->isUploadCancelled()) return;
-  if (error && error->code() == ns::NSURLErrorCancelled) return;
-  checkDataException_withResponse_withError(std::nullopt, response, error);
+  // The road goes on on its queue, and only for the part it waits for.
+  auto self = selfPtr();
+  engine->autoSaveQueue()->async([self, engine, task, error] {
+    if (!engine->isPartTaskInFlight(task)) return;
+    auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
+    const long status = response ? response->statusCode() : 0;
+    if (!error && UploadSteps::isSuccessStatus(status)) {
+      std::optional<ns::Dictionary> etag;
+      if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
+      engine->sendEtagAndSendNextPart_inTask(etag, task);
+      return;
+    }
+    if (PXDData::sharedInstance()->isUploadCancelled()) return;
+    if (error && error->code() == ns::NSURLErrorCancelled) return;
+    self->checkDataException_withResponse_withError(std::nullopt, response, error);
+  });
 }
 
 void PXDPhotoAutoUploadRequest::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, std::int64_t bytesSent, std::int64_t,
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
     std::int64_t) {
   auto engine = PXDAutoSaveObjectUploader::shareManger();
+  // A stopped road's part counts for nothing.
+  if (!engine->isPartTaskInFlight(task)) return;
   auto record = engine->currentUpload();
   engine->partUploadDidSendBodyData_ofDataSize(bytesSent, record ? record->dataSize().value_or(0) : 0);
 }

@@ -114,6 +114,9 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDa
   void continuesAutoUpload();
   // One second later the engine hears that the asset is done (on its queue).
   void delayGetIsUp();
+  // A second later, the road in flight now ends and the next record is
+  // taken, unless the road was stopped or ended meanwhile.
+  static void endRoadAfterFollowUpDelay(std::uint64_t road);
   // The last step sent through this object failed and went through the map
   // (which has decided what follows).
   bool stepFailed() const { return stepFailed_.load(); }

@@ -17,26 +17,11 @@
 
 namespace {
 
-ns::Value uploadJSONOf(const std::optional<ns::Data>& data) {
-  if (!data || data->empty()) return {};
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-  return parsed ? *parsed : ns::Value();
-}
-
-std::optional<ns::Dictionary> uploadDictionaryOf(const std::optional<ns::Value>& value) {
-  if (!value || !value->isDictionary()) return std::nullopt;
-  return value->dictionary();
-}
-
 ns::URLRequest uploadStepRequest(const std::string& urlString, const std::optional<ns::Data>& body, double timeout) {
   ns::URLRequest request =
       PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(urlString, 0, std::nullopt, body);
   request.setTimeoutInterval(timeout);
   return request;
-}
-
-std::optional<ns::Data> uploadPrettyJSON(const ns::Dictionary& body) {
-  return ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(body), ns::JSONWritingPrettyPrinted);
 }
 
 }  // namespace
@@ -55,7 +40,7 @@ std::optional<ns::Value> PXDUploadRequest::sendStep(const ns::URLRequest& reques
         }
         switch (answer) {
           case StepAnswer::Json: {
-            ns::Value parsed = uploadJSONOf(outcome.data);
+            ns::Value parsed = UploadSteps::answerJSONOf(outcome.data);
             if (parsed.isNil()) return std::nullopt;
             return parsed;
           }
@@ -75,7 +60,7 @@ std::optional<ns::Dictionary> PXDUploadRequest::sendFileServiceStep(std::string_
   ns::Dictionary extra;
   if (UploadSteps::sendsEditedRev(step)) extra.set("editedrev", "");
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, step, extra);
-  return uploadDictionaryOf(sendStep(uploadStepRequest(url, body, timeout), holder, StepAnswer::Json));
+  return UploadSteps::answerDictionaryOf(sendStep(uploadStepRequest(url, body, timeout), holder, StepAnswer::Json));
 }
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendPartminsizeRequestWithRequest(
@@ -90,7 +75,7 @@ std::optional<ns::Dictionary> PXDUploadRequest::sendInitmultiuploadRequestWithRe
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendUploadpartRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDUploadRequest>& request) {
-  auto answer = sendFileServiceStep(UploadSteps::kUploadPart, uploadPrettyJSON(body), kStepTimeout, request);
+  auto answer = sendFileServiceStep(UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body), kStepTimeout, request);
   // An answer that describes no storage request fails the step.
   if (answer && !UploadSteps::partStorageRequest(*answer, 0)) {
     ns::Log("upload part answer without a storage request");
@@ -104,7 +89,7 @@ ns::Data PXDUploadRequest::sendPartCompleteRequest_withRequest(const ns::Diction
   PXDRequestManager::sharedManager()->addRequest(selfPtr());
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, UploadSteps::kCompleteUpload,
                                                         ns::Dictionary{});
-  auto raw = sendStep(uploadStepRequest(url, uploadPrettyJSON(body), kStepTimeout), request, StepAnswer::Raw);
+  auto raw = sendStep(uploadStepRequest(url, UploadSteps::stepBodyOf(body), kStepTimeout), request, StepAnswer::Raw);
   if (raw && raw->isData()) {
     // An answer that cannot be split into the storage completion fails the
     // step: the buffer stays as it was.
@@ -120,7 +105,7 @@ ns::Data PXDUploadRequest::sendPartCompleteRequest_withRequest(const ns::Diction
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendFinishedRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDUploadRequest>& request) {
-  return sendFileServiceStep(UploadSteps::kEndUpload, uploadPrettyJSON(body), kStepTimeout, request);
+  return sendFileServiceStep(UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body), kStepTimeout, request);
 }
 
 ns::URLRequest PXDUploadRequest::storageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
@@ -172,5 +157,5 @@ std::optional<ns::Dictionary> PXDUploadRequest::sendPartsFinishRequest_bodyData_
     const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<PXDUploadRequest>& request) {
   auto storage = UploadSteps::completionStorageRequest(answer, body.size());
   if (!storage) return std::nullopt;
-  return uploadDictionaryOf(sendStep(storageURLRequest(*storage, body, kOneTaskDefaultTimeout), request, StepAnswer::Json));
+  return UploadSteps::answerDictionaryOf(sendStep(storageURLRequest(*storage, body, kOneTaskDefaultTimeout), request, StepAnswer::Json));
 }

@@ -40,6 +40,7 @@ constexpr std::int64_t kStatusSucceeded = static_cast<std::int64_t>(DocPhotoAuto
 constexpr std::int64_t kStatusPaused = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused);
 constexpr std::int64_t kStatusWaiting = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Waiting);
 constexpr std::int64_t kStatusUploading = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading);
+constexpr std::int64_t kStatusFailed = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Failed);
 
 class AlbumBackupAssetTest : public DownloadFixture {
  protected:
@@ -78,6 +79,7 @@ class AlbumBackupAssetTest : public DownloadFixture {
 
   // What a launch finds of the engine: nothing of the asset in memory.
   void kill() {
+    engine_->stopRoad();
     engine_->setCurrentUpload(nullptr);
     engine_->setCheckUploadArr({});
     engine_->setAutoUploadRequestArr({});
@@ -122,9 +124,22 @@ class AlbumBackupAssetTest : public DownloadFixture {
     return r;
   }
 
+  // The queue takes the record (on Wi-Fi, for the backup folder): every
+  // other record still to send is put out of its way first.
   void startAsset(const std::shared_ptr<DocPhotoAutoUpload>& record) {
-    auto engine = engine_;
-    engine_->autoSaveQueue()->async([engine, record] { engine->getAssetRepresentationWith(record); });
+    for (const auto& object : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) {
+      auto other = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object);
+      if (other && other != record && other->status() != kStatusSucceeded) other->setStatus(kStatusFailed);
+    }
+    context_->save();
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    engine_->setUploadPathID(folder_);
+    engine_->readyToUploadNext();
+  }
+  // The record's road has ended and the queue found nothing more to take.
+  void waitUntilQueueIdle() {
+    ns::RunLoop::main().runUntil([&] { return !engine_->roadInFlight(); });
+    drainBackupQueue();
   }
   void waitForBackupStatus(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status) {
     ns::RunLoop::main().runUntil([&] { return record->status() == status; });
@@ -183,15 +198,7 @@ struct PlanCase {
   std::vector<std::uint64_t> parts;
 };
 
-// These drive several assets' roads by hand, while the queue now takes the
-// next waiting record itself after each asset: the two start the same record
-// twice. They come back once the queue keeps one record in flight and they
-// drive their assets through it.
-constexpr const char* kQueueStartsRecordsItself =
-    "the queue takes waiting records itself; this test starts them by hand as well";
-
 TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnce) {
-  GTEST_SKIP() << kQueueStartsRecordsItself;
   const PlanCase rows[] = {
       {"TEN.MOV", ph::AssetMediaType::Video, 10000000, {kBackupPart, kBackupPart, 1611392}},
       {"EXACT.MOV", ph::AssetMediaType::Video, 8388608, {kBackupPart, kBackupPart, 0}},
@@ -204,6 +211,7 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
     const std::size_t before = corvane_.vlsp().requestsFor("/file", "oscompleteupload").size();
     startAsset(record);
     waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
 
     const std::string docid = record->docID().value_or("");
     ASSERT_FALSE(docid.empty());
@@ -242,11 +250,12 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
     }
     EXPECT_EQ(editedrev, method == "osinitmultiupload" || method == "osendupload") << method;
   }
-  EXPECT_EQ(nextAssetCalls(), 3u);
+  // Each asset was opened once: nothing started a record a second time.
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 3u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 3u);
 }
 
 TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderHearsEveryFifthEvent) {
-  GTEST_SKIP() << kQueueStartsRecordsItself;
   struct Row {
     const char* name;
     TestCorvane::UploadAnswerForm form;
@@ -266,6 +275,7 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
     auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
     startAsset(record);
     waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
     const std::string docid = record->docID().value_or("");
     EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
     const auto upload = corvane_.uploadOf(docid);
@@ -277,8 +287,13 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
     }
     // The header hears the bytes of the asset, as sent, now and then.
     ns::RunLoop::main().drain();
-    const auto& calls = world_.transferScreen->headerTextCalls;
-    ASSERT_FALSE(calls.empty());
+    auto calls = world_.transferScreen->headerTextCalls;
+    // Then the queue, finding nothing more, empties the byte text.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.back().uploaded, 0);
+    EXPECT_EQ(calls.back().total, 0);
+    EXPECT_EQ(calls.back().status, kStatusSucceeded);
+    calls.pop_back();
     std::int64_t previous = 0;
     for (const auto& call : calls) {
       EXPECT_EQ(call.total, 6000000);
@@ -295,7 +310,6 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
 // come, is not the engine's any more. The asset goes on at the recorded part
 // in the same multipart upload, its progress counting the recorded parts.
 TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
-  GTEST_SKIP() << kQueueStartsRecordsItself;
   struct Row {
     const char* name;
     int heldPart;
@@ -332,8 +346,11 @@ TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
     ASSERT_FALSE(uploadid.empty());
     const std::size_t opened = corvane_.uploadStepCount(Step::InitMultiUpload);
 
+    // Left at 3 by the kill: the queue takes it before any waiting record.
+    EXPECT_EQ(record->status(), kStatusUploading);
     startAsset(record);
     waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
     EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), opened);
     const std::string docid = record->docID().value_or("");
     EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, kBackupPart, 1611392}));
@@ -366,8 +383,6 @@ TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    world_.transferScreen->headerImageStates.clear();
-    world_.transferScreen->headerTextStates.clear();
     const std::string source = writeAssetFile(r.name, 6000000, 1);
     auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
     std::shared_ptr<ns::URLSessionTask> task;
@@ -383,6 +398,10 @@ TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
       auto tasks = engine_->checkUploadArr();
       ASSERT_EQ(tasks.size(), 1u);
       task = tasks[0];
+      // What the take told the header is not this test's.
+      ns::RunLoop::main().drain();
+      world_.transferScreen->headerImageStates.clear();
+      world_.transferScreen->headerTextStates.clear();
       engine_->setIsCanceled(r.paused);
       store_->setIsAutoSavePhotoOpen(!r.switchedOff);
       store_->setIsAutoSaveVideoOpen(!r.switchedOff);
@@ -393,6 +412,9 @@ TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
     drainBackupSession();
     if (!r.headerStates.empty())
       ns::RunLoop::main().runUntil([&] { return !world_.transferScreen->headerTextStates.empty(); });
+    // Switched off or signed out: the road waits no more, so that the record
+    // can be taken again later.
+    if (!r.paused) ns::RunLoop::main().runUntil([&] { return !engine_->roadInFlight(); });
     drainBackupQueue();
     EXPECT_EQ(world_.transferScreen->headerImageStates, r.headerStates);
     EXPECT_EQ(world_.transferScreen->headerTextStates, r.headerStates);
@@ -438,8 +460,8 @@ TEST_F(AlbumBackupAssetTest, AKillAfterTheConfirmationLosesAndResendsNothing) {
   const std::string source = writeAssetFile("DONE.JPG", 700000, 4);
   auto record = backupRecord(addAsset(ph::AssetMediaType::Image, source), "DONE.JPG");
   startAsset(record);
-  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::EndUpload) >= 1; });
-  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
+  ns::RunLoop::main().runUntil(
+      [&] { return corvane_.uploadStepCount(Step::EndUpload) >= 1 && !engine_->roadInFlight(); });
   kill();
   EXPECT_FALSE(context_->hasChanges());
   context_->refreshObject_mergeChanges(record, false);
@@ -477,85 +499,116 @@ struct StepFailureCase {
   long errcode;
   std::int64_t status;
   bool paused;
-  bool nextAsset;
   bool keepsMultipart;
   std::vector<std::string> notices;
+  // Multipart uploads opened for the asset by the time it is backed up (0:
+  // never backed up: the row marked it done).
+  std::size_t opened;
 };
 
+// Each step fails once. Right after the map: the row's state, the pause or
+// the road still waiting for the follow-up. Then (after a resume where the
+// backup paused) the queue takes the record up again and it goes through,
+// in the same multipart upload where the row kept it.
 TEST_F(AlbumBackupAssetTest, AFailedStepPausesTheBackupOrMovesItOnAsItsRowSays) {
-  GTEST_SKIP() << kQueueStartsRecordsItself;
   const StepFailureCase rows[] = {
-      {"quota", Step::InitMultiUpload, 403001, kStatusPaused, true, false, false, {"notice:自动备份失败，配额空间不足|哭脸"}},
-      {"whole", Step::InitMultiUpload, 403014, kStatusSucceeded, false, true, false, {}},
-      {"parameters", Step::UploadPart, 400002, kStatusPaused, false, true, false, {}},
-      {"noRow", Step::UploadPart, 403024, kStatusPaused, true, false, true, {"notice:server refuses|哭脸"}},
-      {"quiet", Step::CompleteUpload, 501002, kStatusUploading, false, true, true, {}},
+      {"quota", Step::InitMultiUpload, 403001, kStatusPaused, true, false, {"notice:自动备份失败，配额空间不足|哭脸"}, 2},
+      {"whole", Step::InitMultiUpload, 403014, kStatusSucceeded, false, false, {}, 0},
+      {"parameters", Step::UploadPart, 400002, kStatusPaused, false, false, {}, 2},
+      {"noRow", Step::UploadPart, 403024, kStatusPaused, true, true, {"notice:server refuses|哭脸"}, 1},
+      {"quiet", Step::CompleteUpload, 501002, kStatusUploading, false, true, {}, 1},
   };
   for (const StepFailureCase& r : rows) {
     SCOPED_TRACE(r.name);
     performer_->calls.clear();
-    world_.recorded.clear();
     corvane_.clearUploadFailures();
     corvane_.failUploadStep(r.step, {r.errcode, "server refuses", {}, 1});
-    const std::string source = writeAssetFile(std::string(r.name) + ".MOV", 5000000, 6);
-    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), std::string(r.name) + ".MOV");
+    const std::string name = std::string(r.name) + ".MOV";
+    const std::string source = writeAssetFile(name, 5000000, 6);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    const std::size_t stepsBefore = corvane_.uploadStepCount(r.step);
+    const std::size_t openedBefore = corvane_.uploadStepCount(Step::InitMultiUpload);
+    const std::size_t endedBefore = corvane_.uploadStepCount(Step::EndUpload);
     startAsset(record);
-    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(r.step) >= 1; });
-    // The map has paused the backup or asked for the next asset a second
-    // later.
-    ns::RunLoop::main().runUntil([&] { return engine_->isCanceled() || ns::Clock::nextWorkDeadline() >= 0; });
-    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    // The step waits on the queue until its map has run.
+    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(r.step) > stepsBefore; });
     drainBackupQueue();
     EXPECT_EQ(record->status(), r.status);
     EXPECT_EQ(engine_->isCanceled(), r.paused);
-    EXPECT_EQ(nextAssetCalls(), r.nextAsset ? 1u : 0u);
+    // A paused backup has no record in flight; otherwise the road waits a
+    // second for the next take.
+    EXPECT_EQ(engine_->roadInFlight(), !r.paused);
     EXPECT_EQ(record->uploadid().has_value(), r.keepsMultipart);
+    const std::optional<std::string> uploadid = record->uploadid();
     EXPECT_EQ(performer_->calls, r.notices);
     EXPECT_FALSE(context_->hasChanges());
+
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    drainBackupQueue();
+    if (r.paused) {
+      // Nothing is taken while paused.
+      EXPECT_EQ(record->status(), kStatusPaused);
+      EXPECT_EQ(corvane_.uploadStepCount(r.step), stepsBefore + 1);
+      engine_->autoSaveStart();
+    }
+    if (r.opened == 0) {
+      waitUntilQueueIdle();
+      EXPECT_EQ(record->status(), kStatusSucceeded);
+      EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), endedBefore);
+    } else {
+      waitForBackupStatus(record, kStatusSucceeded);
+      waitUntilQueueIdle();
+      EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+      EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), endedBefore + 1);
+      if (r.keepsMultipart) {
+        EXPECT_EQ(record->uploadid(), uploadid);
+      }
+    }
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload) - openedBefore, std::max<std::size_t>(r.opened, 1));
+    EXPECT_EQ(endedFilesNamed(name), r.opened == 0 ? 0u : 1u);
     kill();
   }
 }
 
 // A failed connection without a row: after a network change the row follows
-// the network; otherwise the server probe decides.
+// the network; otherwise the server probe decides. Each time the queue takes
+// the record up again a second later, until the probe finds no server.
 TEST_F(AlbumBackupAssetTest, AFailedConnectionFollowsTheNetworkOrTheProbe) {
-  GTEST_SKIP() << kQueueStartsRecordsItself;
+  corvane_.vlsp().dropConnections("/file", "osinitmultiupload");
+  auto opened = [&] { return corvane_.vlsp().requestsFor("/file", "osinitmultiupload").size(); };
   const std::string source = writeAssetFile("NET.MOV", 2000, 8);
   auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "NET.MOV");
-  auto refused = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorCannotConnectToHost, {});
-  engine_->setCurrentUpload(record);
-
-  // The map runs where a step's answer arrives: off the main queue.
-  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  auto mapFailure = [&] {
-    engine_->autoSaveQueue()->async([request, refused] {
-      request->checkDataException_withResponse_withError(std::nullopt, nullptr, refused);
-    });
-    drainBackupQueue();
-    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  auto failedOnce = [&](std::size_t times) {
+    ns::RunLoop::main().runUntil([&] { return opened() >= times; });
+    // The step waits on the queue until its map (and probe) have run.
     drainBackupQueue();
   };
 
   store_->setIsNetChanged(true);
-  mapFailure();
+  startAsset(record);
+  failedOnce(1);
   EXPECT_FALSE(store_->isNetChanged());
   EXPECT_EQ(record->status(), kStatusUploading);
-  EXPECT_EQ(nextAssetCalls(), 1u);
+  EXPECT_TRUE(engine_->roadInFlight());
 
   // The probe reaches the server: the row waits.
-  mapFailure();
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  failedOnce(2);
   EXPECT_EQ(record->status(), kStatusWaiting);
   EXPECT_FALSE(engine_->isCanceled());
   EXPECT_TRUE(performer_->calls.empty());
-  EXPECT_EQ(nextAssetCalls(), 2u);
 
   // The server is gone too: a failed connection pauses the backup.
   store_->setSPortKORP(1);
-  mapFailure();
-  EXPECT_EQ(nextAssetCalls(), 2u);
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  failedOnce(3);
   EXPECT_EQ(record->status(), kStatusPaused);
   EXPECT_TRUE(engine_->isCanceled());
+  EXPECT_FALSE(engine_->roadInFlight());
   EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+  ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+  drainBackupQueue();
+  EXPECT_EQ(opened(), 3u);
 }
 
 // A step cancelled on purpose (a pause) is no failure: the paused record
@@ -598,7 +651,7 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
   ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
   ns::RunLoop::main().runUntil([&] { return opened() >= 2; });
   drainBackupQueue();
-  EXPECT_GE(nextAssetCalls(), 1u);
+  EXPECT_NE(record->status(), kStatusSucceeded);
   EXPECT_EQ(corvane_.uploadPartRequests().size(), 0u);
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
 }
@@ -612,14 +665,19 @@ TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionConfirmsNothing) {
   auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "JOIN.MOV");
   startAsset(record);
   ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::CompleteUpload) >= 1; });
-  ns::RunLoop::main().runUntil([&] { return ns::Clock::nextWorkDeadline() >= 0; });
   drainBackupQueue();
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
   EXPECT_NE(record->status(), kStatusSucceeded);
-  EXPECT_EQ(nextAssetCalls(), 0u);
+  // The road waits for the map's follow-up.
+  EXPECT_TRUE(engine_->roadInFlight());
+  const std::size_t partsSent = corvane_.uploadPartRequests().size();
   ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
-  ns::RunLoop::main().runUntil([&] { return nextAssetCalls() >= 1; });
+  // Taken up again, the asset resumes at the completion: every part is
+  // recorded, none is sent again.
+  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::CompleteUpload) >= 2; });
   drainBackupQueue();
+  EXPECT_EQ(corvane_.uploadPartRequests().size(), partsSent);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
   EXPECT_NE(record->status(), kStatusSucceeded);
 }

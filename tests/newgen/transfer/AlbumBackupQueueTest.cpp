@@ -272,6 +272,7 @@ TEST_F(AlbumBackupQueueTest, PausedRecordsAndOneLeftUploadingGoBeforeWaitingOnes
   std::vector<std::string> taken;
   for (int i = 0; i < 6; ++i) {
     engine()->readyToUploadNext();
+    drainBackupQueue();
     // The record taken is parked for the network; it is then marked done
     // so that the next call shows the next one.
     std::shared_ptr<DocPhotoAutoUpload> parked;
