@@ -136,6 +136,15 @@ class AlbumBackupAssetTest : public DownloadFixture {
     engine_->setUploadPathID(folder_);
     engine_->readyToUploadNext();
   }
+  // The main queue runs until a part is held at the storage (woken when it is).
+  static void waitUntilHeld(corvane::test::TestServer::Hold& held) {
+    std::thread waker([&held] {
+      held.waitUntilHeld(1);
+      ns::DispatchQueue::main()->async([] {});
+    });
+    ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+    waker.join();
+  }
   // The record's road has ended and the queue found nothing more to take.
   void waitUntilQueueIdle() {
     ns::RunLoop::main().runUntil([&] { return !engine_->roadInFlight(); });
@@ -306,6 +315,99 @@ TEST_F(AlbumBackupAssetTest, EveryFormOfPartAnswerAndETagIsRecordedAndTheHeaderH
   }
 }
 
+// However often and from wherever the queue is asked for the next record
+// while one is in flight, nothing else starts; the end of the record in
+// flight takes the next one, and a late follow-up of an ended record's road
+// leaves the next record's road alone.
+TEST_F(AlbumBackupAssetTest, OneRecordIsInFlightAtATime) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  engine_->setUploadPathID(folder_);
+  const std::string sourceA = writeAssetFile("FIRST.MOV", 6000000, 12);
+  const std::string sourceB = writeAssetFile("SECOND.MOV", 2000, 13);
+  auto first = backupRecord(addAsset(ph::AssetMediaType::Video, sourceA), "FIRST.MOV");
+  auto second = backupRecord(addAsset(ph::AssetMediaType::Video, sourceB), "SECOND.MOV");
+  second->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1760000100.0));
+  context_->save();
+
+  std::uint64_t firstRoad = 0;
+  {
+    auto heldFirst = corvane_.holdUploadPart(2);
+    engine_->readyToUploadNext();
+    waitUntilHeld(heldFirst);
+    firstRoad = engine_->road();
+    // Takes from the main queue, a worker and a network change to Wi-Fi.
+    engine_->readyToUploadNext();
+    std::thread other([engine = engine_] { engine->readyToUploadNext(); });
+    other.join();
+    engine_->readyToUploadNext();
+    drainBackupQueue();
+    EXPECT_EQ(engine_->road(), firstRoad);
+    EXPECT_EQ(engine_->currentUpload(), first);
+    EXPECT_EQ(first->status(), kStatusUploading);
+    EXPECT_EQ(second->status(), kStatusWaiting);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
+    EXPECT_EQ(partAsks(first->docID().value_or(""), "1"), 1u);
+
+    // The second record's only part waits at the storage once it is sent.
+    auto heldSecond = corvane_.holdUploadPart(1);
+    heldFirst.release();
+    waitForBackupStatus(first, kStatusSucceeded);
+    waitUntilHeld(heldSecond);
+    EXPECT_EQ(engine_->currentUpload(), second);
+    EXPECT_NE(engine_->road(), firstRoad);
+    // The first road's follow-up, were it to come now, ends nothing.
+    const std::uint64_t secondRoad = engine_->road();
+    PXDPhotoAutoUploadRequest::endRoadAfterFollowUpDelay(firstRoad);
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    drainBackupQueue();
+    EXPECT_EQ(engine_->road(), secondRoad);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
+    heldSecond.release();
+    waitForBackupStatus(second, kStatusSucceeded);
+  }
+  waitUntilQueueIdle();
+  EXPECT_TRUE(corvane_.matchesUploadedContent(first->docID().value_or(""), sourceA));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(second->docID().value_or(""), sourceB));
+  EXPECT_EQ(endedFilesNamed("FIRST.MOV"), 1u);
+  EXPECT_EQ(endedFilesNamed("SECOND.MOV"), 1u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
+}
+
+// A pause while a part is at the storage stops the road: the late end of
+// that part moves nothing on. A resume takes the record again, at the part
+// after the last recorded one.
+TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart) {
+  const std::string source = writeAssetFile("HALT.MOV", 10000000, 14);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "HALT.MOV");
+  {
+    auto held = corvane_.holdUploadPart(2);
+    startAsset(record);
+    waitUntilHeld(held);
+    auto task = engine_->checkUploadArr().at(0);
+    engine_->autoSavePause();
+    EXPECT_FALSE(engine_->roadInFlight());
+    EXPECT_TRUE(engine_->checkUploadArr().empty());
+    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    held.release();
+  }
+  drainBackupSession();
+  drainBackupQueue();
+  EXPECT_EQ(record->status(), kStatusPaused);
+  EXPECT_EQ(record->currentPartIndex(), "1");
+  EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
+  const std::optional<std::string> uploadid = record->uploadid();
+
+  engine_->autoSaveStart();
+  waitForBackupStatus(record, kStatusSucceeded);
+  waitUntilQueueIdle();
+  EXPECT_EQ(record->uploadid(), uploadid);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partAsks(docid, "1"), 1u);
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, kBackupPart, 1611392}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+}
+
 // A kill while a part is at the storage: the part's end, should it still
 // come, is not the engine's any more. The asset goes on at the recorded part
 // in the same multipart upload, its progress counting the recorded parts.
@@ -322,14 +424,7 @@ TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
     {
       auto held = corvane_.holdUploadPart(r.heldPart);
       startAsset(record);
-      // Record changes go through the main queue: it runs until the part is
-      // held, woken when it is.
-      std::thread waker([&held] {
-        held.waitUntilHeld(1);
-        ns::DispatchQueue::main()->async([] {});
-      });
-      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
-      waker.join();
+      waitUntilHeld(held);
       ASSERT_EQ(held.heldCount(), 1u);
       auto tasks = engine_->checkUploadArr();
       ASSERT_EQ(tasks.size(), 1u);
@@ -389,12 +484,7 @@ TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
     {
       auto held = corvane_.holdUploadPart(2);
       startAsset(record);
-      std::thread waker([&held] {
-        held.waitUntilHeld(1);
-        ns::DispatchQueue::main()->async([] {});
-      });
-      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
-      waker.join();
+      waitUntilHeld(held);
       auto tasks = engine_->checkUploadArr();
       ASSERT_EQ(tasks.size(), 1u);
       task = tasks[0];
