@@ -26,6 +26,8 @@ class EntryActionsFixture : public BrowserFixture {
     store->setViewShouldUpdateWithNetArr({});
     store->setFilesWhichMoveArr({});
     PXDSingleAlertView::sharedAlertView()->dismiss();
+    // A recorded alert's block holds the check that holds this performer.
+    performer->alertBlocks.clear();
     BrowserFixture::TearDown();
   }
 
