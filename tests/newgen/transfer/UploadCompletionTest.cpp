@@ -262,7 +262,7 @@ TEST_F(UploadCompletionTest, ADateThatDoesNotParseGivesTheTimeOfCompletion) {
 }
 
 TEST_F(UploadCompletionTest, AFailureLeavesTheRecordUnfinishedWithItsFilesAndNoFolderWork) {
-  enum class Fault { Paused, Replaced, CompleteFails, EndFails };
+  enum class Fault { Paused, Replaced, CompleteFails, StorageFails, EndFails };
   struct Row {
     const char* label;
     Fault fault;
@@ -271,12 +271,14 @@ TEST_F(UploadCompletionTest, AFailureLeavesTheRecordUnfinishedWithItsFilesAndNoF
       {"paused just before", Fault::Paused, 0, 0},
       {"another record's parts", Fault::Replaced, 0, 0},
       {"complete step fails", Fault::CompleteFails, 1, 0},
+      {"the storage does not join the parts", Fault::StorageFails, 1, 0},
       {"end step fails", Fault::EndFails, 1, 1},
   };
   int n = 0;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
     corvane_.clearUploadFailures();
+    corvane_.storage().clearFaults();
     const std::size_t completesBefore = corvane_.uploadStepCount(TestCorvane::UploadStep::CompleteUpload);
     const std::size_t endsBefore = corvane_.uploadStepCount(TestCorvane::UploadStep::EndUpload);
     auto record = uploadedParts("f" + std::to_string(n++) + ".txt", std::string(1500, 'f'));
@@ -288,6 +290,7 @@ TEST_F(UploadCompletionTest, AFailureLeavesTheRecordUnfinishedWithItsFilesAndNoF
     if (r.fault == Fault::Replaced) store_->setUploadTimesInfoArr(ns::Array{ns::Value(0), ns::Value("file:///other")});
     if (r.fault == Fault::CompleteFails)
       corvane_.failUploadStep(TestCorvane::UploadStep::CompleteUpload, {500000, "internal error", {}, 1});
+    if (r.fault == Fault::StorageFails) corvane_.storage().failWith("/multipart/complete/*", "", 500);
     if (r.fault == Fault::EndFails)
       corvane_.failUploadStep(TestCorvane::UploadStep::EndUpload, {500000, "internal error", {}, 1});
     world_.recorded.clear();
