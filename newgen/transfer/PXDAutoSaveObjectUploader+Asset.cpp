@@ -206,9 +206,14 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
     failAsset();
     return;
   }
-  auto startLater = [self, record, road] {
-    self->autoSaveQueue()->async([self, record, road] {
-      if (self->isRoad(road)) self->startUploadWith(record);
+  // What the export found is written on the queue, and only while the road
+  // is still the one in flight: a stopped road's export must not touch the
+  // record or the exported file the next road uses.
+  auto startLater = [self, record, road](std::function<void()> keepExport) {
+    self->autoSaveQueue()->async([self, record, road, keepExport = std::move(keepExport)] {
+      if (!self->isRoad(road)) return;
+      keepExport();
+      self->startUploadWith(record);
     });
   };
   const std::string fileName = assetFileName(*record);
@@ -222,13 +227,14 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
             failAsset();
             return;
           }
-          PXDData::sharedInstance()->setImageAutoTempUpaloadUrl(ns::URL::fileURLWithPath(exportPath).absoluteString());
           const auto length = static_cast<std::int64_t>(data->size());
-          PXDData::performOnTreeAndWait([&] {
-            record->setCachePath(exportPath);
-            record->setDataSize(length);
+          startLater([record, exportPath, length] {
+            PXDData::sharedInstance()->setImageAutoTempUpaloadUrl(ns::URL::fileURLWithPath(exportPath).absoluteString());
+            PXDData::performOnTreeAndWait([&] {
+              record->setCachePath(exportPath);
+              record->setDataSize(length);
+            });
           });
-          startLater();
         });
     return;
   }
@@ -257,11 +263,12 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
             failAsset();
             return;
           }
-          PXDData::performOnTreeAndWait([&] {
-            record->setCachePath(exportPath);
-            record->setDataSize(PXDData::getFileSize(exportPath));
+          startLater([record, exportPath] {
+            PXDData::performOnTreeAndWait([&] {
+              record->setCachePath(exportPath);
+              record->setDataSize(PXDData::getFileSize(exportPath));
+            });
           });
-          startLater();
         });
     return;
   }
@@ -273,13 +280,15 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
           failAsset();
           return;
         }
-        PXDData::performOnTreeAndWait([&] {
-          record->setCachePath(avAsset->path());
-          record->setDataSize(static_cast<std::int64_t>(*size));
+        const auto length = static_cast<std::int64_t>(*size);
+        startLater([record, avAsset, length] {
+          PXDData::performOnTreeAndWait([&] {
+            record->setCachePath(avAsset->path());
+            record->setDataSize(length);
+          });
+          // Held so that the file stays readable while it is sent.
+          PXDData::sharedInstance()->setAutoAvAsset(avAsset);
         });
-        // Held so that the file stays readable while it is sent.
-        PXDData::sharedInstance()->setAutoAvAsset(avAsset);
-        startLater();
       });
 }
 

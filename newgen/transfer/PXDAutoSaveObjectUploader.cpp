@@ -212,21 +212,11 @@ void PXDAutoSaveObjectUploader::makeRecordsFrom(const std::vector<ph::Asset>& as
 // ---------------------------------------------------------------- the queue
 
 void PXDAutoSaveObjectUploader::pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record) {
-  setIsCanceled(true);
-  storeBackupState();
+  // No road is in flight here, so the pause flag is left alone: toggling it
+  // would undo a user's pause made meanwhile.
   cancelAutoUploadRequests();
   setStatusInStore(record, scan::kPaused);
   storeBackupRecords();
-  setIsCanceled(false);
-  storeBackupState();
-}
-
-void PXDAutoSaveObjectUploader::onBackupQueue(std::function<void()> work) {
-  if (autoSaveQueue_->isCurrent()) {
-    work();
-    return;
-  }
-  autoSaveQueue_->async(std::move(work));
 }
 
 void PXDAutoSaveObjectUploader::readyToUploadNext() {
@@ -308,7 +298,11 @@ void PXDAutoSaveObjectUploader::autoSaveStart() {
 }
 
 void PXDAutoSaveObjectUploader::autoSavePause() {
-  if (!PXDData::sharedInstance()->sFlagIsLogin()) return;
+  if (!PXDData::sharedInstance()->sFlagIsLogin()) {
+    // Nothing of a signed-out road goes on; the next sign-in takes again.
+    stopRoad();
+    return;
+  }
   setIsCanceled(true);
   storeBackupState();
   stopRoad();

@@ -73,7 +73,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // Not paused any more, the state stored, the next record taken.
   void autoSaveStart();
   // Signed in only: paused, the state stored, the part transfers cancelled,
-  // the record in flight paused.
+  // the record in flight paused. Signed out, only the road in flight stops.
   void autoSavePause();
   // Moves the marks back to what was confirmed uploaded, then stores them.
   void changeFinishTimeWhenLogout();
@@ -203,8 +203,6 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // Marks the record's road in flight (currentUpload) and returns it.
   std::uint64_t beginRoad(const std::shared_ptr<DocPhotoAutoUpload>& record);
   bool isRoadOf(const std::shared_ptr<DocPhotoAutoUpload>& record) const;
-  // Runs on autoSaveQueue: the caller's thread when it is the queue's.
-  void onBackupQueue(std::function<void()> work);
 
  private:
   void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);

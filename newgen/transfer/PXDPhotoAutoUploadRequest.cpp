@@ -272,7 +272,13 @@ void PXDPhotoAutoUploadRequest::URLSession_task_didCompleteWithError(const std::
       engine->sendEtagAndSendNextPart_inTask(etag, task);
       return;
     }
-    if (PXDData::sharedInstance()->isUploadCancelled()) return;
+    // The ordinary upload's cancel stops this part's failure from being
+    // mapped; the road then waits no longer (a later take starts the record
+    // again).
+    if (PXDData::sharedInstance()->isUploadCancelled()) {
+      engine->stopRoad();
+      return;
+    }
     if (error && error->code() == ns::NSURLErrorCancelled) return;
     self->checkDataException_withResponse_withError(std::nullopt, response, error);
   });

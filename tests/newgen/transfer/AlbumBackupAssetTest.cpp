@@ -335,7 +335,7 @@ TEST_F(AlbumBackupAssetTest, OneRecordIsInFlightAtATime) {
     engine_->readyToUploadNext();
     waitUntilHeld(heldFirst);
     firstRoad = engine_->road();
-    // Takes from the main queue, a worker and a network change to Wi-Fi.
+    // Takes asked for from the main queue and from a worker.
     engine_->readyToUploadNext();
     std::thread other([engine = engine_] { engine->readyToUploadNext(); });
     other.join();
@@ -352,6 +352,9 @@ TEST_F(AlbumBackupAssetTest, OneRecordIsInFlightAtATime) {
     auto heldSecond = corvane_.holdUploadPart(1);
     heldFirst.release();
     waitForBackupStatus(first, kStatusSucceeded);
+    // A second take of the first record would have resumed it and sent its
+    // last part again.
+    EXPECT_EQ(partAsks(first->docID().value_or(""), "2"), 1u);
     waitUntilHeld(heldSecond);
     EXPECT_EQ(engine_->currentUpload(), second);
     EXPECT_NE(engine_->road(), firstRoad);
@@ -373,21 +376,22 @@ TEST_F(AlbumBackupAssetTest, OneRecordIsInFlightAtATime) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
 }
 
-// A pause while a part is at the storage stops the road: the late end of
-// that part moves nothing on. A resume takes the record again, at the part
-// after the last recorded one.
+// A pause while a part is at the storage stops the road. A resume takes the
+// record again, at the part after the last recorded one, and the stopped
+// part's end, should it come late, moves nothing on.
 TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart) {
   const std::string source = writeAssetFile("HALT.MOV", 10000000, 14);
   auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "HALT.MOV");
+  std::shared_ptr<ns::URLSessionTask> stopped;
   {
     auto held = corvane_.holdUploadPart(2);
     startAsset(record);
     waitUntilHeld(held);
-    auto task = engine_->checkUploadArr().at(0);
+    stopped = engine_->checkUploadArr().at(0);
     engine_->autoSavePause();
     EXPECT_FALSE(engine_->roadInFlight());
     EXPECT_TRUE(engine_->checkUploadArr().empty());
-    ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    ns::RunLoop::main().runUntil([&] { return stopped->state() == ns::NSURLSessionTaskStateCompleted; });
     held.release();
   }
   drainBackupSession();
@@ -397,8 +401,25 @@ TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart
   EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), 0u);
   const std::optional<std::string> uploadid = record->uploadid();
 
-  engine_->autoSaveStart();
-  waitForBackupStatus(record, kStatusSucceeded);
+  {
+    auto held = corvane_.holdUploadPart(2);
+    engine_->autoSaveStart();
+    waitUntilHeld(held);
+    const std::uint64_t road = engine_->road();
+    ASSERT_NE(road, 0u);
+    // The stopped part's end once more, now that the backup runs again.
+    auto session = PXDPhotoAutoUploadRequest::existingBackgroundSession();
+    auto delegate = std::dynamic_pointer_cast<PXDPhotoAutoUploadRequest>(session->delegate());
+    ASSERT_TRUE(delegate);
+    delegate->URLSession_task_didCompleteWithError(session, stopped, nullptr);
+    drainBackupQueue();
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    drainBackupQueue();
+    EXPECT_EQ(engine_->road(), road);
+    EXPECT_EQ(held.heldCount(), 1u);
+    held.release();
+    waitForBackupStatus(record, kStatusSucceeded);
+  }
   waitUntilQueueIdle();
   EXPECT_EQ(record->uploadid(), uploadid);
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
@@ -406,6 +427,32 @@ TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart
   EXPECT_EQ(partAsks(docid, "1"), 1u);
   EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kBackupPart, kBackupPart, 1611392}));
   EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+}
+
+// Signed out, a pause (as the backup folder's failed re-creation asks)
+// records nothing but leaves no road in flight: after the next sign-in the
+// queue takes the record up again.
+TEST_F(AlbumBackupAssetTest, APauseWhileSignedOutLeavesNoRecordInFlight) {
+  const std::string source = writeAssetFile("AWAY.MOV", 6000000, 15);
+  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "AWAY.MOV");
+  {
+    auto held = corvane_.holdUploadPart(2);
+    startAsset(record);
+    waitUntilHeld(held);
+    store_->setSFlagIsLogin(false);
+    engine_->autoSavePause();
+    EXPECT_FALSE(engine_->roadInFlight());
+    EXPECT_FALSE(engine_->isCanceled());
+    held.release();
+  }
+  drainBackupSession();
+  drainBackupQueue();
+  store_->setSFlagIsLogin(true);
+  engine_->readyToUploadNext();
+  waitForBackupStatus(record, kStatusSucceeded);
+  waitUntilQueueIdle();
+  EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+  EXPECT_EQ(endedFilesNamed("AWAY.MOV"), 1u);
 }
 
 // A kill while a part is at the storage: the part's end, should it still
