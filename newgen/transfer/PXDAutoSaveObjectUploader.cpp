@@ -335,12 +335,9 @@ void PXDAutoSaveObjectUploader::onePhotoUploadFinishWith(const std::shared_ptr<n
     return;
   }
   if (answer) refreshFolderIfNeed(currentUpload());
-  {
-    std::lock_guard lock(assetMutex_);
-    road_ = 0;
-    currentUpload_ = nullptr;
-    checkUploadArr_.clear();
-  }
+  // The road's own end finds its transfers done; a call from outside ends
+  // one still running, which must not go on beside the next.
+  stopRoad();
   countWhatIsLeft();
   readyToUploadNext();
 }
