@@ -174,8 +174,14 @@ TEST_F(RowUpdatesTest, WithoutNetworkAnInsertionRefreshesTheListingInstead) {
   documents->getEmptyView("网络连接失败");
   ASSERT_TRUE(documents->noNetwork());
   const std::size_t before = server().vlsp().requestsFor("/dir", "list").size();
+  // The listing's answer waits: a quick one would otherwise end the listing
+  // before it is looked at.
+  auto hold = server().vlsp().hold("/dir", "list");
   addRow(documents, newEntry("gns://new-1", "new.txt", 3, documents));
-  EXPECT_FALSE(documents->isNotRefresh()) << "a listing instead of the row";
+  ASSERT_TRUE(hold.waitUntilHeld()) << "a listing instead of the row";
+  EXPECT_FALSE(documents->isNotRefresh());
+  EXPECT_EQ(names(documents), (std::vector<std::string>{"plan.docx", "readme.txt"})) << "the row is not inserted";
+  hold.release();
   waitForListing(documents);
   idle();
   EXPECT_EQ(server().vlsp().requestsFor("/dir", "list").size(), before + 1);
