@@ -354,6 +354,11 @@ void PXDDownloadViewController::progressUpdated_downloadedLen(float progress, st
   auto self = sharedAs<PXDDownloadViewController>();
   // The text is made on the main queue, where the total's text is kept.
   ns::DispatchQueue::main()->async([self, progress, downloadedLen] {
+    // A transfer this list did not start (a task carried over a relaunch)
+    // brought no total: it comes from the running record.
+    auto running = std::dynamic_pointer_cast<DocDownload>(PXDData::sharedInstance()->docDownload_downloading());
+    if (running && (!self->downloader_ || self->downloader_->flag() != running->docID()))
+      self->currentNodeSize_ = transferSizeText(running->dataSize().value_or(0));
     self->showProgress(progress, progressText(static_cast<std::int64_t>(downloadedLen), self->currentNodeSize_));
   });
 }

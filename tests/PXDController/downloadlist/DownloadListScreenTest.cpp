@@ -421,6 +421,22 @@ TEST_P(DownloadListTest, TheSummaryRowsControlPausesAllThenStartsAll) {
   EXPECT_EQ(statusOf(b), statusValue(S::Failed)) << "all failed: nothing";
 }
 
+TEST_P(DownloadListTest, ATransferTakenUpAfterARelaunchShowsItsTotalInTheSummaryRow) {
+  auto d = record("gns://LIB/C", "running.txt", S::Downloading, 1, 600 * 1024);
+  refresh();
+  // As the session takes up a task of the earlier run: the record runs, the
+  // list never started it.
+  store_->setDocDownload_downloading(d);
+  ASSERT_FALSE(list_->downloader());
+  list_->progressUpdated_downloadedLen(0.25f, 2048);
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  auto cell = list_->currentCell();
+  ASSERT_TRUE(cell);
+  EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.25f);
+  EXPECT_EQ(cell->subStoreLabel()->text(), "2 KB/600 KB");
+}
+
 TEST_P(DownloadListTest, ARealDownloadMovesTheSummaryRowsProgressToTheEnd) {
   auto d = hostedRecord("movie.bin", 600 * 1024, S::Waiting, 1);
   refresh();
