@@ -132,8 +132,11 @@ void PXDFileObjectUploader::addRefreshFolderArrWithDocUpload(const std::shared_p
   if (!docUpload || !docUpload->docID()) return;
   auto context = completionTreeContext();
   if (!context) return;
-  context->performBlock([docUpload] {
+  context->performBlock([docUpload, context] {
     auto relation = PXDData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(docUpload, nullptr);
+    // Saved at once, as the finished state is: a kill before the next save
+    // must not lose the file's entry in the tree.
+    if (relation) context->save();
     auto folderID = docUpload->parentDocID();
     if (relation && folderID) markTransferFolderForRefresh(*folderID);
   });

@@ -355,6 +355,16 @@ TEST_F(UploadCompletionTest, TheFolderOnScreenGetsOneRowOtherwiseItIsMarkedForRe
       ns::RunLoop::main().runUntil([&] { return !store_->viewShouldUpdateArr().empty(); });
       ASSERT_EQ(store_->viewShouldUpdateArr().size(), 1u);
       EXPECT_EQ(store_->viewShouldUpdateArr()[0].stringValue(), folder_);
+      // The file's entry is in the store, not only in memory: a kill now keeps it.
+      auto reader = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+      reader->setPersistentStoreCoordinator(context_->persistentStoreCoordinator());
+      reader->performBlockAndWait([&] {
+        auto saved = reader->existingObjectWithID_error(record->objectID());
+        ASSERT_TRUE(saved);
+        auto entry = saved->objectForKey("docRelation");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->stringForKey("docID"), *record->docID());
+      });
     }
   }
   // A second upload into the marked folder marks it once.
