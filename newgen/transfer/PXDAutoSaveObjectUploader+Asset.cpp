@@ -569,10 +569,9 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::partsUploadComplete() {
   if (!isRoadOf(record)) return std::nullopt;
   auto finishRequest = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
   addAutoUploadRequest(finishRequest);
+  // Its answer is not read: the storage may have joined the parts even when
+  // its answer got lost, so the file service decides at the confirmation.
   finishRequest->sendPartsFinishRequest_bodyData_withRequest(parts[0].dictionary(), parts[1].data(), finishRequest);
-  // The storage did not join the parts: nothing to confirm; the map has
-  // already moved the backup on.
-  if (finishRequest->stepFailed()) return std::nullopt;
   if (!store->sFlagIsLogin()) {
     stopRoad();
     return std::nullopt;

@@ -74,10 +74,9 @@ std::optional<ns::Dictionary> PXDFileObjectUploader::partsUploadComplete() {
 
   if (!store->sFlagIsLogin()) return std::nullopt;
   auto storageRequest = completionRequest(self);
+  // Its answer is not read: the storage may have joined the parts even when
+  // its answer got lost, so the file service decides at the confirmation.
   storageRequest->sendPartsFinishRequest_bodyData_withRequest(split->object, split->body, storageRequest);
-  // The storage did not join the parts: nothing to confirm; the map has
-  // already decided what follows.
-  if (storageRequest->stepFailed()) return std::nullopt;
 
   const ns::Dictionary endBody = UploadSteps::endUploadBody(record->docID().value_or(""), record->rev().value_or(""));
   if (!store->sFlagIsLogin()) return std::nullopt;

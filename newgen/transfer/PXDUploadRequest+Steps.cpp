@@ -31,12 +31,10 @@ std::optional<ns::Value> PXDUploadRequest::sendStep(const ns::URLRequest& reques
                                                      StepAnswer answer) {
   auto self = selfPtr();
   auto taskHolder = holder ? holder : self;
-  stepFailed_ = false;
   return sendOnOwnSessionAndWait(
       request, ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(),
       [self, answer](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
-          self->stepFailed_ = true;
           self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
           return std::nullopt;
         }

@@ -12,7 +12,6 @@
 // common/transfer/UploadSteps.h, shared with the old generation.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -91,9 +90,6 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   // The storage completion, blocking like a step.
   std::optional<ns::Dictionary> sendPartsFinishRequest_bodyData_withRequest(
       const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<PXDUploadRequest>& request);
-  // The last step sent through this object failed and went through the map
-  // (a storage completion answers no dictionary even when it succeeds).
-  bool stepFailed() const { return stepFailed_.load(); }
 
   // ---- the background session
   // Created at the first call in the process with this object as delegate;
@@ -145,7 +141,6 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   void followUp(const ns::ErrorPtr& error);
 
   mutable std::mutex uploadMutex_;
-  std::atomic<bool> stepFailed_{false};
   std::optional<ns::Data> dataBody_;
   ns::URLSessionTaskPtr taskPartUploadPut_;
   std::weak_ptr<PXDFileObjectUploaderDelegate> uploadDelegate_;

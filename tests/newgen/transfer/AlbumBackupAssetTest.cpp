@@ -793,30 +793,32 @@ TEST_F(AlbumBackupAssetTest, AStepAnsweredWithoutADictionaryMovesTheBackupOn) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
 }
 
-// The storage refuses to join the parts: the file is not confirmed, the
-// record is not marked backed up, and the map alone moves the backup on.
-TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionConfirmsNothing) {
-  engine_->setUploadPathID(folder_);
+// The storage refuses to join the parts. Its answer is not read: the
+// confirmation is sent all the same, and the file service, finding the parts
+// not joined, refuses it. Nothing is marked backed up; the map's row for that
+// refusal has the asset start again in a new multipart upload, which goes
+// through once the storage joins parts again.
+TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionLeavesTheConfirmationToTheFileService) {
   corvane_.storage().failWith("/multipart/complete/*", "", 500);
   const std::string source = writeAssetFile("JOIN.MOV", 5000000, 11);
   auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "JOIN.MOV");
   startAsset(record);
-  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::CompleteUpload) >= 1; });
+  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::EndUpload) >= 1; });
   drainBackupQueue();
-  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
   EXPECT_NE(record->status(), kStatusSucceeded);
+  EXPECT_EQ(endedFilesNamed("JOIN.MOV"), 0u);
+  EXPECT_FALSE(record->uploadid());
   // The road waits for the map's follow-up.
   EXPECT_TRUE(engine_->roadInFlight());
-  const std::size_t partsSent = corvane_.uploadPartRequests().size();
+
+  corvane_.storage().clearFaults();
   ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
-  // Taken up again, the asset resumes at the completion: every part is
-  // recorded, none is sent again.
-  ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(Step::CompleteUpload) >= 2; });
-  drainBackupQueue();
-  EXPECT_EQ(corvane_.uploadPartRequests().size(), partsSent);
-  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 1u);
-  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 0u);
-  EXPECT_NE(record->status(), kStatusSucceeded);
+  waitForBackupStatus(record, kStatusSucceeded);
+  waitUntilQueueIdle();
+  EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
+  EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 2u);
+  EXPECT_EQ(endedFilesNamed("JOIN.MOV"), 1u);
+  EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
 }
 
 }  // namespace
