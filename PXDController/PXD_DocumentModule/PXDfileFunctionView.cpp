@@ -4,6 +4,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCollectionViewCell.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/browser/EntryActions.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
@@ -269,35 +270,38 @@ void PXDfileFunctionView::buildHeader(double sheetWidth, const std::shared_ptr<D
 
 std::vector<PXDfileFunctionView::Item> PXDfileFunctionView::documentBrowsingItems() const {
   auto store = PXDData::sharedInstance();
-  const bool single = !isMutiSelected_;
-  const bool archive = rootFolderType_ == 5;
-  const bool innerAllowed = !(rootFolderType_ == 2 && !store->enable_group_doc_inner_link_share()) &&
-                            !(rootFolderType_ == 1 && !store->enable_user_doc_inner_link_share());
-  const bool outAllowed = !(rootFolderType_ == 2 && !store->enable_group_doc_out_link_share()) &&
-                          !(rootFolderType_ == 1 && !store->enable_user_doc_out_link_share());
+  browser::PanelOffer offer;
+  offer.isMulti = isMutiSelected_;
+  offer.isTopLevel = isRoot_;
+  offer.containsFolders = isContainFolders_;
+  offer.favoritesScreen = isFavoriteVC_;
+  offer.withWatermarkRow = isEnableWaterMark_;
+  offer.lockType = lockType_;
+  offer.libraryType = rootFolderType_;
+  offer.groupInnerLinkShare = store->enable_group_doc_inner_link_share();
+  offer.userInnerLinkShare = store->enable_user_doc_inner_link_share();
+  offer.groupOutLinkShare = store->enable_group_doc_out_link_share();
+  offer.userOutLinkShare = store->enable_user_doc_out_link_share();
   const char* lockTitle = lockType_ == 2 ? "取消锁定" : (lockType_ == 3 ? "抢锁" : "锁定");
-  const bool changeable = !isRoot_ && !isFavoriteVC_ && !archive;
   std::vector<Item> items{
-      {"打开", "打开_new", single},
-      {"下载", "下载_new", !isContainFolders_},
-      {"分享SharedLink", "复制SharedLink", single},
-      {"共享", "内链_new", single && innerAllowed},
-      {"HTTP共享", "外链_new", single && outAllowed},
-      {"评论", "评论_new", !isContainFolders_ && single},
-      {isFavorite_ ? "移出常用" : "添加常用", isFavorite_ ? "取消收藏_new" : "收藏_new", single},
-      {lockTitle, lockTitle, single && !isRoot_ && !isContainFolders_ && lockType_ != 0 && !archive},
-      {"复制到", "复制到_new", true},
-      {"移动到", "移动到_new", changeable},
-      {"重命名", "重命名_new", single && changeable},
-      {"云端删除", "删除_new", changeable},
-      {"标签", "标签_new", !isRoot_ && !archive},
+      {"打开", "打开_new"},
+      {"下载", "下载_new"},
+      {"分享SharedLink", "复制SharedLink"},
+      {"共享", "内链_new"},
+      {"HTTP共享", "外链_new"},
+      {"评论", "评论_new"},
+      {isFavorite_ ? "移出常用" : "添加常用", isFavorite_ ? "取消收藏_new" : "收藏_new"},
+      {lockTitle, lockTitle},
+      {"复制到", "复制到_new"},
+      {"移动到", "移动到_new"},
+      {"重命名", "重命名_new"},
+      {"云端删除", "删除_new"},
+      {"标签", "标签_new"},
   };
-  if (isEnableWaterMark_) {
-    items.push_back({"水印", "水印", !isRoot_ && single});
-    items.push_back({"属性", "属性", true});
-  } else {
-    items.push_back({"属性", "属性", true});
-  }
+  if (isEnableWaterMark_) items.push_back({"水印", "水印"});
+  items.push_back({"属性", "属性"});
+  for (std::size_t i = 0; i < items.size(); ++i)
+    items[i].enabled = browser::isPanelRowOffered(static_cast<std::int64_t>(i), offer);
   return items;
 }
 

@@ -1,6 +1,7 @@
 // The screen side of the download list: layout, placeholder, headers, rows,
 // taps, the multi-select selection and swipe deletion.
 #include <algorithm>
+#include <atomic>
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
@@ -13,6 +14,7 @@
 #include "common/router/RouterParameters.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -232,9 +234,23 @@ std::shared_ptr<ui::View> PXDDownloadViewController::tableView_viewForHeaderInSe
   return getHeaderViewWithSection_type(section, 1);
 }
 
+bool PXDDownloadViewController::followRenamedDocument(const std::shared_ptr<DocDownload>& record) {
+  auto relation = record ? record->docRelation() : nullptr;
+  auto detail = relation ? relation->docDetail() : nullptr;
+  if (!detail || !detail->docName() || detail->docName() == record->docName()) return false;
+  record->setDocName(detail->docName());
+  // One save for every row renamed in the same pass, after the table is drawn.
+  static std::atomic<bool> saveQueued{false};
+  if (!saveQueued.exchange(true))
+    ns::DispatchQueue::main()->async([] {
+      saveQueued = false;
+      PXDData::sharedInstance()->saveDownloadFileToCoreData();
+    });
+  return true;
+}
+
 std::shared_ptr<ui::TableViewCell> PXDDownloadViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto store = PXDData::sharedInstance();
   auto hub = dlHub();
   std::shared_ptr<DocDownload> record =
       indexPath.section() == 0 ? summaryRecord() : finishedRecordAt(indexPath.row());
@@ -264,13 +280,7 @@ std::shared_ptr<ui::TableViewCell> PXDDownloadViewController::tableView_cellForR
   }
 
   // A file renamed on the server shows its new name.
-  if (auto relation = record->docRelation())
-    if (auto detail = relation->docDetail())
-      if (detail->docName() && detail->docName() != record->docName()) {
-        record->setDocName(detail->docName());
-        store->saveDownloadFileToCoreData();
-        if (indexPath.section() == 1) cell->setDownloadCellInfo(record);
-      }
+  if (followRenamedDocument(record) && indexPath.section() == 1) cell->setDownloadCellInfo(record);
   cell->subTextLable()->setTextColor(kDlSubTextColor);
   dlRemoveSubviewWithTag(*cell->contentView(), kDlRowSubviewTag);
   cell->setYvCategoryCellControlDelegate(sharedAs<PXDDownloadViewController>());

@@ -104,6 +104,11 @@ class PXDDownloadViewController : public PXDTableViewController,
   static std::string transferSizeText(std::int64_t bytes);
   static std::string progressText(std::int64_t done, const std::string& totalText);
 
+  // A row's record takes the new name of its document, renamed since it was
+  // queued; true when it changed. The store is saved once the rows are drawn,
+  // never from inside the table's drawing.
+  static bool followRenamedDocument(const std::shared_ptr<DocDownload>& record);
+
   // ---- state
   // A save-to-album download, or one the user let use the cellular network.
   static bool isCellularAllowed(const DocDownload& record);

@@ -113,17 +113,8 @@ double PXDDownloadingController::tableView_heightForRowAtIndexPath(ui::TableView
 std::shared_ptr<ui::TableViewCell> PXDDownloadingController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto record = std::dynamic_pointer_cast<DocDownload>(recordAt(indexPath.row()));
-  auto store = PXDData::sharedInstance();
-  if (record) {
-    // The document was renamed since it was queued: the record follows.
-    if (auto relation = record->docRelation()) {
-      auto detail = relation->docDetail();
-      if (detail && detail->docName() && detail->docName() != record->docName()) {
-        record->setDocName(detail->docName());
-        store->saveDownloadFileToCoreData();
-      }
-    }
-  }
+  // The document was renamed since it was queued: the record follows.
+  PXDDownloadViewController::followRenamedDocument(record);
 
   auto cell = std::dynamic_pointer_cast<PXDCategoryCell>(
       tableView.dequeueReusableCellWithIdentifier(PXDCategoryCell::downloadIdentifier()));

@@ -110,6 +110,9 @@ class DownloadActionsTest : public BrowserFixture {
     clearNotices();
   }
   void TearDown() override {
+    // The shared alert outlives the test: a refusal left on show would be
+    // the next test's first alert.
+    PXDSingleAlertView::sharedAlertView()->dismiss();
     PXDData::setFreeDiskSpaceForTesting(std::nullopt);
     kit::Router::sharedInstance().unregisterTargetClass("Target_PXDTransfer");
     BrowserFixture::TearDown();

@@ -258,6 +258,20 @@ TEST_P(DownloadListTest, AFileRenamedOnTheServerShowsItsNewNameAndRowsFollowTheH
   EXPECT_TRUE(cellAt(1, 0)->isUserInteractionEnabled());
 }
 
+TEST_P(DownloadListTest, ARowFollowsARenameAtOnceAndTheStoreIsSavedOnlyAfterTheRowsAreDrawn) {
+  auto d = record("gns://LIB/A", "old.txt", S::Finished, 1);
+  refresh();
+  d->docRelation()->docDetail()->setDocName("new.txt");
+  context_->save();
+  auto row = list_->tableView_cellForRowAtIndexPath(*list_->tableView(), {1, 0});
+  EXPECT_EQ(std::dynamic_pointer_cast<PXDCategoryCell>(row)->mainTextLabel()->text(), "new.txt");
+  EXPECT_EQ(d->docName(), "new.txt");
+  EXPECT_TRUE(context_->hasChanges()) << "no save from inside the table's drawing";
+  ui::Automation::settle();
+  EXPECT_FALSE(context_->hasChanges());
+  EXPECT_EQ(d->docName(), "new.txt");
+}
+
 TEST_P(DownloadListTest, TappingTheSummaryRowOpensTheRunningListAndAFinishedRowOpensTheFile) {
   record("gns://LIB/A", "a.txt", S::Paused, 1);
   auto done = record("gns://LIB/B", "b.txt", S::Finished, 2);

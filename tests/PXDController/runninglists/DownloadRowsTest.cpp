@@ -81,6 +81,20 @@ TEST_P(DownloadRowsTest, ARenamedDocumentShowsAndKeepsItsNewName) {
   EXPECT_FALSE(context_->hasChanges());
 }
 
+TEST_P(DownloadRowsTest, ARenameMetWhileDrawingIsSavedOnlyAfterTheRowsAreDrawn) {
+  auto record = queued(*this, download("gns://A/r", "old name.txt", 0), 10);
+  listDownloads({record});
+  auto screen = showDownloads();
+  record->docRelation()->docDetail()->setDocName(std::string("new name.txt"));
+  context_->save();
+  auto row = screen->tableView_cellForRowAtIndexPath(*screen->tableView(), {0, 0});
+  EXPECT_EQ(std::dynamic_pointer_cast<PXDCategoryCell>(row)->mainTextLabel()->text(), "new name.txt");
+  EXPECT_TRUE(context_->hasChanges()) << "no save from inside the table's drawing";
+  ui::Automation::settle();
+  EXPECT_FALSE(context_->hasChanges());
+  EXPECT_EQ(record->docName(), "new name.txt");
+}
+
 struct DownloadControlCase {
   const char* name;
   std::int64_t status;
