@@ -5,6 +5,7 @@
 #include "common/PXDUtil.h"
 #include "common/browser/OpenDecision.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/DocRelationHelpers.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
@@ -160,17 +161,7 @@ void PXDTableViewController::downloadRoute(const std::shared_ptr<DocRelation>& e
   std::optional<ns::Dictionary> metadata =
       PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(docID, std::string("open"), name);
   if (!metadata) return;
-  if (auto detail = entry->docDetail()) {
-    const ns::Value& size = metadata->get("size");
-    if (size.isNumber() && detail->dataSize() != size.integerValue()) detail->setDataSize(size.integerValue());
-    const ns::Value& rev = metadata->get("rev");
-    if (rev.isString() && detail->rev() != rev.string()) detail->setRev(rev.string());
-  }
-  const ns::Value& watermark = metadata->get("needdownloadwatermark");
-  if (auto download = entry->docDownload(); download && !watermark.isNilOrNull()) {
-    const std::int64_t need = watermark.integerValue();
-    if (download->currentNeedCacheType() != need) download->setCurrentNeedCacheType(need);
-  }
+  DocRelationHelpers::refreshEntryFromMetadata(entry, *metadata);
   PXDData::sharedInstance()->saveDownloadFileToCoreData();
 
   const std::int64_t size = browser::dataSizeOf(entry);

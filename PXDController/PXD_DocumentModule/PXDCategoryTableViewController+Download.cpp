@@ -11,6 +11,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/store/DocRelationHelpers.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -106,17 +107,7 @@ browser::EntryState stateAfterMetadata(const std::shared_ptr<DocRelation>& entry
 
 void PXDCategoryTableViewController::refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& entry,
                                                               const ns::Dictionary& metadata) {
-  if (auto detail = entry->docDetail()) {
-    const ns::Value& size = metadata.get("size");
-    if (size.isNumber() && detail->dataSize() != size.integerValue()) detail->setDataSize(size.integerValue());
-    const std::optional<std::string> rev = pxdcategorydownload::textOf(metadata.get("rev"));
-    if (rev && detail->rev() != rev) detail->setRev(rev);
-  }
-  const ns::Value& watermark = metadata.get("needdownloadwatermark");
-  if (auto record = entry->docDownload(); record && !watermark.isNilOrNull()) {
-    const std::int64_t need = watermark.integerValue();
-    if (record->currentNeedCacheType() != need) record->setCurrentNeedCacheType(need);
-  }
+  DocRelationHelpers::refreshEntryFromMetadata(entry, metadata);
 }
 
 void PXDCategoryTableViewController::keepOnMobileDataList(const std::shared_ptr<DocRelation>& entry) {

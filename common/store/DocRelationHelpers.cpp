@@ -227,6 +227,24 @@ void DocRelationHelpers::updateSpecialDocDataFromNewDic_withDocRelation(const st
   detail->setDataSize(answer->get("size").integerValue());
 }
 
+void DocRelationHelpers::refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& relation,
+                                                  const ns::Dictionary& metadata) {
+  if (!relation) return;
+  if (auto detail = relation->docDetail()) {
+    const ns::Value& size = metadata.get("size");
+    if (size.isNumber() && detail->dataSize() != size.integerValue()) detail->setDataSize(size.integerValue());
+    // As text whatever its JSON type: the download record takes it the same
+    // way, and the two are compared.
+    const ns::Value& rev = metadata.get("rev");
+    if (!rev.isNilOrNull() && detail->rev() != rev.stringValue()) detail->setRev(rev.stringValue());
+  }
+  const ns::Value& watermark = metadata.get("needdownloadwatermark");
+  if (auto download = relation->docDownload(); download && !watermark.isNilOrNull()) {
+    const std::int64_t need = watermark.integerValue();
+    if (download->currentNeedCacheType() != need) download->setCurrentNeedCacheType(need);
+  }
+}
+
 std::shared_ptr<DocRelation> DocRelationHelpers::getNewDocRelationWhenDownloadFromDic_oldDocRelation(
     const ns::Dictionary& entry, const std::shared_ptr<DocRelation>& relation) {
   if (!relation) return relation;

@@ -80,6 +80,12 @@ class DocRelationHelpers {
   // relation's detail (one is made when it has none).
   static std::shared_ptr<DocRelation> getNewDocRelationWhenDownloadFromDic_oldDocRelation(
       const ns::Dictionary& entry, const std::shared_ptr<DocRelation>& relation);
+  // A metadata answer into the entry before it is opened or downloaded:
+  // "size" and "rev" into the detail when they differ, "needdownloadwatermark"
+  // into the download record's currentNeedCacheType when it differs. A key
+  // that is absent or null changes nothing; an entry without a detail or a
+  // record gets none.
+  static void refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& relation, const ns::Dictionary& metadata);
 
   // ---- file types and pictures
   // The lower-cased extension's entry in the file-type table (nothing

@@ -5,6 +5,7 @@
 #include "common/PXDUtil.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/store/DocRelationHelpers.h"
 #include "newgen/requests/PXDAnswerReading.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
@@ -111,15 +112,7 @@ void continueWithPermission(const std::shared_ptr<PXDAuthorityCheckRequest>& req
   if (!metadata) return;
   auto download = relation->docDownload();
   const std::optional<std::string> serverRev = valueText(metadata->get("rev"));
-  if (detail) {
-    if (metadata->get("size").isNumber() && detail->dataSize() != metadata->get("size").integerValue())
-      detail->setDataSize(metadata->get("size").integerValue());
-    if (serverRev && detail->rev() != serverRev) detail->setRev(serverRev);
-  }
-  if (download && metadata->contains("needdownloadwatermark")) {
-    const std::int64_t needed = metadata->get("needdownloadwatermark").integerValue();
-    if (download->currentNeedCacheType() != needed) download->setCurrentNeedCacheType(needed);
-  }
+  DocRelationHelpers::refreshEntryFromMetadata(relation, *metadata);
   if (!PXDUtil::isDiskEnough(detail ? detail->dataSize().value_or(0) : 0)) return;
   if (isCached(download) && isFinished(download) && cacheIsCurrent(download, serverRev)) {
     PXDData::saveImageForAlbum_isNeedLoad(relation, false);

@@ -240,6 +240,59 @@ TEST_F(RelationRecordsTest, RowsOfTheSameIdAreAttachedAndOthersKeepTheirLinks) {
   EXPECT_EQ(rel->docPreview(), keptPreview);
 }
 
+// The refresh before an entry is opened, saved to the album or downloaded:
+// which keys of an answer move into the detail and the download record.
+TEST_F(RelationRecordsTest, AMetadataAnswerRefreshesTheEntryBeforeItsDownload) {
+  struct Case {
+    const char* what;
+    ns::Dictionary answer;
+    bool withRecord;
+    std::optional<std::int64_t> size;
+    std::optional<std::string> rev;
+    std::optional<std::int64_t> need;
+  };
+  auto answer = [](std::initializer_list<std::pair<const char*, ns::Value>> pairs) {
+    ns::Dictionary d;
+    for (const auto& [key, value] : pairs) d.set(key, value);
+    return d;
+  };
+  const Case cases[] = {
+      {"every key taken", answer({{"size", ns::Value(std::int64_t{900})}, {"rev", ns::Value(std::string("r2"))},
+                                  {"needdownloadwatermark", ns::Value(std::int64_t{1})}}),
+       true, 900, "r2", 1},
+      {"the server's true is kind 1", answer({{"needdownloadwatermark", ns::Value(true)}}), true, 10, "r1", 1},
+      {"the server's false is kind 0", answer({{"needdownloadwatermark", ns::Value(false)}}), true, 10, "r1", 0},
+      {"absent keys change nothing", answer({}), true, 10, "r1", 3},
+      {"null keys change nothing",
+       answer({{"size", ns::Value::null()}, {"rev", ns::Value::null()}, {"needdownloadwatermark", ns::Value::null()}}),
+       true, 10, "r1", 3},
+      {"a numeric revision is kept as its text", answer({{"rev", ns::Value(std::int64_t{7})}}), true, 10, "7", 3},
+      {"no record: only the detail", answer({{"size", ns::Value(std::int64_t{5})}, {"needdownloadwatermark", ns::Value(true)}}),
+       false, 5, "r1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto rel = node("gns://A/B", nullptr);
+    rel->docDetail()->setDataSize(10);
+    if (c.withRecord) {
+      auto record = row<DocDownload>("gns://A/B", "old.txt", 10);
+      record->setCurrentNeedCacheType(3);
+      rel->setDocDownload(record);
+    }
+    H::refreshEntryFromMetadata(rel, c.answer);
+    EXPECT_EQ(rel->docDetail()->dataSize(), c.size) << c.what;
+    EXPECT_EQ(rel->docDetail()->rev(), c.rev) << c.what;
+    auto record = rel->docDownload();
+    EXPECT_EQ(record ? record->currentNeedCacheType() : std::nullopt, c.need) << c.what;
+  }
+  // An entry without a detail still takes the record's kind.
+  auto bare = insert<DocRelation>();
+  auto record = row<DocDownload>("gns://A/C", "c.txt", 1);
+  bare->setDocDownload(record);
+  H::refreshEntryFromMetadata(bare, answer({{"size", ns::Value(std::int64_t{5})}, {"needdownloadwatermark", ns::Value(true)}}));
+  EXPECT_FALSE(bare->docDetail());
+  EXPECT_EQ(record->currentNeedCacheType(), 1);
+}
+
 TEST_F(RelationRecordsTest, AMetadataAnswerFillsTheDetail) {
   auto rel = node("gns://A/B", nullptr);
   ns::Dictionary answer;
