@@ -174,7 +174,9 @@ void PXDDownloadingController::didSelectedBtnToControlProgressWithBtn_withCell(c
   const auto path = tableView_->indexPathForCell(cell);
   if (!path || path->section() != 0) return;
   auto record = std::dynamic_pointer_cast<DocDownload>(recordAt(path->row()));
-  if (!record) return;
+  // A swipe deletion leaves its row until the list is rebuilt: that row's
+  // record is gone from the store and must not be written back or started.
+  if (!record || record->isDeleted() || !record->managedObjectContext()) return;
   ensureDocRelation(record);
 
   const bool cellularAllowed = PXDDownloadViewController::isCellularAllowed(*record);

@@ -292,6 +292,55 @@ TEST_P(DownloadRowsTest, DeletingAPausedDownloadOnlyRefreshesTheList) {
   EXPECT_EQ(other->status(), statusValue(DocDownloadStatus::Waiting));
 }
 
+// A deletion that starts the next download leaves the deleted record's row
+// until the list is rebuilt 0.2 s later; its control must not bring the
+// record back or start it.
+struct DeletedRowTapCase {
+  const char* name;
+  std::int64_t status;  // of the deleted record: one whose deletion starts the next
+  TransferNetState net;
+};
+
+class DeletedRowControlTest : public RunningListFixture, public testing::WithParamInterface<DeletedRowTapCase> {};
+
+TEST_P(DeletedRowControlTest, TheControlOfADeletedRowDoesNothing) {
+  const auto& c = GetParam();
+  useNetState(c.net);
+  auto gone = queued(*this, download("gns://A/gone", "gone.txt", c.status), 30);
+  auto other = queued(*this, download("gns://A/other", "other.txt", c.status == 1 ? 0 : 1), 10);
+  listDownloads({gone, other});
+  auto screen = showDownloads();
+
+  ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}, "清除");
+  ASSERT_TRUE(gone->isDeleted() || !gone->managedObjectContext());
+  // The list has not been rebuilt yet: the row still shows the record.
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+  ASSERT_EQ(downloads_->loadArr()->at(0), gone);
+  world_.recorded.clear();
+
+  tapControl(screen, 0);
+  EXPECT_FALSE(context_->hasChanges());
+  EXPECT_NE(store_->docDownload_downloading(), gone);
+  advance(1);
+  EXPECT_EQ(world_.recorded.count("PXDTransfer.PXDDownloadStartLoad"), 0u);
+  // Nothing of the record came back to the store.
+  cd::FetchRequest fetch(DocDownload::kEntityName);
+  for (const auto& object : context_->executeFetchRequest_error(fetch)) {
+    auto record = std::dynamic_pointer_cast<DocDownload>(object);
+    ASSERT_TRUE(record);
+    EXPECT_NE(record->docID(), std::optional<std::string>("gns://A/gone"));
+  }
+  // Only the deletion's own step ran.
+  EXPECT_EQ(world_.recorded.count("PXDTransfer.PXDDownloadStartDownload"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeletedRowControlTest,
+                         testing::Values(DeletedRowTapCase{"Downloading", 1, TransferNetStateAllowed},
+                                         DeletedRowTapCase{"WaitingForANetworkOffline", 4, TransferNetStateNone},
+                                         DeletedRowTapCase{"WaitingForANetworkOnline", 4, TransferNetStateAllowed},
+                                         DeletedRowTapCase{"WaitingForWiFi", 3, TransferNetStateAllowed}),
+                         [](const testing::TestParamInfo<DeletedRowTapCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadRowsTest, testing::Values(Device::Phone, Device::Pad), deviceName);
 
 }  // namespace

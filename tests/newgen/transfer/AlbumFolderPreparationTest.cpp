@@ -210,4 +210,20 @@ TEST_F(AlbumFolderPreparationTest, AFailedListingStillNamesTheFolder) {
   EXPECT_EQ(end.docID, album);
 }
 
+// With the server marked unreachable the account check sends nothing: the
+// request layer says so once, and the road ends there without a word of
+// its own.
+TEST_F(AlbumFolderPreparationTest, AnUnreachableServerIsSaidOnce) {
+  store().setSIsAvailableNetwork(false);
+  const auto before = namesUnderAlice();
+  PreparationEnd end = prepare();
+  EXPECT_EQ(end.calls, 1);
+  EXPECT_FALSE(end.success);
+  EXPECT_EQ(end.docID, "");
+  EXPECT_EQ(namesUnderAlice(), before);
+  EXPECT_EQ(storeNotices(), std::vector<std::string>{"无法连接服务器|哭脸"});
+  for (const auto& call : performer_->calls) EXPECT_EQ(call.find("无法连接服务器"), std::string::npos) << call;
+  store().setSIsAvailableNetwork(true);
+}
+
 }  // namespace
