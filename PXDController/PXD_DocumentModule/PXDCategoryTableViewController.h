@@ -299,7 +299,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   bool isFirstLoad() const { return isFirstLoad_; }
   std::int64_t currentViewMode() const { return currentViewMode_; }
   const std::optional<std::string>& currentSortMode() const { return currentSortMode_; }
-  bool isNotRefresh() const { return isNotRefresh_; }
+  bool isNotRefresh() const override { return isNotRefresh_; }
   bool isEnterNewFolder() const { return isEnterNewFolder_; }
   bool noNetwork() const { return noNetwork_; }
   const std::optional<ui::IndexPath>& searchedFileIndexPath() const { return searchedFileIndexPath_; }
