@@ -821,4 +821,34 @@ TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionLeavesTheConfirmationToTheF
   EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
 }
 
+// ---- answers of the file service
+
+// The completion answer's JSON line either ends the answer with its line
+// break (the last line then empty) or comes before a closing line: either
+// way the asset is confirmed once, whole.
+TEST_F(AlbumBackupAssetTest, AnAssetIsConfirmedWhetherTheCompletionsJSONLineEndsTheAnswerOrAClosingLineFollows) {
+  struct Row {
+    const char* name;
+    TestCorvane::UploadCompletionShape shape;
+  };
+  const Row rows[] = {
+      {"CLOSING.MOV", TestCorvane::UploadCompletionShape::ClosingLine},
+      {"ENDS.MOV", TestCorvane::UploadCompletionShape::EndsAfterJSONLine},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadCompletionShape(r.shape);
+    const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+    const std::string source = writeAssetFile(r.name, 5000, 14);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    startAsset(record);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), completions + 1);
+    kill();
+  }
+}
+
 }  // namespace

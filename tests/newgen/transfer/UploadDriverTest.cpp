@@ -352,4 +352,45 @@ TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
   EXPECT_EQ(filesNamed("resized.bin"), 1u);
 }
 
+// ---- answers of the file service
+
+// The record has come to rest: finished, paused or failed.
+bool settled(const std::shared_ptr<DocUpload>& record) {
+  const std::int64_t status = record->status().value_or(0);
+  return status == statusValue(DocUploadStatus::Finished) || status == statusValue(DocUploadStatus::Paused) ||
+         status == statusValue(DocUploadStatus::Failed);
+}
+
+// The completion answer's JSON line either ends the answer with its line
+// break (the last line then empty) or comes before a closing line: either
+// way the upload is completed once, ends whole and leaves no staging file.
+TEST_F(UploadDriverTest, TheCompletionAnswerSplitsWhetherItsJSONLineEndsItOrAClosingLineFollows) {
+  struct Row {
+    const char* name;
+    TestCorvane::UploadCompletionShape shape;
+  };
+  const Row rows[] = {
+      {"closing.bin", TestCorvane::UploadCompletionShape::ClosingLine},
+      {"ends.bin", TestCorvane::UploadCompletionShape::EndsAfterJSONLine},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadCompletionShape(r.shape);
+    const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 100);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 100);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), completions + 1);
+    const auto staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""));
+    ASSERT_TRUE(staging);
+    EXPECT_FALSE(std::filesystem::exists(staging->path()));
+    resetUploadState();
+  }
+}
+
 }  // namespace
