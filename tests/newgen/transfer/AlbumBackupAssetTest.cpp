@@ -851,4 +851,48 @@ TEST_F(AlbumBackupAssetTest, AnAssetIsConfirmedWhetherTheCompletionsJSONLineEnds
   }
 }
 
+// A 200 that is no answer the backup can go on with (a captive portal's
+// page, a part or completion answer without its storage request) fails the
+// step without a word: the road waits for the map's follow-up, and the
+// asset is then taken up again and goes through.
+TEST_F(AlbumBackupAssetTest, AnAnswerTheBackupCannotUseMovesItOnAndTheAssetGoesThroughLater) {
+  using Unusable = TestCorvane::UnusableAnswer;
+  struct Row {
+    const char* name;
+    Step step;
+    Unusable answer;
+  };
+  const Row rows[] = {
+      {"PORTALSIZE.MOV", Step::PartMinSize, Unusable::HtmlPage},
+      {"PORTALPART.MOV", Step::UploadPart, Unusable::HtmlPage},
+      {"BAREPART.MOV", Step::UploadPart, Unusable::WithoutStorageRequest},
+      {"PORTALDONE.MOV", Step::CompleteUpload, Unusable::HtmlPage},
+      {"BAREDONE.MOV", Step::CompleteUpload, Unusable::WithoutStorageRequest},
+      {"PORTALEND.MOV", Step::EndUpload, Unusable::HtmlPage},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    corvane_.answerUploadStepUnusably(r.step, {r.answer, 1});
+    const std::string source = writeAssetFile(r.name, 5000, 15);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    const std::size_t steps = corvane_.uploadStepCount(r.step);
+    startAsset(record);
+    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(r.step) > steps; });
+    drainBackupQueue();
+    EXPECT_NE(record->status(), kStatusSucceeded);
+    EXPECT_TRUE(engine_->roadInFlight());
+    EXPECT_FALSE(engine_->isCanceled());
+    EXPECT_TRUE(performer_->calls.empty());
+    EXPECT_EQ(endedFilesNamed(r.name), 0u);
+
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    kill();
+  }
+}
+
 }  // namespace

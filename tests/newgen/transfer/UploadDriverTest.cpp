@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/router/RouterObjects.h"
 #include "common/transfer/UploadParts.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
@@ -389,6 +391,67 @@ TEST_F(UploadDriverTest, TheCompletionAnswerSplitsWhetherItsJSONLineEndsItOrAClo
     const auto staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""));
     ASSERT_TRUE(staging);
     EXPECT_FALSE(std::filesystem::exists(staging->path()));
+    resetUploadState();
+  }
+}
+
+// A 200 that is no answer the upload can go on with (a captive portal's
+// page, an empty object, a part or completion answer without its storage
+// request) is a bad server answer: the failed connection's notice, the
+// record paused and saved, and a second later the next waiting upload is
+// asked to start.
+TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUploadGoesOn) {
+  using Unusable = TestCorvane::UnusableAnswer;
+  struct Row {
+    const char* name;
+    Step step;
+    Unusable answer;
+  };
+  const Row rows[] = {
+      {"portal-size", Step::PartMinSize, Unusable::HtmlPage},
+      {"empty-size", Step::PartMinSize, Unusable::EmptyObject},
+      {"portal-open", Step::InitMultiUpload, Unusable::HtmlPage},
+      {"portal-part", Step::UploadPart, Unusable::HtmlPage},
+      {"bare-part", Step::UploadPart, Unusable::WithoutStorageRequest},
+      {"portal-complete", Step::CompleteUpload, Unusable::HtmlPage},
+      {"bare-complete", Step::CompleteUpload, Unusable::WithoutStorageRequest},
+      {"portal-end", Step::EndUpload, Unusable::HtmlPage},
+  };
+  const std::string started = "PXDUpload.PXDUploadStartUploadWithDocUpload";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    corvane_.answerUploadStepUnusably(r.step, {r.answer, 1});
+    const std::string name = std::string(r.name) + ".bin";
+    const std::string path = writeSource(home_.file("Documents/" + name), 5000);
+    auto record = uploadRecord(name, fileURL(path), 5000);
+    auto next = uploadRecord("next-" + name, fileURL(path), 5000);
+    const std::size_t steps = corvane_.uploadStepCount(r.step);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    drainUploadQueue();
+    EXPECT_EQ(corvane_.uploadStepCount(r.step), steps + 1);
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_FALSE(context_->hasChanges());
+    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+    for (const auto& upload : corvane_.uploads())
+      EXPECT_FALSE(upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended);
+
+    const std::size_t starts = world_.recorded.count(started);
+    ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    ASSERT_EQ(world_.recorded.count(started), starts + 1);
+    EXPECT_EQ(routerRecordOf<DocUpload>(world_.lastParams[started]["docUpload"]), next);
+    // Nothing of the paused upload goes on meanwhile; the next one goes through.
+    start(next);
+    ns::RunLoop::main().runUntil([&] { return settled(next); });
+    drainUploadQueue();
+    EXPECT_EQ(next->status(), statusValue(DocUploadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesUploadedContent(next->docID().value_or(""), path));
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    // The finished upload's own ask for the next one, half a second later.
+    ns::Clock::advance(1);
+    drainUploadQueue();
     resetUploadState();
   }
 }
