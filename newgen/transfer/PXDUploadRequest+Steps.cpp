@@ -60,10 +60,21 @@ std::optional<ns::Value> PXDUploadRequest::sendStep(const ns::URLRequest& reques
       [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->setTaskPartUploadPut(task); });
 }
 
+std::optional<ns::Value> PXDUploadRequest::sendListedStep(const ns::URLRequest& request,
+                                                           const std::shared_ptr<PXDUploadRequest>& holder,
+                                                           StepAnswer answer, const AnswerCheck& usable) {
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(selfPtr());
+  auto result = sendStep(request, holder, answer, usable);
+  // The run has ended, whatever its outcome (a failure's map may have taken
+  // the request off already).
+  manager->removeRequest(this);
+  return result;
+}
+
 std::optional<ns::Dictionary> PXDUploadRequest::sendFileServiceStep(
     std::string_view step, const std::optional<ns::Data>& body, double timeout,
     const std::shared_ptr<PXDUploadRequest>& holder, const std::function<bool(const ns::Dictionary&)>& usable) {
-  PXDRequestManager::sharedManager()->addRequest(selfPtr());
   ns::Dictionary extra;
   if (UploadSteps::sendsEditedRev(step)) extra.set("editedrev", "");
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, step, extra);
@@ -71,7 +82,7 @@ std::optional<ns::Dictionary> PXDUploadRequest::sendFileServiceStep(
     return answer.isDictionary() && (!usable || usable(answer.dictionary()));
   };
   return UploadSteps::answerDictionaryOf(
-      sendStep(uploadStepRequest(url, body, timeout), holder, StepAnswer::Json, isAnswer));
+      sendListedStep(uploadStepRequest(url, body, timeout), holder, StepAnswer::Json, isAnswer));
 }
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendPartminsizeRequestWithRequest(
@@ -97,7 +108,6 @@ std::optional<ns::Dictionary> PXDUploadRequest::sendUploadpartRequest_withReques
 
 ns::Data PXDUploadRequest::sendPartCompleteRequest_withRequest(const ns::Dictionary& body,
                                                                const std::shared_ptr<PXDUploadRequest>& request) {
-  PXDRequestManager::sharedManager()->addRequest(selfPtr());
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, UploadSteps::kCompleteUpload,
                                                         ns::Dictionary{});
   // Only an answer that splits into the storage completion is one.
@@ -106,8 +116,8 @@ ns::Data PXDUploadRequest::sendPartCompleteRequest_withRequest(const ns::Diction
     auto split = UploadSteps::splitCompletionAnswer(raw.data());
     return split && UploadSteps::completionStorageRequest(split->object, split->body.size());
   };
-  auto raw = sendStep(uploadStepRequest(url, UploadSteps::stepBodyOf(body), kStepTimeout), request, StepAnswer::Raw,
-                      splits);
+  auto raw = sendListedStep(uploadStepRequest(url, UploadSteps::stepBodyOf(body), kStepTimeout), request,
+                            StepAnswer::Raw, splits);
   if (raw && raw->isData()) setReceivedData(raw->data());
   return receivedData();
 }

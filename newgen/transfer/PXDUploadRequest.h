@@ -138,6 +138,11 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   std::optional<ns::Dictionary> sendFileServiceStep(std::string_view step, const std::optional<ns::Data>& body,
                                                     double timeout, const std::shared_ptr<PXDUploadRequest>& holder,
                                                     const std::function<bool(const ns::Dictionary&)>& usable = nullptr);
+  // sendStep with this object in the request manager's live-request list
+  // while the run lasts.
+  std::optional<ns::Value> sendListedStep(const ns::URLRequest& request,
+                                          const std::shared_ptr<PXDUploadRequest>& holder, StepAnswer answer,
+                                          const AnswerCheck& usable);
   static ns::URLRequest storageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
                                           double timeout);
   // The follow-ups of a mapped failure on the record in flight.

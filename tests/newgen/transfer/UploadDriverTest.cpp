@@ -12,6 +12,7 @@
 
 #include "common/router/RouterObjects.h"
 #include "common/transfer/UploadParts.h"
+#include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"
@@ -24,6 +25,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -354,13 +356,20 @@ TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
   EXPECT_EQ(filesNamed("resized.bin"), 1u);
 }
 
-// ---- answers of the file service
+// ---- answers of the file service, and the live-request list
 
 // The record has come to rest: finished, paused or failed.
 bool settled(const std::shared_ptr<DocUpload>& record) {
   const std::int64_t status = record->status().value_or(0);
   return status == statusValue(DocUploadStatus::Finished) || status == statusValue(DocUploadStatus::Paused) ||
          status == statusValue(DocUploadStatus::Failed);
+}
+
+std::size_t listedUploadRequests() {
+  std::size_t n = 0;
+  for (const auto& request : PXDRequestManager::sharedManager()->requests())
+    n += dynamic_cast<const PXDUploadRequest*>(request.get()) != nullptr;
+  return n;
 }
 
 // The completion answer's JSON line either ends the answer with its line
@@ -454,6 +463,34 @@ TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUplo
     drainUploadQueue();
     resetUploadState();
   }
+}
+
+// Each step's request is a live request while its run lasts, and leaves the
+// list when the run ends, as every other request does.
+TEST_F(UploadDriverTest, UploadStepsLeaveTheLiveRequestListWhenTheirRunEnds) {
+  const std::string path = writeSource(home_.file("Documents/listed.bin"), 2 * kPart + 10);
+  auto record = uploadRecord("listed.bin", fileURL(path), 2 * kPart + 10);
+  EXPECT_EQ(listedUploadRequests(), 0u);
+  {
+    auto held = corvane_.vlsp().hold("/file", "osuploadpart");
+    start(record);
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    EXPECT_EQ(listedUploadRequests(), 1u);
+  }
+  ns::RunLoop::main().runUntil([&] { return settled(record); });
+  drainUploadQueue();
+  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+  EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), 3u);
+  EXPECT_EQ(listedUploadRequests(), 0u);
+
+  // A failed step leaves it as well.
+  auto refused = uploadRecord("refused.bin", fileURL(path), 2 * kPart + 10);
+  corvane_.failUploadStep(Step::InitMultiUpload, {403002, "no permission", {}, 1});
+  start(refused);
+  ns::RunLoop::main().runUntil([&] { return settled(refused); });
+  drainUploadQueue();
+  EXPECT_EQ(refused->status(), statusValue(DocUploadStatus::Failed));
+  EXPECT_EQ(listedUploadRequests(), 0u);
 }
 
 }  // namespace
