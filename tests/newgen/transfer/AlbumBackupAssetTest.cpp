@@ -15,6 +15,7 @@
 #include "common/transfer/UploadParts.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -27,6 +28,8 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 
@@ -893,6 +896,50 @@ TEST_F(AlbumBackupAssetTest, AnAnswerTheBackupCannotUseMovesItOnAndTheAssetGoesT
     EXPECT_EQ(endedFilesNamed(r.name), 1u);
     kill();
   }
+}
+
+// ---- staging files
+
+// A file upload and a backup asset into one folder, with one extension, at
+// once: the file's part is cut and waits for its storage request while the
+// asset cuts its own part, and both parts then go to the storage together.
+// Each is read from a staging file of its own record, so both files arrive
+// whole.
+TEST_F(AlbumBackupAssetTest, AFileUploadAndABackupAssetIntoOneFolderAtOnceSendTheirOwnBytes) {
+  const std::string fileSource = writeAssetFile("NOTES.MOV", 5000, 16);
+  auto upload = insert<DocUpload>();
+  upload->setDocName("NOTES.MOV");
+  upload->setParentDocID(folder_);
+  upload->setFileUrl(ns::URL::fileURLWithPath(fileSource).absoluteString());
+  upload->setDataSize(5000);
+  upload->setStatus(statusValue(DocUploadStatus::Waiting));
+  context_->save();
+  const std::string assetSource = writeAssetFile("CLIP.MOV", 5000, 17);
+  auto asset = backupRecord(addAsset(ph::AssetMediaType::Video, assetSource), "CLIP.MOV");
+  {
+    auto partsAt = corvane_.holdUploadPart(1);
+    {
+      auto asks = corvane_.vlsp().hold("/file", "osuploadpart");
+      auto driver = PXDFileObjectUploader::init();
+      world_.transferScreen->uploadQueue->async([driver, upload] { driver->startUploadWithDocUpload(upload); });
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(asks, 1));
+      startAsset(asset);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(asks, 2));
+    }
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(partsAt, 2));
+  }
+  ns::RunLoop::main().runUntil([&] { return upload->status() == statusValue(DocUploadStatus::Finished); });
+  waitForBackupStatus(asset, kStatusSucceeded);
+  waitUntilQueueIdle();
+  EXPECT_TRUE(corvane_.matchesUploadedContent(upload->docID().value_or(""), fileSource));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(asset->docID().value_or(""), assetSource));
+
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  world_.transferScreen->uploadQueue->async([done] { *done = true; });
+  ns::RunLoop::main().runUntil([done] { return done->load(); });
+  context_->deleteObject(upload);
+  context_->save();
+  corvane::test::resetUploadStoreState(*store_);
 }
 
 }  // namespace
