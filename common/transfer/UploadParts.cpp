@@ -6,6 +6,7 @@
 #include "common/store/CachePaths.h"
 #include "common/transfer/DownloadSteps.h"
 #include "common/transfer/UploadSteps.h"
+#include "platform/coredata/ManagedObject.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URL.h"
 
@@ -87,6 +88,19 @@ std::string stagingFileName(const std::optional<std::string>& parentDocID, const
   if (auto slash = folder.rfind('/'); slash != std::string::npos) folder = folder.substr(slash + 1);
   std::string name = folder + "." + DownloadSteps::pathExtension(docName.value_or(""));
   return CachePaths::cutToBytesKeepingExtension(CachePaths::pathComponent(name));
+}
+
+std::string stagingFileNameOfRecord(std::string_view recordKey, const std::optional<std::string>& parentDocID,
+                                    const std::optional<std::string>& docName) {
+  // The key comes first: a name cut to length loses the end of its stem.
+  const std::string name = std::string(recordKey) + "-" + stagingFileName(parentDocID, docName);
+  return CachePaths::cutToBytesKeepingExtension(CachePaths::pathComponent(name));
+}
+
+std::string recordKeyOf(const cd::ManagedObject& record) {
+  const cd::ManagedObjectID id = record.objectID();
+  if (id.isTemporaryID()) return id.entityName() + "-new" + std::to_string(id.temporaryNumber());
+  return id.entityName() + "-" + std::to_string(id.primaryKey());
 }
 
 std::optional<std::int64_t> recordedLength(const ns::Dictionary& table, std::uint64_t index) {

@@ -13,6 +13,9 @@
 #include "platform/foundation/Value.h"
 
 class DocUpload;
+namespace cd {
+class ManagedObject;
+}
 
 namespace UploadParts {
 
@@ -63,6 +66,14 @@ std::optional<std::string> pathOfFileURL(std::string_view fileUrl);
 // the destination folder's id, ".", the extension of the document's name,
 // made one safe path component.
 std::string stagingFileName(const std::optional<std::string>& parentDocID, const std::optional<std::string>& docName);
+// The same name after the key of the upload record it serves, so that two
+// uploads into one folder with one extension (a file and an album backup
+// asset) never cut their parts into, or export to, one file.
+std::string stagingFileNameOfRecord(std::string_view recordKey, const std::optional<std::string>& parentDocID,
+                                    const std::optional<std::string>& docName);
+// A record's key among the upload records of every kind: its entity and its
+// number in the store (a record not saved yet: its number in this run).
+std::string recordKeyOf(const cd::ManagedObject& record);
 
 // ---- the parts table (UploadSteps' table: part number -> [ETag, length])
 // The recorded length of part index, when the table has it.

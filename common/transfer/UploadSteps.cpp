@@ -142,8 +142,6 @@ std::vector<std::string_view> answerLines(std::string_view text) {
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  // A final line break ends the last line; it opens no empty one.
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
@@ -169,10 +167,14 @@ std::optional<CompletionAnswer> splitCompletionAnswer(const ns::Data& answer) {
   }
   if (second == std::string_view::npos) return std::nullopt;
   std::string_view body = trimLineBreaks(rest.substr(0, second));
-  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(lines[lines.size() - 2]);
-  if (!parsed || !parsed->isDictionary()) return std::nullopt;
+  // The line before the last one: after a JSON line that ends with its line
+  // break, the last line is the empty one. A closing line with a line break
+  // of its own puts the JSON one line higher.
+  auto object = tableFromText(lines[lines.size() - 2]);
+  if (!object && lines.size() >= 3 && lines.back().empty()) object = tableFromText(lines[lines.size() - 3]);
+  if (!object) return std::nullopt;
   CompletionAnswer split;
-  split.object = parsed->dictionary();
+  split.object = std::move(*object);
   split.body.assign(body.begin(), body.end());
   return split;
 }

@@ -46,7 +46,7 @@ std::optional<std::string> pathOfAssetFileURL(const std::optional<std::string>& 
 }
 
 std::string assetFileName(const DocPhotoAutoUpload& record) {
-  return UploadParts::stagingFileName(record.parentDocID(), record.docName());
+  return UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(record), record.parentDocID(), record.docName());
 }
 
 std::optional<std::string> textOfAnswer(const ns::Dictionary& answer, std::string_view key) {

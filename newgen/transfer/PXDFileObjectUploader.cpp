@@ -199,7 +199,8 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
   refreshUploadListOnMain();
 
   removeUploadFileIfAny(store->tempUpaloadUrl());
-  const std::string fileName = UploadParts::stagingFileName(docUpload->parentDocID(), docUpload->docName());
+  const std::string fileName = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*docUpload),
+                                                                    docUpload->parentDocID(), docUpload->docName());
   const std::string staging = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path() + "/" + fileName;
   store->setTempUpaloadUrl(ns::URL::fileURLWithPath(staging).absoluteString());
   removeUploadFileIfAny(staging);

@@ -82,17 +82,22 @@ void PXDUploadRequest::checkDataException_withResponse_withError(const std::opti
 }
 
 void PXDUploadRequest::storageRefusedByStatus(const ns::URLResponsePtr& response) {
+  auto http = ns::asHTTPURLResponse(response);
+  ns::Log("upload part refused by the storage: status " + std::to_string(http ? http->statusCode() : 0));
+  badServerAnswer(response);
+}
+
+void PXDUploadRequest::badServerAnswer(const ns::URLResponsePtr& response) {
   auto store = PXDData::sharedInstance();
   if (store->isUploadCancelled()) {
     store->setIsUploadCancelled(false);
     return;
   }
-  // The storage's refusal is told as a failed connection; the record waits
-  // for the user, and the queue goes on.
-  auto http = ns::asHTTPURLResponse(response);
+  // Told as a failed connection; the record waits for the user, and the
+  // queue goes on.
   auto refusal = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
-  ns::Log("upload part refused by the storage: status " + std::to_string(http ? http->statusCode() : 0));
-  PXDRequestTableCheck::check(*this, UploadErrors::table(), std::nullopt, response, refusal);
+  ErrorDecision decision = PXDRequestTableCheck::check(*this, UploadErrors::table(), std::nullopt, response, refusal);
+  carryOutUploadFollowUps(decision.followUps);
   setUploadStatus(2, true);
   followUp(nullptr);
 }

@@ -28,44 +28,68 @@ ns::URLRequest uploadStepRequest(const std::string& urlString, const std::option
 
 std::optional<ns::Value> PXDUploadRequest::sendStep(const ns::URLRequest& request,
                                                      const std::shared_ptr<PXDUploadRequest>& holder,
-                                                     StepAnswer answer) {
+                                                     StepAnswer answer, const AnswerCheck& usable) {
   auto self = selfPtr();
   auto taskHolder = holder ? holder : self;
   return sendOnOwnSessionAndWait(
       request, ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(),
-      [self, answer](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
+      [self, answer, usable](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
           self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
           return std::nullopt;
         }
+        std::optional<ns::Value> result;
         switch (answer) {
-          case StepAnswer::Json: {
-            ns::Value parsed = UploadSteps::answerJSONOf(outcome.data);
-            if (parsed.isNil()) return std::nullopt;
-            return parsed;
-          }
+          case StepAnswer::Json:
+            if (ns::Value parsed = UploadSteps::answerJSONOf(outcome.data); !parsed.isNil()) result = std::move(parsed);
+            break;
           case StepAnswer::Raw:
-            return ns::Value(outcome.data.value_or(ns::Data{}));
+            result = ns::Value(outcome.data.value_or(ns::Data{}));
+            break;
         }
-        return std::nullopt;
+        // A 200 the upload cannot go on with (a captive portal's page, an
+        // answer without its storage request) fails the step: without the
+        // map the record would stay uploading with nothing running.
+        if (usable && !(result && usable(*result))) {
+          ns::Log("upload step answered without a usable answer: status " + std::to_string(outcome.statusCode()));
+          self->badServerAnswer(outcome.response);
+          return std::nullopt;
+        }
+        return result;
       },
       [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->setTaskPartUploadPut(task); });
 }
 
-std::optional<ns::Dictionary> PXDUploadRequest::sendFileServiceStep(std::string_view step,
-                                                                    const std::optional<ns::Data>& body,
-                                                                    double timeout,
-                                                                    const std::shared_ptr<PXDUploadRequest>& holder) {
-  PXDRequestManager::sharedManager()->addRequest(selfPtr());
+std::optional<ns::Value> PXDUploadRequest::sendListedStep(const ns::URLRequest& request,
+                                                           const std::shared_ptr<PXDUploadRequest>& holder,
+                                                           StepAnswer answer, const AnswerCheck& usable) {
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(selfPtr());
+  auto result = sendStep(request, holder, answer, usable);
+  // The run has ended, whatever its outcome (a failure's map may have taken
+  // the request off already).
+  manager->removeRequest(this);
+  return result;
+}
+
+std::optional<ns::Dictionary> PXDUploadRequest::sendFileServiceStep(
+    std::string_view step, const std::optional<ns::Data>& body, double timeout,
+    const std::shared_ptr<PXDUploadRequest>& holder, const std::function<bool(const ns::Dictionary&)>& usable) {
   ns::Dictionary extra;
   if (UploadSteps::sendsEditedRev(step)) extra.set("editedrev", "");
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, step, extra);
-  return UploadSteps::answerDictionaryOf(sendStep(uploadStepRequest(url, body, timeout), holder, StepAnswer::Json));
+  auto isAnswer = [usable](const ns::Value& answer) {
+    return answer.isDictionary() && (!usable || usable(answer.dictionary()));
+  };
+  return UploadSteps::answerDictionaryOf(
+      sendListedStep(uploadStepRequest(url, body, timeout), holder, StepAnswer::Json, isAnswer));
 }
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendPartminsizeRequestWithRequest(
     const std::shared_ptr<PXDUploadRequest>& request) {
-  return sendFileServiceStep(UploadSteps::kPartMinSize, std::nullopt, kOneTaskDefaultTimeout, request);
+  // The driver plans nothing on an empty answer.
+  return sendFileServiceStep(UploadSteps::kPartMinSize, std::nullopt, kOneTaskDefaultTimeout, request,
+                             [](const ns::Dictionary& answer) { return !answer.empty(); });
 }
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendInitmultiuploadRequestWithRequest(
@@ -75,31 +99,26 @@ std::optional<ns::Dictionary> PXDUploadRequest::sendInitmultiuploadRequestWithRe
 
 std::optional<ns::Dictionary> PXDUploadRequest::sendUploadpartRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDUploadRequest>& request) {
-  auto answer = sendFileServiceStep(UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body), kStepTimeout, request);
-  // An answer that describes no storage request fails the step.
-  if (answer && !UploadSteps::partStorageRequest(*answer, 0)) {
-    ns::Log("upload part answer without a storage request");
-    return std::nullopt;
-  }
-  return answer;
+  auto describesStorageRequest = [](const ns::Dictionary& answer) {
+    return UploadSteps::partStorageRequest(answer, 0).has_value();
+  };
+  return sendFileServiceStep(UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body), kStepTimeout, request,
+                             describesStorageRequest);
 }
 
 ns::Data PXDUploadRequest::sendPartCompleteRequest_withRequest(const ns::Dictionary& body,
                                                                const std::shared_ptr<PXDUploadRequest>& request) {
-  PXDRequestManager::sharedManager()->addRequest(selfPtr());
   const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, UploadSteps::kCompleteUpload,
                                                         ns::Dictionary{});
-  auto raw = sendStep(uploadStepRequest(url, UploadSteps::stepBodyOf(body), kStepTimeout), request, StepAnswer::Raw);
-  if (raw && raw->isData()) {
-    // An answer that cannot be split into the storage completion fails the
-    // step: the buffer stays as it was.
-    if (auto split = UploadSteps::splitCompletionAnswer(raw->data());
-        split && UploadSteps::completionStorageRequest(split->object, split->body.size())) {
-      setReceivedData(raw->data());
-    } else {
-      ns::Log("upload completion answer without a storage request");
-    }
-  }
+  // Only an answer that splits into the storage completion is one.
+  auto splits = [](const ns::Value& raw) {
+    if (!raw.isData()) return false;
+    auto split = UploadSteps::splitCompletionAnswer(raw.data());
+    return split && UploadSteps::completionStorageRequest(split->object, split->body.size());
+  };
+  auto raw = sendListedStep(uploadStepRequest(url, UploadSteps::stepBodyOf(body), kStepTimeout), request,
+                            StepAnswer::Raw, splits);
+  if (raw && raw->isData()) setReceivedData(raw->data());
   return receivedData();
 }
 

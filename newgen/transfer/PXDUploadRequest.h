@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,19 +124,35 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
 
  private:
   enum class StepAnswer { Json, Raw };
+  // Whether a successful step's answer (parsed, or raw) is one the driver
+  // can go on with.
+  using AnswerCheck = std::function<bool(const ns::Value&)>;
   std::shared_ptr<PXDUploadRequest> selfPtr();
   // Sends on a one-task session and waits; the task goes to the holder
-  // (this object when none). A failure goes to the error map.
+  // (this object when none). A failure goes to the error map, and so does a
+  // success whose answer fails `usable` (as a bad server answer).
   std::optional<ns::Value> sendStep(const ns::URLRequest& request, const std::shared_ptr<PXDUploadRequest>& holder,
-                                    StepAnswer answer);
+                                    StepAnswer answer, const AnswerCheck& usable = nullptr);
+  // A file-service step; its answer must be a JSON object that `usable`
+  // (when given) accepts.
   std::optional<ns::Dictionary> sendFileServiceStep(std::string_view step, const std::optional<ns::Data>& body,
-                                                    double timeout, const std::shared_ptr<PXDUploadRequest>& holder);
+                                                    double timeout, const std::shared_ptr<PXDUploadRequest>& holder,
+                                                    const std::function<bool(const ns::Dictionary&)>& usable = nullptr);
+  // sendStep with this object in the request manager's live-request list
+  // while the run lasts.
+  std::optional<ns::Value> sendListedStep(const ns::URLRequest& request,
+                                          const std::shared_ptr<PXDUploadRequest>& holder, StepAnswer answer,
+                                          const AnswerCheck& usable);
   static ns::URLRequest storageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
                                           double timeout);
   // The follow-ups of a mapped failure on the record in flight.
   void carryOutUploadFollowUps(const std::vector<std::string>& followUps);
   // A part the storage refused by its HTTP status alone.
   void storageRefusedByStatus(const ns::URLResponsePtr& response);
+  // An answer the upload cannot go on with (a refusal by status, a 200 that
+  // is not the step's answer): told as a failed connection, the record in
+  // flight paused, the queue goes on.
+  void badServerAnswer(const ns::URLResponsePtr& response);
   // After every mapped failure but a cancelled one: delayGetIsUp a second
   // later on the main queue.
   void followUp(const ns::ErrorPtr& error);

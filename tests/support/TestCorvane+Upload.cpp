@@ -154,6 +154,8 @@ struct TestCorvane::UploadState {
   mutable std::mutex mu;
   std::int64_t partSize = 4 * 1024 * 1024;
   StepFailures<UploadStep, UploadFailure> failures;
+  StepFailures<UploadStep, UnusableStepAnswer> unusable;
+  UploadCompletionShape completionShape = UploadCompletionShape::ClosingLine;
   UploadAnswerForm form = UploadAnswerForm::Single;
   std::optional<std::string> etagHeader = std::string("ETag");
   std::optional<std::string> completionDate;
@@ -195,12 +197,32 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
   TestServer& storage = *storage_;
   storage.receiveBodiesInFiles(uploadPartPattern());
 
-  // The step's injected failure, if any; true when it answered.
+  // The step's injected failure or unusable answer, if any; true when it
+  // answered.
   auto answerFailure = [state](UploadStep step, ServerResponse& out) {
-    return state->failures.answer(state->mu, step, out, "upload refused");
+    if (state->failures.answer(state->mu, step, out, "upload refused")) return true;
+    std::optional<UnusableStepAnswer> unusable;
+    {
+      std::lock_guard lock(state->mu);
+      unusable = state->unusable.take(step);
+    }
+    if (!unusable) return false;
+    if (unusable->answer == UnusableAnswer::HtmlPage) {
+      out.text("<!DOCTYPE html><html><head><title>Sign in to the network</title></head>"
+               "<body><form action=\"/login\"><input name=\"user\"></form></body></html>",
+               "text/html; charset=utf-8");
+    } else if (unusable->answer == UnusableAnswer::EmptyObject) {
+      out.json(ns::Value(ns::Dictionary{}));
+    } else if (step == UploadStep::UploadPart) {
+      out.json(ns::Value(ns::Dictionary{{"parts", "1"}}));
+    } else {
+      out.text(text::toJSON(ns::Value(ns::Dictionary{
+                   {"authrequest", ns::Array{ns::Value("POST"), ns::Value("http://127.0.0.1/multipart/complete")}}})) +
+                   "\n",
+               "text/plain; charset=utf-8");
+    }
+    return true;
   };
-
-
 
   // The upload a step names, with the refusal written when there is none to
   // go on with. Called with state->mu held.
@@ -364,6 +386,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     const std::string uploadid = in.json["uploadid"].stringValue();
     std::vector<std::pair<int, std::string>> listed;
     std::string date;
+    UploadCompletionShape shape;
     {
       std::lock_guard lock(state->mu);
       OpenUpload* u = uploadFor(uploadid, in.json["docid"].stringValue(), in.json["rev"].stringValue(), *user, out);
@@ -384,6 +407,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
       }
       if (!sound || total != u->record.length) return out.error(403, 403059, "check part size failed");
       date = state->completionDate.value_or(uploadHttpDateNow());
+      shape = state->completionShape;
     }
     const std::string path = uploadCompletionPath(uploadid);
     routeOnce(path, completionRoute(uploadid));
@@ -392,8 +416,8 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     const std::string boundary = "--corvane-" + uploadRandomId().substr(0, 16);
     const std::string description =
         text::toJSON(ns::Value(ns::Dictionary{{"authrequest", signStorageRequest("POST", path, &lines)}}));
-    out.text(boundary + "\n" + completionBodyOf(listed) + "\n" + boundary + "\n" + description + "\n" + boundary +
-                 "--",
+    const std::string closing = shape == UploadCompletionShape::ClosingLine ? boundary + "--" : std::string();
+    out.text(boundary + "\n" + completionBodyOf(listed) + "\n" + boundary + "\n" + description + "\n" + closing,
              "text/plain; charset=utf-8");
   });
 
@@ -438,6 +462,22 @@ void TestCorvane::clearUploadFailures() {
   UploadState& state = uploadState();
   std::lock_guard lock(state.mu);
   state.failures.clear();
+  state.unusable.clear();
+}
+
+void TestCorvane::answerUploadStepUnusably(UploadStep step, UnusableStepAnswer answer) {
+  if (answer.answer == UnusableAnswer::WithoutStorageRequest && step != UploadStep::UploadPart &&
+      step != UploadStep::CompleteUpload)
+    throw std::logic_error("only the part and the completion describe a storage request");
+  UploadState& state = uploadState();
+  std::lock_guard lock(state.mu);
+  state.unusable.set(step, answer);
+}
+
+void TestCorvane::setUploadCompletionShape(UploadCompletionShape shape) {
+  UploadState& state = uploadState();
+  std::lock_guard lock(state.mu);
+  state.completionShape = shape;
 }
 
 std::size_t TestCorvane::uploadStepCount(UploadStep step) const {

@@ -428,8 +428,9 @@ class TestCorvane {
   //   storage completion body (the parts with their ETags, in number order),
   //   the boundary line, {"authrequest": ["POST", signed address,
   //   "Content-Type: application/xml", "x-stor-date: <HTTP date>",
-  //   header lines…]}, the boundary line with "--" (no line break at the
-  //   end);
+  //   header lines…]}, then by setUploadCompletionShape either the boundary
+  //   line with "--" (no line break at the end) or nothing more (the JSON
+  //   line's line break ends the answer);
   // - "osendupload" ({"docid", "rev"}): an upload whose storage completion
   //   has not run is 403 with 403059; else the joined file enters its folder
   //   under its name, or the next free one when the name was taken
@@ -459,6 +460,18 @@ class TestCorvane {
   using UploadFailure = DownloadFailure;
   void failUploadStep(UploadStep step, UploadFailure failure);
   void clearUploadFailures();
+  // The step answers 200 with something the client cannot use, in place of
+  // its route, for the next `times` calls (nothing: until cleared; cleared
+  // with the failures too): a captive portal's HTML page, an empty JSON
+  // object (any step), or the step's own form without its storage request
+  // ("osuploadpart": a JSON object without "authrequest" or "authrequests";
+  // "oscompleteupload": the JSON line alone, which does not split).
+  enum class UnusableAnswer { HtmlPage, EmptyObject, WithoutStorageRequest };
+  struct UnusableStepAnswer {
+    UnusableAnswer answer = UnusableAnswer::HtmlPage;
+    std::optional<std::size_t> times = 1;
+  };
+  void answerUploadStepUnusably(UploadStep step, UnusableStepAnswer answer);
   // How many requests of the step the file service received.
   std::size_t uploadStepCount(UploadStep step) const;
   // Where "osuploadpart" puts the part's storage request: "authrequest"
@@ -473,6 +486,11 @@ class TestCorvane {
   // The value of the completion's "x-stor-date" line (nothing: now, as an
   // HTTP date).
   void setUploadCompletionDate(std::optional<std::string> httpDate);
+  // What follows the JSON line of the "oscompleteupload" answer: the closing
+  // boundary line without a line break (the default), or nothing, the JSON
+  // line's own line break ending the answer (its last line then empty).
+  enum class UploadCompletionShape { ClosingLine, EndsAfterJSONLine };
+  void setUploadCompletionShape(UploadCompletionShape shape);
   // Faults of the storage's part transfers, of part `part` (0: every part):
   // hold the answer once the body is in (waitUntilHeld, then release or
   // drop), end the connection after `bytes` body bytes arrived (until

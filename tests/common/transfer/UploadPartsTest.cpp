@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "common/transfer/UploadParts.h"
 #include "platform/foundation/File.h"
@@ -107,6 +110,39 @@ TEST(UploadPartsTest, TheStagingNameIsTheFoldersLastSegmentAndTheNamesExtension)
   }
   EXPECT_EQ(UploadParts::stagingFileName(std::string("gns://A/x\\y"), std::string("a.b/c")).find('/'),
             std::string::npos);
+}
+
+// Uploads into one folder with one extension (a file and a backup asset,
+// two files) never share a staging file: each record's name is its own, one
+// path component within the length a file name may have.
+TEST(UploadPartsTest, EachUploadRecordHasAStagingNameOfItsOwn) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> parent;
+    std::optional<std::string> docName;
+    std::string extension;
+  };
+  const Row rows[] = {
+      {"a folder", "gns://A1/B2/C3", "IMG_0001.MOV", ".MOV"},
+      {"no folder", std::nullopt, "a.MOV", ".MOV"},
+      {"a dot-dot folder", "gns://A1/..", "a.MOV", ".MOV"},
+      {"a long folder id", "gns://A1/" + std::string(300, 'F'), "b.MOV", ".MOV"},
+      {"separators", "gns://A/x\\y", "a.b/c", ""},
+  };
+  const std::vector<std::string> keys = {"DocUpload-1", "DocUpload-2", "DocPhotoAutoUpload-1", "DocUpload-new1"};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::set<std::string> names;
+    for (const std::string& key : keys) {
+      const std::string name = UploadParts::stagingFileNameOfRecord(key, r.parent, r.docName);
+      EXPECT_EQ(name.find('/'), std::string::npos) << name;
+      EXPECT_NE(name, "..");
+      EXPECT_LE(name.size(), 255u);
+      EXPECT_TRUE(name.ends_with(r.extension)) << name;
+      names.insert(name);
+    }
+    EXPECT_EQ(names.size(), keys.size());
+  }
 }
 
 TEST(UploadPartsTest, LocalFilesAreFileURLsContainerFilesOrFilesOfTheCache) {

@@ -136,6 +136,28 @@ TEST(UploadStepsTest, CompletionAnswerSplit) {
   }
 }
 
+// The JSON is the line before the last one: an answer that ends with the
+// JSON line's own line break has an empty last line after it.
+TEST(UploadStepsTest, ACompletionAnswerMayEndWithItsJSONLine) {
+  const std::string json = R"({"authrequest":["POST","http://127.0.0.1/done","Content-Type: application/xml"]})";
+  struct SplitCase {
+    const char* name;
+    std::string answer;
+  };
+  const std::vector<SplitCase> cases = {
+      {"line feeds", "--b1\n<Parts/>\n--b1\n" + json + "\n"},
+      {"carriage returns", "--b1\r\n<Parts/>\r\n--b1\r\n" + json + "\r\n"},
+      {"a closing line with its line break", "--b1\n<Parts/>\n--b1\n" + json + "\n--b1--\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto split = UploadSteps::splitCompletionAnswer(ns::Data(c.answer.begin(), c.answer.end()));
+    ASSERT_TRUE(split);
+    EXPECT_EQ(std::string(split->body.begin(), split->body.end()), "<Parts/>");
+    EXPECT_EQ(split->object.get("authrequest").array().at(1).stringValue(), "http://127.0.0.1/done");
+  }
+}
+
 TEST(UploadStepsTest, StepBodiesAndEditedRev) {
   EXPECT_TRUE(UploadSteps::sendsEditedRev(UploadSteps::kInitMultiUpload));
   EXPECT_TRUE(UploadSteps::sendsEditedRev(UploadSteps::kEndUpload));

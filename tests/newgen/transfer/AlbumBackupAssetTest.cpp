@@ -15,6 +15,7 @@
 #include "common/transfer/UploadParts.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
+#include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -27,6 +28,8 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
+#include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 
@@ -819,6 +822,124 @@ TEST_F(AlbumBackupAssetTest, AFailedStorageCompletionLeavesTheConfirmationToTheF
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 2u);
   EXPECT_EQ(endedFilesNamed("JOIN.MOV"), 1u);
   EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+}
+
+// ---- answers of the file service
+
+// The completion answer's JSON line either ends the answer with its line
+// break (the last line then empty) or comes before a closing line: either
+// way the asset is confirmed once, whole.
+TEST_F(AlbumBackupAssetTest, AnAssetIsConfirmedWhetherTheCompletionsJSONLineEndsTheAnswerOrAClosingLineFollows) {
+  struct Row {
+    const char* name;
+    TestCorvane::UploadCompletionShape shape;
+  };
+  const Row rows[] = {
+      {"CLOSING.MOV", TestCorvane::UploadCompletionShape::ClosingLine},
+      {"ENDS.MOV", TestCorvane::UploadCompletionShape::EndsAfterJSONLine},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadCompletionShape(r.shape);
+    const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+    const std::string source = writeAssetFile(r.name, 5000, 14);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    startAsset(record);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), completions + 1);
+    kill();
+  }
+}
+
+// A 200 that is no answer the backup can go on with (a captive portal's
+// page, a part or completion answer without its storage request) fails the
+// step without a word: the road waits for the map's follow-up, and the
+// asset is then taken up again and goes through.
+TEST_F(AlbumBackupAssetTest, AnAnswerTheBackupCannotUseMovesItOnAndTheAssetGoesThroughLater) {
+  using Unusable = TestCorvane::UnusableAnswer;
+  struct Row {
+    const char* name;
+    Step step;
+    Unusable answer;
+  };
+  const Row rows[] = {
+      {"PORTALSIZE.MOV", Step::PartMinSize, Unusable::HtmlPage},
+      {"PORTALPART.MOV", Step::UploadPart, Unusable::HtmlPage},
+      {"BAREPART.MOV", Step::UploadPart, Unusable::WithoutStorageRequest},
+      {"PORTALDONE.MOV", Step::CompleteUpload, Unusable::HtmlPage},
+      {"BAREDONE.MOV", Step::CompleteUpload, Unusable::WithoutStorageRequest},
+      {"PORTALEND.MOV", Step::EndUpload, Unusable::HtmlPage},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    corvane_.answerUploadStepUnusably(r.step, {r.answer, 1});
+    const std::string source = writeAssetFile(r.name, 5000, 15);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), r.name);
+    const std::size_t steps = corvane_.uploadStepCount(r.step);
+    startAsset(record);
+    ns::RunLoop::main().runUntil([&] { return corvane_.uploadStepCount(r.step) > steps; });
+    drainBackupQueue();
+    EXPECT_NE(record->status(), kStatusSucceeded);
+    EXPECT_TRUE(engine_->roadInFlight());
+    EXPECT_FALSE(engine_->isCanceled());
+    EXPECT_TRUE(performer_->calls.empty());
+    EXPECT_EQ(endedFilesNamed(r.name), 0u);
+
+    ns::Clock::advance(PXDPhotoAutoUploadRequest::kFollowUpDelay + 0.5);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
+    EXPECT_EQ(endedFilesNamed(r.name), 1u);
+    kill();
+  }
+}
+
+// ---- staging files
+
+// A file upload and a backup asset into one folder, with one extension, at
+// once: the file's part is cut and waits for its storage request while the
+// asset cuts its own part, and both parts then go to the storage together.
+// Each is read from a staging file of its own record, so both files arrive
+// whole.
+TEST_F(AlbumBackupAssetTest, AFileUploadAndABackupAssetIntoOneFolderAtOnceSendTheirOwnBytes) {
+  const std::string fileSource = writeAssetFile("NOTES.MOV", 5000, 16);
+  auto upload = insert<DocUpload>();
+  upload->setDocName("NOTES.MOV");
+  upload->setParentDocID(folder_);
+  upload->setFileUrl(ns::URL::fileURLWithPath(fileSource).absoluteString());
+  upload->setDataSize(5000);
+  upload->setStatus(statusValue(DocUploadStatus::Waiting));
+  context_->save();
+  const std::string assetSource = writeAssetFile("CLIP.MOV", 5000, 17);
+  auto asset = backupRecord(addAsset(ph::AssetMediaType::Video, assetSource), "CLIP.MOV");
+  {
+    auto partsAt = corvane_.holdUploadPart(1);
+    {
+      auto asks = corvane_.vlsp().hold("/file", "osuploadpart");
+      auto driver = PXDFileObjectUploader::init();
+      world_.transferScreen->uploadQueue->async([driver, upload] { driver->startUploadWithDocUpload(upload); });
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(asks, 1));
+      startAsset(asset);
+      ASSERT_TRUE(corvane::test::runMainUntilHeld(asks, 2));
+    }
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(partsAt, 2));
+  }
+  ns::RunLoop::main().runUntil([&] { return upload->status() == statusValue(DocUploadStatus::Finished); });
+  waitForBackupStatus(asset, kStatusSucceeded);
+  waitUntilQueueIdle();
+  EXPECT_TRUE(corvane_.matchesUploadedContent(upload->docID().value_or(""), fileSource));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(asset->docID().value_or(""), assetSource));
+
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  world_.transferScreen->uploadQueue->async([done] { *done = true; });
+  ns::RunLoop::main().runUntil([done] { return done->load(); });
+  context_->deleteObject(upload);
+  context_->save();
+  corvane::test::resetUploadStoreState(*store_);
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/router/RouterObjects.h"
 #include "common/transfer/UploadParts.h"
+#include "newgen/request/PXDRequestManager.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
@@ -22,6 +25,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/HeldAnswers.h"
 #include "tests/newgen/transfer/UploadStoreReset.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
@@ -350,6 +354,143 @@ TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
   EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{6291456, 6291456, 3}));
   EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
   EXPECT_EQ(filesNamed("resized.bin"), 1u);
+}
+
+// ---- answers of the file service, and the live-request list
+
+// The record has come to rest: finished, paused or failed.
+bool settled(const std::shared_ptr<DocUpload>& record) {
+  const std::int64_t status = record->status().value_or(0);
+  return status == statusValue(DocUploadStatus::Finished) || status == statusValue(DocUploadStatus::Paused) ||
+         status == statusValue(DocUploadStatus::Failed);
+}
+
+std::size_t listedUploadRequests() {
+  std::size_t n = 0;
+  for (const auto& request : PXDRequestManager::sharedManager()->requests())
+    n += dynamic_cast<const PXDUploadRequest*>(request.get()) != nullptr;
+  return n;
+}
+
+// The completion answer's JSON line either ends the answer with its line
+// break (the last line then empty) or comes before a closing line: either
+// way the upload is completed once, ends whole and leaves no staging file.
+TEST_F(UploadDriverTest, TheCompletionAnswerSplitsWhetherItsJSONLineEndsItOrAClosingLineFollows) {
+  struct Row {
+    const char* name;
+    TestCorvane::UploadCompletionShape shape;
+  };
+  const Row rows[] = {
+      {"closing.bin", TestCorvane::UploadCompletionShape::ClosingLine},
+      {"ends.bin", TestCorvane::UploadCompletionShape::EndsAfterJSONLine},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadCompletionShape(r.shape);
+    const std::size_t completions = corvane_.uploadStepCount(Step::CompleteUpload);
+    const std::string path = writeSource(home_.file(std::string("Documents/") + r.name), kPart + 100);
+    auto record = uploadRecord(r.name, fileURL(path), kPart + 100);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), path));
+    EXPECT_EQ(filesNamed(r.name), 1u);
+    EXPECT_EQ(corvane_.uploadStepCount(Step::CompleteUpload), completions + 1);
+    const auto staging = ns::URL::URLWithString(store_->tempUpaloadUrl().value_or(""));
+    ASSERT_TRUE(staging);
+    EXPECT_FALSE(std::filesystem::exists(staging->path()));
+    resetUploadState();
+  }
+}
+
+// A 200 that is no answer the upload can go on with (a captive portal's
+// page, an empty object, a part or completion answer without its storage
+// request) is a bad server answer: the failed connection's notice, the
+// record paused and saved, and a second later the next waiting upload is
+// asked to start.
+TEST_F(UploadDriverTest, AnAnswerTheUploadCannotUsePausesItAndTheNextWaitingUploadGoesOn) {
+  using Unusable = TestCorvane::UnusableAnswer;
+  struct Row {
+    const char* name;
+    Step step;
+    Unusable answer;
+  };
+  const Row rows[] = {
+      {"portal-size", Step::PartMinSize, Unusable::HtmlPage},
+      {"empty-size", Step::PartMinSize, Unusable::EmptyObject},
+      {"portal-open", Step::InitMultiUpload, Unusable::HtmlPage},
+      {"portal-part", Step::UploadPart, Unusable::HtmlPage},
+      {"bare-part", Step::UploadPart, Unusable::WithoutStorageRequest},
+      {"portal-complete", Step::CompleteUpload, Unusable::HtmlPage},
+      {"bare-complete", Step::CompleteUpload, Unusable::WithoutStorageRequest},
+      {"portal-end", Step::EndUpload, Unusable::HtmlPage},
+  };
+  const std::string started = "PXDUpload.PXDUploadStartUploadWithDocUpload";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    performer_->calls.clear();
+    corvane_.answerUploadStepUnusably(r.step, {r.answer, 1});
+    const std::string name = std::string(r.name) + ".bin";
+    const std::string path = writeSource(home_.file("Documents/" + name), 5000);
+    auto record = uploadRecord(name, fileURL(path), 5000);
+    auto next = uploadRecord("next-" + name, fileURL(path), 5000);
+    const std::size_t steps = corvane_.uploadStepCount(r.step);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return settled(record); });
+    drainUploadQueue();
+    EXPECT_EQ(corvane_.uploadStepCount(r.step), steps + 1);
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_FALSE(context_->hasChanges());
+    EXPECT_EQ(performer_->calls, std::vector<std::string>{"notice:无法连接服务器|哭脸"});
+    for (const auto& upload : corvane_.uploads())
+      EXPECT_FALSE(upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended);
+
+    const std::size_t starts = world_.recorded.count(started);
+    ns::Clock::advance(PXDUploadRequest::kFollowUpDelay + 0.5);
+    drainUploadQueue();
+    ASSERT_EQ(world_.recorded.count(started), starts + 1);
+    EXPECT_EQ(routerRecordOf<DocUpload>(world_.lastParams[started]["docUpload"]), next);
+    // Nothing of the paused upload goes on meanwhile; the next one goes through.
+    start(next);
+    ns::RunLoop::main().runUntil([&] { return settled(next); });
+    drainUploadQueue();
+    EXPECT_EQ(next->status(), statusValue(DocUploadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesUploadedContent(next->docID().value_or(""), path));
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    // The finished upload's own ask for the next one, half a second later.
+    ns::Clock::advance(1);
+    drainUploadQueue();
+    resetUploadState();
+  }
+}
+
+// Each step's request is a live request while its run lasts, and leaves the
+// list when the run ends, as every other request does.
+TEST_F(UploadDriverTest, UploadStepsLeaveTheLiveRequestListWhenTheirRunEnds) {
+  const std::string path = writeSource(home_.file("Documents/listed.bin"), 2 * kPart + 10);
+  auto record = uploadRecord("listed.bin", fileURL(path), 2 * kPart + 10);
+  EXPECT_EQ(listedUploadRequests(), 0u);
+  {
+    auto held = corvane_.vlsp().hold("/file", "osuploadpart");
+    start(record);
+    ASSERT_TRUE(corvane::test::runMainUntilHeld(held, 1));
+    EXPECT_EQ(listedUploadRequests(), 1u);
+  }
+  ns::RunLoop::main().runUntil([&] { return settled(record); });
+  drainUploadQueue();
+  EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+  EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), 3u);
+  EXPECT_EQ(listedUploadRequests(), 0u);
+
+  // A failed step leaves it as well.
+  auto refused = uploadRecord("refused.bin", fileURL(path), 2 * kPart + 10);
+  corvane_.failUploadStep(Step::InitMultiUpload, {403002, "no permission", {}, 1});
+  start(refused);
+  ns::RunLoop::main().runUntil([&] { return settled(refused); });
+  drainUploadQueue();
+  EXPECT_EQ(refused->status(), statusValue(DocUploadStatus::Failed));
+  EXPECT_EQ(listedUploadRequests(), 0u);
 }
 
 }  // namespace

@@ -452,5 +452,70 @@ TEST_F(UploadServerTest, TheRoutesRefuseBodiesAndQueriesOfTheWrongForm) {
   }
 }
 
+TEST_F(UploadServerTest, TheCompletionAnswerEndsWithItsJSONLineWhenToldAndStillJoins) {
+  corvane.setUploadCompletionShape(TestCorvane::UploadCompletionShape::EndsAfterJSONLine);
+  const StartedUpload u = start("e.bin", 4);
+  auto part = sendPart(u, 1, "abcd");
+  const ns::Dictionary partinfo{{"1", ns::Array{ns::Value(part->get_header_value("ETag")), ns::Value(4)}}};
+  const std::string text = post(Step::CompleteUpload, completeBody(u, partinfo))->body;
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+  const CompletionAnswer answer = splitCompletion(text);
+  EXPECT_EQ(sendStorageBody(storageCallOf(answer.authrequest), answer.body)->status, 200);
+  EXPECT_EQ(answerOf(Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}})["name"].stringValue(), "e.bin");
+}
+
+TEST_F(UploadServerTest, AStepAnswersUnusablyAsOftenAsTold) {
+  using Unusable = TestCorvane::UnusableAnswer;
+  const StartedUpload u = start("u.bin", 3);
+  const ns::Dictionary complete = completeBody(u, {{"1", ns::Array{ns::Value(""), ns::Value(3)}}});
+  struct Row {
+    Step step;
+    ns::Dictionary body;
+    Unusable answer;
+  };
+  const Row rows[] = {
+      {Step::PartMinSize, {}, Unusable::HtmlPage},
+      {Step::PartMinSize, {}, Unusable::EmptyObject},
+      {Step::InitMultiUpload, startBody("v.bin", 3), Unusable::HtmlPage},
+      {Step::UploadPart, partBody(u, 1), Unusable::WithoutStorageRequest},
+      {Step::CompleteUpload, complete, Unusable::WithoutStorageRequest},
+      {Step::EndUpload, {{"docid", u.docid}, {"rev", u.rev}}, Unusable::HtmlPage},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(TestCorvane::uploadStepMethod(r.step));
+    corvane.answerUploadStepUnusably(r.step, {r.answer, 1});
+    auto res = post(r.step, r.body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const ns::Value json = text::parseJSON(res->body);
+    switch (r.answer) {
+      case Unusable::HtmlPage:
+        EXPECT_EQ(res->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+        EXPECT_TRUE(json.isNil());
+        break;
+      case Unusable::EmptyObject:
+        EXPECT_EQ(json, ns::Value(ns::Dictionary{}));
+        break;
+      case Unusable::WithoutStorageRequest:
+        if (r.step == Step::UploadPart) {
+          ASSERT_TRUE(json.isDictionary());
+          EXPECT_FALSE(json.dictionary().find("authrequest") || json.dictionary().find("authrequests"));
+        } else {
+          // One JSON line and its line break: nothing to split.
+          EXPECT_EQ(res->body.find('\n'), res->body.size() - 1);
+          EXPECT_TRUE(json.isDictionary());
+        }
+        break;
+    }
+    // Once only: the next call gets the route's answer.
+    auto next = post(r.step, r.body);
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->body, res->body);
+  }
+  EXPECT_THROW(corvane.answerUploadStepUnusably(Step::EndUpload, {Unusable::WithoutStorageRequest, 1}),
+               std::logic_error);
+}
+
 }  // namespace
 }  // namespace corvane::test
