@@ -16,7 +16,7 @@ constexpr std::size_t kLongName = 200;
 constexpr std::size_t kHeadUnits = 145;
 constexpr std::size_t kTailUnits = 55;
 
-// The Part's shortening of long names, in UTF-16 units at whole characters.
+// Long names keep their head and tail, counted in UTF-16 units and cut at whole characters.
 std::string shortenedName(std::string_view name) {
   std::size_t length = ns::utf16Length(name);
   if (length <= kLongName) return std::string(name);

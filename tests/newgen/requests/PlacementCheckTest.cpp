@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"alert:提示|您未完成实名认证，无法进行移动，请在Web客户端进行验证|好 [old alert]", "end"}},
         PlacementCase{"CreatorRealName", 403180, false, {}, std::nullopt,
                   {"alert:提示|该文档的创建者未完成实名认证，无法在其文档下进行移动|好 [old alert]", "end"}},
-        // A folder meeting a locked file goes on (the Part leaves it open).
+        // A folder meeting a locked file goes on with the move.
         PlacementCase{"DestinationLockedFolder", 403175, true, {}, std::nullopt, {"moves"}},
         PlacementCase{"DestinationLockedSilenced", 403175, false, {{"notWarnDestinationFileLocked", 1}}, std::nullopt,
                   {"moves"}},
