@@ -2,6 +2,7 @@
 // package, and the English one is English.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,7 @@
 #include "platform/foundation/Bundle.h"
 #include "tests/common/errors/TableTexts.h"
 #include "tests/newgen/metadata/CodeTextKeys.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -46,6 +48,59 @@ bool hasHan(const std::string& text) {
   return false;
 }
 
+// The reader finds keys however they reach a lookup, and only those.
+TEST(MetadataTexts, TheKeysOfTheCodeAreReadThroughWrappersTablesAndNames) {
+  corvane::test::TempDir source;
+  std::filesystem::create_directories(source.file("code/screens"));
+  auto write = [&source](const std::string& name, const std::string& text) {
+    std::ofstream(source.file(name)) << text;
+  };
+  write("code/screens/Texts.h", R"(#pragma once
+struct Row {
+  std::string titleKey;
+  std::string iconName;
+  bool enabled = true;
+};
+std::string localized(std::string_view key);
+)");
+  write("code/screens/Texts.cpp", R"(#include "code/screens/Texts.h"
+std::string localized(std::string_view key) { return store().getLocalizableStringForKey_withTable(key); }
+)");
+  write("code/screens/Panel.cpp", R"(#include "code/screens/Texts.h"
+namespace {
+constexpr const char* kGone = "已不存在";
+std::string titled(int n, const std::string& title) { return localized(std::move(title)) + std::to_string(n); }
+void notice(Spec& spec, std::string text) { spec.textKey = std::move(text); }
+}
+void Panel::build() {
+  const char* lockTitle = locked ? "取消锁定" : "锁定";
+  std::vector<Row> rows{{"打开", "打开_new"}, {lockTitle, lockTitle}, {"属性", "属性", false}};
+  label.setText(localized(many ? "全选" : "全不选"));
+  label.setText(titled(2, "标题"));
+  label.setText(localized(kGone));
+  notice(spec, "通知");
+  spec.textKey = "直接";
+  label.setText("不查找");           // shown as written
+  auto text = [](const std::string& k) { return localized(k); };
+  text("本地");
+  log(localized(std::string("名") + name));  // made at run time
+  table.notice(spec, "别处");                 // a member, not the file's own
+}
+void Panel::fill(const Row& row) { cell.setText(localized(row.titleKey)); }
+void Spec::show() { showText(localized(this->textKey)); }
+)");
+  write("code/Other.cpp", R"(// "titled" and "text" here are other functions
+std::string titled(int n, const std::string& title);
+void other() { titled(1, "别处"); text("别处"); table.notice(spec, "别处"); }
+)");
+  const CodeTextKeys found = readCodeTextKeys(source.path(), {"code"});
+  std::set<std::string> keys;
+  for (const auto& [key, where] : found.keys) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"打开", "取消锁定", "锁定", "属性", "全选", "全不选", "标题", "已不存在", "通知",
+                                         "直接", "本地"}));
+  EXPECT_EQ(found.keys.at("打开"), "code/screens/Panel.cpp");
+}
+
 TEST(MetadataTexts, EveryTextTheCodeLooksUpIsInEveryLanguageOfThePackage) {
   ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
   // Where each key comes from: the code's lookups, the error tables as the
@@ -53,12 +108,14 @@ TEST(MetadataTexts, EveryTextTheCodeLooksUpIsInEveryLanguageOfThePackage) {
   std::map<std::string, std::string> keys =
       readCodeTextKeys(CORVANE_SOURCE_DIR, {"app", "common", "shell", "newgen", "oldgen", "PXDController", "OldLibs"}).keys;
   using T = PXDMetadataCheckTables;
+  std::set<std::string> tableTexts;
   for (const auto& table : {T::commonCheck(), T::unlockChecker(), T::setWaterMarkChecker(), T::checkWaterMarkChecker(),
                             T::addDocumentTagsChecker(), T::fileLockerChecker(), PXDGetMessageRequest::errorTable(),
                             PXDReadMessageRequest::errorTable(), PXDSendCommentRequest::errorTable(),
                             PXDGetCommentRequest::errorTable(), PXDDeleteCommentRequest::errorTable()}) {
-    for (const std::string& text : errorTableTexts(*table)) keys.emplace(text, "a metadata error table");
+    tableTexts.merge(errorTableTexts(*table));
   }
+  for (const std::string& text : tableTexts) keys.emplace(text, "a metadata error table");
   const auto languages = ns::Bundle::mainBundle()->localizations();
   ASSERT_EQ(languages, (std::vector<std::string>{"en", "zh-Hans", "zh-Hant"}));
   std::map<std::string, ns::StringsTable> tables;
@@ -78,6 +135,16 @@ TEST(MetadataTexts, EveryTextTheCodeLooksUpIsInEveryLanguageOfThePackage) {
       if (entry != table.end() && language == "en" && !pictures.count(entry->second)) {
         EXPECT_FALSE(hasHan(entry->second)) << "en: \"" << key << "\" = \"" << entry->second << "\"";
       }
+    }
+  }
+
+  // The metadata checks' texts read in Traditional Chinese, apart from words
+  // alike in both scripts.
+  const std::set<std::string> sameInTraditional = {"提示", "好", "否", "是", "......"};
+  for (const std::string& text : tableTexts) {
+    const auto entry = tables["zh-Hant"].find(text);
+    if (entry != tables["zh-Hant"].end() && !sameInTraditional.count(text)) {
+      EXPECT_NE(entry->second, text) << "zh-Hant";
     }
   }
 
