@@ -4,7 +4,9 @@
 // a lookup or keeps it in a key field (a field some lookup reads, like
 // "titleKey" or a row's "title"); the literals kept in key fields
 // (assignments, default values, brace tables of a struct with key fields);
-// and named constants and local names bound to literals, followed once.
+// and named constants and local names bound to literals, followed to them.
+// A lookup counts where it is seen: in its own file and in files that include
+// its header; a free function of a source file is not reached as x.name().
 #pragma once
 
 #include <map>

@@ -70,7 +70,7 @@ std::string localized(std::string_view key) { return store().getLocalizableStrin
 namespace {
 constexpr const char* kGone = "已不存在";
 std::string titled(int n, const std::string& title) { return localized(std::move(title)) + std::to_string(n); }
-void notice(Spec& spec, std::string text) { spec.textKey = std::move(text); }
+void notice(Box& box, std::string text) { box.textKey = std::move(text); }
 }
 void Panel::build() {
   const char* lockTitle = locked ? "取消锁定" : "锁定";
@@ -78,20 +78,20 @@ void Panel::build() {
   label.setText(localized(many ? "全选" : "全不选"));
   label.setText(titled(2, "标题"));
   label.setText(localized(kGone));
-  notice(spec, "通知");
-  spec.textKey = "直接";
+  notice(box, "通知");
+  box.textKey = "直接";
   label.setText("不查找");           // shown as written
   auto text = [](const std::string& k) { return localized(k); };
   text("本地");
   log(localized(std::string("名") + name));  // made at run time
-  table.notice(spec, "别处");                 // a member, not the file's own
+  table.notice(box, "别处");                 // a member, not the file's own
 }
 void Panel::fill(const Row& row) { cell.setText(localized(row.titleKey)); }
-void Spec::show() { showText(localized(this->textKey)); }
+void Box::show() { showText(localized(this->textKey)); }
 )");
   write("code/Other.cpp", R"(// "titled" and "text" here are other functions
 std::string titled(int n, const std::string& title);
-void other() { titled(1, "别处"); text("别处"); table.notice(spec, "别处"); }
+void other() { titled(1, "别处"); text("别处"); table.notice(box, "别处"); }
 )");
   const CodeTextKeys found = readCodeTextKeys(source.path(), {"code"});
   std::set<std::string> keys;
