@@ -326,6 +326,9 @@ struct ErrorTable {
   // 200); only the runner's offline answer (status 301 without an error,
   // its notice already shown) stays silent.
   bool bodilessFailureIsTransport = false;
+  // A run that failed with an answer body without "errcode" (a status 200
+  // and an error among them) is a transport failure, never a success.
+  bool failureWithBodyIsTransport = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
   // A failed run without answer data is told apart as usual, but nothing
