@@ -151,6 +151,7 @@ void PXDAuthorizedLoginView::verifyLoginMessage_dicConfig_isHexmoorNordvale(cons
   }
   auto self = sharedAs<PXDAuthorizedLoginView>();
   PXDHandOverSignIn::checkTokenAndSignIn(params, PXDHandOverSignIn::useHttpsFor(params),
+                                         PXDData::formattServerVersion(config),
                                          [self](bool) { self->setLoginButtonIsEnabled(true); });
 }
 

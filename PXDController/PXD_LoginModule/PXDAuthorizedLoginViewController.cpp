@@ -69,7 +69,7 @@ void PXDAuthorizedLoginViewController::clickAuthorizedLogin(const std::shared_pt
   const bool useHttps = PXDHandOverSignIn::useHttpsFor(params);
 
   if (road == handover::Road::Token) {
-    PXDHandOverSignIn::checkTokenAndSignIn(params, useHttps, [](bool) {});
+    PXDHandOverSignIn::checkTokenAndSignIn(params, useHttps, std::nullopt, [](bool) {});
     return;
   }
   // The attempt keeps the screen until the configuration has been handled.

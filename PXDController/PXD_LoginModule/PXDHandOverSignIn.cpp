@@ -72,14 +72,15 @@ void PXDHandOverSignIn::fetchConfiguration(const ns::Dictionary& params, bool us
       });
 }
 
-void PXDHandOverSignIn::checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps, SignInDone done) {
+void PXDHandOverSignIn::checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps,
+                                            std::optional<std::string> serverVersion, SignInDone done) {
   auto request = std::make_shared<PXDRefreshTokenRequest>();
   ns::URLRequest built = request->getMutableURLRequtestUserID_tokenID_ip_port_useHttps(
       stringOf(params, "userid"), stringOf(params, "tokenid"), stringOf(params, "ip"), handover::portOf(params, "korpport"),
       useHttps);
-  request->runHandOverCheck(built, [request, params, useHttps, done = std::move(done)](bool tokenValid) {
+  request->runHandOverCheck(built, [request, params, useHttps, serverVersion, done = std::move(done)](bool tokenValid) {
     PXDRequestManager::sharedManager()->removeRequest(request.get());
-    if (tokenValid) storeSession(params, useHttps);
+    if (tokenValid) storeSession(params, useHttps, serverVersion);
     done(tokenValid);
   });
 }
@@ -96,8 +97,8 @@ void PXDHandOverSignIn::signInWithTicket(const ns::Dictionary& config, const ns:
   }
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
-      [request, params, useHttps, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                          ns::ErrorPtr error) {
+      [request, params, useHttps, version = PXDData::formattServerVersion(config), done = std::move(done)](
+          std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         PXDRequestOutcome outcome{data, response, error};
         std::optional<ns::Value> answer;
         if (outcome.isSuccess()) {
@@ -118,19 +119,29 @@ void PXDHandOverSignIn::signInWithTicket(const ns::Dictionary& config, const ns:
         }
         ns::Dictionary signedIn = params;
         handover::takeSessionFrom(signedIn, answer->dictionary());
-        storeSession(signedIn, useHttps);
+        storeSession(signedIn, useHttps, version);
         done(true);
       });
 }
 
-void PXDHandOverSignIn::storeSession(const ns::Dictionary& params, bool useHttps) {
+void PXDHandOverSignIn::storeSession(const ns::Dictionary& params, bool useHttps,
+                                     std::optional<std::string> serverVersion) {
   // The record's wait needs a thread of its own: the request queue runs the
   // record's completion.
-  ns::DispatchQueue::global()->async([params, useHttps] {
+  ns::DispatchQueue::global()->async([params, useHttps, serverVersion]() mutable {
+    const std::string ip = stringOf(params, "ip");
+    const std::int64_t korpPort = handover::portOf(params, "korpport");
+    // The stored version is another server's: the record's query goes by
+    // this server's, from its configuration answer.
+    if (!serverVersion) {
+      auto config = std::make_shared<PXDGetServerConfigRequest>();
+      config->setServer(ip, korpPort, useHttps);
+      serverVersion = PXDData::formattServerVersion(config->sendRequestNativeSyncNew());
+    }
     auto request = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(stringOf(params, "userid"),
                                                                               stringOf(params, "tokenid"));
-    std::optional<ns::Dictionary> record = request->sendRequestNativeSyncNewIp_port_useHttps(
-        stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
+    std::optional<ns::Dictionary> record =
+        request->sendRequestNativeSyncNewIp_port_useHttps_serverVersion(ip, korpPort, useHttps, serverVersion);
     // Without a record there is no account name: never a ticket or an id.
     std::optional<std::string> account;
     if (record) {

@@ -40,8 +40,10 @@ class PXDHandOverSignIn {
   // YES once the session has gone to the data store's sign-in.
   using SignInDone = std::function<void(bool handedOver)>;
   // The handed-over "userid" and "tokenid" refreshed on their server; a
-  // refresh with an answer signs in with the parameters.
-  static void checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps, SignInDone done);
+  // refresh with an answer signs in with the parameters. The server's
+  // version, when its configuration was read already.
+  static void checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps, std::optional<std::string> serverVersion,
+                                  SignInDone done);
   // The server's outside-party sign-in ("thirdauth" "id" of the config)
   // with the ticket; its "userid" and "tokenid" complete the parameters,
   // which then sign in. The answer is never logged.
@@ -50,6 +52,8 @@ class PXDHandOverSignIn {
 
   // The user record of the new ids, fetched from the parameters' server,
   // gives the account name (none without a record); then the data store's
-  // sign-in with the certified flag. Off the main queue.
-  static void storeSession(const ns::Dictionary& params, bool useHttps);
+  // sign-in with the certified flag. Off the main queue. The record's query
+  // goes by the server's version: the one given, or else the one its
+  // configuration answer names, asked for first.
+  static void storeSession(const ns::Dictionary& params, bool useHttps, std::optional<std::string> serverVersion);
 };

@@ -394,7 +394,7 @@ struct Mapping {
           return;
         }
         if (serverErrcode()) return;
-        if (answer.statusCode == 200) {
+        if (answer.statusCode == 200 && !(answer.error && table.failureWithBodyIsTransport)) {
           d.outcome = ErrorDecision::Outcome::Success;
           d.result = answer.data;
           return;

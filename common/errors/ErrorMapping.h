@@ -326,6 +326,9 @@ struct ErrorTable {
   // 200); only the runner's offline answer (status 301 without an error,
   // its notice already shown) stays silent.
   bool bodilessFailureIsTransport = false;
+  // A run that failed with an answer body without "errcode" (a status 200
+  // and an error among them) is a transport failure, never a success.
+  bool failureWithBodyIsTransport = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
   // A failed run without answer data is told apart as usual, but nothing
@@ -467,6 +470,13 @@ class ErrorDecisionPerformer {
   // The block is called with the tapped button's index (0 cancel, 1 other).
   using AlertBlock = std::function<void(std::size_t buttonIndex)>;
   virtual void showAlert(const ErrorAlert& alert, AlertBlock block) = 0;
+  // The same, for a caller that waits for the answer: `replaced` runs when a
+  // later alert takes the shared alert over before this one was answered.
+  // A performer without a shared alert only shows it.
+  virtual void showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) {
+    (void)replaced;
+    showAlert(alert, std::move(block));
+  }
   virtual void showNotice(const ErrorNotice& notice) = 0;
   // The one-second notice box; nothing while a screen notice is up.
   virtual void showNoticeBox(const ErrorNotice& notice) { showNotice(notice); }

@@ -435,6 +435,7 @@ ErrorTable makeEntryBatch() {
                      })
                      .named("entryBatch");
   t.bodilessFailureIsTransport = true;
+  t.failureWithBodyIsTransport = true;
   std::vector<ReactionRow> batch = {
       endsFirst(ErrorTables::notice(C::KMConnectionFailedException)),
       endsFirst(ErrorTables::notice(C::KMRequestServerInternalErrorException)),
@@ -615,6 +616,7 @@ ErrorTable ErrorTables::withDeleteBatchReactions(const ErrorTable& table) {
   ErrorTable t = table.withReactions(std::move(rows));
   t.otherException = other;
   t.bodilessFailureIsTransport = true;
+  t.failureWithBodyIsTransport = true;
   return t;
 }
 

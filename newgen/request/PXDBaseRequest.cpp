@@ -280,13 +280,18 @@ void PXDBaseRequest::registerIfSearch() {
   manager->addRequest(shared_from_this());
 }
 
-void PXDBaseRequest::leaveLiveListAfterRun(const ns::URLSessionDataTaskPtr& runTask) {
+std::vector<std::uint64_t> PXDBaseRequest::liveEntriesAtRunStart() const {
+  return PXDRequestManager::sharedManager()->entriesOf(this);
+}
+
+void PXDBaseRequest::leaveLiveListAfterRun(const ns::URLSessionDataTaskPtr& runTask,
+                                           const std::vector<std::uint64_t>& runEntries) {
   auto manager = PXDRequestManager::sharedManager();
   std::lock_guard lock(manager->requestsLock());
   auto current = task();
   // A newer run of the same request is still in flight: it stays listed.
   if (current && current != runTask && current->state() != ns::NSURLSessionTaskStateCompleted) return;
-  manager->removeRequest(this);
+  manager->removeEntries(runEntries);
 }
 
 ns::ErrorPtr PXDBaseRequest::offlineShortCut(const std::optional<std::string>& handleType,
@@ -311,7 +316,7 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_handleTyp
     ns::URLResponsePtr response;
     ns::ErrorPtr error = offlineShortCut(handleType, &response);
     if (completionHandler) completionHandler(std::nullopt, response, error);
-    leaveLiveListAfterRun(nullptr);
+    leaveLiveListAfterRun(nullptr, liveEntriesAtRunStart());
     PXDPingRequest::probeKORPPort();
     return task();
   }
@@ -322,14 +327,14 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_handleTyp
   setSession(session);
   auto runTask = std::make_shared<std::weak_ptr<ns::URLSessionDataTask>>();
   auto dataTask = session->dataTaskWithRequest_completionHandler(
-      request, [self, runTask, completionHandler](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                  ns::ErrorPtr error) {
+      request, [self, runTask, runEntries = liveEntriesAtRunStart(), completionHandler](
+                   std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         updateNetworkFlagWithError(error);
         if (error && error->code() == ns::NSURLErrorCancelled) {
           self->checkDataBaseException_withResponse_withError(data, response, error);
         }
         if (completionHandler) completionHandler(std::move(data), std::move(response), std::move(error));
-        self->leaveLiveListAfterRun(runTask->lock());
+        self->leaveLiveListAfterRun(runTask->lock(), runEntries);
       });
   *runTask = dataTask;
   setTask(dataTask);
@@ -348,7 +353,7 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
     if (isCheck) checkDataException_withResponse_withError(std::nullopt, response, error);
     PXDData::removePreventViewFromMainViewWithTime(1);
     if (completionHandler) completionHandler(false, std::nullopt, std::nullopt, response, error);
-    leaveLiveListAfterRun(nullptr);
+    leaveLiveListAfterRun(nullptr, liveEntriesAtRunStart());
     PXDPingRequest::probeKORPPort();
     return task();
   }
@@ -359,8 +364,8 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
       delegateQueue());
   auto runTask = std::make_shared<std::weak_ptr<ns::URLSessionDataTask>>();
   auto dataTask = session->dataTaskWithRequest_completionHandler(
-      built, [self, runTask, isCheck, completionHandler](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                         ns::ErrorPtr error) {
+      built, [self, runTask, runEntries = liveEntriesAtRunStart(), isCheck, completionHandler](
+                 std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         bool success = true;
         std::optional<ns::Value> json;
         long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
@@ -375,7 +380,7 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
         }
         PXDData::removePreventViewFromMainViewWithTime(1);
         if (completionHandler) completionHandler(success, std::move(json), std::move(data), std::move(response), std::move(error));
-        self->leaveLiveListAfterRun(runTask->lock());
+        self->leaveLiveListAfterRun(runTask->lock(), runEntries);
       });
   *runTask = dataTask;
   setTask(dataTask);

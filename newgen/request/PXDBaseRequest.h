@@ -216,9 +216,11 @@ class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PX
   ns::ErrorPtr offlineShortCut(const std::optional<std::string>& handleType, ns::URLResponsePtr* response);
   // Search requests cancel the live ones of their class and join the list.
   void registerIfSearch();
-  // The run is over: the request leaves the live list unless a newer run of
-  // it has started meanwhile.
-  void leaveLiveListAfterRun(const ns::URLSessionDataTaskPtr& runTask);
+  // The run is over: the entries the request had in the live list when the
+  // run started go, unless a newer run of it has started meanwhile; an entry
+  // made since (the request built again) stays.
+  void leaveLiveListAfterRun(const ns::URLSessionDataTaskPtr& runTask, const std::vector<std::uint64_t>& runEntries);
+  std::vector<std::uint64_t> liveEntriesAtRunStart() const;
   std::shared_ptr<ns::Executor> delegateQueue() const;
 
   mutable std::mutex mutex_;

@@ -69,18 +69,37 @@ void PXDRequestManager::setIpAddress(std::optional<std::string> address) {
 
 std::vector<std::shared_ptr<PXDBaseRequest>> PXDRequestManager::requests() const {
   std::lock_guard lock(requestsLock_);
-  return requests_;
+  std::vector<std::shared_ptr<PXDBaseRequest>> live;
+  live.reserve(requests_.size());
+  for (const Entry& entry : requests_) live.push_back(entry.request);
+  return live;
 }
 
 void PXDRequestManager::addRequest(const std::shared_ptr<PXDBaseRequest>& request) {
   if (!request) return;
   std::lock_guard lock(requestsLock_);
-  requests_.push_back(request);
+  requests_.push_back(Entry{request, nextEntry_++});
 }
 
 void PXDRequestManager::removeRequest(const PXDBaseRequest* request) {
   std::lock_guard lock(requestsLock_);
-  std::erase_if(requests_, [request](const auto& live) { return live.get() == request; });
+  std::erase_if(requests_, [request](const Entry& live) { return live.request.get() == request; });
+}
+
+std::vector<PXDRequestManager::EntryID> PXDRequestManager::entriesOf(const PXDBaseRequest* request) const {
+  std::lock_guard lock(requestsLock_);
+  std::vector<EntryID> ids;
+  for (const Entry& live : requests_)
+    if (live.request.get() == request) ids.push_back(live.id);
+  return ids;
+}
+
+void PXDRequestManager::removeEntries(const std::vector<EntryID>& entries) {
+  if (entries.empty()) return;
+  std::lock_guard lock(requestsLock_);
+  std::erase_if(requests_, [&entries](const Entry& live) {
+    return std::find(entries.begin(), entries.end(), live.id) != entries.end();
+  });
 }
 
 void PXDRequestManager::cancelRequest(const kit::ClassTokenPtr& requestClass) {
@@ -88,13 +107,13 @@ void PXDRequestManager::cancelRequest(const kit::ClassTokenPtr& requestClass) {
   std::vector<std::shared_ptr<PXDBaseRequest>> removal;
   // A copy: a request's cancel only asks its task to stop, but nothing here
   // relies on that for the walk.
-  for (const auto& live : std::vector(requests_)) {
+  for (const auto& live : requests()) {
     if (!kit::isKindOfClass(live.get(), requestClass)) continue;
     removal.push_back(live);
     live->cancelRequest();
   }
   for (const auto& gone : removal) {
-    std::erase_if(requests_, [&gone](const auto& live) { return live == gone; });
+    std::erase_if(requests_, [&gone](const Entry& live) { return live.request == gone; });
   }
 }
 
@@ -107,6 +126,6 @@ void PXDRequestManager::cancelRequestsAndAdd(std::initializer_list<kit::ClassTok
 
 void PXDRequestManager::cancelAllRequests() {
   std::lock_guard lock(requestsLock_);
-  for (const auto& live : std::vector(requests_)) live->cancelRequest();
+  for (const auto& live : requests()) live->cancelRequest();
   requests_.clear();
 }

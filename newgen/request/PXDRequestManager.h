@@ -53,6 +53,12 @@ class PXDRequestManager {
   void addRequest(const std::shared_ptr<PXDBaseRequest>& request);
   // Takes every occurrence of the request off the list.
   void removeRequest(const PXDBaseRequest* request);
+  // Each addition is an entry of its own. A run notes the request's entries
+  // as it starts and takes off exactly those when it ends, so a request
+  // listed again meanwhile (built again for its next run) stays listed.
+  using EntryID = std::uint64_t;
+  std::vector<EntryID> entriesOf(const PXDBaseRequest* request) const;
+  void removeEntries(const std::vector<EntryID>& entries);
 
   // Cancels every live request that is of the class or of a class derived
   // from it, and takes them off the list.
@@ -80,6 +86,11 @@ class PXDRequestManager {
   std::optional<std::string> tokenID_;
   std::optional<std::string> ipAddress_;
 
+  struct Entry {
+    std::shared_ptr<PXDBaseRequest> request;
+    EntryID id = 0;
+  };
   mutable std::recursive_mutex requestsLock_;
-  std::vector<std::shared_ptr<PXDBaseRequest>> requests_;
+  std::vector<Entry> requests_;
+  EntryID nextEntry_ = 1;
 };

@@ -22,10 +22,15 @@ void warnDuringMultiDownload(const std::string& format, const std::optional<std:
   alert.message = fillTextPlaceholders(localize(format), {fileName.value_or("")});
   alert.cancelButtonTitle = localize("我知道了");
   alert.otherButtonTitle = localize("不再提示");
-  PXDRequestTableCheck::performer()->showAlert(alert, [store, semaphore, silence](std::size_t index) {
-    if (index == 1) ((*store).*silence)(true);
-    semaphore->signal();
-  });
+  // Replaced by a later alert before an answer: taken as "我知道了", so the
+  // download goes on.
+  PXDRequestTableCheck::performer()->showAwaitedAlert(
+      alert,
+      [store, semaphore, silence](std::size_t index) {
+        if (index == 1) ((*store).*silence)(true);
+        semaphore->signal();
+      },
+      [semaphore] { semaphore->signal(); });
   if (ns::isMainThread()) return;
   semaphore->wait();
 }

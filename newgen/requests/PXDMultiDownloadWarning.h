@@ -17,8 +17,9 @@ namespace PXDMultiDownloadWarning {
 // set; otherwise the alert with the file's name in place of the format's
 // "%@" and, off the main thread, a wait for its answer on a semaphore of its
 // own (kept as the store's, replacing the earlier one). "不再提示" sets the
-// flag. On the main thread it only shows: waiting there would hold the queue
-// the alert needs.
+// flag; a later alert taking the shared alert over first counts as
+// "我知道了". On the main thread it only shows: waiting there would hold the
+// queue the alert needs.
 void warnDuringMultiDownload(const std::string& format, const std::optional<std::string>& fileName,
                              bool (PXDData::*silenced)() const, void (PXDData::*silence)(bool),
                              void (PXDData::*keepSemaphore)(std::shared_ptr<ns::Semaphore>));

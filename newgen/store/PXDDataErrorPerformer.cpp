@@ -92,13 +92,18 @@ void PXDDataErrorPerformer::clearRecordedSignOuts() {
 }
 
 void PXDDataErrorPerformer::showAlert(const ErrorAlert& alert, AlertBlock block) {
+  showAwaitedAlert(alert, std::move(block), nullptr);
+}
+
+void PXDDataErrorPerformer::showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) {
   auto view = alertViewFor(alert.view);
-  auto create = [view, alert, block = std::move(block)] {
-    view->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+  auto create = [view, alert, block = std::move(block), replaced = std::move(replaced)] {
+    view->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
         alert.title, alert.message, alert.cancelButtonTitle, alert.otherButtonTitle,
         [block](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
           if (block && index >= 0) block(static_cast<std::size_t>(index));
-        });
+        },
+        replaced);
     // The create's own work is queued on the main queue; the show goes after it.
     ns::DispatchQueue::main()->async([view] { view->show(); });
   };

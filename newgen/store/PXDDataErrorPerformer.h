@@ -31,6 +31,9 @@ class PXDDataErrorPerformer : public ErrorDecisionPerformer {
   // Built on the alert view at once, shown by a block queued on the main
   // queue after it (after the alert's delay, when it has one).
   void showAlert(const ErrorAlert& alert, AlertBlock block) override;
+  // The same through the alert view's replaced form: a later alert never
+  // leaves the waiter without an answer.
+  void showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) override;
   // The store's short notice (which looks the text up).
   void showNotice(const ErrorNotice& notice) override;
   // From the main queue: nothing while the store's isMyDefineViewAppeared is

@@ -161,13 +161,16 @@ std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNative
   return recordOf(sendRequestAndWait(sendingRequest(beforeSendParams())), isNeedNotice());
 }
 
-std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNativeSyncNewIp_port_useHttps(
-    const std::string& ip, std::int64_t port, bool useHttps) {
+std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::sendRequestNativeSyncNewIp_port_useHttps_serverVersion(
+    const std::string& ip, std::int64_t port, bool useHttps, const std::optional<std::string>& serverVersion) {
+  const bool sendsUserID =
+      !serverVersion || !PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(serverVersion, std::string("6.0.7"));
   ns::Dictionary query{{"method", "get"}};
-  if (auto id = userid()) query.set("userid", *id);
+  if (auto id = userid(); id && sendsUserID) query.set("userid", *id);
   if (auto token = tokenid()) query.set("tokenid", *token);
+  // A known version has decided; the stored server's must not decide again.
   const std::string url = requestStringWithRequestMethod_port_params_ip_useHttps_isNew(
-      PXDBaseRequest::openapiVersion() + "/user", port, query, ip, useHttps, true);
+      PXDBaseRequest::openapiVersion() + "/user", port, query, ip, useHttps, !serverVersion);
   return recordOf(sendRequestAndWait(sendingRequest(ns::Array{ns::Value(url)})), isNeedNotice());
 }
 

@@ -61,9 +61,11 @@ class PXDGetUserAccountMessageRequest : public PXDBaseRequest {
   // isNeedNotice.
   std::optional<ns::Dictionary> sendRequestNativeSyncNew();
   // The same on a server given for this request (a hand-over's, before the
-  // session takes it over); port -1 writes no port.
-  std::optional<ns::Dictionary> sendRequestNativeSyncNewIp_port_useHttps(const std::string& ip, std::int64_t port,
-                                                                        bool useHttps);
+  // session takes it over); port -1 writes no port. "userid" goes only to a
+  // server before 6.0.7 by the version given (that server's); without one,
+  // by the stored server's.
+  std::optional<ns::Dictionary> sendRequestNativeSyncNewIp_port_useHttps_serverVersion(
+      const std::string& ip, std::int64_t port, bool useHttps, const std::optional<std::string>& serverVersion);
   // The request (the manager's ids, 15 seconds); nothing is sent.
   std::optional<ns::URLRequest> getMutableURLRequtest();
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return getMutableURLRequtest(); }

@@ -227,12 +227,16 @@ TEST_F(BrowserActionsTest, ARowsOptionButtonOpensThePanelForThatEntryAlone) {
   EXPECT_FALSE(panel->isRoot());
   EXPECT_FALSE(panel->isMutiSelected());
   EXPECT_FALSE(panel->isContainFolders());
-  EXPECT_EQ(panel->lockType(), 0u) << "the lock row waits for its answer";
+  // Not built yet: the screen asks no lock state for the entry, so the
+  // panel keeps state 0 ("not known") and greys its lock row. These two
+  // checks hold only because nothing is asked; once the lock query is built
+  // they become checks of the state its answer gives.
+  EXPECT_EQ(panel->lockType(), 0u) << "no lock state asked yet";
   EXPECT_EQ(documents->selectedIndexPath(), std::vector<ui::IndexPath>{ui::IndexPath(0, 1)});
   EXPECT_EQ(documents->selDocRelation()->docDetail()->docName(), "readme.txt");
   const auto items = panel->currentItems();
   ASSERT_GT(items.size(), 7u);
-  EXPECT_FALSE(items[7].enabled) << "lock greyed at state 0";
+  EXPECT_FALSE(items[7].enabled) << "lock greyed at state 0, as long as no state is asked";
   choose(6);
   EXPECT_FALSE(documents->isMultiSelectMode());
   EXPECT_FALSE(readme->moreButton()->isSelected()) << "the panel gave the button back";

@@ -120,25 +120,40 @@ TEST_F(ThumbnailQueueTest, UnknownOrEmptySizesAndSignedOutSessionsQueueNothing) 
 TEST_F(ThumbnailQueueTest, AStoredThumbnailShowsOnlyForTheEntrysRevision) {
   withDownloader();
   auto e = picture("kept.jpg");
+  // The stored thumbnail's picture, of a size no row icon has.
+  const std::string relative = "thumbnails/kept.jpg";
+  auto path = PXDTableViewController::cachePathResolver()(relative);
+  ASSERT_TRUE(path);
+  std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
+  ASSERT_TRUE(ui::Image::imageWithColor(ui::Color::blueColor(), {64, 48}, 1)->writePNGToFile(*path));
   auto thumbnail = insert<DocThumbnail>();
   thumbnail->setDocID(e->docID());
   thumbnail->setDocName("kept.jpg");
+  thumbnail->setCachePath(relative);
   thumbnail->setStatus(2);
   thumbnail->setRev("rev-0");
   e->setDocThumbnail(thumbnail);
   auto row = PXDCategoryCell::initWithObject_stateFlag(e, PXDCategoryCell::identifier());
+  auto showsStored = [&] {
+    const auto& shown = row->leftImageView()->image();
+    return shown && shown->size() == ui::Size{64, 48};
+  };
   screen->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(e, row, nullptr, screen);
   ns::RunLoop::main().drain();
   EXPECT_EQ(downloads, std::vector<std::string>{"kept.jpg"}) << "an older revision is asked for again";
+  EXPECT_FALSE(showsStored()) << "an older revision is not shown";
   screen->showThumbnailAndStartNext(e);
   ns::RunLoop::main().drain();
 
-  // Of the entry's revision: shown, nothing asked.
+  // Of the entry's revision: shown on the row at thumbnail size, nothing asked.
   downloads.clear();
   thumbnail->setStatus(2);
   thumbnail->setRev("rev-1");
+  row->leftImageView()->setFrame(ui::RectMake(18, 18, 32, 32));
   screen->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(e, row, nullptr, screen);
   ns::RunLoop::main().drain();
+  EXPECT_TRUE(showsStored());
+  EXPECT_EQ(row->leftImageView()->frame(), ui::RectMake(14, 14, 40, 40));
   EXPECT_TRUE(downloads.empty());
   EXPECT_TRUE(waiting().empty());
 }

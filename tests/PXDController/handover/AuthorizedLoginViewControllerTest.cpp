@@ -1,5 +1,6 @@
 // The hand-over screen: its own bar and button, its three roads against a
 // local Corvane over HTTPS, its toasts for bad pairs and its back button.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -102,6 +103,46 @@ TEST_F(AuthorizedLoginViewControllerTest, EachRoadSignsAliceIn) {
       EXPECT_TRUE(ticket["ip"].isNil());
       EXPECT_TRUE(ticket["vlspport"].isNil());
     }
+    root_->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::settle();
+  }
+}
+
+// A server of 6.0.7 or later takes the user record without "userid". The
+// client has no version of the hand-over's server stored: each road learns
+// it from the server's configuration answer before it asks for the record.
+TEST_F(AuthorizedLoginViewControllerTest, EachRoadLearnsTheServersVersionBeforeTheUserRecord) {
+  offerOutsideParty();
+  handOver().setServerVersion("6.0.9-20200101-1000");
+  struct Case {
+    const char* name;
+    std::function<std::string()> url;
+  } cases[] = {
+      {"token road", [&] { return "other://a?" + serverPairs() + "&userid=" + aliceId_ + "&tokenid=" + aliceToken_; }},
+      {"server ticket", [&] { return "other://a?" + serverPairs() + "&iportal.signature=sig&ticket=" + kTicket; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().setSFlagIsLogin(false);
+    store().setServerVersion(std::nullopt);
+    handOver().korp().clearRequests();
+    present(c.url());
+    ui::Automation::tap(screen_->loginButton());
+    waitFor([&] { return store().sFlagIsLogin(); });
+    ns::RunLoop::main().drain();
+    expectSignedInAsAlice();
+    const auto asked = handOver().korp().requests();
+    auto firstOf = [&](const char* resource, const char* method) {
+      return std::find_if(asked.begin(), asked.end(), [&](const corvane::test::ServerRequest& r) {
+        return r.resource == resource && r.apiMethod() == method;
+      });
+    };
+    const auto record = firstOf("/user", "get");
+    ASSERT_NE(record, asked.end());
+    EXPECT_FALSE(record->hasQuery("userid")) << record->target;
+    EXPECT_TRUE(record->hasQuery("tokenid"));
+    EXPECT_LT(firstOf("/auth1", "getconfig"), record) << "the version is learnt first";
+    EXPECT_TRUE(handOver().korp().violations().empty());
     root_->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::settle();
   }

@@ -29,11 +29,14 @@ browser::PanelOffer offerOf(std::function<void(browser::PanelOffer&)> change) {
 
 
 // Held against the panel's own offer rules, not a copy of the dispatch: a row
-// the panel lets the user tap always reaches a handler, each row of the full
-// one-entry panel its own; a selection's flows leave the mode themselves, and
-// only opening a file leaves it through the callback. Which handler a row
-// reaches on the screen is checked through the screen's own panel.
-TEST(EntryDispatch, EveryRowThePanelOffersReachesAHandler) {
+// the panel lets the user tap is always mapped to an action, each row of the
+// full one-entry panel to its own; a selection's flows leave the mode
+// themselves, and only opening a file leaves it through the callback.
+// This checks the mapping only: several of the actions (open in another
+// app, the links, comments, favourites, lock, tags, watermark, properties)
+// do nothing on the folder screen yet. When their flows are built, a screen
+// test of what each row does takes the place of this mapping check.
+TEST(EntryDispatch, EveryRowThePanelOffersMapsToAnActionOfItsOwnThoughSomeDoNothingYet) {
   const struct {
     const char* name;
     browser::PanelOffer offer;
@@ -57,11 +60,15 @@ TEST(EntryDispatch, EveryRowThePanelOffersReachesAHandler) {
         const auto chosen = browser::dispatchedActionFor(index, facts);
         EXPECT_NE(chosen.action, EntryAction::None) << panel.name << " row " << index;
         seen.insert(chosen.action);
-        if (count > 1) EXPECT_FALSE(chosen.leavesMultiSelectMode) << panel.name << " row " << index;
+        if (count > 1) {
+          EXPECT_FALSE(chosen.leavesMultiSelectMode) << panel.name << " row " << index;
+        }
         EXPECT_EQ(chosen.leavesModeThroughCallback, count == 1 && index == 0) << panel.name << " row " << index;
       }
       ASSERT_GT(offered, 0u) << panel.name;
-      if (count == 1) EXPECT_EQ(seen.size(), offered) << panel.name << ": each offered row its own handler";
+      if (count == 1) {
+        EXPECT_EQ(seen.size(), offered) << panel.name << ": each offered row its own action";
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // list, and the bounded wait on the main queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "newgen/request/PXDPingRequest.h"
@@ -292,6 +293,34 @@ TEST_F(RequestRunning, ARequestLeavesTheLiveListWhenItsRunFailsBeforeItsClassTak
   EXPECT_TRUE(offlineRun.done());
   EXPECT_TRUE(manager->requests().empty());
   waitFor([&] { return store().sIsAvailableNetwork(); });
+}
+
+// A run takes off the entries its request had when it started, and only
+// those. The run's end is held back (the list's lock) until the request and
+// a second one of its class have been built right after the synchronous
+// run returned, as a busy machine may order it: both stay listed.
+TEST_F(RequestRunning, ABuildRightAfterASynchronousRunStaysLive) {
+  auto manager = PXDRequestManager::sharedManager();
+  vlsp().answerJSON("/runner", "list", ns::Value(ns::Dictionary{{"dirs", ns::Array{}}}));
+  auto timesListed = [&](const std::shared_ptr<RecordingRequest>& request) {
+    const auto live = manager->requests();
+    return static_cast<std::size_t>(std::count(live.begin(), live.end(), request));
+  };
+  auto first = std::make_shared<RecordingRequest>();
+  auto second = std::make_shared<RecordingRequest>();
+  manager->addRequest(first);
+  {
+    std::unique_lock lock(manager->requestsLock());
+    EXPECT_TRUE(first->sendRequestAndWait(fileServiceRequest("/runner", "list")).isSuccess());
+    manager->addRequest(first);
+    manager->addRequest(second);
+    EXPECT_EQ(timesListed(first), 2u) << "the run has not left yet";
+  }
+  waitFor([&] { return timesListed(first) < 2; });
+  EXPECT_EQ(timesListed(first), 1u) << "the entry built after the run stays";
+  EXPECT_EQ(timesListed(second), 1u);
+  manager->removeRequest(first.get());
+  manager->removeRequest(second.get());
 }
 
 // A class run by the checking runner: it builds its own request.

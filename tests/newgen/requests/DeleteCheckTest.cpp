@@ -114,6 +114,34 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"ExpiredSignedOut", 401001, false, true, {}, std::nullopt, {"IPDisabled"}, {}, false}),
     [](const testing::TestParamInfo<DeleteCase>& info) { return info.param.label; });
 
+// The server's answer of a delete that went through, arriving with a
+// transport error: a transport failure, never a success; a multi-delete
+// goes on with its next entry, a single delete shows the failure alone.
+TEST_F(DeleteCheck, AnAnswerWithATransportErrorIsATransportFailureAndAMultiDeleteGoesOn) {
+  for (bool multi : {true, false}) {
+    SCOPED_TRACE(multi ? "multi" : "single");
+    trace_->clear();
+    auto entry = deletionOf(multi ? "Alice/notes.txt" : "Alice/Documents/readme.txt");
+    auto request = PXDDeleteRequest::initWithGNS(entry.docid);
+    request->setName(entry.name);
+    request->setIsMultiDeleteFlag(multi);
+    if (multi) request->setDeleteFailedDelegate(std::make_shared<StepRecorder>(trace_));
+    auto built = *request->getURLRequest();
+    PXDRequestOutcome o = request->sendRequestAndWait(built);
+    ASSERT_TRUE(o.isSuccess());
+    ASSERT_TRUE(o.data && !o.data->empty());
+    const ns::ErrorPtr lost =
+        ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorNetworkConnectionLost);
+    listAgain(request);
+    const ErrorDecision decision =
+        request->sendSynchronousRequest_data_error_response_relation(built, o.data, lost, o.response, entry.relation);
+    settle();
+    EXPECT_NE(decision.outcome, ErrorDecision::Outcome::Success);
+    EXPECT_EQ(decision.raised, std::optional<ErrorClass>(ErrorClass::KMConnectionFailedException));
+    EXPECT_EQ(trace_->lines(), multi ? (Lines{noticeLine("无法连接服务器"), kNext}) : Lines{noticeLine("无法连接服务器")});
+  }
+}
+
 TEST_F(DeleteCheck, ASingleDeleteWithoutADelegateNeverGoesOnAndTransportTextsFollowTheConnection) {
   struct Case {
     ns::NetworkKind network;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "common/PXDSingleAlertView.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -268,6 +269,27 @@ TEST_F(MultiDownload, ALaterWarningCannotTakeOverTheAnswerOfAnEarlierOne) {
   EXPECT_FALSE(*second);
   shown_->alertBlocks[1](0);
   waitFor([&] { return *second; });
+}
+
+// With the store's own performer the warning is the shared alert: a later
+// alert taking it over before the user answered counts as "我知道了", and
+// the download held by the warning goes on.
+TEST_F(MultiDownload, AHeldWarningReplacedByAnotherAlertLetsTheDownloadGoOn) {
+  ASSERT_TRUE(org().remove(readme_));
+  PXDRequestTableCheck::setPerformer(nullptr);
+  auto alerts = PXDSingleAlertView::sharedAlertView();
+  auto finished = std::make_shared<bool>(false);
+  checkOnWorker("held.txt", finished);
+  waitFor([&] {
+    auto shown = alerts->alert();
+    return shown && shown->message() == std::optional<std::string>("无法下载\"held.txt\"文件，该文件已不存在");
+  });
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(*finished) << "the download waits for the user";
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block("提示", "另一个提示", "好", std::nullopt, nullptr);
+  waitFor([&] { return *finished; });
+  EXPECT_FALSE(store().isAlertClicked()) << "taken as 我知道了, not as 不再提示";
+  alerts->dismiss();
 }
 
 TEST_F(MultiDownload, OnTheMainThreadTheWarningShowsWithoutHoldingIt) {

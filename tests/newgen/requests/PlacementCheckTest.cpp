@@ -263,6 +263,40 @@ TEST_F(PlacementCheck, ARefusedLockQueryShowsItsOwnFailureAndTheServersWordsStay
   EXPECT_EQ(server().korp().requestsFor("/autolock", "getlockinfo").size(), 1u);
 }
 
+// The server's answer of a move or copy that went through, arriving with a
+// transport error (the connection lost as it ended): a transport failure,
+// never a success, so the batch takes the transport row's step and no pass
+// waits under its overlay.
+TEST_F(PlacementCheck, AnAnswerWithATransportErrorIsATransportFailureThatEndsTheBatch) {
+  for (PlacementKind kind : {PlacementKind::Move, PlacementKind::Copy}) {
+    SCOPED_TRACE(kind == PlacementKind::Move ? "move" : "copy");
+    trace_->clear();
+    const std::string gns = kind == PlacementKind::Move ? file_ : docid("Alice/Documents/readme.txt");
+    auto steps = std::make_shared<StepRecorder>(trace_);
+    std::shared_ptr<PXDEntryPlacementRequest> request;
+    if (kind == PlacementKind::Move) {
+      auto move = PXDMoveToRequest::initWithGNS_destparent(gns, docid("Alice/Photos"));
+      move->setMoveFailedDelegate(steps);
+      request = move;
+    } else {
+      auto copy = PXDCopyToRequest::initWithGNS_destparent(gns, docid("Alice/Photos"));
+      copy->setCoDelegate(steps);
+      request = copy;
+    }
+    PXDRequestOutcome o = request->sendRequestAndWait(request->sendRequestNativeSyncWithOndup("1"));
+    ASSERT_TRUE(o.isSuccess());
+    ASSERT_TRUE(o.data && !o.data->empty());
+    const ns::ErrorPtr lost =
+        ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorNetworkConnectionLost);
+    listAgain(request);
+    const ErrorDecision decision = request->checkDataException_withResponse_withError_withName(o.data, o.response, lost, "notes.txt");
+    settle();
+    EXPECT_NE(decision.outcome, ErrorDecision::Outcome::Success);
+    EXPECT_EQ(decision.raised, std::optional<ErrorClass>(ErrorClass::KMConnectionFailedException));
+    EXPECT_EQ(trace_->lines(), (Lines{"end", noticeLine("无法连接服务器")}));
+  }
+}
+
 // The three same-name refusals for a file and a folder, without and with
 // the dialog's apply-to-all tick and each remembered choice, in a move and
 // in a copy: what the user sees and the step the batch takes.
