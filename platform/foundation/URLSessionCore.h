@@ -26,6 +26,7 @@ namespace ns::detail {
 
 struct Transfer;
 struct SessionCore;
+struct ConnectionPool;
 
 // Runs blocks one at a time, in order, on a target queue (a session's
 // delegate queue may run several operations at once).
@@ -198,6 +199,10 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   bool acceptedPeer(const std::string& host, long port, const Data& leaf);
   void acceptPeer(const std::string& host, long port, const Data& leaf);
   std::set<std::string> acceptedPeers;
+
+  // The connections this session made and keeps open for its next requests;
+  // no other session's request travels over them (worker only).
+  std::shared_ptr<ConnectionPool> connections;
 };
 
 // The network worker.
