@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -324,48 +323,66 @@ std::atomic<unsigned long>& nextTaskIdentifier() {
   return next;
 }
 
+std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  auto field = [&j](const char* key) -> std::optional<std::string> {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  auto identifier = j.find("identifier");
+  auto url = field("url");
+  auto kind = field("kind");
+  if (identifier == j.end() || !identifier->is_number_unsigned() || !url || (kind != "download" && kind != "upload"))
+    return std::nullopt;
+  TaskRecord r;
+  r.identifier = identifier->get<unsigned long>();
+  r.kind = kind == "download" ? URLSessionTask::Kind::Download : URLSessionTask::Kind::Upload;
+  r.request = URLRequest(*url);
+  if (auto method = field("method")) r.request.setHTTPMethod(*method);
+  if (auto headers = j.find("headers"); headers != j.end() && headers->is_array())
+    for (const auto& h : *headers)
+      if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
+        r.request.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
+  r.uploadFile = field("uploadFile");
+  if (r.kind == URLSessionTask::Kind::Upload && !r.uploadFile) return std::nullopt;
+  if (auto file = field("file"); file && isSafeFileName(*file)) r.fileName = *file;
+  r.etag = field("etag").value_or("");
+  r.lastModified = field("lastModified").value_or("");
+  r.description = field("description").value_or("");
+  return r;
+}
+
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core) {
   std::vector<std::shared_ptr<URLSessionTask>> out;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    auto fail = [&] {
+    auto text = File::readText(entry.path().string());
+    auto record = text ? parseTaskRecord(*text) : std::nullopt;
+    if (!record) {
       ns::Log("background session: an unreadable task record was removed");
       std::filesystem::remove(entry.path(), ec);
-    };
-    if (!j.is_object() || !j["identifier"].is_number_unsigned() || !j["url"].is_string() || !j["kind"].is_string()) {
-      fail();
       continue;
     }
     auto s = std::make_unique<TaskState>();
-    s->identifier = j["identifier"].get<unsigned long>();
-    s->kind = j["kind"] == "download" ? URLSessionTask::Kind::Download : URLSessionTask::Kind::Upload;
+    s->identifier = record->identifier;
+    s->kind = record->kind;
     s->session = core;
-    URLRequest req(j["url"].get<std::string>());
-    if (j["method"].is_string()) req.setHTTPMethod(j["method"].get<std::string>());
-    if (j["headers"].is_array())
-      for (const auto& h : j["headers"])
-        if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
-          req.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
-    s->original = s->current = req;
-    if (j["uploadFile"].is_string()) s->uploadFile = j["uploadFile"].get<std::string>();
-    if (s->kind == URLSessionTask::Kind::Upload && !s->uploadFile) {
-      fail();
-      continue;
-    }
-    if (j["file"].is_string() && isSafeFileName(j["file"].get<std::string>())) {
-      std::string path = Sandbox::temporaryDirectory() + "/" + j["file"].get<std::string>();
+    s->original = s->current = record->request;
+    s->uploadFile = record->uploadFile;
+    if (!record->fileName.empty()) {
+      std::string path = Sandbox::temporaryDirectory() + "/" + record->fileName;
       auto size = std::filesystem::file_size(path, ec);
       if (!ec) {
         s->filePath = path;
         s->fileBytes = static_cast<std::int64_t>(size);
       }
     }
-    if (j["etag"].is_string()) s->etag = j["etag"].get<std::string>();
-    if (j["lastModified"].is_string()) s->lastModified = j["lastModified"].get<std::string>();
-    if (j["description"].is_string()) s->description = j["description"].get<std::string>();
+    s->etag = record->etag;
+    s->lastModified = record->lastModified;
+    s->description = record->description;
     s->carriedOver = true;
     auto& next = nextTaskIdentifier();
     for (unsigned long cur = next.load(); cur <= s->identifier && !next.compare_exchange_weak(cur, s->identifier + 1);) {

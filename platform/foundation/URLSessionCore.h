@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
@@ -247,6 +248,17 @@ std::shared_ptr<sec::Trust> makeServerTrust(const std::vector<Data>& chain, cons
 bool trustEvaluates(const std::shared_ptr<sec::Trust>& trust);
 
 // Background tasks kept in the sandbox.
+struct TaskRecord {
+  unsigned long identifier = 0;
+  URLSessionTask::Kind kind = URLSessionTask::Kind::Download;
+  URLRequest request;
+  std::optional<std::string> uploadFile;
+  std::string fileName;  // of the partial file in the temporary folder, or empty
+  std::string etag, lastModified, description;
+};
+// A task's record as its file holds it; nothing for a record that is damaged
+// or not one of ours.
+std::optional<TaskRecord> parseTaskRecord(std::string_view text);
 void persistTask(TaskState& t);
 void forgetTask(SessionCore& core, unsigned long id);
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core);
