@@ -308,8 +308,12 @@ void persistTask(TaskState& t) {
   j["description"] = description;
   std::error_code ec;
   std::filesystem::create_directories(t.session->folder, ec);
+  // A server's validator or a field may be bytes that are no UTF-8: they are
+  // kept as near as JSON text allows (a resume that no longer matches starts
+  // over), never a reason to stop.
+  const std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   ErrorPtr error;
-  if (!File::writeAtomically(recordPath(*t.session, t.identifier), j.dump(), &error, File::Access::OwnerOnly))
+  if (!File::writeAtomically(recordPath(*t.session, t.identifier), text, &error, File::Access::OwnerOnly))
     ns::Log("background session: a task record cannot be written: " + error->localizedDescription());
 }
 

@@ -53,3 +53,37 @@ TEST(URLSessionTaskRecordTest, DamagedRecordsAreRemovedAndTheWholeOneGoesOn) {
   EXPECT_EQ(server.lastRequest()->header("X-Corvane-Mark"), "kept");
   ns::URLSession::simulateRelaunchForTesting();
 }
+
+// A server's validator is bytes, not always UTF-8 text: the task's record
+// is written all the same, and the download ends as any other.
+TEST(URLSessionTaskRecordTest, AValidatorThatIsNoUTF8StopsNeitherTheRecordNorTheDownload) {
+  TestServer server;
+  const std::string content = randomBytes(32 * 1024, 6);
+  server.onPath("/files/latin.bin", "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& res) {
+    res.bytes(content);
+    res.setHeader("ETag", "\"caf\xe9\"");
+    res.setHeader("Last-Modified", "Sat, 19 Dec 2026 09:00:00 GMT");
+  });
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("com.corvane.test.latin");
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, recorder, ns::DispatchQueue::main());
+  {
+    auto hold = server.hold("/files/latin.bin", "", 1000);
+    session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/latin.bin")))->resume();
+    waitUntil([&] { return recorder->written.load() >= 1000; });
+    std::size_t records = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ns::Sandbox::cachesDirectory() +
+                                                             "/BackgroundSessions/com.corvane.test.latin")) {
+      auto text = ns::File::readText(e.path().string());
+      ASSERT_TRUE(text);
+      EXPECT_NE(text->find("\"etag\":\"\\\"caf"), std::string::npos) << *text;
+      ++records;
+    }
+    EXPECT_EQ(records, 1u);
+  }
+  waitUntil([&] { return recorder->completed.load(); });
+  EXPECT_EQ(recorder->error, nullptr);
+  ASSERT_TRUE(recorder->content);
+  EXPECT_TRUE(*recorder->content == content);
+  ns::URLSession::simulateRelaunchForTesting();
+}
