@@ -24,29 +24,14 @@ struct Contents {
   ns::Data data;
 };
 
-// A header field as a text, or as its bytes when it is no text a property
-// list can hold (not UTF-8, or holding U+0000): an id from outside may be
-// either.
-ns::Value headerField(const std::string& text) {
-  ns::Value field(text);
-  if (ns::PropertyList::isValidPropertyList(field)) return field;
-  return ns::Value(ns::Data(text.begin(), text.end()));
-}
-
-std::optional<std::string> headerFieldText(const ns::Value& field) {
-  if (field.isString()) return field.string();
-  if (field.isData()) return std::string(field.data().begin(), field.data().end());
-  return std::nullopt;
-}
-
 std::optional<Contents> load(const std::string& path) {
   auto root = ns::PropertyList::propertyListWithContentsOfFile(path);
   if (!root || !root->isDictionary()) return std::nullopt;
   const ns::Value& dict = *root;
   if (!dict["format"].isInteger() || dict["format"].integerValue() != kFormat) return std::nullopt;
-  auto docID = headerFieldText(dict["docID"]);
-  auto revision = headerFieldText(dict["revision"]);
-  auto storageHost = headerFieldText(dict["storageHost"]);
+  auto docID = ns::textOfTextOrBytes(dict["docID"]);
+  auto revision = ns::textOfTextOrBytes(dict["revision"]);
+  auto storageHost = ns::textOfTextOrBytes(dict["storageHost"]);
   if (!docID || !revision || !storageHost || !dict["resumeData"].isData()) return std::nullopt;
   return Contents{{std::move(*docID), std::move(*revision), std::move(*storageHost)}, dict["resumeData"].data()};
 }
@@ -65,9 +50,9 @@ bool ResumeFile::write(const std::string& cacheFilePath, const ResumeFileHeader&
   if (resumeData.empty()) return clear(cacheFilePath);
   ns::Dictionary dict;
   dict.set("format", ns::Value(static_cast<long long>(kFormat)));
-  dict.set("docID", headerField(header.docID));
-  dict.set("revision", headerField(header.revision));
-  dict.set("storageHost", headerField(header.storageHost));
+  dict.set("docID", ns::textOrBytesValue(header.docID));
+  dict.set("revision", ns::textOrBytesValue(header.revision));
+  dict.set("storageHost", ns::textOrBytesValue(header.storageHost));
   dict.set("resumeData", ns::Value(resumeData));
   auto bytes = ns::PropertyList::dataWithPropertyList_format(ns::Value(std::move(dict)), ns::PropertyListFormat::Binary);
   if (!bytes) return false;

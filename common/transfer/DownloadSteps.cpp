@@ -145,8 +145,10 @@ std::optional<ns::Data> usableResumeData(const ns::Data& content, std::string_vi
   auto list = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(content.data(), content.size()));
   if (!list || !list->isDictionary()) return std::nullopt;
   ns::Dictionary resume = list->dictionary();
+  // Without the address it was made for, the platform cannot go on from it.
   const ns::Value& stored = resume.get(kResumeURLKey);
-  if (stored.isString() && !newURL.empty() && !storedURLServes(stored.string(), newURL, now)) return std::nullopt;
+  if (!stored.isString() || stored.string().empty()) return std::nullopt;
+  if (!newURL.empty() && !storedURLServes(stored.string(), newURL, now)) return std::nullopt;
   resume.remove(kResumeByteRangeKey);
   auto data = ns::PropertyList::dataWithPropertyList_format(ns::Value(resume), ns::PropertyListFormat::XML);
   if (!data) return std::nullopt;

@@ -97,9 +97,9 @@ inline constexpr std::int64_t kResumeExpiryMargin = 10;
 bool storedURLServes(std::string_view storedURL, std::string_view newURL, std::int64_t now);
 
 // The platform's resume data made ready for a task, or nothing for a fresh
-// download: data that is no property list, a stored URL that no longer
-// serves, no partial file's name, or a name partialFileLocation gives no
-// place for. The byte range it may carry is dropped.
+// download: data that is no property list, no stored URL or one that no
+// longer serves, no partial file's name, or a name partialFileLocation gives
+// no place for. The byte range it may carry is dropped.
 std::optional<ns::Data> usableResumeData(const ns::Data& content, std::string_view newURL, std::int64_t now,
                                          const std::function<std::optional<std::string>(const std::string&)>&
                                              partialFileLocation);

@@ -25,8 +25,33 @@
 
 namespace ns::detail {
 
+// One session's connections: a connection cache of libcurl's of its own.
+// Everything that uses it runs on the worker, except the end of a transfer
+// whose last holder lets it go elsewhere, hence the locks.
+struct ConnectionPool {
+  CURLSH* share = curl_share_init();
+  std::recursive_mutex locks[CURL_LOCK_DATA_LAST];
+
+  ConnectionPool() {
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  }
+  ~ConnectionPool() { curl_share_cleanup(share); }
+  ConnectionPool(const ConnectionPool&) = delete;
+  ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<ConnectionPool*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<ConnectionPool*>(user)->locks[data].unlock(); }
+};
+
 struct Transfer {
   std::shared_ptr<URLSessionTask> task;
+  // Outlives the handle, which the destructor cleans up first.
+  std::shared_ptr<ConnectionPool> connections;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string url, scheme, host;
@@ -1069,6 +1094,23 @@ void dropCredentials(URLRequest& request) {
   for (const char* name : kCredentialFields) request.setValue_forHTTPHeaderField(std::nullopt, name);
 }
 
+// The session's connection pool, made on its first request. The last holder
+// may let it go on any thread; its idle connections close on the worker.
+const std::shared_ptr<ConnectionPool>& connectionsOf(SessionCore& session) {
+  if (!session.connections)
+    session.connections = std::shared_ptr<ConnectionPool>(new ConnectionPool, [](ConnectionPool* pool) {
+      NetworkEngine::shared().post([pool] { delete pool; });
+    });
+  return session.connections;
+}
+
+// Methods HTTP lets a client send again: the server may have carried out
+// any other request whose connection dies before the answer.
+bool isIdempotent(const std::string& method) {
+  return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS" ||
+         method == "TRACE";
+}
+
 void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   TaskState& t = task->internalState();
   if (t.finished) return;
@@ -1090,7 +1132,13 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
   tr->scheme = scheme;
   tr->host = parsed->host;
   tr->port = parsed->port;
+  tr->connections = connectionsOf(*t.session);
   CURL* e = tr->easy = curl_easy_init();
+  curl_easy_setopt(e, CURLOPT_SHARE, tr->connections->share);
+  // The library sends a request again by itself when a connection it reused
+  // dies before any answer; a request that may not go twice never takes a
+  // reused connection, so a lost connection reaches its caller.
+  if (!isIdempotent(req.HTTPMethod())) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_URL, req.URLString().c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -308,6 +308,17 @@ std::optional<Array> arrayWithContentsOfFile(const std::string& path) {
   return std::move(*v->arrayPtr());
 }
 
+Value textOrBytesValue(const std::string& text) {
+  if (isWritableText(text)) return Value(text);
+  return Value(Data(text.begin(), text.end()));
+}
+
+std::optional<std::string> textOfTextOrBytes(const Value& value) {
+  if (value.isString()) return value.string();
+  if (value.isData()) return std::string(value.data().begin(), value.data().end());
+  return std::nullopt;
+}
+
 bool writeToFile_atomically(const Value& root, const std::string& path, bool /*atomically*/) {
   return PropertyList::writePropertyList_toFile_format(root, path, PropertyListFormat::XML);
 }

@@ -51,6 +51,12 @@ class PropertyList {
 // is missing, unreadable, not a property list or its root is the other kind.
 std::optional<Dictionary> dictionaryWithContentsOfFile(const std::string& path);
 std::optional<Array> arrayWithContentsOfFile(const std::string& path);
+// A text as a property-list value: the text when the format can hold it,
+// else its bytes (a text from outside may not be UTF-8 or may hold U+0000);
+// and back: the text such a value holds, nothing for another kind.
+Value textOrBytesValue(const std::string& text);
+std::optional<std::string> textOfTextOrBytes(const Value& value);
+
 // Writes the value as an XML property list. The write is always atomic (a
 // temporary file renamed into place), whatever the flag says: a settings file
 // is never left half written.

@@ -1,10 +1,7 @@
 #include "platform/foundation/URLSession.h"
 
-#include <plist/plist.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -13,6 +10,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSessionCore.h"
 
@@ -210,80 +208,49 @@ const char* kETagKey = "ResumeEntityTag";
 const char* kLastModifiedKey = "ResumeLastModified";
 const char* kHeadersKey = "ResumeRequestHeaders";
 
-std::string plistString(plist_t dict, const char* key) {
-  plist_t node = plist_dict_get_item(dict, key);
-  if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-  char* v = nullptr;
-  plist_get_string_val(node, &v);
-  std::string out = v ? v : "";
-  free(v);
-  return out;
-}
+// A text of the resume data; nothing when missing or of another kind.
+std::string textAt(const Value& dict, const char* key) { return textOfTextOrBytes(dict[key]).value_or(""); }
 }  // namespace
 
 Data encodeResumeData(const ResumeInfo& info) {
-  plist_t dict = plist_new_dict();
-  plist_dict_set_item(dict, kURLKey, plist_new_string(info.url.c_str()));
-  plist_dict_set_item(dict, kBytesKey, plist_new_uint(static_cast<uint64_t>(info.bytesReceived)));
-  plist_dict_set_item(dict, kTempNameKey, plist_new_string(info.tempFileName.c_str()));
-  if (!info.etag.empty()) plist_dict_set_item(dict, kETagKey, plist_new_string(info.etag.c_str()));
-  if (!info.lastModified.empty())
-    plist_dict_set_item(dict, kLastModifiedKey, plist_new_string(info.lastModified.c_str()));
+  Dictionary dict;
+  dict.set(kURLKey, textOrBytesValue(info.url));
+  dict.set(kBytesKey, Value(static_cast<long long>(info.bytesReceived)));
+  dict.set(kTempNameKey, textOrBytesValue(info.tempFileName));
+  if (!info.etag.empty()) dict.set(kETagKey, textOrBytesValue(info.etag));
+  if (!info.lastModified.empty()) dict.set(kLastModifiedKey, textOrBytesValue(info.lastModified));
   // Resume data ends up in files; credentials stay out of it.
   HTTPHeaderFields fields = info.headers;
   removeCredentialFields(fields);
-  plist_t headers = plist_new_dict();
-  for (const auto& [n, v] : fields.fields()) plist_dict_set_item(headers, n.c_str(), plist_new_string(v.c_str()));
-  plist_dict_set_item(dict, kHeadersKey, headers);
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(dict, &xml, &length);
-  Data out(xml, xml + length);
-  free(xml);
-  plist_free(dict);
-  return out;
+  Dictionary headers;
+  for (const auto& [n, v] : fields.fields())
+    if (PropertyList::isValidPropertyList(Value(n))) headers.set(n, textOrBytesValue(v));
+  dict.set(kHeadersKey, Value(std::move(headers)));
+  return PropertyList::dataWithPropertyList_format(Value(std::move(dict)), PropertyListFormat::XML).value_or(Data());
 }
 
+// Through the bounded property-list reader: resume data comes back from
+// files, and damaged data reads as none at all.
 std::optional<ResumeInfo> parseResumeData(const Data& data) {
   if (data.empty() || data.size() > (1u << 20)) return std::nullopt;
-  plist_t root = nullptr;
-  plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()), &root);
-  if (!root) return std::nullopt;
-  std::optional<ResumeInfo> out;
-  if (plist_get_node_type(root) == PLIST_DICT) {
-    ResumeInfo info;
-    info.url = plistString(root, kURLKey);
-    info.tempFileName = plistString(root, kTempNameKey);
-    info.etag = plistString(root, kETagKey);
-    info.lastModified = plistString(root, kLastModifiedKey);
-    plist_t bytes = plist_dict_get_item(root, kBytesKey);
-    uint64_t n = 0;
-    if (bytes && plist_get_node_type(bytes) == PLIST_UINT) plist_get_uint_val(bytes, &n);
-    info.bytesReceived = static_cast<std::int64_t>(n);
-    if (plist_t headers = plist_dict_get_item(root, kHeadersKey); headers && plist_get_node_type(headers) == PLIST_DICT) {
-      plist_dict_iter it = nullptr;
-      plist_dict_new_iter(headers, &it);
-      for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(headers, it, &key, &value);
-        if (!key) break;
-        if (value && plist_get_node_type(value) == PLIST_STRING) {
-          char* v = nullptr;
-          plist_get_string_val(value, &v);
-          info.headers.set(key, std::string(v ? v : ""));
-          free(v);
-        }
-        free(key);
-      }
-      free(it);
-    }
-    if (!info.url.empty() && isSafeFileName(info.tempFileName) && n < (1ull << 62) &&
-        (!info.etag.empty() || !info.lastModified.empty()))
-      out = std::move(info);
-  }
-  plist_free(root);
-  return out;
+  auto root = PropertyList::propertyListWithData(std::span<const std::uint8_t>(data.data(), data.size()));
+  if (!root || !root->isDictionary()) return std::nullopt;
+  const Value& dict = *root;
+  ResumeInfo info;
+  info.url = textAt(dict, kURLKey);
+  info.tempFileName = textAt(dict, kTempNameKey);
+  info.etag = textAt(dict, kETagKey);
+  info.lastModified = textAt(dict, kLastModifiedKey);
+  const Value& bytes = dict[kBytesKey];
+  const std::int64_t n = bytes.isInteger() ? bytes.integerValue() : 0;
+  info.bytesReceived = n;
+  if (const Value& headers = dict[kHeadersKey]; headers.isDictionary())
+    for (const auto& [name, value] : headers.dictionary())
+      if (auto text = textOfTextOrBytes(value)) info.headers.set(name, *text);
+  if (info.url.empty() || info.url.find('\0') != std::string::npos || !isSafeFileName(info.tempFileName) || n < 0 || n >= (std::int64_t{1} << 62) ||
+      (info.etag.empty() && info.lastModified.empty()))
+    return std::nullopt;
+  return info;
 }
 
 // ------------------------------------------------------- background tasks
@@ -341,8 +308,12 @@ void persistTask(TaskState& t) {
   j["description"] = description;
   std::error_code ec;
   std::filesystem::create_directories(t.session->folder, ec);
+  // A server's validator or a field may be bytes that are no UTF-8: they are
+  // kept as near as JSON text allows (a resume that no longer matches starts
+  // over), never a reason to stop.
+  const std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   ErrorPtr error;
-  if (!File::writeAtomically(recordPath(*t.session, t.identifier), j.dump(), &error, File::Access::OwnerOnly))
+  if (!File::writeAtomically(recordPath(*t.session, t.identifier), text, &error, File::Access::OwnerOnly))
     ns::Log("background session: a task record cannot be written: " + error->localizedDescription());
 }
 
@@ -356,48 +327,66 @@ std::atomic<unsigned long>& nextTaskIdentifier() {
   return next;
 }
 
+std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  auto field = [&j](const char* key) -> std::optional<std::string> {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  auto identifier = j.find("identifier");
+  auto url = field("url");
+  auto kind = field("kind");
+  if (identifier == j.end() || !identifier->is_number_unsigned() || !url || (kind != "download" && kind != "upload"))
+    return std::nullopt;
+  TaskRecord r;
+  r.identifier = identifier->get<unsigned long>();
+  r.kind = kind == "download" ? URLSessionTask::Kind::Download : URLSessionTask::Kind::Upload;
+  r.request = URLRequest(*url);
+  if (auto method = field("method")) r.request.setHTTPMethod(*method);
+  if (auto headers = j.find("headers"); headers != j.end() && headers->is_array())
+    for (const auto& h : *headers)
+      if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
+        r.request.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
+  r.uploadFile = field("uploadFile");
+  if (r.kind == URLSessionTask::Kind::Upload && !r.uploadFile) return std::nullopt;
+  if (auto file = field("file"); file && isSafeFileName(*file)) r.fileName = *file;
+  r.etag = field("etag").value_or("");
+  r.lastModified = field("lastModified").value_or("");
+  r.description = field("description").value_or("");
+  return r;
+}
+
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core) {
   std::vector<std::shared_ptr<URLSessionTask>> out;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(core->folder, ec)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    auto fail = [&] {
+    auto text = File::readText(entry.path().string());
+    auto record = text ? parseTaskRecord(*text) : std::nullopt;
+    if (!record) {
       ns::Log("background session: an unreadable task record was removed");
       std::filesystem::remove(entry.path(), ec);
-    };
-    if (!j.is_object() || !j["identifier"].is_number_unsigned() || !j["url"].is_string() || !j["kind"].is_string()) {
-      fail();
       continue;
     }
     auto s = std::make_unique<TaskState>();
-    s->identifier = j["identifier"].get<unsigned long>();
-    s->kind = j["kind"] == "download" ? URLSessionTask::Kind::Download : URLSessionTask::Kind::Upload;
+    s->identifier = record->identifier;
+    s->kind = record->kind;
     s->session = core;
-    URLRequest req(j["url"].get<std::string>());
-    if (j["method"].is_string()) req.setHTTPMethod(j["method"].get<std::string>());
-    if (j["headers"].is_array())
-      for (const auto& h : j["headers"])
-        if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
-          req.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
-    s->original = s->current = req;
-    if (j["uploadFile"].is_string()) s->uploadFile = j["uploadFile"].get<std::string>();
-    if (s->kind == URLSessionTask::Kind::Upload && !s->uploadFile) {
-      fail();
-      continue;
-    }
-    if (j["file"].is_string() && isSafeFileName(j["file"].get<std::string>())) {
-      std::string path = Sandbox::temporaryDirectory() + "/" + j["file"].get<std::string>();
+    s->original = s->current = record->request;
+    s->uploadFile = record->uploadFile;
+    if (!record->fileName.empty()) {
+      std::string path = Sandbox::temporaryDirectory() + "/" + record->fileName;
       auto size = std::filesystem::file_size(path, ec);
       if (!ec) {
         s->filePath = path;
         s->fileBytes = static_cast<std::int64_t>(size);
       }
     }
-    if (j["etag"].is_string()) s->etag = j["etag"].get<std::string>();
-    if (j["lastModified"].is_string()) s->lastModified = j["lastModified"].get<std::string>();
-    if (j["description"].is_string()) s->description = j["description"].get<std::string>();
+    s->etag = record->etag;
+    s->lastModified = record->lastModified;
+    s->description = record->description;
     s->carriedOver = true;
     auto& next = nextTaskIdentifier();
     for (unsigned long cur = next.load(); cur <= s->identifier && !next.compare_exchange_weak(cur, s->identifier + 1);) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
@@ -26,6 +27,7 @@ namespace ns::detail {
 
 struct Transfer;
 struct SessionCore;
+struct ConnectionPool;
 
 // Runs blocks one at a time, in order, on a target queue (a session's
 // delegate queue may run several operations at once).
@@ -198,6 +200,10 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   bool acceptedPeer(const std::string& host, long port, const Data& leaf);
   void acceptPeer(const std::string& host, long port, const Data& leaf);
   std::set<std::string> acceptedPeers;
+
+  // The connections this session made and keeps open for its next requests;
+  // no other session's request travels over them (worker only).
+  std::shared_ptr<ConnectionPool> connections;
 };
 
 // The network worker.
@@ -242,6 +248,17 @@ std::shared_ptr<sec::Trust> makeServerTrust(const std::vector<Data>& chain, cons
 bool trustEvaluates(const std::shared_ptr<sec::Trust>& trust);
 
 // Background tasks kept in the sandbox.
+struct TaskRecord {
+  unsigned long identifier = 0;
+  URLSessionTask::Kind kind = URLSessionTask::Kind::Download;
+  URLRequest request;
+  std::optional<std::string> uploadFile;
+  std::string fileName;  // of the partial file in the temporary folder, or empty
+  std::string etag, lastModified, description;
+};
+// A task's record as its file holds it; nothing for a record that is damaged
+// or not one of ours.
+std::optional<TaskRecord> parseTaskRecord(std::string_view text);
 void persistTask(TaskState& t);
 void forgetTask(SessionCore& core, unsigned long id);
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::test {
@@ -36,6 +37,26 @@ inline std::string binaryPlist(const std::vector<PlistObject>& objects, std::uin
     trailer[24 + i] = static_cast<char>((static_cast<std::uint64_t>(table) >> (56 - 8 * i)) & 0xFF);
   }
   return out + trailer;
+}
+
+// A dictionary of ASCII texts (each under 256 characters), in the order
+// given, each written as UTF-16: a text may hold U+0000, which no writer of
+// ours writes and on which the property-list library ends the process.
+inline std::string binaryPlistOfTexts(const std::vector<std::pair<std::string, std::string>>& texts) {
+  auto utf16 = [](const std::string& text) {
+    PlistObject out{0x6F, 0x10, static_cast<std::uint8_t>(text.size())};
+    for (char c : text) {
+      out.push_back(0);
+      out.push_back(static_cast<std::uint8_t>(c));
+    }
+    return out;
+  };
+  const auto n = static_cast<std::uint8_t>(texts.size());
+  std::vector<PlistObject> objects{{static_cast<std::uint8_t>(0xD0 | n)}};
+  for (std::uint8_t i = 0; i < 2 * n; ++i) objects[0].push_back(static_cast<std::uint8_t>(1 + i));
+  for (const auto& entry : texts) objects.push_back(utf16(entry.first));
+  for (const auto& entry : texts) objects.push_back(utf16(entry.second));
+  return binaryPlist(objects);
 }
 
 // A dictionary whose one key, a UTF-16 text, holds U+0000: the property-list

@@ -273,6 +273,8 @@ TEST_F(DownloadResumeDecisionTest, UsableDataKeepsThePlatformsStateAndDropsTheBy
 TEST_F(DownloadResumeDecisionTest, WithoutPartialFileOrPropertyListTheDownloadStartsFresh) {
   const std::string url = storageURL(std::to_string(kNow + 60));
   EXPECT_FALSE(usableResumeData(platformResumeData(url, ""), url, kNow, anyPlace));
+  // Without the address it was made for there is nothing to go on from.
+  EXPECT_FALSE(usableResumeData(platformResumeData(""), url, kNow, anyPlace));
   EXPECT_FALSE(usableResumeData(platformResumeData(url), url, kNow,
                                 [](const std::string&) -> std::optional<std::string> { return std::nullopt; }));
   const std::string document = "%PDF-1.7 a finished document";

@@ -15,10 +15,12 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/checks/CheckTexts.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/HostilePlists.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -373,6 +375,74 @@ TEST_F(DownloadRequestTest, TheSynchronousTicketWaitsForItsAnswerAndLeavesTheLiv
   EXPECT_EQ(ticketsSent(), tickets + 1);
   EXPECT_FALSE(request->requestLock());
   EXPECT_FALSE(isLive(request));
+}
+
+// Resume state damaged on disk (its resume file whole, the resume data in it
+// not) is as good as none: the download starts afresh and ends with the
+// server's bytes, and nothing ends the process.
+TEST_F(DownloadRequestTest, DamagedResumeDataStartsTheDownloadAfresh) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const ns::Dictionary& resume, const std::string& bytes)> damage;
+  };
+  auto changed = [](const char* key, ns::Value v) {
+    return [key, v](const ns::Dictionary& resume, const std::string&) {
+      ns::Dictionary d = resume;
+      d.set(key, v);
+      auto data = ns::PropertyList::dataWithPropertyList_format(ns::Value(d), ns::PropertyListFormat::XML);
+      return std::string(data->begin(), data->end());
+    };
+  };
+  const Case cases[] = {
+      {"a text holding U+0000",
+       [](const ns::Dictionary& resume, const std::string&) {
+         std::vector<std::pair<std::string, std::string>> texts;
+         for (const auto& [key, value] : resume)
+           if (value.isString()) texts.emplace_back(key, value.string());
+         texts.front().second += std::string(1, '\0') + "x";
+         return corvane::test::binaryPlistOfTexts(texts);
+       }},
+      {"cut short", [](const ns::Dictionary&, const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+      {"the stored address a number", changed("NSURLSessionDownloadURL", ns::Value(7LL))},
+      {"the byte count a text", changed("NSURLSessionResumeBytesReceived", ns::Value("300000"))},
+      {"the partial file's name a number", changed("NSURLSessionResumeInfoTempFileName", ns::Value(1LL))},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "d" + std::to_string(++n) + ".bin", 400'000, "r1");
+    auto record = recordOf(file);
+    {
+      auto hold = corvane_.holdStorage(file.docid, 100'000);
+      start(record);
+      ns::RunLoop::main().runUntil([&] {
+        auto task = store_->downloadingTask();
+        return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= 100'000;
+      });
+      store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+      ns::RunLoop::main().runUntil([&] { return record->status() == 2 && store_->downloadingTask() == nullptr; });
+    }
+    ns::RunLoop::main().drain();
+    const std::string cacheFile = cacheFileOf(record);
+    auto header = ResumeFile::header(cacheFile);
+    ASSERT_TRUE(header);
+    auto kept = ResumeFile::read(cacheFile, *header);
+    ASSERT_TRUE(kept);
+    auto resume = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(kept->data(), kept->size()));
+    ASSERT_TRUE(resume && resume->isDictionary());
+    const std::string damaged = c.damage(resume->dictionary(), std::string(kept->begin(), kept->end()));
+    ASSERT_TRUE(ResumeFile::write(cacheFile, *header, ns::Data(damaged.begin(), damaged.end())));
+
+    const std::size_t gets = storageGets(file.docid);
+    record->setStatus(1);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return record->status() != 1 && store_->downloadingTask() == nullptr; });
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(record->status(), 5);
+    ASSERT_GT(storageGets(file.docid), gets);
+    EXPECT_EQ(corvane_.storage().requestsFor(TestCorvane::storageObjectPath(file.docid)).back().header("Range"), "");
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+  }
 }
 
 // ---- a paused download goes on, or starts afresh

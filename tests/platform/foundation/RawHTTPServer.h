@@ -3,7 +3,8 @@
 // parser drops a field with an empty value) and connections kept open
 // between requests (it closes each after one answer), so that a later
 // request may travel over a connection an earlier one made. Every request
-// gets 200 with the body "ok"; one thread per connection.
+// gets 200 with the body "ok", unless the test has it dropped: read whole,
+// then its connection closed with no answer. One thread per connection.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,7 +20,9 @@
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -74,6 +77,18 @@ class RawHTTPServer {
     std::lock_guard<std::mutex> lock(m_);
     return heads_;
   }
+  // For each request, in the order of heads(): the connection it came on
+  // (1 for the first one accepted).
+  std::vector<int> connectionsOfRequests() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return connectionOf_;
+  }
+  // Asked with each request's head once it is read whole: true closes its
+  // connection without an answer.
+  void dropWhen(std::function<bool(const std::string& head)> rule) {
+    std::lock_guard<std::mutex> lock(m_);
+    drop_ = std::move(rule);
+  }
 
   // The value of a field in a head, or nothing when no such line is there
   // (an empty value is an empty text).
@@ -118,14 +133,14 @@ class RawHTTPServer {
     for (;;) {
       int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) return;
-      ++connectionCount_;
+      const int number = ++connectionCount_;
       std::lock_guard<std::mutex> lock(m_);
       open_.push_back(fd);
-      connections_.emplace_back([this, fd] { serve(fd); });
+      connections_.emplace_back([this, fd, number] { serve(fd, number); });
     }
   }
 
-  void serve(int fd) {
+  void serve(int fd, int number) {
     SSL* ssl = nullptr;
     if (ctx_) {
       ssl = SSL_new(ctx_);
@@ -163,12 +178,19 @@ class RawHTTPServer {
       {
         std::lock_guard<std::mutex> lock(m_);
         heads_.push_back(head);
+        connectionOf_.push_back(number);
       }
       if (field(head, "Expect").value_or("") == "100-continue") send("HTTP/1.1 100 Continue\r\n\r\n");
       const std::size_t body = std::strtoull(field(head, "Content-Length").value_or("0").c_str(), nullptr, 10);
       while (open && pending.size() < body) open = readMore();
       if (!open) break;
       pending.erase(0, body);
+      std::function<bool(const std::string&)> drop;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        drop = drop_;
+      }
+      if (drop && drop(head)) break;
       send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     }
     if (ssl) SSL_free(ssl);
@@ -190,6 +212,8 @@ class RawHTTPServer {
   std::vector<int> open_;
   std::vector<std::thread> connections_;
   std::vector<std::string> heads_;
+  std::vector<int> connectionOf_;
+  std::function<bool(const std::string&)> drop_;
   std::atomic<int> connectionCount_{0};
 };
 

@@ -1,0 +1,89 @@
+// The records that let background tasks outlive the process come back from
+// the sandbox as another run, or a damaged disk, left them: a record that
+// cannot be read is removed and its task is none, the others go on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
+#include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TestServer.h"
+
+using corvane::test::TestServer;
+using namespace urltest;
+
+TEST(URLSessionTaskRecordTest, DamagedRecordsAreRemovedAndTheWholeOneGoesOn) {
+  namespace fs = std::filesystem;
+  TestServer server;
+  const std::string content = randomBytes(64 * 1024, 5);
+  server.putFile("/files/kept.bin", content);
+  const std::string identifier = "com.corvane.test.records";
+  const std::string folder = ns::Sandbox::cachesDirectory() + "/BackgroundSessions/" + identifier;
+  fs::create_directories(folder);
+  const std::string whole = R"({"identifier":7001,"kind":"download","url":")" + server.urlForPath("/files/kept.bin") +
+                            R"(","method":"GET","headers":[["X-Corvane-Mark","kept"]],"etag":"","lastModified":"",)"
+                            R"("description":"whole"})";
+  const std::pair<const char*, std::string> records[] = {
+      {"7001", whole},
+      {"7002", "not a record"},
+      {"7003", whole.substr(0, whole.size() / 2)},
+      {"7004", R"({"identifier":"7004","kind":"download","url":"http://127.0.0.1:1/x"})"},
+      {"7005", R"({"identifier":7005,"kind":"archive","url":"http://127.0.0.1:1/x","uploadFile":"/tmp/x"})"},
+      {"7006", R"({"identifier":7006,"kind":"upload","url":"http://127.0.0.1:1/x","method":"PUT"})"},
+      {"7007", R"({"identifier":7007,"kind":"download","url":7})"},
+      {"7008", "[1,2,3]"},
+  };
+  for (const auto& [id, text] : records) ASSERT_TRUE(ns::File::writeAtomically(folder + "/" + id + ".json", text));
+  ns::URLSession::simulateRelaunchForTesting();
+
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(identifier);
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, recorder, ns::DispatchQueue::main());
+  const auto tasks = session->allTasks();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0]->kind(), ns::URLSessionTask::Kind::Download);
+  EXPECT_EQ(tasks[0]->taskDescription(), "whole");
+  for (const auto& [id, text] : records)
+    EXPECT_EQ(fs::exists(folder + "/" + id + ".json"), std::string(id) == "7001") << id;
+  waitUntil([&] { return recorder->allDelivered.load(); });
+  EXPECT_EQ(recorder->error, nullptr);
+  ASSERT_TRUE(recorder->content);
+  EXPECT_TRUE(*recorder->content == content);
+  EXPECT_EQ(server.lastRequest()->header("X-Corvane-Mark"), "kept");
+  ns::URLSession::simulateRelaunchForTesting();
+}
+
+// A server's validator is bytes, not always UTF-8 text: the task's record
+// is written all the same, and the download ends as any other.
+TEST(URLSessionTaskRecordTest, AValidatorThatIsNoUTF8StopsNeitherTheRecordNorTheDownload) {
+  TestServer server;
+  const std::string content = randomBytes(32 * 1024, 6);
+  server.onPath("/files/latin.bin", "", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& res) {
+    res.bytes(content);
+    res.setHeader("ETag", "\"caf\xe9\"");
+    res.setHeader("Last-Modified", "Sat, 19 Dec 2026 09:00:00 GMT");
+  });
+  auto recorder = std::make_shared<DownloadRecorder>();
+  auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("com.corvane.test.latin");
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(config, recorder, ns::DispatchQueue::main());
+  {
+    auto hold = server.hold("/files/latin.bin", "", 1000);
+    session->downloadTaskWithRequest(ns::URLRequest(server.urlForPath("/files/latin.bin")))->resume();
+    waitUntil([&] { return recorder->written.load() >= 1000; });
+    std::size_t records = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ns::Sandbox::cachesDirectory() +
+                                                             "/BackgroundSessions/com.corvane.test.latin")) {
+      auto text = ns::File::readText(e.path().string());
+      ASSERT_TRUE(text);
+      EXPECT_NE(text->find("\"etag\":\"\\\"caf"), std::string::npos) << *text;
+      ++records;
+    }
+    EXPECT_EQ(records, 1u);
+  }
+  waitUntil([&] { return recorder->completed.load(); });
+  EXPECT_EQ(recorder->error, nullptr);
+  ASSERT_TRUE(recorder->content);
+  EXPECT_TRUE(*recorder->content == content);
+  ns::URLSession::simulateRelaunchForTesting();
+}
