@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -272,6 +273,10 @@ class TestCorvane {
   struct RecycleSettings {
     // The server's clock; nothing: the real time.
     std::optional<std::int64_t> serverTime;
+    // Further "/managedoc" entries after the user's libraries, of kinds the
+    // organisation has no library of: {"docname", "doctype"} (docid
+    // "gns://OTHER<n>").
+    std::vector<std::pair<std::string, std::string>> otherEntries;
   };
   void addRecycleResources() { addRecycleResources(RecycleSettings()); }
   void addRecycleResources(RecycleSettings settings);
