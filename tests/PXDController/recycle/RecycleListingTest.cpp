@@ -179,6 +179,7 @@ TEST_F(RecycleListingTest, GridItemsAreSizedByTheDevice) {
       viewtest::usePad();
     else
       viewtest::usePhone(c.width, 667);
+    showWindow(std::make_shared<ui::ViewController>());
     auto screen = openTopLevel();
     EXPECT_EQ(screen->collectionView_layout_sizeForItemAtIndexPath(*screen->collectionView(),
                                                                    *screen->collectionView()->collectionViewLayout(),

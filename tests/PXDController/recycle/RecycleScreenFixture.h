@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+#include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecyclePlatformController.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleSearchController.h"
 #include "common/PXDNavigationBar.h"
@@ -77,7 +79,18 @@ class RecycleScreenFixture : public viewtest::ScreenTest {
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
-    PXDSingleAlertView::sharedAlertView()->dismiss();
+    auto alerts = PXDSingleAlertView::sharedAlertView();
+    alerts->dismiss();
+    // The shared dialogs let go of this test's window.
+    alerts->setParentView(nullptr);
+    alerts->setGrayView(nullptr);
+    alerts->setWhiteView(nullptr);
+    auto dialog = PXDMyHaveSameNameAlertView::sharedAlertView();
+    dialog->createMyHaveSameNameAlertView_withDocName(ui::View::create(ui::RectMake(0, 0, 10, 10)), "");
+    dialog->removeMyDefineView();
+    dialog->setDelegate(nullptr);
+    PXDfileFunctionView::shareManger()->removeFunctionView();
+    ui::Automation::finishAnimations();
     PXDRequestTableCheck::setPerformer(nullptr);
     PXDRequestManager::sharedManager()->cancelAllRequests();
     idle();
@@ -109,7 +122,13 @@ class RecycleScreenFixture : public viewtest::ScreenTest {
 
   corvane::test::TestCorvane& server() { return *server_; }
   corvane::test::Organisation& org() { return server_->organisation(); }
-  std::string library() { return org().entryAtNamePath("Alice/notes.txt")->parentDocid; }
+  // Alice's personal library.
+  std::string library() {
+    for (const auto& lib : org().librariesOf(org().userByAccount("alice")->id))
+      if (lib.name == "Alice") return lib.docid;
+    ADD_FAILURE() << "no library Alice";
+    return {};
+  }
   std::string docid(const std::string& namePath) {
     auto e = org().entryAtNamePath(namePath);
     EXPECT_TRUE(e) << namePath;
@@ -175,7 +194,9 @@ class RecycleScreenFixture : public viewtest::ScreenTest {
     stack = ui::NavigationController::initWithRootViewController(root);
     tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({stack});
-    showWindow(tabs);
+    // The one window: the dialogs go to the application's first one.
+    window->setRootViewController(tabs);
+    ui::Automation::settle();
     stack->pushViewController_animated(screen, false);
     idle();
     return screen;
