@@ -406,6 +406,11 @@ PXDRecyclePlatformController::collectionView_viewForSupplementaryElementOfKind_a
   return header;
 }
 
+void PXDRecyclePlatformController::collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(
+    ui::CollectionView&, ui::CollectionReusableView& view, const std::string& kind, const ui::IndexPath&) {
+  if (kind == ui::UICollectionElementKindSectionHeader) view.layer().zPosition = 0;
+}
+
 std::shared_ptr<ui::CollectionViewCell> PXDRecyclePlatformController::collectionView_cellForItemAtIndexPath(
     ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
   auto record = getSingleDocRecycleFromIndexPath(indexPath);
@@ -539,6 +544,20 @@ void PXDRecyclePlatformController::switchDocumentsViewMode(std::int64_t mode) {
 
 void PXDRecyclePlatformController::unSelectBtn() {
   if (auto title = navigationBar_ ? navigationBar_->titleBtnView() : nullptr) title->changeArrowDown();
+}
+
+void PXDRecyclePlatformController::clickBtn(const std::shared_ptr<ui::Button>& button) {
+  if (!button) return;
+  auto menu = PXDpullDownNavView::sharedManger();
+  if (button->isSelected()) {
+    button->setSelected(false);
+    menu->removePullDownView();
+    return;
+  }
+  button->setSelected(true);
+  menu->creatViewForRecycleIn_docRecycle_isNormal(ui::Application::sharedApplication().keyWindow(), docRecycleParent_,
+                                                  false);
+  menu->setDelegate(std::static_pointer_cast<PXDPullDownNavViewDelegate>(sharedAs<PXDRecyclePlatformController>()));
 }
 
 void PXDRecyclePlatformController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {

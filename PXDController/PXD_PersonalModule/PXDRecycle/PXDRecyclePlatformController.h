@@ -108,6 +108,10 @@ class PXDRecyclePlatformController : public ui::ViewController,
                                                         const ui::IndexPath& indexPath) override;
   std::shared_ptr<ui::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
       ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
+  void collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(ui::CollectionView& collectionView,
+                                                                            ui::CollectionReusableView& view,
+                                                                            const std::string& kind,
+                                                                            const ui::IndexPath& indexPath) override;
   std::shared_ptr<ui::CollectionViewCell> collectionView_cellForItemAtIndexPath(ui::CollectionView& collectionView,
                                                                                const ui::IndexPath& indexPath) override;
   void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
@@ -129,6 +133,8 @@ class PXDRecyclePlatformController : public ui::ViewController,
   void switchDocumentsViewMode(std::int64_t mode) override;
   void unSelectBtn() override;
   void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
+  // The title button's own toggle of the menu.
+  void clickBtn(const std::shared_ptr<ui::Button>& button);
 
   bool textFieldShouldBeginEditing(ui::TextField& textField) override;
   void FinishHandleRefreshPage(bool refresh) override;
