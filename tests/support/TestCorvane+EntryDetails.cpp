@@ -218,7 +218,8 @@ void TestCorvane::addEntryDetailResources() {
     const std::string docid = in.json["docid"].stringValue();
     const bool onlyRecycled = in.json["onlyrecycle"].integerValue() == 1;
     std::optional<OrgEntry> measured = onlyRecycled ? org.recycledEntry(docid) : org.entry(docid);
-    if (!measured && (onlyRecycled || !org.library(docid))) return out.error(404, 404006, "entry not found");
+    // A library measures its own tree, or with "onlyrecycle" its bin.
+    if (!measured && !org.library(docid)) return out.error(404, 404006, "entry not found");
     std::vector<OrgEntry> below = org.entriesUnder(docid, onlyRecycled);
     if (measured && !measured->isFolder) below.push_back(*measured);
     std::int64_t total = 0, files = 0, folders = 0;

@@ -157,7 +157,7 @@ bool isUsersLibrary(const Organisation& org, const OrgUser& user, const std::str
 
 void TestCorvane::addRecycleResources(RecycleSettings settings) {
   Organisation& org = *org_;
-  korp_->on("/managedoc", "get", [&org](const ServerRequest& in, ServerResponse& out) {
+  korp_->on("/managedoc", "get", [&org, settings](const ServerRequest& in, ServerResponse& out) {
     auto user = recycleCallUser(org, in, out);
     if (!user) return;
     ns::Array docinfos;
@@ -168,6 +168,12 @@ void TestCorvane::addRecycleResources(RecycleSettings settings) {
                                                   {"typename", libraryKindText(lib.type)},
                                                   {"otag", lib.docid},
                                                   {"size", -1}}));
+    }
+    std::size_t other = 0;
+    for (const auto& [name, kind] : settings.otherEntries) {
+      const std::string id = "gns://OTHER" + std::to_string(++other);
+      docinfos.push_back(ns::Value(ns::Dictionary{
+          {"docid", id}, {"docname", name}, {"doctype", kind}, {"typename", kind}, {"otag", id}, {"size", -1}}));
     }
     out.json(ns::Value(ns::Dictionary{{"docinfos", docinfos}}));
   });

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -90,7 +91,8 @@ class TestCorvane {
   // - "/dir" "size": "totalsize", "filenum" and "dirnum" of everything below
   //   "docid" (a file counts itself) and "recyclesize" of what was recycled
   //   from below it; with "onlyrecycle" 1 "docid" must be an entry of the
-  //   recycle bin, and "recyclesize" is its "totalsize";
+  //   recycle bin or a library (its whole bin), and "recyclesize" is its
+  //   "totalsize";
   // - "/file" and "/dir" "attribute": a file's or folder's "tags", "creator"
   //   (the user's name) and "create_time" (microseconds since 1970);
   // - "/file" "thumbnail": a picture file's content as "image/jpeg"; any
@@ -272,6 +274,10 @@ class TestCorvane {
   struct RecycleSettings {
     // The server's clock; nothing: the real time.
     std::optional<std::int64_t> serverTime;
+    // Further "/managedoc" entries after the user's libraries, of kinds the
+    // organisation has no library of: {"docname", "doctype"} (docid
+    // "gns://OTHER<n>").
+    std::vector<std::pair<std::string, std::string>> otherEntries;
   };
   void addRecycleResources() { addRecycleResources(RecycleSettings()); }
   void addRecycleResources(RecycleSettings settings);

@@ -68,10 +68,14 @@ void PXDRecycleRestoreRequest::settleNameClash(const std::shared_ptr<DocRecycle>
     }
     return;
   }
-  // Its failure has been told by its own check: no dialog, the run ends here.
+  // Without a name there is nothing to ask (a failure has been told by its
+  // own check): the entry is skipped as after "取消" and the run goes on.
   auto suggestion = PXDRecycleGetSuggestNameRequest::initWithGNS(entry ? entry->docID() : std::nullopt)
                         ->sendRequestNativeSyncResult();
-  if (!suggestion || suggestion->get("name").isNilOrNull()) return;
+  if (!suggestion || suggestion->get("name").isNilOrNull()) {
+    tellDelegate([](recycleRestoreRequestDelegate& d) { d.restoreItemOneByOne(1); });
+    return;
+  }
   tellDelegate([answer = *suggestion, entry](recycleRestoreRequestDelegate& d) {
     d.showHaveSameNameAlertView_docRecycle(answer, entry);
   });

@@ -6,7 +6,7 @@
 // with the next entry, or nothing (the run ends at this entry). A name clash
 // takes the choice remembered for the entry's kind (the same-name dialog
 // keeps it in the store), or asks the server for a free name and has the
-// screen show that dialog.
+// screen show that dialog; without one the entry is skipped.
 #pragma once
 
 #include <cstdint>

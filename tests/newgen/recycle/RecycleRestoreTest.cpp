@@ -273,7 +273,9 @@ TEST_F(RecycleRestore, ASecondClashUnderTheNewNameGoesThroughTheSameSteps) {
   EXPECT_EQ(request->errorMessage(), kServerText);
 }
 
-TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndEndsTheRun) {
+// Without a suggested name there is nothing to ask: the entry is skipped as
+// after "取消", and the run goes on with the next one.
+TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndGoesOnWithTheNextEntry) {
   takeTheName("Alice/Documents", "readme.txt", false);
   struct Case {
     const char* name;
@@ -283,14 +285,16 @@ TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndEndsTheRun) {
   const Case cases[] = {
       {"frozen",
        [this] { vlsp().answerError("/recycle", "getsuggestname", 403, 403171, kServerText); },
-       {notice("新建文件夹失败，您的账号已被冻结")}},
-      {"no name", [this] { vlsp().answerJSON("/recycle", "getsuggestname", ns::Value(ns::Dictionary{})); }, {}},
+       {notice("新建文件夹失败，您的账号已被冻结"), nextRestore(1)}},
+      {"no name",
+       [this] { vlsp().answerJSON("/recycle", "getsuggestname", ns::Value(ns::Dictionary{})); },
+       {nextRestore(1)}},
       {"not JSON",
        [this] {
          vlsp().on("/recycle", "getsuggestname",
                    [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("<html>"); });
        },
-       {}},
+       {nextRestore(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kits/refresh/RefreshAutoStateFooter.h"
 #include "platform/kits/refresh/RefreshFooter.h"
 #include "platform/kits/refresh/RefreshHeader.h"
 #include "platform/uikit/Automation.h"
@@ -171,6 +172,51 @@ TEST_F(RefreshTest, AFooterLoadsMoreUntilThereIsNoMoreData) {
   kit::pullUp(scroll, 200);
   settle();
   EXPECT_EQ(more, 2);
+}
+
+TEST_F(RefreshTest, AnAutomaticFooterLoadsAsSoonAsTheEndIsReachedAndShowsItsStatesText) {
+  auto footer = kit::RefreshAutoStateFooter::footerWithRefreshingTarget_refreshingAction(screen, &Screen::load);
+  footer->setTitle_forState("", RefreshState::Idle);
+  footer->setTitle_forState("loading", RefreshState::Refreshing);
+  footer->setTitle_forState("no more", RefreshState::NoMoreData);
+  kit::setRefreshFooter(*scroll, footer);
+  ui::Automation::settle();
+
+  // Scrolling within the content loads nothing.
+  kit::pullUp(scroll, -100);
+  settle();
+  EXPECT_EQ(screen->loads, 0);
+  EXPECT_EQ(footer->stateLabel()->text(), "");
+
+  // One point past the end is enough: no release past the footer's height.
+  kit::pullUp(scroll, 1);
+  settle();
+  EXPECT_EQ(screen->loads, 1);
+  EXPECT_EQ(footer->state(), RefreshState::Refreshing);
+  EXPECT_EQ(footer->stateLabel()->text(), "loading");
+  // While it loads, reaching the end again starts nothing more.
+  kit::pullUp(scroll, 30);
+  settle();
+  EXPECT_EQ(screen->loads, 1);
+
+  footer->endRefreshing();
+  EXPECT_EQ(footer->stateLabel()->text(), "");
+  kit::pullUp(scroll, 1);
+  settle();
+  EXPECT_EQ(screen->loads, 2);
+
+  footer->endRefreshingWithNoMoreData();
+  EXPECT_EQ(footer->stateLabel()->text(), "no more");
+  kit::pullUp(scroll, 100);
+  settle();
+  EXPECT_EQ(screen->loads, 2);
+
+  // A hidden footer never starts.
+  footer->resetNoMoreData();
+  footer->setHidden(true);
+  kit::pullUp(scroll, 100);
+  settle();
+  EXPECT_EQ(screen->loads, 2);
 }
 
 TEST_F(RefreshTest, ScriptsPullTheScrollViewAQueryFinds) {

@@ -1,0 +1,36 @@
+// What the recycle-bin screens share: texts, the main queue, the kind of an
+// entry and the device facts they lay out by.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Window.h"
+
+namespace pxdrecycle {
+
+inline std::string textOf(std::string_view key) { return pxddocument::localized(key); }
+
+inline void onMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
+
+inline bool isFolder(const std::shared_ptr<DocRecycle>& record) { return PXDRecycleRecordRequest::isFolder(record); }
+
+inline double statusBarHeight() { return ui::Application::sharedApplication().statusBarFrame().height(); }
+
+inline bool isPhone() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
+
+// The application's first window (the key window without one).
+inline std::shared_ptr<ui::View> firstWindow() {
+  auto windows = ui::Application::sharedApplication().windows();
+  if (!windows.empty()) return windows.front();
+  return ui::Application::sharedApplication().keyWindow();
+}
+
+}  // namespace pxdrecycle

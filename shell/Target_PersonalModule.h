@@ -1,0 +1,22 @@
+// The module router's target "PersonalModule": the me tab's screens for
+// whoever asks by name. So far the recycle-bin search screen's class (the
+// notice box asks for it to know that screen). The class registers itself
+// with the router when the program starts.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/kits/router/Router.h"
+
+class Target_PersonalModule : public kit::RouterTarget {
+ public:
+  Target_PersonalModule();
+  std::string className() const override { return "Target_PersonalModule"; }
+
+  // "PXDRecycleSearchControllerType": the class PXDRecycleSearchController
+  // (not an instance); the parameters are not read.
+  ns::Value Action_PXDRecycleSearchControllerType(const ns::Value& params);
+
+  // Makes the router build this class for the target (again, after a test
+  // replaced it).
+  static void registerWithRouter();
+};
