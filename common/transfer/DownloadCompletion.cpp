@@ -55,10 +55,14 @@ bool isWholeFile(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bo
   return fileSize == dataSize.value_or(0);
 }
 
+bool isDocumentAnswer(long httpStatus) { return httpStatus == 0 || (httpStatus >= 200 && httpStatus < 300); }
+
 Path decide(const Facts& f) {
   if (f.accountInvalid || f.clearingCache) {
     if (!f.hasRunningRecord) return Path::NoRecord;
-    return isWholeFile(f.fileSize, f.dataSize, f.watermarked) ? Path::GuardedComplete : Path::GuardedIncomplete;
+    return isDocumentAnswer(f.httpStatus) && isWholeFile(f.fileSize, f.dataSize, f.watermarked)
+               ? Path::GuardedComplete
+               : Path::GuardedIncomplete;
   }
   if (!f.isCurrentTask) {
     if (f.hasCurrentTask) return Path::StaleTask;
@@ -71,6 +75,7 @@ Path decide(const Facts& f) {
   }
   if (!f.hasRecord) return Path::NoRecord;
   if (f.error == EndError::None) {
+    if (!isDocumentAnswer(f.httpStatus)) return Path::StorageRefused;
     if (!isWholeFile(f.fileSize, f.dataSize, f.watermarked)) return Path::SizeWrong;
     return f.hasRunningRecord ? Path::Finished : Path::FinishedFromList;
   }
@@ -101,6 +106,9 @@ Outcome outcomeOf(Path path, bool watermarked) {
       return Outcome{finished, finished, true, NextStart::Yes, ""};
     case Path::SizeWrong:
       return Outcome{failed, std::nullopt, true, NextStart::Yes, kToastSizeWrong};
+    case Path::StorageRefused:
+      // The watermarked copy comes from the watermark service's storage.
+      return Outcome{failed, std::nullopt, true, NextStart::Yes, watermarked ? kToastWatermarkServer : kToastSizeWrong};
     case Path::OverlayFailed:
       return Outcome{paused, paused, false, NextStart::IfNoneRunning, ""};
     case Path::TimedOut:

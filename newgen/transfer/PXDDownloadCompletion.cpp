@@ -13,6 +13,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/URLResponse.h"
 
 namespace PXDDownloadSession {
 
@@ -70,6 +71,15 @@ void cancelStrayTask(const ns::URLSessionTaskPtr& task) {
   } else {
     task->cancel();
   }
+}
+
+long httpStatusOf(const ns::URLSessionTaskPtr& task) {
+  auto http = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
+  return http ? http->statusCode() : 0;
+}
+
+bool answeredTheDocument(const ns::URLSessionTaskPtr& task) {
+  return DownloadCompletion::isDocumentAnswer(httpStatusOf(task));
 }
 
 }  // namespace PXDDownloadSession
@@ -215,6 +225,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     facts.fileSize = cachedCopySize(running);
     facts.dataSize = running->dataSize();
     facts.watermarked = running->cacheType() == 1;
+    if (!error) facts.httpStatus = PXDDownloadSession::httpStatusOf(task);
     if (DownloadCompletion::decide(facts) == Path::GuardedComplete) markDownloadFinished(running);
     return;
   }
@@ -237,6 +248,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     facts.dataSize = record->dataSize();
     facts.watermarked = record->cacheType() == 1;
     if (current && !error) facts.fileSize = cachedCopySize(record);
+    if (current && !error) facts.httpStatus = PXDDownloadSession::httpStatusOf(task);
     if (current && error && facts.error != DownloadCompletion::EndError::CancelledByProgram)
       facts.overlayHoldsRecord = router.PXDOpenFileWithOtherappView_PreviewItemDocID() == record->docID() &&
                                  router.PXDOpenFileWithOtherappView_IsThirdAppOpen();
@@ -266,7 +278,8 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
       endCompletionStep();
       return;
     case Path::SizeWrong:
-      completionToast(DownloadCompletion::kToastSizeWrong);
+    case Path::StorageRefused:
+      completionToast(outcome.toastKey.c_str());
       receiver.cancelRequest();
       writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();

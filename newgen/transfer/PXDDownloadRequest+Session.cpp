@@ -109,6 +109,12 @@ void PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(
     if (!PXDDownloadSession::isRunningTaskOrAdopts(downloadTask)) return;
     store->setIsDownloadSavingFlag(true);
     auto record = PXDDownloadSession::recordToSettle();
+    if (!PXDDownloadSession::answeredTheDocument(downloadTask)) {
+      // An error answer of the storage: the copy the user has stays.
+      ns::Log("download: the storage answered status " +
+              std::to_string(PXDDownloadSession::httpStatusOf(downloadTask)) + "; nothing goes into the cache");
+      return;
+    }
     updateProgress(1.0f);
     if (record && record->cachePath() && !record->cachePath()->empty()) {
       auto destination = PXDData::resumeCacheFilePathOfDownload(record, false);

@@ -1,0 +1,170 @@
+// What a storage answer other than the document leaves behind, against the
+// local Corvane and its storage service: a refusal never becomes the
+// document.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/transfer/DownloadCompletion.h"
+#include "newgen/transfer/PXDDownloadRequest.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::OrgEntry;
+using corvane::test::TestCorvane;
+namespace fs = std::filesystem;
+
+// The files in the temporary folder, by name, with their sizes: where the
+// platform keeps the partial data of transfers.
+std::map<std::string, std::uintmax_t> temporaryFiles() {
+  std::map<std::string, std::uintmax_t> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
+    if (entry.is_regular_file()) out[entry.path().filename().string()] = entry.file_size();
+  return out;
+}
+
+// Those of them that are not among `before`.
+std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::string, std::uintmax_t>& before) {
+  auto now = temporaryFiles();
+  for (const auto& [name, size] : before) now.erase(name);
+  return now;
+}
+
+class DownloadStorageFaultTest : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    DownloadFixture::SetUp();
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    corvane_.addDownloadResources();
+    corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [this](const std::string& text, const std::string&) {
+      std::lock_guard lock(noticesMutex_);
+      notices_.push_back(text);
+    });
+    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+  }
+  void TearDown() override {
+    if (auto task = store_->downloadingTask()) {
+      if (auto record = std::dynamic_pointer_cast<DocDownload>(store_->docDownload_downloading())) record->setStatus(2);
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    store_->setNoticePresenter(nullptr);
+    DownloadFixture::TearDown();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  std::shared_ptr<DocDownload> recordOf(const OrgEntry& file) { return download(file.docid, file.name); }
+
+  // What the downloader does.
+  std::shared_ptr<PXDDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {
+    auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+    request->setIsOldServer(false);
+    request->sendRequestWithCompletion(nullptr);
+    return request;
+  }
+
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 2);
+    auto parsed = ns::URL::URLWithString(*url);
+    return parsed && parsed->isFileURL() ? parsed->path() : *url;
+  }
+
+  // Until the record is finished or failed and its task's end has run.
+  void waitForTheEnd(const std::shared_ptr<DocDownload>& d) {
+    ns::RunLoop::main().runUntil([&] {
+      return (d->status() == statusValue(DocDownloadStatus::Finished) ||
+              d->status() == statusValue(DocDownloadStatus::Failed)) &&
+             !store_->downloadingTask();
+    });
+    ns::RunLoop::main().drain();
+  }
+
+  std::size_t storageGets(const std::string& path) { return corvane_.storage().requestsFor(path).size(); }
+
+  std::vector<std::string> notices() {
+    std::lock_guard lock(noticesMutex_);
+    return notices_;
+  }
+  std::string noticeOf(const char* key) { return store_->getLocalizableStringForKey_withTable(key); }
+
+  TestCorvane corvane_;
+  std::string folder_;
+  std::mutex noticesMutex_;
+  std::vector<std::string> notices_;
+};
+
+// ---- a refusal of the storage
+
+TEST_F(DownloadStorageFaultTest, AStorageRefusalFailsTheDownloadWhateverItsSizeAndNeverBecomesTheCopy) {
+  using Refusal = TestCorvane::StorageRefusal;
+  constexpr std::uint64_t kSize = 4000;
+  struct Case {
+    const char* what;
+    bool watermarked;
+    Refusal refusal;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"plain copy, 403 with a body of the file's size", false, {.status = 403, .bodyBytes = kSize},
+       DownloadCompletion::kToastSizeWrong},
+      {"plain copy, 404", false, {.status = 404}, DownloadCompletion::kToastSizeWrong},
+      {"watermarked copy, 503 with a JSON body", true, {.status = 503, .body = Refusal::Body::Json},
+       DownloadCompletion::kToastWatermarkServer},
+      {"watermarked copy, 403", true, {.status = 403}, DownloadCompletion::kToastWatermarkServer},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(noticesMutex_);
+      notices_.clear();
+    }
+    const auto before = temporaryFiles();
+    const std::string name = "c" + std::to_string(++n) + (c.watermarked ? ".pdf" : ".docx");
+    const OrgEntry file = corvane_.addDownloadFile(folder_, name, kSize, "r1");
+    corvane_.organisation().updateEntry(file.docid, [&](OrgEntry& e) { e.needDownloadWatermark = c.watermarked; });
+    // The copy the user already has.
+    auto record = recordOf(file);
+    record->setCacheType(c.watermarked ? 1 : 0);
+    record->setRev("r1");
+    record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(name, file.docid, "downloadCache"));
+    context_->save();
+    const std::string cacheFile = cacheFileOf(record);
+    fs::create_directories(fs::path(cacheFile).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the copy held")));
+
+    const std::string object =
+        c.watermarked ? TestCorvane::watermarkedObjectPath(file.docid) : TestCorvane::storageObjectPath(file.docid);
+    corvane_.refuseStorage(object, c.refusal);
+    start(record);
+    waitForTheEnd(record);
+
+    EXPECT_EQ(storageGets(object), 1u);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(c.toast)});
+    if (c.watermarked) {
+      // A watermarked copy is fetched afresh every time: the old one went
+      // with the ticket, and the refusal took no place of it.
+      EXPECT_FALSE(fs::exists(cacheFile));
+    } else {
+      EXPECT_EQ(ns::File::readText(cacheFile), "the copy held");
+    }
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    corvane_.clearDownloadFailures();
+    store_->setDocDownload_downloading(nullptr);
+  }
+}
+
+}  // namespace
