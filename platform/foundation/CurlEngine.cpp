@@ -40,6 +40,11 @@ struct Transfer {
   Data held;  // body of a redirect or a 401 that may still be delivered
   bool refused = false;
   bool writeFailed = false;
+  // A carried-over download asked for the rest and was told there is none:
+  // its partial file is the whole entity (its body goes nowhere), or it
+  // starts again from the first byte.
+  bool keptWhole = false;
+  bool startOver = false;
   // Body to send.
   const Data* source = nullptr;
   std::size_t sourcePos = 0;
@@ -576,6 +581,36 @@ std::int64_t contentRangeStart(const HTTPHeaderFields& f) {
   return n;
 }
 
+// The entity's length a Content-Range names ("bytes a-b/N", "bytes */N");
+// -1 when it names none.
+std::int64_t contentRangeTotal(const HTTPHeaderFields& f) {
+  auto v = f.value("Content-Range");
+  if (!v) return -1;
+  const std::string s = trim(*v);
+  const auto slash = s.rfind('/');
+  if (!startsWithNoCase(s, "bytes ") || slash == std::string::npos || slash + 1 == s.size()) return -1;
+  std::int64_t n = 0;
+  for (std::size_t i = slash + 1; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
+    if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return -1;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
+
+// A 416 to the rest of a carried-over download: its partial file is the
+// whole entity when it is as long as the entity was when its first answer
+// came, the answer names no other length, and the validators it gives are
+// those the bytes were fetched under (the If-Range sent held them).
+bool partialFileIsWhole(const TaskState& t, const HTTPHeaderFields& f) {
+  if (t.entityLength <= 0 || t.fileBytes != t.entityLength) return false;
+  const std::int64_t total = contentRangeTotal(f);
+  if (total >= 0 && total != t.entityLength) return false;
+  if (auto etag = f.value("ETag"); etag && !t.etag.empty() && trim(*etag) != t.etag) return false;
+  if (auto date = f.value("Last-Modified"); date && t.etag.empty() && trim(*date) != t.lastModified) return false;
+  return true;
+}
+
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
 
 // The final answer of the task (not a redirect or a challenge). False stops
@@ -594,13 +629,38 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       } else if (t.resumeFrom) {
         tr->refused = true;
         return false;
+      } else if (tr->status == 416) {
+        // Its body is no part of the entity: the bytes kept are all of it,
+        // or the download begins again.
+        if (!partialFileIsWhole(t, tr->fields)) {
+          tr->startOver = true;
+          return false;
+        }
+        tr->keptWhole = true;
       }
     }
-    if (tr->status >= 200 && tr->status < 300) {
+    if (tr->keptWhole) {
+      // The task's answer is the entity the bytes kept are.
+      HTTPHeaderFields f = tr->fields;
+      for (const char* name : {"Content-Range", "Content-Type", "Content-Length"}) f.remove(name);
+      f.set("Content-Length", std::to_string(offset));
+      if (!t.etag.empty()) f.set("ETag", t.etag);
+      if (!t.lastModified.empty()) f.set("Last-Modified", t.lastModified);
+      response = std::make_shared<HTTPURLResponse>(tr->url, 200, tr->version, f);
+      expected = offset;
+      std::lock_guard<std::mutex> lock(t.m);
+      t.bytesReceived = offset;
+      t.receivedReported = offset;
+    } else if (tr->status >= 200 && tr->status < 300) {
       t.etag = response->valueForHTTPHeaderField("ETag").value_or("");
       t.lastModified = response->valueForHTTPHeaderField("Last-Modified").value_or("");
+      const std::int64_t total = contentRangeTotal(tr->fields);
+      if (tr->status == 206)
+        t.entityLength = total;
+      else
+        t.entityLength = expected;
     }
-    if (!openDownloadFile(t, append)) {
+    if (!tr->keptWhole && !openDownloadFile(t, append)) {
       tr->writeFailed = true;
       return false;
     }
@@ -891,6 +951,7 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
     return len;
   }
   if (!tr->answerAccepted) return 0;
+  if (tr->keptWhole) return len;
   if (t.kind == URLSessionTask::Kind::Download) {
     if (!writeDownload(t, data, len)) {
       tr->writeFailed = true;
@@ -1354,6 +1415,18 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   }
   if (tr->writeFailed) {
     complete(task, urlError(NSURLErrorCannotWriteToFile, url, "The downloaded file cannot be written."));
+    return;
+  }
+  if (tr->startOver) {
+    ::unlink(t.filePath.c_str());
+    t.filePath.clear();
+    t.fileBytes = 0;
+    t.etag.clear();
+    t.lastModified.clear();
+    t.entityLength = -1;
+    persistTask(t);
+    ns::Log("URL task " + std::to_string(t.identifier) + ": the rest of a carried-over download is not there; it starts again");
+    startAttempt(task);
     return;
   }
   if (code == CURLE_OK) {

@@ -338,6 +338,7 @@ void persistTask(TaskState& t) {
   if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
   j["etag"] = t.etag;
   j["lastModified"] = t.lastModified;
+  j["length"] = t.entityLength;
   j["description"] = description;
   std::error_code ec;
   std::filesystem::create_directories(t.session->folder, ec);
@@ -397,6 +398,7 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     }
     if (j["etag"].is_string()) s->etag = j["etag"].get<std::string>();
     if (j["lastModified"].is_string()) s->lastModified = j["lastModified"].get<std::string>();
+    if (j["length"].is_number_integer()) s->entityLength = j["length"].get<std::int64_t>();
     if (j["description"].is_string()) s->description = j["description"].get<std::string>();
     s->carriedOver = true;
     auto& next = nextTaskIdentifier();

@@ -133,6 +133,7 @@ struct TaskState {
   std::string filePath;
   std::int64_t fileBytes = 0;
   std::string etag, lastModified;
+  std::int64_t entityLength = -1;  // of the whole entity, from its 2xx answer; -1 unknown
   bool fileKept = false;  // the partial file belongs to resume data now
   std::function<void(std::optional<Data>)> resumeDataHandler;
   // Coalesced progress: the totals last told to the delegate, and when.

@@ -1,9 +1,11 @@
-// What a storage answer other than the document leaves behind, against the
-// local Corvane and its storage service: a refusal never becomes the
-// document.
+// What a storage answer other than the document and a death of the process
+// leave behind, against the local Corvane and its storage service: a
+// refusal never becomes the document, and a download whose bytes were all
+// on disk finishes after a relaunch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +44,52 @@ std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::
   return now;
 }
 
+std::string sessionsFolder() { return ns::Sandbox::cachesDirectory() + "/BackgroundSessions"; }
+
+// The session's delegate in a process that dies once every byte of its
+// download is on disk: what the sandbox holds at that moment is kept, and
+// nothing after it happens.
+class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
+ public:
+  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionDownloadTaskPtr& task, std::int64_t written,
+      std::int64_t total, std::int64_t expected) override {
+    if (died) return;
+    PXDDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+        session, task, written, total, expected);
+    if (expected <= 0 || total < expected) return;
+    std::error_code ec;
+    fs::remove_all(kept, ec);
+    fs::create_directories(kept + "/tmp", ec);
+    fs::copy(sessionsFolder(), kept + "/sessions", fs::copy_options::recursive, ec);
+    for (const auto& [name, size] : temporaryFiles())
+      fs::copy_file(ns::Sandbox::temporaryDirectory() + "/" + name, kept + "/tmp/" + name, ec);
+    died = true;
+  }
+  void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
+                                                         const ns::URLSessionDownloadTaskPtr& task,
+                                                         const std::string& location) override {
+    if (!died) PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(session, task, location);
+  }
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override {
+    if (!died) PXDDownloadRequest::URLSession_task_didCompleteWithError(session, task, error);
+  }
+
+  // What the next run finds: the kept task records and partial files.
+  void restoreTheSandbox() const {
+    std::error_code ec;
+    fs::remove_all(sessionsFolder(), ec);
+    fs::copy(kept + "/sessions", sessionsFolder(), fs::copy_options::recursive, ec);
+    for (const auto& entry : fs::directory_iterator(kept + "/tmp", ec))
+      fs::copy_file(entry.path(), ns::Sandbox::temporaryDirectory() + "/" + entry.path().filename().string(),
+                    fs::copy_options::overwrite_existing, ec);
+  }
+
+  std::string kept = ns::Sandbox::home() + "/at-death";
+  bool died = false;
+};
+
 class DownloadStorageFaultTest : public DownloadFixture {
  protected:
   void SetUp() override {
@@ -62,6 +110,7 @@ class DownloadStorageFaultTest : public DownloadFixture {
     }
     store_->setNoticePresenter(nullptr);
     DownloadFixture::TearDown();
+    forgetSession();
     ns::Bundle::setMainBundlePath("");
   }
 
@@ -98,6 +147,28 @@ class DownloadStorageFaultTest : public DownloadFixture {
     return notices_;
   }
   std::string noticeOf(const char* key) { return store_->getLocalizableStringForKey_withTable(key); }
+
+  // The process ends: the session object, the store's memory and every
+  // transfer in flight go; what the sandbox and the tree's store hold stays.
+  void simulateRelaunch() {
+    context_->save();
+    forgetSession();
+    store_->setDocDownload_downloading(nullptr);
+    store_->setDownloadingTask(nullptr);
+    store_->setProgress(0);
+    store_->setTotalLenDownloaded(0);
+    store_->setIsDownloadSavingFlag(false);
+  }
+  void forgetSession() {
+    store_->setBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+  // The main tab interface starts: the session is made again.
+  std::shared_ptr<PXDDownloadRequest> launch() {
+    auto delegate = PXDDownloadRequest::init();
+    delegate->getBackgroundSession();
+    return delegate;
+  }
 
   TestCorvane corvane_;
   std::string folder_;
@@ -164,6 +235,71 @@ TEST_F(DownloadStorageFaultTest, AStorageRefusalFailsTheDownloadWhateverItsSizeA
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     corvane_.clearDownloadFailures();
     store_->setDocDownload_downloading(nullptr);
+  }
+}
+
+// ---- a relaunch with every byte on disk
+
+TEST_F(DownloadStorageFaultTest, ADownloadWhollyOnDiskWhenTheProcessDiedFinishesOnRelaunch) {
+  constexpr std::uint64_t kSize = 300000;
+  struct Case {
+    const char* what;
+    std::size_t extraBytes;  // found on the partial file past the document's end
+    bool fresh;
+  };
+  const Case cases[] = {
+      {"the partial file is the whole document: it is the copy", 0, false},
+      {"the partial file is longer than the document: fresh", 10, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetSession();
+    const auto before = temporaryFiles();
+    auto dying = std::make_shared<DiesWithTheBytesOnDisk>();
+    dying->getBackgroundSession();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "w" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto record = recordOf(file);
+    start(record);
+    ns::RunLoop::main().runUntil([&] {
+      auto task = store_->downloadingTask();
+      return dying->died && task && task->state() == ns::NSURLSessionTaskStateCompleted;
+    });
+    ns::RunLoop::main().drain();
+    ASSERT_EQ(record->status(), statusValue(DocDownloadStatus::Downloading));
+
+    simulateRelaunch();
+    dying->restoreTheSandbox();
+    const auto partials = temporaryFilesBesides(before);
+    ASSERT_EQ(partials.size(), 1u);
+    ASSERT_EQ(partials.begin()->second, kSize);
+    if (c.extraBytes) {
+      std::ofstream(ns::Sandbox::temporaryDirectory() + "/" + partials.begin()->first, std::ios::app)
+          << std::string(c.extraBytes, 'x');
+    }
+    const std::uint64_t served = corvane_.storageBytesServed(file.docid);
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    const std::size_t gets = storageGets(object);
+
+    auto relaunched = launch();
+    ASSERT_EQ(store_->docDownload_downloading(), record);
+    waitForTheEnd(record);
+
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    const auto requests = corvane_.storage().requestsFor(object);
+    ASSERT_GT(requests.size(), gets);
+    EXPECT_EQ(requests[gets].header("Range"), "bytes=" + std::to_string(kSize + c.extraBytes) + "-");
+    if (c.fresh) {
+      ASSERT_EQ(requests.size(), gets + 2);
+      EXPECT_EQ(requests.back().header("Range"), "");
+      EXPECT_GE(corvane_.storageBytesServed(file.docid) - served, kSize);
+    } else {
+      EXPECT_EQ(requests.size(), gets + 1);
+      EXPECT_LT(corvane_.storageBytesServed(file.docid) - served, kSize);
+    }
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    EXPECT_TRUE(notices().empty());
   }
 }
 
