@@ -1,6 +1,7 @@
 #include "common/transfer/DownloadCompletion.h"
 
 #include "common/model/FolderStructEntities.h"
+#include "common/store/ResumeFile.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/PropertyList.h"
@@ -136,6 +137,15 @@ std::optional<std::string> resumeTempFileName(std::string_view resumeData) {
   const ns::Value* name = root->dictionary().find(kResumeTempFileNameKey);
   if (!name || !name->isString() || name->stringValue().empty()) return std::nullopt;
   return name->stringValue();
+}
+
+std::set<std::string> partialFilesNamedUnder(const std::vector<std::string>& folders) {
+  std::set<std::string> out;
+  for (const std::string& folder : folders)
+    for (const ns::Data& data : ResumeFile::allUnder(folder))
+      if (auto name = resumeTempFileName(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+        out.insert(*name);
+  return out;
 }
 
 }  // namespace DownloadCompletion

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DownloadProgress {
 
@@ -128,6 +130,10 @@ inline constexpr const char* kToastCacheReclaimed = "下载失败，缓存可能
 // The partial file named by a resume blob (its temporary file's name), or
 // nothing when the blob is not a property list or names none.
 std::optional<std::string> resumeTempFileName(std::string_view resumeData);
+
+// The partial files (their names) that the resume files kept under these
+// folders name: the downloads that can still go on from them.
+std::set<std::string> partialFilesNamedUnder(const std::vector<std::string>& folders);
 
 }  // namespace DownloadCompletion
 

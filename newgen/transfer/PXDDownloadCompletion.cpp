@@ -1,5 +1,7 @@
 #include "newgen/transfer/PXDDownloadCompletion.h"
 
+#include <filesystem>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
@@ -12,6 +14,7 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLResponse.h"
 
@@ -67,10 +70,29 @@ bool isRunningTaskOrAdopts(const ns::URLSessionTaskPtr& task) {
 void cancelStrayTask(const ns::URLSessionTaskPtr& task) {
   task->setPriority(0);
   if (auto download = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)) {
-    download->cancelByProducingResumeData([](std::optional<ns::Data>) {});
+    // The resume data is dropped, and the partial file it names with it.
+    download->cancelByProducingResumeData([](std::optional<ns::Data> data) {
+      if (data) removePartialFileOf(*data);
+    });
   } else {
     task->cancel();
   }
+}
+
+void removePartialFileOf(const ns::Data& resumeData) {
+  auto name = DownloadCompletion::resumeTempFileName(
+      std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+  if (auto path = name ? PXDDownloadRequest::gettemp_pathWithDocName(*name) : std::nullopt) {
+    std::error_code ec;
+    std::filesystem::remove(*path, ec);
+  }
+}
+
+void removeUnclaimedPartialFiles() {
+  // Every user's cache and the folders of earlier versions: a download
+  // paused under another account goes on from its data when it signs in.
+  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(
+      {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
 }
 
 long httpStatusOf(const ns::URLSessionTaskPtr& task) {

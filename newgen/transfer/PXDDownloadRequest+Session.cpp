@@ -61,6 +61,7 @@ ns::URLSessionPtr PXDDownloadRequest::getBackgroundSession() {
   // before anything can start a download again.
   for (const auto& task : session->allTasks())
     if (!PXDDownloadSession::isRunningTaskOrAdopts(task)) PXDDownloadSession::cancelStrayTask(task);
+  PXDDownloadSession::removeUnclaimedPartialFiles();
   return session;
 }
 

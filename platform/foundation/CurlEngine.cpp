@@ -363,9 +363,32 @@ std::optional<Data> makeResumeData(TaskState& t) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kPartialPrefix = "download-";
+constexpr std::string_view kPartialSuffix = ".tmp";
+}  // namespace
+
+HeldPartialFiles& heldPartialFiles() {
+  static HeldPartialFiles* held = new HeldPartialFiles;
+  return *held;
+}
+
+void releasePartialFile(const std::string& path) {
+  if (path.empty()) return;
+  auto& held = heldPartialFiles();
+  std::lock_guard<std::mutex> lock(held.m);
+  held.paths.erase(path);
+}
+
+bool isPartialFileName(const std::string& name) {
+  return name.size() > kPartialPrefix.size() + kPartialSuffix.size() && name.starts_with(kPartialPrefix) &&
+         name.ends_with(kPartialSuffix);
+}
+
 void removeDownloadFile(TaskState& t) {
   closeDownloadFile(t);
   if (!t.filePath.empty() && !t.fileKept) ::unlink(t.filePath.c_str());
+  releasePartialFile(t.filePath);
 }
 
 namespace {
@@ -521,15 +544,19 @@ bool openDownloadFile(TaskState& t, bool append) {
   if (!append && !t.filePath.empty()) {
     // Starting over: a new file, not the old one emptied.
     ::unlink(t.filePath.c_str());
+    releasePartialFile(t.filePath);
     t.filePath.clear();
   }
   if (t.filePath.empty()) {
     std::string dir = Sandbox::temporaryDirectory();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string tmpl = dir + "/download-XXXXXX.tmp";
-    int fd = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
+    std::string tmpl = dir + "/" + std::string(kPartialPrefix) + "XXXXXX" + std::string(kPartialSuffix);
+    auto& held = heldPartialFiles();
+    std::lock_guard<std::mutex> lock(held.m);
+    int fd = ::mkostemps(tmpl.data(), static_cast<int>(kPartialSuffix.size()), O_CLOEXEC);
     if (fd < 0) return false;
+    held.paths.insert(tmpl);
     t.fd = fd;
     t.filePath = tmpl;
     t.fileBytes = 0;
@@ -1408,6 +1435,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   if (tr->refused) {
     // The file changed on the server since the resume data was made.
     ::unlink(t.filePath.c_str());
+    releasePartialFile(t.filePath);
     t.filePath.clear();
     complete(task, urlError(NSURLErrorResourceUnavailable, url,
                             "The download cannot be resumed: the file changed on the server."));
@@ -1419,6 +1447,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   }
   if (tr->startOver) {
     ::unlink(t.filePath.c_str());
+    releasePartialFile(t.filePath);
     t.filePath.clear();
     t.fileBytes = 0;
     t.etag.clear();
@@ -1501,6 +1530,11 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     t.etag = t.resumeFrom->etag;
     t.lastModified = t.resumeFrom->lastModified;
   }
+  if (!t.filePath.empty()) {
+    auto& held = heldPartialFiles();
+    std::lock_guard<std::mutex> lock(held.m);
+    held.paths.insert(t.filePath);
+  }
   if (t.kind == URLSessionTask::Kind::Download && t.session->background()) persistTask(t);
   startAttempt(task);
 }
@@ -1527,6 +1561,8 @@ void abandonTask(const std::shared_ptr<URLSessionTask>& task) {
   }
   closeDownloadFile(t);
   t.fileKept = true;
+  // The file is the next run's now, through the task's record.
+  releasePartialFile(t.filePath);
   t.gated.clear();
   t.keepSession.reset();
   t.activity.reset();

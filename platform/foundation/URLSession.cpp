@@ -976,6 +976,34 @@ std::vector<std::string> URLSession::backgroundSessionIdentifiersWithPendingEven
   return out;
 }
 
+void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& claimed) {
+  // What the kept task records name goes on with its task, in this run or a
+  // later one.
+  std::set<std::string> kept = claimed;
+  std::error_code ec;
+  for (const auto& folder : std::filesystem::directory_iterator(detail::backgroundRoot(), ec)) {
+    if (!folder.is_directory()) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path());
+      nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+      if (j.is_object() && j["file"].is_string()) kept.insert(j["file"].get<std::string>());
+    }
+  }
+  const std::string tmp = Sandbox::temporaryDirectory();
+  auto& held = detail::heldPartialFiles();
+  std::lock_guard<std::mutex> lock(held.m);
+  std::size_t removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!detail::isPartialFileName(name) || !entry.is_regular_file()) continue;
+    if (kept.count(name) || held.paths.count(entry.path().string())) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(entry.path(), removeError)) ++removed;
+  }
+  if (removed) ns::Log("URL loading: " + std::to_string(removed) + " partial download files nothing holds were removed");
+}
+
 void URLSession::setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer) {
   std::lock_guard<std::mutex> lock(detail::observerMutex);
   detail::backgroundObserver = std::move(observer);

@@ -234,6 +234,17 @@ void suspendTask(const std::shared_ptr<URLSessionTask>& task, bool suspend);
 // Stops a task silently, keeping its partial file (a process that ends).
 void abandonTask(const std::shared_ptr<URLSessionTask>& task);
 void removeDownloadFile(TaskState& t);
+// Partial files of this process's download tasks, from their creation (or
+// the start of a task that goes on with one) until the task's last event.
+// Creating one and sweeping the folder both happen under its lock.
+struct HeldPartialFiles {
+  std::mutex m;
+  std::set<std::string> paths;
+};
+HeldPartialFiles& heldPartialFiles();
+void releasePartialFile(const std::string& path);
+// Whether a file name is one the engine gives partial files.
+bool isPartialFileName(const std::string& name);
 
 ErrorPtr urlError(long code, const std::string& url, const std::string& description = {});
 

@@ -1,7 +1,8 @@
-// What a storage answer other than the document and a death of the process
-// leave behind, against the local Corvane and its storage service: a
-// refusal never becomes the document, and a download whose bytes were all
-// on disk finishes after a relaunch.
+// What a storage answer other than the document, a death of the process
+// and a cut transfer leave behind, against the local Corvane and its
+// storage service: a refusal never becomes the document, a download whose
+// bytes were all on disk finishes after a relaunch, and a partial file no
+// record can go on from is removed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "platform/foundation/Bundle.h"
@@ -45,6 +47,16 @@ std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::
 }
 
 std::string sessionsFolder() { return ns::Sandbox::cachesDirectory() + "/BackgroundSessions"; }
+
+// The platform is done with every background task: none is kept in the
+// sandbox any more (a task's record goes after its last event).
+bool noTaskKept() {
+  std::error_code ec;
+  for (const auto& folder : fs::directory_iterator(sessionsFolder(), ec))
+    for (const auto& entry : fs::directory_iterator(folder.path(), ec))
+      if (entry.path().extension() == ".json") return false;
+  return true;
+}
 
 // The session's delegate in a process that dies once every byte of its
 // download is on disk: what the sandbox holds at that moment is kept, and
@@ -135,7 +147,7 @@ class DownloadStorageFaultTest : public DownloadFixture {
     ns::RunLoop::main().runUntil([&] {
       return (d->status() == statusValue(DocDownloadStatus::Finished) ||
               d->status() == statusValue(DocDownloadStatus::Failed)) &&
-             !store_->downloadingTask();
+             !store_->downloadingTask() && noTaskKept();
     });
     ns::RunLoop::main().drain();
   }
@@ -300,6 +312,78 @@ TEST_F(DownloadStorageFaultTest, ADownloadWhollyOnDiskWhenTheProcessDiedFinishes
     }
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     EXPECT_TRUE(notices().empty());
+  }
+}
+
+// ---- partial files
+
+TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextStartAndAtLaunch) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Stop { Cut, PauseNearExpiry, Pause };
+  enum class Then { NextStart, Launch };
+  struct Case {
+    const char* what;
+    Stop stop;
+    Then then;
+    bool claimed;  // a paused record's resume state names the partial file
+  };
+  const Case cases[] = {
+      {"cut mid-file, then the record starts again", Stop::Cut, Then::NextStart, false},
+      {"cut mid-file, then a launch", Stop::Cut, Then::Launch, false},
+      {"paused with an address near its expiry, then a start from the first byte", Stop::PauseNearExpiry,
+       Then::NextStart, false},
+      {"paused, then a launch: the paused record's partial file stays", Stop::Pause, Then::Launch, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "p" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    if (c.stop == Stop::Cut) {
+      corvane_.cutStorageAfter(file.docid, kStopAt);
+      start(record);
+      ns::RunLoop::main().runUntil(
+          [&] { return storageGets(object) == 1 && !store_->downloadingTask() && noTaskKept(); });
+      corvane_.storage().clearFaults();
+    } else {
+      corvane_.setStorageURLLifetime(std::chrono::seconds(c.stop == Stop::PauseNearExpiry ? 8 : 3600));
+      auto hold = corvane_.holdStorage(file.docid, kStopAt);
+      start(record);
+      ns::RunLoop::main().runUntil([&] {
+        auto task = store_->downloadingTask();
+        return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+      });
+      store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+      ns::RunLoop::main().runUntil([&] {
+        return record->status() == 2 && !store_->downloadingTask() && ResumeFile::header(cacheFileOf(record)) &&
+               noTaskKept();
+      });
+      corvane_.setStorageURLLifetime(std::chrono::seconds(3600));
+    }
+    ns::RunLoop::main().drain();
+    // What the stopped transfer left.
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.begin()->second, kStopAt);
+
+    if (c.then == Then::Launch) {
+      simulateRelaunch();
+      auto relaunched = launch();
+      EXPECT_EQ(temporaryFilesBesides(before).size(), c.claimed ? 1u : 0u);
+    }
+    // The record goes on (a cut one was still downloading).
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    const std::size_t gets = storageGets(object);
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    ASSERT_GT(storageGets(object), gets);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range").empty(), !c.claimed);
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
 }
 
