@@ -1,6 +1,7 @@
 #include "common/store/ResumeFile.h"
 
 #include <cstdint>
+#include <filesystem>
 
 #include "common/store/CachePaths.h"
 #include "platform/foundation/File.h"
@@ -82,6 +83,19 @@ bool ResumeFile::clear(const std::string& cacheFilePath) {
   auto fm = ns::FileManager::defaultManager();
   if (!fm->fileExistsAtPath(path)) return true;
   return fm->removeItemAtPath_error(path);
+}
+
+std::vector<ns::Data> ResumeFile::allUnder(const std::string& folder) {
+  std::vector<ns::Data> out;
+  std::error_code ec;
+  const auto options = std::filesystem::directory_options::skip_permission_denied;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, options, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() != kSuffix || !it->is_regular_file(ec)) continue;
+    if (auto contents = load(it->path().string()); contents && !contents->data.empty())
+      out.push_back(std::move(contents->data));
+  }
+  return out;
 }
 
 std::optional<ResumeFileHeader> ResumeFile::header(const std::string& cacheFilePath) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -42,4 +43,8 @@ class ResumeFile {
 
   // The header stored beside the data; nothing without a readable file.
   static std::optional<ResumeFileHeader> header(const std::string& cacheFilePath);
+
+  // The resume data of every readable resume file under the folder, at any
+  // depth, whoever it was kept for.
+  static std::vector<ns::Data> allUnder(const std::string& folder);
 };

@@ -1,6 +1,7 @@
 #include "common/transfer/DownloadCompletion.h"
 
 #include "common/model/FolderStructEntities.h"
+#include "common/store/ResumeFile.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/PropertyList.h"
@@ -55,10 +56,14 @@ bool isWholeFile(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bo
   return fileSize == dataSize.value_or(0);
 }
 
+bool isDocumentAnswer(long httpStatus) { return httpStatus == 0 || (httpStatus >= 200 && httpStatus < 300); }
+
 Path decide(const Facts& f) {
   if (f.accountInvalid || f.clearingCache) {
     if (!f.hasRunningRecord) return Path::NoRecord;
-    return isWholeFile(f.fileSize, f.dataSize, f.watermarked) ? Path::GuardedComplete : Path::GuardedIncomplete;
+    return isDocumentAnswer(f.httpStatus) && isWholeFile(f.fileSize, f.dataSize, f.watermarked)
+               ? Path::GuardedComplete
+               : Path::GuardedIncomplete;
   }
   if (!f.isCurrentTask) {
     if (f.hasCurrentTask) return Path::StaleTask;
@@ -71,6 +76,7 @@ Path decide(const Facts& f) {
   }
   if (!f.hasRecord) return Path::NoRecord;
   if (f.error == EndError::None) {
+    if (!isDocumentAnswer(f.httpStatus)) return Path::StorageRefused;
     if (!isWholeFile(f.fileSize, f.dataSize, f.watermarked)) return Path::SizeWrong;
     return f.hasRunningRecord ? Path::Finished : Path::FinishedFromList;
   }
@@ -101,6 +107,9 @@ Outcome outcomeOf(Path path, bool watermarked) {
       return Outcome{finished, finished, true, NextStart::Yes, ""};
     case Path::SizeWrong:
       return Outcome{failed, std::nullopt, true, NextStart::Yes, kToastSizeWrong};
+    case Path::StorageRefused:
+      // The watermarked copy comes from the watermark service's storage.
+      return Outcome{failed, std::nullopt, true, NextStart::Yes, watermarked ? kToastWatermarkServer : kToastSizeWrong};
     case Path::OverlayFailed:
       return Outcome{paused, paused, false, NextStart::IfNoneRunning, ""};
     case Path::TimedOut:
@@ -128,6 +137,15 @@ std::optional<std::string> resumeTempFileName(std::string_view resumeData) {
   const ns::Value* name = root->dictionary().find(kResumeTempFileNameKey);
   if (!name || !name->isString() || name->stringValue().empty()) return std::nullopt;
   return name->stringValue();
+}
+
+std::set<std::string> partialFilesNamedUnder(const std::vector<std::string>& folders) {
+  std::set<std::string> out;
+  for (const std::string& folder : folders)
+    for (const ns::Data& data : ResumeFile::allUnder(folder))
+      if (auto name = resumeTempFileName(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+        out.insert(*name);
+  return out;
 }
 
 }  // namespace DownloadCompletion

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DownloadProgress {
 
@@ -71,6 +73,7 @@ struct Facts {
   std::optional<std::int64_t> dataSize;
   bool watermarked = false;       // cacheType 1
   bool overlayHoldsRecord = false;  // the open-with-another-app view waits for it
+  long httpStatus = 0;            // of the task's answer; 0 without one
 };
 
 // The ways a completion goes.
@@ -85,6 +88,7 @@ enum class Path {
   Finished,             // the file is whole: the download list takes the running record
   FinishedFromList,     // the file is whole, no running record: the list's record is settled here
   SizeWrong,            // the file is not whole
+  StorageRefused,       // the storage answered another status than 2xx: its body is no copy
   OverlayFailed,        // the open-with view's download ended with an error
   OtherDomain,          // an error of another domain: nothing changed
   TimedOut,
@@ -98,6 +102,9 @@ Path decide(const Facts& facts);
 // copy (the server renders it, its size is unknown ahead) any file that
 // exists and is not empty.
 bool isWholeFile(std::int64_t fileSize, std::optional<std::int64_t> dataSize, bool watermarked);
+// Whether the storage's answer can be the document: 2xx, or no HTTP answer
+// to go by.
+bool isDocumentAnswer(long httpStatus);
 
 // What a way leaves behind.
 enum class NextStart {
@@ -123,6 +130,10 @@ inline constexpr const char* kToastCacheReclaimed = "下载失败，缓存可能
 // The partial file named by a resume blob (its temporary file's name), or
 // nothing when the blob is not a property list or names none.
 std::optional<std::string> resumeTempFileName(std::string_view resumeData);
+
+// The partial files (their names) that the resume files kept under these
+// folders name: the downloads that can still go on from them.
+std::set<std::string> partialFilesNamedUnder(const std::vector<std::string>& folders);
 
 }  // namespace DownloadCompletion
 

@@ -1,5 +1,7 @@
 #include "newgen/transfer/PXDDownloadCompletion.h"
 
+#include <filesystem>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
@@ -12,7 +14,9 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/URLResponse.h"
 
 namespace PXDDownloadSession {
 
@@ -66,10 +70,38 @@ bool isRunningTaskOrAdopts(const ns::URLSessionTaskPtr& task) {
 void cancelStrayTask(const ns::URLSessionTaskPtr& task) {
   task->setPriority(0);
   if (auto download = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)) {
-    download->cancelByProducingResumeData([](std::optional<ns::Data>) {});
+    // The resume data is dropped, and the partial file it names with it.
+    download->cancelByProducingResumeData([](std::optional<ns::Data> data) {
+      if (data) removePartialFileOf(*data);
+    });
   } else {
     task->cancel();
   }
+}
+
+void removePartialFileOf(const ns::Data& resumeData) {
+  auto name = DownloadCompletion::resumeTempFileName(
+      std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+  if (auto path = name ? PXDDownloadRequest::gettemp_pathWithDocName(*name) : std::nullopt) {
+    std::error_code ec;
+    std::filesystem::remove(*path, ec);
+  }
+}
+
+void removeUnclaimedPartialFiles() {
+  // Every user's cache and the folders of earlier versions: a download
+  // paused under another account goes on from its data when it signs in.
+  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(
+      {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
+}
+
+long httpStatusOf(const ns::URLSessionTaskPtr& task) {
+  auto http = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
+  return http ? http->statusCode() : 0;
+}
+
+bool answeredTheDocument(const ns::URLSessionTaskPtr& task) {
+  return DownloadCompletion::isDocumentAnswer(httpStatusOf(task));
 }
 
 }  // namespace PXDDownloadSession
@@ -215,6 +247,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     facts.fileSize = cachedCopySize(running);
     facts.dataSize = running->dataSize();
     facts.watermarked = running->cacheType() == 1;
+    if (!error) facts.httpStatus = PXDDownloadSession::httpStatusOf(task);
     if (DownloadCompletion::decide(facts) == Path::GuardedComplete) markDownloadFinished(running);
     return;
   }
@@ -237,6 +270,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     facts.dataSize = record->dataSize();
     facts.watermarked = record->cacheType() == 1;
     if (current && !error) facts.fileSize = cachedCopySize(record);
+    if (current && !error) facts.httpStatus = PXDDownloadSession::httpStatusOf(task);
     if (current && error && facts.error != DownloadCompletion::EndError::CancelledByProgram)
       facts.overlayHoldsRecord = router.PXDOpenFileWithOtherappView_PreviewItemDocID() == record->docID() &&
                                  router.PXDOpenFileWithOtherappView_IsThirdAppOpen();
@@ -266,7 +300,8 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
       endCompletionStep();
       return;
     case Path::SizeWrong:
-      completionToast(DownloadCompletion::kToastSizeWrong);
+    case Path::StorageRefused:
+      completionToast(outcome.toastKey.c_str());
       receiver.cancelRequest();
       writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();

@@ -30,6 +30,15 @@ bool isRunningTaskOrAdopts(const ns::URLSessionTaskPtr& task);
 // A task no running download claims: it stops at once, its partial data is
 // dropped.
 void cancelStrayTask(const ns::URLSessionTaskPtr& task);
+// The partial file resume data names is removed: the data is dropped.
+void removePartialFileOf(const ns::Data& resumeData);
+// Partial data of downloads that no record's resume state and no task
+// holds is removed.
+void removeUnclaimedPartialFiles();
+// The HTTP status of the task's answer, 0 without one; and whether that
+// answer can be the document (DownloadCompletion::isDocumentAnswer).
+long httpStatusOf(const ns::URLSessionTaskPtr& task);
+bool answeredTheDocument(const ns::URLSessionTaskPtr& task);
 
 }  // namespace PXDDownloadSession
 

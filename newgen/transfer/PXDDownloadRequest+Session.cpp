@@ -61,6 +61,7 @@ ns::URLSessionPtr PXDDownloadRequest::getBackgroundSession() {
   // before anything can start a download again.
   for (const auto& task : session->allTasks())
     if (!PXDDownloadSession::isRunningTaskOrAdopts(task)) PXDDownloadSession::cancelStrayTask(task);
+  PXDDownloadSession::removeUnclaimedPartialFiles();
   return session;
 }
 
@@ -109,6 +110,12 @@ void PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(
     if (!PXDDownloadSession::isRunningTaskOrAdopts(downloadTask)) return;
     store->setIsDownloadSavingFlag(true);
     auto record = PXDDownloadSession::recordToSettle();
+    if (!PXDDownloadSession::answeredTheDocument(downloadTask)) {
+      // An error answer of the storage: the copy the user has stays.
+      ns::Log("download: the storage answered status " +
+              std::to_string(PXDDownloadSession::httpStatusOf(downloadTask)) + "; nothing goes into the cache");
+      return;
+    }
     updateProgress(1.0f);
     if (record && record->cachePath() && !record->cachePath()->empty()) {
       auto destination = PXDData::resumeCacheFilePathOfDownload(record, false);

@@ -18,6 +18,7 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/transfer/PXDDownloadCompletion.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -393,7 +394,12 @@ void PXDDownloadRequest::startStorageStage(const std::string& urlString, ns::URL
                                                       }))
       task = session->downloadTaskWithResumeData(*usable);
   }
-  if (!task) task = session->downloadTaskWithRequest(request);
+  if (!task) {
+    // The partial data of kept state that cannot serve is of no use.
+    if (resumeState) PXDDownloadSession::removePartialFileOf(*resumeState);
+    task = session->downloadTaskWithRequest(request);
+  }
+  PXDDownloadSession::removeUnclaimedPartialFiles();
   store->setDownloadingTask(task);
   // The description names the record, so that a relaunch finds the task's
   // record again instead of starting a second transfer.

@@ -65,6 +65,11 @@ struct Transfer {
   Data held;  // body of a redirect or a 401 that may still be delivered
   bool refused = false;
   bool writeFailed = false;
+  // A carried-over download asked for the rest and was told there is none:
+  // its partial file is the whole entity (its body goes nowhere), or it
+  // starts again from the first byte.
+  bool keptWhole = false;
+  bool startOver = false;
   // Body to send.
   const Data* source = nullptr;
   std::size_t sourcePos = 0;
@@ -383,9 +388,32 @@ std::optional<Data> makeResumeData(TaskState& t) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kPartialPrefix = "download-";
+constexpr std::string_view kPartialSuffix = ".tmp";
+}  // namespace
+
+HeldPartialFiles& heldPartialFiles() {
+  static HeldPartialFiles* held = new HeldPartialFiles;
+  return *held;
+}
+
+void releasePartialFile(const std::string& path) {
+  if (path.empty()) return;
+  auto& held = heldPartialFiles();
+  std::lock_guard<std::mutex> lock(held.m);
+  held.paths.erase(path);
+}
+
+bool isPartialFileName(const std::string& name) {
+  return name.size() > kPartialPrefix.size() + kPartialSuffix.size() && name.starts_with(kPartialPrefix) &&
+         name.ends_with(kPartialSuffix);
+}
+
 void removeDownloadFile(TaskState& t) {
   closeDownloadFile(t);
   if (!t.filePath.empty() && !t.fileKept) ::unlink(t.filePath.c_str());
+  releasePartialFile(t.filePath);
 }
 
 namespace {
@@ -541,15 +569,19 @@ bool openDownloadFile(TaskState& t, bool append) {
   if (!append && !t.filePath.empty()) {
     // Starting over: a new file, not the old one emptied.
     ::unlink(t.filePath.c_str());
+    releasePartialFile(t.filePath);
     t.filePath.clear();
   }
   if (t.filePath.empty()) {
     std::string dir = Sandbox::temporaryDirectory();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string tmpl = dir + "/download-XXXXXX.tmp";
-    int fd = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
+    std::string tmpl = dir + "/" + std::string(kPartialPrefix) + "XXXXXX" + std::string(kPartialSuffix);
+    auto& held = heldPartialFiles();
+    std::lock_guard<std::mutex> lock(held.m);
+    int fd = ::mkostemps(tmpl.data(), static_cast<int>(kPartialSuffix.size()), O_CLOEXEC);
     if (fd < 0) return false;
+    held.paths.insert(tmpl);
     t.fd = fd;
     t.filePath = tmpl;
     t.fileBytes = 0;
@@ -601,6 +633,36 @@ std::int64_t contentRangeStart(const HTTPHeaderFields& f) {
   return n;
 }
 
+// The entity's length a Content-Range names ("bytes a-b/N", "bytes */N");
+// -1 when it names none.
+std::int64_t contentRangeTotal(const HTTPHeaderFields& f) {
+  auto v = f.value("Content-Range");
+  if (!v) return -1;
+  const std::string s = trim(*v);
+  const auto slash = s.rfind('/');
+  if (!startsWithNoCase(s, "bytes ") || slash == std::string::npos || slash + 1 == s.size()) return -1;
+  std::int64_t n = 0;
+  for (std::size_t i = slash + 1; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
+    if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return -1;
+    n = n * 10 + (s[i] - '0');
+  }
+  return n;
+}
+
+// A 416 to the rest of a carried-over download: its partial file is the
+// whole entity when it is as long as the entity was when its first answer
+// came, the answer names no other length, and the validators it gives are
+// those the bytes were fetched under (the If-Range sent held them).
+bool partialFileIsWhole(const TaskState& t, const HTTPHeaderFields& f) {
+  if (t.entityLength <= 0 || t.fileBytes != t.entityLength) return false;
+  const std::int64_t total = contentRangeTotal(f);
+  if (total >= 0 && total != t.entityLength) return false;
+  if (auto etag = f.value("ETag"); etag && !t.etag.empty() && trim(*etag) != t.etag) return false;
+  if (auto date = f.value("Last-Modified"); date && t.etag.empty() && trim(*date) != t.lastModified) return false;
+  return true;
+}
+
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
 
 // The final answer of the task (not a redirect or a challenge). False stops
@@ -619,13 +681,38 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       } else if (t.resumeFrom) {
         tr->refused = true;
         return false;
+      } else if (tr->status == 416) {
+        // Its body is no part of the entity: the bytes kept are all of it,
+        // or the download begins again.
+        if (!partialFileIsWhole(t, tr->fields)) {
+          tr->startOver = true;
+          return false;
+        }
+        tr->keptWhole = true;
       }
     }
-    if (tr->status >= 200 && tr->status < 300) {
+    if (tr->keptWhole) {
+      // The task's answer is the entity the bytes kept are.
+      HTTPHeaderFields f = tr->fields;
+      for (const char* name : {"Content-Range", "Content-Type", "Content-Length"}) f.remove(name);
+      f.set("Content-Length", std::to_string(offset));
+      if (!t.etag.empty()) f.set("ETag", t.etag);
+      if (!t.lastModified.empty()) f.set("Last-Modified", t.lastModified);
+      response = std::make_shared<HTTPURLResponse>(tr->url, 200, tr->version, f);
+      expected = offset;
+      std::lock_guard<std::mutex> lock(t.m);
+      t.bytesReceived = offset;
+      t.receivedReported = offset;
+    } else if (tr->status >= 200 && tr->status < 300) {
       t.etag = response->valueForHTTPHeaderField("ETag").value_or("");
       t.lastModified = response->valueForHTTPHeaderField("Last-Modified").value_or("");
+      const std::int64_t total = contentRangeTotal(tr->fields);
+      if (tr->status == 206)
+        t.entityLength = total;
+      else
+        t.entityLength = expected;
     }
-    if (!openDownloadFile(t, append)) {
+    if (!tr->keptWhole && !openDownloadFile(t, append)) {
       tr->writeFailed = true;
       return false;
     }
@@ -916,6 +1003,7 @@ std::size_t onWrite(char* data, std::size_t size, std::size_t n, void* user) {
     return len;
   }
   if (!tr->answerAccepted) return 0;
+  if (tr->keptWhole) return len;
   if (t.kind == URLSessionTask::Kind::Download) {
     if (!writeDownload(t, data, len)) {
       tr->writeFailed = true;
@@ -1395,6 +1483,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   if (tr->refused) {
     // The file changed on the server since the resume data was made.
     ::unlink(t.filePath.c_str());
+    releasePartialFile(t.filePath);
     t.filePath.clear();
     complete(task, urlError(NSURLErrorResourceUnavailable, url,
                             "The download cannot be resumed: the file changed on the server."));
@@ -1402,6 +1491,19 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   }
   if (tr->writeFailed) {
     complete(task, urlError(NSURLErrorCannotWriteToFile, url, "The downloaded file cannot be written."));
+    return;
+  }
+  if (tr->startOver) {
+    ::unlink(t.filePath.c_str());
+    releasePartialFile(t.filePath);
+    t.filePath.clear();
+    t.fileBytes = 0;
+    t.etag.clear();
+    t.lastModified.clear();
+    t.entityLength = -1;
+    persistTask(t);
+    ns::Log("URL task " + std::to_string(t.identifier) + ": the rest of a carried-over download is not there; it starts again");
+    startAttempt(task);
     return;
   }
   if (code == CURLE_OK) {
@@ -1476,6 +1578,11 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     t.etag = t.resumeFrom->etag;
     t.lastModified = t.resumeFrom->lastModified;
   }
+  if (!t.filePath.empty()) {
+    auto& held = heldPartialFiles();
+    std::lock_guard<std::mutex> lock(held.m);
+    held.paths.insert(t.filePath);
+  }
   if (t.kind == URLSessionTask::Kind::Download && t.session->background()) persistTask(t);
   startAttempt(task);
 }
@@ -1502,6 +1609,8 @@ void abandonTask(const std::shared_ptr<URLSessionTask>& task) {
   }
   closeDownloadFile(t);
   t.fileKept = true;
+  // The file is the next run's now, through the task's record.
+  releasePartialFile(t.filePath);
   t.gated.clear();
   t.keepSession.reset();
   t.activity.reset();

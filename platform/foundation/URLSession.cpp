@@ -305,6 +305,7 @@ void persistTask(TaskState& t) {
   if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
   j["etag"] = t.etag;
   j["lastModified"] = t.lastModified;
+  j["length"] = t.entityLength;
   j["description"] = description;
   std::error_code ec;
   std::filesystem::create_directories(t.session->folder, ec);
@@ -355,6 +356,8 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
   r.etag = field("etag").value_or("");
   r.lastModified = field("lastModified").value_or("");
   r.description = field("description").value_or("");
+  if (auto length = j.find("length"); length != j.end() && length->is_number_integer())
+    r.entityLength = length->get<std::int64_t>();
   return r;
 }
 
@@ -386,6 +389,7 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     }
     s->etag = record->etag;
     s->lastModified = record->lastModified;
+    s->entityLength = record->entityLength;
     s->description = record->description;
     s->carriedOver = true;
     auto& next = nextTaskIdentifier();
@@ -961,6 +965,34 @@ std::vector<std::string> URLSession::backgroundSessionIdentifiersWithPendingEven
     if (!reg.cores.count(id)) out.push_back(id);
   }
   return out;
+}
+
+void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& claimed) {
+  // What the kept task records name goes on with its task, in this run or a
+  // later one.
+  std::set<std::string> kept = claimed;
+  std::error_code ec;
+  for (const auto& folder : std::filesystem::directory_iterator(detail::backgroundRoot(), ec)) {
+    if (!folder.is_directory()) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path());
+      nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+      if (j.is_object() && j["file"].is_string()) kept.insert(j["file"].get<std::string>());
+    }
+  }
+  const std::string tmp = Sandbox::temporaryDirectory();
+  auto& held = detail::heldPartialFiles();
+  std::lock_guard<std::mutex> lock(held.m);
+  std::size_t removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!detail::isPartialFileName(name) || !entry.is_regular_file()) continue;
+    if (kept.count(name) || held.paths.count(entry.path().string())) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(entry.path(), removeError)) ++removed;
+  }
+  if (removed) ns::Log("URL loading: " + std::to_string(removed) + " partial download files nothing holds were removed");
 }
 
 void URLSession::setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer) {

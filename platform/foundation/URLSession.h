@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,11 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   // Called (on the main queue) with the identifier when a background session
   // with no session object gets events.
   static void setBackgroundEventsObserver(std::function<void(const std::string& identifier)> observer);
+  // Removes the partial files of download tasks (in the temporary folder)
+  // that nothing holds any more: no task of this process, no background
+  // task kept for a later run, and none of `claimed`, the partial files
+  // the resume data the caller keeps names (their file names).
+  static void removeUnclaimedPartialDownloads(const std::set<std::string>& claimed);
   // Tests: forget every background session of this process as if it had
   // ended (transfers stop; what is kept in the sandbox stays).
   static void simulateRelaunchForTesting();

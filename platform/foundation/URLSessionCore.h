@@ -135,6 +135,7 @@ struct TaskState {
   std::string filePath;
   std::int64_t fileBytes = 0;
   std::string etag, lastModified;
+  std::int64_t entityLength = -1;  // of the whole entity, from its 2xx answer; -1 unknown
   bool fileKept = false;  // the partial file belongs to resume data now
   std::function<void(std::optional<Data>)> resumeDataHandler;
   // Coalesced progress: the totals last told to the delegate, and when.
@@ -239,6 +240,17 @@ void suspendTask(const std::shared_ptr<URLSessionTask>& task, bool suspend);
 // Stops a task silently, keeping its partial file (a process that ends).
 void abandonTask(const std::shared_ptr<URLSessionTask>& task);
 void removeDownloadFile(TaskState& t);
+// Partial files of this process's download tasks, from their creation (or
+// the start of a task that goes on with one) until the task's last event.
+// Creating one and sweeping the folder both happen under its lock.
+struct HeldPartialFiles {
+  std::mutex m;
+  std::set<std::string> paths;
+};
+HeldPartialFiles& heldPartialFiles();
+void releasePartialFile(const std::string& path);
+// Whether a file name is one the engine gives partial files.
+bool isPartialFileName(const std::string& name);
 
 ErrorPtr urlError(long code, const std::string& url, const std::string& description = {});
 
@@ -255,6 +267,7 @@ struct TaskRecord {
   std::optional<std::string> uploadFile;
   std::string fileName;  // of the partial file in the temporary folder, or empty
   std::string etag, lastModified, description;
+  std::int64_t entityLength = -1;  // the document's full length, when known
 };
 // A task's record as its file holds it; nothing for a record that is damaged
 // or not one of ours.

@@ -31,6 +31,8 @@ struct TestCorvane::DownloadState {
   std::map<std::string, std::string> published;
   std::map<std::string, ContentRef> watermarkedCopies;
   std::map<std::string, std::uint64_t> generations;
+  // Object path → the refusal its requests get.
+  std::map<std::string, StorageRefusal> refusals;
 };
 
 namespace {
@@ -91,6 +93,18 @@ bool isLoopbackName(const std::string& host) {
 
 std::string defaultWatermarkedCopy(const OrgEntry& e) {
   return "%PDF-1.4\n% watermarked copy of " + e.name + " revision " + e.rev + "\n%%EOF\n";
+}
+
+// The code an object storage names a refusal of this status with.
+std::string storageErrorCode(int status) {
+  switch (status) {
+    case 403: return "AccessDenied";
+    case 404: return "NoSuchKey";
+    case 416: return "InvalidRange";
+    case 500: return "InternalError";
+    case 503: return "ServiceUnavailable";
+    default: return "Error" + std::to_string(status);
+  }
 }
 
 std::int64_t realSecondsNow() {
@@ -243,6 +257,40 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
     auto file = storage.file(path);
     if (!file) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
     serveFile(in, out, *file);
+    // The range rules' headers stay; the body is the storage's own.
+    if (out.status == 416) refuseAsStorage(out, 416, "InvalidRange", "The requested range is not satisfiable");
+  };
+
+  // The refusal set for the object's path, if any, counted off; true when
+  // it answered.
+  auto answerRefusal = [state](const std::string& path, ServerResponse& out) {
+    StorageRefusal refusal;
+    {
+      std::lock_guard lock(state->mu);
+      auto it = state->refusals.find(path);
+      if (it == state->refusals.end()) return false;
+      refusal = it->second;
+      if (it->second.times && --*it->second.times == 0) state->refusals.erase(it);
+    }
+    const std::string code = storageErrorCode(refusal.status);
+    const std::string message = "The storage refused the request";
+    std::string body;
+    if (refusal.body == StorageRefusal::Body::Xml) {
+      refuseAsStorage(out, refusal.status, code, message);
+      body = out.body;
+      if (refusal.bodyBytes && *refusal.bodyBytes > body.size()) {
+        const std::string before = body.substr(0, body.rfind("</Error>"));
+        const std::string open = "<RequestId>", close = "</RequestId></Error>\n";
+        const std::size_t fixed = before.size() + open.size() + close.size();
+        const std::size_t pad = *refusal.bodyBytes > fixed ? *refusal.bodyBytes - fixed : 0;
+        body = before + open + std::string(pad, 'R') + close;
+      }
+      out.text(body, "application/xml", refusal.status);
+    } else {
+      out.json(ns::Value(ns::Dictionary{{"error", ns::Dictionary{{"code", code}, {"message", message}}}}),
+               refusal.status);
+    }
+    return true;
   };
 
   // The stage's injected failure, if any; true when it answered.
@@ -263,12 +311,14 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
   auto publishRoutes = [=, &org, &storage](const std::string& docid) {
     storage.onPath(storageObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
       if (!signatureHolds(in, out)) return;
+      if (answerRefusal(storageObjectPath(docid), out)) return;
       auto e = org.entry(docid);
       if (!e || e->isFolder) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
       serveObject(in, out, storageObjectPath(docid), e->rev, e->content);
     });
     storage.onPath(watermarkedObjectPath(docid), "", [=, &org](const ServerRequest& in, ServerResponse& out) {
       if (!signatureHolds(in, out)) return;
+      if (answerRefusal(watermarkedObjectPath(docid), out)) return;
       auto e = org.entry(docid);
       if (!e || e->isFolder) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
       serveObject(in, out, watermarkedObjectPath(docid), e->rev, watermarkedCopyOf(*e));
@@ -413,6 +463,17 @@ void TestCorvane::clearDownloadFailures() {
   DownloadState& state = downloadState();
   std::lock_guard lock(state.mu);
   state.failures.clear();
+  state.refusals.clear();
+}
+
+void TestCorvane::refuseStorage(const std::string& path, StorageRefusal refusal) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  if (refusal.times && *refusal.times == 0) {
+    state.refusals.erase(path);
+    return;
+  }
+  state.refusals[path] = refusal;
 }
 
 void TestCorvane::setStorageURLLifetime(std::chrono::seconds lifetime) {

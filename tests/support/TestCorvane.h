@@ -338,8 +338,10 @@ class TestCorvane {
   // its query; the storage service refuses with 403 and an XML error body a
   // tampered address, a changed verb, an expired one, and a request without
   // the header lines the ticket handed out. Objects are served with ranges,
-  // ETag, Last-Modified and If-Range (serveFile); a file that changed after
-  // its ticket is served as it is now, with new validators.
+  // ETag, Last-Modified and If-Range (serveFile); a range past the object's
+  // end is 416 with "bytes */size" and the storage's XML error body
+  // (InvalidRange); a file that changed after its ticket is served as it is
+  // now, with new validators.
   enum class DownloadStage { Ticket, Watermark };
   struct DownloadSettings {
     // How long a signed address stays valid after it is handed out.
@@ -398,6 +400,20 @@ class TestCorvane {
   };
   void failDownloadStage(DownloadStage stage, DownloadFailure failure);
   void clearDownloadFailures();
+  // The storage refuses requests for a path of its objects (storageObjectPath,
+  // watermarkedObjectPath) as object storages do, for the next `times` of
+  // them (nothing: until cleared by clearDownloadFailures): with `status`
+  // and the storage's XML error body, or, as a watermark service's storage
+  // does, a JSON body {"error": {"code", "message"}}. `bodyBytes` grows the
+  // body to that length (its request id padded), as an error answer may
+  // happen to be as long as the file asked for.
+  struct StorageRefusal {
+    int status = 403;
+    enum class Body { Xml, Json } body = Body::Xml;
+    std::optional<std::size_t> bodyBytes{};
+    std::optional<std::size_t> times{};
+  };
+  void refuseStorage(const std::string& path, StorageRefusal refusal);
   // What the signed addresses handed out from now on carry: their lifetime
   // (negative: already expired), an "Expires" text in place of the number
   // (nothing: the number), the host name (default 127.0.0.1; loopback

@@ -7,6 +7,7 @@
 // recording router targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -738,6 +739,15 @@ TEST_F(DownloadSessionTest, ARelaunchBetweenTheMoveAndTheSaveEndsWithOneFinished
 }
 
 TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
+  const auto temporaryFiles = [] {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto filesBefore = temporaryFiles();
   TestServer server;
   server.putFile("/files/gone.bin", downloadSessionBytes(200000, 12));
   auto hold = server.hold("/files/gone.bin", "", 4000);
@@ -760,6 +770,9 @@ TEST_F(DownloadSessionTest, ACarriedOverTaskNoRecordClaimsIsCancelled) {
   EXPECT_EQ(paused->status(), statusValue(DocDownloadStatus::Paused));
   EXPECT_FALSE(std::filesystem::exists(downloadCacheFileOf(paused)));
   EXPECT_TRUE(notices_.empty());
+  // Their resume data is dropped, and the partial files with it.
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(temporaryFiles(), filesBefore);
 }
 
 }  // namespace

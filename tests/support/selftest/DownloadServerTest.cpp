@@ -191,6 +191,64 @@ TEST_F(DownloadServerTest, TheStorageRefusesTamperedExpiredAndIncompleteRequests
   EXPECT_EQ(corvane.storage().takeUnexpectedRequests().size(), 1u);
 }
 
+// Refusals as object storages give them: the XML error body (as long as
+// told), or a watermark storage's JSON one, as often as told.
+TEST_F(DownloadServerTest, TheStorageRefusesAnObjectAsTold) {
+  const OrgEntry file = corvane.addDownloadFile(folder, "r.bin", 900);
+  corvane.organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+  using Refusal = TestCorvane::StorageRefusal;
+  struct Case {
+    const char* name;
+    Refusal refusal;
+    std::string type;
+    std::string code;
+    std::size_t bytes;  // 0: any
+  } cases[] = {
+      {"403 XML", {.status = 403, .times = 1}, "application/xml", "<Code>AccessDenied</Code>", 0},
+      {"403 XML as long as the file", {.status = 403, .bodyBytes = 900, .times = 1}, "application/xml",
+       "<Code>AccessDenied</Code>", 900},
+      {"503 JSON", {.status = 503, .body = Refusal::Body::Json, .times = 1}, "application/json; charset=utf-8",
+       "\"code\":\"ServiceUnavailable\"", 0},
+  };
+  for (const auto& c : cases) {
+    // The watermark stage's answer points at the watermarked copy.
+    const ns::Value stage = ticketAnswer(file.docid);
+    const StorageCall toStage = storageCallOf(stage["authrequest"]);
+    auto staged = sendStorageCall(toStage);
+    ASSERT_TRUE(staged && staged->status == 200) << c.name;
+    const StorageCall call = storageCallOf(text::parseJSON(staged->body)["authrequest"]);
+    corvane.refuseStorage(TestCorvane::watermarkedObjectPath(file.docid), c.refusal);
+    auto refused = sendStorageCall(call);
+    ASSERT_TRUE(refused) << c.name;
+    EXPECT_EQ(refused->status, c.refusal.status) << c.name;
+    EXPECT_EQ(refused->get_header_value("Content-Type"), c.type) << c.name;
+    EXPECT_NE(refused->body.find(c.code), std::string::npos) << c.name << ": " << refused->body;
+    if (c.bytes) {
+      EXPECT_EQ(refused->body.size(), c.bytes) << c.name;
+    }
+    // Told once: the next request gets the copy.
+    auto served = sendStorageCall(call);
+    ASSERT_TRUE(served) << c.name;
+    EXPECT_EQ(served->status, 200) << c.name;
+    EXPECT_EQ(served->body, corvane.watermarkedCopy(file.docid)) << c.name;
+  }
+  // Without a count: until cleared.
+  corvane.refuseStorage(TestCorvane::watermarkedObjectPath(file.docid), {.status = 503});
+  const StorageCall toStage = storageCallOf(ticketAnswer(file.docid)["authrequest"]);
+  auto staged = sendStorageCall(toStage);
+  ASSERT_TRUE(staged && staged->status == 200);
+  const StorageCall call = storageCallOf(text::parseJSON(staged->body)["authrequest"]);
+  for (int i = 0; i < 2; ++i) {
+    auto res = sendStorageCall(call);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 503);
+  }
+  corvane.clearDownloadFailures();
+  auto res = sendStorageCall(call);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
 // A resumed storage transfer: the rest of the same file, or the whole new
 // one when it changed and the client asks with its validator.
 TEST_F(DownloadServerTest, RangesResumeTheSameFileAndValidatorsCatchAChangedOne) {
@@ -229,6 +287,11 @@ TEST_F(DownloadServerTest, RangesResumeTheSameFileAndValidatorsCatchAChangedOne)
     EXPECT_EQ(res->status, c.status) << c.name;
     if (c.status != 416) {
       EXPECT_EQ(res->body, c.body) << c.name;
+    } else {
+      // As an object storage answers it.
+      EXPECT_EQ(res->get_header_value("Content-Range"), "bytes */1200") << c.name;
+      EXPECT_EQ(res->get_header_value("Content-Type"), "application/xml") << c.name;
+      EXPECT_NE(res->body.find("<Code>InvalidRange</Code>"), std::string::npos) << c.name;
     }
     EXPECT_NE(res->get_header_value("ETag"), etag) << c.name;
   }

@@ -1,0 +1,390 @@
+// What a storage answer other than the document, a death of the process
+// and a cut transfer leave behind, against the local Corvane and its
+// storage service: a refusal never becomes the document, a download whose
+// bytes were all on disk finishes after a relaunch, and a partial file no
+// record can go on from is removed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
+#include "newgen/transfer/PXDDownloadRequest.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "tests/newgen/StoreOnTestServer.h"
+#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::OrgEntry;
+using corvane::test::TestCorvane;
+namespace fs = std::filesystem;
+
+// The files in the temporary folder, by name, with their sizes: where the
+// platform keeps the partial data of transfers.
+std::map<std::string, std::uintmax_t> temporaryFiles() {
+  std::map<std::string, std::uintmax_t> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(ns::Sandbox::temporaryDirectory(), ec))
+    if (entry.is_regular_file()) out[entry.path().filename().string()] = entry.file_size();
+  return out;
+}
+
+// Those of them that are not among `before`.
+std::map<std::string, std::uintmax_t> temporaryFilesBesides(const std::map<std::string, std::uintmax_t>& before) {
+  auto now = temporaryFiles();
+  for (const auto& [name, size] : before) now.erase(name);
+  return now;
+}
+
+std::string sessionsFolder() { return ns::Sandbox::cachesDirectory() + "/BackgroundSessions"; }
+
+// The platform is done with every background task: none is kept in the
+// sandbox any more (a task's record goes after its last event).
+bool noTaskKept() {
+  std::error_code ec;
+  for (const auto& folder : fs::directory_iterator(sessionsFolder(), ec))
+    for (const auto& entry : fs::directory_iterator(folder.path(), ec))
+      if (entry.path().extension() == ".json") return false;
+  return true;
+}
+
+// The session's delegate in a process that dies once every byte of its
+// download is on disk: what the sandbox holds at that moment is kept, and
+// nothing after it happens.
+class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
+ public:
+  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionDownloadTaskPtr& task, std::int64_t written,
+      std::int64_t total, std::int64_t expected) override {
+    if (died) return;
+    PXDDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+        session, task, written, total, expected);
+    if (expected <= 0 || total < expected) return;
+    std::error_code ec;
+    fs::remove_all(kept, ec);
+    fs::create_directories(kept + "/tmp", ec);
+    fs::copy(sessionsFolder(), kept + "/sessions", fs::copy_options::recursive, ec);
+    for (const auto& [name, size] : temporaryFiles())
+      fs::copy_file(ns::Sandbox::temporaryDirectory() + "/" + name, kept + "/tmp/" + name, ec);
+    died = true;
+  }
+  void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
+                                                         const ns::URLSessionDownloadTaskPtr& task,
+                                                         const std::string& location) override {
+    if (!died) PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(session, task, location);
+  }
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override {
+    if (!died) PXDDownloadRequest::URLSession_task_didCompleteWithError(session, task, error);
+  }
+
+  // What the next run finds: the kept task records and partial files.
+  void restoreTheSandbox() const {
+    std::error_code ec;
+    fs::remove_all(sessionsFolder(), ec);
+    fs::copy(kept + "/sessions", sessionsFolder(), fs::copy_options::recursive, ec);
+    for (const auto& entry : fs::directory_iterator(kept + "/tmp", ec))
+      fs::copy_file(entry.path(), ns::Sandbox::temporaryDirectory() + "/" + entry.path().filename().string(),
+                    fs::copy_options::overwrite_existing, ec);
+  }
+
+  std::string kept = ns::Sandbox::home() + "/at-death";
+  bool died = false;
+};
+
+class DownloadStorageFaultTest : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    DownloadFixture::SetUp();
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    corvane_.addDownloadResources();
+    corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [this](const std::string& text, const std::string&) {
+      std::lock_guard lock(noticesMutex_);
+      notices_.push_back(text);
+    });
+    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
+  }
+  void TearDown() override {
+    if (auto task = store_->downloadingTask()) {
+      if (auto record = std::dynamic_pointer_cast<DocDownload>(store_->docDownload_downloading())) record->setStatus(2);
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    store_->setNoticePresenter(nullptr);
+    DownloadFixture::TearDown();
+    forgetSession();
+    ns::Bundle::setMainBundlePath("");
+  }
+
+  std::shared_ptr<DocDownload> recordOf(const OrgEntry& file) { return download(file.docid, file.name); }
+
+  // What the downloader does.
+  std::shared_ptr<PXDDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {
+    auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+    request->setIsOldServer(false);
+    request->sendRequestWithCompletion(nullptr);
+    return request;
+  }
+
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 2);
+    auto parsed = ns::URL::URLWithString(*url);
+    return parsed && parsed->isFileURL() ? parsed->path() : *url;
+  }
+
+  // Until the record is finished or failed and its task's end has run.
+  void waitForTheEnd(const std::shared_ptr<DocDownload>& d) {
+    ns::RunLoop::main().runUntil([&] {
+      return (d->status() == statusValue(DocDownloadStatus::Finished) ||
+              d->status() == statusValue(DocDownloadStatus::Failed)) &&
+             !store_->downloadingTask() && noTaskKept();
+    });
+    ns::RunLoop::main().drain();
+  }
+
+  std::size_t storageGets(const std::string& path) { return corvane_.storage().requestsFor(path).size(); }
+
+  std::vector<std::string> notices() {
+    std::lock_guard lock(noticesMutex_);
+    return notices_;
+  }
+  std::string noticeOf(const char* key) { return store_->getLocalizableStringForKey_withTable(key); }
+
+  // The process ends: the session object, the store's memory and every
+  // transfer in flight go; what the sandbox and the tree's store hold stays.
+  void simulateRelaunch() {
+    context_->save();
+    forgetSession();
+    store_->setDocDownload_downloading(nullptr);
+    store_->setDownloadingTask(nullptr);
+    store_->setProgress(0);
+    store_->setTotalLenDownloaded(0);
+    store_->setIsDownloadSavingFlag(false);
+  }
+  void forgetSession() {
+    store_->setBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+  // The main tab interface starts: the session is made again.
+  std::shared_ptr<PXDDownloadRequest> launch() {
+    auto delegate = PXDDownloadRequest::init();
+    delegate->getBackgroundSession();
+    return delegate;
+  }
+
+  TestCorvane corvane_;
+  std::string folder_;
+  std::mutex noticesMutex_;
+  std::vector<std::string> notices_;
+};
+
+// ---- a refusal of the storage
+
+TEST_F(DownloadStorageFaultTest, AStorageRefusalFailsTheDownloadWhateverItsSizeAndNeverBecomesTheCopy) {
+  using Refusal = TestCorvane::StorageRefusal;
+  constexpr std::uint64_t kSize = 4000;
+  struct Case {
+    const char* what;
+    bool watermarked;
+    Refusal refusal;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"plain copy, 403 with a body of the file's size", false, {.status = 403, .bodyBytes = kSize},
+       DownloadCompletion::kToastSizeWrong},
+      {"plain copy, 404", false, {.status = 404}, DownloadCompletion::kToastSizeWrong},
+      {"watermarked copy, 503 with a JSON body", true, {.status = 503, .body = Refusal::Body::Json},
+       DownloadCompletion::kToastWatermarkServer},
+      {"watermarked copy, 403", true, {.status = 403}, DownloadCompletion::kToastWatermarkServer},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(noticesMutex_);
+      notices_.clear();
+    }
+    const auto before = temporaryFiles();
+    const std::string name = "c" + std::to_string(++n) + (c.watermarked ? ".pdf" : ".docx");
+    const OrgEntry file = corvane_.addDownloadFile(folder_, name, kSize, "r1");
+    corvane_.organisation().updateEntry(file.docid, [&](OrgEntry& e) { e.needDownloadWatermark = c.watermarked; });
+    // The copy the user already has.
+    auto record = recordOf(file);
+    record->setCacheType(c.watermarked ? 1 : 0);
+    record->setRev("r1");
+    record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(name, file.docid, "downloadCache"));
+    context_->save();
+    const std::string cacheFile = cacheFileOf(record);
+    fs::create_directories(fs::path(cacheFile).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(cacheFile, std::string_view("the copy held")));
+
+    const std::string object =
+        c.watermarked ? TestCorvane::watermarkedObjectPath(file.docid) : TestCorvane::storageObjectPath(file.docid);
+    corvane_.refuseStorage(object, c.refusal);
+    start(record);
+    waitForTheEnd(record);
+
+    EXPECT_EQ(storageGets(object), 1u);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(c.toast)});
+    if (c.watermarked) {
+      // A watermarked copy is fetched afresh every time: the old one went
+      // with the ticket, and the refusal took no place of it.
+      EXPECT_FALSE(fs::exists(cacheFile));
+    } else {
+      EXPECT_EQ(ns::File::readText(cacheFile), "the copy held");
+    }
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    corvane_.clearDownloadFailures();
+    store_->setDocDownload_downloading(nullptr);
+  }
+}
+
+// ---- a relaunch with every byte on disk
+
+TEST_F(DownloadStorageFaultTest, ADownloadWhollyOnDiskWhenTheProcessDiedFinishesOnRelaunch) {
+  constexpr std::uint64_t kSize = 300000;
+  struct Case {
+    const char* what;
+    std::size_t extraBytes;  // found on the partial file past the document's end
+    bool fresh;
+  };
+  const Case cases[] = {
+      {"the partial file is the whole document: it is the copy", 0, false},
+      {"the partial file is longer than the document: fresh", 10, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetSession();
+    const auto before = temporaryFiles();
+    auto dying = std::make_shared<DiesWithTheBytesOnDisk>();
+    dying->getBackgroundSession();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "w" + std::to_string(++n) + ".bin", kSize, "r1");
+    auto record = recordOf(file);
+    start(record);
+    ns::RunLoop::main().runUntil([&] {
+      auto task = store_->downloadingTask();
+      return dying->died && task && task->state() == ns::NSURLSessionTaskStateCompleted;
+    });
+    ns::RunLoop::main().drain();
+    ASSERT_EQ(record->status(), statusValue(DocDownloadStatus::Downloading));
+
+    simulateRelaunch();
+    dying->restoreTheSandbox();
+    const auto partials = temporaryFilesBesides(before);
+    ASSERT_EQ(partials.size(), 1u);
+    ASSERT_EQ(partials.begin()->second, kSize);
+    if (c.extraBytes) {
+      std::ofstream(ns::Sandbox::temporaryDirectory() + "/" + partials.begin()->first, std::ios::app)
+          << std::string(c.extraBytes, 'x');
+    }
+    const std::uint64_t served = corvane_.storageBytesServed(file.docid);
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    const std::size_t gets = storageGets(object);
+
+    auto relaunched = launch();
+    ASSERT_EQ(store_->docDownload_downloading(), record);
+    waitForTheEnd(record);
+
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    const auto requests = corvane_.storage().requestsFor(object);
+    ASSERT_GT(requests.size(), gets);
+    EXPECT_EQ(requests[gets].header("Range"), "bytes=" + std::to_string(kSize + c.extraBytes) + "-");
+    if (c.fresh) {
+      ASSERT_EQ(requests.size(), gets + 2);
+      EXPECT_EQ(requests.back().header("Range"), "");
+      EXPECT_GE(corvane_.storageBytesServed(file.docid) - served, kSize);
+    } else {
+      EXPECT_EQ(requests.size(), gets + 1);
+      EXPECT_LT(corvane_.storageBytesServed(file.docid) - served, kSize);
+    }
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    EXPECT_TRUE(notices().empty());
+  }
+}
+
+// ---- partial files
+
+TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextStartAndAtLaunch) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Stop { Cut, PauseNearExpiry, Pause };
+  enum class Then { NextStart, Launch };
+  struct Case {
+    const char* what;
+    Stop stop;
+    Then then;
+    bool claimed;  // a paused record's resume state names the partial file
+  };
+  const Case cases[] = {
+      {"cut mid-file, then the record starts again", Stop::Cut, Then::NextStart, false},
+      {"cut mid-file, then a launch", Stop::Cut, Then::Launch, false},
+      {"paused with an address near its expiry, then a start from the first byte", Stop::PauseNearExpiry,
+       Then::NextStart, false},
+      {"paused, then a launch: the paused record's partial file stays", Stop::Pause, Then::Launch, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "p" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    if (c.stop == Stop::Cut) {
+      corvane_.cutStorageAfter(file.docid, kStopAt);
+      start(record);
+      ns::RunLoop::main().runUntil(
+          [&] { return storageGets(object) == 1 && !store_->downloadingTask() && noTaskKept(); });
+      corvane_.storage().clearFaults();
+    } else {
+      corvane_.setStorageURLLifetime(std::chrono::seconds(c.stop == Stop::PauseNearExpiry ? 8 : 3600));
+      auto hold = corvane_.holdStorage(file.docid, kStopAt);
+      start(record);
+      ns::RunLoop::main().runUntil([&] {
+        auto task = store_->downloadingTask();
+        return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= static_cast<std::int64_t>(kStopAt);
+      });
+      store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+      ns::RunLoop::main().runUntil([&] {
+        return record->status() == 2 && !store_->downloadingTask() && ResumeFile::header(cacheFileOf(record)) &&
+               noTaskKept();
+      });
+      corvane_.setStorageURLLifetime(std::chrono::seconds(3600));
+    }
+    ns::RunLoop::main().drain();
+    // What the stopped transfer left.
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.begin()->second, kStopAt);
+
+    if (c.then == Then::Launch) {
+      simulateRelaunch();
+      auto relaunched = launch();
+      EXPECT_EQ(temporaryFilesBesides(before).size(), c.claimed ? 1u : 0u);
+    }
+    // The record goes on (a cut one was still downloading).
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    const std::size_t gets = storageGets(object);
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    ASSERT_GT(storageGets(object), gets);
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range").empty(), !c.claimed);
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+}  // namespace
