@@ -976,9 +976,9 @@ void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& cl
     if (!folder.is_directory()) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ec)) {
       if (entry.path().extension() != ".json") continue;
-      std::ifstream in(entry.path());
-      nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-      if (j.is_object() && j["file"].is_string()) kept.insert(j["file"].get<std::string>());
+      auto text = File::readText(entry.path().string());
+      auto record = text ? detail::parseTaskRecord(*text) : std::nullopt;
+      if (record && !record->fileName.empty()) kept.insert(record->fileName);
     }
   }
   const std::string tmp = Sandbox::temporaryDirectory();

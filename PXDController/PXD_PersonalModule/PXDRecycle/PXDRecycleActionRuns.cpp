@@ -282,10 +282,10 @@ void PXDRecycleActionRuns::checkDocumentPropertiesOneByOne() {
   auto request = PXDSizeDocumentRequest::initWithGNS_type_docRecycle(entry->docID(), std::string("recycle"), entry);
   auto built = request->getURLRequest();
   auto self = runsSelf();
-  const char* key = runsAtTopLevel() ? "recyclesize" : "totalsize";
+  const char* sizeKey = runsAtTopLevel() ? "recyclesize" : "totalsize";
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::string("mutiSizeRecycle"), std::nullopt,
-      [self, request, key](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      [self, request, sizeKey](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
           request->checkDataException_withResponse_withError(data, response, error);
           onMain([self] { self->checkDocumentPropertiesIsSuccess(false); });
@@ -293,7 +293,7 @@ void PXDRecycleActionRuns::checkDocumentPropertiesOneByOne() {
         }
         if (data) {
           auto answer = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-          if (answer && answer->isDictionary()) self->currentObjectTotalSize_ += answer->dictionary().get(key).integerValue();
+          if (answer && answer->isDictionary()) self->currentObjectTotalSize_ += answer->dictionary().get(sizeKey).integerValue();
         }
         onMain([self] { self->checkDocumentPropertiesOneByOne(); });
       });
