@@ -637,7 +637,9 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       t.response = visible;
     t.expectedToReceive = expected;
   }
-  persistTask(t);
+  // A download's record keeps the validator it resumes with; an upload's
+  // was written once, when it started.
+  if (t.kind == URLSessionTask::Kind::Download) persistTask(t);
   tr->answerAccepted = true;
   if (t.kind != URLSessionTask::Kind::Download && !t.dataCompletion && hasDelegate(t)) {
     // The data delegate decides whether the answer is wanted.
@@ -1428,7 +1430,7 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     t.etag = t.resumeFrom->etag;
     t.lastModified = t.resumeFrom->lastModified;
   }
-  if (t.kind == URLSessionTask::Kind::Download && t.session->background()) persistTask(t);
+  if (t.session->background()) persistTask(t);
   startAttempt(task);
 }
 

@@ -315,6 +315,10 @@ std::string recordPath(const SessionCore& core, unsigned long id) {
 
 void persistTask(TaskState& t) {
   if (!t.session->background() || t.kind == URLSessionTask::Kind::Data || t.hasCompletionHandler()) return;
+  const bool upload = t.kind == URLSessionTask::Kind::Upload;
+  // Only an upload from a file can be sent again; its record is the one its
+  // first run wrote.
+  if (upload && (!t.uploadFile || t.carriedOver)) return;
   nlohmann::json j;
   URLRequest req;
   std::string description;
@@ -334,7 +338,12 @@ void persistTask(TaskState& t) {
   nlohmann::json headers = nlohmann::json::array();
   for (const auto& [n, v] : fields.fields()) headers.push_back({n, v});
   j["headers"] = headers;
-  if (t.uploadFile) j["uploadFile"] = *t.uploadFile;
+  if (t.uploadFile) {
+    j["uploadFile"] = *t.uploadFile;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(*t.uploadFile, sizeError);
+    if (!sizeError) j["uploadLength"] = static_cast<std::uint64_t>(size);
+  }
   if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
   j["etag"] = t.etag;
   j["lastModified"] = t.lastModified;
@@ -342,7 +351,12 @@ void persistTask(TaskState& t) {
   std::error_code ec;
   std::filesystem::create_directories(t.session->folder, ec);
   ErrorPtr error;
-  if (!File::writeAtomically(recordPath(*t.session, t.identifier), j.dump(), &error, File::Access::OwnerOnly))
+  // An upload lost with the machine is sent again by whoever made it (its
+  // file is scratch as well); a download's record is what its partial file
+  // resumes from.
+  const auto durability = upload ? File::Durability::Scratch : File::Durability::Synced;
+  if (!File::writeAtomically(recordPath(*t.session, t.identifier), j.dump(), &error, File::Access::OwnerOnly,
+                             durability))
     ns::Log("background session: a task record cannot be written: " + error->localizedDescription());
 }
 
@@ -385,6 +399,14 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     if (j["uploadFile"].is_string()) s->uploadFile = j["uploadFile"].get<std::string>();
     if (s->kind == URLSessionTask::Kind::Upload && !s->uploadFile) {
       fail();
+      continue;
+    }
+    // A file of another length than the task was made with (cut short by a
+    // crash) is never sent in its place.
+    if (s->uploadFile && j["uploadLength"].is_number_unsigned() &&
+        std::filesystem::file_size(*s->uploadFile, ec) != j["uploadLength"].get<std::uint64_t>()) {
+      ns::Log("background session: an upload whose file changed was not carried over");
+      std::filesystem::remove(entry.path(), ec);
       continue;
     }
     if (j["file"].is_string() && isSafeFileName(j["file"].get<std::string>())) {
