@@ -3,7 +3,8 @@
 // staging file and sent on the one background upload session, the
 // completion, the storage completion and the end, as the upload list starts
 // it (a file uploader for a DocUpload record). The local Corvane server
-// (corvane-test-server) runs in a process of its own at its part size; curl
+// (corvane-test-server) runs in a process of its own at its part size,
+// keeping its connections from request to request as a real server does; curl
 // PUTs the same file, whole, as one part of an upload of its own to the same
 // storage service. 64 MiB and 1 GiB; each iteration runs the engine and curl
 // once, in alternating order, on the real clock; the iteration's time is the
@@ -112,7 +113,8 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   for (const auto& folder : {package, sources, home}) std::filesystem::create_directories(folder);
   std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
   s.server = std::make_unique<ServerProcess>(std::vector<std::string>{
-      "--server-version", kServerVersion, "--password", kPassword, "--sign-in-key-file", package + "/public_key.der"});
+      "--server-version", kServerVersion, "--password", kPassword, "--sign-in-key-file", package + "/public_key.der",
+      "--keep-connections"});
   require(!s.server->home.empty(), "the server named no library for uploads");
   signInEngine(*s.server, package, home);
   // As the launch does, before any upload.

@@ -62,8 +62,10 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
              std::int64_t partSize, const std::string& stagingPath) {
   std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
+  // Scratch: a part lost with the machine is cut again when the upload resumes.
   auto copied = ns::File::copyRangeAtomically(sourcePath, static_cast<std::uint64_t>(partOffset(index, partSize)),
-                                              static_cast<std::uint64_t>(length), stagingPath);
+                                              static_cast<std::uint64_t>(length), stagingPath, nullptr,
+                                              ns::File::Durability::Scratch);
   return copied && *copied == static_cast<std::uint64_t>(length);
 }
 

@@ -219,17 +219,35 @@ bool NetworkEngine::settle(std::chrono::milliseconds bound) {
 
 void NetworkEngine::run() {
   Impl& d = *impl_;
+  // Requests in a row (the steps of an upload) leave the worker idle for a
+  // moment between them: it stays that long rather than a thread per request.
+  constexpr auto kIdleLinger = std::chrono::seconds(2);
+  std::optional<std::chrono::steady_clock::time_point> idleSince;
   for (;;) {
     std::deque<std::function<void()>> commands;
+    bool idle;
     {
       std::lock_guard<std::mutex> lock(d.m);
       commands.swap(d.commands);
-      // The thread ends when nothing is left; the next command starts another.
-      if (commands.empty() && d.transfers.empty()) {
-        d.running = false;
-        --d.threads;
-        return;
+      idle = commands.empty() && d.transfers.empty();
+      // The thread ends when nothing came for a while; the next command starts another.
+      if (idle) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!idleSince) idleSince = now;
+        if (now - *idleSince >= kIdleLinger) {
+          d.running = false;
+          --d.threads;
+          return;
+        }
+      } else {
+        idleSince.reset();
       }
+    }
+    if (idle) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          kIdleLinger - (std::chrono::steady_clock::now() - *idleSince));
+      curl_multi_poll(d.multi, nullptr, 0, static_cast<int>(std::max<long long>(left.count(), 1)), nullptr);
+      continue;
     }
     for (auto& c : commands) c();
     commands.clear();
@@ -749,7 +767,9 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
       t.response = visible;
     t.expectedToReceive = expected;
   }
-  persistTask(t);
+  // A download's record keeps the validator it resumes with; an upload's
+  // was written once, when it started.
+  if (t.kind == URLSessionTask::Kind::Download) persistTask(t);
   tr->answerAccepted = true;
   if (t.kind != URLSessionTask::Kind::Download && !t.dataCompletion && hasDelegate(t)) {
     // The data delegate decides whether the answer is wanted.
@@ -1583,7 +1603,7 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
     std::lock_guard<std::mutex> lock(held.m);
     held.paths.insert(t.filePath);
   }
-  if (t.kind == URLSessionTask::Kind::Download && t.session->background()) persistTask(t);
+  if (t.session->background()) persistTask(t);
   startAttempt(task);
 }
 

@@ -165,7 +165,9 @@ namespace {
 // Fills a hidden sibling of path through fill (0 or errno), then renames it
 // over path; on failure nothing is left behind.
 template <class Fill>
-bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Access access, Fill&& fill) {
+bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Access access,
+                           File::Durability durability, Fill&& fill) {
+  const bool synced = durability == File::Durability::Synced;
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
   std::string dir = path.size() > name.size() ? path.substr(0, path.size() - name.size()) : "./";
@@ -183,9 +185,10 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   if (access == File::Access::Kept)
     mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
   if (::fchmod(fd.get(), mode) != 0) return discard(errno);
-  if (::fsync(fd.get()) != 0) return discard(errno);
+  if (synced && ::fsync(fd.get()) != 0) return discard(errno);
   if (int err = fd.close()) return discard(err);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return discard(errno);
+  if (!synced) return true;
   // Make the rename itself durable; a failure here does not undo the write.
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.ok()) ::fsync(dirFd.get());
@@ -194,13 +197,14 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
 
 }  // namespace
 
-bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error, Access access) {
-  return replaceThroughSibling(path, error, access, [&](int fd) { return writeAll(fd, bytes); });
+bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error, Access access,
+                           Durability durability) {
+  return replaceThroughSibling(path, error, access, durability, [&](int fd) { return writeAll(fd, bytes); });
 }
 
 std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
                                                        std::uint64_t length, const std::string& target,
-                                                       ErrorPtr* error) {
+                                                       ErrorPtr* error, Durability durability) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.ok()) return failRead(error, errno, source);
   struct stat st {};
@@ -209,7 +213,7 @@ std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source
   if (offset > static_cast<std::uint64_t>(INT64_MAX)) offset = static_cast<std::uint64_t>(INT64_MAX);
   std::uint64_t copied = 0;
   int readError = 0;
-  bool written = replaceThroughSibling(target, error, Access::Kept, [&](int out) {
+  bool written = replaceThroughSibling(target, error, Access::Kept, durability, [&](int out) {
     std::uint8_t buf[65536];
     while (copied < length) {
       std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));
@@ -230,8 +234,9 @@ std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source
   return copied;
 }
 
-bool File::writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error, Access access) {
-  return writeAtomically(path, bytesOf(text), error, access);
+bool File::writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error, Access access,
+                           Durability durability) {
+  return writeAtomically(path, bytesOf(text), error, access, durability);
 }
 
 std::optional<std::uint64_t> File::size(const std::string& path) {

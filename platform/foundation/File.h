@@ -3,8 +3,9 @@
 // transfers that read from an offset.
 //
 // Every replacing write goes through writeAtomically: a temporary file in the
-// same folder, flushed to disk, then renamed over the target, so a reader
-// sees the old file or the new one and never a half-written one.
+// same folder, flushed to disk (unless it is scratch), then renamed over the
+// target, so a reader sees the old file or the new one and never a
+// half-written one.
 #pragma once
 
 #include <cstdint>
@@ -34,18 +35,24 @@ class File {
   // (a new one is readable by all), or only its owner may read and write it
   // (what holds a URL, a header or anything else a stranger must not see).
   enum class Access { Kept, OwnerOnly };
+  // Whether a replaced file must survive a crash of the machine (flushed to
+  // disk with its folder), or only the end of the process: a scratch file
+  // that is made again when it is missing (other processes and a later run
+  // see it either way).
+  enum class Durability { Synced, Scratch };
   // Replaces the file as one step. On failure the old file is untouched and
   // no temporary file is left.
   static bool writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr,
-                              Access access = Access::Kept);
+                              Access access = Access::Kept, Durability durability = Durability::Synced);
   static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr,
-                              Access access = Access::Kept);
+                              Access access = Access::Kept, Durability durability = Durability::Synced);
   // Copies up to length bytes of source from offset (fewer at its end) into
   // target, a chunk at a time, replacing target as one step: the bytes
   // copied, or nothing when source cannot be read or target written.
   static std::optional<std::uint64_t> copyRangeAtomically(const std::string& source, std::uint64_t offset,
                                                           std::uint64_t length, const std::string& target,
-                                                          ErrorPtr* error = nullptr);
+                                                          ErrorPtr* error = nullptr,
+                                                          Durability durability = Durability::Synced);
   // Size of a regular file (links followed); nothing when there is none.
   static std::optional<std::uint64_t> size(const std::string& path);
 

@@ -282,6 +282,10 @@ std::string recordPath(const SessionCore& core, unsigned long id) {
 
 void persistTask(TaskState& t) {
   if (!t.session->background() || t.kind == URLSessionTask::Kind::Data || t.hasCompletionHandler()) return;
+  const bool upload = t.kind == URLSessionTask::Kind::Upload;
+  // Only an upload from a file can be sent again; its record is the one its
+  // first run wrote.
+  if (upload && (!t.uploadFile || t.carriedOver)) return;
   nlohmann::json j;
   URLRequest req;
   std::string description;
@@ -301,7 +305,12 @@ void persistTask(TaskState& t) {
   nlohmann::json headers = nlohmann::json::array();
   for (const auto& [n, v] : fields.fields()) headers.push_back({n, v});
   j["headers"] = headers;
-  if (t.uploadFile) j["uploadFile"] = *t.uploadFile;
+  if (t.uploadFile) {
+    j["uploadFile"] = *t.uploadFile;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(*t.uploadFile, sizeError);
+    if (!sizeError) j["uploadLength"] = static_cast<std::uint64_t>(size);
+  }
   if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
   j["etag"] = t.etag;
   j["lastModified"] = t.lastModified;
@@ -314,7 +323,11 @@ void persistTask(TaskState& t) {
   // over), never a reason to stop.
   const std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   ErrorPtr error;
-  if (!File::writeAtomically(recordPath(*t.session, t.identifier), text, &error, File::Access::OwnerOnly))
+  // An upload lost with the machine is sent again by whoever made it (its
+  // file is scratch as well); a download's record is what its partial file
+  // resumes from.
+  const auto durability = upload ? File::Durability::Scratch : File::Durability::Synced;
+  if (!File::writeAtomically(recordPath(*t.session, t.identifier), text, &error, File::Access::OwnerOnly, durability))
     ns::Log("background session: a task record cannot be written: " + error->localizedDescription());
 }
 
@@ -352,6 +365,8 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
         r.request.setValue_forHTTPHeaderField(h[1].get<std::string>(), h[0].get<std::string>());
   r.uploadFile = field("uploadFile");
   if (r.kind == URLSessionTask::Kind::Upload && !r.uploadFile) return std::nullopt;
+  if (auto length = j.find("uploadLength"); length != j.end() && length->is_number_unsigned())
+    r.uploadLength = length->get<std::uint64_t>();
   if (auto file = field("file"); file && isSafeFileName(*file)) r.fileName = *file;
   r.etag = field("etag").value_or("");
   r.lastModified = field("lastModified").value_or("");
@@ -379,6 +394,14 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     s->session = core;
     s->original = s->current = record->request;
     s->uploadFile = record->uploadFile;
+    // A file of another length than the task was made with (cut short by a
+    // crash) is never sent in its place.
+    if (s->uploadFile && record->uploadLength &&
+        std::filesystem::file_size(*s->uploadFile, ec) != *record->uploadLength) {
+      ns::Log("background session: an upload whose file changed was not carried over");
+      std::filesystem::remove(entry.path(), ec);
+      continue;
+    }
     if (!record->fileName.empty()) {
       std::string path = Sandbox::temporaryDirectory() + "/" + record->fileName;
       auto size = std::filesystem::file_size(path, ec);

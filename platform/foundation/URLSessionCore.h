@@ -265,6 +265,7 @@ struct TaskRecord {
   URLSessionTask::Kind kind = URLSessionTask::Kind::Download;
   URLRequest request;
   std::optional<std::string> uploadFile;
+  std::optional<std::uint64_t> uploadLength;  // of the upload's file when the task was made
   std::string fileName;  // of the partial file in the temporary folder, or empty
   std::string etag, lastModified, description;
   std::int64_t entityLength = -1;  // the document's full length, when known

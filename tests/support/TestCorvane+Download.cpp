@@ -157,6 +157,7 @@ void TestCorvane::startStorage() {
   o.https = options_.https;
   o.certificate = options_.certificate;
   o.failTestOnViolation = options_.failTestOnViolation;
+  o.keepsConnections = options_.keepsConnections;
   storage_ = std::make_unique<TestServer>(std::move(o));
 }
 

@@ -18,6 +18,7 @@ TestCorvane::TestCorvane(TestCorvaneOptions options)
     o.routes = std::move(routes);
     o.serverVersion = options_.serverVersion;
     o.failTestOnViolation = options_.failTestOnViolation;
+    o.keepsConnections = options_.keepsConnections;
     return o;
   };
   korp_ = std::make_unique<TestServer>(serverOptions("korp", korpRoutes()));

@@ -32,6 +32,8 @@ struct TestCorvaneOptions {
   std::string alicePassword = Organisation::kDefaultTestPassword;
   // Off for the server as a program: refusals go to standard error.
   bool failTestOnViolation = true;
+  // Every service keeps its connections for further requests (keep-alive).
+  bool keepsConnections = false;
 };
 
 // A server before version 6, which the old generation serves.

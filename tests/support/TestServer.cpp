@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -90,10 +91,13 @@ constexpr int kListenBacklog = 1024;
 // worker threads, and a held answer never keeps another request waiting.
 class ConnectionThreads : public httplib::TaskQueue {
  public:
-  explicit ConnectionThreads(std::atomic<std::size_t>& live) : live_(live) {}
+  ConnectionThreads(std::atomic<std::size_t>& live, std::atomic<std::size_t>& accepted)
+      : live_(live), accepted_(accepted) {}
   ~ConnectionThreads() override { shutdown(); }
 
+  // Called once for each accepted connection.
   void enqueue(std::function<void()> fn) override {
+    ++accepted_;
     reap();
     std::lock_guard<std::mutex> lock(mu_);
     std::uint64_t id = next_++;
@@ -133,6 +137,7 @@ class ConnectionThreads : public httplib::TaskQueue {
   }
 
   std::atomic<std::size_t>& live_;
+  std::atomic<std::size_t>& accepted_;
   std::mutex mu_;
   std::uint64_t next_ = 0;
   std::map<std::uint64_t, std::thread> threads_;
@@ -403,6 +408,7 @@ struct TestServer::Impl {
   std::thread listener;
   std::atomic<bool> listenerDone{false};
   std::atomic<std::size_t> liveConnections{0};
+  std::atomic<std::size_t> acceptedConnections{0};
   int port = 0;
   int listeningSocket = -1;
 
@@ -972,10 +978,16 @@ TestServer::TestServer(TestServerOptions options) : impl_(std::make_unique<Impl>
   }
   if (!d.server->is_valid()) throw std::runtime_error("TestServer " + d.options.name + ": bad TLS setup");
 
-  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections); };
-  // One answer per connection: nothing idles in a worker, so stopping never
-  // waits for a client's kept-alive socket.
-  d.server->set_keep_alive_max_count(1);
+  d.server->new_task_queue = [&d] { return new ConnectionThreads(d.liveConnections, d.acceptedConnections); };
+  // One answer per connection unless asked: nothing idles in a worker. A kept
+  // connection waits for its client's next request as long as a read may
+  // take; stopping ends it.
+  if (d.options.keepsConnections) {
+    d.server->set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
+    d.server->set_keep_alive_timeout(kSocketTimeoutSeconds);
+  } else {
+    d.server->set_keep_alive_max_count(1);
+  }
   d.server->set_tcp_nodelay(true);
   d.server->set_read_timeout(kSocketTimeoutSeconds, 0);
   d.server->set_write_timeout(kSocketTimeoutSeconds, 0);
@@ -1291,6 +1303,8 @@ std::size_t TestServer::largestBodyChunk() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
   return impl_->largestChunk;
 }
+
+std::size_t TestServer::connectionCount() const { return impl_->acceptedConnections.load(); }
 
 std::size_t TestServer::threadCount() const {
   return impl_->liveConnections.load() + (impl_->listenerDone ? 0 : 1);

@@ -155,6 +155,9 @@ struct TestServerOptions {
   // Off: violations and unexpected requests are written to standard error as
   // they come, and nothing fails (the server as a program).
   bool failTestOnViolation = true;
+  // On: a connection carries one request after another, as a real server's
+  // does (keep-alive); off: it ends after one answer.
+  bool keepsConnections = false;
 };
 
 // A request the server refused because it broke its route's rule.
@@ -326,6 +329,8 @@ class TestServer {
   // Threads the server runs now (listener and connection workers), for tests
   // that count the process's threads.
   std::size_t threadCount() const;
+  // Connections the server has accepted since it started.
+  std::size_t connectionCount() const;
 
   struct Impl;
 

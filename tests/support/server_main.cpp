@@ -25,7 +25,7 @@ void usage() {
                "usage: corvane-test-server [--https [--ca-file PATH]] [--server-version V]\n"
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
-               "                           [--part-size BYTES]\n"
+               "                           [--part-size BYTES] [--keep-connections]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -39,6 +39,9 @@ void usage() {
                "                 library, read from disk where it lies (any size)\n"
                "  --part-size BYTES\n"
                "                 the part size the multipart upload answers (default 4 MiB)\n"
+               "  --keep-connections\n"
+               "                 connections carry one request after another (keep-alive),\n"
+               "                 as a real server's do; without it each ends after one answer\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n",
                corvane::test::Organisation::kDefaultTestPassword);
 }
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
       hostedFiles.push_back(value());
     } else if (a == "--part-size") {
       uploads.partSize = std::stoll(value());
+    } else if (a == "--keep-connections") {
+      options.keepsConnections = true;
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--help") {

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
+using corvane::test::TempDir;
 using corvane::test::TestServer;
 using namespace urltest;
 
@@ -163,4 +166,57 @@ TEST(URLSessionBackgroundTest, TheKeptTaskIsTheOwnersAndHoldsNoCredential) {
   hold.release();
   waitUntil([&] { return recorder->completed.load(); });
   ns::URLSession::simulateRelaunchForTesting();
+}
+
+// An upload from a file is kept from its start: a process that ends while
+// the upload waits for its answer leaves it to the next run, which sends the
+// file again. A file that is no longer as long as when the upload started
+// (cut short by a crash) is not sent in its place.
+TEST(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
+  for (bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "file cut short" : "file as it was");
+    TestServer server;
+    server.on("/parts/1", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.setHeader("ETag", "\"part-1\"");
+      out.text("stored");
+    });
+    TempDir dir;
+    const std::string file = dir.file("part.bin");
+    const std::string content = randomBytes(96 * 1024, 5);
+    ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(content)));
+    ns::URLRequest request(server.urlForPath("/parts/1"));
+    request.setHTTPMethod("PUT");
+    auto hold = server.hold("/parts/1");
+    {
+      auto session = backgroundSession(std::make_shared<DownloadRecorder>());
+      session->uploadTaskWithRequest_fromFile(request, file)->resume();
+      ASSERT_TRUE(hold.waitUntilHeld(1));
+      ns::URLSession::simulateRelaunchForTesting();
+    }
+    if (cutShort) std::filesystem::resize_file(file, content.size() / 2);
+    ns::RunLoop::main().drain();
+
+    auto next = std::make_shared<DownloadRecorder>();
+    auto session = backgroundSession(next);
+    const auto carried = session->allTasks();
+    if (cutShort) {
+      EXPECT_TRUE(carried.empty());
+      EXPECT_FALSE(pending(kIdentifier));
+      hold.release();
+      EXPECT_EQ(server.requestsFor("/parts/1").size(), 1u);
+      ns::URLSession::simulateRelaunchForTesting();
+      continue;
+    }
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0]->kind(), ns::URLSessionTask::Kind::Upload);
+    hold.release();
+    waitUntil([&] { return next->allDelivered.load(); });
+    EXPECT_EQ(next->error, nullptr);
+    const auto puts = server.requestsFor("/parts/1");
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(puts[1].httpMethod, "PUT");
+    EXPECT_TRUE(puts[1].body == content) << "the next run sends the whole file";
+    EXPECT_FALSE(pending(kIdentifier));
+    ns::URLSession::simulateRelaunchForTesting();
+  }
 }

@@ -339,6 +339,44 @@ TEST(TestServer, StopsWithAnswersHeldAndLeavesNoThreads) {
   hold.release();  // after the server is gone: harmless
 }
 
+// A server that keeps connections answers a second request on the same
+// connection and counts one; by default the connection ends after the first
+// answer and the client needs another.
+TEST(TestServer, KeepsConnectionsOnlyWhenAskedAndCountsThem) {
+  // One whole answer of the one-byte file.
+  auto answerOn = [](RawConnection& c) {
+    std::string got;
+    while (got.find("\r\n\r\nx") == std::string::npos) {
+      const std::string more = c.readAtLeast(1);
+      if (more.empty()) break;
+      got += more;
+    }
+    return got;
+  };
+  for (bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps ? "keeps connections" : "one answer per connection");
+    TestServer server({.keepsConnections = keeps});
+    server.putFile("/x", "x");
+    const std::string get = "GET /x HTTP/1.1\r\nHost: x\r\n\r\n";
+    RawConnection first(server.port());
+    first.send(get);
+    EXPECT_NE(answerOn(first).find("200 OK"), std::string::npos);
+    if (keeps) {
+      first.send(get);
+      EXPECT_NE(answerOn(first).find("200 OK"), std::string::npos);
+      EXPECT_FALSE(first.closedByPeer());
+    } else {
+      first.readToEnd();
+      EXPECT_TRUE(first.closedByPeer());
+      RawConnection again(server.port());
+      again.send(get);
+      EXPECT_NE(answerOn(again).find("200 OK"), std::string::npos);
+    }
+    EXPECT_EQ(server.requestsFor("/x").size(), 2u);
+    EXPECT_EQ(server.connectionCount(), keeps ? 1u : 2u);
+  }
+}
+
 TEST(TestServer, WaitsForTheNthRequestWithABound) {
   TestServer server;
   server.putFile("/x", "x");
