@@ -190,8 +190,6 @@ void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUp
   store->setUploadProgress(docUpload ? static_cast<float>(docUpload->progress().value_or(0)) : 0.0f);
   store->setUploadedLength(docUpload ? docUpload->uploadedSize().value_or(0) : 0);
   store->setUploadRequestArr({});
-  // Every step of this upload goes on one session of its own.
-  PXDUploadRequest::beginStepSession();
   if (!docUpload || docUpload->fileUrl().value_or("").empty()) return;
 
   refreshUploadListOnMain();

@@ -1,6 +1,5 @@
 // The file-service steps and the two storage requests of an upload.
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -25,43 +24,15 @@ ns::URLRequest uploadStepRequest(const std::string& urlString, const std::option
   return request;
 }
 
-struct StepSessionSlot {
-  std::mutex m;
-  ns::URLSessionPtr session;
-};
-
-StepSessionSlot& stepSessionSlot() {
-  static StepSessionSlot slot;
-  return slot;
-}
-
 }  // namespace
-
-ns::URLSessionPtr PXDUploadRequest::stepSession() {
-  StepSessionSlot& slot = stepSessionSlot();
-  std::lock_guard lock(slot.m);
-  if (!slot.session) {
-    // Its certificate challenges are answered like those of every request session.
-    slot.session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-        ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(),
-        nullptr);
-  }
-  return slot.session;
-}
-
-void PXDUploadRequest::beginStepSession() {
-  StepSessionSlot& slot = stepSessionSlot();
-  std::lock_guard lock(slot.m);
-  slot.session.reset();
-}
 
 std::optional<ns::Value> PXDUploadRequest::sendStep(const ns::URLRequest& request,
                                                      const std::shared_ptr<PXDUploadRequest>& holder,
                                                      StepAnswer answer, const AnswerCheck& usable) {
   auto self = selfPtr();
   auto taskHolder = holder ? holder : self;
-  return sendOnSessionAndWait(
-      stepSession(), request,
+  return sendOnOwnSessionAndWait(
+      request, ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(),
       [self, answer, usable](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
           self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);

@@ -97,15 +97,6 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   // every later call, on any object, returns it.
   ns::URLSessionPtr backgroundSession();
 
-  // ---- the session of the blocking steps
-  // The file-service steps and the storage completion of one upload go on
-  // one session, which keeps its connections from step to step: this one,
-  // made at the first step after beginStepSession.
-  static ns::URLSessionPtr stepSession();
-  // The steps from now on go on a new session (an upload starts); the one
-  // before lets go once its running step has ended.
-  static void beginStepSession();
-
   // ---- the session's events (on PXDData.uploadRequestQueue)
   void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
                                             const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
@@ -137,7 +128,7 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   // can go on with.
   using AnswerCheck = std::function<bool(const ns::Value&)>;
   std::shared_ptr<PXDUploadRequest> selfPtr();
-  // Sends on the step session and waits; the task goes to the holder
+  // Sends on a one-task session and waits; the task goes to the holder
   // (this object when none). A failure goes to the error map, and so does a
   // success whose answer fails `usable` (as a bad server answer).
   std::optional<ns::Value> sendStep(const ns::URLRequest& request, const std::shared_ptr<PXDUploadRequest>& holder,

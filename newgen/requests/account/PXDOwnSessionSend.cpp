@@ -9,13 +9,6 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  std::shared_ptr<ns::URLSessionDelegate> delegate,
                                                  std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
                                                  std::function<void(const ns::URLSessionDataTaskPtr&)> started) {
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate), nullptr);
-  return sendOnSessionAndWait(session, request, std::move(handle), std::move(started));
-}
-
-std::optional<ns::Value> sendOnSessionAndWait(const ns::URLSessionPtr& session, const ns::URLRequest& request,
-                                              std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
-                                              std::function<void(const ns::URLSessionDataTaskPtr&)> started) {
   struct Wait {
     std::mutex m;
     bool finished = false;
@@ -23,6 +16,7 @@ std::optional<ns::Value> sendOnSessionAndWait(const ns::URLSessionPtr& session, 
     ns::Semaphore done;
   };
   auto wait = std::make_shared<Wait>();
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate), nullptr);
   auto task = session->dataTaskWithRequest_completionHandler(
       request, [wait, handle = std::move(handle)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                   ns::ErrorPtr error) {

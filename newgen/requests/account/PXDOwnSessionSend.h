@@ -21,9 +21,3 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  std::shared_ptr<ns::URLSessionDelegate> delegate,
                                                  std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
                                                  std::function<void(const ns::URLSessionDataTaskPtr&)> started = nullptr);
-// The same wait on a session the caller keeps (one for several requests in
-// a row, so that they share its connections). The outcome is handled on
-// that session's queue: `handle` must not wait for another request of it.
-std::optional<ns::Value> sendOnSessionAndWait(const ns::URLSessionPtr& session, const ns::URLRequest& request,
-                                              std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
-                                              std::function<void(const ns::URLSessionDataTaskPtr&)> started = nullptr);

@@ -7,9 +7,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <map>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +22,6 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/URLSession.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
@@ -161,64 +157,6 @@ TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETa
   ASSERT_EQ(asks.size(), 3u);
   for (std::size_t i = 0; i < asks.size(); ++i) EXPECT_EQ(asks[i].json["parts"].stringValue(), std::to_string(i + 1));
   EXPECT_FLOAT_EQ(store_->uploadProgress(), 1.0f);
-}
-
-// The blocking steps of one upload (the part size, the opening, each part's
-// request, the completion, the storage completion and the end) go on one
-// session, which keeps its connections from step to step; the next upload
-// has one of its own.
-TEST_F(UploadDriverTest, TheStepsOfOneUploadGoOnOneSession) {
-  // Every session made from here on, kept (so that no two share an
-  // address); a step's session is the one whose task the service answers.
-  std::mutex m;
-  std::vector<ns::URLSessionPtr> made;
-  std::map<std::string, std::set<ns::URLSession*>> carriers;  // by upload name
-  std::string uploading;
-  struct HookRemoval {
-    ~HookRemoval() { ns::URLSession::setCreationHook({}); }
-  } removal;
-  ns::URLSession::setCreationHook([&](const ns::URLSessionConfiguration& configuration,
-                                      std::shared_ptr<ns::URLSessionDelegate> delegate,
-                                      std::shared_ptr<ns::Executor> queue) {
-    auto session = ns::URLSession::makeSessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
-                                                                                     std::move(queue));
-    std::lock_guard lock(m);
-    made.push_back(session);
-    return session;
-  });
-  auto noteCarrier = [&](const corvane::test::ServerRequest& in, const corvane::test::ServerResponse&) {
-    std::lock_guard lock(m);
-    for (const auto& session : made) {
-      for (const auto& task : session->allTasks()) {
-        const auto request = task->currentRequest();
-        if (request && request->URLString().find(in.target) != std::string::npos)
-          carriers[uploading].insert(session.get());
-      }
-    }
-  };
-  corvane_.vlsp().observeAnswers([&](const corvane::test::ServerRequest& in, const corvane::test::ServerResponse& out) {
-    if (in.resource == "/file" && in.apiMethod().starts_with("os")) noteCarrier(in, out);
-  });
-  // Its part uploads go on the background session, made before.
-  corvane_.storage().observeAnswers(noteCarrier);
-
-  const std::string path = writeSource(home_.file("Documents/steps.bin"), 2 * kPart + 10);
-  for (const char* name : {"steps-1.bin", "steps-2.bin"}) {
-    SCOPED_TRACE(name);
-    {
-      std::lock_guard lock(m);
-      uploading = name;
-    }
-    auto record = uploadRecord(name, fileURL(path), 2 * kPart + 10);
-    start(record);
-    waitForStatus(record, DocUploadStatus::Finished);
-    resetUploadState();
-  }
-  std::lock_guard lock(m);
-  ASSERT_EQ(carriers["steps-1.bin"].size(), 1u);
-  ASSERT_EQ(carriers["steps-2.bin"].size(), 1u);
-  EXPECT_NE(*carriers["steps-1.bin"].begin(), *carriers["steps-2.bin"].begin());
-  EXPECT_EQ(corvane_.uploadStepCount(Step::UploadPart), 6u);
 }
 
 TEST_F(UploadDriverTest, ThePlanFollowsFileSizeAndTheServersPartSize) {
