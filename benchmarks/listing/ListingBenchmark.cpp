@@ -3,9 +3,10 @@
 // request and its answer, the converter, the merge into the tree, the
 // screen's sorted fetch and the rows a phone shows first. Three listings:
 // 6,000 and 60,000 plain entries (a tenth folders), and 60,000 of which one
-// file's name is 64 MiB long (a name no server may give; it would sort
-// first). Each iteration lists into an empty folder of the tree, on the
-// real clock. Counters:
+// folder's name is 64 MiB long (longer than any path the device keeps; were
+// it listed, it would be the first row). Each iteration lists into an empty
+// folder of the tree, on the real clock; the local server's own work is in
+// the figures. Counters:
 //   listing_ms     the median time of one listing to its first rows
 //   us_per_entry   that time per entry (the same at 6,000 and 60,000 when
 //                  the handling is linear in the listing's size)
@@ -69,8 +70,8 @@ World& world() {
   return *w;
 }
 
-// A folder on the server holding `count` entries; the first file's name is
-// `longName` bytes long when that is not 0. Made once per shape.
+// A folder on the server holding `count` entries; the first folder's name
+// is `longName` bytes long when that is not 0. Made once per shape.
 std::string serverFolder(int count, std::size_t longName) {
   World& w = world();
   auto& org = w.server->organisation();
@@ -78,10 +79,10 @@ std::string serverFolder(int count, std::size_t longName) {
   if (auto there = org.entryAtNamePath("Alice/Documents/" + name)) return there->docid;
   const std::string folder = org.addFolder(w.documents, name).docid;
   for (int i = 0; i < count; ++i) {
-    if (i % kFolderEvery == 0) {
+    if (i == 0 && longName > 0) {
+      org.addFolder(folder, std::string(longName, 'a'));
+    } else if (i % kFolderEvery == 0) {
       org.addFolder(folder, "Folder " + std::to_string(i));
-    } else if (i == 1 && longName > 0) {
-      org.addFile(folder, std::string(longName, 'a'), "x");
     } else {
       org.addFile(folder, "file" + std::to_string(i) + ".docx", "x");
     }
