@@ -3,7 +3,7 @@
 // saved once more; beside it the same rows written straight into SQLite in
 // one transaction with prepared statements.
 //
-//   build/benchmarks/coredata/coredata_benchmark
+//   build-release/benchmarks/coredata/coredata_benchmark
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

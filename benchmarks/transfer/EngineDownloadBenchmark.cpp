@@ -13,8 +13,9 @@
 //   peak_MiB       the largest peak resident memory of this process during
 //                  an engine run (curl_peak_MiB: of the curl process)
 //   cpu_s          the engine's median processor time per run
+//                  (curl_cpu_s: curl's own)
 //
-//   build/benchmarks/transfer/engine_download_benchmark
+//   build-release/benchmarks/transfer/engine_download_benchmark
 //
 // Files live in a temporary folder under /tmp, removed at the end.
 #include <benchmark/benchmark.h>

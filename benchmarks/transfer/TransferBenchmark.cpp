@@ -9,6 +9,7 @@
 //   peak_MiB     the largest peak resident memory of this process during a
 //                session run (curl_peak_MiB: of the curl process)
 //   cpu_s        the session's median processor time (user + system) per run
+//                (curl_cpu_s: curl's own)
 //
 //   build-release/benchmarks/transfer/transfer_benchmark
 //

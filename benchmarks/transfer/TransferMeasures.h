@@ -4,13 +4,17 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -81,25 +85,47 @@ inline double median(std::vector<double> v) {
 }
 
 // Runs curl with these arguments (after "curl") to its end: its wall time,
-// processor time and peak resident memory.
+// and curl's own processor time and peak resident memory. curl is started
+// by measured_run, so that its peak is not this process's (see there).
 inline Run runCurlWith(const std::vector<std::string>& arguments) {
-  std::vector<std::string> args = {"curl"};
+  int report[2];
+  require(pipe2(report, O_CLOEXEC) == 0, "no pipe for curl's figures");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The write end, without close-on-exec, under another number in the child.
+  const int childEnd = report[1] == 3 ? 4 : 3;
+  posix_spawn_file_actions_adddup2(&actions, report[1], childEnd);
+  std::vector<std::string> args = {CORVANE_MEASURED_RUN, std::to_string(childEnd), "curl"};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  require(posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) == 0, "curl cannot be started");
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(report[1]);
+  if (spawned != 0) ::close(report[0]);
+  require(spawned == 0, "curl cannot be started");
+  std::string line;
+  char buffer[128];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(report[0]);
   int status = 0;
-  rusage usage{};
-  require(wait4(pid, &status, 0, &usage) == pid, "curl was lost");
+  require(waitpid(pid, &status, 0) == pid, "curl was lost");
   Run run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "curl failed");
-  run.cpuSeconds =
-      usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  int code = -1;
+  double user = 0, system = 0, peakKiB = 0;
+  require(std::sscanf(line.c_str(), "%d %lf %lf %lf", &code, &user, &system, &peakKiB) == 4 && code == 0,
+          "curl's figures are missing");
+  run.cpuSeconds = user + system;
+  run.peakMiB = peakKiB / 1024.0;
   return run;
 }
 
@@ -107,10 +133,11 @@ inline Run runCurlWith(const std::vector<std::string>& arguments) {
 // each, in alternating order so that neither side always meets a warm
 // cache; the iteration's time is ours. Counters: ratio (median of curl's
 // time / ours; 1 = as fast as curl) and min_ratio, MiB/s and curl_MiB/s
-// (medians), peak_MiB and curl_peak_MiB (largest), cpu_s (our median).
+// (medians), peak_MiB and curl_peak_MiB (largest), cpu_s and curl_cpu_s
+// (medians).
 template <class Ours, class Curls>
 void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs, Curls runCurl) {
-  std::vector<double> ratios, ours, theirs, cpu;
+  std::vector<double> ratios, ours, theirs, cpu, curlCpu;
   double peak = 0, curlPeak = 0;
   int round = 0;
   for (auto _ : state) {
@@ -127,6 +154,7 @@ void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs,
     ours.push_back(mine.seconds);
     theirs.push_back(curl.seconds);
     cpu.push_back(mine.cpuSeconds);
+    curlCpu.push_back(curl.cpuSeconds);
     peak = std::max(peak, mine.peakMiB);
     curlPeak = std::max(curlPeak, curl.peakMiB);
   }
@@ -138,6 +166,7 @@ void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs,
   state.counters["peak_MiB"] = peak;
   state.counters["curl_peak_MiB"] = curlPeak;
   state.counters["cpu_s"] = median(cpu);
+  state.counters["curl_cpu_s"] = median(curlCpu);
 }
 
 // Registers `name` for 64 MiB (8 rounds) and 1 GiB (4 rounds), timed by

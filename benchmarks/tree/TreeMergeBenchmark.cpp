@@ -1,17 +1,20 @@
-// A folder listing of 10,000 entries (1,000 folders, 9,000 files) merged into
-// an empty folder of the document tree on the real model, then the folder's
+// A folder listing of 10,000 or 100,000 entries (a tenth of them folders,
+// the rest files; the count is each benchmark's argument) merged into an
+// empty folder of the document tree on the real model, then the folder's
 // children read back and the same listing merged again unchanged; and the
 // folder screen's part: its fetch of the merged folder (folders first, then
-// files, each sorted by name) and the rows a phone shows first. The raw
+// files, each sorted by name) against the plain fetch of its children
+// (sorted_vs_plain), and the rows a phone shows first. The raw
 // baseline does the least SQLite work on the store's own tables: the rows
 // inserted in one transaction, and the children with their details read by
 // one statement; the merge's figures are given as multiples of it.
 //
-//   build-release/benchmarks/tree/tree_benchmark
+//   build-release/benchmarks/tree/tree_benchmark [--benchmark_filter=/100000]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -27,14 +30,15 @@
 
 namespace {
 
-constexpr int kEntries = 10000;
 constexpr int kFolderEvery = 10;
 
-const ns::Array& listing() {
-  static const ns::Array entries = [] {
-    ns::Array out;
-    out.reserve(kEntries);
-    for (int i = 0; i < kEntries; ++i) {
+const ns::Array& listing(int count) {
+  static std::map<int, ns::Array> made;
+  auto& entries = made[count];
+  if (entries.empty()) {
+    ns::Array& out = entries;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
       const bool isFolder = i % kFolderEvery == 0;
       const long long modified = 1700000000000000LL + i * 1000000LL;
       out.emplace_back(ns::Dictionary{{"docid", "gns://LIB/F/" + std::to_string(i)},
@@ -45,10 +49,12 @@ const ns::Array& listing() {
                                       {"modified", modified},
                                       {"client_mtime", modified - 5000000LL}});
     }
-    return out;
-  }();
+  }
   return entries;
 }
+
+// Each benchmark at both listing sizes.
+void bySize(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000); }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -71,6 +77,7 @@ std::pair<std::shared_ptr<cd::PersistentStoreCoordinator>, std::shared_ptr<cd::M
 }
 
 void FolderListingMergeThenRelist(benchmark::State& state) {
+  const ns::Array& entries = listing(static_cast<int>(state.range(0)));
   double firstSeconds = 0, fetchSeconds = 0, relistSeconds = 0;
   std::size_t children = 0;
   for (auto _ : state) {
@@ -90,7 +97,7 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
 
     auto start = std::chrono::steady_clock::now();
     TreeMerge::Records none;
-    TreeMerge::mergeFolderListing(tree, listing(), folder, none, true);
+    TreeMerge::mergeFolderListing(tree, entries, folder, none, true);
     firstSeconds += secondsSince(start);
 
     start = std::chrono::steady_clock::now();
@@ -99,7 +106,7 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
     children = old.size();
 
     start = std::chrono::steady_clock::now();
-    TreeMerge::mergeFolderListing(tree, listing(), folder, old, true);
+    TreeMerge::mergeFolderListing(tree, entries, folder, old, true);
     relistSeconds += secondsSince(start);
     if (!old.empty() || context->hasChanges()) throw std::runtime_error("the relisting changed the tree");
 
@@ -116,13 +123,14 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
   state.counters["relist_ms"] = benchmark::Counter(relistSeconds * 1000 / n);
   state.counters["children"] = static_cast<double>(children);
 }
-BENCHMARK(FolderListingMergeThenRelist)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FolderListingMergeThenRelist)->Apply(bySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows of a phone's folder screen on first show: 667 points less the
 // bars, 68 points a row.
 constexpr std::size_t kFirstRows = 8;
 
 void FolderScreenFetchAndFirstRows(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   ScratchDir dir;
   auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::MainQueue);
   ns::ErrorPtr error;
@@ -131,17 +139,22 @@ void FolderScreenFetchAndFirstRows(benchmark::State& state) {
   folder->setDocID("gns://LIB/F");
   context->save(&error);
   TreeMerge::Records none;
-  TreeMerge::mergeFolderListing(TreeMerge::Tree{context, true, nullptr}, listing(), folder, none, true);
+  TreeMerge::mergeFolderListing(TreeMerge::Tree{context, true, nullptr}, listing(count), folder, none, true);
 
-  double fetchSeconds = 0, rowsSeconds = 0;
+  double fetchSeconds = 0, plainSeconds = 0, rowsSeconds = 0;
   std::size_t shown = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     TreeFetch::FolderContents contents =
         TreeFetch::folderContents(context, folder, TreeFetch::Rows::FoldersAndFiles, true);
     fetchSeconds += secondsSince(start);
-    if (contents.lists.empty() || contents.lists.front().size() != kEntries)
+    if (contents.lists.empty() || contents.lists.front().size() != static_cast<std::size_t>(count))
       throw std::runtime_error("the fetch lost entries");
+
+    start = std::chrono::steady_clock::now();
+    auto plain = TreeFetch::runTemplate(context, "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", "gns://LIB/F"}});
+    plainSeconds += secondsSince(start);
+    if (plain.size() != static_cast<std::size_t>(count)) throw std::runtime_error("the plain fetch lost entries");
 
     start = std::chrono::steady_clock::now();
     const auto& rows = contents.lists.front();
@@ -154,10 +167,12 @@ void FolderScreenFetchAndFirstRows(benchmark::State& state) {
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["fetch_ms"] = benchmark::Counter(fetchSeconds * 1000 / n);
+  state.counters["plain_fetch_ms"] = benchmark::Counter(plainSeconds * 1000 / n);
+  state.counters["sorted_vs_plain"] = benchmark::Counter(plainSeconds > 0 ? fetchSeconds / plainSeconds : 0);
   state.counters["first_rows_ms"] = benchmark::Counter(rowsSeconds * 1000 / n);
   state.counters["entries"] = static_cast<double>(shown);
 }
-BENCHMARK(FolderScreenFetchAndFirstRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FolderScreenFetchAndFirstRows)->Apply(bySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The store's file made by the store itself, so that the raw statements run
 // on its real tables and indexes; holds the folder row, key 1.
@@ -187,6 +202,7 @@ void check(int rc, sqlite3* db) {
 
 // The store's columns for what a listing entry fills in.
 void RawSQLiteInsertThenRead(benchmark::State& state) {
+  const ns::Array& entries = listing(static_cast<int>(state.range(0)));
   double insertSeconds = 0, readSeconds = 0;
   std::size_t rowsRead = 0;
   for (auto _ : state) {
@@ -208,7 +224,7 @@ void RawSQLiteInsertThenRead(benchmark::State& state) {
                              "\"client__mtime\", \"attr\", \"doc_relation\") VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)",
                              -1, &detail, nullptr), db);
     std::int64_t key = 2;
-    for (const auto& value : listing()) {
+    for (const auto& value : entries) {
       const ns::Dictionary& entry = *value.dictionaryPtr();
       const std::string id = entry.get("docid").string();
       sqlite3_bind_int64(relation, 1, key);
@@ -260,7 +276,7 @@ void RawSQLiteInsertThenRead(benchmark::State& state) {
   state.counters["read_ms"] = benchmark::Counter(readSeconds * 1000 / n);
   state.counters["rows"] = static_cast<double>(rowsRead);
 }
-BENCHMARK(RawSQLiteInsertThenRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RawSQLiteInsertThenRead)->Apply(bySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -139,31 +139,54 @@ bool TreeFetch::isSortByTime() {
   return method && *method == "1";
 }
 
-bool TreeFetch::comesBefore(const DocRelation& a, const DocRelation& b, bool byTime) {
-  auto detailA = a.docDetail();
-  auto detailB = b.docDetail();
+namespace {
+
+// What the folder order reads of a row, read once per row: a sort compares
+// each row many times.
+struct RowSortKey {
+  std::optional<double> seconds;  // by time
+  std::string collation;          // by name: the name's key, then the name
+  std::string name;
+};
+
+RowSortKey sortKeyOf(const DocRelation& relation, bool byTime) {
+  RowSortKey key;
+  auto detail = relation.docDetail();
   if (byTime) {
     // Shown to the second, so times within one second are equal.
-    auto seconds = [](const std::shared_ptr<DocDetail>& detail) -> std::optional<double> {
-      auto modified = detail ? detail->modified() : std::nullopt;
-      if (!modified) return std::nullopt;
-      return std::floor(modified->timeIntervalSince1970());
-    };
-    auto sa = seconds(detailA);
-    auto sb = seconds(detailB);
-    if (!sa || !sb) return sa.has_value() && !sb.has_value();
-    return *sa > *sb;
+    auto modified = detail ? detail->modified() : std::nullopt;
+    if (modified) key.seconds = std::floor(modified->timeIntervalSince1970());
+    return key;
   }
-  std::string nameA = detailA ? detailA->docName().value_or("") : "";
-  std::string nameB = detailB ? detailB->docName().value_or("") : "";
-  return ns::localizedStandardCompare(nameA, nameB) < 0;
+  key.name = detail ? detail->docName().value_or("") : "";
+  key.collation = ns::localizedStandardSortKey(key.name);
+  return key;
+}
+
+bool keyBefore(const RowSortKey& a, const RowSortKey& b, bool byTime) {
+  if (byTime) {
+    if (!a.seconds || !b.seconds) return a.seconds.has_value() && !b.seconds.has_value();
+    return *a.seconds > *b.seconds;
+  }
+  const int order = a.collation.compare(b.collation);
+  return order != 0 ? order < 0 : a.name < b.name;
+}
+
+}  // namespace
+
+bool TreeFetch::comesBefore(const DocRelation& a, const DocRelation& b, bool byTime) {
+  return keyBefore(sortKeyOf(a, byTime), sortKeyOf(b, byTime), byTime);
 }
 
 void TreeFetch::sortByNameOrTime(Relations& relations) {
   if (relations.size() < 2) return;
   const bool byTime = isSortByTime();
-  std::stable_sort(relations.begin(), relations.end(),
-                   [byTime](const auto& a, const auto& b) { return comesBefore(*a, *b, byTime); });
+  std::vector<std::pair<RowSortKey, std::shared_ptr<DocRelation>>> keyed;
+  keyed.reserve(relations.size());
+  for (auto& relation : relations) keyed.emplace_back(sortKeyOf(*relation, byTime), std::move(relation));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [byTime](const auto& a, const auto& b) { return keyBefore(a.first, b.first, byTime); });
+  for (std::size_t i = 0; i < keyed.size(); ++i) relations[i] = std::move(keyed[i].second);
 }
 
 bool TreeFetch::isUseDisplayorderForRootCustomFolder(const Relations& relations) {

@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/NSString+KivelaLength.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/TreeFetch.h"
+#include "common/transfer/DownloadSteps.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/coredata/Predicate.h"
@@ -422,6 +424,17 @@ bool TreeMerge::isProtected(const DocRelation& relation) {
          relation.docThumbnail();
 }
 
+bool TreeMerge::isOverlongName(const ns::Value& name) {
+  if (!name.isString()) return false;
+  const std::string& text = name.string();
+  // Each UTF-16 unit counts 1 or 3 and takes 1 to 3 UTF-8 bytes (a pair of
+  // units 4), so the count lies between a third of the bytes and the bytes.
+  const std::size_t cap = DownloadSteps::kLongestCachePathCount;
+  if (text.size() <= cap) return false;
+  if (text.size() > 3 * cap) return true;
+  return charactorNumber(text) > cap;
+}
+
 void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
                                    Records& oldChildren, bool deleteOld) {
   const auto& context = tree.context;
@@ -440,7 +453,7 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
     std::vector<std::string> unmatched;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const ns::Dictionary* entry = entries[i].dictionaryPtr();
-      if (!entry) continue;
+      if (!entry || isOverlongName(entry->get("name"))) continue;
       const ns::Value& docid = entry->get("docid");
       if (docid.isString()) {
         ids[i] = docid.string();

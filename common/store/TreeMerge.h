@@ -9,6 +9,7 @@
 // favourite, view mode, records, children) is left as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,10 +52,19 @@ class TreeMerge {
   // record.
   static bool isProtected(const DocRelation& relation);
 
+  // Whether a listed name is longer, counted as cache paths are
+  // (charactorNumber), than the longest cache path the device keeps: such
+  // an entry could never be downloaded, opened or kept. Names the device
+  // refuses only on opening (256 UTF-16 units and more) are not. Read no
+  // further than the cap, so a name of any length costs the same.
+  static bool isOverlongName(const ns::Value& name);
+
   // A folder's listing (entries of "dirs" then "files"). `oldChildren` are
   // the folder's current children; the matched ones are taken out of it.
   // Children no longer listed are deleted when `deleteOld` is set and they
-  // are not protected, otherwise detached. One save at the end.
+  // are not protected, otherwise detached. One save at the end. An entry
+  // whose name is longer than any path the device keeps (isOverlongName)
+  // is a bad entry and left out, as one without an id is.
   static void mergeFolderListing(const Tree& tree, const ns::Array& entries, const std::shared_ptr<DocRelation>& folder,
                                  Records& oldChildren, bool deleteOld);
   // The library list, or a group placeholder's part of it (`screen` is a

@@ -379,6 +379,21 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
   return r != 0 ? r : sign(a.compare(b));
 }
 
+std::string localizedStandardSortKey(std::string_view s) {
+  icu::Collator& coll = *collators().natural;
+  const icu::UnicodeString u = toUnicode(s);
+  std::string key(64, '\0');
+  for (;;) {
+    const int32_t n = coll.getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (n <= 0) return {};
+    if (static_cast<std::size_t>(n) <= key.size()) {
+      key.resize(static_cast<std::size_t>(n));
+      return key;
+    }
+    key.resize(static_cast<std::size_t>(n));
+  }
+}
+
 int caseInsensitiveCompare(std::string_view a, std::string_view b) {
   icu::UnicodeString ua = toUnicode(a), ub = toUnicode(b);
   ua.foldCase();

@@ -55,6 +55,11 @@ std::string prefixOfGraphemes(std::string_view s, std::size_t maxUtf16Units);
 // two different texts never compare equal. Safe on any thread (usable as an
 // SQLite collation).
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// The text's place in that order as bytes: two keys compare (as unsigned
+// bytes) as their texts do there, except that different texts may have equal
+// keys; those compare as localizedStandardCompare breaks the tie, by their
+// bytes. For sorts, which would otherwise collate each text many times.
+std::string localizedStandardSortKey(std::string_view s);
 // Case folded, then by UTF-16 units; not localised.
 int caseInsensitiveCompare(std::string_view a, std::string_view b);
 // The device language's collation, ignoring case (accents still count).

@@ -66,7 +66,7 @@ struct StoredContent::Writer::Hash {
   ~Hash() { EVP_MD_CTX_free(ctx); }
 };
 
-StoredContent::Writer::Writer() : hash_(std::make_unique<Hash>()), path_(storedNewFilePath()), tag_(kStoredFnvStart) {
+StoredContent::Writer::Writer() : hash_(std::make_unique<Hash>()), path_(storedNewFilePath()), tag_(0) {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   failed_ = fd_ < 0 || EVP_DigestInit_ex(hash_->ctx, EVP_sha256(), nullptr) != 1;
 }
@@ -82,7 +82,6 @@ bool StoredContent::Writer::append(const char* data, std::size_t n) {
   if (failed_) return false;
   failed_ = !storedWriteAll(fd_, data, n) || EVP_DigestUpdate(hash_->ctx, data, n) != 1;
   size_ += n;
-  tag_ = storedFnv(tag_, data, n);
   return !failed_;
 }
 
@@ -98,6 +97,10 @@ std::shared_ptr<const StoredContent> StoredContent::Writer::finish() {
     return nullptr;
   }
   sha256_ = sec::hexString(sec::ByteView(md, length));
+  // The digest already covers every byte, a block at a time: its first
+  // eight bytes are the tag, so no second pass goes over the bytes.
+  tag_ = 0;
+  for (unsigned int i = 0; i < 8 && i < length; ++i) tag_ = tag_ << 8 | md[i];
   return std::shared_ptr<const StoredContent>(new StoredContent(path_, size_, tag_, true));
 }
 

@@ -28,6 +28,8 @@
 #include <openssl/ssl.h>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLSessionCore.h"
@@ -378,6 +380,20 @@ bool TestServer::Hold::waitUntilHeld(std::size_t n, std::chrono::milliseconds bo
   // report restarts its time-out, so a test that moves the clock on now would
   // race it.
   return ns::detail::NetworkEngine::shared().settle(bound);
+}
+
+bool TestServer::Hold::runMainUntilHeld(std::size_t n, std::chrono::milliseconds bound) const {
+  std::atomic<bool> done{false};
+  bool held = false;
+  std::thread waker([&] {
+    held = waitUntilHeld(n, bound);
+    done = true;
+    // Any main-queue block ends the run loop's sleep.
+    ns::DispatchQueue::main()->async([] {});
+  });
+  ns::RunLoop::main().runUntil([&] { return done.load(); });
+  waker.join();
+  return held;
 }
 
 // --- The server -------------------------------------------------------------

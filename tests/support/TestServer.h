@@ -272,6 +272,11 @@ class TestServer {
     // false when the real-time bound passes first.
     bool waitUntilHeld(std::size_t n = 1,
                        std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+    // The same wait for a test on the main queue, which meanwhile runs
+    // main-queue blocks (the request may need them to be sent) and is woken
+    // by the hold itself, not by the run loop's own bound.
+    bool runMainUntilHeld(std::size_t n = 1,
+                          std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
 
     struct State;
 

@@ -220,7 +220,7 @@ TEST_F(CurrentDownloadTest, PauseAllKeepsTheRunningTransfersResumeStateBesideIts
   auto hold = corvane_.holdStorage(*running->docID(), 512 * 1024);
   list_->getDownloadList();
   list_->startLoad(running);
-  ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+  ASSERT_TRUE(hold.runMainUntilHeld());
   ns::RunLoop::main().runUntil([&] {
     auto task = store_->downloadingTask();
     return task && task->state() == ns::NSURLSessionTaskStateRunning && store_->totalLenDownloaded() > 0;

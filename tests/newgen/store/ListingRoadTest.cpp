@@ -87,4 +87,42 @@ TEST_F(ListingRoadTest, ServerChangesReachTheFolderScreen) {
   EXPECT_FALSE(context->hasChanges());
 }
 
+// A listed name longer than any cache path the device keeps (counted as
+// paths are: an ideograph 3, any other UTF-16 unit 1) is a bad entry and
+// left out, whatever its neighbours; shorter names are shown, also those the
+// device refuses only when they are opened.
+TEST_F(ListingRoadTest, AnEntryWithANameLongerThanAnyPathIsLeftOutAndItsNeighboursShown) {
+  auto times = [](const std::string& piece, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  struct Case {
+    std::string name;
+    bool shown;
+  } cases[] = {
+      {std::string(1016, 'a'), true},
+      {std::string(1017, 'b'), false},
+      {times("文", 338) + "cc", true},  // 1,016
+      {times("文", 339), false},        // 1,017
+      {times("한", 400), true},         // 1,200 bytes, counted 400
+      {std::string(256, 'd'), true},    // refused when opened
+      {times("😀", 600), false},        // 1,200 counted
+      {std::string(1 << 20, 'e'), false},
+  };
+  for (const auto& c : cases) org().addFile(folderID, c.name, "x");
+  org().addFile(folderID, "z neighbour.txt", "y");
+  browse();
+  const auto shown = rows();
+  for (const auto& c : cases)
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), c.name), c.shown ? 1 : 0) << c.name.size() << " bytes";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "z neighbour.txt"), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "readme.txt"), 1);
+  // The refused entries left nothing in the tree either.
+  EXPECT_EQ(PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",
+                                                                    ns::Dictionary{{"DOCID", folderID}})
+                .size(),
+            shown.size());
+}
+
 }  // namespace

@@ -139,15 +139,6 @@ class AlbumBackupAssetTest : public DownloadFixture {
     engine_->setUploadPathID(folder_);
     engine_->readyToUploadNext();
   }
-  // The main queue runs until a part is held at the storage (woken when it is).
-  static void waitUntilHeld(corvane::test::TestServer::Hold& held) {
-    std::thread waker([&held] {
-      held.waitUntilHeld(1);
-      ns::DispatchQueue::main()->async([] {});
-    });
-    ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
-    waker.join();
-  }
   // The record's road has ended and the queue found nothing more to take.
   void waitUntilQueueIdle() {
     ns::RunLoop::main().runUntil([&] { return !engine_->roadInFlight(); });
@@ -336,7 +327,7 @@ TEST_F(AlbumBackupAssetTest, OneRecordIsInFlightAtATime) {
   {
     auto heldFirst = corvane_.holdUploadPart(2);
     engine_->readyToUploadNext();
-    waitUntilHeld(heldFirst);
+    ASSERT_TRUE(heldFirst.runMainUntilHeld());
     firstRoad = engine_->road();
     // Takes asked for from the main queue and from a worker.
     engine_->readyToUploadNext();
@@ -358,7 +349,7 @@ TEST_F(AlbumBackupAssetTest, OneRecordIsInFlightAtATime) {
     // A second take of the first record would have resumed it and sent its
     // last part again.
     EXPECT_EQ(partAsks(first->docID().value_or(""), "2"), 1u);
-    waitUntilHeld(heldSecond);
+    ASSERT_TRUE(heldSecond.runMainUntilHeld());
     EXPECT_EQ(engine_->currentUpload(), second);
     EXPECT_NE(engine_->road(), firstRoad);
     // The first road's follow-up, were it to come now, ends nothing.
@@ -389,7 +380,7 @@ TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart
   {
     auto held = corvane_.holdUploadPart(2);
     startAsset(record);
-    waitUntilHeld(held);
+    ASSERT_TRUE(held.runMainUntilHeld());
     stopped = engine_->checkUploadArr().at(0);
     engine_->autoSavePause();
     EXPECT_FALSE(engine_->roadInFlight());
@@ -407,7 +398,7 @@ TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart
   {
     auto held = corvane_.holdUploadPart(2);
     engine_->autoSaveStart();
-    waitUntilHeld(held);
+    ASSERT_TRUE(held.runMainUntilHeld());
     const std::uint64_t road = engine_->road();
     ASSERT_NE(road, 0u);
     // The stopped part's end once more, now that the backup runs again.
@@ -441,7 +432,7 @@ TEST_F(AlbumBackupAssetTest, APauseWhileSignedOutLeavesNoRecordInFlight) {
   {
     auto held = corvane_.holdUploadPart(2);
     startAsset(record);
-    waitUntilHeld(held);
+    ASSERT_TRUE(held.runMainUntilHeld());
     store_->setSFlagIsLogin(false);
     engine_->autoSavePause();
     EXPECT_FALSE(engine_->roadInFlight());
@@ -474,7 +465,7 @@ TEST_F(AlbumBackupAssetTest, AKilledAssetResumesAtTheRecordedPart) {
     {
       auto held = corvane_.holdUploadPart(r.heldPart);
       startAsset(record);
-      waitUntilHeld(held);
+      ASSERT_TRUE(held.runMainUntilHeld());
       ASSERT_EQ(held.heldCount(), 1u);
       auto tasks = engine_->checkUploadArr();
       ASSERT_EQ(tasks.size(), 1u);
@@ -534,7 +525,7 @@ TEST_F(AlbumBackupAssetTest, APartEndingAfterAPauseOrSwitchOffStopsTheRoad) {
     {
       auto held = corvane_.holdUploadPart(2);
       startAsset(record);
-      waitUntilHeld(held);
+      ASSERT_TRUE(held.runMainUntilHeld());
       auto tasks = engine_->checkUploadArr();
       ASSERT_EQ(tasks.size(), 1u);
       task = tasks[0];

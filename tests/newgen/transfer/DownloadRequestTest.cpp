@@ -236,7 +236,7 @@ TEST_F(DownloadRequestTest, PausedWhileTheTicketIsOutNoStorageRequestIsMade) {
   {
     auto hold = corvane_.vlsp().hold("/file", "osdownload");
     start(record);
-    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    ASSERT_TRUE(hold.runMainUntilHeld());
     EXPECT_NE(store_->dataTask_download(), nullptr);
     record->setStatus(2);
   }
@@ -258,7 +258,7 @@ TEST_F(DownloadRequestTest, DeletedWhileTheTicketIsOutNoStorageRequestIsMade) {
   {
     auto hold = corvane_.vlsp().hold("/file", "osdownload");
     start(record);
-    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    ASSERT_TRUE(hold.runMainUntilHeld());
     // Still reads as downloading: a deleted record keeps its last values.
     auto context = record->managedObjectContext();
     context->deleteObject(record);
@@ -279,7 +279,7 @@ TEST_F(DownloadRequestTest, AFailedTicketOfARecordPausedMeanwhileOnlyStartsTheNe
   {
     auto hold = corvane_.vlsp().hold("/file", "osdownload");
     start(record);
-    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    ASSERT_TRUE(hold.runMainUntilHeld());
     record->setStatus(2);
   }
   ns::RunLoop::main().runUntil([&] { return store_->dataTask_download() == nullptr; });
@@ -463,7 +463,7 @@ TEST_P(PausedDownloadGoesOn, EndsWithTheServersBytes) {
   {
     auto hold = corvane_.holdStorage(file.docid, 300'000);
     start(record);
-    ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+    ASSERT_TRUE(hold.runMainUntilHeld());
     ns::RunLoop::main().runUntil([&] {
       auto task = store_->downloadingTask();
       return task && task->countOfBytesReceived() >= 300'000;

@@ -289,7 +289,7 @@ TEST_F(UploadDriverTest, AKillMidPartOrBetweenPartsLosesAndDuplicatesNothing) {
     {
       auto held = corvane_.holdUploadPart(2);
       start(record);
-      ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+      ASSERT_TRUE(held.runMainUntilHeld());
       ASSERT_EQ(held.heldCount(), 1u);
       EXPECT_EQ(record->currentPartIndex(), "1");
       // The kill: the process state goes; the record stays as saved.
@@ -333,8 +333,8 @@ TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
   {
     auto held = corvane_.holdUploadPart(2);
     start(record);
-    ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
-      ASSERT_EQ(held.heldCount(), 1u);
+    ASSERT_TRUE(held.runMainUntilHeld());
+    ASSERT_EQ(held.heldCount(), 1u);
     auto task = store_->checkUploadTask();
     resetUploadState();
     held.drop();

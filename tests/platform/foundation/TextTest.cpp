@@ -176,6 +176,26 @@ TEST(TextOrdering, DistinctTextsNeverCompareEqualAndOrderIsAntisymmetric) {
   }
 }
 
+// Sorts read each name's key once; the keys, ties broken by the bytes, must
+// put every pair where the comparison does.
+TEST(TextOrdering, SortKeysOrderAsTheNaturalOrderInEachLanguage) {
+  const std::vector<std::string> names = {"a",      "A",      "\xEF\xBC\xA1", "file02", "file2",  "File2",   "file10",
+                                          "é",      kEAcute,  "x y",          "x  y",   "文件",    "文件2",   "文件10",
+                                          "北京",   "上海",   "file",         "FILE",   "",       "a\xCC\x81", "\xFF",
+                                          "\xFEa", "b\x01", "1.5",          "1,5",    "~tmp"};
+  for (const char* language : {"en-US", "zh-Hans-CN"}) {
+    setLanguage(language);
+    for (const auto& a : names) {
+      const std::string ka = ns::localizedStandardSortKey(a);
+      for (const auto& b : names) {
+        const std::string kb = ns::localizedStandardSortKey(b);
+        const int byKey = ka != kb ? (ka < kb ? -1 : 1) : (a == b ? 0 : (a < b ? -1 : 1));
+        EXPECT_EQ(byKey, ns::localizedStandardCompare(a, b)) << language << ": " << a << " / " << b;
+      }
+    }
+  }
+}
+
 TEST(TextOrdering, SortsFileNamesNaturally) {
   setLanguage("en-US");
   std::vector<std::string> expected = {"a.txt", "A.txt", "b1.png", "b2.png", "B3.png",

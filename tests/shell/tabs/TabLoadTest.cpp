@@ -239,7 +239,7 @@ TEST_F(TabLoadTest, ARunningRecordWhoseTaskTheSessionTookUpAgainIsLeftRunning) {
   request.setTimeoutInterval(3600);
   auto task = ns::URLSession::sharedSession()->downloadTaskWithRequest(request);
   task->resume();
-  ns::RunLoop::main().runUntil([&] { return hold.heldCount() > 0; });
+  ASSERT_TRUE(hold.runMainUntilHeld());
   store->setDownloadingTask(task);
 
   // The launch step alone: loading the whole interface waits for every

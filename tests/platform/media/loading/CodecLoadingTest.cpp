@@ -1,0 +1,70 @@
+// The codec libraries are opened when a picture is first decoded, not when
+// the program starts. This program links the media library but not FFmpeg
+// itself (the decoding tests beside it encode their clips with FFmpeg).
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/media/CodecLibraries.h"
+#include "platform/media/VideoFrame.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The shared objects of this process whose file names hold `part`.
+std::vector<std::string> loadedObjects(const std::string& part) {
+  struct Search {
+    std::string part;
+    std::vector<std::string> found;
+  } search{part, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find(s->part) != std::string::npos) s->found.push_back(name);
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
+TEST(CodecLoading, TheLibrariesAreOpenedAtTheFirstDecodeOnly) {
+  EXPECT_EQ(loadedObjects("libavcodec"), std::vector<std::string>{});
+  EXPECT_EQ(loadedObjects("libavformat"), std::vector<std::string>{});
+  // Nothing to decode, nothing loaded.
+  EXPECT_FALSE(media::firstFrameOfVideoAtPath(""));
+  EXPECT_EQ(loadedObjects("libavformat"), std::vector<std::string>{});
+
+  corvane::test::TempDir dir;
+  std::ofstream(dir.file("notes.txt")) << "not a video at all\n";
+  EXPECT_FALSE(media::firstFrameOfVideoAtPath(dir.file("notes.txt")));
+  EXPECT_TRUE(media::codecLibraries().error.empty()) << media::codecLibraries().error;
+  for (const char* library : {"libavutil", "libswscale", "libavcodec", "libavformat"})
+    EXPECT_EQ(loadedObjects(library).size(), 1u) << library;
+}
+
+TEST(CodecLoading, AMissingLibraryOrFunctionIsNamed) {
+  auto names = media::CodecLibraries::sonames();
+  ASSERT_EQ(names.size(), 4u);
+  auto withoutFormat = names;
+  withoutFormat.back() = "libavformat.so.0-none";
+  const auto missingLibrary = media::CodecLibraries::load(withoutFormat);
+  EXPECT_NE(missingLibrary.error.find("libavformat.so.0-none"), std::string::npos) << missingLibrary.error;
+  EXPECT_EQ(missingLibrary.avformat_open_input, nullptr);
+  EXPECT_EQ(missingLibrary.av_frame_alloc, nullptr);
+
+  // The demuxer's functions are not in the other three.
+  const auto missingFunction = media::CodecLibraries::load({names.begin(), names.end() - 1});
+  EXPECT_NE(missingFunction.error.find("av_find_best_stream"), std::string::npos) << missingFunction.error;
+  EXPECT_EQ(missingFunction.av_frame_alloc, nullptr);
+
+  const auto all = media::CodecLibraries::load(names);
+  EXPECT_EQ(all.error, "");
+  EXPECT_NE(all.avformat_open_input, nullptr);
+  EXPECT_NE(all.sws_scale, nullptr);
+}
+
+}  // namespace
