@@ -327,6 +327,42 @@ TEST_F(UploadDriverTest, AKillMidPartOrBetweenPartsLosesAndDuplicatesNothing) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
 }
 
+// After a kill the upload comes back paused, at every launch, as the
+// program's start pauses what the last run left running; the part that was
+// at the storage starts nothing when it ends. Resumed, the upload goes on
+// from its recorded part to one whole file.
+TEST_F(UploadDriverTest, AnUploadCutByAKillComesBackPausedAtEveryLaunchUntilItIsResumed) {
+  const std::string path = writeSource(home_.file("Documents/killed.bin"), 3 * kPart - 5);
+  auto record = uploadRecord("killed.bin", fileURL(path), 3 * kPart - 5);
+  {
+    auto held = corvane_.holdUploadPart(2);
+    start(record);
+    ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
+    // The kill; the part at the storage ends in the next run.
+    resetUploadState();
+    store_->setIsFirstEnterAPP(true);
+    held.release();
+    ns::RunLoop::main().runUntil([&] { return !store_->isFirstEnterAPP(); });
+  }
+  drainUploadQueue();
+  const auto asks = corvane_.vlsp().requestsFor("/file", "osuploadpart").size();
+  for (int launch = 1; launch <= 10; ++launch) {
+    SCOPED_TRACE(launch);
+    resetUploadState();
+    store_->setIsFirstEnterAPP(true);
+    PXDData::pauseUpload_Preview();
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(record->currentPartIndex(), "1");
+  }
+  EXPECT_EQ(corvane_.vlsp().requestsFor("/file", "osuploadpart").size(), asks) << "nothing went on by itself";
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, kPart - 5}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+}
+
 TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
   const std::string path = writeSource(home_.file("Documents/resized.bin"), 2 * 6291456 + 3);
   auto record = uploadRecord("resized.bin", fileURL(path), 2 * 6291456 + 3);
