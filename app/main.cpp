@@ -7,6 +7,8 @@
 // comes out the same) or when only the network is pending. Network transfers
 // are real either way: "idle" waits until none is in flight and the work
 // they caused has run.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +201,9 @@ void notePasswordKey() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the program makes in its home (stores, settings, caches, copies)
+  // is the user's alone, whichever library makes it.
+  ::umask(077);
   Options o = parse(argc, argv);
   // Before anything is scheduled. Dates stay the world's: the virtual clock
   // starts today.
@@ -209,6 +214,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.home, ec);
     if (!std::filesystem::is_directory(o.home)) fail("cannot use '" + o.home + "' as the home folder");
     ns::Sandbox::setHome(o.home);
+  }
+  {
+    // A home made by an earlier version or by hand is closed too.
+    std::error_code ec;
+    std::filesystem::permissions(ns::Sandbox::home(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
   }
   if (!o.resources.empty()) {
     if (!std::filesystem::is_directory(o.resources)) fail("no package folder at '" + o.resources + "'");

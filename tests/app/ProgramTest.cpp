@@ -205,6 +205,11 @@ class MainRoadTest : public ProgramTest {
                                                                     {"vlspformat", server->vlsp().port()},
                                                                     {"UseHttps", true}}),
                                            dir.file(home) + "/Documents/Data.txt"));
+    // As the program itself would have made them: what it finds is its own.
+    namespace fs = std::filesystem;
+    fs::permissions(dir.file(home) + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(dir.file(home) + "/Documents/Data.txt", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
     return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
                    shellQuote(write(home + ".txt", script)),
                {}, home, "SSL_CERT_FILE=" + shellQuote(ca));
@@ -254,6 +259,20 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(uploads[0].phase, corvane::test::TestCorvane::UploadPhase::Ended);
   EXPECT_EQ(uploads[0].parentDocid, server->organisation().entryAtNamePath("Alice")->docid);
   EXPECT_TRUE(server->matchesUploadedContent(uploads[0].docid, shots + "/uploads.png"));
+  // The stores, settings, thumbnails, share-in copies and upload parts the
+  // run made are the user's alone, and so is the home that holds them.
+  {
+    namespace fs = std::filesystem;
+    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(dir.file("home")).permissions(), fs::perms::owner_all);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.file("home"))) {
+      if (entry.is_symlink()) continue;
+      EXPECT_EQ(entry.status().permissions() & others, fs::perms::none) << entry.path();
+      files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_GT(files, 5u);
+  }
   const auto finished = r.out.rfind("上传完成(1)");
   EXPECT_NE(finished, std::string::npos) << r.out;
   EXPECT_GT(finished, r.out.rfind("<PXDshareFileUploadViewController>")) << "the upload list after the share-in";
