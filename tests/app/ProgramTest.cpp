@@ -411,6 +411,39 @@ TEST_F(ProgramTest, AServerThatNeverAnswersEndsInItsTimeOut) {
   EXPECT_GE(took, std::chrono::seconds(15));
 }
 
+// Typed commands: while the program waits for the next line it goes on
+// working. With standard input held open and nothing typed, the launch
+// probe's answer is taken and the new generation's sign-in screen asks for
+// the configuration itself; a line then still runs, and the end of the
+// input ends the program.
+TEST_F(ProgramTest, WorkGoesOnWhileTheNextTypedLineIsAwaited) {
+  corvane::test::TestCorvaneOptions options;
+  options.serverVersion = "6.0.10-20200101-1000";
+  corvane::test::TestCorvane server(options);
+  std::filesystem::create_directories(dir.file("home") + "/Documents");
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                  {"korp", server.korp().port()},
+                                                                  {"vlspformat", server.vlsp().port()},
+                                                                  {"UseHttps", false}}),
+                                         dir.file("home") + "/Documents/Data.txt"));
+  const std::string cmd = shellQuote(CORVANE_PROGRAM) + " --home " + shellQuote(dir.file("home")) +
+                          " --resources " + shellQuote(CORVANE_RESOURCES_DIR) + " > " +
+                          shellQuote(dir.file("stdout.txt")) + " 2> " + shellQuote(dir.file("stderr.txt"));
+  FILE* input = popen(cmd.c_str(), "w");
+  ASSERT_TRUE(input);
+  auto configs = [&] { return server.korp().requestsFor("/auth1", "getconfig").size(); };
+  for (std::size_t seen = 1; configs() < 2 && server.korp().waitForRequests(seen, std::chrono::seconds(30)); ++seen) {
+  }
+  EXPECT_GE(configs(), 2u) << "the probe's answer waited for a line";
+  std::fputs("generation\n", input);
+  const int st = pclose(input);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  std::ifstream out(dir.file("stdout.txt"));
+  std::stringstream printed;
+  printed << out.rdbuf();
+  EXPECT_EQ(printed.str(), "generation: new\n");
+}
+
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
   ProgramRun r = run("--device pad --size 1024x768 --scale 1 --language en-US " + script("dump\npng " + dir.file("s.png") + "\n"));
   EXPECT_EQ(r.status, 0) << r.err;
