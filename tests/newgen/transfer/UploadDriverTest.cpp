@@ -328,8 +328,8 @@ TEST_F(UploadDriverTest, AKillMidPartOrBetweenPartsLosesAndDuplicatesNothing) {
 }
 
 // After a kill the upload comes back paused, at every launch, as the
-// program's start pauses what the last run left running; the part that was
-// at the storage starts nothing when it ends. Resumed, the upload goes on
+// program's start pauses what the last run left running; the end of the
+// part that was at the storage starts nothing. Resumed, the upload goes on
 // from its recorded part to one whole file.
 TEST_F(UploadDriverTest, AnUploadCutByAKillComesBackPausedAtEveryLaunchUntilItIsResumed) {
   const std::string path = writeSource(home_.file("Documents/killed.bin"), 3 * kPart - 5);
@@ -338,10 +338,14 @@ TEST_F(UploadDriverTest, AnUploadCutByAKillComesBackPausedAtEveryLaunchUntilItIs
     auto held = corvane_.holdUploadPart(2);
     start(record);
     ns::RunLoop::main().runUntil([&] { return held.heldCount() >= 1; });
-    // The kill; the part at the storage ends in the next run.
+    auto task = store_->checkUploadTask();
+    ASSERT_TRUE(task);
+    // The kill; the part at the storage never arrives, and its end reaches
+    // the next run.
     resetUploadState();
     store_->setIsFirstEnterAPP(true);
-    held.release();
+    held.drop();
+    task->cancel();
     ns::RunLoop::main().runUntil([&] { return !store_->isFirstEnterAPP(); });
   }
   drainUploadQueue();
