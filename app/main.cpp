@@ -7,20 +7,26 @@
 // comes out the same) or when only the network is pending. Network transfers
 // are real either way: "idle" waits until none is in flight and the work
 // they caused has run.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/StartAppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QuickExit.h"
@@ -187,6 +193,68 @@ void waitUntilIdle() {
   }
 }
 
+// Lines typed on standard input, read as a source of the main run loop: a
+// reader thread takes one line, hands it over and stops the loop, and reads
+// the next only when that line's command has run. Between lines the loop
+// runs timers, transfers and their answers; the commands themselves run
+// outside it, one after another, as a script's do.
+class TypedLines {
+ public:
+  explicit TypedLines(std::istream& in) : state_(std::make_shared<State>()) {
+    std::thread([&in, state = state_] {
+      for (;;) {
+        {
+          std::unique_lock<std::mutex> lock(state->m);
+          state->cv.wait(lock, [&] { return state->wanted; });
+          state->wanted = false;
+        }
+        std::string line;
+        const bool got = static_cast<bool>(std::getline(in, line));
+        ns::DispatchQueue::main()->async([state, got, line = std::move(line)] {
+          {
+            std::lock_guard<std::mutex> lock(state->m);
+            if (got)
+              state->line = line;
+            else
+              state->ended = true;
+          }
+          ns::RunLoop::main().stop();
+        });
+        if (!got) return;
+      }
+    }).detach();
+  }
+
+  // Runs the main loop until the next line comes; nothing at the end of
+  // the input.
+  std::optional<std::string> next() {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(state_->m);
+        if (state_->line) {
+          std::optional<std::string> line = std::move(state_->line);
+          state_->line.reset();
+          state_->wanted = true;
+          state_->cv.notify_one();
+          return line;
+        }
+        if (state_->ended) return std::nullopt;
+      }
+      ns::RunLoop::main().run();
+    }
+  }
+
+ private:
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    bool wanted = true;
+    bool ended = false;
+    std::optional<std::string> line;
+  };
+  std::shared_ptr<State> state_;
+};
+
 // Without the organisation's key in the package the sign-in screens cannot
 // encrypt the password and send nothing; say so once, before anyone tries.
 void notePasswordKey() {
@@ -199,6 +267,9 @@ void notePasswordKey() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the program makes in its home (stores, settings, caches, copies)
+  // is the user's alone, whichever library makes it.
+  ::umask(077);
   Options o = parse(argc, argv);
   // Before anything is scheduled. Dates stay the world's: the virtual clock
   // starts today.
@@ -209,6 +280,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.home, ec);
     if (!std::filesystem::is_directory(o.home)) fail("cannot use '" + o.home + "' as the home folder");
     ns::Sandbox::setHome(o.home);
+  }
+  {
+    // A home made by an earlier version or by hand is closed too.
+    std::error_code ec;
+    std::filesystem::permissions(ns::Sandbox::home(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
   }
   if (!o.resources.empty()) {
     if (!std::filesystem::is_directory(o.resources)) fail("no package folder at '" + o.resources + "'");
@@ -275,9 +352,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::string line;
+  std::optional<TypedLines> typed;
+  if (o.script.empty()) typed.emplace(*in);
+  auto nextLine = [&]() -> std::optional<std::string> {
+    if (typed) return typed->next();
+    std::string text;
+    if (!std::getline(*in, text)) return std::nullopt;
+    return text;
+  };
   int number = 0;
-  while (std::getline(*in, line)) {
+  while (auto next = nextLine()) {
+    const std::string& line = *next;
     ++number;
     auto first = line.find_first_not_of(" \t\r");
     auto last = line.find_last_not_of(" \t\r");

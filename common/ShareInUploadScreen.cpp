@@ -10,8 +10,11 @@
 
 std::optional<std::string> ShareInUploadScreen::filePathOfURLText(const std::string& text) {
   auto url = ns::URL::URLWithString(text);
-  if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
-  return url->path();
+  if (!url) return std::nullopt;
+  // The file's own bytes: a name another application gave need not be UTF-8.
+  auto path = url->fileSystemRepresentation();
+  if (!path || path->empty()) return std::nullopt;
+  return path;
 }
 
 namespace {

@@ -38,7 +38,8 @@ class ShareInUploadScreen : public ui::ViewController {
   // Deletes the listed files that are received files; errors are ignored.
   static void deleteReceivedFiles(const std::vector<std::string>& fileURLTexts, const std::string& appGroup);
 
-  // The path of a file URL text; nothing for other texts.
+  // The path of a file URL text as the file system's bytes (a name need not
+  // be UTF-8); nothing for other texts.
   static std::optional<std::string> filePathOfURLText(const std::string& text);
   // The last path component of a URL text as written (escapes kept).
   static std::string escapedLastComponent(const std::string& fileURLText);

@@ -40,13 +40,6 @@ std::optional<std::string> appGroupContainer() {
   return ns::Sandbox::containerForSecurityApplicationGroup(group);
 }
 
-// The path of a file URL text, when it names a file.
-std::optional<std::string> filePathOfURLText(const std::string& text) {
-  auto url = ns::URL::URLWithString(text);
-  if (!url || !url->isFileURL() || url->path().empty()) return std::nullopt;
-  return url->path();
-}
-
 // Another application may only hand over what the platform copied into the
 // Inbox or what the share extension put into the group's container.
 bool isAcceptedHandedOverFile(const std::string& text) { return ShareInUploadScreen::isReceivedFile(text, appGroupName()); }
@@ -316,7 +309,7 @@ void AppDelegate::newVersionHandleShareExtension() {
     // copies may go.
     if (auto container = appGroupContainer()) {
       for (const auto& text : textsOf(*left))
-        if (auto path = filePathOfURLText(text)) CachePaths::removeFileInside(*path, *container);
+        if (auto path = ShareInUploadScreen::filePathOfURLText(text)) CachePaths::removeFileInside(*path, *container);
     }
     standard->removeObjectForKey("oldShareImageDataArray");
   }

@@ -70,6 +70,23 @@ std::vector<std::string_view> idSegments(std::string_view docID, std::string& st
   return out;
 }
 
+// "gns://" and the object ids without a trailing "/": the form the server
+// gives, which idSegments reads back one to one. Other spellings of an id
+// (no prefix, "gns:/", more slashes, a trailing "/") lose that on the way.
+bool isUsualDocId(std::string_view docID) {
+  if (!docID.starts_with("gns://")) return false;
+  docID.remove_prefix(6);
+  return !docID.starts_with('/') && !docID.ends_with('/');
+}
+
+// The last component of an id in another spelling: it carries the digest of
+// the whole id, which no object id's own digest can equal since an object id
+// holds no "/".
+std::string unusualIdComponent(std::string_view lastSegment, std::string_view docID) {
+  const std::string digest = sec::sha256Hex("docid/" + std::string(docID)).substr(0, kDigestDigits);
+  return prefixWithinBytes(pathComponent(lastSegment), kMaxNameBytes - kDigestMark) + "~" + digest;
+}
+
 std::vector<std::string_view> parts(std::string_view text) {
   std::vector<std::string_view> out;
   while (!text.empty()) {
@@ -126,8 +143,11 @@ std::string storedFileName(std::string_view fileName) {
 std::string relativeCachePath(std::string_view fileName, std::string_view docID, std::string_view cacheType) {
   std::string out;
   std::string storage;
-  for (std::string_view id : idSegments(docID, storage)) {
-    out += idComponent(id);
+  std::vector<std::string_view> ids = idSegments(docID, storage);
+  const bool usual = docID.empty() || isUsualDocId(docID);
+  if (!usual && ids.empty()) ids.emplace_back();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    out += usual || i + 1 < ids.size() ? idComponent(ids[i]) : unusualIdComponent(ids[i], docID);
     out += '/';
   }
   out += pathComponent(cacheType);

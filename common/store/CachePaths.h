@@ -44,9 +44,11 @@ std::string storedFileName(std::string_view fileName);
 // its extension when the extension leaves room for some of the stem.
 std::string cutToBytesKeepingExtension(std::string_view name, std::size_t maxBytes = kMaxNameBytes);
 // The object ids of the document id (each made one component with
-// idComponent; an empty id between two "/" counts, one trailing "/" does
-// not; an empty document id is one empty id), the cache type and the stored
-// name, joined by "/".
+// idComponent; an empty id between two "/" counts; an empty document id is
+// one empty id), the cache type and the stored name, joined by "/". A
+// document id spelt otherwise than "gns://" and its ids without a trailing
+// "/" has its last id marked with the digest of the whole id, so no two
+// document ids share a file.
 std::string relativeCachePath(std::string_view fileName, std::string_view docID, std::string_view cacheType);
 // A stored relative path with each "/"-separated part made one component
 // (empty parts dropped): it cannot climb out of whatever it is joined to.

@@ -36,8 +36,8 @@ ns::URLSessionPtr PXDUploadRequest::backgroundSession() {
 void PXDUploadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
                                                             const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
   auto store = PXDData::sharedInstance();
-  // The first event after a launch belongs to a part of the earlier run,
-  // which the driver resumes by itself.
+  // The first event after a launch belongs to a part of the earlier run.
+  // The launch paused that upload; resumed, it goes on from its recorded part.
   if (store->isFirstEnterAPP()) {
     store->setIsFirstEnterAPP(false);
     return;

@@ -6,11 +6,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 namespace ns {
 
 namespace {
+
+// What a file created plainly gets: 0666 less the process's creation mask
+// (read, not set and set back, since other threads create files too).
+mode_t newFileMode() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Umask:")) continue;
+    try {
+      return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return 0644;
+}
 
 // Closes on every path out.
 class Fd {
@@ -183,7 +200,7 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   struct stat st {};
   mode_t mode = 0600;
   if (access == File::Access::Kept)
-    mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
+    mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : newFileMode();
   if (::fchmod(fd.get(), mode) != 0) return discard(errno);
   if (synced && ::fsync(fd.get()) != 0) return discard(errno);
   if (int err = fd.close()) return discard(err);

@@ -32,8 +32,9 @@ class File {
   static bool append(const std::string& path, Bytes bytes, ErrorPtr* error = nullptr);
   static bool append(const std::string& path, std::string_view text, ErrorPtr* error = nullptr);
   // Who may read a replaced file: a file that exists keeps its permissions
-  // (a new one is readable by all), or only its owner may read and write it
-  // (what holds a URL, a header or anything else a stranger must not see).
+  // (a new one gets 0666 less the process's creation mask, as a plainly
+  // created file does), or only its owner may read and write it (what holds
+  // a URL, a header or anything else a stranger must not see).
   enum class Access { Kept, OwnerOnly };
   // Whether a replaced file must survive a crash of the machine (flushed to
   // disk with its folder), or only the end of the process: a scratch file

@@ -224,7 +224,10 @@ std::string percentEncode(std::string_view text, const URLCharacterSet& allowed)
   return out;
 }
 
-std::optional<std::string> percentDecode(std::string_view text) {
+namespace {
+
+// The escapes as bytes, whatever they make.
+std::optional<std::string> percentDecodeBytes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -237,7 +240,14 @@ std::optional<std::string> percentDecode(std::string_view text) {
     out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
     i += 2;
   }
-  if (!decodeText(Data(out.begin(), out.end()), Encoding::UTF8)) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> percentDecode(std::string_view text) {
+  auto out = percentDecodeBytes(text);
+  if (!out || !decodeText(Data(out->begin(), out->end()), Encoding::UTF8)) return std::nullopt;
   return out;
 }
 
@@ -346,6 +356,14 @@ std::optional<int> URL::port() const { return portOf(parts_); }
 std::string URL::path() const {
   std::string p = decodedOrRaw(parts_.path);
   if (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+std::optional<std::string> URL::fileSystemRepresentation() const {
+  if (!isFileURL()) return std::nullopt;
+  auto p = percentDecodeBytes(parts_.path);
+  if (!p || p->find('\0') != std::string::npos) return std::nullopt;
+  if (p->size() > 1 && p->back() == '/') p->pop_back();
   return p;
 }
 

@@ -78,6 +78,10 @@ class URL {
   // Decoded, without a trailing "/" (the root stays "/"); the escaped text
   // when the escapes do not decode to UTF-8.
   std::string path() const;
+  // A file URL's path as the file system's bytes: escapes decoded whether or
+  // not they make UTF-8, no trailing "/". Nothing for another URL, a
+  // malformed escape or a NUL, which no file name holds.
+  std::optional<std::string> fileSystemRepresentation() const;
   // As written (escaped).
   std::optional<std::string> query() const { return parts_.query; }
   std::optional<std::string> fragment() const { return parts_.fragment; }

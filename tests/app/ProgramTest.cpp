@@ -205,6 +205,11 @@ class MainRoadTest : public ProgramTest {
                                                                     {"vlspformat", server->vlsp().port()},
                                                                     {"UseHttps", true}}),
                                            dir.file(home) + "/Documents/Data.txt"));
+    // As the program itself would have made them: what it finds is its own.
+    namespace fs = std::filesystem;
+    fs::permissions(dir.file(home) + "/Documents", fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(dir.file(home) + "/Documents/Data.txt", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
     return run("--virtual-clock --resources " + shellQuote(package) + " --script " +
                    shellQuote(write(home + ".txt", script)),
                {}, home, "SSL_CERT_FILE=" + shellQuote(ca));
@@ -254,6 +259,20 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(uploads[0].phase, corvane::test::TestCorvane::UploadPhase::Ended);
   EXPECT_EQ(uploads[0].parentDocid, server->organisation().entryAtNamePath("Alice")->docid);
   EXPECT_TRUE(server->matchesUploadedContent(uploads[0].docid, shots + "/uploads.png"));
+  // The stores, settings, thumbnails, share-in copies and upload parts the
+  // run made are the user's alone, and so is the home that holds them.
+  {
+    namespace fs = std::filesystem;
+    const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(dir.file("home")).permissions(), fs::perms::owner_all);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.file("home"))) {
+      if (entry.is_symlink()) continue;
+      EXPECT_EQ(entry.status().permissions() & others, fs::perms::none) << entry.path();
+      files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_GT(files, 5u);
+  }
   const auto finished = r.out.rfind("上传完成(1)");
   EXPECT_NE(finished, std::string::npos) << r.out;
   EXPECT_GT(finished, r.out.rfind("<PXDshareFileUploadViewController>")) << "the upload list after the share-in";
@@ -390,6 +409,39 @@ TEST_F(ProgramTest, AServerThatNeverAnswersEndsInItsTimeOut) {
   EXPECT_EQ(r.out, "generation: old\n");
   EXPECT_NE(r.err.find("/v1/auth1 error -1001"), std::string::npos) << r.err;
   EXPECT_GE(took, std::chrono::seconds(15));
+}
+
+// Typed commands: while the program waits for the next line it goes on
+// working. With standard input held open and nothing typed, the launch
+// probe's answer is taken and the new generation's sign-in screen asks for
+// the configuration itself; a line then still runs, and the end of the
+// input ends the program.
+TEST_F(ProgramTest, WorkGoesOnWhileTheNextTypedLineIsAwaited) {
+  corvane::test::TestCorvaneOptions options;
+  options.serverVersion = "6.0.10-20200101-1000";
+  corvane::test::TestCorvane server(options);
+  std::filesystem::create_directories(dir.file("home") + "/Documents");
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"ip", "127.0.0.1"},
+                                                                  {"korp", server.korp().port()},
+                                                                  {"vlspformat", server.vlsp().port()},
+                                                                  {"UseHttps", false}}),
+                                         dir.file("home") + "/Documents/Data.txt"));
+  const std::string cmd = shellQuote(CORVANE_PROGRAM) + " --home " + shellQuote(dir.file("home")) +
+                          " --resources " + shellQuote(CORVANE_RESOURCES_DIR) + " > " +
+                          shellQuote(dir.file("stdout.txt")) + " 2> " + shellQuote(dir.file("stderr.txt"));
+  FILE* input = popen(cmd.c_str(), "w");
+  ASSERT_TRUE(input);
+  auto configs = [&] { return server.korp().requestsFor("/auth1", "getconfig").size(); };
+  for (std::size_t seen = 1; configs() < 2 && server.korp().waitForRequests(seen, std::chrono::seconds(30)); ++seen) {
+  }
+  EXPECT_GE(configs(), 2u) << "the probe's answer waited for a line";
+  std::fputs("generation\n", input);
+  const int st = pclose(input);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  std::ifstream out(dir.file("stdout.txt"));
+  std::stringstream printed;
+  printed << out.rdbuf();
+  EXPECT_EQ(printed.str(), "generation: new\n");
 }
 
 TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {

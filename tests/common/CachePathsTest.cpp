@@ -89,7 +89,7 @@ TEST(CachePaths, RelativePathsKeepPlainNamesAndConfineHostileOnes) {
            Case{std::string("a\0b\n\x7f.txt", 9), "gns://A", "downloadCache", "A/downloadCache/a_b__.txt"},
            Case{"x.txt", "gns://A/../../B", "downloadCache", "A/__~#/__~#/B/downloadCache/x.txt"},
            Case{"x.txt", "gns://A//B", "downloadCache", "A/_~#/B/downloadCache/x.txt"},
-           Case{"x.txt", "gns://A/B/", "downloadCache", "A/B/downloadCache/x.txt"},
+           Case{"x.txt", "gns://A/B/", "downloadCache", "A/B~#/downloadCache/x.txt"},
            Case{"x.txt", "gns://", "downloadCache", "downloadCache/x.txt"},
            Case{"x.txt", "", "downloadCache", "_~#/downloadCache/x.txt"},
            Case{"x.txt", "gns://..\\..\\etc", "downloadCache", ".._.._etc~#/downloadCache/x.txt"},
@@ -156,6 +156,46 @@ TEST(CachePaths, DifferentIdsNeverShareAFolder) {
   }
   EXPECT_EQ(CachePaths::idFileName(repeat("u", 251), ".txt"), repeat("u", 251) + ".txt");
   EXPECT_TRUE(matchesWithDigests(CachePaths::idFileName(repeat("u", 252), ".txt"), repeat("u", 234) + "~#.txt"));
+}
+
+// Ids that differ only in their spelling of the "gns:" prefix or by a
+// trailing "/" are still different ids: each pair keeps two cache files.
+// The usual form "gns://A/B" keeps the path stored files were written under.
+TEST(CachePaths, IdsThatDifferOnlyInTheirPrefixOrTrailingSlashKeepTheirOwnFiles) {
+  struct Pair {
+    std::string first, second;
+  };
+  for (const Pair& p : {
+           Pair{"gns://A/B", "gns://A/B/"},
+           Pair{"gns://A/B/", "gns://A/B//"},
+           Pair{"gns://A", "gns://A/"},
+           Pair{"gns://A/B", "A/B"},
+           Pair{"gns://A/B", "/A/B"},
+           Pair{"gns://A/B", "gns:A/B"},
+           Pair{"gns://A/B", "gns:/A/B"},
+           Pair{"gns://A/B", "gns:///A/B"},
+           Pair{"gns://A/B", "//A/B"},
+           Pair{"A/B", "/A/B"},
+           Pair{"gns:A/B", "A/B"},
+           Pair{"gns://", "/"},
+           Pair{"gns://", "gns:"},
+           Pair{"gns://", ""},
+           Pair{"/", ""},
+           Pair{"gns://A\n", "A\n"},
+           Pair{"gns://A/B~0123456789abcdef", "gns://A/B/"},
+       }) {
+    SCOPED_TRACE(p.first + " | " + p.second);
+    EXPECT_NE(CachePaths::relativeCachePath("f.txt", p.first, "downloadCache"),
+              CachePaths::relativeCachePath("f.txt", p.second, "downloadCache"));
+  }
+  for (const std::string& id : {std::string("gns://A/B/"), std::string("A/B"), std::string("/"), std::string("gns:")}) {
+    SCOPED_TRACE(id);
+    std::string relative = CachePaths::relativeCachePath("f.txt", id, "downloadCache");
+    for (const auto& component : fs::path(relative)) EXPECT_LE(component.string().size(), CachePaths::kMaxNameBytes);
+    EXPECT_TRUE(CachePaths::isPathInside(CachePaths::pathUnderRoot("/r", relative), "/r"));
+  }
+  EXPECT_EQ(CachePaths::relativeCachePath("f.txt", "gns://A/B", "downloadCache"), "A/B/downloadCache/f.txt");
+  EXPECT_EQ(CachePaths::relativeCachePath("f.txt", "gns://", "downloadCache"), "downloadCache/f.txt");
 }
 
 TEST(CachePaths, LongNamesKeepTheirHeadTailAndExtension) {

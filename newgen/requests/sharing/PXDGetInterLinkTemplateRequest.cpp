@@ -1,5 +1,6 @@
 #include "newgen/requests/sharing/PXDGetInterLinkTemplateRequest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,17 @@
 namespace {
 
 constexpr double kDay = 86400;
+// The span an end can be written in, in whole seconds from 1970: the latest
+// an end in microseconds holds, less a day for the move to 23:59, and the
+// calendar's first days (before them its years count back).
+constexpr double kLatestSeconds = 9223372036854.0 - kDay;
+constexpr double kEarliestSeconds = -62135596800.0 + 2 * kDay;
+
+// Now plus N days in whole seconds, kept where an end can be written.
+double secondsAfterDays(std::int64_t days, ns::Date now) {
+  const double seconds = std::floor(now.timeIntervalSince1970() + static_cast<double>(days) * kDay);
+  return std::clamp(seconds, kEarliestSeconds, kLatestSeconds);
+}
 
 // "allowexpiredays" as whole days, or the fallback.
 std::int64_t allowedDays(const ns::Dictionary& t) { return t.get("allowexpiredays").integerValue(); }
@@ -18,8 +30,7 @@ bool expiryLimited(const ns::Dictionary& t) { return t.get("limitexpiredays").bo
 // N days from now in whole seconds, at 23:59 of the day before unless it is
 // at 23:59 already.
 std::int64_t endAfterDays(std::int64_t days, ns::Date now) {
-  const double seconds = std::floor(now.timeIntervalSince1970() + static_cast<double>(days) * kDay);
-  ns::Date moment = ns::Date::dateWithTimeIntervalSince1970(seconds);
+  ns::Date moment = ns::Date::dateWithTimeIntervalSince1970(secondsAfterDays(days, now));
   const ns::Calendar calendar = ns::Calendar::currentCalendar();
   const ns::DateComponents at = calendar.components_fromDate(ns::CalendarUnitHour | ns::CalendarUnitMinute, moment);
   if (at.hour != 23 || at.minute != 59) {
@@ -94,6 +105,5 @@ std::int64_t PXDGetInterLinkTemplateRequest::suggestedEndTime(const ns::Dictiona
 std::optional<ns::Date> PXDGetInterLinkTemplateRequest::latestEndDate(const ns::Dictionary& linkTemplate,
                                                                       ns::Date now) {
   if (!expiryLimited(linkTemplate)) return std::nullopt;
-  return ns::Date::dateWithTimeIntervalSince1970(
-      std::floor(now.timeIntervalSince1970() + static_cast<double>(allowedDays(linkTemplate)) * kDay));
+  return ns::Date::dateWithTimeIntervalSince1970(secondsAfterDays(allowedDays(linkTemplate), now));
 }

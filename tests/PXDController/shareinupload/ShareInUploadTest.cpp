@@ -327,6 +327,28 @@ TEST_F(ShareInUploadTest, AnInboxFileThatCannotBeMovedMakesNoRecord) {
   EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/here.pdf"));
 }
 
+// Another application may name a file in bytes that are not UTF-8: the
+// file is still read from where it lies and uploaded under its escaped
+// name, which is safe to show and to send.
+TEST_F(ShareInUploadTest, AFileWhoseNameIsNotUtf8IsUploadedUnderItsEscapedName) {
+  const std::string raw = "r\xFF\xFEport.pdf";
+  const std::string escaped = "r%FF%FEport.pdf";
+  const std::string handed = handIn(raw, "bytes");
+  ASSERT_TRUE(handed.ends_with("/Inbox/" + escaped)) << handed;
+  present({handed}, docid("Alice"));
+  EXPECT_EQ(*screen->sharedNameAry(), std::vector<std::string>{escaped}) << "the file stays in the list";
+  ASSERT_TRUE(fileRow(0));
+  EXPECT_EQ(fileRow(0)->nameLbl()->text(), escaped);
+  tapUpload();
+  auto records = uploadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->docName(), std::optional<std::string>(escaped));
+  EXPECT_EQ(records[0]->fileUrl(), std::optional<std::string>("com.talvio.Corvane-Inbox/" + escaped));
+  EXPECT_EQ(records[0]->dataSize(), std::optional<std::int64_t>(5));
+  EXPECT_FALSE(std::filesystem::exists(inbox() + "/" + raw)) << "nothing is left in the Inbox";
+  EXPECT_EQ(readWhole(cacheInbox() + "/" + escaped), "bytes");
+}
+
 TEST_F(ShareInUploadTest, AFileJoiningTheOpenScreenIsNamedRenamableAndUploadedUnderItsName) {
   const std::string first = handIn("a.pdf", "a");
   present({first}, docid("Alice"));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
@@ -504,6 +506,52 @@ TEST(InterLinkTemplateFunctions, ANewVisitorsAccessEndsAt2359OfTheDayBefore) {
     EXPECT_EQ(PXDGetInterLinkTemplateRequest::newVisitorEndTime(c.linkTemplate, c.now), c.newVisitor);
     EXPECT_EQ(PXDGetInterLinkTemplateRequest::suggestedEndTime(c.linkTemplate, c.now), c.suggested);
     EXPECT_EQ(PXDGetInterLinkTemplateRequest::latestEndDate(c.linkTemplate, c.now), c.latest);
+  }
+}
+
+// A day count past what a time in microseconds or the calendar holds gives
+// the farthest end that can be written, not a wrapped one; the picker's
+// latest date stays as far.
+TEST(InterLinkTemplateFunctions, AHugeDayCountEndsAtTheFarthestDateThatCanBeWritten) {
+  const ns::Date now = ns::Date::dateWithTimeIntervalSince1970(1804000000);
+  const double nowMicros = now.timeIntervalSince1970() * 1e6;
+  struct Case {
+    const char* name;
+    ns::Value days;
+    bool later;
+  };
+  const Case cases[] = {
+      {"107 million days", ns::Value(107000000LL), true},
+      {"a thousand million days", ns::Value(1000000000LL), true},
+      {"the largest integer", ns::Value(static_cast<long long>(INT64_MAX)), true},
+      {"a huge real", ns::Value(1e300), true},
+      {"minus a thousand million days", ns::Value(-1000000000LL), false},
+      {"the smallest integer", ns::Value(static_cast<long long>(INT64_MIN)), false},
+  };
+  std::optional<std::int64_t> farthest, earliest;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (long long limited : {0LL, 1LL}) {
+      const ns::Dictionary linkTemplate{{"limitexpiredays", limited}, {"allowexpiredays", c.days}};
+      const std::int64_t end = PXDGetInterLinkTemplateRequest::newVisitorEndTime(linkTemplate, now);
+      if (limited) {
+        // At most 30 days while limited; a negative count stays before now.
+        if (c.later) EXPECT_GT(static_cast<double>(end), nowMicros + 28 * 86400e6);
+        if (c.later) EXPECT_LT(static_cast<double>(end), nowMicros + 31 * 86400e6);
+        if (!c.later) EXPECT_LT(static_cast<double>(end), nowMicros);
+        auto latest = PXDGetInterLinkTemplateRequest::latestEndDate(linkTemplate, now);
+        ASSERT_TRUE(latest.has_value());
+        EXPECT_LE(std::abs(latest->timeIntervalSince1970()), static_cast<double>(INT64_MAX) / 1e6);
+        EXPECT_EQ(latest->timeIntervalSince1970() > now.timeIntervalSince1970(), c.later);
+        continue;
+      }
+      EXPECT_EQ(static_cast<double>(end) > nowMicros + 36500 * 86400e6, c.later) << end;
+      EXPECT_EQ(static_cast<double>(end) < nowMicros - 36500 * 86400e6, !c.later) << end;
+      EXPECT_EQ(end % 1000000, 0);
+      auto& seen = c.later ? farthest : earliest;
+      if (!seen) seen = end;
+      EXPECT_EQ(end, *seen);
+    }
   }
 }
 

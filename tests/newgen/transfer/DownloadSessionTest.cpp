@@ -673,6 +673,34 @@ TEST_F(DownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFini
   EXPECT_LE(answers.load(), 2);
 }
 
+// A download cut by a kill goes on at each launch: the session made at the
+// launch takes the task up for its record, which stays downloading, and the
+// tenth run finishes it once.
+TEST_F(DownloadSessionTest, ADownloadCutByKillsGoesOnAtEachLaunchAndFinishesOnce) {
+  TestServer server;
+  const std::string content = downloadSessionBytes(300000, 5);
+  server.putFile("/files/again.bin", content);
+  auto hold = server.hold("/files/again.bin", "", 100000);
+  auto d = record("gns://LIB/F/again", static_cast<std::int64_t>(content.size()));
+  storageTask(d, server.urlForPath("/files/again.bin"));
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+  ns::URLSessionPtr session;
+  for (std::size_t launch = 1; launch <= 10; ++launch) {
+    SCOPED_TRACE(launch);
+    simulateRelaunch();
+    session = PXDDownloadRequest::init()->getBackgroundSession();
+    ASSERT_TRUE(store_->downloadingTask());
+    EXPECT_EQ(store_->downloadingTask()->state(), ns::NSURLSessionTaskStateRunning);
+    EXPECT_EQ(store_->docDownload_downloading(), d);
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Downloading));
+  }
+  hold.release();
+  waitForStatus(d, DocDownloadStatus::Finished);
+  EXPECT_EQ(sessionFileContents(downloadCacheFileOf(d)), content);
+  EXPECT_TRUE(downloadTasks(session).empty());
+  EXPECT_TRUE(notices_.empty());
+}
+
 // The process dies after the finished file was moved into the cache and
 // before the task's end was settled: the sandbox still holds the task, which
 // the next run takes up again for its record.

@@ -327,6 +327,29 @@ TEST_F(UploadDriverTest, AKillMidPartOrBetweenPartsLosesAndDuplicatesNothing) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
 }
 
+// After a kill the record of the upload that ran is still marked uploading:
+// at every launch the program's start pauses it, and nothing goes on by
+// itself. (Resumed, it goes on from its recorded part: see the kill test
+// above.)
+TEST_F(UploadDriverTest, AnUploadCutByAKillComesBackPausedAtEveryLaunch) {
+  const std::string path = writeSource(home_.file("Documents/killed.bin"), kPart + 5);
+  auto record = uploadRecord("killed.bin", fileURL(path), kPart + 5);
+  record->setStatus(statusValue(DocUploadStatus::Uploading));
+  record->setCurrentPartIndex(std::string("1"));
+  context_->save();
+  const auto asked = corvane_.vlsp().requestCount();
+  for (int launch = 1; launch <= 10; ++launch) {
+    SCOPED_TRACE(launch);
+    resetUploadState();
+    store_->setIsFirstEnterAPP(true);
+    PXDData::pauseUpload_Preview();
+    drainUploadQueue();
+    EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(record->currentPartIndex(), "1");
+  }
+  EXPECT_EQ(corvane_.vlsp().requestCount(), asked) << "nothing went on by itself";
+}
+
 TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
   const std::string path = writeSource(home_.file("Documents/resized.bin"), 2 * 6291456 + 3);
   auto record = uploadRecord("resized.bin", fileURL(path), 2 * 6291456 + 3);
