@@ -279,7 +279,7 @@ class TestCorvane {
     // Further "/managedoc" entries after the user's libraries, of kinds the
     // organisation has no library of: {"docname", "doctype"} (docid
     // "gns://OTHER<n>").
-    std::vector<std::pair<std::string, std::string>> otherEntries;
+    std::vector<std::pair<std::string, std::string>> otherEntries = {};
   };
   void addRecycleResources() { addRecycleResources(RecycleSettings()); }
   void addRecycleResources(RecycleSettings settings);

@@ -536,9 +536,12 @@ TEST(InterLinkTemplateFunctions, AHugeDayCountEndsAtTheFarthestDateThatCanBeWrit
       const std::int64_t end = PXDGetInterLinkTemplateRequest::newVisitorEndTime(linkTemplate, now);
       if (limited) {
         // At most 30 days while limited; a negative count stays before now.
-        if (c.later) EXPECT_GT(static_cast<double>(end), nowMicros + 28 * 86400e6);
-        if (c.later) EXPECT_LT(static_cast<double>(end), nowMicros + 31 * 86400e6);
-        if (!c.later) EXPECT_LT(static_cast<double>(end), nowMicros);
+        if (c.later) {
+          EXPECT_GT(static_cast<double>(end), nowMicros + 28 * 86400e6);
+          EXPECT_LT(static_cast<double>(end), nowMicros + 31 * 86400e6);
+        } else {
+          EXPECT_LT(static_cast<double>(end), nowMicros);
+        }
         auto latest = PXDGetInterLinkTemplateRequest::latestEndDate(linkTemplate, now);
         ASSERT_TRUE(latest.has_value());
         EXPECT_LE(std::abs(latest->timeIntervalSince1970()), static_cast<double>(INT64_MAX) / 1e6);

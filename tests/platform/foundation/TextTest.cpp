@@ -182,7 +182,7 @@ TEST(TextOrdering, SortKeysOrderAsTheNaturalOrderInEachLanguage) {
   const std::vector<std::string> names = {"a",      "A",      "\xEF\xBC\xA1", "file02", "file2",  "File2",   "file10",
                                           "é",      kEAcute,  "x y",          "x  y",   "文件",    "文件2",   "文件10",
                                           "北京",   "上海",   "file",         "FILE",   "",       "a\xCC\x81", "\xFF",
-                                          "\xFEa", "b\x01", "1.5",          "1,5",    "~tmp"};
+                                          "\xFE" "a", "b\x01", "1.5",          "1,5",    "~tmp"};
   for (const char* language : {"en-US", "zh-Hans-CN"}) {
     setLanguage(language);
     for (const auto& a : names) {
