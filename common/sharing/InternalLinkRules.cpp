@@ -181,16 +181,28 @@ std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now, 
   } else {
     seconds += static_cast<double>(days) * 86400.0;
   }
-  const double whole = std::trunc(seconds);
+  return static_cast<std::int64_t>(lastMinuteRule(std::trunc(seconds), dayFormat) * 1000000.0);
+}
+
+double lastMinuteRule(double seconds, const std::string& dayFormat) {
   ns::DateFormatter formatter;
   formatter.setDateFormat(dayFormat);
-  double expiry = whole;
-  if (formatter.stringFromDate(ns::Date::dateWithTimeIntervalSince1970(whole)).find("23:59") == std::string::npos) {
-    const std::string dayBefore = formatter.stringFromDate(ns::Date::dateWithTimeIntervalSince1970(whole - 86400.0));
-    const std::string day = dayBefore.substr(0, dayBefore.find(' '));
-    if (auto parsed = formatter.dateFromString(day + " 23:59")) expiry = parsed->timeIntervalSince1970();
-  }
-  return static_cast<std::int64_t>(expiry * 1000000.0);
+  if (formatter.stringFromDate(ns::Date::dateWithTimeIntervalSince1970(seconds)).find("23:59") != std::string::npos)
+    return seconds;
+  const std::string dayBefore = formatter.stringFromDate(ns::Date::dateWithTimeIntervalSince1970(seconds - 86400.0));
+  const std::string day = dayBefore.substr(0, dayBefore.find(' '));
+  if (auto parsed = formatter.dateFromString(day + " 23:59")) return parsed->timeIntervalSince1970();
+  return seconds;
+}
+
+double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat) {
+  const std::int64_t days = linkTemplate["allowexpiredays"].integerValue();
+  double offset;
+  if (linkTemplate["limitexpiredays"].boolValue())
+    offset = days >= 31 ? 2592000.0 : static_cast<double>(days) * 86400.0;
+  else
+    offset = days == -1 ? 2592000.0 : static_cast<double>(days) * 86400.0;
+  return lastMinuteRule(std::trunc(now.timeIntervalSince1970() + offset), dayFormat);
 }
 
 bool ownerRecordIsComplete(const ns::Dictionary& record) {

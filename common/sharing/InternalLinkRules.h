@@ -91,6 +91,12 @@ struct ListContext {
 // last day of the allowed span, limited spans at most 30 days. dayFormat is
 // the localised "yyyy-MM-dd HH:mm".
 std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat);
+// The moment itself when its text in dayFormat reads "23:59", else 23:59 of
+// the day before (seconds since 1970).
+double lastMinuteRule(double seconds, const std::string& dayFormat);
+// The visitor settings' default date: the allowed span (30 days for an
+// unlimited -1, at most 30 when limited), by the 23:59 rule.
+double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat);
 
 // The two lists of the screen and the operations that build them. Model
 // derives from VisitorFields and offers linkModelWithDict, getModelHeight
