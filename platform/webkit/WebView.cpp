@@ -370,7 +370,8 @@ NavigationActionPolicy WebView::pageNavigatesTo(const std::string& url, std::opt
     auto parsed = ns::URL::URLWithString(address);
     return parsed && parsed->scheme() ? lower(*parsed->scheme()) : std::string();
   };
-  const std::string fromScheme = schemeOf(from.url.empty() ? url_ : from.url);
+  // The document that navigates is the committed one, not a load still pending.
+  const std::string fromScheme = schemeOf(source ? source->url : committed_.url);
   if ((fromScheme == "http" || fromScheme == "https") && schemeOf(url) == "file") return NavigationActionPolicy::Cancel;
   NavigationAction action{url, from, from, NavigationTypeLinkActivated};
   const auto policy = decideAction(action);

@@ -424,3 +424,13 @@ TEST_F(WebViewNavigationTest, AnHttpPageCannotNavigateToAFile) {
   EXPECT_EQ(webView->URL(), "https://127.0.0.1:9/page");
   EXPECT_EQ(webView->pageNavigatesTo("https://127.0.0.1:9/next"), NavigationActionPolicy::Allow);
 }
+
+TEST_F(WebViewNavigationTest, WhileAnHttpLoadIsPendingTheCommittedFilePageStillNavigates) {
+  corvane::test::TempDir dir;
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("page.html"), std::string_view("<p>package</p>")));
+  const std::string fileURL = ns::URL::fileURLWithPath(dir.file("page.html")).absoluteString();
+  ASSERT_TRUE(webView->loadRequest(fileURL));
+  ASSERT_TRUE(webView->finishLoading());
+  ASSERT_TRUE(webView->loadRequest("https://127.0.0.1:9/pending"));
+  EXPECT_EQ(webView->pageNavigatesTo(fileURL), NavigationActionPolicy::Allow);
+}
