@@ -352,4 +352,43 @@ std::string linkText(const std::shared_ptr<DocRelation>& relation, const std::st
   return prefix + linkPath(relation);
 }
 
+std::string panelLinkText(const std::shared_ptr<DocRelation>& relation, const std::string& prefix) {
+  if (!relation) return prefix;
+  // An absent text has no pieces, an empty one 1.
+  auto pieces = [](const std::optional<std::string>& text) -> std::size_t {
+    return text ? split(*text, "/").size() : 0;
+  };
+  // A path with a name after it: an absent path stays absent, an absent
+  // name leaves the path.
+  auto joined = [](const std::optional<std::string>& path, const std::optional<std::string>& name)
+      -> std::optional<std::string> {
+    if (!path) return std::nullopt;
+    if (!name) return path;
+    return path->empty() ? *name : *path + "/" + *name;
+  };
+  std::optional<std::string> path;
+  std::shared_ptr<DocRelation> top = relation;
+  // Each name goes in front; while the path is absent a name starts it.
+  for (auto node = relation; node->parent(); node = node->parent()) {
+    path = joined(node->docDetail() ? node->docDetail()->docName() : std::nullopt, path);
+    top = node->parent();
+  }
+  std::string topID = top->docID().value_or("");
+  for (std::size_t at; (at = topID.find("gns://")) != std::string::npos;) topID.erase(at, 6);
+  const std::size_t levels = split(topID, "/").size();
+  auto detail = top->docDetail();
+  if (pieces(path) != levels) {
+    if (detail && detail->searchDocDetail()) {
+      const auto parts = split(detail->searchDocDetail()->parentpath().value_or(""), "//");
+      if (parts.size() >= 2) path = parts[1];
+    }
+    path = joined(path, detail ? detail->docName() : std::nullopt);
+  }
+  if (pieces(path) != levels && detail) {
+    const auto parts = split(detail->path().value_or(""), "://");
+    if (parts.size() >= 2) path = parts[1];
+  }
+  return prefix + path.value_or("");
+}
+
 }  // namespace InternalLinkRules

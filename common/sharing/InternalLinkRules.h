@@ -150,6 +150,9 @@ ns::Array conflictAccessorIds(const ns::Value& answer);
 // path, else its stored path; the link text is the prefix followed by it.
 std::string linkPath(const std::shared_ptr<DocRelation>& relation);
 std::string linkText(const std::shared_ptr<DocRelation>& relation, const std::string& prefix);
+// The share panel's form: the names walked up to the top node, whose id and
+// records make the corrections.
+std::string panelLinkText(const std::shared_ptr<DocRelation>& relation, const std::string& prefix);
 
 // ---- templates
 

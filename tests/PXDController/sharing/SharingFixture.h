@@ -16,9 +16,11 @@
 #include "tests/newgen/TreeRecords.h"
 
 class SharingFixture : public testing::Test {
- protected:
+ public:
   static constexpr const char* kPrefix = "corvane://link/";
   static constexpr const char* kUser = "u-me";
+
+ protected:
 
   void SetUp() override {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
