@@ -6,6 +6,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/transfer/RunningRowControls.h"
+#include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"

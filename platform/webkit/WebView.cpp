@@ -295,6 +295,28 @@ std::optional<Navigation> WebView::commitPending(int statusCode) {
   return navigation;
 }
 
+std::optional<Navigation> WebView::loadRequest_timeoutInterval(const std::string& url, double timeoutInterval) {
+  auto navigation = loadRequest(url);
+  if (!navigation) return navigation;
+  std::weak_ptr<WebView> weak = keepAlive();
+  const Navigation started = *navigation;
+  ns::dispatchAfter(timeoutInterval, ns::DispatchQueue::main(), [weak, started] {
+    auto view = weak.lock();
+    if (!view || !view->pending_ || !(*view->pending_ == started)) return;
+    view->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut,
+                                ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value("The request timed out.")}}));
+  });
+  return navigation;
+}
+
+bool WebView::finishLoadingOnBlankPage(int statusCode) {
+  if (!pending_) return false;
+  url_ = "about:blank";
+  html_.clear();
+  baseURL_ = url_;
+  return finishLoading(statusCode);
+}
+
 bool WebView::finishLoading(int statusCode) {
   const auto keep = keepAlive();
   auto navigation = commitPending(statusCode);
@@ -344,6 +366,13 @@ NavigationActionPolicy WebView::serverRedirectsTo(const std::string& url) {
 NavigationActionPolicy WebView::pageNavigatesTo(const std::string& url, std::optional<FrameInfo> source) {
   const auto keep = keepAlive();
   const FrameInfo from = frameOrMain(source);
+  auto schemeOf = [](const std::string& address) {
+    auto parsed = ns::URL::URLWithString(address);
+    return parsed && parsed->scheme() ? lower(*parsed->scheme()) : std::string();
+  };
+  // The document that navigates is the committed one, not a load still pending.
+  const std::string fromScheme = schemeOf(source ? source->url : committed_.url);
+  if ((fromScheme == "http" || fromScheme == "https") && schemeOf(url) == "file") return NavigationActionPolicy::Cancel;
   NavigationAction action{url, from, from, NavigationTypeLinkActivated};
   const auto policy = decideAction(action);
   if (policy == NavigationActionPolicy::Allow && from.isMainFrame) {

@@ -178,6 +178,9 @@ class WebView : public ui::View {
   // side finishes or fails it; a load still pending is cancelled first.
   // Cancelled: nothing changes and the answer is empty.
   std::optional<Navigation> loadRequest(const std::string& url);
+  // A request with its own time-out: a load still pending that long after it
+  // began fails provisionally with the timed-out URL error.
+  std::optional<Navigation> loadRequest_timeoutInterval(const std::string& url, double timeoutInterval);
   std::optional<Navigation> loadHTMLString_baseURL(const std::string& html, const std::string& baseURL);
   void stopLoading();
 
@@ -202,6 +205,8 @@ class WebView : public ui::View {
   // cancelled response fails it as a provisional failure. False when nothing
   // was pending or the response was cancelled.
   bool finishLoading(int statusCode = 200);
+  // As finishLoading, but the page ends on the blank page ("about:blank").
+  bool finishLoadingOnBlankPage(int statusCode = 200);
   // As finishLoading, but the committed page then fails to load
   // (didFailNavigation); the view keeps the committed page.
   bool failLoadingAfterCommit(const ns::Error& error, int statusCode = 200);
@@ -214,7 +219,8 @@ class WebView : public ui::View {
   NavigationActionPolicy serverRedirectsTo(const std::string& url);
   // A link or script in the frame (default: the page's main frame) navigates
   // that frame. Asks the delegate and waits (bounded) for its decision; if
-  // allowed in the main frame, the load starts.
+  // allowed in the main frame, the load starts. An http(s) page cannot
+  // navigate to a "file:" URL: nobody is asked and nothing loads (Cancel).
   NavigationActionPolicy pageNavigatesTo(const std::string& url, std::optional<FrameInfo> source = {});
   // A page's call of window.webkit.messageHandlers.<name>.postMessage(body),
   // delivered at once. Unknown names are dropped, as the page's call fails.

@@ -71,4 +71,27 @@ std::vector<std::string> SharePackages::handledURLs(SharePackage package) const 
   return urls;
 }
 
+void SharePackages::setAppInstalled(SharePackage package, bool installed) {
+  std::lock_guard<std::mutex> lock(m_);
+  std::erase(installed_, package);
+  if (installed) installed_.push_back(package);
+}
+
+bool SharePackages::isAppInstalled(SharePackage package) const {
+  std::lock_guard<std::mutex> lock(m_);
+  return std::find(installed_.begin(), installed_.end(), package) != installed_.end();
+}
+
+bool SharePackages::openApp(SharePackage package) {
+  if (!isAppInstalled(package)) return false;
+  std::lock_guard<std::mutex> lock(m_);
+  opened_.push_back(package);
+  return true;
+}
+
+std::vector<SharePackage> SharePackages::openedApps() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return opened_;
+}
+
 }  // namespace kit

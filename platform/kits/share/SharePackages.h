@@ -46,12 +46,22 @@ class SharePackages {
   bool handleOpenURL(SharePackage package, const std::string& url);
   std::vector<std::string> handledURLs(SharePackage package) const;
 
+  // WeCom's own answer whether its app is on the device (a setting of the
+  // simulated device), and the opening of that app, recorded.
+  void setAppInstalled(SharePackage package, bool installed);
+  bool isAppInstalled(SharePackage package) const;
+  // Opens the installed app (recorded in openedApps); NO when it is missing.
+  bool openApp(SharePackage package);
+  std::vector<SharePackage> openedApps() const;
+
  private:
   mutable std::mutex m_;
   std::vector<ShareRegistration> registrations_;
   std::vector<SharePackage> debug_;
   std::vector<SharePackage> registeredInDebug_;
   std::vector<std::pair<SharePackage, std::string>> handled_;
+  std::vector<SharePackage> installed_;
+  std::vector<SharePackage> opened_;
 };
 
 }  // namespace kit

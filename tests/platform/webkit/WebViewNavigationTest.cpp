@@ -388,3 +388,49 @@ TEST_F(WebViewNavigationTest, TerminationDropsThePendingLoad) {
 }
 
 }  // namespace
+
+TEST_F(WebViewNavigationTest, ARequestWithATimeOutFailsWhenStillPendingThatLong) {
+  ASSERT_TRUE(webView->loadRequest_timeoutInterval("http://127.0.0.1:9/slow", 5));
+  ns::Clock::advance(4.9);
+  EXPECT_TRUE(webView->isLoading());
+  ns::Clock::advance(0.2);
+  EXPECT_FALSE(webView->isLoading());
+  ASSERT_EQ(recorder->errors.size(), 1u);
+  EXPECT_EQ(recorder->errors[0].code(), ns::NSURLErrorTimedOut);
+
+  // A load that finished in time is not failed afterwards.
+  ASSERT_TRUE(webView->loadRequest_timeoutInterval("http://127.0.0.1:9/quick", 5));
+  EXPECT_TRUE(webView->finishLoading());
+  ns::Clock::advance(10);
+  EXPECT_EQ(recorder->errors.size(), 1u);
+  EXPECT_EQ(webView->URL(), "http://127.0.0.1:9/quick");
+}
+
+TEST_F(WebViewNavigationTest, APageCanEndOnTheBlankPage) {
+  const auto n = webView->loadRequest("http://127.0.0.1:9/empty");
+  ASSERT_TRUE(n);
+  EXPECT_TRUE(webView->finishLoadingOnBlankPage());
+  EXPECT_EQ(webView->URL(), "about:blank");
+  EXPECT_EQ(recorder->events.back(), "finish " + std::to_string(n->id));
+  EXPECT_EQ(ns::URL::URLWithString(webView->URL())->resourceSpecifier(), "blank");
+}
+
+TEST_F(WebViewNavigationTest, AnHttpPageCannotNavigateToAFile) {
+  ASSERT_TRUE(webView->loadRequest("https://127.0.0.1:9/page"));
+  ASSERT_TRUE(webView->finishLoading());
+  const auto asked = recorder->actions.size();
+  EXPECT_EQ(webView->pageNavigatesTo("file:///etc/hosts"), NavigationActionPolicy::Cancel);
+  EXPECT_EQ(recorder->actions.size(), asked);
+  EXPECT_EQ(webView->URL(), "https://127.0.0.1:9/page");
+  EXPECT_EQ(webView->pageNavigatesTo("https://127.0.0.1:9/next"), NavigationActionPolicy::Allow);
+}
+
+TEST_F(WebViewNavigationTest, WhileAnHttpLoadIsPendingTheCommittedFilePageStillNavigates) {
+  corvane::test::TempDir dir;
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("page.html"), std::string_view("<p>package</p>")));
+  const std::string fileURL = ns::URL::fileURLWithPath(dir.file("page.html")).absoluteString();
+  ASSERT_TRUE(webView->loadRequest(fileURL));
+  ASSERT_TRUE(webView->finishLoading());
+  ASSERT_TRUE(webView->loadRequest("https://127.0.0.1:9/pending"));
+  EXPECT_EQ(webView->pageNavigatesTo(fileURL), NavigationActionPolicy::Allow);
+}
