@@ -307,7 +307,9 @@ TEST_F(RecycleActionsTest, EmptyingABinListsItWholeAndDeletesEveryEntryFoldersFi
   idle();
   EXPECT_TRUE(shows("您确定要清空回收站所有文档吗？\n清空后，所有文档将无法恢复"));
   ui::ListAutomation::pickAlertButton("确定");
-  idle();
+  // A deletion's answer reaches the run through its session's queue, a moment
+  // in which nothing is in flight: wait for the run's reload itself.
+  for (int round = 0; round < 100 && sent("/recycle", "list").size() < 2; ++round) idle();
   auto lists = sent("/recycle", "list");
   ASSERT_GE(lists.size(), 1u);
   EXPECT_EQ(lists[0].json["limit"].integerValue(), -1);
