@@ -16,7 +16,7 @@
 //                  an engine run (curl_peak_MiB: of the curl process)
 //   cpu_s          the engine's median processor time per run
 //
-//   build/benchmarks/transfer/engine_upload_benchmark
+//   build-release/benchmarks/transfer/engine_upload_benchmark
 //
 // Files live in a temporary folder under /tmp, removed at the end; the
 // server keeps what was uploaded there until it stops.
