@@ -8,6 +8,7 @@
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "PXDController/PXD_DocumentModule/PXDMySortChooseView.h"
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
+#include "PXDController/PXDScreenHelpers.h"
 #include "common/CallingApplication.h"
 #include "common/MyDefineView.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
@@ -238,26 +239,8 @@ void PXDCategoryTableViewController::initPartUI() {
 
 std::shared_ptr<ui::TextField> PXDCategoryTableViewController::makeSearchField(double width,
                                                                                bool platformGreyPlaceholder) {
-  auto field = ui::TextField::create(ui::RectMake(10, 7, width - 20, 30));
-  field->layer().cornerRadius = 5;
-  field->setClipsToBounds(true);
-  field->setFont(ui::Font::systemFontOfSize(14));
-  field->setBackgroundColor(ui::Color::whiteColor());
-  const std::string placeholder = textOf("搜索关键字、文档标签、SharedLink、HTTPLink");
-  field->setPlaceholder(placeholder);
-  ui::TextAttributes grey;
-  grey.foregroundColor = platformGreyPlaceholder ? ui::Color::grayColor() : ui::Color::colorWithWhite_alpha(0.6, 1);
-  field->setAttributedPlaceholder(ui::AttributedString(placeholder, grey));
-  // Each field has its own magnifier.
-  auto holder = ui::View::create(ui::RectMake(0, 0, 30, 30));
-  auto magnifier = std::make_shared<ui::ImageView>(ui::RectMake(0, 0, 30, 30));
-  magnifier->setImage(imageNamedForScreenScale("搜索"));
-  magnifier->setContentMode(ui::ContentMode::Center);
-  holder->addSubview(magnifier);
-  field->setLeftView(holder);
-  field->setLeftViewMode(ui::TextFieldViewMode::Always);
-  field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedAs<PXDCategoryTableViewController>()));
-  return field;
+  return pxdscreen::makeSearchField(width, textOf("搜索关键字、文档标签、SharedLink、HTTPLink"), platformGreyPlaceholder, true,
+                                   std::weak_ptr<ui::TextFieldDelegate>(sharedAs<PXDCategoryTableViewController>()));
 }
 
 void PXDCategoryTableViewController::creatSortButtonAndSearchBar() {
@@ -381,23 +364,7 @@ void PXDCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Butt
 
 void PXDCategoryTableViewController::getEmptyView(const std::string& key) {
   noNetwork_ = true;
-  if (!emptyView_) {
-    const ui::Rect bounds = view()->bounds();
-    emptyView_ = ui::View::create(ui::RectMake(0, 44, bounds.width(), bounds.height()));
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    emptyView_->setUserInteractionEnabled(true);
-    const double imageY = (bounds.height() - 155) / 2 - 108;
-    auto image = std::make_shared<ui::ImageView>(ui::RectMake((bounds.width() - 155) / 2, imageY, 155, 155));
-    image->setImage(imageNamedForScreenScale("网络异常"));
-    emptyView_->addSubview(image);
-    auto label = ui::Label::create(ui::RectMake(0, imageY + 155, bounds.width(), 120));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setNumberOfLines(0);
-    label->setTextColor(ui::Color::grayColor());
-    label->setText(textOf(key));
-    emptyView_->addSubview(label);
-  }
+  if (!emptyView_) emptyView_ = pxdscreen::makeEmptyView(view()->bounds(), textOf(key));
   (isGridMode() ? std::static_pointer_cast<ui::View>(collectionView_) : std::static_pointer_cast<ui::View>(tableView_))
       ->addSubview(emptyView_);
 }

@@ -31,6 +31,7 @@
 #include "platform/uikit/TabBarController.h"
 
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleScreenHelpers.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 using namespace pxdrecycle;
 
@@ -181,23 +182,8 @@ void PXDRecyclePlatformController::viewDidLoad() {
 
 std::shared_ptr<ui::TextField> PXDRecyclePlatformController::makeSearchField(double fieldWidth,
                                                                              bool systemGreyPlaceholder) {
-  auto field = ui::TextField::create(ui::RectMake(10, 7, fieldWidth - 20, 30));
-  field->layer().cornerRadius = 5;
-  field->setClipsToBounds(true);
-  field->setFont(ui::Font::systemFontOfSize(14));
-  field->setBackgroundColor(ui::Color::whiteColor());
-  const std::string placeholder = textOf("搜索");
-  field->setPlaceholder(placeholder);
-  ui::TextAttributes grey;
-  grey.foregroundColor = systemGreyPlaceholder ? ui::Color::grayColor() : ui::Color::colorWithWhite_alpha(0.6, 1);
-  field->setAttributedPlaceholder(ui::AttributedString(placeholder, grey));
-  auto magnifier = std::make_shared<ui::ImageView>(ui::RectMake(0, 0, 30, 30));
-  magnifier->setImage(imageForScreenScale("搜索"));
-  magnifier->setContentMode(ui::ContentMode::Center);
-  field->setLeftView(magnifier);
-  field->setLeftViewMode(ui::TextFieldViewMode::Always);
-  field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedAs<PXDRecyclePlatformController>()));
-  return field;
+  return pxdscreen::makeSearchField(fieldWidth, textOf("搜索"), systemGreyPlaceholder, false,
+                                   std::weak_ptr<ui::TextFieldDelegate>(sharedAs<PXDRecyclePlatformController>()));
 }
 
 void PXDRecyclePlatformController::creatSearchBar() {
@@ -412,23 +398,7 @@ void PXDRecyclePlatformController::addNetWorkExceptionNotice(const ns::ErrorPtr&
 }
 
 void PXDRecyclePlatformController::getEmptyView(const std::string& key) {
-  if (!emptyView_) {
-    const ui::Rect bounds = view()->bounds();
-    emptyView_ = ui::View::create(ui::RectMake(0, 44, bounds.width(), bounds.height()));
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    emptyView_->setUserInteractionEnabled(true);
-    const double imageY = (bounds.height() - 155) / 2 - 108;
-    auto image = std::make_shared<ui::ImageView>(ui::RectMake((bounds.width() - 155) / 2, imageY, 155, 155));
-    image->setImage(imageForScreenScale("网络异常"));
-    emptyView_->addSubview(image);
-    emptyViewLabel_ = ui::Label::create(ui::RectMake(0, imageY + 155, bounds.width(), 120));
-    emptyViewLabel_->setTextAlignment(ui::TextAlignment::Center);
-    emptyViewLabel_->setFont(ui::Font::systemFontOfSize(18));
-    emptyViewLabel_->setNumberOfLines(0);
-    emptyViewLabel_->setTextColor(ui::Color::grayColor());
-    emptyViewLabel_->setText(textOf(key));
-    emptyView_->addSubview(emptyViewLabel_);
-  }
+  if (!emptyView_) emptyView_ = pxdscreen::makeEmptyView(view()->bounds(), textOf(key), &emptyViewLabel_);
   (isGrid() ? std::static_pointer_cast<ui::View>(collectionView_) : std::static_pointer_cast<ui::View>(tableView_))
       ->addSubview(emptyView_);
 }

@@ -27,6 +27,7 @@
 #include "platform/uikit/TabBarController.h"
 
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleScreenHelpers.h"
+#include "PXDController/PXDScreenHelpers.h"
 
 using namespace pxdrecycle;
 
@@ -406,23 +407,7 @@ void PXDRecycleSearchController::addNetWorkExceptionNotice(const ns::ErrorPtr& e
 }
 
 void PXDRecycleSearchController::getEmptyView(const std::string& key) {
-  if (!emptyView_) {
-    const ui::Rect bounds = view()->bounds();
-    emptyView_ = ui::View::create(ui::RectMake(0, 44, bounds.width(), bounds.height()));
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    emptyView_->setUserInteractionEnabled(true);
-    const double imageY = (bounds.height() - 155) / 2 - 108;
-    auto image = std::make_shared<ui::ImageView>(ui::RectMake((bounds.width() - 155) / 2, imageY, 155, 155));
-    image->setImage(imageForScreenScale("网络异常"));
-    emptyView_->addSubview(image);
-    auto label = ui::Label::create(ui::RectMake(0, imageY + 155, bounds.width(), 120));
-    label->setText(textOf(key));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setNumberOfLines(0);
-    label->setTextColor(ui::Color::grayColor());
-    emptyView_->addSubview(label);
-  }
+  if (!emptyView_) emptyView_ = pxdscreen::makeEmptyView(view()->bounds(), textOf(key));
   tableView_->addSubview(emptyView_);
 }
 
