@@ -305,18 +305,9 @@ std::shared_ptr<ui::TableViewCell> PXDRecyclePlatformController::tableView_cellF
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto record = getSingleDocRecycleFromIndexPath(indexPath);
   if (!record) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-  auto row =
-      std::dynamic_pointer_cast<PXDCategoryCell>(tableView.dequeueReusableCellWithIdentifier(PXDCategoryCell::recycleIdentifier()));
-  if (row) {
-    row->setRecycleCellInfo(record);
-  } else {
-    row = PXDCategoryCell::initWithRecycleObject_stateFlag(record, PXDCategoryCell::recycleIdentifier());
-    auto self = sharedAs<PXDRecyclePlatformController>();
-    row->setDelegate(std::weak_ptr<openSwipeTableViewCellDelegate>(self));
-    row->setYvcategorycellDelegate(std::weak_ptr<PXDCategoryCellDelegate>(self));
-  }
-  if (auto option = std::dynamic_pointer_cast<ui::Button>(row->contentView()->viewWithTag(1234))) option->setSelected(false);
-  if (auto bar = row->contentView()->viewWithTag(1001)) bar->removeFromSuperview();
+  auto self = sharedAs<PXDRecyclePlatformController>();
+  auto row = recycleRow(tableView, record, std::weak_ptr<openSwipeTableViewCellDelegate>(self),
+                        std::weak_ptr<PXDCategoryCellDelegate>(self));
   if (tableView.isEditing()) {
     if (holdsPath(selectedIndexPathArray_, indexPath)) {
       tableView.selectRowAtIndexPath_animated_scrollPosition(indexPath, true, ui::TableViewScrollPosition::None);
@@ -326,7 +317,6 @@ std::shared_ptr<ui::TableViewCell> PXDRecyclePlatformController::tableView_cellF
     }
     row->setSelectedBackgroundView(ui::View::create());
   }
-  row->contentView()->setBackgroundColor(ui::Color::clearColor());
   return row;
 }
 

@@ -14,6 +14,13 @@
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Window.h"
 
+class PXDCategoryCell;
+class PXDCategoryCellDelegate;
+class openSwipeTableViewCellDelegate;
+namespace ui {
+class TableView;
+}
+
 namespace pxdrecycle {
 
 inline std::string textOf(std::string_view key) { return pxddocument::localized(key); }
@@ -32,5 +39,11 @@ inline std::shared_ptr<ui::View> firstWindow() {
   if (!windows.empty()) return windows.front();
   return ui::Application::sharedApplication().keyWindow();
 }
+
+// The list's row for a record: a reused row shows it, a new one is made with
+// both delegates; the option button unselected, no option bar, a clear background.
+std::shared_ptr<PXDCategoryCell> recycleRow(ui::TableView& tableView, const std::shared_ptr<DocRecycle>& record,
+                                            std::weak_ptr<openSwipeTableViewCellDelegate> swipeDelegate,
+                                            std::weak_ptr<PXDCategoryCellDelegate> rowDelegate);
 
 }  // namespace pxdrecycle

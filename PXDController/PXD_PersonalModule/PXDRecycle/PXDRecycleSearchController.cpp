@@ -436,19 +436,9 @@ std::shared_ptr<ui::TableViewCell> PXDRecycleSearchController::tableView_cellFor
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto record = getSingleDocRecycleFromIndexPath(indexPath);
   if (!record) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-  auto row =
-      std::dynamic_pointer_cast<PXDCategoryCell>(tableView.dequeueReusableCellWithIdentifier(PXDCategoryCell::recycleIdentifier()));
-  if (row) {
-    row->setRecycleCellInfo(record);
-  } else {
-    row = PXDCategoryCell::initWithRecycleObject_stateFlag(record, PXDCategoryCell::recycleIdentifier());
-    auto self = sharedAs<PXDRecycleSearchController>();
-    row->setDelegate(std::weak_ptr<openSwipeTableViewCellDelegate>(self));
-    row->setYvcategorycellDelegate(std::weak_ptr<PXDCategoryCellDelegate>(self));
-  }
-  if (auto option = std::dynamic_pointer_cast<ui::Button>(row->contentView()->viewWithTag(1234))) option->setSelected(false);
-  if (auto bar = row->contentView()->viewWithTag(1001)) bar->removeFromSuperview();
-  row->contentView()->setBackgroundColor(ui::Color::clearColor());
+  auto self = sharedAs<PXDRecycleSearchController>();
+  auto row = recycleRow(tableView, record, std::weak_ptr<openSwipeTableViewCellDelegate>(self),
+                        std::weak_ptr<PXDCategoryCellDelegate>(self));
   return row;
 }
 
