@@ -19,7 +19,7 @@
 #include "platform/foundation/URL.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/checks/CheckTexts.h"
-#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/HostilePlists.h"
 #include "tests/support/TestCorvane.h"
 
@@ -29,43 +29,8 @@ using corvane::test::OrgEntry;
 using corvane::test::TestCorvane;
 using Stage = TestCorvane::DownloadStage;
 
-class DownloadRequestTest : public DownloadFixture {
+class DownloadRequestTest : public DownloadOnServerFixture {
  protected:
-  void SetUp() override {
-    DownloadFixture::SetUp();
-    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    corvane_.addDownloadResources();
-    corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [](const std::string&, const std::string&) {});
-    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
-  }
-  void TearDown() override {
-    if (auto task = store_->downloadingTask()) {
-      if (auto record = std::dynamic_pointer_cast<DocDownload>(store_->docDownload_downloading())) record->setStatus(2);
-      task->cancel();
-      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-    }
-    DownloadFixture::TearDown();
-    ns::Bundle::setMainBundlePath("");
-  }
-
-  // The record of a hosted file as the download list makes it: downloading,
-  // the list's name, nothing known yet of size and revision.
-  std::shared_ptr<DocDownload> recordOf(const OrgEntry& file) { return download(file.docid, file.name); }
-
-  // What the downloader does.
-  std::shared_ptr<PXDDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {
-    auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
-    request->setIsOldServer(false);
-    request->sendRequestWithCompletion(nullptr);
-    return request;
-  }
-
-  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
-    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 2);
-    auto parsed = ns::URL::URLWithString(*url);
-    return parsed && parsed->isFileURL() ? parsed->path() : *url;
-  }
-
   void waitForStatus(const std::shared_ptr<DocDownload>& d, std::int64_t status) {
     ns::RunLoop::main().runUntil([&] { return d->status() == status; });
     ns::RunLoop::main().drain();
@@ -77,8 +42,6 @@ class DownloadRequestTest : public DownloadFixture {
     return corvane_.storage().requestsFor(TestCorvane::storageObjectPath(docid)).size();
   }
 
-  TestCorvane corvane_;
-  std::string folder_;
 };
 
 TEST_F(DownloadRequestTest, APlainCopyArrivesWholeUnderItsNameAndTheTicketsFacts) {

@@ -20,7 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "tests/newgen/StoreOnTestServer.h"
-#include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/newgen/transfer/DownloadOnServerFixture.h"
 #include "tests/support/TestCorvane.h"
 
 namespace {
@@ -102,44 +102,15 @@ class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
   bool died = false;
 };
 
-class DownloadStorageFaultTest : public DownloadFixture {
+class DownloadStorageFaultTest : public DownloadOnServerFixture {
  protected:
-  void SetUp() override {
-    DownloadFixture::SetUp();
-    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
-    corvane_.addDownloadResources();
-    corvane::test::pointStoreAtServerSignedInAsAlice(corvane_, *store_, [this](const std::string& text, const std::string&) {
-      std::lock_guard lock(noticesMutex_);
-      notices_.push_back(text);
-    });
-    folder_ = corvane_.organisation().librariesOf(corvane_.organisation().userByAccount("alice")->id).at(0).docid;
-  }
   void TearDown() override {
-    if (auto task = store_->downloadingTask()) {
-      if (auto record = std::dynamic_pointer_cast<DocDownload>(store_->docDownload_downloading())) record->setStatus(2);
-      task->cancel();
-      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-    }
-    store_->setNoticePresenter(nullptr);
-    DownloadFixture::TearDown();
+    DownloadOnServerFixture::TearDown();
     forgetSession();
-    ns::Bundle::setMainBundlePath("");
   }
-
-  std::shared_ptr<DocDownload> recordOf(const OrgEntry& file) { return download(file.docid, file.name); }
-
-  // What the downloader does.
-  std::shared_ptr<PXDDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {
-    auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
-    request->setIsOldServer(false);
-    request->sendRequestWithCompletion(nullptr);
-    return request;
-  }
-
-  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
-    auto url = PXDData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 2);
-    auto parsed = ns::URL::URLWithString(*url);
-    return parsed && parsed->isFileURL() ? parsed->path() : *url;
+  void noticeShown(const std::string& text, const std::string&) override {
+    std::lock_guard lock(noticesMutex_);
+    notices_.push_back(text);
   }
 
   // Until the record is finished or failed and its task's end has run.
@@ -182,8 +153,6 @@ class DownloadStorageFaultTest : public DownloadFixture {
     return delegate;
   }
 
-  TestCorvane corvane_;
-  std::string folder_;
   std::mutex noticesMutex_;
   std::vector<std::string> notices_;
 };
