@@ -8,41 +8,24 @@
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
-#include "tests/PXDController/sharing/SharingFixture.h"
-#include "tests/common/views/ViewFixture.h"
+#include "tests/PXDController/sharing/SharingScreenTest.h"
 
 namespace {
 
 using A = ui::Automation;
 
-class ExternalLinkPreview : public viewtest::ScreenTest {
+class ExternalLinkPreview : public SharingScreenTest {
  protected:
   void SetUp() override {
-    fixture.SetUp();
-    viewtest::ScreenTest::SetUp();
-    stack = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
-    showWindow(stack);
+    SharingScreenTest::SetUp();
+    showStack();
   }
-  void TearDown() override {
-    viewtest::ScreenTest::TearDown();
-    fixture.TearDown();
-  }
-  struct Fixture : SharingFixture {
-    void TestBody() override {}
-    using SharingFixture::SetUp;
-    using SharingFixture::TearDown;
-  } fixture;
 
   std::shared_ptr<PXDExternalLinkPreviewViewController> open(std::optional<ns::URL> url) {
     auto screen = PXDExternalLinkPreviewViewController::initWithFile(std::move(url));
     stack->pushViewController_animated(screen, true);
     settle();
     return screen;
-  }
-  static void settle() {
-    A::finishAnimations();
-    ns::RunLoop::main().drain();
-    A::settle();
   }
   static bool placeholderShown(PXDExternalLinkPreviewViewController& screen) {
     return screen.noSearchResultLabel() && screen.noSearchResultLabel()->superview() == screen.view();
@@ -54,7 +37,6 @@ class ExternalLinkPreview : public viewtest::ScreenTest {
       if (auto alert = std::dynamic_pointer_cast<ui::AlertController>(c->presentedViewController())) return alert;
     return nullptr;
   }
-  std::shared_ptr<ui::NavigationController> stack;
 };
 
 TEST_F(ExternalLinkPreview, NoAddressShowsThePlaceholderAndNoPage) {

@@ -8,8 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
-#include "tests/PXDController/sharing/SharingFixture.h"
-#include "tests/common/views/ViewFixture.h"
+#include "tests/PXDController/sharing/SharingScreenTest.h"
 
 namespace {
 
@@ -26,24 +25,13 @@ class Caller : public kmInternalLinkSetDelegate {
   }
 };
 
-class PermSetting : public viewtest::ScreenTest {
+class PermSetting : public SharingScreenTest {
  protected:
   void SetUp() override {
-    fixture.SetUp();
-    viewtest::ScreenTest::SetUp();
+    SharingScreenTest::SetUp();
     caller = std::make_shared<Caller>();
-    stack = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
-    showWindow(stack);
+    showStack();
   }
-  void TearDown() override {
-    viewtest::ScreenTest::TearDown();
-    fixture.TearDown();
-  }
-  struct Fixture : SharingFixture {
-    void TestBody() override {}
-    using SharingFixture::SetUp;
-    using SharingFixture::TearDown;
-  } fixture;
 
   static std::shared_ptr<PXDShareInternalLinkModel> visitor(int allow, int deny, const std::string& type = "user",
                                                             ns::Value time = -1) {
@@ -69,11 +57,6 @@ class PermSetting : public viewtest::ScreenTest {
     settle();
     return screen;
   }
-  static void settle() {
-    A::finishAnimations();
-    ns::RunLoop::main().drain();
-    A::settle();
-  }
   void tap(const std::shared_ptr<ui::Button>& b) {
     ASSERT_TRUE(b);
     A::tap(b);
@@ -91,7 +74,6 @@ class PermSetting : public viewtest::ScreenTest {
   }
 
   std::shared_ptr<Caller> caller;
-  std::shared_ptr<ui::NavigationController> stack;
 };
 
 TEST_F(PermSetting, TheRowsAreTheTemplatesAndTheVisitorsBitsAndOwnerWhereAllowed) {

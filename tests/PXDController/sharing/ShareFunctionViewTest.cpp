@@ -9,8 +9,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Pasteboard.h"
-#include "tests/PXDController/sharing/SharingFixture.h"
-#include "tests/common/views/ViewFixture.h"
+#include "tests/PXDController/sharing/SharingScreenTest.h"
 
 namespace {
 
@@ -26,11 +25,10 @@ class Lists : public PXDShareFunctionViewDelegate {
   }
 };
 
-class ShareFunctionView : public viewtest::ScreenTest {
+class ShareFunctionView : public SharingScreenTest {
  protected:
   void SetUp() override {
-    fixture.SetUp();
-    viewtest::ScreenTest::SetUp();
+    SharingScreenTest::SetUp();
     lists = std::make_shared<Lists>();
     auto top = fixture.node("/", "", -1);
     auto lib = fixture.node("gns://L", "Lib", -1, top);
@@ -42,16 +40,8 @@ class ShareFunctionView : public viewtest::ScreenTest {
       panel()->removeFunctionView();
       wait(1);
     }
-    viewtest::ScreenTest::TearDown();
-    fixture.TearDown();
+    SharingScreenTest::TearDown();
   }
-  struct Fixture : SharingFixture {
-    void TestBody() override {}
-    using SharingFixture::context;
-    using SharingFixture::node;
-    using SharingFixture::SetUp;
-    using SharingFixture::TearDown;
-  } fixture;
 
   static std::shared_ptr<PXDShareFunctionView> panel() { return PXDShareFunctionView::shareManger(); }
   void show() {
