@@ -1,6 +1,8 @@
 #include "common/AlertLook.h"
 
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Screen.h"
 
 namespace alertlook {
 
@@ -61,6 +63,35 @@ std::shared_ptr<ui::Button> createButton(ui::ButtonType type, ui::Rect frame, co
 void giveBorder(ui::View& view) {
   view.layer().borderWidth = 0.5;
   view.layer().borderColor = lineColor();
+}
+
+TextDialog makeTextDialog(ui::View& host, std::int64_t coverTag, std::int64_t boxTag, ui::ButtonType buttonType,
+                          const std::string& title, const std::string& cancelTitle, const std::string& okTitle) {
+  auto cover = makeCover(host);
+  cover->setTag(coverTag);
+  host.addSubview(cover);
+
+  TextDialog dialog;
+  const double W = ui::isPad() ? 280 : 270;
+  dialog.width = W;
+  const double y = ui::isPad() ? 130 : boxTopForHost(host, 130);
+  const double screenWidth = ui::Screen::mainScreen().bounds().width();
+  dialog.box = makeBox(ui::RectMake((screenWidth - W) / 2, y, W, 150), 8);
+  dialog.box->setTag(boxTag);
+  host.addSubview(dialog.box);
+
+  auto label = createLabel(ui::RectMake(0, 5, W, 40), title, ui::TextAlignment::Center, ui::Color::blackColor());
+  label->setFont(ui::Font::boldSystemFontOfSize(18));
+  dialog.box->addSubview(label);
+
+  dialog.cancel = createButton(buttonType, ui::RectMake(-1, 110, W / 2 + 1, 40), cancelTitle);
+  dialog.ok = createButton(buttonType, ui::RectMake(W / 2 - 1, 110, W / 2 + 2, 40), okTitle);
+  for (const auto& button : {dialog.cancel, dialog.ok}) {
+    button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
+    giveBorder(*button);
+    dialog.box->addSubview(button);
+  }
+  return dialog;
 }
 
 }  // namespace alertlook

@@ -4,6 +4,7 @@
 // 0.5 wide in grey 214, and the labels and buttons the alerts are built of.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,19 @@ std::shared_ptr<ui::Label> createLabel(ui::Rect frame, const std::string& text, 
 std::shared_ptr<ui::Button> createButton(ui::ButtonType type, ui::Rect frame, const std::optional<std::string>& title);
 // A 0.5-wide border in the line grey.
 void giveBorder(ui::View& view);
+
+// The frame of a one-field dialog on host: the cover and the 150-high box
+// (280 wide on a pad, 270 on a phone) with the bold title along its top and
+// the cancel and ok buttons, bordered, along its foot. The caller gives the
+// buttons their actions and puts the field in.
+struct TextDialog {
+  std::shared_ptr<ui::View> box;
+  std::shared_ptr<ui::Button> cancel;
+  std::shared_ptr<ui::Button> ok;
+  double width = 0;
+};
+TextDialog makeTextDialog(ui::View& host, std::int64_t coverTag, std::int64_t boxTag, ui::ButtonType buttonType,
+                          const std::string& title, const std::string& cancelTitle, const std::string& okTitle);
 
 // createBtnFrame:title:target:action: of each alert class: the button, and
 // the action for touch-up-inside when both target and action are given.

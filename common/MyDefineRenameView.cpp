@@ -2,41 +2,21 @@
 
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/uikit/Device.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/Screen.h"
 
 void RenameDialogCore::createRenameView(const std::shared_ptr<ui::View>& view) {
   if (!view) return;
   const DataStoreCore& store = DataStoreCore::forGeneration(generation_);
   auto text = [&store](const std::string& key) { return store.getLocalizableStringForKey_withTable(key); };
   view_ = view;
-  auto cover = alertlook::makeCover(*view);
-  cover->setTag(kCoverTag);
-  view->addSubview(cover);
-
-  double W = ui::isPad() ? 280 : 270;
-  double y = ui::isPad() ? 130 : alertlook::boxTopForHost(*view, 130);
-  double screenWidth = ui::Screen::mainScreen().bounds().width();
-  whiteView_ = alertlook::makeBox(ui::RectMake((screenWidth - W) / 2, y, W, 150), 8);
-  whiteView_->setTag(kBoxTag);
-  view->addSubview(whiteView_);
-
-  auto title = createLabel_text_alignment_textColor(ui::RectMake(0, 5, W, 40), text("重命名"),
-                                                    ui::TextAlignment::Center, ui::Color::blackColor());
-  title->setFont(ui::Font::boldSystemFontOfSize(18));
-  whiteView_->addSubview(title);
-
+  auto dialog = alertlook::makeTextDialog(*view, kCoverTag, kBoxTag, ui::ButtonType::System, text("重命名"),
+                                          text("取消"), text("确认"));
+  const double W = dialog.width;
+  whiteView_ = dialog.box;
   auto self = sharedAs<RenameDialogCore>();
-  auto cancelButton = createBtnFrame_title_target_action(ui::RectMake(-1, 110, W / 2 + 1, 40), text("取消"), self,
-                                                         &RenameDialogCore::cancel, "cancel:");
-  okButton_ = createBtnFrame_title_target_action(ui::RectMake(W / 2 - 1, 110, W / 2 + 2, 40), text("确认"), self,
-                                                 &RenameDialogCore::ok, "ok:");
-  for (const auto& button : {cancelButton, okButton_}) {
-    button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
-    alertlook::giveBorder(*button);
-    whiteView_->addSubview(button);
-  }
+  dialog.cancel->addTarget_action_forControlEvents(self, &RenameDialogCore::cancel, ui::ControlEvents::TouchUpInside,
+                                                   "cancel:");
+  okButton_ = dialog.ok;
+  okButton_->addTarget_action_forControlEvents(self, &RenameDialogCore::ok, ui::ControlEvents::TouchUpInside, "ok:");
 
   tf_ = ui::TextField::create(ui::RectMake(20, 53, W - 40, 35));
   tf_->setBorderStyle(ui::TextBorderStyle::RoundedRect);

@@ -5,9 +5,6 @@
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
-#include "platform/uikit/Device.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/Screen.h"
 
 namespace {
 
@@ -25,32 +22,16 @@ void PXDMyDefineInputAlertView::createInputAlertView_placeholder_maxTimes_isForc
   isForce_ = isForce;
   view_ = view;
 
-  auto cover = alertlook::makeCover(*view);
-  cover->setTag(kCoverTag);
-  view->addSubview(cover);
-
-  const double W = ui::isPad() ? 280 : 270;
-  const double y = ui::isPad() ? 130 : view->frame().size.height * 130 / 568;
-  const double screenWidth = ui::Screen::mainScreen().bounds().width();
-  whiteView_ = alertlook::makeBox(ui::RectMake((screenWidth - W) / 2, y, W, 150), 8);
-  whiteView_->setTag(kBoxTag);
-  view->addSubview(whiteView_);
-
-  auto title = createLabel_text_alignment_textColor(ui::RectMake(0, 5, W, 40), text("设置打开次数"),
-                                                    ui::TextAlignment::Center, ui::Color::blackColor());
-  title->setFont(ui::Font::boldSystemFontOfSize(18));
-  whiteView_->addSubview(title);
-
+  auto dialog = alertlook::makeTextDialog(*view, kCoverTag, kBoxTag, ui::ButtonType::System, text("设置打开次数"),
+                                          text("取消"), text("确定"));
+  const double W = dialog.width;
+  whiteView_ = dialog.box;
   auto self = sharedAs<PXDMyDefineInputAlertView>();
-  auto cancel = createBtnFrame_title_target_action(ui::RectMake(-1, 110, W / 2 + 1, 40), text("取消"), self,
-                                                   &PXDMyDefineInputAlertView::clickOpenCancel, "clickOpenCancel:");
-  okButton_ = createBtnFrame_title_target_action(ui::RectMake(W / 2 - 1, 110, W / 2 + 2, 40), text("确定"), self,
-                                                 &PXDMyDefineInputAlertView::clickOpenOk, "clickOpenOk:");
-  for (const auto& button : {cancel, okButton_}) {
-    button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(18));
-    alertlook::giveBorder(*button);
-    whiteView_->addSubview(button);
-  }
+  dialog.cancel->addTarget_action_forControlEvents(self, &PXDMyDefineInputAlertView::clickOpenCancel,
+                                                   ui::ControlEvents::TouchUpInside, "clickOpenCancel:");
+  okButton_ = dialog.ok;
+  okButton_->addTarget_action_forControlEvents(self, &PXDMyDefineInputAlertView::clickOpenOk,
+                                               ui::ControlEvents::TouchUpInside, "clickOpenOk:");
 
   openTextField_ = ui::TextField::create(ui::RectMake(20, 53, W - 40, 35));
   openTextField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
