@@ -21,6 +21,23 @@ std::pair<std::int64_t, std::int64_t> hourMinute(const ns::Value& entry) {
           colon == std::string::npos ? 0 : ns::integerValueOfText(tip.substr(colon + 1))};
 }
 
+// A column's title over the pickers.
+std::shared_ptr<ui::Label> columnTitle(std::string_view key) {
+  auto label = ui::Label::create();
+  label->setTextColor(ui::Color::blackColor());
+  label->setFont(ui::Font::systemFontOfSize(16));
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setText(localised(key));
+  return label;
+}
+
+// A dividing line: a label filled in light grey.
+std::shared_ptr<ui::Label> greyLine() {
+  auto line = ui::Label::create();
+  line->setBackgroundColor(ui::Color::lightGrayColor());
+  return line;
+}
+
 bool isLastMark(std::int64_t h, std::int64_t m) { return h == 23 && m == 59; }
 
 void setEnabled(ns::Value& entry, bool enabled) {
@@ -112,24 +129,12 @@ void PXDDatePickerView::build(ns::Date start) {
 }
 
 std::shared_ptr<ui::Label> PXDDatePickerView::dateTitle() {
-  if (!dateTitle_) {
-    dateTitle_ = ui::Label::create();
-    dateTitle_->setTextColor(ui::Color::blackColor());
-    dateTitle_->setFont(ui::Font::systemFontOfSize(16));
-    dateTitle_->setTextAlignment(ui::TextAlignment::Center);
-    dateTitle_->setText(localised("日期"));
-  }
+  if (!dateTitle_) dateTitle_ = columnTitle("日期");
   return dateTitle_;
 }
 
 std::shared_ptr<ui::Label> PXDDatePickerView::timeTitle() {
-  if (!timeTitle_) {
-    timeTitle_ = ui::Label::create();
-    timeTitle_->setTextColor(ui::Color::blackColor());
-    timeTitle_->setFont(ui::Font::systemFontOfSize(16));
-    timeTitle_->setTextAlignment(ui::TextAlignment::Center);
-    timeTitle_->setText(localised("时间点"));
-  }
+  if (!timeTitle_) timeTitle_ = columnTitle("时间点");
   return timeTitle_;
 }
 
@@ -159,18 +164,12 @@ std::shared_ptr<ui::PickerView> PXDDatePickerView::timePicker() {
 }
 
 std::shared_ptr<ui::Label> PXDDatePickerView::bottomLine() {
-  if (!bottomLine_) {
-    bottomLine_ = ui::Label::create();
-    bottomLine_->setBackgroundColor(ui::Color::lightGrayColor());
-  }
+  if (!bottomLine_) bottomLine_ = greyLine();
   return bottomLine_;
 }
 
 std::shared_ptr<ui::Label> PXDDatePickerView::bottomCenterLine() {
-  if (!bottomCenterLine_) {
-    bottomCenterLine_ = ui::Label::create();
-    bottomCenterLine_->setBackgroundColor(ui::Color::lightGrayColor());
-  }
+  if (!bottomCenterLine_) bottomCenterLine_ = greyLine();
   return bottomCenterLine_;
 }
 
