@@ -1,6 +1,8 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/UIColor+ColorChange.h"
 #include "newgen/store/PXDData.h"
@@ -17,13 +19,25 @@ bool isWaterViewBlock(const ui::View& view) {
 
 }  // namespace
 
+std::string colourWord(const ui::Color& colour) {
+  char text[16];
+  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(colour.red()), byte(colour.green()), byte(colour.blue()));
+  return std::string(text) + (colour.alpha() == 0 ? "/clear" : "");
+}
+
 // The tree names the blocks' turn, which their frames (the turned boxes) do
-// not show.
+// not show, and the colour of each line.
 UI_AUTOMATION_REGISTER(waterViewWords) {
   ui::Automation::addDescriber([](const ui::View& view, std::vector<std::string>& words) {
-    if (!isWaterViewBlock(view)) return;
-    const double degrees = std::round(std::atan2(view.transform().b, view.transform().a) * 180 / M_PI);
-    words.push_back("rotation=" + std::to_string(static_cast<long>(degrees)));
+    if (isWaterViewBlock(view)) {
+      const double degrees = std::round(std::atan2(view.transform().b, view.transform().a) * 180 / M_PI);
+      words.push_back("rotation=" + std::to_string(static_cast<long>(degrees)));
+      return;
+    }
+    auto block = view.superview();
+    if (auto label = dynamic_cast<const ui::Label*>(&view); label && block && isWaterViewBlock(*block))
+      words.push_back("color=" + colourWord(label->textColor()));
   });
 }
 

@@ -288,6 +288,7 @@ TEST_F(WaterOverlay, LinesCarryTheirMarksSizeColourAndOpacityTurnedThirtyDegrees
   const std::string tree = ui::Automation::viewTree(*overlay);
   EXPECT_NE(tree.find("rotation=-30"), std::string::npos) << tree;
   EXPECT_NE(tree.find("\"机密\""), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\"Alice Example Longname\" [alpha=0.3, color=#FF0000]"), std::string::npos) << tree;
 }
 
 TEST_F(WaterOverlay, TheGridFillsTheOverlayColumnByColumn) {
