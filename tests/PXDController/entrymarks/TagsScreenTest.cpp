@@ -140,6 +140,36 @@ TEST_F(TagsScreen, ManyEntriesCollectTagsAndRefuseForbiddenCharacters) {
   EXPECT_EQ(sent("/file") + sent("/dir"), 0u);
 }
 
+TEST_F(TagsScreen, ASuggestionFillsTheFieldAndPendingChipsComeAndGo) {
+  org().setTags(docid("Alice/C.txt"), {"Report2026", "Other"});
+  auto screen = openABC();
+  ui::Automation::typeText(screen->textfield(), " Rep");
+  runUntil([&] { return !screen->searchArr().empty(); });
+  EXPECT_EQ(screen->searchArr(), Tags{"Report2026"});
+  EXPECT_EQ(vlsp().requestsFor("/search", "tagsuggest").back().json["prefix"].stringValue(), "Rep");
+  ui::ListAutomation::selectCellShowing("Report2026");
+  settle();
+  EXPECT_EQ(screen->textfield()->text(), "Report2026");
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+  ui::Automation::tap(screen->addBtn());
+  settle();
+  // An equal tag is kept once; one differing in case is another tag.
+  add(screen, "Report2026");
+  add(screen, "report2026");
+  EXPECT_EQ(screen->multiTagsArr(), (Tags{"Report2026", "report2026"}));
+  EXPECT_TRUE(shows("report2026"));
+  // The chips' badges remove pending tags; the last one gone disables Save.
+  ui::Automation::tap(ui::ViewQuery::withTag(Screen::kBadgeTagBase + 0));
+  settle();
+  EXPECT_EQ(screen->multiTagsArr(), Tags{"report2026"});
+  EXPECT_TRUE(screen->rightButton()->isEnabled());
+  ui::Automation::tap(ui::ViewQuery::withTag(Screen::kBadgeTagBase + 0));
+  settle();
+  EXPECT_TRUE(screen->multiTagsArr().empty());
+  EXPECT_FALSE(screen->rightButton()->isEnabled());
+  EXPECT_EQ(sent("/file") + sent("/dir"), 0u);
+}
+
 TEST_F(TagsScreen, ARunAddsThePendingTagsToEachEntryInTurnAndCloses) {
   auto screen = openABC();
   add(screen, "x");
