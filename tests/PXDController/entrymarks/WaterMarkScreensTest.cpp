@@ -9,6 +9,7 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDSetWaterMarkViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
 #include "common/UIColor+ColorChange.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Switch.h"
@@ -226,6 +227,9 @@ class WaterOverlay : public EntryMarksFixture {
     store->setSPAccount(std::string("alice"));
   }
   void TearDown() override {
+    ns::DeviceSettings settings = ns::DeviceSettings::current();
+    settings.timeZone = "";
+    ns::DeviceSettings::set(settings);
     store->setWaterMarkConfig(std::nullopt);
     EntryMarksFixture::TearDown();
   }
@@ -292,7 +296,12 @@ TEST_F(WaterOverlay, LinesCarryTheirMarksSizeColourAndOpacityTurnedThirtyDegrees
 }
 
 TEST_F(WaterOverlay, TheGridFillsTheOverlayColumnByColumn) {
+  ns::DeviceSettings settings = ns::DeviceSettings::current();
+  settings.timeZone = "Asia/Shanghai";
+  ns::DeviceSettings::set(settings);
   auto overlay = draw(ns::Dictionary{{"user", mark(true)}, {"date", mark(true)}});
+  // The server's time in the device's zone, below the name and the account.
+  EXPECT_EQ(texts(*overlay)[2], "2025/12/18 03:33:20");
   const ui::Size block = overlay->waterArray().front()->bounds().size;
   const std::size_t columns = static_cast<std::size_t>(375 / (block.width + 80) + 1);
   const std::size_t rows = static_cast<std::size_t>(600 / (block.height + 50) + 1);
