@@ -26,6 +26,8 @@ inline std::optional<ui::Color> colorFromColorText(const std::optional<std::stri
 // The sharing screens' names for the same lookup.
 inline ui::ImagePtr bundleImageNamed(const std::string& name) { return imageNamedForScreenScale(name); }
 inline ui::ImagePtr scaledBundleImage(const std::string& name) { return imageNamedForScreenScale(name); }
+// The metadata screens' name for the same lookup.
+inline ui::ImagePtr loadBundleImage(const std::string& name) { return imageNamedForScreenScale(name); }
 // The document rows' name for the same lookup.
 inline ui::ImagePtr imageForScaleNamed(const std::string& name) { return imageNamedForScreenScale(name); }
 // The build's main colour: "KAppMainColor" of the OEM configuration, else

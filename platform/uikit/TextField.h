@@ -85,6 +85,8 @@ class TextField : public Control {
   KeyboardType keyboardType() const { return traits_.keyboardType; }
   void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
   ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+  // The keyboard the field types with (the device's current one).
+  TextInputMode textInputMode() const { return TextInputMode::current(); }
   void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
 
   std::weak_ptr<TextFieldDelegate> delegate() const { return delegate_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Text.h"
@@ -51,6 +52,16 @@ struct TextInputTraits {
   TextAutocorrectionType autocorrectionType = TextAutocorrectionType::Default;
   bool enablesReturnKeyAutomatically = false;
   bool secureTextEntry = false;
+};
+
+// The keyboard now up, as text inputs ask it. Its primary language is a
+// language tag, "emoji" for the emoji keyboard, or none when the keyboard
+// reports none. A device setting: tests choose it; "zh-Hans" at start.
+struct TextInputMode {
+  std::optional<std::string> primaryLanguage;
+
+  static TextInputMode current();
+  static void setCurrent(TextInputMode mode);
 };
 
 // The range cut to the text (UTF-16 units).
