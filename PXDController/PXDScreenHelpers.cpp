@@ -1,6 +1,10 @@
 #include "PXDController/PXDScreenHelpers.h"
 
 #include "common/ScreenPicturesAndColours.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "common/store/DocRelationHelpers.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
@@ -75,6 +79,27 @@ std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::strin
   emptyView->addSubview(textLabel);
   if (label) *label = textLabel;
   return emptyView;
+}
+
+ResolvedEntry resolveLookedUpEntry(const ns::Dictionary& answer, const std::string& namePath) {
+  ResolvedEntry resolved;
+  resolved.folder = PXDData::sharedInstance()->updateSearchParentDocRelation_withInternalPath(answer, namePath);
+  if (const ns::Value* docid = answer.find("docid"); docid && docid->isString()) resolved.docid = docid->stringValue();
+  const auto roots = PXDData::getFetchResultWithFetchName_withFetchVariables(
+      "FETCH_BY_DOCID", ns::Dictionary{{"DOCID", PXDData::getGNSFromDocid_index(resolved.docid, 0)}});
+  if (!roots.empty()) resolved.rootFolderType = DocRelationHelpers::rootFolderTypeOf(std::dynamic_pointer_cast<DocRelation>(roots.front()));
+  return resolved;
+}
+
+std::shared_ptr<ui::ViewController> listOfResolvedEntry(const ResolvedEntry& entry) {
+  auto list = ModuleRouter::sharedInstance().Action_PXDCategoryTableViewController(ns::Dictionary{
+      {"DocRelation", entry.folder ? routerRecordValue(entry.folder) : ns::Value::null()},
+      {"handleType", "searchDocument"},
+      {"InternalFile", entry.docid},
+      {"rootFolderType", entry.rootFolderType},
+  });
+  if (list) list->setHidesBottomBarWhenPushed(true);
+  return list;
 }
 
 }  // namespace pxdscreen

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class DocRelation;
 namespace ns {
 class Dictionary;
 }
@@ -16,6 +17,7 @@ class Label;
 class TextField;
 class TextFieldDelegate;
 class View;
+class ViewController;
 struct Rect;
 }
 
@@ -45,5 +47,20 @@ std::shared_ptr<ui::TextField> makeSearchField(double fieldWidth, const std::str
 // picture and the text below it. label, where given, receives the text's label.
 std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::string& text,
                                         std::shared_ptr<ui::Label>* label = nullptr);
+
+// What a name-path lookup's answer opens: its folder made a member of the
+// tree (the entry itself, or the folder that holds a file; null when the
+// answer names none), the entry's id ("" without one) and the type of its
+// library (0 when the library is not in the tree).
+struct ResolvedEntry {
+  std::shared_ptr<DocRelation> folder;
+  std::string docid;
+  std::int64_t rootFolderType = 0;
+};
+ResolvedEntry resolveLookedUpEntry(const ns::Dictionary& answer, const std::string& namePath);
+// The folder list of the resolved folder with the entry's row marked
+// ("searchDocument"), hiding the tab bar when pushed; null when the router
+// makes none.
+std::shared_ptr<ui::ViewController> listOfResolvedEntry(const ResolvedEntry& entry);
 
 }  // namespace pxdscreen

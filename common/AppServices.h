@@ -73,6 +73,10 @@ class AppServices {
   // empty when none is kept. Until the shell offers it: empty.
   virtual std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier);
 
+  // YES holds a phone in portrait (the delegate's supported orientations).
+  // Until the shell offers it: nothing.
+  virtual void setIsLandscape(bool on) { (void)on; }
+
   // share-in: the files waiting for the share-in screen are let go once the
   // screen has closed after an upload. Until the shell offers it: nothing.
   virtual void newVersionClearSharedUrlAry() {}

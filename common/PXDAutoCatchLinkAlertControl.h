@@ -16,7 +16,9 @@ class PXDAutoCatchLinkAlertControl {
  public:
   virtual ~PXDAutoCatchLinkAlertControl() = default;
 
-  virtual void dismissAlert(bool animated) = 0;
+  // dismissAlert: the offer's view goes; with the cancel button as sender
+  // (YES) its link is forgotten too.
+  virtual void dismissAlert(bool forgetLink) = 0;
   virtual void dismissWindow() = 0;
 
   // What the application's return to the foreground and the lock screen ask

@@ -12,6 +12,7 @@
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 #include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/PXDAutoCatchLinkAlert.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/screens/login/KMLoginController.h"
@@ -258,6 +259,7 @@ void AppDelegate::newVersionlaunchMethod() {
   const ns::Value appName = packageConfigValue("APPName");
   store->setAppName(appName.isString() ? std::optional(appName.string()) : std::nullopt);
   registerSharePackages(true);
+  PXDAutoCatchLinkAlertControl::setShared(PXDAutoCatchLinkAlert::shareInstance());
 
   if (isCloudEdition() && PXDGuidePageViewController::shouldShowForThisBuild()) {
     auto guide = std::make_shared<PXDGuidePageViewController>();

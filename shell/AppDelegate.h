@@ -258,7 +258,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void setLaunchFlag(std::string flag) { launchFlag_ = std::move(flag); }
   // YES holds the phone in portrait.
   bool isLandscape() const { return isLandscape_; }
-  void setIsLandscape(bool on) { isLandscape_ = on; }
+  void setIsLandscape(bool on) override { isLandscape_ = on; }
   // Background URL-session completion handlers by session identifier, and
   // the last one.
   std::map<std::string, std::function<void()>>& completionHandlerDictionary() { return completionHandlerDictionary_; }

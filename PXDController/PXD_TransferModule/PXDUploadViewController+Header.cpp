@@ -277,26 +277,9 @@ void PXDUploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Butto
   lookup->setRequestFlag(std::string("findMyPhotoFolder"));
   auto found = lookup->sendRequestNativeSyncResult();
   if (!found || !found->isDictionary() || !(*found)["errcode"].isNilOrNull()) return;
-  const ns::Dictionary& entry = found->dictionary();
 
-  auto folder = store->updateSearchParentDocRelation_withInternalPath(entry, namePath);
-  const std::string docid = (*found)["docid"].isString() ? (*found)["docid"].stringValue() : std::string();
-  std::int64_t rootType = 0;
-  const auto roots = PXDData::getFetchResultWithFetchName_withFetchVariables(
-      "FETCH_BY_DOCID", ns::Dictionary{{"DOCID", PXDData::getGNSFromDocid_index(docid, 0)}});
-  if (!roots.empty())
-    if (auto root = std::dynamic_pointer_cast<DocRelation>(roots.front()))
-      if (auto detail = root->docDetail())
-        if (auto rootDetail = detail->rootFolderDetail()) rootType = rootDetail->docType().value_or(0);
-
-  auto list = ModuleRouter::sharedInstance().Action_PXDCategoryTableViewController(ns::Dictionary{
-      {"DocRelation", folder ? routerRecordValue(folder) : ns::Value::null()},
-      {"handleType", "searchDocument"},
-      {"InternalFile", docid},
-      {"rootFolderType", rootType},
-  });
+  auto list = pxdscreen::listOfResolvedEntry(pxdscreen::resolveLookedUpEntry(found->dictionary(), namePath));
   if (!list) return;
-  list->setHidesBottomBarWhenPushed(true);
   if (auto navigation = hub->navigationController()) navigation->pushViewController_animated(list, true);
   hub->setMyPhotoVC(list);
 }

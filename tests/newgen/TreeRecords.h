@@ -8,6 +8,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/FetchRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
 
 namespace treerecords {
@@ -29,6 +30,18 @@ inline std::shared_ptr<DocRelation> node(const std::shared_ptr<cd::ManagedObject
   n->setDocDetail(d);
   if (parent) n->setParent(parent);
   return n;
+}
+
+// Empties the tree and what hangs from it, saved: a suite whose server hands
+// out the same ids in every test starts each from nothing.
+inline void clearTree(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  context->save();
+  for (const char* entity : {"DocRelation", "DocDetail", "RootFolderDetail", "SearchDocDetail", "DocDownload",
+                             "DocPreview", "DocThumbnail", "DocUpload", "History", "DocRecycle"})
+    for (const auto& record :
+         context->executeFetchRequest_error(cd::FetchRequest::fetchRequestWithEntityName(entity), nullptr))
+      context->deleteObject(record);
+  context->save();
 }
 
 }  // namespace treerecords

@@ -216,12 +216,7 @@ class BrowserFixture : public viewtest::ScreenTest {
     settings.timeZone = "Asia/Shanghai";
     ns::DeviceSettings::set(settings);
     // Each test starts from an empty document tree.
-    context->save();
-    for (const char* entity : {"DocRelation", "DocDetail", "RootFolderDetail", "SearchDocDetail", "DocDownload",
-                               "DocPreview", "DocThumbnail", "DocUpload", "History", "DocRecycle"})
-      for (const auto& record : context->executeFetchRequest_error(cd::FetchRequest::fetchRequestWithEntityName(entity), nullptr))
-        context->deleteObject(record);
-    context->save();
+    treerecords::clearTree(context);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     ns::UserDefaults::standardUserDefaults()->removeObjectForKey("sortMethod");
     ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");

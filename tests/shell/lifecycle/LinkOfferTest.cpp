@@ -4,11 +4,13 @@
 // the sharing screens; a recording one stands in for it here.
 #include <gtest/gtest.h>
 
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/PXDAutoCatchLinkAlert.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "common/PXDMyDefineRenameView.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/Window.h"
 #include "tests/shell/lifecycle/LifecycleFixture.h"
 
 namespace {
@@ -103,6 +105,37 @@ TEST_F(LifecycleFixture, ComingBackBeforeTheLockTakesTheRenameDialogAway) {
   EXPECT_FALSE(delegate->window()->viewWithTag(RenameDialogCore::kCoverTag));
   EXPECT_FALSE(store()->singleRenameView());
   PXDAutoCatchLinkAlertControl::setShared(nullptr);
+}
+
+// The new generation's start registers the watcher itself: a return raises
+// its card, and a lock coming first takes the card away and puts its link
+// back on the pasteboard for the check after the unlock.
+TEST_F(LifecycleFixture, TheStartRegistersTheWatcherWhoseCardTheLockPutsBack) {
+  PXDAutoCatchLinkAlertControl::setShared(nullptr);
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(5, "GuideFunction");
+  auto delegate = launch(true);
+  ASSERT_TRUE(delegate);
+  auto watcher = PXDAutoCatchLinkAlert::shareInstance();
+  EXPECT_EQ(PXDAutoCatchLinkAlertControl::shared(), watcher);
+  store()->setServerConfigDic(ns::Dictionary{{"internal_link_prefix", "corvane://link/"}});
+  const std::string link = "corvane://link/Alice/Documents";
+  ui::Pasteboard::generalPasteboard().setString(link);
+
+  away(5);
+  ns::Clock::advance(1);
+  settle();
+  auto card = watcher->bgView();
+  ASSERT_TRUE(card && card->superview());
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), std::optional<std::string>(""));
+
+  PXDGXLockPassword::saveLockPassword(std::string("14789"));
+  away(61);
+  EXPECT_FALSE(card->superview());
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), std::optional<std::string>(link));
+  EXPECT_TRUE(delegate->PXDLockVc());
+  watcher->dismissAlert(true);
+  watcher->dismissWindow();
+  ns::RunLoop::main().drain();
 }
 
 }  // namespace
