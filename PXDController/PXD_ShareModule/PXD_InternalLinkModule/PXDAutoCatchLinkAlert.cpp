@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kCardDelay = 0.6;
 constexpr double kFadeIn = 0.2;
-constexpr double kButtonHeight = 44;
+constexpr double kCardButtonHeight = 44;
 constexpr double kLinkTop = 40;
 constexpr double kGapBelowLink = 15;
 
@@ -161,14 +161,14 @@ void PXDAutoCatchLinkAlert::creatLinkAlert() {
 
   const double lineY = kLinkTop + T + kGapBelowLink;
   card->addSubview(hairline(ui::RectMake(0, lineY, kCardWidth, pixel)));
-  card->addSubview(hairline(ui::RectMake(kCardWidth / 2, lineY + pixel, pixel, kButtonHeight - pixel)));
+  card->addSubview(hairline(ui::RectMake(kCardWidth / 2, lineY + pixel, pixel, kCardButtonHeight - pixel)));
 
   auto self = shared_from_this();
-  auto cancel = cardButton(ui::RectMake(0, lineY, kCardWidth / 2, kButtonHeight), "取消");
+  auto cancel = cardButton(ui::RectMake(0, lineY, kCardWidth / 2, kCardButtonHeight), "取消");
   cancel->addTarget_action_forControlEvents(self, &PXDAutoCatchLinkAlert::cancelTapped,
                                             ui::ControlEvents::TouchUpInside, "dismissAlert:");
   card->addSubview(cancel);
-  auto view = cardButton(ui::RectMake(kCardWidth / 2, lineY, kCardWidth / 2, kButtonHeight), "查看");
+  auto view = cardButton(ui::RectMake(kCardWidth / 2, lineY, kCardWidth / 2, kCardButtonHeight), "查看");
   view->addTarget_action_forControlEvents(self, &PXDAutoCatchLinkAlert::viewTapped, ui::ControlEvents::TouchUpInside,
                                           "goToLink");
   card->addSubview(view);
