@@ -206,22 +206,25 @@ TEST_F(InternalLinkScreen, SaveSendsTheEntryFormOfEachServiceAndOwnersApart) {
 TEST_F(InternalLinkScreen, AReviewAtEitherStepShowsTheNoticeAndLeavesOnlyOnOK) {
   struct Case {
     const char* name;
-    bool reviewAll;      // both steps answer "result" 1
-    bool ownerStepOnly;  // only the owner step does
+    bool underReview;                   // the server holds changes for its auditor
+    std::optional<int> ownerStepResult;  // the owner step's "result" when it differs
+    bool notice;
   };
-  for (const Case& c : std::vector<Case>{{"both", true, false}, {"owner step", false, true}, {"none", false, false}}) {
+  for (const Case& c : std::vector<Case>{{"both steps", true, std::nullopt, true},
+                                          {"permission step", true, 0, true},
+                                          {"owner step", false, 1, true},
+                                          {"neither", false, std::nullopt, false}}) {
     SCOPED_TRACE(c.name);
     const auto folder = org().addFolder(library, std::string("Reviewed ") + c.name);
     org().setOwners(folder.docid, {{alice, ""}});
-    org().setSharingNeedsReview(c.reviewAll);
-    if (c.ownerStepOnly)
-      server().korp().failWith("/owner", "set", 200, ns::Value(ns::Dictionary{{"result", 1}}));
+    org().setSharingNeedsReview(c.underReview);
+    if (c.ownerStepResult)
+      server().korp().failWith("/owner", "set", 200, ns::Value(ns::Dictionary{{"result", *c.ownerStepResult}}));
     auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
     screen->setPermWithSelected({chosen(bob, "Corvane/Sales/Bob", "user")});
     save(screen);
-    const bool review = c.reviewAll || c.ownerStepOnly;
-    EXPECT_EQ(screen->isNeedReview(), review);
-    if (review) {
+    EXPECT_EQ(screen->isNeedReview(), c.notice);
+    if (c.notice) {
       EXPECT_EQ(alertMessage(*PXDSingleAlertView::sharedAlertView()),
                 "Your share has been submitted for review. Sign in to the web client and see it under \"Share "
                 "applications\".");
@@ -231,8 +234,8 @@ TEST_F(InternalLinkScreen, AReviewAtEitherStepShowsTheNoticeAndLeavesOnlyOnOK) {
     }
     EXPECT_FALSE(onStack(screen));
     // Under review nothing changes on the server; bob waits for the auditor.
-    EXPECT_EQ(org().permissions(folder.docid).size(), c.reviewAll ? 0u : 1u);
-    EXPECT_EQ(org().pendingReviews(folder.docid).count(bob), c.reviewAll ? 1u : 0u);
+    EXPECT_EQ(org().permissions(folder.docid).size(), c.underReview ? 0u : 1u);
+    EXPECT_EQ(org().pendingReviews(folder.docid).count(bob), c.underReview ? 1u : 0u);
     server().korp().clearFaults();
     org().setSharingNeedsReview(false);
   }
