@@ -74,15 +74,16 @@ void Organisation::setSharingNeedsReview(bool on) {
   sharingNeedsReview_ = on;
 }
 
-std::set<std::string> Organisation::pendingReviews(const std::string& docid) const {
+std::set<std::string> Organisation::pendingReviews(const std::string& docid, ReviewedChange kind) const {
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = pendingReviews_.find(docid);
+  auto it = pendingReviews_.find({docid, kind});
   return it == pendingReviews_.end() ? std::set<std::string>{} : it->second;
 }
 
-void Organisation::addPendingReviews(const std::string& docid, const std::set<std::string>& accessorids) {
+void Organisation::addPendingReviews(const std::string& docid, const std::set<std::string>& accessorids,
+                                     ReviewedChange kind) {
   std::lock_guard<std::mutex> lock(mu_);
-  pendingReviews_[docid].insert(accessorids.begin(), accessorids.end());
+  pendingReviews_[{docid, kind}].insert(accessorids.begin(), accessorids.end());
 }
 
 std::vector<OrgPermission> Organisation::permissions(const std::string& docid) const {
@@ -314,16 +315,16 @@ std::set<std::string> changedOwners(const std::vector<OrgOwner>& before, const s
 
 // A change under review: refused with 403105 naming the visitors that wait
 // for the auditor already, else recorded as waiting ("result" 1).
-void answerUnderReview(Organisation& org, const std::string& docid, const std::set<std::string>& changed,
-                       ServerResponse& out) {
-  const std::set<std::string> pending = org.pendingReviews(docid);
+void answerUnderReview(Organisation& org, const std::string& docid, Organisation::ReviewedChange kind,
+                       const std::set<std::string>& changed, ServerResponse& out) {
+  const std::set<std::string> pending = org.pendingReviews(docid, kind);
   ns::Array conflicts;
   for (const std::string& id : changed)
     if (pending.count(id)) conflicts.push_back(id);
   if (!conflicts.empty())
     return out.error(403, 403105, "an application for the same access is awaiting review",
                      ns::Value(ns::Dictionary{{"conflicts", ns::Dictionary{{"accessorids", conflicts}}}}));
-  org.addPendingReviews(docid, changed);
+  org.addPendingReviews(docid, changed, kind);
   out.json(ns::Value(ns::Dictionary{{"result", 1}}));
 }
 
@@ -438,7 +439,8 @@ void TestCorvane::addSharingResources() {
       auto entries = newForm ? newFormWrite(org, in.json["perminfos"]) : oldFormWrite(org, in.json["permconfigs"]);
       if (!entries || (newForm && !in.json["inherit"].isBool())) return out.error(400, 400000, "invalid parameter");
       if (org.sharingNeedsReview())
-        return answerUnderReview(org, docid, changedAccessors(org.permissions(docid), *entries), out);
+        return answerUnderReview(org, docid, Organisation::ReviewedChange::Permissions,
+                                 changedAccessors(org.permissions(docid), *entries), out);
       org.setPermissions(docid, std::move(*entries),
                          newForm ? in.json["inherit"].boolValue() : org.inheritsPermissions(docid));
       out.json(ns::Value(ns::Dictionary{{"result", 0}}));
@@ -457,7 +459,9 @@ void TestCorvane::addSharingResources() {
         return out.error(400, 400000, "invalid parameter");
       owners.push_back({e["userid"].string(), e["inheritpath"].string()});
     }
-    if (org.sharingNeedsReview()) return answerUnderReview(org, docid, changedOwners(org.owners(docid), owners), out);
+    if (org.sharingNeedsReview())
+      return answerUnderReview(org, docid, Organisation::ReviewedChange::Owners,
+                               changedOwners(org.owners(docid), owners), out);
     org.setOwners(docid, std::move(owners));
     out.json(ns::Value(ns::Dictionary{{"result", 0}}));
   });
