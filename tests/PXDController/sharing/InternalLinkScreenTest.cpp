@@ -307,6 +307,35 @@ TEST_F(InternalLinkScreen, TheDocumentTypeDecidesMyDocumentAndTheArchivePreset) 
   }
 }
 
+TEST_F(InternalLinkScreen, AnUnreadableTemplateGivesTheFallbackAndAFailedListStopsTheLoad) {
+  const auto folder = org().addFolder(library, "Stops");
+  org().setOwners(folder.docid, {{alice, ""}});
+  server().korp().failWith("/perm1", "getinternallinktemplate", 500, ns::Value(ns::Dictionary{{"errcode", 500000}}));
+  auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
+  EXPECT_EQ(screen->templateDic(), InternalLinkRules::fallbackTemplate());
+  EXPECT_TRUE(performer->calls.empty());
+  stack->popViewControllerAnimated(false);
+  settle();
+
+  for (const char* resource : {"/owner", "/perm2"}) {
+    SCOPED_TRACE(resource);
+    server().korp().clearFaults();
+    server().korp().failWith(resource, "get", 403, ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no"}}));
+    performer->calls.clear();
+    auto stopped = open(recordOf(folder.docid, "Alice", folder.name, -1));
+    ASSERT_TRUE(stopped->hud());
+    ns::RunLoop::main().runUntil([&] { return !stopped->hud()->superview(); });
+    settle();
+    EXPECT_FALSE(stopped->tableView());
+    EXPECT_FALSE(stopped->addVisitorBtn());
+    EXPECT_FALSE(stopped->saveBtn()->isEnabled());
+    EXPECT_FALSE(performer->calls.empty());
+    EXPECT_EQ(stopped->linkTextView()->text(), std::string(SharingFixture::kPrefix) + "Alice/Stops");
+    stack->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
 // ---------------------------------------------------------------- cards
 
 TEST_F(InternalLinkScreen, CardsTakeTheirHeightFromTheKindOfEntryAndUnfold) {
@@ -544,6 +573,11 @@ TEST_F(InternalLinkScreen, TheVisitorPickerIsReachedThroughItsRegistrationPoints
   org().setOwners(folder.docid, {{alice, ""}});
   auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
   EXPECT_EQ(removed, 1);
+  // The swipe back is the screen's to allow: it is above the stack's root.
+  auto swipe = stack->interactivePopGestureRecognizer();
+  ASSERT_TRUE(swipe);
+  EXPECT_EQ(swipe->delegate().lock().get(), static_cast<ui::GestureRecognizerDelegate*>(screen.get()));
+  EXPECT_TRUE(screen->gestureRecognizerShouldBegin(*swipe));
   ASSERT_TRUE(screen->addVisitorBtn());
   A::tap(screen->addVisitorBtn());
   settle();
