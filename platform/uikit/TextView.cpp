@@ -153,7 +153,8 @@ TextStyle styleOf(const TextView& v) {
   TextStyle s;
   s.font = v.font();
   s.numberOfLines = 0;
-  s.lineBreakMode = LineBreakMode::ByWordWrapping;
+  s.lineBreakMode = v.lineBreakMode();
+  s.lineSpacing = v.lineSpacing();
   s.alignment = v.textAlignment();
   return s;
 }

@@ -64,6 +64,12 @@ class TextView : public ScrollView {
   void setTextColor(Color c) { textColor_ = c; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  // The paragraph style of the whole text: spacing added between lines and
+  // how lines break.
+  double lineSpacing() const { return lineSpacing_; }
+  void setLineSpacing(double spacing) { lineSpacing_ = spacing; setNeedsDisplay(); }
+  LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+  void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; setNeedsDisplay(); }
   bool isEditable() const { return editable_; }
   void setEditable(bool v) { editable_ = v; }
   bool isSelectable() const { return selectable_; }
@@ -109,6 +115,8 @@ class TextView : public ScrollView {
   FontPtr font_;
   Color textColor_{0, 0, 0, 1};
   TextAlignment alignment_ = TextAlignment::Natural;
+  double lineSpacing_ = 0;
+  LineBreakMode lineBreakMode_ = LineBreakMode::ByWordWrapping;
   bool editable_ = true;
   bool selectable_ = true;
   DataDetectorTypes dataDetectorTypes_ = DataDetectorTypes::None;

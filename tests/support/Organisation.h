@@ -339,6 +339,15 @@ class Organisation {
   // are answered with "result" 1 and not made.
   bool sharingNeedsReview() const;
   void setSharingNeedsReview(bool on);
+  // The visitors (users or departments) of an entry whose change of access
+  // waits for an auditor, the permission and the ownership applications
+  // apart: a change under review names them; a further change of the same
+  // kind for any of them is refused until the auditor decides.
+  enum class ReviewedChange { Permissions, Owners };
+  std::set<std::string> pendingReviews(const std::string& docid,
+                                       ReviewedChange kind = ReviewedChange::Permissions) const;
+  void addPendingReviews(const std::string& docid, const std::set<std::string>& accessorids,
+                         ReviewedChange kind = ReviewedChange::Permissions);
   // An entry's own permission entries, and whether it inherits its parent's
   // (it does until told otherwise).
   std::vector<OrgPermission> permissions(const std::string& docid) const;
@@ -407,6 +416,7 @@ class Organisation {
   OrgLinkTemplate linkTemplate_;
   OrgInternalLinkTemplate internalLinkTemplate_;
   bool sharingNeedsReview_ = false;
+  std::map<std::pair<std::string, ReviewedChange>, std::set<std::string>> pendingReviews_;  // → accessor ids
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)
   std::map<std::string, std::vector<OrgOwner>> owners_;            // docid → own owners

@@ -1,6 +1,7 @@
 // The sharing calls: external links on the file service; permission entries
 // and owners on the access-control service; and the organisation's links,
 // link template, permission entries and owners behind them.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -71,6 +72,18 @@ bool Organisation::sharingNeedsReview() const {
 void Organisation::setSharingNeedsReview(bool on) {
   std::lock_guard<std::mutex> lock(mu_);
   sharingNeedsReview_ = on;
+}
+
+std::set<std::string> Organisation::pendingReviews(const std::string& docid, ReviewedChange kind) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = pendingReviews_.find({docid, kind});
+  return it == pendingReviews_.end() ? std::set<std::string>{} : it->second;
+}
+
+void Organisation::addPendingReviews(const std::string& docid, const std::set<std::string>& accessorids,
+                                     ReviewedChange kind) {
+  std::lock_guard<std::mutex> lock(mu_);
+  pendingReviews_[{docid, kind}].insert(accessorids.begin(), accessorids.end());
 }
 
 std::vector<OrgPermission> Organisation::permissions(const std::string& docid) const {
@@ -268,6 +281,53 @@ std::optional<std::vector<OrgPermission>> oldFormWrite(const Organisation& org, 
   return entries;
 }
 
+// The visitors whose access a write changes: entries added, changed or
+// dropped, by visitor and inheritance path.
+std::set<std::string> changedAccessors(const std::vector<OrgPermission>& before,
+                                       const std::vector<OrgPermission>& after) {
+  auto same = [](const OrgPermission& a, const OrgPermission& b) {
+    return a.accessorid == b.accessorid && a.accessortype == b.accessortype && a.inheritpath == b.inheritpath;
+  };
+  auto equal = [&](const OrgPermission& a, const OrgPermission& b) {
+    return same(a, b) && a.allowvalue == b.allowvalue && a.denyvalue == b.denyvalue && a.endtime == b.endtime;
+  };
+  std::set<std::string> changed;
+  for (const OrgPermission& p : after)
+    if (std::none_of(before.begin(), before.end(), [&](const OrgPermission& b) { return equal(p, b); }))
+      changed.insert(p.accessorid);
+  for (const OrgPermission& b : before)
+    if (std::none_of(after.begin(), after.end(), [&](const OrgPermission& p) { return same(p, b); }))
+      changed.insert(b.accessorid);
+  return changed;
+}
+
+std::set<std::string> changedOwners(const std::vector<OrgOwner>& before, const std::vector<OrgOwner>& after) {
+  auto has = [](const std::vector<OrgOwner>& list, const std::string& id) {
+    return std::any_of(list.begin(), list.end(), [&](const OrgOwner& o) { return o.userid == id; });
+  };
+  std::set<std::string> changed;
+  for (const OrgOwner& o : after)
+    if (!has(before, o.userid)) changed.insert(o.userid);
+  for (const OrgOwner& o : before)
+    if (!has(after, o.userid)) changed.insert(o.userid);
+  return changed;
+}
+
+// A change under review: refused with 403105 naming the visitors that wait
+// for the auditor already, else recorded as waiting ("result" 1).
+void answerUnderReview(Organisation& org, const std::string& docid, Organisation::ReviewedChange kind,
+                       const std::set<std::string>& changed, ServerResponse& out) {
+  const std::set<std::string> pending = org.pendingReviews(docid, kind);
+  ns::Array conflicts;
+  for (const std::string& id : changed)
+    if (pending.count(id)) conflicts.push_back(id);
+  if (!conflicts.empty())
+    return out.error(403, 403105, "an application for the same access is awaiting review",
+                     ns::Value(ns::Dictionary{{"conflicts", ns::Dictionary{{"accessorids", conflicts}}}}));
+  org.addPendingReviews(docid, changed, kind);
+  out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+}
+
 }  // namespace
 
 std::optional<OrgUser> TestCorvane::sessionUserOf(const Organisation& org, const ServerRequest& in,
@@ -378,7 +438,9 @@ void TestCorvane::addSharingResources() {
       if (!org.isOwner(user->id, docid)) return out.error(403, 403003, "only an owner may set permissions");
       auto entries = newForm ? newFormWrite(org, in.json["perminfos"]) : oldFormWrite(org, in.json["permconfigs"]);
       if (!entries || (newForm && !in.json["inherit"].isBool())) return out.error(400, 400000, "invalid parameter");
-      if (org.sharingNeedsReview()) return out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+      if (org.sharingNeedsReview())
+        return answerUnderReview(org, docid, Organisation::ReviewedChange::Permissions,
+                                 changedAccessors(org.permissions(docid), *entries), out);
       org.setPermissions(docid, std::move(*entries),
                          newForm ? in.json["inherit"].boolValue() : org.inheritsPermissions(docid));
       out.json(ns::Value(ns::Dictionary{{"result", 0}}));
@@ -397,7 +459,9 @@ void TestCorvane::addSharingResources() {
         return out.error(400, 400000, "invalid parameter");
       owners.push_back({e["userid"].string(), e["inheritpath"].string()});
     }
-    if (org.sharingNeedsReview()) return out.json(ns::Value(ns::Dictionary{{"result", 1}}));
+    if (org.sharingNeedsReview())
+      return answerUnderReview(org, docid, Organisation::ReviewedChange::Owners,
+                               changedOwners(org.owners(docid), owners), out);
     org.setOwners(docid, std::move(owners));
     out.json(ns::Value(ns::Dictionary{{"result", 0}}));
   });

@@ -240,7 +240,11 @@ class TestCorvane {
   //   "perminfos" and "inherit", "/perm1" from "permconfigs", whose allowed
   //   and denied values of one visitor and inheritance path make one entry;
   //   "result" 0, or 1 while sharing needs review), "/owner" "set" (replaces
-  //   the entry's own owners with "userconfigs"). Only an owner may set:
+  //   the entry's own owners with "userconfigs"). Under review a write names
+  //   the visitors it changes as waiting for the auditor, and a write of the
+  //   same kind (permissions, owners) that changes one who waits already is
+  //   403 with 403105 and "detail" {"conflicts": {"accessorids": [...]}}.
+  //   Only an owner may set:
   //   403003. An unknown visitor or owner, or a value of the wrong type, is
   //   400 with 400000;
   // - the access-control service's "/owner" "check" ({"isowner"}) and "get"

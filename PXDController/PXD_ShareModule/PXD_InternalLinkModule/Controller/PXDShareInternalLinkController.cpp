@@ -1,0 +1,649 @@
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDShareInternalLinkController.h"
+
+#include <algorithm>
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "common/PXDSingleAlertView.h"
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/SingleAlertView.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/RouterObjects.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/requests/entry/PXDGetDocTypeRequest.h"
+#include "newgen/requests/sharing/PXDGetAuthorityRequest.h"
+#include "newgen/requests/sharing/PXDGetInterLinkTemplateRequest.h"
+#include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
+#include "newgen/requests/sharing/PXDSetInterLinkPermRequest.h"
+#include "newgen/requests/sharing/PXDSetOwnerRequest.h"
+#include "newgen/store/PXDData+Presentation.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Text.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/Screen.h"
+
+namespace {
+
+using pxdscreen::localized;
+
+PXDShareInternalLinkController::VisitorPickerOpener& visitorPickerOpener() {
+  static PXDShareInternalLinkController::VisitorPickerOpener opener;
+  return opener;
+}
+std::function<void()>& visitorBarRemover() {
+  static std::function<void()> remover;
+  return remover;
+}
+
+// T: the top of the content below the screen's own bar.
+double linkScreenTop() {
+  return ui::Application::sharedApplication().statusBarFrame().height() +
+         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
+}
+double linkScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
+
+bool answerHasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
+
+std::optional<ns::Value> parsedAnswer(const std::optional<ns::Data>& data) {
+  if (!answerHasBody(data)) return std::nullopt;
+  return ns::JSONSerialization::JSONObjectWithData_options_error(*data);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+std::shared_ptr<PXDShareInternalLinkController> PXDShareInternalLinkController::initWithDic(const ns::Value& dic) {
+  auto screen = std::make_shared<PXDShareInternalLinkController>();
+  const ns::Value& relation = dic["docRelation"];
+  if (auto boxed = relation.objectAs<RouterRecord>())
+    screen->relation_ = std::dynamic_pointer_cast<DocRelation>(boxed->record());
+  if (dic["rootFolderType"].isNumber()) screen->rootFolderType_ = static_cast<std::int32_t>(dic["rootFolderType"].integerValue());
+  if (!dic["isOwner"].isNil()) screen->isOwner_ = dic["isOwner"].boolValue();
+  if (!dic["searchedLink"].isNil()) screen->searchedLink_ = dic["searchedLink"];
+  if (dic["isMyDocument"].isNumber()) screen->isMyDocument_ = dic["isMyDocument"].boolValue();
+  return screen;
+}
+
+void PXDShareInternalLinkController::setVisitorPickerOpener(VisitorPickerOpener opener) {
+  visitorPickerOpener() = std::move(opener);
+}
+
+void PXDShareInternalLinkController::setVisitorBarRemover(std::function<void()> remover) {
+  visitorBarRemover() = std::move(remover);
+}
+
+std::string PXDShareInternalLinkController::docID() const {
+  return relation_ ? relation_->docID().value_or("") : std::string();
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void PXDShareInternalLinkController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  if (auto stack = navigationController()) {
+    stack->navigationBar()->setBarTintColor(ui::Color::whiteColor());
+    stack->navigationBar()->setTintColor(PXDMainColor());
+    stack->setNavigationBarHidden(true);
+  }
+  view()->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  setNavigation();
+  setHeaderView();
+  auto me = self();
+  ns::DispatchQueue::main()->async([me] {
+    if (me->isOwner_) {
+      me->showHud("加载中...");
+      me->getDocType();
+    } else {
+      me->setNotOwnerView();
+    }
+  });
+}
+
+void PXDShareInternalLinkController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  if (auto stack = navigationController()) {
+    if (auto pop = stack->interactivePopGestureRecognizer()) {
+      pop->setDelegate(std::weak_ptr<ui::GestureRecognizerDelegate>(self()));
+      pop->setEnabled(true);
+    }
+  }
+  if (visitorBarRemover()) visitorBarRemover()();
+}
+
+void PXDShareInternalLinkController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  reloadLater();
+}
+
+// ---------------------------------------------------------------- layout
+
+void PXDShareInternalLinkController::setNavigation() {
+  navigationBar_ = PXDNavigationBar::initWithWidth(ui::isPad() ? 321 : ui::Screen::mainScreen().bounds().width());
+  auto me = self();
+  cancelBtn_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      localized("取消"), nullptr, true, me, &PXDShareInternalLinkController::cancelAndQuit, 0, "cancelAndQuit:");
+  saveBtn_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      localized("保存"), nullptr, false, me, &PXDShareInternalLinkController::saveSettings, 0, "saveSettings:");
+  saveBtn_->setEnabled(false);
+  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(localized("共享"), navigationBar_));
+  navigationBar_->setLeftBarButtonItems({cancelBtn_});
+  navigationBar_->setRightBarButtonItems({saveBtn_});
+  view()->addSubview(navigationBar_);
+}
+
+void PXDShareInternalLinkController::setHeaderView() {
+  const double T = linkScreenTop(), W = view()->frame().width();
+  linkTextView_ = PXDInterLinkTxtView::initWithFrame(ui::RectMake(10, T + 12, ui::isPad() ? 231 : W - 90, 40));
+  linkTextView_->setTextContainerInset({10, 5, 10, 5});
+  linkTextView_->setBackgroundColor(ui::Color::whiteColor());
+  linkTextView_->layer().cornerRadius = 5;
+  linkTextView_->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
+  linkTextView_->layer().borderColor = ui::Color::colorWithWhite_alpha(0.8, 1);
+  linkTextView_->setScrollEnabled(false);
+  linkTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(self()));
+  linkTextView_->setActionDelegate(std::weak_ptr<InterLinkTxtViewDelegate>(self()));
+  changeTxtViewLineSpace(20);
+  view()->addSubview(linkTextView_);
+
+  linkCopyBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, 54));
+  linkCopyBtn_->setTitle_forState(localized("复制链接"), ui::ControlState::Normal);
+  linkCopyBtn_->setTitleColor_forState(pxdscreen::rgb(43, 123, 240), ui::ControlState::Normal);
+  linkCopyBtn_->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  linkCopyBtn_->addAction_forControlEvents(
+      [weak](const std::shared_ptr<ui::Control>&) {
+        if (auto me = weak.lock()) me->copyLink();
+      },
+      ui::ControlEvents::TouchUpInside);
+  view()->addSubview(linkCopyBtn_);
+}
+
+void PXDShareInternalLinkController::setAddVisitorButton() {
+  const double W = view()->frame().width();
+  addVisitorBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  addVisitorBtn_->setFrame(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, 50));
+  addVisitorBtn_->setBackgroundColor(ui::Color::whiteColor());
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  addVisitorBtn_->addAction_forControlEvents(
+      [weak](const std::shared_ptr<ui::Control>&) {
+        if (auto me = weak.lock()) me->addVisitors();
+      },
+      ui::ControlEvents::TouchUpInside);
+  auto title = ui::Label::create(ui::RectMake(16, 0, 100, 50));
+  title->setTextColor(ui::Color::blackColor());
+  title->setText(localized("添加访问者"));
+  addVisitorBtn_->addSubview(title);
+  auto arrow = ui::ImageView::create(ui::RectMake(W - 30, 17, 18, 16));
+  arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
+  arrow->setImage(bundleImageNamed("accessoryDisclosure"));
+  addVisitorBtn_->addSubview(arrow);
+  view()->addSubview(addVisitorBtn_);
+}
+
+void PXDShareInternalLinkController::setTableView() {
+  const double W = view()->frame().width();
+  const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : linkTextView_->frame().maxY() + 10;
+  tableView_ = ui::TableView::create(ui::RectMake(0, top, W, linkScreenHeight() - top), ui::TableViewStyle::Plain);
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
+  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView_->setContentInset({0, 0, 40, 0});
+  tableView_->setTableFooterView(ui::View::create());
+  tableView_->setEstimatedRowHeight(0);
+  view()->addSubview(tableView_);
+}
+
+void PXDShareInternalLinkController::setNotOwnerView() {
+  const double T = linkScreenTop(), W = view()->frame().width(), H = linkScreenHeight();
+  whiteView_ = ui::View::create(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, H - T));
+  whiteView_->setBackgroundColor(ui::Color::whiteColor());
+  auto notice = ui::Label::create(ui::RectMake(40, ((H - T) - 44) / 2 - 100, W - 80, 80));
+  notice->setNumberOfLines(0);
+  notice->setTextAlignment(ui::TextAlignment::Center);
+  notice->setTextColor(ui::Color::lightGrayColor());
+  const bool folder = relation_ && relation_->docDetail() && relation_->docDetail()->dataSize() == -1;
+  notice->setText(localized(folder ? "无法执行权限配置，您没有该文件夹的所有者权限" : "无法执行权限配置，您没有该文件的所有者权限"));
+  whiteView_->addSubview(notice);
+  view()->addSubview(whiteView_);
+}
+
+void PXDShareInternalLinkController::showHud(const std::string& labelKey) {
+  hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
+  hud_->setLabelText(localized(labelKey));
+  hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(self()));
+}
+
+void PXDShareInternalLinkController::hideMyHud() {
+  if (hud_) hud_->hide_animated(true);
+  reloadLater();
+}
+
+void PXDShareInternalLinkController::hudWasHidden(kit::ProgressHUD& hud) { hud.removeFromSuperview(); }
+
+void PXDShareInternalLinkController::reloadLater() {
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  ns::DispatchQueue::main()->async([weak] {
+    if (auto me = weak.lock(); me && me->tableView_) me->tableView_->reloadData();
+  });
+}
+
+// ---------------------------------------------------------------- loading
+
+void PXDShareInternalLinkController::getDocType() {
+  auto me = self();
+  auto next = [me] { ns::DispatchQueue::main()->async([me] { me->getInterLinkTemplate(); }); };
+  auto request = PXDGetDocTypeRequest::initWithGNS(docID());
+  auto built = request->sendRequestNativeSync();
+  if (!built) return next();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [me, next](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{data, response, error};
+        std::optional<ns::Value> answer = outcome.isSuccess() ? parsedAnswer(data) : std::nullopt;
+        ns::DispatchQueue::main()->async([me, answer, next] {
+          if (answer && (*answer)["doctype"].isString()) {
+            const std::string type = (*answer)["doctype"].string();
+            me->isMyDocument_ = type == "userdoc";
+            if (type == "archivedoc") me->rootFolderType_ = 5;
+          }
+          next();
+        });
+      });
+}
+
+void PXDShareInternalLinkController::getInterLinkTemplate() {
+  auto request = PXDGetInterLinkTemplateRequest::init();
+  auto built = request->sendRequestNativeSync();
+  ns::Dictionary linkTemplate = built ? PXDGetInterLinkTemplateRequest::templateOf(request->sendRequestAndWait(*built))
+                                      : PXDGetInterLinkTemplateRequest::builtInTemplate();
+  if (rootFolderType_ == 5) linkTemplate = PXDGetInterLinkTemplateRequest::withArchiveDefaultPerm(linkTemplate);
+  templateDic_ = linkTemplate;
+  auto me = self();
+  ns::DispatchQueue::main()->async([me] { me->getAuthInfo(); });
+}
+
+void PXDShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
+
+void PXDShareInternalLinkController::senfGetOwnerRequest() {
+  if (docID().empty()) return hideMyHud();
+  auto request = PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get");
+  auto built = request->sendRequestNativeSync();
+  if (!built) return hideMyHud();
+  auto me = self();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [me, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{data, response, error};
+        if (!outcome.isSuccess()) {
+          ns::DispatchQueue::main()->async([me] { me->hideMyHud(); });
+          request->checkDataException_withResponse_withError(data, response, error);
+          return;
+        }
+        std::optional<ns::Value> answer = parsedAnswer(data);
+        ns::DispatchQueue::main()->async([me, answer] {
+          if (!answer) return me->hideMyHud();
+          const ns::Value& owners = (*answer)["ownerinfos"];
+          me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
+          me->sendGetAuthorityRequest();
+        });
+      });
+}
+
+void PXDShareInternalLinkController::sendGetAuthorityRequest() {
+  if (docID().empty()) return hideMyHud();
+  auto request = PXDGetAuthorityRequest::initWithGNS(docID());
+  auto built = request->sendRequestNativeSync();
+  if (!built) return hideMyHud();
+  auto me = self();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [me, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{data, response, error};
+        if (!outcome.isSuccess()) {
+          ns::DispatchQueue::main()->async([me] { me->hideMyHud(); });
+          request->checkDataException_withResponse_withError(data, response, error);
+          return;
+        }
+        std::optional<ns::Value> answer = parsedAnswer(data);
+        ns::DispatchQueue::main()->async([me, answer] {
+          if (!answer) return me->hideMyHud();
+          const ns::Value& inherit = (*answer)["inherit"];
+          me->inherit_ = inherit.boolValue();
+          me->isNewPort_ = answer->isDictionary() && answer->dictionary().contains("inherit");
+          const ns::Value& perms = (*answer)["perminfos"];
+          me->setPermDataArrWith(perms.isArray() ? perms.array() : ns::Array{});
+          me->hideMyHud();
+          ns::DispatchQueue::main()->async([me] {
+            me->setAddVisitorButton();
+            me->setTableView();
+          });
+        });
+      });
+}
+
+// ---------------------------------------------------------------- the visitor list
+
+InternalLinkRules::ListContext PXDShareInternalLinkController::listContext() const {
+  InternalLinkRules::ListContext context;
+  context.docID = docID();
+  context.prefix = PXDData::makeInternalLinkPrefix();
+  context.linkText = linkTextView_ ? linkTextView_->text() : makeInterLink();
+  context.userID = PXDRequestManager::sharedManager()->userID();
+  context.isNewPort = isNewPort_;
+  return context;
+}
+
+void PXDShareInternalLinkController::setOwnerDataArrWith(const ns::Array& owners) {
+  lists_.setOwnerDataArrWith(owners, listContext());
+}
+
+void PXDShareInternalLinkController::setPermDataArrWith(const ns::Array& perms) {
+  lists_.setPermDataArrWith(perms, listContext());
+}
+
+void PXDShareInternalLinkController::setPermWithSelected(const ns::Array& chosen) {
+  const std::int64_t expiry =
+      InternalLinkRules::newVisitorExpiry(templateDic_, ns::Date::date(), localized("yyyy-MM-dd HH:mm"));
+  if (lists_.setPermWithSelected(chosen, templateDic_, expiry, listContext()) && saveBtn_) saveBtn_->setEnabled(true);
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  ns::dispatchAfter(0.6, ns::DispatchQueue::main(), [weak] {
+    if (auto me = weak.lock(); me && me->tableView_) me->tableView_->setContentOffset_animated({0, 0}, true);
+  });
+}
+
+void PXDShareInternalLinkController::setPermWithIndex(const std::shared_ptr<PXDSharelnternalLinkCell>& cell) {
+  if (!cell || !cell->model()) return;
+  if (templateDic_.empty()) templateDic_ = InternalLinkRules::fallbackTemplate();
+  auto settings = PXDInernalLinkPermSettingController::initWithModel_AndTemplate_rootFolderType(
+      cell->model(), templateDic_, rootFolderType_);
+  settings->setIsMyDocument(isMyDocument_);
+  settings->setDelegate(std::static_pointer_cast<kmInternalLinkSetDelegate>(self()));
+  if (auto stack = navigationController()) stack->pushViewController_animated(settings, true);
+}
+
+void PXDShareInternalLinkController::clickShowInheritPath(const std::shared_ptr<PXDSharelnternalLinkCell>&) {
+  reloadLater();
+}
+
+void PXDShareInternalLinkController::setNavBtn() {
+  if (saveBtn_) saveBtn_->setEnabled(true);
+}
+
+void PXDShareInternalLinkController::deleteNoAuthorityModel(const std::shared_ptr<PXDShareInternalLinkModel>& model) {
+  lists_.removeShown(model);
+}
+
+std::string PXDShareInternalLinkController::getPermErrorString() const {
+  return InternalLinkRules::permErrorString(templateDic_, [](std::string_view key) { return localized(key); });
+}
+
+std::string PXDShareInternalLinkController::makeInterLink() const {
+  return InternalLinkRules::linkText(relation_, PXDData::makeInternalLinkPrefix());
+}
+
+// ---------------------------------------------------------------- actions
+
+void PXDShareInternalLinkController::pop() {
+  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+void PXDShareInternalLinkController::cancelAndQuit(const std::shared_ptr<ui::Button>&) { pop(); }
+
+void PXDShareInternalLinkController::copyLink() {
+  ui::Pasteboard& pasteboard = ui::Pasteboard::generalPasteboard();
+  pasteboard.setString(makeInterLink());
+  PXDData::sharedInstance()->createMyDefineViewWithTitle_image("SharedLink已复制", "笑脸");
+  if (linkTextView_) linkTextView_->resignFirstResponder();
+  PXDData::sharedInstance()->setSInternalLinkPasteChangeCount(ns::Value(pasteboard.changeCount()));
+}
+
+void PXDShareInternalLinkController::addVisitors() {
+  if (visitorPickerOpener()) visitorPickerOpener()(*this);
+}
+
+void PXDShareInternalLinkController::deleteVisitorWithIndex(const std::shared_ptr<PXDSharelnternalLinkCell>& cell) {
+  if (!cell) return;
+  lists_.removeShown(cell->model());
+  if (saveBtn_) saveBtn_->setEnabled(true);
+  reloadLater();
+}
+
+// ---------------------------------------------------------------- the link text
+
+void PXDShareInternalLinkController::changeTxtViewLineSpace(double spacing) {
+  if (!linkTextView_) return;
+  ui::TextAttributes attributes;
+  attributes.font = ui::Font::systemFontOfSize(16);
+  linkTextView_->setFont(attributes.font);
+  linkTextView_->setLineSpacing(spacing);
+  linkTextView_->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
+  linkTextView_->setAttributedText(ui::AttributedString(makeInterLink(), attributes));
+}
+
+bool PXDShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& textView) {
+  const double h = textView.sizeThatFits({textView.frame().width(), ui::kTextUnlimited}).height;
+  editTxtView(h < 50 ? 40 : h < 100 ? 62 : 75);
+  return true;
+}
+
+void PXDShareInternalLinkController::layoutBelowText(double textHeight, bool editable) {
+  const double T = linkScreenTop(), W = view()->frame().width(), H = linkScreenHeight();
+  ui::Rect text = linkTextView_->frame();
+  linkTextView_->setFrame(ui::RectMake(10, T + 12, text.width(), textHeight));
+  linkTextView_->setEditable(editable);
+  const double bottom = linkTextView_->frame().maxY();
+  if (addVisitorBtn_) addVisitorBtn_->setFrame(ui::RectMake(0, bottom + 10, W, 50));
+  if (tableView_) {
+    const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : bottom + 10;
+    tableView_->setFrame(ui::RectMake(0, top, W, H - top));
+  }
+  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, textHeight + 14));
+  if (tableFrontView_) tableFrontView_->setFrame(ui::RectMake(0, bottom, W, H));
+  if (whiteView_) whiteView_->setFrame(ui::RectMake(0, bottom + 10, W, H - T));
+}
+
+void PXDShareInternalLinkController::editTxtView(double height) {
+  const double T = linkScreenTop(), W = view()->frame().width(), H = linkScreenHeight();
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  auto overlay = [weak](ui::Rect frame) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 0.1));
+    button->setExclusiveTouch(true);
+    button->addAction_forControlEvents(
+        [weak](const std::shared_ptr<ui::Control>& sender) {
+          if (auto me = weak.lock()) me->removeFrontView(sender);
+        },
+        ui::ControlEvents::TouchUpInside);
+    return button;
+  };
+  if (tableFrontView_) tableFrontView_->removeFromSuperview();
+  if (navFrontView_) navFrontView_->removeFromSuperview();
+  tableFrontView_ = overlay(ui::RectMake(0, linkTextView_->frame().maxY(), W, H));
+  navFrontView_ = overlay(ui::RectMake(0, 0, W, T));
+  view()->addSubview(tableFrontView_);
+  view()->addSubview(navFrontView_);
+  changeTxtViewLineSpace(2);
+  linkTextView_->setScrollEnabled(true);
+  ui::View::animateWithDuration_animations(0.3, [weak, height] {
+    if (auto me = weak.lock()) me->layoutBelowText(height, false);
+  });
+}
+
+void PXDShareInternalLinkController::removeFrontView(const std::shared_ptr<ns::Object>&) {
+  changeTxtViewLineSpace(20);
+  linkTextView_->setScrollEnabled(false);
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  ui::View::animateWithDuration_animations_completion(
+      0.3,
+      [weak] {
+        if (auto me = weak.lock()) me->layoutBelowText(40, true);
+      },
+      [weak](bool) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->linkTextView_->scrollRectToVisible_animated(ui::RectMake(0, 0, 1, 1), true);
+        me->linkTextView_->resignFirstResponder();
+        if (me->tableFrontView_) me->tableFrontView_->removeFromSuperview();
+        if (me->navFrontView_) me->navFrontView_->removeFromSuperview();
+        me->tableFrontView_ = nullptr;
+        me->navFrontView_ = nullptr;
+      });
+}
+
+// ---------------------------------------------------------------- saving
+
+void PXDShareInternalLinkController::saveSettings(const std::shared_ptr<ui::Button>&) {
+  auto me = self();
+  ns::DispatchQueue::main()->async([me] { me->showHud("正在提交..."); });
+  ns::dispatchAfter(0.6, ns::DispatchQueue::main(), [me] {
+    std::vector<InternalLinkRules::VisitorFields*> visitors;
+    for (const auto& row : me->lists_.visitorArr) visitors.push_back(row.get());
+    const InternalLinkRules::SavedEntries saved = InternalLinkRules::savedEntries(visitors, me->isNewPort_);
+    if (!me->savePermSettingWithPermArr(saved.permissions)) return;
+    if (!me->saveOwnerSettingWithOwnerArr(saved.owners)) return;
+    me->hideMyHud();
+    if (!me->isNeedReview_) return me->pop();
+    auto alert = PXDSingleAlertView::sharedAlertView();
+    std::weak_ptr<PXDShareInternalLinkController> weak = me;
+    alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+        localized("提示"), localized("您的共享已提交审核，请登录Web客户端\"共享申请\"中查看"), localized("好"), std::nullopt,
+        [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+          if (auto screen = weak.lock(); screen && index == 0) screen->pop();
+        });
+    ns::DispatchQueue::main()->async([alert] { alert->show(); });
+  });
+}
+
+bool PXDShareInternalLinkController::storeWith(const std::shared_ptr<PXDSharingRequest>& request, bool& review) {
+  review = false;
+  auto built = request->sendRequestNativeSync();
+  if (!built) {
+    hideMyHud();
+    return false;
+  }
+  const PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
+  if (outcome.isSuccess()) {
+    std::optional<ns::Value> answer = parsedAnswer(outcome.data);
+    if (!answerHasBody(outcome.data)) {
+      hideMyHud();
+      return false;
+    }
+    review = answer && (*answer)["result"].integerValue() == 1;
+    return true;
+  }
+  hideMyHud();
+  if (!answerHasBody(outcome.data)) {
+    request->checkDataException_withResponse_withError(std::nullopt, outcome.response, outcome.error);
+    return false;
+  }
+  std::optional<ns::Value> answer = parsedAnswer(outcome.data);
+  if (answer && (*answer)["errcode"].integerValue() == 403105) {
+    showConflict(*answer);
+  } else {
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  }
+  return false;
+}
+
+bool PXDShareInternalLinkController::savePermSettingWithPermArr(const ns::Array& permArr) {
+  if (docID().empty()) {
+    hideMyHud();
+    return false;
+  }
+  auto request = PXDSetInterLinkPermRequest::initWithArray_AndGns_AndInherit(permArr, docID(), inherit_);
+  request->setPermErrorString(getPermErrorString());
+  request->setTimeErrorString(templateDic_["allowexpiredays"]);
+  bool review = false;
+  const bool stored = storeWith(request, review);
+  isNeedReview_ = review;
+  return stored;
+}
+
+bool PXDShareInternalLinkController::saveOwnerSettingWithOwnerArr(const ns::Array& ownerArr) {
+  if (docID().empty()) {
+    hideMyHud();
+    return false;
+  }
+  bool review = false;
+  const bool stored = storeWith(PXDSetOwnerRequest::initWithArray_AndGns(ownerArr, docID()), review);
+  if (review) isNeedReview_ = true;
+  return stored;
+}
+
+void PXDShareInternalLinkController::showConflict(const ns::Value& answer) {
+  std::vector<const InternalLinkRules::VisitorFields*> visitors;
+  for (const auto& row : lists_.originalVisitorArr) visitors.push_back(row.get());
+  const std::string names = InternalLinkRules::conflictNames(visitors, InternalLinkRules::conflictAccessorIds(answer));
+  // The text's own placeholder is filled; nothing else in it is read as a format.
+  std::string message = localized("共享配置失败，“%@”访问权限的申请已处于待审核状态");
+  if (auto at = message.find("%@"); at != std::string::npos) message.replace(at, 2, names);
+  auto alert = SingleAlertView::sharedAlertView();
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      localized("提示"), message, localized("好"), std::nullopt,
+      [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t) {
+        ns::DispatchQueue::main()->async([weak] {
+          SingleAlertView::sharedAlertView()->dismiss();
+          if (auto screen = weak.lock()) screen->pop();
+        });
+      });
+  ns::DispatchQueue::main()->async([alert] { alert->show(); });
+}
+
+// ---------------------------------------------------------------- table
+
+std::int64_t PXDShareInternalLinkController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
+  return static_cast<std::int64_t>(lists_.visitorArr.size());
+}
+
+double PXDShareInternalLinkController::tableView_heightForRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath& indexPath) {
+  const auto row = static_cast<std::size_t>(indexPath.row());
+  if (row >= lists_.visitorArr.size()) return 0;
+  // A row without any right has no height of its own; its card is a 156 one.
+  const float height = lists_.visitorArr[row]->cellHeight;
+  return height > 0 ? height : 176;
+}
+
+std::shared_ptr<ui::TableViewCell> PXDShareInternalLinkController::tableView_cellForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+  auto cell = PXDSharelnternalLinkCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "cell");
+  cell->setBackgroundColor(ui::Color::clearColor());
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  cell->setTempDic(templateDic_);
+  const auto row = static_cast<std::size_t>(indexPath.row());
+  if (row < lists_.visitorArr.size()) cell->setModel(lists_.visitorArr[row]);
+  std::weak_ptr<PXDShareInternalLinkController> weak = self();
+  cell->setDeleteVisitorBlock([weak](const std::shared_ptr<PXDSharelnternalLinkCell>& c) {
+    if (auto me = weak.lock()) me->deleteVisitorWithIndex(c);
+  });
+  cell->setPermSettingBlock([weak](const std::shared_ptr<PXDSharelnternalLinkCell>& c) {
+    if (auto me = weak.lock()) me->setPermWithIndex(c);
+  });
+  cell->setShowInheritPathBlock([weak](const std::shared_ptr<PXDSharelnternalLinkCell>& c) {
+    if (auto me = weak.lock()) me->clickShowInheritPath(c);
+  });
+  return cell;
+}
+
+// ---------------------------------------------------------------- others
+
+bool PXDShareInternalLinkController::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
+  auto stack = navigationController();
+  if (!stack) return false;
+  auto controllers = stack->viewControllers();
+  return controllers.size() >= 2 && stack->visibleViewController() != controllers.front();
+}
