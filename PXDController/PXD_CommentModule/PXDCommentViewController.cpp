@@ -533,13 +533,17 @@ bool PXDCommentViewController::tableView_shouldShowMenuForRowAtIndexPath(ui::Tab
   return true;
 }
 
-bool PXDCommentViewController::tableView_canPerformAction_forRowAtIndexPath(ui::TableView&, const std::string& action,
-                                                                            const ui::IndexPath&) {
+bool PXDCommentViewController::tableView_canPerformAction_forRowAtIndexPath_withSender(ui::TableView&,
+                                                                                       const std::string& action,
+                                                                                       const ui::IndexPath&,
+                                                                                       const void*) {
   return action == "copy:";
 }
 
-void PXDCommentViewController::tableView_performAction_forRowAtIndexPath(ui::TableView&, const std::string& action,
-                                                                         const ui::IndexPath& indexPath) {
+void PXDCommentViewController::tableView_performAction_forRowAtIndexPath_withSender(ui::TableView&,
+                                                                                    const std::string& action,
+                                                                                    const ui::IndexPath& indexPath,
+                                                                                    const void*) {
   if (action != "copy:" || indexPath.row() < 0 || static_cast<std::size_t>(indexPath.row()) >= commentsArr_.size()) return;
   ui::Pasteboard::generalPasteboard().setString(commentsArr_[static_cast<std::size_t>(indexPath.row())]->comment.value_or(""));
 }

@@ -64,11 +64,12 @@ class PXDCommentViewController : public ui::ViewController,
   std::vector<ui::TableViewRowActionPtr> tableView_editActionsForRowAtIndexPath(ui::TableView& tableView,
                                                                                 const ui::IndexPath& indexPath) override;
   // The edit menu: offered on every row, with Copy only.
-  bool tableView_shouldShowMenuForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath);
-  bool tableView_canPerformAction_forRowAtIndexPath(ui::TableView& tableView, const std::string& action,
-                                                    const ui::IndexPath& indexPath);
-  void tableView_performAction_forRowAtIndexPath(ui::TableView& tableView, const std::string& action,
-                                                 const ui::IndexPath& indexPath);
+  bool tableView_shouldShowMenuForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  bool tableView_canPerformAction_forRowAtIndexPath_withSender(ui::TableView& tableView, const std::string& action,
+                                                              const ui::IndexPath& indexPath,
+                                                              const void* sender) override;
+  void tableView_performAction_forRowAtIndexPath_withSender(ui::TableView& tableView, const std::string& action,
+                                                           const ui::IndexPath& indexPath, const void* sender) override;
 
   // ---- input
   void textViewDidChange(ui::TextView& textView) override;

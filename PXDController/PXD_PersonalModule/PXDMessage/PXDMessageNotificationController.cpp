@@ -382,7 +382,7 @@ void PXDMessageNotificationController::showExceptionViewWithType(std::uint64_t t
   exceptionView_->setBackgroundColor(ui::Color::whiteColor());
   const double w = table.width(), h = table.height();
   exceptionImage_ = std::make_shared<ui::ImageView>(ui::RectMake((w - 155) / 2, (h - 155) / 2 * 0.7, 155, 155));
-  exceptionImage_->setImage(loadBundleImage(type == 1 ? "没有消息" : "网络异常"));
+  exceptionImage_->setImage(type == 1 ? loadBundleImage("没有消息") : loadBundleImage("网络异常"));
   exceptionView_->addSubview(exceptionImage_);
   exceptionLabel_ = ui::Label::create(ui::RectMake(0, exceptionImage_->frame().maxY(), w, 40));
   exceptionLabel_->setTextAlignment(ui::TextAlignment::Center);

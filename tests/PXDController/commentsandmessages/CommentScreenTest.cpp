@@ -4,6 +4,7 @@
 #include "tests/PXDController/commentsandmessages/MetadataScreenFixture.h"
 
 #include "PXDController/PXD_CommentModule/PXDCommentTableViewCell.h"
+#include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/TextLayout.h"
 
 namespace metadatascreens {
@@ -140,6 +141,30 @@ TEST_F(CommentScreen, AnswerModeKeepsTheDraftForTheSameAuthorOnly) {
   EXPECT_EQ(sent[1].json["answertoid"].stringValue(), "");
   EXPECT_EQ(org().commentsOn(library()).back().comment, "plain");
   EXPECT_EQ(placeholder(screen), "可输入300字评论...");
+}
+
+TEST_F(CommentScreen, ALongPressOffersCopyOnlyAndCopiesTheCommentText) {
+  comment("bob", "worth keeping");
+  auto screen = open();
+  EXPECT_EQ(screen->tableView()->longPressRowAtIndexPath({0, 0}), std::vector<std::string>{"copy:"});
+  ASSERT_TRUE(screen->tableView()->chooseMenuAction_forRowAtIndexPath("copy:", {0, 0}));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "worth keeping");
+}
+
+TEST_F(CommentScreen, APullReloadsAndDiscardsTheDraftAndTheAnswer) {
+  comment("bob", "first");
+  auto screen = open();
+  tapRow(screen, 0);
+  type(screen, "draft");
+  ASSERT_NE(answerID(), "");
+  comment("bob", "second");
+  screen->refreshControl()->pull();
+  idle();
+  EXPECT_EQ(screen->commentsArr().size(), 2u);
+  EXPECT_EQ(screen->txtView()->text(), "");
+  EXPECT_EQ(answerID(), "");
+  EXPECT_EQ(placeholder(screen), "可输入300字评论...");
+  EXPECT_FALSE(screen->refreshControl()->isRefreshing());
 }
 
 TEST_F(CommentScreen, AnAnswerWithoutCommentsAndMode0ClosesTheScreen) {

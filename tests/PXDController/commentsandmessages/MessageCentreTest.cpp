@@ -143,6 +143,30 @@ TEST_F(MessageCentre, AFailedLoadOfAnEmptyListTellsWhyByTheNetwork) {
   }
 }
 
+TEST_F(MessageCentre, ASecondTapWithinASecondIsIgnored) {
+  message(2, false, kT + 2);
+  message(4, false, kT + 1);
+  auto screen = open();
+  ui::ListAutomation::selectRow(screen->tableView(), {0, 0});
+  ui::ListAutomation::selectRow(screen->tableView(), {0, 1});
+  idle();
+  EXPECT_EQ(sentToKorp("/message", "read2").size(), 1u);
+  EXPECT_FALSE(screen->isSelected());
+  tapRow(screen, 1);
+  EXPECT_EQ(sentToKorp("/message", "read2").size(), 2u);
+  EXPECT_EQ(store->msgNotReadNumber(), 0u);
+}
+
+TEST_F(MessageCentre, OfflineATappedShareIsMarkedButNotOpened) {
+  message(1, false, kT);
+  auto screen = open();
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  tapRow(screen, 0);
+  EXPECT_TRUE(noticed("网络连接失败"));
+  EXPECT_TRUE(sentToFiles("/file", "getinfobypath").empty());
+  EXPECT_EQ(stack->topViewController(), screen);
+}
+
 TEST_F(MessageCentre, TheRouterTargetMakesTheCentreForANotification) {
   Target_PersonalModule::registerWithRouter();
   auto made = ModuleRouter::sharedInstance().Action_PXDMessageNotificationController(
@@ -151,6 +175,52 @@ TEST_F(MessageCentre, TheRouterTargetMakesTheCentreForANotification) {
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->notificationType(), "share");
   EXPECT_EQ(screen->locationMesID(), "m9");
+}
+
+TEST_F(MessageCentre, ShareAndReminderRowsShowTheirLinesWhereTheHeightsSay) {
+  struct Case {
+    ns::Dictionary entry;
+    std::vector<std::string> lines;  // the shown lines, top to bottom
+    double lastTop;                  // where the read button sits
+  };
+  const std::vector<Case> cases = {
+      {ns::Dictionary{{"type", 1}, {"sender", "Bob"}, {"accessorname", "alice"}, {"allowvalue", 7}, {"denyvalue", 16},
+                      {"end", -1}, {"isread", 0}, {"url", "A/x.txt"}},
+       {"Bob给您共享了文档", "*允许: ", "*拒绝: ", "有效期：永久有效"},
+       124},
+      {ns::Dictionary{{"type", 4}, {"sender", "Bob"}, {"accessorname", "carl"}, {"url", "A/x.txt"}},
+       {"Bob给carl取消了共享", "允许: 所有者权限", "有效期：永久有效"},
+       98},
+      {ns::Dictionary{{"type", 3}, {"sender", "Bob"}, {"accessorname", "alice"}, {"denyvalue", 16}, {"url", "A/x.txt"}},
+       {"Bob给您共享了文档", "*拒绝: ", "有效期：永久有效"},
+       98},
+      {ns::Dictionary{{"type", 28}, {"duedate", -1}, {"url", "A/x.txt"}},
+       {"到期时间：---", "提醒内容：---", "有效期：永久有效"},
+       98},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto cell = PXDShareMessageCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "ShareMessageCell");
+    cell->setModel(PXDMessageModel::msgModelWithDict(cases[i].entry));
+    cell->setFrame(ui::RectMake(0, 0, 375, 166));
+    cell->layoutSubviews();
+    std::vector<std::pair<double, std::string>> shown;
+    for (const auto& label : {cell->msgSenderName, cell->msgAuthority, cell->msgDeny, cell->msgEndTime, cell->duedays,
+                              cell->duecontent, cell->duedate})
+      if (label->frame().height() > 0) shown.emplace_back(label->frame().origin.y, label->text());
+    std::sort(shown.begin(), shown.end());
+    ASSERT_EQ(shown.size(), cases[i].lines.size());
+    for (std::size_t l = 0; l < shown.size(); ++l) {
+      const std::string& want = cases[i].lines[l];
+      if (want[0] == '*')
+        EXPECT_EQ(shown[l].second.rfind(want.substr(1), 0), 0u) << shown[l].second;
+      else
+        EXPECT_EQ(shown[l].second, want);
+      EXPECT_EQ(shown[l].first, 46 + 26.0 * static_cast<double>(l));
+    }
+    EXPECT_EQ(cell->hasReadBtn->frame().origin.y, cases[i].lastTop);
+    EXPECT_EQ(cell->hasReadBtn->isHidden(), !cases[i].entry.contains("isread"));
+  }
 }
 
 class MessageCell : public MessageCentre {
