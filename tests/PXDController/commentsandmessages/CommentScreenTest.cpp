@@ -76,6 +76,16 @@ TEST_F(CommentScreen, LoadsTheServersCommentsWithTheCountInTheHeader) {
   EXPECT_EQ(screen->commentsArr().size(), 1u);
 }
 
+TEST_F(CommentScreen, WithoutTheUsersInformationItIsFetchedFirst) {
+  comment("alice", "mine");
+  store->setUserMessage(std::nullopt);
+  auto screen = open();
+  EXPECT_EQ(sentToKorp("/user", "get").size(), 1u);
+  ASSERT_TRUE(store->userMessage());
+  EXPECT_EQ(store->userMessage()->get("name").stringValue(), "Alice");
+  EXPECT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}), (std::vector<std::string>{"删除", "回复"}));
+}
+
 TEST_F(CommentScreen, CounterAt300And301AndSendRefusedAbove300) {
   auto screen = open();
   type(screen, std::string(300, 'a'));

@@ -7,7 +7,9 @@
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/uikit/Application.h"
+#include "shell/Target_PXDDocumentModule.h"
 #include "shell/Target_PersonalModule.h"
+#include "PXDController/PXDScreenHelpers.h"
 #include "platform/foundation/FileManager.h"
 
 namespace metadatascreens {
@@ -141,6 +143,75 @@ TEST_F(MessageCentre, AFailedLoadOfAnEmptyListTellsWhyByTheNetwork) {
     EXPECT_TRUE(shows(c.text));
     EXPECT_TRUE(sentToKorp("/message", "get").empty());
   }
+}
+
+TEST_F(MessageCentre, TwoAnswersForOneMessageLowerTheCountOnce) {
+  // The row's tap and then its read button, both before the first answer.
+  const auto tapped = message(2, false, kT + 1);
+  message(4, false, kT);
+  auto screen = open();
+  ASSERT_EQ(store->msgNotReadNumber(), 2u);
+  auto hold = server().korp().hold("/message", "read2");
+  ui::ListAutomation::selectRow(screen->tableView(), {0, 0});
+  ASSERT_TRUE(hold.runMainUntilHeld(1));
+  auto cell = std::dynamic_pointer_cast<PXDShareMessageCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  ui::Automation::tap(cell->hasReadBtn);
+  ASSERT_TRUE(hold.runMainUntilHeld(2));
+  hold.release();
+  idle();
+  EXPECT_TRUE(readOnServer(tapped.id));
+  EXPECT_FALSE(screen->messageArray()[0]->isUnread());
+  EXPECT_TRUE(screen->messageArray()[1]->isUnread());
+  EXPECT_EQ(store->msgNotReadNumber(), 1u);
+  EXPECT_TRUE(screen->rightButton()->isEnabled());
+}
+
+TEST_F(MessageCentre, MarkingAllReadSendsEveryUnreadIdAndReloads) {
+  const auto a = message(1, false, kT + 3);
+  message(2, true, kT + 2);
+  const auto c = message(28, false, kT + 1);
+  auto screen = open();
+  ui::Automation::tap(screen->rightButton());
+  idle();
+  EXPECT_EQ(ui::ListAutomation::alertButtonTitles(), (std::vector<std::string>{"取消", "确定"}));
+  ui::ListAutomation::pickAlertButton("确定");
+  idle();
+  const auto sent = sentToKorp("/message", "read2");
+  ASSERT_EQ(sent.size(), 1u);
+  ns::Array expected{ns::Value(a.id), ns::Value(c.id)};
+  EXPECT_EQ(sent[0].json["msgids"].array(), expected);
+  EXPECT_EQ(sentToKorp("/message", "get").size(), 2u);
+  for (const auto& record : screen->messageArray()) EXPECT_FALSE(record->isUnread());
+  EXPECT_EQ(store->msgNotReadNumber(), 0u);
+  EXPECT_FALSE(screen->rightButton()->isEnabled());
+}
+
+TEST_F(MessageCentre, ANotifiedMessageIsHighlighted) {
+  message(1, true, kT + 2);
+  const auto named = message(2, true, kT + 1);
+  auto screen = push(PXDMessageNotificationController::initWithNotificationDictionary(
+      ns::Dictionary{{"messagetype", ""}, {"messageid", named.id}}));
+  EXPECT_FALSE(screen->notificationType());
+  auto row = [&](std::int64_t r) { return screen->tableView()->cellForRowAtIndexPath({0, r})->contentView(); };
+  EXPECT_EQ(row(1)->backgroundColor(), pxdscreen::rgb(244, 243, 244));
+  EXPECT_EQ(row(0)->backgroundColor(), ui::Color::clearColor());
+}
+
+TEST_F(MessageCentre, ATappedShareOpensItsFolderInTheDocumentList) {
+  Target_PXDDocumentModule::registerWithRouter();
+  const auto folder = org().addFolder(library(), "docs");
+  org().addFile(folder.docid, "report.txt", "x");
+  message(1, false, kT, "Alice/docs/report.txt");
+  auto screen = open();
+  tapRow(screen, 0);
+  auto shown = stack->topViewController();
+  ASSERT_NE(shown, screen);
+  EXPECT_EQ(shown->className(), "PXDCategoryTableViewController");
+  EXPECT_TRUE(shown->hidesBottomBarWhenPushed());
+  const auto lookups = sentToFiles("/file", "getinfobypath");
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].json["namepath"].stringValue(), "Alice/docs/report.txt");
 }
 
 TEST_F(MessageCentre, ASecondTapWithinASecondIsIgnored) {
