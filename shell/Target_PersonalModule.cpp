@@ -1,5 +1,6 @@
 #include "shell/Target_PersonalModule.h"
 
+#include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecycleSearchController.h"
 
 namespace {
@@ -10,10 +11,16 @@ namespace {
 
 Target_PersonalModule::Target_PersonalModule() {
   addAction("Action_PXDRecycleSearchControllerType", &Target_PersonalModule::Action_PXDRecycleSearchControllerType);
+  addAction("Action_PXDMessageNotificationController", &Target_PersonalModule::Action_PXDMessageNotificationController);
 }
 
 ns::Value Target_PersonalModule::Action_PXDRecycleSearchControllerType(const ns::Value&) {
   return ns::Value(kit::ClassToken::of<PXDRecycleSearchController>("PXDRecycleSearchController"));
+}
+
+ns::Value Target_PersonalModule::Action_PXDMessageNotificationController(const ns::Value& params) {
+  return ns::Value(PXDMessageNotificationController::initWithNotificationDictionary(
+      params.isDictionary() ? std::optional<ns::Dictionary>(params.dictionary()) : std::nullopt));
 }
 
 void Target_PersonalModule::registerWithRouter() {

@@ -1,6 +1,7 @@
 // The module router's target "PersonalModule": the me tab's screens for
-// whoever asks by name. So far the recycle-bin search screen's class (the
-// notice box asks for it to know that screen). The class registers itself
+// whoever asks by name: the recycle-bin search screen's class (the notice
+// box asks for it to know that screen) and the message centre (a deep
+// link's message list). The class registers itself
 // with the router when the program starts.
 #pragma once
 
@@ -15,6 +16,10 @@ class Target_PersonalModule : public kit::RouterTarget {
   // "PXDRecycleSearchControllerType": the class PXDRecycleSearchController
   // (not an instance); the parameters are not read.
   ns::Value Action_PXDRecycleSearchControllerType(const ns::Value& params);
+  // "PXDMessageNotificationController": the message centre made with the
+  // parameters as the notification's dictionary ("messagetype",
+  // "messageid"); parameters that are no dictionary make a plain one.
+  ns::Value Action_PXDMessageNotificationController(const ns::Value& params);
 
   // Makes the router build this class for the target (again, after a test
   // replaced it).

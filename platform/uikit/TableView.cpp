@@ -686,6 +686,25 @@ bool TableView::chooseSwipeAction(const std::string& title) {
   return false;
 }
 
+std::vector<std::string> TableView::longPressRowAtIndexPath(const IndexPath& p) {
+  checkRow(p, "long-press a row of");
+  auto keep = sharedAs<TableView>();
+  auto dl = delegate_.lock();
+  if (!dl || !dl->tableView_shouldShowMenuForRowAtIndexPath(*this, p)) return {};
+  std::vector<std::string> offered;
+  for (const char* action : {"cut:", "copy:", "paste:"})
+    if (dl->tableView_canPerformAction_forRowAtIndexPath_withSender(*this, action, p, nullptr)) offered.push_back(action);
+  return offered;
+}
+
+bool TableView::chooseMenuAction_forRowAtIndexPath(const std::string& action, const IndexPath& p) {
+  const auto offered = longPressRowAtIndexPath(p);
+  if (std::find(offered.begin(), offered.end(), action) == offered.end()) return false;
+  auto keep = sharedAs<TableView>();
+  if (auto dl = delegate_.lock()) dl->tableView_performAction_forRowAtIndexPath_withSender(*this, action, p, nullptr);
+  return true;
+}
+
 void TableView::closeSwipedRow() {
   if (!swiped_) return;
   IndexPath p = *swiped_;

@@ -168,6 +168,21 @@ class TableViewDelegate : public virtual ScrollViewDelegate {
   virtual void tableView_accessoryButtonTappedForRowWithIndexPath(TableView& tableView, const IndexPath& indexPath) {
     (void)tableView, (void)indexPath;
   }
+  // The edit menu of a long-pressed row; its actions are "cut:", "copy:"
+  // and "paste:".
+  virtual bool tableView_shouldShowMenuForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+    (void)tableView, (void)indexPath;
+    return false;
+  }
+  virtual bool tableView_canPerformAction_forRowAtIndexPath_withSender(TableView& tableView, const std::string& action,
+                                                                      const IndexPath& indexPath, const void* sender) {
+    (void)tableView, (void)action, (void)indexPath, (void)sender;
+    return false;
+  }
+  virtual void tableView_performAction_forRowAtIndexPath_withSender(TableView& tableView, const std::string& action,
+                                                                   const IndexPath& indexPath, const void* sender) {
+    (void)tableView, (void)action, (void)indexPath, (void)sender;
+  }
 };
 
 class TableView : public ScrollView {
@@ -298,6 +313,11 @@ class TableView : public ScrollView {
   bool chooseSwipeAction(const std::string& title);
   // Closes the open row.
   void closeSwipedRow();
+  // A long press on the row: the edit menu's actions the delegate allows, in
+  // the menu's order; empty when it shows no menu.
+  std::vector<std::string> longPressRowAtIndexPath(const IndexPath& indexPath);
+  // Picks one of those actions; false when the row's menu offers none such.
+  bool chooseMenuAction_forRowAtIndexPath(const std::string& action, const IndexPath& indexPath);
   std::optional<IndexPath> swipedRow() const { return swiped_; }
   // The accessory button of a row (detail button styles).
   void tapAccessoryButtonOfRowAtIndexPath(const IndexPath& indexPath);

@@ -152,13 +152,27 @@ struct OrgOwner {
   std::string inheritpath;
 };
 
-// A message to a user: its kind ("type") and whether it was read.
+// A message to a user: its kind ("type"), whether it was read, and what the
+// message centre shows of it: the share's sender, the visitor it concerns,
+// the granted and denied bits and its end, the document (name path, folder
+// or file), and a reminder's due date and text.
 struct OrgMessage {
   std::string id;
   std::string userId;
   int type = 0;
   bool isRead = false;
   std::int64_t stamp = 0;  // order of arrival, from 1
+  std::int64_t time = 0;   // microseconds since 1970
+  std::string sender;
+  std::string accessorName;
+  std::string accessorType = "user";
+  std::int64_t allowValue = 0;
+  std::int64_t denyValue = 0;
+  std::int64_t end = -1;  // microseconds since 1970; -1 for ever
+  std::string url;        // the document's name path
+  bool isDir = false;
+  std::optional<std::int64_t> dueDate;  // a reminder's expiry, microseconds
+  std::optional<std::string> remindContent;
 };
 
 // A comment on an entry. The server numbers comments, and names users in
@@ -270,6 +284,8 @@ class Organisation {
 
   // Messages, in order of arrival; those after a stamp (0: all).
   OrgMessage addMessage(const std::string& userId, int type, bool isRead);
+  // The message as given, numbered and stamped as it arrives.
+  OrgMessage addMessage(const std::string& userId, OrgMessage message);
   std::vector<OrgMessage> messagesOf(const std::string& userId, std::int64_t afterStamp = 0) const;
   // Marks those of the ids that are the user's messages read; how many.
   std::size_t markMessagesRead(const std::string& userId, const std::vector<std::string>& ids);

@@ -119,9 +119,10 @@ void TestCorvane::addMetadataResources(MetadataSettings settings) {
     return std::make_pair(*user, docid);
   };
 
-  vlsp_->on("/file", "getcomment", [&org, commentCall](const ServerRequest& in, ServerResponse& out) {
+  vlsp_->on("/file", "getcomment", [&org, commentCall, settings](const ServerRequest& in, ServerResponse& out) {
     auto call = commentCall(in, out, 403142);
     if (!call) return;
+    if (settings.commentsModeOff) return out.json(ns::Value(ns::Dictionary{{"mode", 0}}));
     ns::Array records;
     for (const OrgComment& c : org.commentsOn(call->second)) {
       auto commentator = org.userById(c.commentatorId);

@@ -5,12 +5,16 @@
 namespace corvane::test {
 
 OrgMessage Organisation::addMessage(const std::string& userId, int type, bool isRead) {
-  std::lock_guard<std::mutex> lock(mu_);
   OrgMessage m;
-  m.id = nextId("msg");
-  m.userId = userId;
   m.type = type;
   m.isRead = isRead;
+  return addMessage(userId, m);
+}
+
+OrgMessage Organisation::addMessage(const std::string& userId, OrgMessage m) {
+  std::lock_guard<std::mutex> lock(mu_);
+  m.id = nextId("msg");
+  m.userId = userId;
   m.stamp = static_cast<std::int64_t>(messages_.size()) + 1;
   messages_.push_back(m);
   return m;
@@ -59,8 +63,22 @@ void TestCorvane::addPermissionAndMessageResources() {
     if (!user) return;
     ns::Array msgs;
     for (const OrgMessage& m : org.messagesOf(user->id, in.json["stamp"].integerValue())) {
-      msgs.push_back(ns::Value(ns::Dictionary{
-          {"id", m.id}, {"type", m.type}, {"isread", m.isRead ? 1 : 0}, {"stamp", static_cast<long long>(m.stamp)}}));
+      ns::Dictionary msg{{"id", m.id},
+                         {"type", m.type},
+                         {"isread", m.isRead ? 1 : 0},
+                         {"stamp", static_cast<long long>(m.stamp)},
+                         {"time", static_cast<long long>(m.time)},
+                         {"sender", m.sender},
+                         {"accessorname", m.accessorName},
+                         {"accessortype", m.accessorType},
+                         {"allowvalue", static_cast<long long>(m.allowValue)},
+                         {"denyvalue", static_cast<long long>(m.denyValue)},
+                         {"end", static_cast<long long>(m.end)},
+                         {"url", m.url},
+                         {"isdir", m.isDir ? 1 : 0}};
+      if (m.dueDate) msg.set("duedate", static_cast<long long>(*m.dueDate));
+      if (m.remindContent) msg.set("remindcontent", *m.remindContent);
+      msgs.push_back(ns::Value(msg));
     }
     out.json(ns::Value(ns::Dictionary{{"msgs", msgs}}));
   });

@@ -157,6 +157,9 @@ class TestCorvane {
     // Off: the comment calls answer 403 with 403142 (403143 for a
     // deletion).
     bool commentsEnabled = true;
+    // The documents' comments switched off: a read answers 200 with
+    // {"mode": 0} and no "comments".
+    bool commentsModeOff = false;
     // The server's clock; nothing: the real time.
     std::optional<std::int64_t> serverTime;
     // Nothing: defaultDocWatermarkConfig().

@@ -1,0 +1,111 @@
+// "我的消息": the user's messages, newest first, with unread marks, "全标已读",
+// pull to refresh, a notice over the list when it is empty or the server
+// cannot be reached, and a tap that opens the linked document in the
+// document browser. It keeps the data store's unread count (and through it
+// the badges) up to date.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Error.h"
+#include "platform/kits/hud/ProgressHUD.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/RefreshControl.h"
+#include "platform/uikit/TableView.h"
+#include "platform/uikit/ViewController.h"
+
+class PXDNavigationBar;
+
+class PXDMessageNotificationController : public ui::ViewController,
+                                         public ui::TableViewDataSource,
+                                         public ui::TableViewDelegate,
+                                         public kit::ProgressHUDDelegate {
+ public:
+  using Records = std::vector<std::shared_ptr<PXDMessageModel>>;
+
+  PXDMessageNotificationController() = default;
+  // "messagetype" and "messageid" of a notification, when present and not
+  // empty.
+  static std::shared_ptr<PXDMessageNotificationController> initWithNotificationDictionary(
+      const std::optional<ns::Dictionary>& dictionary);
+  std::string className() const override { return "PXDMessageNotificationController"; }
+
+  void viewDidLoad() override;
+  void didMoveToParentViewController(ui::ViewController* parent) override;
+  void backOriginalController(const std::shared_ptr<ui::Button>& sender = nullptr);
+
+  // ---- loading
+  void refreshMessage(const std::shared_ptr<ns::Object>& sender = nullptr);
+  // On the overlay's worker: the list, waited for and handled.
+  void sendGetMessageRequest();
+  Records makeModelWithArray(const ns::Array& entries);
+  void hudWasHidden(kit::ProgressHUD& hud) override;
+
+  // ---- read marks
+  void readMessageRequestWithMsgidArr_andIndexArr(const std::vector<std::string>& msgids,
+                                                  const std::optional<std::vector<std::int64_t>>& rows);
+  void readOneMsgWithIndex(std::optional<std::int64_t> row);
+  // The row that now holds the message, marked read; nothing when it is gone.
+  void readOneMsgWithMsgID(const std::string& msgid);
+  void clickReadAllButton(const std::shared_ptr<ui::Button>& sender = nullptr);
+  void readAllMsg(const std::shared_ptr<ns::Object>& sender = nullptr);
+  void noticeNetworkException();
+
+  // ---- opening and notices
+  void openLink_WithType(const std::string& url, std::int64_t isdir);
+  std::uint64_t setExceptionTypeWithError(const ns::ErrorPtr& error) const;
+  void showExceptionViewWithType(std::uint64_t type);
+  void clearImageCache();
+  void resetIsSelected();
+
+  // ---- list
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) override;
+  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+  // ---- state
+  const std::optional<std::string>& notificationType() const { return notificationType_; }
+  const std::optional<std::string>& locationMesID() const { return locationMesID_; }
+  const Records& messageArray() const { return messageArray_; }
+  std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
+  std::shared_ptr<ui::RefreshControl> refreshControl() const { return refreshControl_; }
+  std::shared_ptr<ui::Button> rightButton() const { return rightButton_; }
+  std::shared_ptr<ui::Button> leftButton() const { return leftButton_; }
+  std::uint64_t expType() const { return expType_; }
+  std::shared_ptr<ui::View> exceptionView() const { return exceptionView_; }
+  std::shared_ptr<ui::Label> exceptionLabel() const { return exceptionLabel_; }
+  bool isSelected() const { return isSelected_; }
+  std::shared_ptr<ns::DispatchQueue> thumbnailQueue() const { return thumbnailQueue_; }
+  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
+
+ private:
+  void creatNavigation();
+  void creatTableView();
+  std::shared_ptr<PXDMessageModel> recordAt(std::int64_t row) const;
+
+  std::optional<std::string> notificationType_;
+  std::optional<std::string> locationMesID_;
+  std::shared_ptr<PXDNavigationBar> navigationBar_;
+  std::shared_ptr<ui::TableView> tableView_;
+  Records messageArray_;
+  std::shared_ptr<ui::RefreshControl> refreshControl_;
+  std::shared_ptr<ui::Button> leftButton_;
+  std::shared_ptr<ui::Button> rightButton_;
+  std::uint64_t expType_ = 0;
+  std::shared_ptr<ui::View> exceptionView_;
+  std::shared_ptr<ui::Label> exceptionLabel_;
+  std::shared_ptr<ui::ImageView> exceptionImage_;
+  bool isSelected_ = false;
+  std::shared_ptr<ns::DispatchQueue> thumbnailQueue_;
+  std::shared_ptr<kit::ProgressHUD> hud_;
+};

@@ -1,0 +1,200 @@
+// The comment record and cell, and the comment screen against the local
+// Corvane: loading, the input's limits, answering, a switched-off feature and
+// the offline stop.
+#include "tests/PXDController/commentsandmessages/MetadataScreenFixture.h"
+
+#include "PXDController/PXD_CommentModule/PXDCommentTableViewCell.h"
+#include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/TextLayout.h"
+
+namespace metadatascreens {
+namespace {
+
+class CommentScreen : public MetadataScreenFixture {
+ protected:
+  std::shared_ptr<PXDCommentViewController> open() {
+    return push(PXDCommentViewController::initWithDocName_gns("Alice", library()));
+  }
+  void comment(const std::string& account, const std::string& text) {
+    org().addComment(library(), userId(account), text, "", 1'600'000'000'000'000);
+  }
+  // What a person types, one character at a time through the field's rule.
+  static void type(const std::shared_ptr<PXDCommentViewController>& screen, const std::string& text) {
+    ui::Automation::typeText(screen->txtView(), text);
+    idle();
+  }
+  static std::string placeholder(const std::shared_ptr<PXDCommentViewController>& screen) {
+    return screen->placeHolder()->text();
+  }
+  void tapRow(const std::shared_ptr<PXDCommentViewController>& screen, std::int64_t row) {
+    ui::ListAutomation::selectRow(screen->tableView(), {0, row});
+    idle();
+  }
+  std::string answerID() { return store->answerID().value_or("<none>"); }
+};
+
+TEST_F(CommentScreen, RecordAndCellGiveOneHeightAndTheTimeDropsMicroseconds) {
+  auto record = PXDCommentModel::cmModelWithDict(ns::Dictionary{{"id", 7},
+                                                                {"comment", "ok"},
+                                                                {"commentator", "Ann"},
+                                                                {"commentatorid", 3},
+                                                                {"time", 1'500'000'000'999'999LL}});
+  ui::TextStyle style;
+  style.font = ui::Font::systemFontOfSize(15);
+  const double h = ui::boundingRectWithSize(std::string("Ann"), {295, ui::kTextUnlimited}, style).height;
+  const double c = ui::boundingRectWithSize(std::string("ok"), {295, ui::kTextUnlimited}, style).height;
+  ASSERT_GT(h, 0);
+  // A cell laid out before the record was measured measures the texts itself.
+  auto cell = PXDCommentTableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "cell");
+  cell->model = record;
+  cell->setFrame(ui::RectMake(0, 0, 375, 100));
+  cell->layoutSubviews();
+  EXPECT_DOUBLE_EQ(cell->cellHeight, h + c + 50);
+  EXPECT_DOUBLE_EQ(record->getCellHeight(), h + c + 50);
+  EXPECT_EQ(record->time.timeIntervalSince1970(), 1'500'000'000);
+  EXPECT_EQ(PXDCommentModel::cmModelWithDict({})->time.timeIntervalSince1970(), 0);
+  EXPECT_EQ(decimalText(record->commentId), "7");
+  EXPECT_EQ(cell->nameLabel->attributedText()->string(), "Ann");
+}
+
+TEST_F(CommentScreen, LoadsTheServersCommentsWithTheCountInTheHeader) {
+  comment("bob", "first");
+  comment("alice", "second");
+  auto screen = open();
+  ASSERT_EQ(screen->commentsArr().size(), 2u);
+  EXPECT_EQ(screen->commentsArr()[0]->comment, "first");
+  EXPECT_EQ(screen->commentsArr()[1]->commentator, "Alice");
+  EXPECT_TRUE(shows("评论(2)"));
+  EXPECT_EQ(answerID(), "");
+  // Only her own comment offers deletion.
+  EXPECT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}), (std::vector<std::string>{"回复"}));
+  screen->tableView()->closeSwipedRow();
+  EXPECT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 1}), (std::vector<std::string>{"删除", "回复"}));
+  ASSERT_TRUE(screen->tableView()->chooseSwipeAction("删除"));
+  idle();
+  EXPECT_EQ(org().commentsOn(library()).size(), 1u);
+  EXPECT_EQ(screen->commentsArr().size(), 1u);
+}
+
+TEST_F(CommentScreen, WithoutTheUsersInformationItIsFetchedFirst) {
+  comment("alice", "mine");
+  store->setUserMessage(std::nullopt);
+  auto screen = open();
+  EXPECT_EQ(sentToKorp("/user", "get").size(), 1u);
+  ASSERT_TRUE(store->userMessage());
+  EXPECT_EQ(store->userMessage()->get("name").stringValue(), "Alice");
+  EXPECT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}), (std::vector<std::string>{"删除", "回复"}));
+}
+
+TEST_F(CommentScreen, CounterAt300And301AndSendRefusedAbove300) {
+  auto screen = open();
+  type(screen, std::string(300, 'a'));
+  EXPECT_EQ(screen->numberLabel()->text(), "300/300");
+  EXPECT_EQ(screen->numberLabel()->textColor(), ui::Color::grayColor());
+  type(screen, "b");
+  EXPECT_EQ(screen->numberLabel()->text(), "301/300");
+  EXPECT_EQ(screen->numberLabel()->textColor(), ui::Color::redColor());
+  ui::Automation::pressReturn(screen->txtView());
+  idle();
+  EXPECT_TRUE(sentToFiles("/file", "submitcomment").empty());
+  EXPECT_EQ(screen->txtView()->text().size(), 301u);
+}
+
+TEST_F(CommentScreen, AFieldOf10000UnitsIsCutTo9999AtTheNextEdit) {
+  auto screen = open();
+  screen->txtView()->becomeFirstResponder();
+  screen->txtView()->setText(std::string(10000, 'a'));
+  type(screen, "b");
+  EXPECT_EQ(screen->txtView()->text(), std::string(9999, 'a'));
+  EXPECT_EQ(screen->numberLabel()->text(), "9999/300");
+}
+
+TEST_F(CommentScreen, AnswerModeKeepsTheDraftForTheSameAuthorOnly) {
+  comment("bob", "b1");
+  comment("bob", "b2");
+  comment("alice", "a1");
+  auto screen = open();
+  const std::string bob = std::to_string(corvane::test::Organisation::userNumber(userId("bob")));
+  struct Step {
+    std::int64_t row;
+    std::string placeholder;
+    std::string draftAfter;
+  };
+  const std::vector<Step> steps = {{0, "回复 Bob:", ""}, {1, "回复 Bob:", "draft"}, {2, "回复 Alice:", ""}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.row);
+    tapRow(screen, step.row);
+    EXPECT_EQ(placeholder(screen), step.placeholder);
+    EXPECT_EQ(screen->txtView()->text(), step.draftAfter);
+    type(screen, step.draftAfter.empty() ? "draft" : "");
+    ui::Automation::dismissKeyboard();
+    idle();
+  }
+  EXPECT_EQ(answerID(), std::to_string(corvane::test::Organisation::userNumber(userId("alice"))));
+  tapRow(screen, 0);
+  ASSERT_EQ(answerID(), bob);
+  // A failed send (the server refuses emoji) keeps the draft and the
+  // answering placeholder, but the next send answers nobody.
+  type(screen, "\xF0\x9F\x98\x80");
+  ui::Automation::pressReturn(screen->txtView());
+  idle();
+  EXPECT_EQ(placeholder(screen), "回复 Bob:");
+  EXPECT_EQ(answerID(), "");
+  EXPECT_FALSE(screen->txtView()->text().empty());
+  screen->txtView()->becomeFirstResponder();
+  screen->txtView()->setText("plain");
+  ui::Automation::pressReturn(screen->txtView());
+  idle();
+  const auto sent = sentToFiles("/file", "submitcomment");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].json["answertoid"].stringValue(), bob);
+  EXPECT_EQ(sent[1].json["answertoid"].stringValue(), "");
+  EXPECT_EQ(org().commentsOn(library()).back().comment, "plain");
+  EXPECT_EQ(placeholder(screen), "可输入300字评论...");
+}
+
+TEST_F(CommentScreen, ALongPressOffersCopyOnlyAndCopiesTheCommentText) {
+  comment("bob", "worth keeping");
+  auto screen = open();
+  EXPECT_EQ(screen->tableView()->longPressRowAtIndexPath({0, 0}), std::vector<std::string>{"copy:"});
+  ASSERT_TRUE(screen->tableView()->chooseMenuAction_forRowAtIndexPath("copy:", {0, 0}));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "worth keeping");
+}
+
+TEST_F(CommentScreen, APullReloadsAndDiscardsTheDraftAndTheAnswer) {
+  comment("bob", "first");
+  auto screen = open();
+  tapRow(screen, 0);
+  type(screen, "draft");
+  ASSERT_NE(answerID(), "");
+  comment("bob", "second");
+  screen->refreshControl()->pull();
+  idle();
+  EXPECT_EQ(screen->commentsArr().size(), 2u);
+  EXPECT_EQ(screen->txtView()->text(), "");
+  EXPECT_EQ(answerID(), "");
+  EXPECT_EQ(placeholder(screen), "可输入300字评论...");
+  EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+}
+
+TEST_F(CommentScreen, AnAnswerWithoutCommentsAndMode0ClosesTheScreen) {
+  corvane::test::TestCorvane::MetadataSettings settings;
+  settings.commentsModeOff = true;
+  startServer(settings);
+  auto screen = open();
+  EXPECT_NE(stack->topViewController(), screen);
+  EXPECT_EQ(ui::ListAutomation::alertButtonTitles(), std::vector<std::string>{"好"});
+  EXPECT_TRUE(shows("加载失败，评论功能没有正常启用，请联系管理员"));
+}
+
+TEST_F(CommentScreen, OfflineNothingIsAskedAndTheUserIsTold) {
+  comment("bob", "first");
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  auto screen = open();
+  EXPECT_TRUE(sentToFiles("/file", "getcomment").empty());
+  EXPECT_TRUE(noticed("网络连接失败"));
+  EXPECT_TRUE(screen->commentsArr().empty());
+}
+
+}  // namespace
+}  // namespace metadatascreens
