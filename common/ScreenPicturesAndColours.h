@@ -16,7 +16,6 @@ ui::ImagePtr imageNamedForScreenScale(const std::string& name);
 std::optional<ui::Color> colorFromConfigString(const std::optional<std::string>& text);
 // The browser panels' names for the same two.
 inline ui::ImagePtr imageForScreenScale(const std::string& name) { return imageNamedForScreenScale(name); }
-inline ui::ImagePtr loadBundleImage(const std::string& name) { return imageNamedForScreenScale(name); }
 inline std::optional<ui::Color> colorFromOEMText(const std::optional<std::string>& text) {
   return colorFromConfigString(text);
 }

@@ -14,6 +14,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
 #include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"

@@ -6,7 +6,9 @@
 
 #include <set>
 
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDAddVisitorController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDShareInternalLinkController.h"
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/SingleAlertView.h"
 #include "common/router/ModuleRouter.h"
@@ -565,25 +567,35 @@ TEST_F(InternalLinkScreen, ATapExpandsTheLinkTextByItsLengthAndAnOverlayFoldsIt)
   }
 }
 
-TEST_F(InternalLinkScreen, TheVisitorPickerIsReachedThroughItsRegistrationPoints) {
-  int opened = 0, removed = 0;
-  PXDShareInternalLinkController::setVisitorPickerOpener([&](PXDShareInternalLinkController&) { ++opened; });
-  PXDShareInternalLinkController::setVisitorBarRemover([&] { ++removed; });
+TEST_F(InternalLinkScreen, TheAddRowOpensThePickerWhoseBarHandsTheChosenVisitorsBack) {
   const auto folder = org().addFolder(library, "Picker");
   org().setOwners(folder.docid, {{alice, ""}});
   auto screen = load(recordOf(folder.docid, "Alice", folder.name, -1));
-  EXPECT_EQ(removed, 1);
   // The swipe back is the screen's to allow: it is above the stack's root.
   auto swipe = stack->interactivePopGestureRecognizer();
   ASSERT_TRUE(swipe);
   EXPECT_EQ(swipe->delegate().lock().get(), static_cast<ui::GestureRecognizerDelegate*>(screen.get()));
   EXPECT_TRUE(screen->gestureRecognizerShouldBegin(*swipe));
+  const std::size_t before = screen->visitorArr().size();
   ASSERT_TRUE(screen->addVisitorBtn());
   A::tap(screen->addVisitorBtn());
   settle();
-  EXPECT_EQ(opened, 1);
-  PXDShareInternalLinkController::setVisitorPickerOpener(nullptr);
-  PXDShareInternalLinkController::setVisitorBarRemover(nullptr);
+  auto picker = std::dynamic_pointer_cast<PXDAddVisitorController>(stack->topViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->titleString(), "Add visitors");
+  auto bar = PXDAddVisitorTool::shareManger();
+  EXPECT_EQ(bar->rootVC(), screen);
+  ASSERT_TRUE(bar->toolbarView());
+  EXPECT_TRUE(bar->toolbarView()->superview());
+  bar->chooseOneVisitor(chosen(bob, "Bob", "user"));
+  A::tap(bar->okBtn());
+  settle();
+  EXPECT_EQ(stack->topViewController(), screen);
+  ASSERT_EQ(screen->visitorArr().size(), before + 1);
+  EXPECT_TRUE(std::any_of(screen->visitorArr().begin(), screen->visitorArr().end(),
+                          [&](const auto& row) { return row->accessorid.stringValue() == bob; }));
+  EXPECT_TRUE(screen->saveBtn()->isEnabled());
+  EXPECT_FALSE(bar->toolbarView() && bar->toolbarView()->superview()) << "the bar is gone once the screen is back";
 }
 
 }  // namespace

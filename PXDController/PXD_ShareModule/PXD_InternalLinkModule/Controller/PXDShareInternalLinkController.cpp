@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDAddVisitorController.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -34,15 +35,6 @@ namespace {
 
 using pxdscreen::localized;
 
-PXDShareInternalLinkController::VisitorPickerOpener& visitorPickerOpener() {
-  static PXDShareInternalLinkController::VisitorPickerOpener opener;
-  return opener;
-}
-std::function<void()>& visitorBarRemover() {
-  static std::function<void()> remover;
-  return remover;
-}
-
 // T: the top of the content below the screen's own bar.
 double linkScreenTop() {
   return ui::Application::sharedApplication().statusBarFrame().height() +
@@ -71,14 +63,6 @@ std::shared_ptr<PXDShareInternalLinkController> PXDShareInternalLinkController::
   if (!dic["searchedLink"].isNil()) screen->searchedLink_ = dic["searchedLink"];
   if (dic["isMyDocument"].isNumber()) screen->isMyDocument_ = dic["isMyDocument"].boolValue();
   return screen;
-}
-
-void PXDShareInternalLinkController::setVisitorPickerOpener(VisitorPickerOpener opener) {
-  visitorPickerOpener() = std::move(opener);
-}
-
-void PXDShareInternalLinkController::setVisitorBarRemover(std::function<void()> remover) {
-  visitorBarRemover() = std::move(remover);
 }
 
 std::string PXDShareInternalLinkController::docID() const {
@@ -117,7 +101,7 @@ void PXDShareInternalLinkController::viewWillAppear(bool animated) {
       pop->setEnabled(true);
     }
   }
-  if (visitorBarRemover()) visitorBarRemover()();
+  PXDAddVisitorTool::shareManger()->removeToolBar();
 }
 
 void PXDShareInternalLinkController::viewDidAppear(bool animated) {
@@ -410,7 +394,12 @@ void PXDShareInternalLinkController::copyLink() {
 }
 
 void PXDShareInternalLinkController::addVisitors() {
-  if (visitorPickerOpener()) visitorPickerOpener()(*this);
+  auto picker = PXDAddVisitorController::initWithDepId("");
+  picker->setTitleString(localized("添加访问者"));
+  if (auto stack = navigationController()) stack->pushViewController_animated(picker, true);
+  auto bar = PXDAddVisitorTool::shareManger();
+  bar->creatToolBar();
+  bar->setRootVC(self());
 }
 
 void PXDShareInternalLinkController::deleteVisitorWithIndex(const std::shared_ptr<PXDSharelnternalLinkCell>& cell) {

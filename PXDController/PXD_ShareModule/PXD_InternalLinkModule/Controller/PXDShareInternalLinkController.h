@@ -4,13 +4,8 @@
 // when, and who the owners are. An owner adds, deletes and edits visitors and
 // stores everything with Save: the permission entries first, then the
 // owners. Anyone else sees the link and a notice instead of the table.
-//
-// The visitor picker belongs to another module; the screen reaches it only
-// through two registration points its module sets at start-up:
-// setVisitorPickerOpener (the add row: push the picker with its bottom bar,
-// whose confirm hands the chosen records to setPermWithSelected) and
-// setVisitorBarRemover (the picker's shared bar is taken away whenever this
-// screen appears). Unset, the add row does nothing and nothing is removed.
+// The add row opens the visitor picker, whose shared bar hands the chosen
+// records back through setPermWithSelected.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +16,7 @@
 
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDInernalLinkPermSettingController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Model/PXDShareInternalLinkModel.h"
+#include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDInterLinkTxtView.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDSharelnternalLinkCell.h"
 #include "common/PXDNavigationBar.h"
@@ -41,7 +37,8 @@ class PXDShareInternalLinkController : public ui::ViewController,
                                        public kmInternalLinkSetDelegate,
                                        public kit::ProgressHUDDelegate,
                                        public InterLinkTxtViewDelegate,
-                                       public ui::GestureRecognizerDelegate {
+                                       public ui::GestureRecognizerDelegate,
+                                       public PXDVisitorReceiver {
  public:
   using Lists = InternalLinkRules::VisitorLists<PXDShareInternalLinkModel>;
   using Row = std::shared_ptr<PXDShareInternalLinkModel>;
@@ -50,11 +47,6 @@ class PXDShareInternalLinkController : public ui::ViewController,
   // "isMyDocument" (number); a key is applied only when it holds a value.
   static std::shared_ptr<PXDShareInternalLinkController> initWithDic(const ns::Value& dic);
   std::string className() const override { return "PXDShareInternalLinkController"; }
-
-  // ---- registration points of the visitor picker's module
-  using VisitorPickerOpener = std::function<void(PXDShareInternalLinkController& screen)>;
-  static void setVisitorPickerOpener(VisitorPickerOpener opener);
-  static void setVisitorBarRemover(std::function<void()> remover);
 
   // ---- state
   std::shared_ptr<DocRelation> relation() const { return relation_; }
@@ -121,7 +113,7 @@ class PXDShareInternalLinkController : public ui::ViewController,
   // ---- the visitor list
   void setOwnerDataArrWith(const ns::Array& owners);
   void setPermDataArrWith(const ns::Array& perms);
-  void setPermWithSelected(const ns::Array& chosen);
+  void setPermWithSelected(const ns::Array& chosen) override;
   void setPermWithIndex(const std::shared_ptr<PXDSharelnternalLinkCell>& cell);
   void clickShowInheritPath(const std::shared_ptr<PXDSharelnternalLinkCell>& cell);
   void setNavBtn() override;
