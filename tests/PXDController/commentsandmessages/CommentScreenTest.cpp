@@ -5,7 +5,9 @@
 
 #include "PXDController/PXD_CommentModule/PXDCommentTableViewCell.h"
 #include "platform/uikit/Pasteboard.h"
+#include "platform/kits/router/Router.h"
 #include "platform/uikit/TextLayout.h"
+#include "shell/Target_CommentModule.h"
 
 namespace metadatascreens {
 namespace {
@@ -194,6 +196,17 @@ TEST_F(CommentScreen, OfflineNothingIsAskedAndTheUserIsTold) {
   EXPECT_TRUE(sentToFiles("/file", "getcomment").empty());
   EXPECT_TRUE(noticed("网络连接失败"));
   EXPECT_TRUE(screen->commentsArr().empty());
+}
+
+TEST_F(CommentScreen, TheCommentTargetMakesTheScreenForTheNamedDocument) {
+  Target_CommentModule::registerWithRouter();
+  ns::Value made = kit::Router::sharedInstance().performTarget_action_params_shouldCacheTarget(
+      "CommentModule", "PXDCommentViewController",
+      ns::Value(ns::Dictionary{{"name", "report.docx"}, {"gns", library()}}), false);
+  auto screen = made.objectAs<PXDCommentViewController>();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->name(), "report.docx");
+  EXPECT_EQ(screen->gns(), library());
 }
 
 }  // namespace
