@@ -77,6 +77,12 @@ class AppServices {
   // screen has closed after an upload. Until the shell offers it: nothing.
   virtual void newVersionClearSharedUrlAry() {}
 
+  // The application delegate's isLandscape: YES keeps the phone in portrait,
+  // NO lets it turn to every orientation (screens that may rotate set NO
+  // while they show). Until the shell offers it: nothing, and YES.
+  virtual void setIsLandscape(bool isLandscape) { (void)isLandscape; }
+  virtual bool isLandscape() const { return true; }
+
   // The registered services, held weakly; null when none are registered or
   // they are gone.
   static std::shared_ptr<AppServices> current();

@@ -257,8 +257,8 @@ class AppDelegate : public ui::ApplicationDelegate,
   const std::string& launchFlag() const { return launchFlag_; }
   void setLaunchFlag(std::string flag) { launchFlag_ = std::move(flag); }
   // YES holds the phone in portrait.
-  bool isLandscape() const { return isLandscape_; }
-  void setIsLandscape(bool on) { isLandscape_ = on; }
+  bool isLandscape() const override { return isLandscape_; }
+  void setIsLandscape(bool on) override { isLandscape_ = on; }
   // Background URL-session completion handlers by session identifier, and
   // the last one.
   std::map<std::string, std::function<void()>>& completionHandlerDictionary() { return completionHandlerDictionary_; }
