@@ -114,12 +114,17 @@ AnimatedFrames animatedFramesAtPath(const std::string& path) {
   std::unique_ptr<AVFrame, FrameCloser> frame(av.av_frame_alloc());
   if (!packet || !frame) return out;
   const AVRational base = format->streams[stream]->time_base;
-  std::vector<std::int64_t> starts;
+  std::vector<std::int64_t> starts, lengths;
   auto drain = [&] {
     while (av.avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
       if (auto image = toImage(*frame, true)) {
         out.frames.push_back(image);
         starts.push_back(frame->best_effort_timestamp);
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+        lengths.push_back(frame->duration);
+#else
+        lengths.push_back(frame->pkt_duration);
+#endif
       }
     }
   };
@@ -131,15 +136,15 @@ AnimatedFrames animatedFramesAtPath(const std::string& path) {
   }
   av.avcodec_send_packet(decoder.get(), nullptr);
   drain();
-  // A frame shows until the next one starts; the last as long as the one
-  // before it (a tenth of a second when it is alone or times are missing).
+  // A frame shows as long as the file says; without that until the next
+  // one starts, the last as long as the one before it (a tenth of a second
+  // when it is alone or times are missing).
   const double unit = base.den ? static_cast<double>(base.num) / base.den : 0;
   for (std::size_t i = 0; i < out.frames.size(); ++i) {
-    double d = 0;
-    if (i + 1 < starts.size() && starts[i] != AV_NOPTS_VALUE && starts[i + 1] != AV_NOPTS_VALUE)
+    double d = lengths[i] > 0 ? static_cast<double>(lengths[i]) * unit : 0;
+    if (d <= 0 && i + 1 < starts.size() && starts[i] != AV_NOPTS_VALUE && starts[i + 1] != AV_NOPTS_VALUE)
       d = static_cast<double>(starts[i + 1] - starts[i]) * unit;
-    else if (i > 0)
-      d = out.durations[i - 1];
+    if (d <= 0 && i > 0) d = out.durations[i - 1];
     out.durations.push_back(d > 0 ? d : 0.1);
   }
   return out;

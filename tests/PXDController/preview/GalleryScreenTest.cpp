@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "common/PXDSingleAlertView.h"
+#include "platform/uikit/ActionSheet.h"
+#include "platform/uikit/Application.h"
 #include "tests/PXDController/preview/GalleryFixture.h"
 
 namespace gallerytest {
@@ -193,6 +196,85 @@ TEST_F(Gallery, ThePhonesBackCancelsTheRunningFetch) {
   // and the page shows nothing new.
   EXPECT_EQ(previewStatus(file("a.png")), 1);
   EXPECT_TRUE(store->isConvertting());
+}
+
+}  // namespace
+}  // namespace gallerytest
+
+namespace gallerytest {
+namespace {
+
+class GalleryPage : public GalleryFixture {
+ protected:
+  // The gallery at a.png with its rendition shown.
+  std::shared_ptr<PXDFileCell> shownPage() {
+    gallery = openPicture("a.png");
+    if (!gallery) return nullptr;
+    untilSettled(file("a.png"));
+    auto shown = page(gallery, gallery->indexCurrent());
+    EXPECT_TRUE(shown && shown->imageView() && shown->scrollView());
+    return shown;
+  }
+  std::shared_ptr<PXDPreviewViewController> gallery;
+};
+
+TEST_F(GalleryPage, ATapTogglesTheBarsAndADoubleTapZoomsInAndOut) {
+  auto shown = shownPage();
+  ASSERT_TRUE(shown && shown->imageView());
+  auto bar = gallery->navigationBar();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->isHidden());
+  ui::Automation::tap(shown->scrollView());
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_TRUE(ui::Application::sharedApplication().isStatusBarHidden());
+  ui::Automation::tap(shown->scrollView());
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+  ui::Automation::doubleTap(shown->imageView());
+  ui::Automation::finishAnimations();
+  EXPECT_DOUBLE_EQ(shown->scrollView()->zoomScale(), 2.0);
+  ui::Automation::doubleTap(shown->imageView());
+  ui::Automation::finishAnimations();
+  EXPECT_DOUBLE_EQ(shown->scrollView()->zoomScale(), 1.0);
+}
+
+TEST_F(GalleryPage, ALongPressOffersSavingToTheAlbumOnce) {
+  auto shown = shownPage();
+  ASSERT_TRUE(shown && shown->imageView());
+  auto alerts = PXDSingleAlertView::sharedAlertView();
+  ui::Automation::longPress(shown->imageView());
+  ns::RunLoop::main().drain();
+  auto sheet = alerts->actionSheet();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(1), pxdscreen::localized("保存到本地相册"));
+  EXPECT_EQ(sheet->buttonTitleAtIndex(0), pxdscreen::localized("取消"));
+  EXPECT_FALSE(alerts->isactionSheetDismissed());
+}
+
+}  // namespace
+}  // namespace gallerytest
+
+namespace gallerytest {
+namespace {
+
+TEST_F(GalleryPage, AGIFNamedInAnyLetterCaseAnimatesWithItsFramesTimes) {
+  org().addFile(docid("Alice/Media"), "moving.GIF", twoFrameGIF(), alice);
+  media = openByTaps({"Alice", "Media"});
+  settleListThumbnails();
+  gallery = openPicture("moving.GIF");
+  ASSERT_TRUE(gallery);
+  untilSettled(file("moving.GIF"));
+  auto shown = page(gallery, gallery->indexCurrent());
+  ASSERT_TRUE(shown && shown->imageView());
+  const auto& frames = shown->imageView()->animationImages();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_TRUE(shown->imageView()->isAnimating());
+  EXPECT_NEAR(shown->imageView()->animationDuration(), 0.4, 1e-6);
+  EXPECT_EQ(frames[0]->pixelWidth(), 2);
+  EXPECT_GT(frames[0]->colorAtPixel(0, 0).red(), 0.9);
+  EXPECT_GT(frames[1]->colorAtPixel(1, 1).blue(), 0.9);
+  // 2 x 2 keeps its size in the page.
+  EXPECT_EQ(shown->imageView()->frame().size.width, 2);
 }
 
 }  // namespace
