@@ -11,7 +11,9 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDExternalLinkPreviewViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareViewController.h"
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
+#include "common/DetailNavigationController.h"
 #include "common/router/ModuleRouter.h"
+#include "newgen/store/PXDData.h"
 #include "platform/foundation/RunLoop.h"
 #include "shell/Target_DocumentOpenModule.h"
 #include "shell/Target_ExternalLinkModule.h"
@@ -124,6 +126,46 @@ TEST_F(PreviewTargets, ThePropertiesScreenGetsACopyOfTheDictionary) {
   ASSERT_TRUE(screen);
   properties.set("size", ns::Dictionary{{"totalsize", 6}});
   EXPECT_EQ(screen->dicProperties().get("size")["totalsize"].integerValue(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The pad's gallery in the split container's detail pane: the bar and the
+// strip beside the master pane, both across the screen once collapsed, and
+// the close button that empties the screen and brings the master back.
+TEST_F(PreviewTargets, OnThePadTheGalleryFollowsTheSplitContainerAndClosesEmpty) {
+  viewtest::usePad();
+  auto split = std::make_shared<openSplitViewController>();
+  auto detail = std::make_shared<DetailNavigationControllerCore>();
+  split->setViewControllers({std::make_shared<ui::ViewController>(), detail});
+  showWindow(split);
+  auto gallery = std::dynamic_pointer_cast<PXDPreviewViewController>(router.Action_PXDPreviewViewController());
+  ASSERT_TRUE(gallery);
+  detail->setViewControllers({gallery});
+  ui::Automation::finishAnimations();
+  ASSERT_TRUE(gallery->isViewLoaded());
+  ASSERT_TRUE(gallery->navigationBar() && gallery->collectionView() && gallery->closeButton());
+  EXPECT_EQ(gallery->navigationBar()->frame().width(), 1024 - 321);
+  EXPECT_EQ(gallery->collectionView()->frame(), ui::RectMake(-10, 0, 1024 - 320 + 20, 768));
+  split->collapseBarButtonTapped(split->collapseBarButton());
+  ui::Automation::finishAnimations();
+  ASSERT_TRUE(split->isCollapsed());
+  EXPECT_EQ(gallery->navigationBar()->frame().width(), 1024);
+  EXPECT_EQ(gallery->collectionView()->frame(), ui::RectMake(-10, 0, 1024 + 20, 768));
+  EXPECT_EQ(gallery->flowLayout()->itemSize().width, 1024);
+  ui::Automation::tap(gallery->closeButton());
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(split->isCollapsed());
+  EXPECT_EQ(gallery->collectionView(), nullptr);
+  // The bar is empty: no title, no buttons.
+  ASSERT_TRUE(gallery->titleView());
+  EXPECT_EQ(gallery->titleView()->window(), nullptr);
+  EXPECT_EQ(gallery->closeButton()->window(), nullptr);
+  EXPECT_TRUE(PXDData::sharedInstance()->previewArray().empty());
+  // The empty gallery stays in the detail pane.
+  EXPECT_EQ(detail->topViewController(), gallery);
 }
 
 }  // namespace
