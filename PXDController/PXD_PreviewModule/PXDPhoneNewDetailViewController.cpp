@@ -373,7 +373,6 @@ void PXDPhoneNewDetailViewController::thirdAppOpen() {
   auto controller = url ? ui::DocumentInteractionController::interactionControllerWithURL(*url) : nullptr;
   if (!controller) return;
   documentController_ = controller;
-  PXDData::sharedInstance()->setDocumentController(controller);
   const double Wv = view()->bounds().width();
   if (ui::isPad()) {
     controller->presentOptionsMenuFromRect_inView_animated(ui::RectMake(Wv / 2 - 40, 64, 80, 10), view(), true);

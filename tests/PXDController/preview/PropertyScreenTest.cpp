@@ -64,7 +64,9 @@ TEST_F(PropertyScreen, ASelectionsSizeOnlyDictionaryShowsItsCountsAndPlaceholder
   auto first = screen->tableView_cellForRowAtIndexPath(*table, row(0));
   for (const auto& v : first->contentView()->subviews()) {
     EXPECT_FALSE(std::dynamic_pointer_cast<ui::ImageView>(v));
-    if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) EXPECT_EQ(label->frame().origin.x, 16);
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) {
+      EXPECT_EQ(label->frame().origin.x, 16);
+    }
   }
 }
 
