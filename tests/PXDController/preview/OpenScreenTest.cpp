@@ -316,3 +316,32 @@ TEST_F(OpenScreen, TheFinishedFileGoesToTheDelegateAfterTheFullBarShowed) {
 
 }  // namespace
 }  // namespace gallerytest
+
+namespace gallerytest {
+namespace {
+
+TEST_F(OpenScreen, TheOverlaysFlagProgressAndRemovalGoThroughTheRouter) {
+  auto& router = ModuleRouter::sharedInstance();
+  auto overlay = PXDOpenFileWithOtherappView::sharedManager();
+  EXPECT_FALSE(router.PXDOpenFileWithOtherappView_IsThirdAppOpen());
+  router.PXDOpenFileWithOtherappView_SetIsThirdAppOpen(true);
+  EXPECT_TRUE(overlay->isThirdAppOpen());
+  EXPECT_TRUE(router.PXDOpenFileWithOtherappView_IsThirdAppOpen());
+  router.PXDOpenFileWithOtherappView_SetPreviewItem(nullptr);
+  EXPECT_EQ(router.PXDOpenFileWithOtherappView_PreviewItemDocID(), std::nullopt);
+  overlay->creatProgressViewIn(window);
+  router.PXDOpenFileWithOtherappView_SetOpenProgress(0.5f);
+  ns::RunLoop::main().drain();
+  ASSERT_TRUE(overlay->openProgressView());
+  EXPECT_FLOAT_EQ(overlay->openProgressView()->progress(), 0.5f);
+  EXPECT_EQ(A::findAll(ui::ViewQuery::withTag(PXDOpenFileWithOtherappView::kBoxTag)).size(), 1u);
+  router.PXDOpenFileWithOtherappView_RemoveMyDefineView();
+  EXPECT_EQ(A::findOrNull(ui::ViewQuery::withTag(PXDOpenFileWithOtherappView::kBoxTag)), nullptr);
+  EXPECT_EQ(A::findOrNull(ui::ViewQuery::withTag(PXDOpenFileWithOtherappView::kDimmingTag)), nullptr);
+  EXPECT_EQ(overlay->cancelButton()->superview(), nullptr);
+  router.PXDOpenFileWithOtherappView_SetIsThirdAppOpen(false);
+  EXPECT_FALSE(router.PXDOpenFileWithOtherappView_IsThirdAppOpen());
+}
+
+}  // namespace
+}  // namespace gallerytest
