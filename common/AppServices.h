@@ -73,13 +73,15 @@ class AppServices {
   // empty when none is kept. Until the shell offers it: empty.
   virtual std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier);
 
-  // YES holds a phone in portrait (the delegate's supported orientations).
-  // Until the shell offers it: nothing.
-  virtual void setIsLandscape(bool on) { (void)on; }
-
   // share-in: the files waiting for the share-in screen are let go once the
   // screen has closed after an upload. Until the shell offers it: nothing.
   virtual void newVersionClearSharedUrlAry() {}
+
+  // The application delegate's isLandscape: YES keeps the phone in portrait,
+  // NO lets it turn to every orientation (screens that may rotate set NO
+  // while they show). Until the shell offers it: nothing, and YES.
+  virtual void setIsLandscape(bool isLandscape) { (void)isLandscape; }
+  virtual bool isLandscape() const { return true; }
 
   // The registered services, held weakly; null when none are registered or
   // they are gone.

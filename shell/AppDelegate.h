@@ -257,7 +257,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   const std::string& launchFlag() const { return launchFlag_; }
   void setLaunchFlag(std::string flag) { launchFlag_ = std::move(flag); }
   // YES holds the phone in portrait.
-  bool isLandscape() const { return isLandscape_; }
+  bool isLandscape() const override { return isLandscape_; }
   void setIsLandscape(bool on) override { isLandscape_ = on; }
   // Background URL-session completion handlers by session identifier, and
   // the last one.

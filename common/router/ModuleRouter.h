@@ -232,6 +232,27 @@ class ModuleRouter {
   std::shared_ptr<ui::ViewController> Action_PXDAVPlayerController(const ns::Value& params = {});
   void Action_Stop_PXDAVPlayerController(const ns::Value& params);
 
+  // ---- the gallery's strip, and the screens of the page preview, the
+  // properties, the links, comments, tags and watermarks (each passes the
+  // caller's dictionary unchanged)
+  // "ImagePreviewModule": "crl" loses its picture strip.
+  void Action_RemoveCollectionView_PXDPreviewViewController(const ns::Value& params);
+  // "ExternalLinkPreviewMoudle": "file" the page's URL.
+  std::shared_ptr<ui::ViewController> Action_PXDExternalLinkPreviewViewController(const ns::Value& params = {});
+  // "PropertyModule": the entry's properties as the caller gathered them.
+  std::shared_ptr<ui::ViewController> Action_PXDPropertyViewController(const ns::Value& params = {});
+  // "InternalLinkModule": "docRelation", "rootFolderType", "isOwner",
+  // "searchedLink", "isMyDocument".
+  std::shared_ptr<ui::ViewController> Action_PXDShareInternalLinkController(const ns::Value& params = {});
+  // "ExternalLinkModule": "docRelation", "linkInfo", "sendImge", "linkTemplateDic".
+  std::shared_ptr<ui::ViewController> Action_PXDShareViewController(const ns::Value& params = {});
+  // "CommentModule": "name", "gns".
+  std::shared_ptr<ui::ViewController> Action_PXDCommentViewController(const ns::Value& params = {});
+  // "TagsModule": "array", "dictionary".
+  std::shared_ptr<ui::ViewController> Action_PXDAddDocumentTagsViewController(const ns::Value& params = {});
+  // "WaterMarkModule": "docRelation", "linkInfo", "isFolder".
+  std::shared_ptr<ui::ViewController> Action_PXDSetWaterMarkViewController(const ns::Value& params = {});
+
   // ---- target "DocumentOpenModule": the open-with-another-app view
   // The document the view hands to another application once its download
   // has finished; a missing one travels as the null placeholder.

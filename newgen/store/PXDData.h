@@ -285,7 +285,8 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<ns::OperationQueue> uploadRequestQueue() const { return uploadRequestQueue_; }
   std::shared_ptr<ns::DispatchQueue> previewQueue() const { return previewQueue_; }
   std::shared_ptr<ns::DispatchQueue> thumbnailQueue() const { return thumbnailQueue_; }
-  PXD_PROPERTY(ns::Array, convertArr, setConvertArr)
+  // The pictures waiting for a gallery rendition job (the last is served first).
+  PXD_PROPERTY(Records, convertArr, setConvertArr)
   PXD_PROPERTY(bool, isConvertting, setIsConvertting)
   // The entries waiting for a thumbnail (the last is served first).
   PXD_PROPERTY(Records, convertThumnailArr, setConvertThumnailArr)

@@ -29,7 +29,8 @@ struct ScaleCloser {
 // Frames larger than this are refused rather than exhausting memory.
 constexpr std::int64_t kMaxPixels = 64ll * 1024 * 1024;
 
-ui::ImagePtr toImage(const AVFrame& frame) {
+// Premultiplied RGBA, keeping the frame's alpha when asked.
+ui::ImagePtr toImage(const AVFrame& frame, bool keepAlpha = false) {
   int w = frame.width, h = frame.height;
   if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMaxPixels) return nullptr;
   std::unique_ptr<SwsContext, ScaleCloser> scaler(
@@ -40,8 +41,13 @@ ui::ImagePtr toImage(const AVFrame& frame) {
   std::uint8_t* dst[4] = {px.data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {w * 4, 0, 0, 0};
   if (codecLibraries().sws_scale(scaler.get(), frame.data, frame.linesize, 0, h, dst, dstStride) != h) return nullptr;
-  // Video has no transparency; whatever the converter left in alpha, opaque it is.
-  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  if (keepAlpha) {
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+      for (std::size_t c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>(px[i + c] * px[i + 3] / 255);
+  } else {
+    // Video has no transparency; whatever the converter left in alpha, opaque it is.
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  }
   return std::make_shared<ui::Image>(w, h, 1, std::move(px));
 }
 
@@ -80,6 +86,68 @@ ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path) {
   av.avcodec_send_packet(decoder.get(), nullptr);
   if (receive() == 0) return toImage(*frame);
   return nullptr;
+}
+
+double AnimatedFrames::duration() const {
+  double total = 0;
+  for (double d : durations) total += d;
+  return total;
+}
+
+AnimatedFrames animatedFramesAtPath(const std::string& path) {
+  AnimatedFrames out;
+  if (path.empty()) return out;
+  const CodecLibraries& av = codecLibraries();
+  if (!av.error.empty()) return out;
+  AVFormatContext* rawFormat = nullptr;
+  if (av.avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr) != 0) return out;
+  std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+  if (av.avformat_find_stream_info(format.get(), nullptr) < 0) return out;
+  const AVCodec* codec = nullptr;
+  int stream = av.av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (stream < 0 || !codec) return out;
+  std::unique_ptr<AVCodecContext, CodecCloser> decoder(av.avcodec_alloc_context3(codec));
+  if (!decoder) return out;
+  if (av.avcodec_parameters_to_context(decoder.get(), format->streams[stream]->codecpar) < 0) return out;
+  if (av.avcodec_open2(decoder.get(), codec, nullptr) < 0) return out;
+  std::unique_ptr<AVPacket, PacketCloser> packet(av.av_packet_alloc());
+  std::unique_ptr<AVFrame, FrameCloser> frame(av.av_frame_alloc());
+  if (!packet || !frame) return out;
+  const AVRational base = format->streams[stream]->time_base;
+  std::vector<std::int64_t> starts, lengths;
+  auto drain = [&] {
+    while (av.avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+      if (auto image = toImage(*frame, true)) {
+        out.frames.push_back(image);
+        starts.push_back(frame->best_effort_timestamp);
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+        lengths.push_back(frame->duration);
+#else
+        lengths.push_back(frame->pkt_duration);
+#endif
+      }
+    }
+  };
+  while (av.av_read_frame(format.get(), packet.get()) >= 0) {
+    bool ours = packet->stream_index == stream;
+    if (ours) av.avcodec_send_packet(decoder.get(), packet.get());
+    av.av_packet_unref(packet.get());
+    if (ours) drain();
+  }
+  av.avcodec_send_packet(decoder.get(), nullptr);
+  drain();
+  // A frame shows as long as the file says; without that until the next
+  // one starts, the last as long as the one before it (a tenth of a second
+  // when it is alone or times are missing).
+  const double unit = base.den ? static_cast<double>(base.num) / base.den : 0;
+  for (std::size_t i = 0; i < out.frames.size(); ++i) {
+    double d = lengths[i] > 0 ? static_cast<double>(lengths[i]) * unit : 0;
+    if (d <= 0 && i + 1 < starts.size() && starts[i] != AV_NOPTS_VALUE && starts[i + 1] != AV_NOPTS_VALUE)
+      d = static_cast<double>(starts[i + 1] - starts[i]) * unit;
+    if (d <= 0 && i > 0) d = out.durations[i - 1];
+    out.durations.push_back(d > 0 ? d : 0.1);
+  }
+  return out;
 }
 
 }  // namespace media

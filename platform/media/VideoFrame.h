@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/uikit/Image.h"
 
@@ -12,5 +13,16 @@ namespace media {
 // video stream or no frame of it decodes, and when the codec libraries
 // cannot be loaded (logged once).
 ui::ImagePtr firstFrameOfVideoAtPath(const std::string& path);
+
+// An animated picture (a GIF): every frame as decoded (the earlier frames'
+// disposal applied), each with how long it shows, in seconds.
+struct AnimatedFrames {
+  std::vector<ui::ImagePtr> frames;
+  std::vector<double> durations;
+  double duration() const;
+};
+// The frames of the file's picture stream, keeping transparency; empty when
+// the file is missing or no frame decodes.
+AnimatedFrames animatedFramesAtPath(const std::string& path);
 
 }  // namespace media

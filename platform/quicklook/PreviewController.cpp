@@ -1,7 +1,9 @@
 #include "platform/quicklook/PreviewController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
@@ -75,7 +77,28 @@ bool PreviewController::canPreviewItem(const PreviewItem& item) {
   auto url = ns::URL::URLWithString(item.previewItemURL());
   if (!url || !url->isFileURL()) return false;
   bool directory = false;
-  return ns::FileManager::defaultManager()->fileExistsAtPath_isDirectory(url->path(), &directory) && !directory;
+  if (!ns::FileManager::defaultManager()->fileExistsAtPath_isDirectory(url->path(), &directory) || directory)
+    return false;
+  static const std::set<std::string> kinds{
+      "doc", "docx", "dot", "dotx", "xls", "xlsx", "xlsm", "csv",  "ppt",  "pptx", "pps", "ppsx", "key", "numbers",
+      "pages", "pdf", "txt", "rtf", "html", "htm", "xml", "json", "log", "md", "jpg", "jpeg", "png", "gif", "bmp",
+      "tif", "tiff", "heic", "mp3", "m4a", "aac", "wav", "aif", "aiff", "mp4", "m4v", "mov", "3gp"};
+  const std::string path = url->path();
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return kinds.count(extension) > 0;
+}
+
+bool PreviewController::tapLink(const std::string& url) {
+  auto item = currentPreviewItem();
+  auto delegate = delegate_.lock();
+  if (!item) return false;
+  if (delegate && !delegate->previewController_shouldOpenURL_forPreviewItem(*this, url, *item)) return false;
+  openedLinks_.push_back(url);
+  return true;
 }
 
 std::shared_ptr<ui::BarButtonItem> PreviewController::shareItem() {

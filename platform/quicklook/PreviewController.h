@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/uikit/BarButtonItem.h"
 #include "platform/uikit/Label.h"
@@ -45,6 +46,18 @@ class PreviewControllerDataSource {
                                                                            std::int64_t index) = 0;
 };
 
+// What the preview screen asks of its delegate: whether a link tapped inside
+// the shown document may open (YES unless told otherwise).
+class PreviewControllerDelegate {
+ public:
+  virtual ~PreviewControllerDelegate() = default;
+  virtual bool previewController_shouldOpenURL_forPreviewItem(PreviewController& controller, const std::string& url,
+                                                              const PreviewItem& item) {
+    (void)controller, (void)url, (void)item;
+    return true;
+  }
+};
+
 class PreviewController : public ui::ViewController {
  public:
   static constexpr const char* kShareAction = "actionButtonTapped:";
@@ -54,6 +67,12 @@ class PreviewController : public ui::ViewController {
 
   std::weak_ptr<PreviewControllerDataSource> dataSource() const { return dataSource_; }
   void setDataSource(std::weak_ptr<PreviewControllerDataSource> d) { dataSource_ = std::move(d); }
+  std::weak_ptr<PreviewControllerDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::weak_ptr<PreviewControllerDelegate> d) { delegate_ = std::move(d); }
+  // A link tapped inside the current item: true when the delegate lets it
+  // open (then the links are recorded in openedLinks).
+  bool tapLink(const std::string& url);
+  const std::vector<std::string>& openedLinks() const { return openedLinks_; }
 
   // Kept within the items (0 when there are none).
   std::int64_t currentPreviewItemIndex() const { return currentIndex_; }
@@ -64,7 +83,12 @@ class PreviewController : public ui::ViewController {
   // Asks the data source again and shows the current item.
   void reloadData();
   void refreshCurrentPreviewItem();
-  // Whether a file can be shown (a file that exists and is not a folder).
+  // Whether a file can be shown: a file (not a folder) that exists and is of
+  // a kind the previewer reads, by its extension in any letter case: office
+  // documents (doc docx dot dotx xls xlsx xlsm csv ppt pptx pps ppsx key
+  // numbers pages), PDF, text (txt rtf html htm xml json log md), pictures
+  // (jpg jpeg png gif bmp tif tiff heic), audio (mp3 m4a aac wav aif aiff)
+  // and video (mp4 m4v mov 3gp). Other kinds cannot be previewed.
   static bool canPreviewItem(const PreviewItem& item);
 
   // The share button's action: hands the current item's URL to the share
@@ -85,6 +109,8 @@ class PreviewController : public ui::ViewController {
   void showCurrentItem(bool animated);
 
   std::weak_ptr<PreviewControllerDataSource> dataSource_;
+  std::weak_ptr<PreviewControllerDelegate> delegate_;
+  std::vector<std::string> openedLinks_;
   std::int64_t currentIndex_ = 0;
   ShareHandler shareHandler_;
   std::shared_ptr<ui::BarButtonItem> shareItem_;

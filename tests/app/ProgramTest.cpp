@@ -259,6 +259,14 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(uploads[0].phase, corvane::test::TestCorvane::UploadPhase::Ended);
   EXPECT_EQ(uploads[0].parentDocid, server->organisation().entryAtNamePath("Alice")->docid);
   EXPECT_TRUE(server->matchesUploadedContent(uploads[0].docid, shots + "/uploads.png"));
+  // The uploaded picture opened from the library in the gallery, which
+  // asked the server for its rendition.
+  const auto gallery = r.out.find("<PXDPreviewViewController>");
+  ASSERT_NE(gallery, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"1 of 1 uploads.png\"", gallery), std::string::npos) << r.out.substr(gallery);
+  EXPECT_NE(r.out.find("PXDFileCell", gallery), std::string::npos) << r.out.substr(gallery);
+  EXPECT_GE(server->vlsp().requestsFor("/file", "thumbnail").size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(shots + "/gallery.png"), 1000u);
   // The stores, settings, thumbnails, share-in copies and upload parts the
   // run made are the user's alone, and so is the home that holds them.
   {

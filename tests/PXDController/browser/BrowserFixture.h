@@ -192,11 +192,15 @@ inline void ScreenTargets::uninstall() {
 // by, which are also the rows' icon names.
 class BrowserFixture : public viewtest::ScreenTest {
  protected:
-  void SetUp() override {
+  // The file-type table of the test's package.
+  virtual void writeFileTypeTable() {
     ns::Dictionary types{{"folder", "file_folder"}, {"docx", "web_normal"}, {"txt", "web_normal"},
                          {"jpg", "img_normal"},     {"png", "img_normal"},  {"mp4", "video_normal"},
                          {"mp3", "music_normal"},   {"zip", "file_zip"},    {"other", "file_other"}};
     ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(types), package_.file("fileTypeImg.plist")));
+  }
+  void SetUp() override {
+    writeFileTypeTable();
     for (const char* name : {"file_folder", "web_normal", "img_normal", "video_normal", "music_normal", "file_zip",
                              "file_other", "下拉箭头", "上拉箭头", "更多", "网络异常", "个人文档", "群组文档",
                              "文档库", "共享文档", "归档库", "个人文档_big", "群组文档_big", "收缩", "伸展", "多选",

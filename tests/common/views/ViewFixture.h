@@ -28,6 +28,10 @@ class Services : public AppServices {
   std::shared_ptr<ui::ViewController> main() const override {
     return std::dynamic_pointer_cast<openSplitViewController>(rootViewController());
   }
+  // The delegate's orientation flag as screens set it.
+  bool landscape = true;
+  void setIsLandscape(bool on) override { landscape = on; }
+  bool isLandscape() const override { return landscape; }
 };
 
 inline void useDevice(ns::Idiom idiom, double width, double height, double scale = 2) {

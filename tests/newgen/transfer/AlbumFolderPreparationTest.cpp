@@ -96,10 +96,10 @@ TEST_F(AlbumFolderPreparationTest, AnExistingFolderIsUsedAndItsPicturesAndVideos
   EXPECT_EQ(engine->folderDic()->get("docid").stringValue(), album);
   std::set<std::string> handed;
   for (const ns::Value& e : engine->existPhotoArr()) handed.insert(e["name"].stringValue());
-  // Pictures and videos count by their icon type ("img_normal",
-  // "video_normal"); the package's icon table gives videos "file_video".
-  EXPECT_EQ(PXDData::getFileTypeFromName("clip.mp4"), std::optional<std::string>("file_video"));
-  EXPECT_EQ(handed, (std::set<std::string>{"IMG_0001.JPG"}));
+  // Pictures and videos count by their type in the package's table
+  // ("img_normal", "video_normal"); folders and other files do not.
+  EXPECT_EQ(PXDData::getFileTypeFromName("clip.mp4"), std::optional<std::string>("video_normal"));
+  EXPECT_EQ(handed, (std::set<std::string>{"IMG_0001.JPG", "clip.mp4"}));
   EXPECT_TRUE(storeNotices().empty());
 }
 

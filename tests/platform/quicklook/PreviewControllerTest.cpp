@@ -86,14 +86,20 @@ TEST_F(PreviewControllerTest, AGoneScreenIsNoLongerFoundByItsAddress) {
   EXPECT_EQ(ql::PreviewController::previewControllerAt(address), nullptr);
 }
 
-TEST(PreviewItemTest, OnlyExistingFilesCanBePreviewed) {
+TEST(PreviewItemTest, OnlyExistingFilesOfTheKindsItReadsCanBePreviewed) {
   corvane::test::TempDir dir;
   ASSERT_TRUE(ns::File::writeAtomically(dir.file("a.txt"), std::string_view("x")));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("B.DOCX"), std::string_view("x")));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("c.zip"), std::string_view("x")));
+  ASSERT_TRUE(ns::File::writeAtomically(dir.file("noextension"), std::string_view("x")));
   struct Case {
     std::string url;
     bool can;
   } cases[] = {
       {ns::URL::fileURLWithPath(dir.file("a.txt")).absoluteString(), true},
+      {ns::URL::fileURLWithPath(dir.file("B.DOCX")).absoluteString(), true},
+      {ns::URL::fileURLWithPath(dir.file("c.zip")).absoluteString(), false},
+      {ns::URL::fileURLWithPath(dir.file("noextension")).absoluteString(), false},
       {ns::URL::fileURLWithPath(dir.file("missing.txt")).absoluteString(), false},
       {ns::URL::fileURLWithPath(dir.path()).absoluteString(), false},
       {"https://example.invalid/a.txt", false},

@@ -1,0 +1,50 @@
+#include "PXDController/PXD_PlayerModule/PXDPlayerScreens.h"
+
+#include "platform/uikit/NavigationController.h"
+
+namespace {
+std::optional<std::string> playerText(const ns::Value& value) {
+  return value.isString() ? std::optional<std::string>(value.string()) : std::nullopt;
+}
+}  // namespace
+
+void PXDPlayerScreen::setValue_forKey(const ns::Value& value, std::string_view key) {
+  if (key == "url") url_ = playerText(value);
+  if (key == "videoTitle") videoTitle_ = playerText(value);
+  if (key == "documentRev") documentRev_ = playerText(value);
+}
+
+ns::Value PXDPlayerScreen::valueForKey(std::string_view key) const {
+  const std::optional<std::string>* field = key == "url"          ? &url_
+                                            : key == "videoTitle"  ? &videoTitle_
+                                            : key == "documentRev" ? &documentRev_
+                                                                   : nullptr;
+  return field && *field ? ns::Value(**field) : ns::Value();
+}
+
+void PXDPlayerScreen::dismissPresented() {
+  auto stack = navigationController();
+  auto shown = stack ? std::static_pointer_cast<ui::ViewController>(stack) : sharedAs<ui::ViewController>();
+  if (shown->presentingViewController()) shown->dismissViewControllerAnimated_completion(true, nullptr);
+}
+
+void PXDPlayerStopper::stop() {
+  if (auto screen = screen_.lock()) screen->stopPlaying();
+}
+
+std::shared_ptr<PXDPlayerStopper> PXDVLCPlayController::player() {
+  if (!player_) player_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
+  return player_;
+}
+
+void PXDVLCPlayController::dismissVLCView() {
+  stopPlaying();
+  dismissPresented();
+}
+
+std::shared_ptr<PXDPlayerStopper> PXDAVPlayerController::playerView() {
+  if (!playerView_) playerView_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
+  return playerView_;
+}
+
+void PXDAVPlayerController::dismissView() { dismissPresented(); }

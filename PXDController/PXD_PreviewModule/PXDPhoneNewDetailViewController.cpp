@@ -1,0 +1,460 @@
+#include "PXDController/PXD_PreviewModule/PXDPhoneNewDetailViewController.h"
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_PreviewModule/PXDOpenFileWithOtherappView.h"
+#include "common/AppServices.h"
+#include "common/NSString+FileString.h"
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/model/FolderStructEntities.h"
+#include "newgen/store/PXDData+Presentation.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/store/PXDRecentFileManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TextLayout.h"
+
+namespace {
+
+using pxdscreen::localized;
+
+ui::Size openScreenSize() { return ui::Screen::mainScreen().bounds().size; }
+
+double openStandardBarHeight() { return std::make_shared<ui::NavigationController>()->navigationBar()->frame().height(); }
+
+double openBarBottom() { return ui::Application::sharedApplication().statusBarFrame().height() + openStandardBarHeight(); }
+
+std::shared_ptr<openSplitViewController> openSplitContainer() {
+  auto services = AppServices::current();
+  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+}
+
+void openSetIsLandscape(bool on) {
+  if (auto services = AppServices::current()) services->setIsLandscape(on);
+}
+
+std::string openNameOf(const std::shared_ptr<DocRelation>& relation) {
+  auto detail = relation ? relation->docDetail() : nullptr;
+  return detail ? detail->docName().value_or("") : std::string();
+}
+
+std::optional<std::string> openLowerExtension(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  return ns::lowercaseString(name.substr(dot + 1));
+}
+
+// The file path a file URL text names, when the file is there.
+std::optional<std::string> openExistingPathOf(const std::optional<std::string>& fileURL) {
+  if (!fileURL) return std::nullopt;
+  auto url = ns::URL::URLWithString(*fileURL);
+  const std::string path = url && url->isFileURL() ? url->path() : *fileURL;
+  if (!ns::FileManager::defaultManager()->fileExistsAtPath(path)) return std::nullopt;
+  return path;
+}
+
+constexpr std::int64_t openKFinished = 5;
+constexpr std::int64_t openKDownloading = 1;
+constexpr std::int64_t openKWaitingForNetwork = 4;
+constexpr std::int64_t openKPaused = 2;
+
+}  // namespace
+
+std::shared_ptr<PXDPhoneNewDetailViewController>
+PXDPhoneNewDetailViewController::initWithDocRelation_isNeedDownload_isUpdateDocDownload_Thumbnail(
+    std::shared_ptr<DocRelation> docRelation, bool isNeedDownload, bool isUpdateDocDownload, ui::ImagePtr thumbnail) {
+  auto screen = std::make_shared<PXDPhoneNewDetailViewController>();
+  screen->previewRelation_ = std::move(docRelation);
+  screen->isNeedDownload_ = isNeedDownload;
+  screen->isUpdateDocDownload_ = isUpdateDocDownload;
+  screen->Thumbnail_ = std::move(thumbnail);
+  return screen;
+}
+
+void PXDPhoneNewDetailViewController::setValue_forKey(const ns::Value& value, std::string_view key) {
+  if (key == "documentRev") documentRev_ = value.isString() ? std::optional<std::string>(value.string()) : std::nullopt;
+}
+
+ns::Value PXDPhoneNewDetailViewController::valueForKey(std::string_view key) const {
+  if (key == "documentRev") return documentRev_ ? ns::Value(*documentRev_) : ns::Value();
+  return {};
+}
+
+std::optional<std::string> PXDPhoneNewDetailViewController::fileURLOf(const std::shared_ptr<DocRelation>& docRelation) const {
+  auto download = docRelation ? docRelation->docDownload() : nullptr;
+  if (!download) return std::nullopt;
+  return PXDData::getAbsolutePathWithRelativePath_pathHandleType(download->cachePath(), 2);
+}
+
+bool PXDPhoneNewDetailViewController::cachedCopyIsCurrent() const {
+  auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
+  auto detail = previewRelation_ ? previewRelation_->docDetail() : nullptr;
+  if (!download || !download->cachePath()) return false;
+  if (!openExistingPathOf(fileURLOf(previewRelation_))) return false;
+  if (download->status().value_or(0) != openKFinished) return false;
+  if (download->rev() != (detail ? detail->rev() : std::nullopt)) return false;
+  return download->cacheType() == download->currentNeedCacheType();
+}
+
+// ---------------------------------------------------------------- loading
+
+void PXDPhoneNewDetailViewController::viewDidLoad() {
+  auto self = sharedAs<PXDPhoneNewDetailViewController>();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  const std::string name = openNameOf(previewRelation_);
+  if (ui::isPad()) {
+    navigationBar_ = PXDNavigationBar::initWithWidth(openScreenSize().width - 321);
+    view()->addSubview(navigationBar_);
+    closeButton_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        localized("关闭"), nullptr, false, self, &PXDPhoneNewDetailViewController::closeCurrentPreview, 0,
+        "closeCurrentPreview:");
+    navigationBar_->setRightBarButtonItems({closeButton_});
+  } else {
+    if (auto stack = navigationController()) stack->setNavigationBarHidden(true);
+    navigationBar_ = PXDNavigationBar::initWithWidth(openScreenSize().width);
+    view()->addSubview(navigationBar_);
+    auto back = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        std::nullopt, scaledBundleImage("back"), true, self, &PXDPhoneNewDetailViewController::backOriginalController,
+        0, "backOriginalController:");
+    navigationBar_->setLeftBarButtonItems({back});
+  }
+  navigationBar_->setNavigatioBarTitle(name);
+
+  isSupportFile_ = PXDData::isFileSupport(name);
+  if (auto extension = openLowerExtension(name)) {
+    const auto type = PXDData::getFileTypeFromName(name);
+    if (type == "video_online" || type == "music_online" || type == "music_local") isSupportFile_ = false;
+  }
+
+  std::weak_ptr<PXDPhoneNewDetailViewController> weak = self;
+  if (!isNeedDownload_ || cachedCopyIsCurrent()) {
+    ns::DispatchQueue::main()->async([weak] {
+      if (auto screen = weak.lock()) screen->openFile(screen->previewRelation_);
+    });
+  } else {
+    startDownloadForOpenFile();
+  }
+}
+
+void PXDPhoneNewDetailViewController::viewDidDisappear(bool animated) {
+  (void)animated;
+  openSetIsLandscape(true);
+}
+
+// ---------------------------------------------------------------- downloading
+
+void PXDPhoneNewDetailViewController::startDownloadForOpenFile() {
+  auto store = PXDData::sharedInstance();
+  store->setIsCommonOpen(true);
+  store->startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(previewRelation_,
+                                                                                  isUpdateDocDownload_, "commonOpen");
+  showDownloadFileIndicator_showProgress(localized("加载中，请稍等..."), true);
+}
+
+void PXDPhoneNewDetailViewController::showDownloadFileIndicator_showProgress(const std::string& noticeString,
+                                                                            bool isShowProgress) {
+  std::weak_ptr<PXDPhoneNewDetailViewController> weak = sharedAs<PXDPhoneNewDetailViewController>();
+  ns::DispatchQueue::main()->async([weak, noticeString, isShowProgress] {
+    auto self = weak.lock();
+    if (!self) return;
+    const double S = ui::Application::sharedApplication().statusBarFrame().height() + 44;
+    const double W = self->view()->frame().width();
+    const double H = self->view()->frame().height();
+    if (self->downloadFileIndicator_) self->downloadFileIndicator_->removeFromSuperview();
+    auto indicator = ui::View::create(ui::RectMake(0, S, W, H - S));
+    indicator->setBackgroundColor(ui::Color::clearColor());
+    self->downloadFileIndicator_ = indicator;
+    ui::TextStyle style;
+    style.font = ui::Font::systemFontOfSize(16);
+    const double textHeight = ui::boundingRectWithSize(noticeString, {W - 40, ui::kTextUnlimited}, style).height;
+    auto thumbnail = ui::ImageView::create(ui::RectMake((W - 45) / 2, H / 2 - 100 - S, 45, 45));
+    thumbnail->setImage(self->Thumbnail_);
+    indicator->addSubview(thumbnail);
+    auto name = ui::Label::create(ui::RectMake(0, thumbnail->frame().maxY() + 10, W, 30));
+    name->setText(openNameOf(self->previewRelation_));
+    name->setFont(ui::Font::systemFontOfSize(16));
+    name->setTextAlignment(ui::TextAlignment::Center);
+    name->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
+    indicator->addSubview(name);
+    if (isShowProgress) {
+      self->slider_ = std::make_shared<ui::Slider>(ui::RectMake((W - 200) / 2, name->frame().maxY() + 10, 200, 30));
+      self->slider_->setThumbImage_forState(std::make_shared<ui::Image>(0, 0, 1, std::vector<std::uint8_t>{}),
+                                            ui::ControlState::Normal);
+      auto download = self->previewRelation_ ? self->previewRelation_->docDownload() : nullptr;
+      const double stored = download ? download->progress().value_or(0) : 0;
+      self->slider_->setValue(stored > 0 ? static_cast<float>(stored) : 0);
+      indicator->addSubview(self->slider_);
+      self->progressLbl_ = ui::Label::create(ui::RectMake(0, self->slider_->frame().maxY() + 10, W, 30));
+      self->progressLbl_->setTextAlignment(ui::TextAlignment::Center);
+      self->progressLbl_->setFont(ui::Font::systemFontOfSize(14));
+      self->progressLbl_->setTextColor(ui::Color(155.0 / 255, 155.0 / 255, 155.0 / 255, 1));
+      indicator->addSubview(self->progressLbl_);
+    }
+    auto notice = ui::Label::create(ui::RectMake(20, name->frame().maxY() + 90, W - 40, textHeight));
+    notice->setText(noticeString);
+    notice->setFont(ui::Font::systemFontOfSize(16));
+    notice->setNumberOfLines(3);
+    notice->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
+    notice->setTextAlignment(ui::TextAlignment::Center);
+    notice->setBackgroundColor(ui::Color::clearColor());
+    indicator->addSubview(notice);
+    self->view()->addSubview(indicator);
+  });
+}
+
+std::string PXDPhoneNewDetailViewController::sizeText(std::int64_t downloaded, std::int64_t total) {
+  return pxdscreen::transferSizeText(downloaded) + "/" + pxdscreen::transferSizeText(total);
+}
+
+void PXDPhoneNewDetailViewController::progressUpdated(float progress) {
+  auto store = PXDData::sharedInstance();
+  const std::string text = sizeText(store->totalLenDownloaded(), store->totalLenth());
+  std::weak_ptr<PXDPhoneNewDetailViewController> weak = sharedAs<PXDPhoneNewDetailViewController>();
+  ns::DispatchQueue::main()->async([weak, progress, text] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->slider_) self->slider_->setValue(progress);
+    if (self->progressLbl_) self->progressLbl_->setText(text);
+  });
+  ns::Log(std::to_string(progress));
+}
+
+void PXDPhoneNewDetailViewController::didFinishDownloadOpenFile(const std::shared_ptr<DocRelation>& docRelation) {
+  if (downloadFileIndicator_) downloadFileIndicator_->removeFromSuperview();
+  openFile(docRelation);
+}
+
+// ---------------------------------------------------------------- showing
+
+void PXDPhoneNewDetailViewController::openFile(const std::shared_ptr<DocRelation>& docRelation) {
+  auto store = PXDData::sharedInstance();
+  auto detail = docRelation ? docRelation->docDetail() : nullptr;
+  documentRev_ = detail ? detail->rev() : std::nullopt;
+  store->setIsCommonOpen(false);
+  store->setOpenDocRelation(docRelation);
+  auto download = docRelation ? docRelation->docDownload() : nullptr;
+  if (!download || download->dataSize().value_or(0) == 0) {
+    PXDRecentFileManager::sharedInstance()->willOpenFile(docRelation);
+    return;
+  }
+  if (!isSupportFile_) {
+    creatOpenWithThirdAppViewInView();
+    return;
+  }
+  auto self = sharedAs<PXDPhoneNewDetailViewController>();
+  if (previewController_) previewController_->view()->removeFromSuperview();
+  previewController_ = std::make_shared<ql::PreviewController>();
+  const double T = openBarBottom();
+  if (ui::isPad()) {
+    previewController_->view()->setFrame(ui::RectMake(0, T, view()->frame().width(), openScreenSize().height - T));
+    if (auto split = openSplitContainer()) {
+      split->setScreenDelegate({});
+      split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
+      navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
+    }
+  } else {
+    previewController_->view()->setFrame(ui::RectMake(0, 64, openScreenSize().width, openScreenSize().height - T));
+    openSetIsLandscape(false);
+  }
+  previewController_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
+                                                  ui::AutoresizingMask::FlexibleHeight |
+                                                  ui::AutoresizingMask::FlexibleTopMargin);
+  previewController_->setDelegate(std::weak_ptr<ql::PreviewControllerDelegate>(self));
+  previewController_->setDataSource(std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  const auto url = fileURLOf(docRelation);
+  previewItem_title(url.value_or(""), openNameOf(docRelation));
+  view()->addSubview(previewController_->view());
+  view()->bringSubviewToFront(navigationBar_);
+  PXDRecentFileManager::sharedInstance()->willOpenFile(docRelation);
+}
+
+void PXDPhoneNewDetailViewController::previewItem_title(const std::string& fileURL, const std::string& title) {
+  (void)title;
+  qlDataSource_ = {fileURL};
+  if (previewController_ && ql::PreviewController::canPreviewItem(ql::FilePreviewItem(fileURL))) {
+    std::weak_ptr<ql::PreviewController> weak = previewController_;
+    ns::DispatchQueue::main()->async([weak] {
+      if (auto previewer = weak.lock()) previewer->reloadData();
+    });
+  } else {
+    ns::Log("无法打开文件");
+  }
+}
+
+std::int64_t PXDPhoneNewDetailViewController::numberOfPreviewItemsInPreviewController(ql::PreviewController& controller) {
+  (void)controller;
+  auto detail = previewRelation_ ? previewRelation_->docDetail() : nullptr;
+  if (detail && detail->dataSize().value_or(0) == 0) return 0;
+  return qlDataSource_.empty() ? 1 : static_cast<std::int64_t>(qlDataSource_.size());
+}
+
+std::shared_ptr<ql::PreviewItem> PXDPhoneNewDetailViewController::previewController_previewItemAtIndex(
+    ql::PreviewController& controller, std::int64_t index) {
+  (void)controller;
+  std::string url;
+  if (index >= 0 && static_cast<std::size_t>(index) < qlDataSource_.size()) {
+    url = qlDataSource_[static_cast<std::size_t>(index)];
+  } else if (auto bundle = ns::Bundle::mainBundle()) {
+    if (auto blank = bundle->pathForResource_ofType("defaultWhite", "png"))
+      url = ns::URL::fileURLWithPath(*blank).absoluteString();
+  }
+  if (auto parsed = ns::URL::URLWithString(url)) PXDUtil::txtDataProcess(*parsed);
+  return std::make_shared<ql::FilePreviewItem>(url);
+}
+
+bool PXDPhoneNewDetailViewController::previewController_shouldOpenURL_forPreviewItem(ql::PreviewController& controller,
+                                                                                    const std::string& url,
+                                                                                    const ql::PreviewItem& item) {
+  (void)controller, (void)url, (void)item;
+  return true;
+}
+
+// ---------------------------------------------------------------- another app
+
+std::shared_ptr<ui::Label> PXDPhoneNewDetailViewController::createLabel_text_alignment_textColor(
+    ui::Rect frame, const std::string& text, ui::TextAlignment alignment, ui::Color color) {
+  auto label = ui::Label::create(frame);
+  label->setText(text);
+  label->setTextAlignment(alignment);
+  label->setTextColor(color);
+  return label;
+}
+
+void PXDPhoneNewDetailViewController::creatOpenWithThirdAppViewInView() {
+  ns::Log("creatOpenWithThirdAppViewInView");
+  const double T = openBarBottom();
+  const double Wv = view()->bounds().width();
+  const double Hv = view()->bounds().height();
+  if (thirdOpenView_) thirdOpenView_->removeFromSuperview();
+  thirdOpenView_ = ui::View::create(ui::RectMake(0, T, openScreenSize().width, openScreenSize().height - T));
+  thirdOpenView_->setBackgroundColor(ui::Color::whiteColor());
+  view()->addSubview(thirdOpenView_);
+  auto icon = ui::ImageView::create(ui::RectMake(Wv / 2 - 40, Hv / 2 - 120 - T, 80, 80));
+  icon->setImage(scaledBundleImage("other_normal"));
+  icon->layer().cornerRadius = 5;
+  icon->setContentMode(ui::ContentMode::ScaleAspectFill);
+  thirdOpenView_->addSubview(icon);
+  auto label = createLabel_text_alignment_textColor(ui::RectMake(0, Hv / 2 - 20 - T, Wv, 40),
+                                                    localized("无法以默认方式打开此文件"), ui::TextAlignment::Center,
+                                                    ui::Color::lightGrayColor());
+  label->setFont(ui::Font::systemFontOfSize(17));
+  thirdOpenView_->addSubview(label);
+  auto button = ui::Button::buttonWithType(ui::ButtonType::System);
+  button->setFrame(ui::RectMake(Wv / 2 - 100, Hv / 2 + 60 - T, 200, 45));
+  button->setTitle_forState(localized("选择其他方式打开"), ui::ControlState::Normal);
+  button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
+  button->addTarget_action_forControlEvents(sharedAs<PXDPhoneNewDetailViewController>(),
+                                            &PXDPhoneNewDetailViewController::thirdAppOpen,
+                                            ui::ControlEvents::TouchUpInside, "thirdAppOpen");
+  button->setUserInteractionEnabled(true);
+  if (auto titleLabel = button->titleLabel()) titleLabel->setFont(ui::Font::systemFontOfSize(18));
+  button->layer().cornerRadius = 5;
+  button->layer().borderWidth = 1;
+  button->layer().borderColor = PXDMainColor();
+  thirdOpenView_->addSubview(button);
+}
+
+void PXDPhoneNewDetailViewController::thirdAppOpen() {
+  ns::Log("thirdAppOpen");
+  auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
+  if (!download || !download->cachePath()) return;
+  auto url = fileURLOf(previewRelation_);
+  auto controller = url ? ui::DocumentInteractionController::interactionControllerWithURL(*url) : nullptr;
+  if (!controller) return;
+  documentController_ = controller;
+  const double Wv = view()->bounds().width();
+  if (ui::isPad()) {
+    controller->presentOptionsMenuFromRect_inView_animated(ui::RectMake(Wv / 2 - 40, 64, 80, 10), view(), true);
+  } else {
+    controller->presentOptionsMenuFromView_animated(view(), true);
+  }
+  PXDRecentFileManager::sharedInstance()->willOpenFile(previewRelation_);
+}
+
+// ---------------------------------------------------------------- closing
+
+void PXDPhoneNewDetailViewController::pauseDownloadingAndStartNext() {
+  if (PXDOpenFileWithOtherappView::sharedManager()->isThirdAppOpen()) return;
+  auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
+  if (!download) return;
+  const std::int64_t status = download->status().value_or(0);
+  if (status == openKDownloading || status == openKWaitingForNetwork)
+    PXDData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(openKPaused, download,
+                                                                                                  nullptr, false);
+}
+
+void PXDPhoneNewDetailViewController::closeCurrentPreview(const std::shared_ptr<ui::Button>& sender) {
+  auto store = PXDData::sharedInstance();
+  documentRev_.reset();
+  store->setIsCommonOpen(false);
+  store->setOpenDocRelation(nullptr);
+  std::weak_ptr<PXDPhoneNewDetailViewController> weak = sharedAs<PXDPhoneNewDetailViewController>();
+  ns::DispatchQueue::main()->async([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->navigationBar_) {
+      self->navigationBar_->setLeftBarButtonItems({});
+      self->navigationBar_->setTitleView(nullptr);
+      self->navigationBar_->setRightBarButtonItems({});
+    }
+    if (self->previewController_) self->previewController_->view()->removeFromSuperview();
+    if (self->downloadFileIndicator_) self->downloadFileIndicator_->removeFromSuperview();
+    if (self->thirdOpenView_) self->thirdOpenView_->removeFromSuperview();
+    self->thirdOpenView_ = nullptr;
+  });
+  if (sender) pauseDownloadingAndStartNext();
+  if (auto split = openSplitContainer(); split && split->isCollapsed())
+    split->collapseBarButtonTapped(split->collapseBarButton());
+}
+
+void PXDPhoneNewDetailViewController::backOriginalController(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  std::weak_ptr<PXDPhoneNewDetailViewController> weak = sharedAs<PXDPhoneNewDetailViewController>();
+  ns::DispatchQueue::main()->async([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    openSetIsLandscape(true);
+    auto stack = self->navigationController();
+    auto presented = stack ? std::static_pointer_cast<ui::ViewController>(stack) : self->sharedAs<ui::ViewController>();
+    presented->dismissViewControllerAnimated_completion(true, nullptr);
+    if (self->previewController_) self->previewController_->view()->removeFromSuperview();
+    auto store = PXDData::sharedInstance();
+    store->setIsCommonOpen(false);
+    store->setOpenDocRelation(nullptr);
+  });
+  pauseDownloadingAndStartNext();
+}
+
+void PXDPhoneNewDetailViewController::getScreenChangeCollapsed(bool collapsed) {
+  const double width = openScreenSize().width;
+  if (navigationBar_) {
+    ui::Rect frame = navigationBar_->frame();
+    frame.size.width = collapsed ? width : (ui::isPad() ? width - 321 : width);
+    navigationBar_->setFrame(frame);
+    if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
+    navigationBar_->setNavigatioBarTitle(openNameOf(previewRelation_));
+  }
+  auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
+  const bool pdf = openLowerExtension(openNameOf(previewRelation_)) == std::optional<std::string>("pdf") ||
+                   (download && openLowerExtension(download->cachePath().value_or("")) == std::optional<std::string>("pdf"));
+  if (!pdf || !previewController_) return;
+  std::weak_ptr<PXDPhoneNewDetailViewController> weak = sharedAs<PXDPhoneNewDetailViewController>();
+  ui::View::animateWithDuration_animations_completion(0.25, [] {}, [weak](bool) {
+    auto self = weak.lock();
+    if (!self || !self->previewController_) return;
+    self->previewController_->view()->setFrame(
+        ui::RectMake(0, 64, self->view()->frame().width(), openScreenSize().height - 64));
+    self->previewController_->reloadData();
+  });
+}

@@ -1,0 +1,528 @@
+#include "PXDController/PXD_PreviewModule/PXDPreviewViewController.h"
+
+#include <algorithm>
+
+#include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_PreviewModule/PXDFileCell.h"
+#include "common/AppServices.h"
+#include "common/MyDefineView.h"
+#include "common/PXDSingleAlertView.h"
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/preview/GalleryPages.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData+Presentation.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/store/PXDRecentFileManager.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/ActivityIndicatorView.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/GraphicsContext.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+
+namespace {
+
+using pxdscreen::localized;
+
+ui::Size galleryScreenSize() { return ui::Screen::mainScreen().bounds().size; }
+
+std::shared_ptr<openSplitViewController> gallerySplitContainer() {
+  auto services = AppServices::current();
+  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+}
+
+void gallerySetIsLandscape(bool on) {
+  if (auto services = AppServices::current()) services->setIsLandscape(on);
+}
+
+double galleryStandardBarHeight() { return std::make_shared<ui::NavigationController>()->navigationBar()->frame().height(); }
+
+std::string galleryDocNameOf(const std::shared_ptr<DocRelation>& relation) {
+  auto detail = relation ? relation->docDetail() : nullptr;
+  return detail ? detail->docName().value_or("") : std::string();
+}
+
+std::int64_t galleryDataSizeOf(const std::shared_ptr<DocRelation>& relation) {
+  auto detail = relation ? relation->docDetail() : nullptr;
+  return detail ? detail->dataSize().value_or(0) : 0;
+}
+
+std::shared_ptr<cd::ManagedObjectContext> galleryTreeContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
+
+// A new preview record of the picture in the tree's main context.
+std::shared_ptr<DocPreview> galleryInsertPreview(const std::shared_ptr<DocRelation>& relation) {
+  auto context = galleryTreeContext();
+  if (!context) return nullptr;
+  auto preview = std::dynamic_pointer_cast<DocPreview>(
+      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocPreview::kEntityName, context));
+  if (!preview) return nullptr;
+  preview->setDocID(relation->docID());
+  relation->setDocPreview(preview);
+  return preview;
+}
+
+void gallerySaveTree() {
+  if (auto context = galleryTreeContext()) context->save();
+}
+
+constexpr std::int64_t galleryKPreparing = static_cast<std::int64_t>(gallery::PreviewStatus::Preparing);
+
+}  // namespace
+
+PXDPreviewViewController::PXDPreviewViewController() = default;
+
+void PXDPreviewViewController::setValue_forKey(const ns::Value& value, std::string_view key) {
+  if (key == "previewDocRelation") previewDocRelation_ = routerRecordOf<DocRelation>(value);
+}
+
+ns::Value PXDPreviewViewController::valueForKey(std::string_view key) const {
+  if (key == "previewDocRelation") return routerRecordValue(previewDocRelation_);
+  return {};
+}
+
+// ---------------------------------------------------------------- loading
+
+void PXDPreviewViewController::viewDidLoad() {
+  auto store = PXDData::sharedInstance();
+  auto self = sharedAs<PXDPreviewViewController>();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  if (auto earlier = store->previewViewController())
+    ModuleRouter::sharedInstance().Action_RemoveCollectionView_PXDPreviewViewController(
+        ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(earlier))}});
+  store->setPreviewViewController(self);
+
+  fileArr_.clear();
+  for (const auto& record : store->previewArray())
+    if (auto relation = std::dynamic_pointer_cast<DocRelation>(record)) fileArr_.push_back(relation);
+  store->setIsConvertting(false);
+  store->setConvertArr({});
+
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  const bool pad = ui::isPad();
+  auto split = pad ? gallerySplitContainer() : nullptr;
+  const double pageWidth = pad && !(split && split->isCollapsed()) ? galleryScreenSize().width - 320 : galleryScreenSize().width;
+  flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
+  flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+  flowLayout_->setMinimumLineSpacing(20);
+  flowLayout_->setMinimumInteritemSpacing(0);
+  flowLayout_->setSectionInset(ui::EdgeInsetsMake(0, 10, 0, 10));
+  flowLayout_->setItemSize({pageWidth, galleryScreenSize().height});
+  collectionView_ =
+      ui::CollectionView::create(ui::RectMake(-10, 0, pageWidth + 20, galleryScreenSize().height), flowLayout_);
+  collectionView_->setPagingEnabled(true);
+  collectionView_->setShowsHorizontalScrollIndicator(false);
+  collectionView_->setShowsVerticalScrollIndicator(false);
+  collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
+  collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
+  collectionView_->registerClass_forCellWithReuseIdentifier<PXDFileCell>(kCellIdentifier);
+  view()->addSubview(collectionView_);
+
+  if (auto stack = navigationController()) stack->setNavigationBarHidden(true);
+  navigationBar_ = PXDNavigationBar::initWithWidth(pad ? galleryScreenSize().width - 321 : galleryScreenSize().width);
+  view()->addSubview(navigationBar_);
+  if (pad) {
+    closeButton_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        localized("关闭"), nullptr, false, self, &PXDPreviewViewController::previewHide, 0, "previewHide");
+    if (split) navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
+    navigationBar_->setRightBarButtonItems({closeButton_});
+    if (split) split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
+  } else {
+    auto back = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        std::nullopt, scaledBundleImage("back"), true, self, &PXDPreviewViewController::backOriginalController, 0,
+        "backOriginalController:");
+    navigationBar_->setLeftBarButtonItems({back});
+  }
+  view()->bringSubviewToFront(navigationBar_);
+
+  const std::size_t index = indexOf(previewDocRelation_).value_or(0);
+  collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(index), 0});
+  setNewTitle(titleFor(index));
+  indexCurrent_ = index;
+  PXDRecentFileManager::sharedInstance()->willOpenFile(previewDocRelation_);
+
+  defineView_ = std::make_shared<PXDMyDefineView>();
+  defineView_->creatActivityIndicatorView();
+  if (auto spinner = defineView_->activityIndicator()) {
+    view()->addSubview(spinner);
+    view()->bringSubviewToFront(spinner);
+    // Kept at the view's centre.
+    spinner->setCenter({view()->bounds().width() / 2, view()->bounds().height() / 2});
+  }
+  gallerySetIsLandscape(false);
+}
+
+void PXDPreviewViewController::viewWillDisappear(bool animated) {
+  (void)animated;
+  gallerySetIsLandscape(true);
+  if (ui::isPad() && navigationBar_) navigationBar_->setHidden(false);
+  ui::Application::sharedApplication().setStatusBarHidden_withAnimation(false, ui::StatusBarAnimation::Fade);
+}
+
+bool PXDPreviewViewController::prefersStatusBarHidden() const {
+  auto stack = const_cast<PXDPreviewViewController*>(this)->navigationController();
+  return stack ? stack->isNavigationBarHidden() : true;
+}
+
+std::optional<std::size_t> PXDPreviewViewController::indexOf(const std::shared_ptr<DocRelation>& relation) const {
+  auto it = std::find(fileArr_.begin(), fileArr_.end(), relation);
+  if (it == fileArr_.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - fileArr_.begin());
+}
+
+std::string PXDPreviewViewController::titleFor(std::size_t index) const {
+  const std::string name = index < fileArr_.size() ? galleryDocNameOf(fileArr_[index]) : std::string();
+  return std::to_string(index + 1) + " of " + std::to_string(fileArr_.size()) + " " + name;
+}
+
+void PXDPreviewViewController::setNewTitle(const std::string& title) {
+  auto stack = navigationController();
+  titleView_ = PXDUtil::customLabel_inNavigationBar(title, stack ? stack->navigationBar() : nullptr);
+  if (navigationBar_) navigationBar_->setTitleView(titleView_);
+}
+
+// ---------------------------------------------------------------- the strip
+
+std::int64_t PXDPreviewViewController::numberOfSectionsInCollectionView(ui::CollectionView& collectionView) {
+  (void)collectionView;
+  return 1;
+}
+
+std::int64_t PXDPreviewViewController::collectionView_numberOfItemsInSection(ui::CollectionView& collectionView,
+                                                                            std::int64_t section) {
+  (void)collectionView, (void)section;
+  return static_cast<std::int64_t>(fileArr_.size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> PXDPreviewViewController::collectionView_cellForItemAtIndexPath(
+    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<PXDFileCell>(
+      collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(kCellIdentifier, indexPath));
+  if (!cell) return nullptr;
+  for (const auto& subview : cell->contentView()->subviews())
+    if (std::dynamic_pointer_cast<ui::ScrollView>(subview) || std::dynamic_pointer_cast<ui::ImageView>(subview))
+      subview->removeFromSuperview();
+  std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
+  cell->setStartDownloadBlock([weak](const std::shared_ptr<DocRelation>& relation, bool needServer) {
+    if (auto self = weak.lock()) self->startDownloadOrGetThumbnailAndPreview_isNeedDownload(relation, needServer);
+  });
+  const auto item = static_cast<std::size_t>(indexPath.item());
+  if (item < fileArr_.size()) cell->addImagefromLocalOrNetwork_isWillDisplay(fileArr_[item], false);
+  return cell;
+}
+
+void PXDPreviewViewController::collectionView_willDisplayCell_forItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                                 ui::CollectionViewCell& cell,
+                                                                                 const ui::IndexPath& indexPath) {
+  (void)collectionView;
+  auto page = dynamic_cast<PXDFileCell*>(&cell);
+  const auto item = static_cast<std::size_t>(indexPath.item());
+  if (!page || item >= fileArr_.size()) return;
+  std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
+  page->setShowFinishBlock([weak](const std::shared_ptr<DocRelation>&, bool) {
+    auto self = weak.lock();
+    if (self && self->defineView_ && self->defineView_->activityIndicator())
+      self->defineView_->activityIndicator()->stopAnimating();
+  });
+  page->addImagefromLocalOrNetwork_isWillDisplay(fileArr_[item], true);
+  auto relation = fileArr_[item];
+  page->setMyBlock([weak, relation](const std::string& event) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (event == "单击") {
+      self->toggleBars();
+    } else if (event == "longPress") {
+      self->offerSaving(relation);
+    }
+  });
+}
+
+void PXDPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+  if (!collectionView_ || &scrollView != collectionView_.get()) return;
+  const double width = collectionView_->frame().width();
+  indexCurrent_ = width > 0 ? static_cast<std::uint64_t>(collectionView_->contentOffset().x / width) : 0;
+  setNewTitle(titleFor(indexCurrent_));
+  auto store = PXDData::sharedInstance();
+  auto spinner = defineView_ ? defineView_->activityIndicator() : nullptr;
+  const auto relation = indexCurrent_ < fileArr_.size() ? fileArr_[indexCurrent_] : nullptr;
+  const auto queued = store->convertArr();
+  if (relation && std::find(queued.begin(), queued.end(), relation) != queued.end()) {
+    if (spinner) spinner->startAnimating();
+  } else {
+    if (spinner) spinner->stopAnimating();
+    PXDRecentFileManager::sharedInstance()->willOpenFile(relation);
+  }
+  for (const auto& cell : collectionView_->visibleCells())
+    if (auto page = std::dynamic_pointer_cast<PXDFileCell>(cell); page && page->scrollView())
+      page->scrollView()->setZoomScale(1.0);
+}
+
+void PXDPreviewViewController::layoutStrip(double pageWidth) {
+  if (!collectionView_) return;
+  flowLayout_->setItemSize({pageWidth, galleryScreenSize().height});
+  collectionView_->setCollectionViewLayout(flowLayout_);
+  collectionView_->setFrame(ui::RectMake(-10, 0, pageWidth + 20, galleryScreenSize().height));
+}
+
+// ---------------------------------------------------------------- bars, saving
+
+void PXDPreviewViewController::toggleBars() {
+  if (!navigationBar_) return;
+  auto& app = ui::Application::sharedApplication();
+  const double pageWidth = flowLayout_ ? flowLayout_->itemSize().width : 0;
+  const double width = galleryScreenSize().width;
+  if (!ui::isPad()) {
+    const bool willHide = !navigationBar_->isHidden();
+    if (pageWidth == width) app.setStatusBarHidden_withAnimation(willHide, ui::StatusBarAnimation::Fade);
+    if (navigationBar_->isHidden() && navigationBar_->frame().width() != width) {
+      ui::Rect frame = navigationBar_->frame();
+      frame.size.width = width;
+      frame.origin.y = app.statusBarFrame().height() + galleryStandardBarHeight() - frame.height();
+      navigationBar_->setFrame(frame);
+      if (titleView_) setNewTitle(titleView_->text());
+    }
+    navigationBar_->setHidden(!navigationBar_->isHidden());
+  } else {
+    navigationBar_->setHidden(!navigationBar_->isHidden());
+    if (pageWidth == width)
+      app.setStatusBarHidden_withAnimation(navigationBar_->isHidden(), ui::StatusBarAnimation::Fade);
+  }
+}
+
+void PXDPreviewViewController::offerSaving(const std::shared_ptr<DocRelation>& relation) {
+  auto alerts = PXDSingleAlertView::sharedAlertView();
+  if (!ui::isPad()) {
+    alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
+        std::nullopt, {}, localized("取消"), std::nullopt,
+        [relation](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
+          if (index == 1) PXDData::saveImageByLoad(relation);
+        },
+        {localized("保存到本地相册")});
+    ns::DispatchQueue::main()->async([alerts] {
+      auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(PXDData::sharedInstance()->tabBarController());
+      alerts->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
+    });
+    return;
+  }
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      std::nullopt, std::nullopt, localized("取消"), localized("保存到本地相册"),
+      [relation](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+        if (index == 1) PXDData::saveImageByLoad(relation);
+      });
+  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+}
+
+// ---------------------------------------------------------------- split container and closing
+
+void PXDPreviewViewController::getScreenChangeCollapsed(bool collapsed) {
+  const double width = galleryScreenSize().width;
+  if (navigationBar_) {
+    ui::Rect frame = navigationBar_->frame();
+    frame.size.width = collapsed ? width : width - 321;
+    navigationBar_->setFrame(frame);
+    if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
+    if (titleView_) setNewTitle(titleView_->text());
+  }
+  layoutStrip(collapsed ? width : width - 320);
+  if (!collectionView_) return;
+  for (const auto& path : collectionView_->indexPathsForVisibleItems()) {
+    if (static_cast<std::uint64_t>(path.item()) != indexCurrent_) continue;
+    collectionView_->reloadItemsAtIndexPaths({path});
+    collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(indexCurrent_), 0});
+  }
+}
+
+void PXDPreviewViewController::previewHide() {
+  PXDData::sharedInstance()->setPreviewArray({});
+  if (auto split = gallerySplitContainer(); split && split->isCollapsed())
+    split->collapseBarButtonTapped(split->collapseBarButton());
+  std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
+  ns::DispatchQueue::main()->async([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->navigationBar_) {
+      self->navigationBar_->setHidden(false);
+      self->navigationBar_->setLeftBarButtonItems({});
+      self->navigationBar_->setRightBarButtonItems({});
+      self->navigationBar_->setTitleView(nullptr);
+    }
+    self->removeCollectionView();
+  });
+}
+
+void PXDPreviewViewController::backOriginalController(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  gallerySetIsLandscape(true);
+  ui::Application::sharedApplication().setStatusBarHidden_withAnimation(false, ui::StatusBarAnimation::Fade);
+  if (downloader_) ModuleRouter::sharedInstance().PXDDownload_CancelDownload(downloader_);
+  auto stack = navigationController();
+  auto presented = stack ? std::static_pointer_cast<ui::ViewController>(stack) : sharedAs<ui::ViewController>();
+  presented->dismissViewControllerAnimated_completion(true, nullptr);
+}
+
+void PXDPreviewViewController::removeCollectionView() {
+  if (collectionView_) collectionView_->removeFromSuperview();
+  collectionView_ = nullptr;
+}
+
+// ---------------------------------------------------------------- rendition jobs
+
+void PXDPreviewViewController::startDownloadOrGetThumbnailAndPreview_isNeedDownload(
+    const std::shared_ptr<DocRelation>& relation, bool isNeedDownload) {
+  if (!relation) return;
+  if (!isNeedDownload) return getThumbnailFromLocalDownloadedCache_withImage(relation, nullptr);
+  if (galleryDataSizeOf(relation) == 0) return;
+  auto preview = relation->docPreview();
+  if (!preview) preview = galleryInsertPreview(relation);
+  if (!preview) return;
+  auto download = relation->docDownload();
+  auto detail = relation->docDetail();
+  if (preview->docName() != (download ? download->docName() : std::nullopt))
+    preview->setDocName(detail ? detail->docName() : std::nullopt);
+  if (preview->status() != galleryKPreparing) preview->setStatus(galleryKPreparing);
+  const auto rev = detail ? detail->rev() : std::nullopt;
+  if (preview->rev() != rev) preview->setRev(rev);
+  queuePicture(relation);
+}
+
+void PXDPreviewViewController::getThumbnailFromLocalDownloadedCache_withImage(
+    const std::shared_ptr<DocRelation>& relation, const ui::ImagePtr& image) {
+  (void)image;
+  auto download = relation->docDownload();
+  auto preview = relation->docPreview();
+  if (!preview) {
+    preview = galleryInsertPreview(relation);
+    if (!preview) return;
+    preview->setDocName(download ? download->docName() : std::nullopt);
+  }
+  if (preview->status() != galleryKPreparing) preview->setStatus(galleryKPreparing);
+  const auto rev = download ? download->rev() : std::nullopt;
+  if (preview->rev() != rev) preview->setRev(rev);
+  gallerySaveTree();
+  queuePicture(relation);
+}
+
+void PXDPreviewViewController::queuePicture(const std::shared_ptr<DocRelation>& relation) {
+  auto store = PXDData::sharedInstance();
+  auto queued = store->convertArr();
+  queued.erase(std::remove(queued.begin(), queued.end(), relation), queued.end());
+  queued.push_back(relation);
+  store->setConvertArr(queued);
+  getThumbnailConverttingImage();
+}
+
+void PXDPreviewViewController::getThumbnailConverttingImage() {
+  auto store = PXDData::sharedInstance();
+  const auto queued = store->convertArr();
+  if (queued.empty() || store->isConvertting()) return;
+  store->setIsConvertting(true);
+  auto relation = std::dynamic_pointer_cast<DocRelation>(queued.back());
+  if (!relation) return;
+  const std::int64_t size = galleryDataSizeOf(relation);
+  auto download = relation->docDownload();
+  auto preview = relation->docPreview();
+  std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
+  if (download && download->status().value_or(0) == 5) {
+    const std::optional<std::string> path = PXDFileCell::existingFileOf(download->cachePath());
+    store->previewQueue()->async([weak, path, size, preview] {
+      std::optional<ns::Data> data;
+      if (path) {
+        if (auto image = normalizedImage_withFileSize(ui::Image::imageWithContentsOfFile(*path), size)) {
+          ns::Data jpeg = image->JPEGRepresentation(gallery::kRenditionJPEGQuality);
+          if (!jpeg.empty()) data = std::move(jpeg);
+        }
+      }
+      ns::DispatchQueue::main()->async([weak, preview, data] {
+        if (auto self = weak.lock()) self->getThumbnailDocRelation_Data_isSuccess(preview, data, data.has_value());
+      });
+    });
+    return;
+  }
+  auto detail = relation->docDetail();
+  const std::optional<std::string> type = PXDData::getFileTypeFromName(detail ? detail->docName().value_or("") : "");
+  store->previewQueue()->async([weak, preview, type] {
+    auto& router = ModuleRouter::sharedInstance();
+    auto downloader = router.PXDDownload_InitWithPreviewFile(preview);
+    auto self = weak.lock();
+    router.PXDDownload_SetDownloaderDelegate_UIViewController(downloader, self);
+    router.PXDDownload_StartDownload_fileType_Download(std::string(PXDDownloadModePreview), type, downloader);
+    ns::DispatchQueue::main()->async([weak, downloader] {
+      if (auto screen = weak.lock()) screen->downloader_ = downloader;
+    });
+  });
+}
+
+ui::ImagePtr PXDPreviewViewController::normalizedImage_withFileSize(const ui::ImagePtr& image, std::int64_t fileSize) {
+  if (!image) return nullptr;
+  return image->scaledToSize(image->size(), gallery::renditionScaleForFileSize(fileSize));
+}
+
+void PXDPreviewViewController::getThumbnailDocRelation_Data_isSuccess(const std::shared_ptr<DocPreview>& preview,
+                                                                      const std::optional<ns::Data>& data,
+                                                                      bool isSuccess) {
+  (void)isSuccess;
+  if (!preview) return;
+  if (!preview->cachePath())
+    preview->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(
+        preview->docName().value_or(""), preview->docID().value_or(""), "thumbnailCache"));
+  bool written = false;
+  if (data) {
+    auto text = PXDData::getAbsolutePathWithRelativePath_pathHandleType(preview->cachePath(), 1);
+    auto url = text ? ns::URL::URLWithString(*text) : std::nullopt;
+    if (url && url->isFileURL())
+      written = ns::FileManager::defaultManager()->createFileAtPath_contents_attributes(url->path(), *data);
+  }
+  preview->setStatus(!data ? static_cast<std::int64_t>(gallery::PreviewStatus::NoRendition)
+                           : written ? static_cast<std::int64_t>(gallery::PreviewStatus::Ready)
+                                     : static_cast<std::int64_t>(gallery::PreviewStatus::Failed));
+  gallerySaveTree();
+  auto relation = preview->docRelation();
+  if (relation && !relation->parent()) PXDData::updateSearchDocRelationFromDocRelation(relation);
+  downloadDidFinishWithFile(relation);
+}
+
+std::shared_ptr<PXDFileCell> PXDPreviewViewController::visiblePageAt(std::size_t index) const {
+  if (!collectionView_) return nullptr;
+  for (const auto& path : collectionView_->indexPathsForVisibleItems())
+    if (static_cast<std::size_t>(path.item()) == index)
+      return std::dynamic_pointer_cast<PXDFileCell>(collectionView_->cellForItemAtIndexPath(path));
+  return nullptr;
+}
+
+void PXDPreviewViewController::downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& docRelation) {
+  auto store = PXDData::sharedInstance();
+  if (collectionView_ && docRelation) {
+    if (auto index = indexOf(docRelation)) {
+      if (auto page = visiblePageAt(*index)) {
+        auto preview = docRelation->docPreview();
+        if (preview && preview->status().value_or(0) == static_cast<std::int64_t>(gallery::PreviewStatus::Ready)) {
+          auto path = PXDFileCell::existingFileOf(preview->cachePath());
+          page->PreViewSuccess_previewURL_byDownload(
+              docRelation, path ? ns::URL::fileURLWithPath(*path).absoluteString() : std::string(), false);
+        } else {
+          page->PreViewFail_noticeMessage(docRelation, std::nullopt);
+        }
+        if (defineView_ && defineView_->activityIndicator()) defineView_->activityIndicator()->stopAnimating();
+        PXDRecentFileManager::sharedInstance()->willOpenFile(docRelation);
+      }
+    }
+  }
+  auto queued = store->convertArr();
+  queued.erase(std::remove(queued.begin(), queued.end(), docRelation), queued.end());
+  store->setConvertArr(queued);
+  store->setIsConvertting(false);
+  getThumbnailConverttingImage();
+}

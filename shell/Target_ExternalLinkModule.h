@@ -1,0 +1,16 @@
+// The module router's target "ExternalLinkModule": the external-link screen of an entry ("docRelation", "linkInfo", "sendImge", "linkTemplateDic").
+// Registers itself with the router when the program starts.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/kits/router/Router.h"
+
+class Target_ExternalLinkModule : public kit::RouterTarget {
+ public:
+  Target_ExternalLinkModule();
+  std::string className() const override { return "Target_ExternalLinkModule"; }
+
+  ns::Value Action_PXDShareViewController(const ns::Value& params);
+
+  static void registerWithRouter();
+};
