@@ -128,12 +128,6 @@ std::shared_ptr<ui::NavigationController> ModuleRouter::Action_PXDshareFileUploa
                                                     params);
 }
 
-// ---- "InternalLinkModule"
-
-std::shared_ptr<ui::ViewController> ModuleRouter::Action_PXDShareInternalLinkController(const ns::Value& params) {
-  return performForObject<ui::ViewController>("InternalLinkModule", "PXDShareInternalLinkController", params);
-}
-
 // ---- sharing and metadata class queries
 
 kit::ClassTokenPtr ModuleRouter::Action_PXDAddVisitorControllerType(const ns::Value& params) {

@@ -115,11 +115,6 @@ class ModuleRouter {
   void PXDAutoSave_AlbumDocIDForPhotoAutoSaveCompletionHandler(
       std::function<void(bool success, const std::string& docID)> completionHandler);
 
-  // ---- target "InternalLinkModule": the internal-link screen of the entry
-  // under "docRelation" (with "rootFolderType", "isOwner", "isMyDocument",
-  // "searchedLink" as the caller has them)
-  std::shared_ptr<ui::ViewController> Action_PXDShareInternalLinkController(const ns::Value& params = {});
-
   // ---- sharing and metadata class queries: "AddVisitorModule", "TagsModule"
   kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});
   kit::ClassTokenPtr Action_PXDAddDocumentTagsViewControllerType(const ns::Value& params = {});

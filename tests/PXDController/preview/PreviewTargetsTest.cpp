@@ -56,13 +56,12 @@ TEST_F(PreviewTargets, EveryCreatorMakesItsScreenWithoutADictionary) {
       {router.Action_PXDExternalLinkPreviewViewController(), "PXDExternalLinkPreviewViewController"},
       {router.Action_PXDPropertyViewController(), "PXDPropertyViewController"},
       {router.Action_PXDShareViewController(), "PXDShareViewController"},
+      {router.Action_PXDCommentViewController(), "PXDCommentViewController"},
   };
   for (const auto& [screen, name] : made) {
     ASSERT_TRUE(screen) << name;
     EXPECT_EQ(screen->className(), name);
   }
-  // The targets of other modules' screens are not part of these.
-  EXPECT_FALSE(router.Action_PXDCommentViewController());
 }
 
 TEST_F(PreviewTargets, ClassQueriesNameTheirClasses) {
