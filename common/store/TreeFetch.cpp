@@ -389,11 +389,13 @@ TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::Ma
   } else if (mayList && withFiles) {
     // One fetch of the children and their details in a few statements,
     // rather than two fetches that each join the details row by row.
-    Records children = runTemplate(context, "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", *docID}});
-    context->performBlockAndWait([&] {
-      context->prefetchRelationships(children, {"docDetail"});
-      splitAndSort(relationsOf(children), folders, files);
-    });
+    if (context) {
+      context->performBlockAndWait([&] {
+        Records children = runTemplateInPlace(context, "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", *docID}});
+        context->prefetchRelationships(children, {"docDetail"});
+        splitAndSort(relationsOf(children), folders, files);
+      });
+    }
     contents.lists.push_back(joined(std::move(folders), files));
     return contents;
   } else if (mayList) {
