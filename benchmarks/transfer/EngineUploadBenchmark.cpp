@@ -18,8 +18,10 @@
 //
 //   build-release/benchmarks/transfer/engine_upload_benchmark
 //
-// Files live in a temporary folder under /tmp, removed at the end; the
-// server keeps what was uploaded there until it stops.
+// Files live in a temporary folder under /tmp, removed at the end. The
+// server keeps what was uploaded (some 6 GiB by the end) until it stops, on
+// the memory file system /dev/shm where there is one: the benchmark measures
+// the client, whose own writes then have the disk to themselves.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -71,6 +73,8 @@ constexpr std::int64_t kUploadFinished = 1;
 constexpr std::int64_t kUploadFailed = -1;
 constexpr std::int64_t kUploadPaused = 2;
 
+constexpr const char* kMemoryFolder = "/dev/shm";
+
 struct UploadSetup {
   ScratchDir dir;
   std::unique_ptr<ServerProcess> server;
@@ -112,9 +116,11 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   const std::string home = s.dir.file("home");
   for (const auto& folder : {package, sources, home}) std::filesystem::create_directories(folder);
   std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
-  s.server = std::make_unique<ServerProcess>(std::vector<std::string>{
-      "--server-version", kServerVersion, "--password", kPassword, "--sign-in-key-file", package + "/public_key.der",
-      "--keep-connections"});
+  std::vector<std::string> serverArguments = {"--server-version", kServerVersion, "--password", kPassword,
+                                               "--sign-in-key-file", package + "/public_key.der", "--keep-connections"};
+  if (std::filesystem::is_directory(kMemoryFolder))
+    serverArguments.insert(serverArguments.end(), {"--content-folder", kMemoryFolder});
+  s.server = std::make_unique<ServerProcess>(serverArguments);
   require(!s.server->home.empty(), "the server named no library for uploads");
   signInEngine(*s.server, package, home);
   // As the launch does, before any upload.

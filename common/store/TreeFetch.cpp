@@ -141,52 +141,129 @@ bool TreeFetch::isSortByTime() {
 
 namespace {
 
-// What the folder order reads of a row, read once per row: a sort compares
-// each row many times.
-struct RowSortKey {
-  std::optional<double> seconds;  // by time
-  std::string collation;          // by name: the name's key, then the name
-  std::string name;
-};
+// The folder order's keys, made once per row before sorting: a sort
+// compares each row many times.
 
-RowSortKey sortKeyOf(const DocRelation& relation, bool byTime) {
-  RowSortKey key;
-  auto detail = relation.docDetail();
-  if (byTime) {
-    // Shown to the second, so times within one second are equal.
-    auto modified = detail ? detail->modified() : std::nullopt;
-    if (modified) key.seconds = std::floor(modified->timeIntervalSince1970());
-    return key;
-  }
-  key.name = detail ? detail->docName().value_or("") : "";
-  key.collation = ns::localizedStandardSortKey(key.name);
-  return key;
+// By time: shown to the second, so times within one second are equal; no
+// time counts as the earliest.
+std::optional<double> secondsOf(const std::shared_ptr<DocDetail>& detail) {
+  auto modified = detail ? detail->modified() : std::nullopt;
+  if (!modified) return std::nullopt;
+  return std::floor(modified->timeIntervalSince1970());
 }
 
-bool keyBefore(const RowSortKey& a, const RowSortKey& b, bool byTime) {
-  if (byTime) {
-    if (!a.seconds || !b.seconds) return a.seconds.has_value() && !b.seconds.has_value();
-    return *a.seconds > *b.seconds;
+bool secondsBefore(const std::optional<double>& a, const std::optional<double>& b) {
+  if (!a || !b) return a.has_value() && !b.has_value();
+  return *a > *b;
+}
+
+// By name: the name's collation key, then the name itself, added to `out`.
+// The key ends with its only zero byte, so comparing two of these orders by
+// the key first and by the names' bytes among equal keys.
+void appendNameKey(const std::shared_ptr<DocDetail>& detail, std::string& out) {
+  const std::string name = detail ? detail->docName().value_or("") : "";
+  const std::size_t start = out.size();
+  ns::appendLocalizedStandardSortKey(name, out);
+  if (out.size() == start || out.back() != '\0') out.push_back('\0');
+  out += name;
+}
+
+// Rows with their keys, sorted at the end; rows the order cannot tell apart
+// keep their order. The name keys lie in one buffer and only the rows'
+// positions move while sorting.
+class KeyedRows {
+ public:
+  explicit KeyedRows(bool byTime) : byTime_(byTime) {}
+  void reserve(std::size_t n) {
+    keys_.reserve(n);
+    rows_.reserve(n);
   }
-  const int order = a.collation.compare(b.collation);
-  return order != 0 ? order < 0 : a.name < b.name;
+  void add(std::shared_ptr<DocRelation> row, const std::shared_ptr<DocDetail>& detail) {
+    Key key;
+    if (byTime_) {
+      key.seconds = secondsOf(detail);
+    } else {
+      key.start = names_.size();
+      appendNameKey(detail, names_);
+      key.length = names_.size() - key.start;
+    }
+    keys_.push_back(key);
+    rows_.push_back(std::move(row));
+  }
+  TreeFetch::Relations sorted() && {
+    std::vector<std::uint32_t> order(rows_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (byTime_) {
+      std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return secondsBefore(keys_[a].seconds, keys_[b].seconds);
+      });
+    } else {
+      std::stable_sort(order.begin(), order.end(),
+                       [this](std::uint32_t a, std::uint32_t b) { return nameKey(a) < nameKey(b); });
+    }
+    TreeFetch::Relations out;
+    out.reserve(order.size());
+    for (std::uint32_t i : order) out.push_back(std::move(rows_[i]));
+    return out;
+  }
+
+ private:
+  struct Key {
+    std::optional<double> seconds;
+    std::size_t start = 0, length = 0;
+  };
+  std::string_view nameKey(std::uint32_t i) const {
+    return std::string_view(names_).substr(keys_[i].start, keys_[i].length);
+  }
+
+  bool byTime_;
+  std::vector<Key> keys_;
+  std::string names_;
+  TreeFetch::Relations rows_;
+};
+
+// A folder's children as its two lists, each sorted: folders (size -1) and
+// files (size 0 or more), as the two sized child fetches would give them;
+// a child of any other size, or without one, is in neither. Each child's
+// details are read once, for its list and its key.
+void splitAndSort(TreeFetch::Relations children, TreeFetch::Relations& folders, TreeFetch::Relations& files) {
+  const bool byTime = TreeFetch::isSortByTime();
+  KeyedRows folderRows(byTime), fileRows(byTime);
+  fileRows.reserve(children.size());
+  for (auto& child : children) {
+    auto detail = child->docDetail();
+    const auto size = detail ? detail->dataSize() : std::nullopt;
+    if (!size) continue;
+    if (*size == -1) {
+      folderRows.add(std::move(child), detail);
+    } else if (*size >= 0) {
+      fileRows.add(std::move(child), detail);
+    }
+  }
+  folders = std::move(folderRows).sorted();
+  files = std::move(fileRows).sorted();
 }
 
 }  // namespace
 
 bool TreeFetch::comesBefore(const DocRelation& a, const DocRelation& b, bool byTime) {
-  return keyBefore(sortKeyOf(a, byTime), sortKeyOf(b, byTime), byTime);
+  const auto detailA = a.docDetail(), detailB = b.docDetail();
+  if (byTime) return secondsBefore(secondsOf(detailA), secondsOf(detailB));
+  std::string keyA, keyB;
+  appendNameKey(detailA, keyA);
+  appendNameKey(detailB, keyB);
+  return keyA < keyB;
 }
 
 void TreeFetch::sortByNameOrTime(Relations& relations) {
   if (relations.size() < 2) return;
-  const bool byTime = isSortByTime();
-  std::vector<std::pair<RowSortKey, std::shared_ptr<DocRelation>>> keyed;
-  keyed.reserve(relations.size());
-  for (auto& relation : relations) keyed.emplace_back(sortKeyOf(*relation, byTime), std::move(relation));
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [byTime](const auto& a, const auto& b) { return keyBefore(a.first, b.first, byTime); });
-  for (std::size_t i = 0; i < keyed.size(); ++i) relations[i] = std::move(keyed[i].second);
+  KeyedRows rows(isSortByTime());
+  rows.reserve(relations.size());
+  for (auto& relation : relations) {
+    auto detail = relation->docDetail();
+    rows.add(std::move(relation), detail);
+  }
+  relations = std::move(rows).sorted();
 }
 
 bool TreeFetch::isUseDisplayorderForRootCustomFolder(const Relations& relations) {
@@ -309,9 +386,20 @@ TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::Ma
       variables.set("SIZE", 0);
       files = fetchRelations(context, "FETCH_BY_DOCTYPE_FILE", std::move(variables));
     }
+  } else if (mayList && withFiles) {
+    // One fetch of the children and their details in a few statements,
+    // rather than two fetches that each join the details row by row.
+    if (context) {
+      context->performBlockAndWait([&] {
+        Records children = runTemplateInPlace(context, "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", *docID}});
+        context->prefetchRelationships(children, {"docDetail"});
+        splitAndSort(relationsOf(children), folders, files);
+      });
+    }
+    contents.lists.push_back(joined(std::move(folders), files));
+    return contents;
   } else if (mayList) {
     folders = fetchRelations(context, "FETCH_CHILD_BY_PARENT_FOLDER", {{"DOCID", *docID}, {"SIZE", -1}});
-    if (withFiles) files = fetchRelations(context, "FETCH_CHILD_BY_PARENT_FILE", {{"DOCID", *docID}, {"SIZE", 0}});
   }
   sortByNameOrTime(folders);
   sortByNameOrTime(files);

@@ -380,17 +380,28 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
 }
 
 std::string localizedStandardSortKey(std::string_view s) {
+  std::string key;
+  appendLocalizedStandardSortKey(s, key);
+  return key;
+}
+
+void appendLocalizedStandardSortKey(std::string_view s, std::string& out) {
   icu::Collator& coll = *collators().natural;
   const icu::UnicodeString u = toUnicode(s);
-  std::string key(64, '\0');
+  const std::size_t start = out.size();
+  std::size_t room = 64;
   for (;;) {
-    const int32_t n = coll.getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
-    if (n <= 0) return {};
-    if (static_cast<std::size_t>(n) <= key.size()) {
-      key.resize(static_cast<std::size_t>(n));
-      return key;
+    out.resize(start + room);
+    const int32_t n = coll.getSortKey(u, reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
+    if (n <= 0) {
+      out.resize(start);
+      return;
     }
-    key.resize(static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) <= room) {
+      out.resize(start + static_cast<std::size_t>(n));
+      return;
+    }
+    room = static_cast<std::size_t>(n);
   }
 }
 

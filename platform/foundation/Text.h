@@ -60,6 +60,8 @@ int localizedStandardCompare(std::string_view a, std::string_view b);
 // keys; those compare as localizedStandardCompare breaks the tie, by their
 // bytes. For sorts, which would otherwise collate each text many times.
 std::string localizedStandardSortKey(std::string_view s);
+// The same key added to the end of `out`, for many keys in one buffer.
+void appendLocalizedStandardSortKey(std::string_view s, std::string& out);
 // Case folded, then by UTF-16 units; not localised.
 int caseInsensitiveCompare(std::string_view a, std::string_view b);
 // The device language's collation, ignoring case (accents still count).

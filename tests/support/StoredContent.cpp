@@ -18,11 +18,16 @@ namespace corvane::test {
 
 namespace {
 
+std::string& contentsBase() {
+  static std::string base;
+  return base;
+}
+
 // A new file in the process's folder of contents, made at first use. A test
 // process ends without exit handlers: the folder lies inside the test
 // process's own folder (TempDir's default), which its main removes.
 std::string storedNewFilePath() {
-  static TempDir folder;
+  static TempDir folder = contentsBase().empty() ? TempDir() : TempDir(contentsBase());
   static std::atomic<std::uint64_t> counter{0};
   return folder.file("c" + std::to_string(++counter));
 }
@@ -103,6 +108,8 @@ std::shared_ptr<const StoredContent> StoredContent::Writer::finish() {
   for (unsigned int i = 0; i < 8 && i < length; ++i) tag_ = tag_ << 8 | md[i];
   return std::shared_ptr<const StoredContent>(new StoredContent(path_, size_, tag_, true));
 }
+
+void StoredContent::keepContentsUnder(const std::string& base) { contentsBase() = base; }
 
 StoredContent::StoredContent(std::string path, std::uint64_t size, std::uint64_t tag, bool owned)
     : path_(std::move(path)), size_(size), tag_(tag), owned_(owned) {}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/StoredContent.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
 
@@ -26,6 +27,7 @@ void usage() {
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
                "                           [--part-size BYTES] [--keep-connections]\n"
+               "                           [--content-folder PATH]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -42,6 +44,10 @@ void usage() {
                "  --keep-connections\n"
                "                 connections carry one request after another (keep-alive),\n"
                "                 as a real server's do; without it each ends after one answer\n"
+               "  --content-folder PATH\n"
+               "                 keeps the stored contents (uploads, their parts) in a folder\n"
+               "                 of its own under PATH, removed at exit (default: under the\n"
+               "                 system's temporary folder)\n"
                "  --ignore-stdin serve until killed, also when standard input is closed\n",
                corvane::test::Organisation::kDefaultTestPassword);
 }
@@ -83,6 +89,8 @@ int main(int argc, char** argv) {
       uploads.partSize = std::stoll(value());
     } else if (a == "--keep-connections") {
       options.keepsConnections = true;
+    } else if (a == "--content-folder") {
+      corvane::test::StoredContent::keepContentsUnder(value());
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
     } else if (a == "--help") {

@@ -4,6 +4,7 @@
 // while signed out.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/newgen/store/TreeFixture.h"
 
@@ -91,6 +92,70 @@ TEST_F(FolderContentsTest, TimesWithinOneSecondKeepTheirOrder) {
   node("gns://F/none", "none", 1, folder);
   ASSERT_TRUE(context->save());
   EXPECT_EQ(namesOf(contents(folder).lists.at(0)), (Names{"c", "a", "b", "none"}));
+}
+
+// A folder's rows are its children of size -1, then those of size 0 or
+// more, as the stored rows or, where changed and not saved, as the context
+// holds them; any other size, no size or no details keep a child out.
+TEST_F(FolderContentsTest, OnlyFolderAndFileSizesAreListedAsTheContextSeesThem) {
+  auto folder = node("gns://F", "folder", -1, nullptr);
+  node("gns://F/file", "file", 0, folder);
+  node("gns://F/sub", "sub", -1, folder);
+  node("gns://F/odd", "odd", -2, folder);
+  node("gns://F/unsized", "unsized", 0, folder)->docDetail()->setDataSize(std::nullopt);
+  auto bare = insert<DocRelation>();
+  bare->setDocID("gns://F/bare");
+  bare->setParent(folder);
+  auto turned = node("gns://F/turned", "turned", 3, folder);
+  auto gone = node("gns://F/gone", "gone", 3, folder);
+  ASSERT_TRUE(context->save());
+  turned->docDetail()->setDataSize(-1);
+  context->deleteObject(gone->docDetail());
+  EXPECT_EQ(namesOf(contents(folder).lists.at(0)), (Names{"sub", "turned", "file"}));
+  EXPECT_EQ(namesOf(foldersOnly(folder).lists.at(0)), (Names{"sub", "turned"}));
+
+  ASSERT_TRUE(context->save());
+  context->reset();
+  auto reread = byID("gns://F");
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(namesOf(contents(reread).lists.at(0)), (Names{"sub", "turned", "file"}))
+      << "read afresh, the details come from the store";
+}
+
+// Names the collation cannot tell apart come in byte order, equal names in
+// the order they were stored; the order follows the device language.
+TEST_F(FolderContentsTest, TiesAndChineseNamesKeepOneOrderInEachLanguage) {
+  auto folder = node("gns://F", "folder", -1, nullptr);
+  const std::pair<const char*, const char*> children[] = {
+      {"gns://F/1", "上海"}, {"gns://F/2", "same"},        {"gns://F/3", "\xC3\xA9"},  // precomposed é
+      {"gns://F/4", "北京"}, {"gns://F/5", "e\xCC\x81"}, {"gns://F/6", "same"},  // e and a combining accent
+      {"gns://F/7", "广州"}};
+  for (const auto& [id, name] : children) node(id, name, 1, folder);
+  ASSERT_TRUE(context->save());
+  auto idsOf = [](const std::vector<std::shared_ptr<DocRelation>>& rows) {
+    std::vector<std::string> ids;
+    for (const auto& r : rows) ids.push_back(r->docID().value_or(""));
+    return ids;
+  };
+  struct Case {
+    const char* language;
+    Names ids;
+  };
+  const Case cases[] = {
+      // Han characters after the Latin letters, by code point.
+      {"en-US", {"gns://F/5", "gns://F/3", "gns://F/2", "gns://F/6", "gns://F/1", "gns://F/4", "gns://F/7"}},
+      // Han characters first, by pinyin: bei, guang, shang.
+      {"zh-Hans-CN", {"gns://F/4", "gns://F/7", "gns://F/1", "gns://F/5", "gns://F/3", "gns://F/2", "gns://F/6"}},
+  };
+  const ns::DeviceSettings before = ns::DeviceSettings::current();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ns::DeviceSettings settings = before;
+    settings.languages = {c.language};
+    ns::DeviceSettings::set(settings);
+    EXPECT_EQ(idsOf(contents(folder).lists.at(0)), c.ids);
+  }
+  ns::DeviceSettings::set(before);
 }
 
 TEST_F(FolderContentsTest, LibraryListIsGroupedByTypeAndViewGroupInOrder) {

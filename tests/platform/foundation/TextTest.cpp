@@ -187,6 +187,10 @@ TEST(TextOrdering, SortKeysOrderAsTheNaturalOrderInEachLanguage) {
     setLanguage(language);
     for (const auto& a : names) {
       const std::string ka = ns::localizedStandardSortKey(a);
+      // Many keys in one buffer: each added behind what the buffer holds.
+      std::string buffer = "held";
+      ns::appendLocalizedStandardSortKey(a, buffer);
+      EXPECT_EQ(buffer, "held" + ka) << language << ": " << a;
       for (const auto& b : names) {
         const std::string kb = ns::localizedStandardSortKey(b);
         const int byKey = ka != kb ? (ka < kb ? -1 : 1) : (a == b ? 0 : (a < b ? -1 : 1));

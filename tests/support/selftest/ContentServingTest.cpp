@@ -9,6 +9,7 @@
 
 #include "platform/security/Digest.h"
 #include "tests/support/ServerText.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
 namespace corvane::test {
@@ -67,6 +68,16 @@ TEST(StoredContentServing, ALargeFileGoesOutInChunksWholeOrInRanges) {
 }
 
 // An empty stored file is a whole answer of no bytes, not one that never ends.
+// The benchmarks' server keeps its contents on a memory file system: in a
+// folder of their own under the one chosen.
+TEST(StoredContentServing, ContentsGoUnderTheChosenFolder) {
+  TempDir base;
+  StoredContent::keepContentsUnder(base.path());
+  const ContentRef content = StoredContent::ofBytes("some bytes");
+  EXPECT_EQ(content->path().rfind(base.path() + "/", 0), 0u) << content->path();
+  EXPECT_EQ(content->readAll(), "some bytes");
+}
+
 TEST(StoredContentServing, AnEmptyFileIsAnsweredAtOnce) {
   TestServer server;
   server.putFile("/files/empty.bin", StoredContent::ofBytes(""));
