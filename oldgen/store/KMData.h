@@ -45,26 +45,6 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Makes the old generation's store one of this class.
   static void registerClass();
 
-  // When the application last became inactive, for the local lock (whole
-  // seconds since 1970; Nil when never). Kept in memory until the old
-  // store's settings file keeps it.
-  KM_PROPERTY(ns::Value, sLastHandleTimePasswordLock, setSLastHandleTimePasswordLock)
-
-  // ---- launch: the customer's authentication application and the first screens
-  // Signing in goes through the customer's authentication application.
-  KM_PROPERTY(bool, isAppJumpCertifyOpened, setIsAppJumpCertifyOpened)
-  KM_PROPERTY(bool, isCertify, setIsCertify)
-  KM_PROPERTY(bool, isOnlyJumpAuthorizedLogin, setIsOnlyJumpAuthorizedLogin)
-  KM_PROPERTY(bool, isThirdAppHandleOpenAuthorized, setIsThirdAppHandleOpenAuthorized)
-  // The scheme under which the authentication application returns, and its own.
-  KM_PROPERTY(std::optional<std::string>, backScheme, setBackScheme)
-  KM_PROPERTY(std::optional<std::string>, authorizedBackURL, setAuthorizedBackURL)
-  // The fixed-time sign-out settings of the OEM configuration.
-  KM_PROPERTY(std::optional<ns::Dictionary>, customerFixTimeExitDic, setCustomerFixTimeExitDic)
-  KM_PROPERTY(bool, isFirstEnterAPP, setIsFirstEnterAPP)
-  // The signed-in interface's tab bar controller.
-  KM_PROPERTY(std::shared_ptr<ui::ViewController>, tabBarController, setTabBarController)
-
   // ---- oldtabs: what the main tab interface's start-up work asks of the store
   // The document tree's Core Data stack (Documents/"FolderStruct.sqlite",
   // shared with the new generation); a new one when the file is gone.
@@ -83,20 +63,6 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // 0.2 s later, on the download list's load queue and inside the tree
   // context's perform-and-wait, the download list loads the record.
   void startLoadDownloadKMData(const std::shared_ptr<DocDownload>& record);
-  // The user signed in (the per-user files are named by it).
-  KM_PROPERTY(std::optional<std::string>, sUserId, setSUserId)
-  // A sign-out made the account invalid; downloads wait for the next sign-in.
-  KM_PROPERTY(bool, accountInvalidFlag, setAccountInvalidFlag)
-  // The user's cache is being cleared: no download starts meanwhile.
-  KM_PROPERTY(bool, isClearCacheFlag, setIsClearCacheFlag)
-  // Transfers run on Wi-Fi only (the default).
-  bool sWifiOnly() const { return sWifiOnly_.get(); }
-  void setSWifiOnly(bool on) { sWifiOnly_.set(on); }
-  // The photo backup's switches, from the user's photo-backup file.
-  KM_PROPERTY(bool, isAutoSavePhotoOpen, setIsAutoSavePhotoOpen)
-  KM_PROPERTY(bool, isAutoSaveVideoOpen, setIsAutoSaveVideoOpen)
-  bool isAutoSaveWiFiOnly() const { return isAutoSaveWiFiOnly_.get(); }
-  void setIsAutoSaveWiFiOnly(bool on) { isAutoSaveWiFiOnly_.set(on); }
   // Reads Library/<user id>.txt into the backup switches and the backup
   // uploader's finish times, cancel mark and folder (nothing read without
   // a user). Any queue.
@@ -105,47 +71,17 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   void savePhotoInfoToFile();
   // 2 transfers may run, 1 only cellular while Wi-Fi only is on, 0 offline.
   static std::int64_t currentNetState();
-  // The unread-message count and its marks: tab 3 of the tab bar that holds
-  // the transfer screen, and the application icon (from the main queue).
-  KM_PROPERTY(std::uint64_t, msgNotReadNumber, setMsgNotReadNumber)
   void setRedNumberForNotReadMsg();
   // Asks the server for the messages and shows the unread count; the
   // count stays when the answer holds no "msgs". Returns at once;
   // requestIsFinishForMyView becomes YES when the answer has been read.
   void checkMessageNumberNotRead();
-  KM_PROPERTY(bool, requestIsFinishForMyView, setRequestIsFinishForMyView)
   // Asks the server which share links the user may make and keeps the four
   // switches: all YES when the server does not answer 200, each the
   // answer's value under its name otherwise (missing: NO). Returns at once.
   void checkShareLinkAuthority();
-  KM_PROPERTY(bool, enable_user_doc_inner_link_share, setEnable_user_doc_inner_link_share)
-  KM_PROPERTY(bool, enable_group_doc_inner_link_share, setEnable_group_doc_inner_link_share)
-  KM_PROPERTY(bool, enable_user_doc_out_link_share, setEnable_user_doc_out_link_share)
-  KM_PROPERTY(bool, enable_group_doc_out_link_share, setEnable_group_doc_out_link_share)
 
   // ---- oldlife: what the life-cycle handlers ask of the store
-  // The session's token, in memory only (the keychain keeps it for the new
-  // generation's store).
-  KM_PROPERTY(std::optional<std::string>, sTokenId, setSTokenId)
-  // The customer's authentication type ("plvrk": signed out at a fixed time
-  // of day).
-  KM_PROPERTY(std::optional<std::string>, sCustomerAuthTypeID, setSCustomerAuthTypeID)
-  // When the application last entered the background, for the fixed-time
-  // sign-out (whole seconds since 1970; Nil when never).
-  KM_PROPERTY(ns::Value, sLastHandleTime, setSLastHandleTime)
-  // The hand-over sign-in's view while it is up.
-  KM_PROPERTY(std::shared_ptr<ui::View>, authorizedLoginView, setAuthorizedLoginView)
-  // Running transfer kinds (1 upload, 2 photo backup, 4 download).
-  KM_PROPERTY(std::uint64_t, transferFlag, setTransferFlag)
-  // The upload in flight and how far it has come.
-  KM_PROPERTY(std::shared_ptr<cd::ManagedObject>, currentDocUpload, setCurrentDocUpload)
-  KM_PROPERTY(float, uploadProgress, setUploadProgress)
-  KM_PROPERTY(std::int64_t, uploadedLength, setUploadedLength)
-  // The download in flight, its task and how far it has come.
-  KM_PROPERTY(std::shared_ptr<cd::ManagedObject>, docDownload_downloading, setDocDownload_downloading)
-  KM_PROPERTY(std::shared_ptr<ns::URLSessionDownloadTask>, downloadingTask, setDownloadingTask)
-  KM_PROPERTY(float, progress, setProgress)
-  KM_PROPERTY(std::int64_t, totalLenDownloaded, setTotalLenDownloaded)
   // The silent background sound, held only while it plays.
   KM_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
   void playBGM();
@@ -181,8 +117,6 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   void stopDownloadForRelogin();
 
  private:
-  LockedValue<bool> sWifiOnly_{true};
-  LockedValue<bool> isAutoSaveWiFiOnly_{true};
   std::mutex operatorMutex_;
   std::shared_ptr<KMCoreDataOperator> coreDataOperator_;
  public:
