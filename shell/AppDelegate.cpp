@@ -14,6 +14,7 @@
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 #include "oldgen/screens/main/KMTabBarController.h"
@@ -550,6 +551,8 @@ std::shared_ptr<ui::NavigationController> AppDelegate::makeOldLoginNavigationCon
 }
 
 void AppDelegate::presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) {
+  // No old request outlives the session it was sent for.
+  KMRequestManager::sharedManager()->cancelAllRequests();
   ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
   ui::Application::sharedApplication().setStatusBarStyle(systemIsAtLeast(13) ? ui::StatusBarStyle::DarkContent
                                                                               : ui::StatusBarStyle::Default);

@@ -23,8 +23,11 @@ namespace cd {
 class ManagedObject;
 }
 namespace ns {
+class DispatchQueue;
+class Object;
+class Timer;
 class URLSessionDownloadTask;
-}
+}  // namespace ns
 class BackGroudMusicTool;
 class DocDownload;
 class PXDCoreDataOperator;
@@ -44,6 +47,29 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
  public:
   // Makes the old generation's store one of this class.
   static void registerClass();
+
+  // ---- what only the old store keeps (the state both stores keep is
+  // StoreWorkingState's, the session's DataStoreCore's)
+  // A configuration answer has been handled since the flag was cleared.
+  KM_PROPERTY(bool, requestSuccessed_dirozorododuFlag, setRequestSuccessed_dirozorododuFlag)
+  // The server offers the outside online-spreadsheet application.
+  bool enable_dirozorododuFlag() const override { return enable_dirozorododuFlag_.get(); }
+  void setEnable_dirozorododuFlag(bool on) { enable_dirozorododuFlag_.set(on); }
+  // File extension to list-icon name (the package's "fileTypeImg").
+  KM_PROPERTY(std::optional<ns::Dictionary>, fileTypeImage, setFileTypeImage)
+  // The album asset being uploaded and the library serving it.
+  KM_PROPERTY(std::shared_ptr<ns::Object>, representation, setRepresentation)
+  KM_PROPERTY(std::shared_ptr<ns::Object>, assetLibrary, setAssetLibrary)
+  KM_PROPERTY(std::shared_ptr<ns::Timer>, refreshProgressTimer_upload, setRefreshProgressTimer_upload)
+  // The destination chooser, the camera picker and the album picker.
+  KM_PROPERTY(std::shared_ptr<ui::ViewController>, destVC, setDestVC)
+  KM_PROPERTY(std::shared_ptr<ui::ViewController>, imagePicker, setImagePicker)
+  KM_PROPERTY(std::shared_ptr<ui::ViewController>, assetsPickerController, setAssetsPickerController)
+  // The serial work queues "preview.queue", "thumbnail.queue" and
+  // "shortHandle", made at their first use.
+  std::shared_ptr<ns::DispatchQueue> previewQueue();
+  std::shared_ptr<ns::DispatchQueue> thumbnailQueue();
+  std::shared_ptr<ns::DispatchQueue> shortHandleQueue();
 
   // ---- oldtabs: what the main tab interface's start-up work asks of the store
   // The document tree's Core Data stack (Documents/"FolderStruct.sqlite",
@@ -115,10 +141,29 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Queued on the main queue by the sign-out: the download in flight stops
   // in state 7 with its resume state kept.
   void stopDownloadForRelogin();
+  // The sign-out that also clears the user's cache, and the device's
+  // sign-out ("erase" for a remote erase). So far each only records its
+  // call, in order ("IPDisabled", "InvalidDevice(nil)", "InvalidDevice(erase)").
+  void handleWithIPDisabled();
+  static void invalidDeviceAndLogout(const std::optional<std::string>& kind);
+  std::vector<std::string> recordedSignOutCalls() const;
+  void clearRecordedSignOutCalls();
+
+ protected:
+  // The session setters copy into the old request manager.
+  RequestManagerCore* sessionRequestManager() const override;
 
  private:
+  LockedValue<bool> enable_dirozorododuFlag_;
+  std::mutex queuesMutex_;
+  std::shared_ptr<ns::DispatchQueue> previewQueue_;
+  std::shared_ptr<ns::DispatchQueue> thumbnailQueue_;
+  std::shared_ptr<ns::DispatchQueue> shortHandleQueue_;
   std::mutex operatorMutex_;
   std::shared_ptr<KMCoreDataOperator> coreDataOperator_;
+  void recordSignOutCall(std::string call);
+  mutable std::mutex signOutMutex_;
+  std::vector<std::string> signOutCalls_;
  public:
 };
 
