@@ -57,18 +57,8 @@ class DocRecycle;
 class DocPhotoAutoUpload;
 class DocRelation;
 
-// A property of the store: a getter of its name and the setter the system
-// names, read and written whole from any thread; the initial value follows.
-// Leaves the class in its public section.
-#define PXD_PROPERTY(Type, name, Setter, ...)                 \
- public:                                                      \
-  Type name() const { return name##_.get(); }                 \
-  void Setter(Type value) { name##_.set(std::move(value)); } \
-                                                              \
- private:                                                     \
-  LockedValue<Type> name##_{__VA_ARGS__};                     \
-                                                              \
- public:
+// A property of the store (common/store/StoreWorkingState.h's form).
+#define PXD_PROPERTY(...) STORE_PROPERTY(__VA_ARGS__)
 
 class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
  public:

@@ -15,13 +15,6 @@
 #include "common/store/LockedValue.h"
 #include "platform/foundation/Value.h"
 
-namespace ui {
-class View;
-class ViewController;
-}  // namespace ui
-namespace cd {
-class ManagedObject;
-}
 namespace ns {
 class DispatchQueue;
 class Object;
@@ -33,16 +26,6 @@ class DocDownload;
 class PXDCoreDataOperator;
 using KMCoreDataOperator = PXDCoreDataOperator;
 
-#define KM_PROPERTY(Type, name, Setter)                       \
- public:                                                      \
-  Type name() const { return name##_.get(); }                 \
-  void Setter(Type value) { name##_.set(std::move(value)); } \
-                                                              \
- private:                                                     \
-  LockedValue<Type> name##_;                                  \
-                                                              \
- public:
-
 class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
  public:
   // Makes the old generation's store one of this class.
@@ -51,20 +34,20 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // ---- what only the old store keeps (the state both stores keep is
   // StoreWorkingState's, the session's DataStoreCore's)
   // A configuration answer has been handled since the flag was cleared.
-  KM_PROPERTY(bool, requestSuccessed_dirozorododuFlag, setRequestSuccessed_dirozorododuFlag)
+  STORE_PROPERTY(bool, requestSuccessed_dirozorododuFlag, setRequestSuccessed_dirozorododuFlag)
   // The server offers the outside online-spreadsheet application.
   bool enable_dirozorododuFlag() const override { return enable_dirozorododuFlag_.get(); }
   void setEnable_dirozorododuFlag(bool on) { enable_dirozorododuFlag_.set(on); }
   // File extension to list-icon name (the package's "fileTypeImg").
-  KM_PROPERTY(std::optional<ns::Dictionary>, fileTypeImage, setFileTypeImage)
+  STORE_PROPERTY(std::optional<ns::Dictionary>, fileTypeImage, setFileTypeImage)
   // The album asset being uploaded and the library serving it.
-  KM_PROPERTY(std::shared_ptr<ns::Object>, representation, setRepresentation)
-  KM_PROPERTY(std::shared_ptr<ns::Object>, assetLibrary, setAssetLibrary)
-  KM_PROPERTY(std::shared_ptr<ns::Timer>, refreshProgressTimer_upload, setRefreshProgressTimer_upload)
+  STORE_PROPERTY(std::shared_ptr<ns::Object>, representation, setRepresentation)
+  STORE_PROPERTY(std::shared_ptr<ns::Object>, assetLibrary, setAssetLibrary)
+  STORE_PROPERTY(std::shared_ptr<ns::Timer>, refreshProgressTimer_upload, setRefreshProgressTimer_upload)
   // The destination chooser, the camera picker and the album picker.
-  KM_PROPERTY(std::shared_ptr<ui::ViewController>, destVC, setDestVC)
-  KM_PROPERTY(std::shared_ptr<ui::ViewController>, imagePicker, setImagePicker)
-  KM_PROPERTY(std::shared_ptr<ui::ViewController>, assetsPickerController, setAssetsPickerController)
+  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, destVC, setDestVC)
+  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, imagePicker, setImagePicker)
+  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, assetsPickerController, setAssetsPickerController)
   // The serial work queues "preview.queue", "thumbnail.queue" and
   // "shortHandle", made at their first use.
   std::shared_ptr<ns::DispatchQueue> previewQueue();
@@ -109,7 +92,7 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
 
   // ---- oldlife: what the life-cycle handlers ask of the store
   // The silent background sound, held only while it plays.
-  KM_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
+  STORE_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
   void playBGM();
   void stopBGM();
   // The relative cache path of a file (common/store/CachePaths.h).
@@ -167,4 +150,3 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
  public:
 };
 
-#undef KM_PROPERTY
