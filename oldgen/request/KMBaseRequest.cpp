@@ -96,6 +96,16 @@ void KMBaseRequest::cancelRequest() {
   endConnectionRun();
 }
 
+std::shared_ptr<ui::AlertView> KMBaseRequest::showAlert() const {
+  auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+      KMData::sharedInstance()->getLocalizableStringForKey_withTable("提示"), strDeviceMsg(), {}, std::nullopt, {});
+  ns::DispatchQueue::main()->async([alert] {
+    alert->show();
+    ns::dispatchAfter(3.0, ns::DispatchQueue::main(), [alert] { dimissAlert(alert); });
+  });
+  return alert;
+}
+
 void KMBaseRequest::dimissAlert(const std::shared_ptr<ui::AlertView>& alert) {
   if (alert) alert->dismissWithClickedButtonIndex_animated(alert->cancelButtonIndex(), true);
 }

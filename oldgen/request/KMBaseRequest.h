@@ -125,6 +125,9 @@ class KMBaseRequest : public BaseRequestCore,
   // Stops the connection and the task, and clears requestLock: a sender
   // waiting for the connection returns without a result.
   void cancelRequest() override;
+  // An alert titled with the looked-up "提示" and strDeviceMsg, without
+  // buttons, shown from the main queue and closed 3 seconds later.
+  std::shared_ptr<ui::AlertView> showAlert() const;
   // Closes the alert as its cancel button would; nothing for none.
   static void dimissAlert(const std::shared_ptr<ui::AlertView>& alert);
 

@@ -12,6 +12,9 @@
 #include "oldgen/requests/account/KMLogoutAccountRequest.h"
 #include "oldgen/store/KMDataErrorPerformer.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "platform/foundation/Clock.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/Automation.h"
 #include "tests/support/Bytes.h"
 
 namespace {
@@ -210,6 +213,25 @@ TEST_F(OldMapping, TheOldPerformerUsesTheOldStoreAndItsAlertView) {
   EXPECT_EQ(alert->message(), "本设备已被当前账号禁用，将退出登录");
   EXPECT_FALSE(PXDSingleAlertView::sharedAlertView()->alert());
   SingleAlertView::sharedAlertView()->setAlert(nullptr);
+}
+
+TEST_F(OldMapping, TheRequestsOwnAlertShowsItsDeviceTextForThreeSeconds) {
+  auto request = std::make_shared<KMBaseRequest>();
+  request->setStrDeviceMsg(std::string("本设备已被当前账号禁用，将退出登录"));
+  auto alert = request->showAlert();
+  EXPECT_FALSE(alert->isVisible());
+  ns::RunLoop::main().drain();
+  ASSERT_TRUE(alert->isVisible());
+  EXPECT_EQ(alert->title(), "提示");
+  EXPECT_EQ(alert->message(), "本设备已被当前账号禁用，将退出登录");
+  EXPECT_EQ(alert->numberOfButtons(), 0);
+  ns::Clock::advance(2.9);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(alert->isVisible());
+  ns::Clock::advance(0.2);
+  ns::RunLoop::main().drain();
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(alert->isVisible());
 }
 
 }  // namespace
