@@ -15,6 +15,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/PXDAutoCatchLinkAlert.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
+#include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 #include "oldgen/screens/main/KMTabBarController.h"
@@ -552,6 +553,8 @@ std::shared_ptr<ui::NavigationController> AppDelegate::makeOldLoginNavigationCon
 }
 
 void AppDelegate::presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) {
+  // No old request outlives the session it was sent for.
+  KMRequestManager::sharedManager()->cancelAllRequests();
   ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
   ui::Application::sharedApplication().setStatusBarStyle(systemIsAtLeast(13) ? ui::StatusBarStyle::DarkContent
                                                                               : ui::StatusBarStyle::Default);

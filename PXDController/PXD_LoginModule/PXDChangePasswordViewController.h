@@ -20,7 +20,8 @@
 
 class PXDGetServerConfigRequest;
 class PXDNavigationBar;
-struct PXDRequestOutcome;
+struct RequestOutcome;
+using PXDRequestOutcome = RequestOutcome;
 
 class PXDChangePasswordViewController : public ui::ViewController, public ui::TextFieldDelegate {
  public:

@@ -1,12 +1,14 @@
 #include "common/store/DataStoreCore.h"
 
 #include "common/PackageConfig.h"
+#include "common/request/RequestManagerCore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
 
 namespace {
 
@@ -88,12 +90,78 @@ void DataStoreCore::loadOnCreation() {
   initDataFromFile();
 }
 
+void DataStoreCore::setSIpAddress(std::optional<std::string> address) {
+  ipAddress_.set(address);
+  if (auto* manager = sessionRequestManager()) manager->setIpAddress(std::move(address));
+}
+
+void DataStoreCore::setSPortKORP(std::int64_t port) {
+  portKORP_.store(port);
+  if (auto* manager = sessionRequestManager()) manager->setSPortKORP(static_cast<std::uint64_t>(port));
+}
+
+void DataStoreCore::setSPortVLSPFORMAT(std::int64_t port) {
+  portVLSPFORMAT_.store(port);
+  if (auto* manager = sessionRequestManager()) manager->setSPortVLSPFORMAT(static_cast<std::uint64_t>(port));
+}
+
+void DataStoreCore::setSUseHttps(bool on) {
+  useHttps_.store(on);
+  if (auto* manager = sessionRequestManager()) manager->setUseHttps(on);
+}
+
+void DataStoreCore::setSUserId(std::optional<std::string> userId) {
+  userId_.set(userId);
+  if (auto* manager = sessionRequestManager()) manager->setUserID(std::move(userId));
+}
+
+void DataStoreCore::setSTokenId(std::optional<std::string> tokenId) {
+  tokenId_.set(tokenId);
+  if (auto* manager = sessionRequestManager()) manager->setTokenID(std::move(tokenId));
+}
+
+namespace {
+
+std::uint64_t configuredPort(const char* key) {
+  const ns::Value ports = packageConfigValue("ports");
+  if (!ports.isDictionary()) return 0;
+  const ns::Value& port = ports.dictionary().get(key);
+  return port.isNumber() || port.isString() ? static_cast<std::uint64_t>(port.integerValue()) : 0;
+}
+
+}  // namespace
+
+std::uint64_t DataStoreCore::sKORPPort() const {
+  std::uint64_t stored = sKORPPort_.load();
+  return stored ? stored : configuredPort("korp");
+}
+
+std::uint64_t DataStoreCore::sVLSPFormatPort() const {
+  std::uint64_t stored = sVLSPFormatPort_.load();
+  return stored ? stored : configuredPort("vlspformat");
+}
+
+std::string DataStoreCore::currentUser() const {
+  return sAccount().value_or("(null)") + "@" + sEname().value_or("(null)");
+}
+
 bool DataStoreCore::checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort) const {
   if (isKestro()) {
     auto entry = certifyCustomerMessageDic();
     return entry && entry->get("IsHttps").boolValue();
   }
   return !(korpPort == 9998 && vlspPort == 9123);
+}
+
+std::optional<std::string> DataStoreCore::modifyKestroUrl(const std::string& url) const {
+  auto parsed = ns::URL::URLWithString(url);
+  if (!parsed || !parsed->scheme()) return std::nullopt;
+  const std::string specifier = parsed->resourceSpecifier();
+  const std::size_t colon = specifier.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  auto entry = certifyCustomerMessageDic().value_or(ns::Dictionary{});
+  return *parsed->scheme() + "://" + entry.get("ip").stringValue() + ":" + entry.get("CertifyMark").stringValue() +
+         specifier.substr(colon + 1);
 }
 
 std::string DataStoreCore::settingsFilePath() { return ns::Sandbox::documentsDirectory() + "/Data.txt"; }

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "common/store/LockedValue.h"
+#include "common/store/StoreWorkingState.h"
 #include "platform/foundation/Value.h"
 
 namespace ns {
@@ -41,8 +42,9 @@ namespace ui {
 class View;
 }
 class MyDefineViewCore;
+class RequestManagerCore;
 
-class DataStoreCore {
+class DataStoreCore : public StoreWorkingState {
  public:
   DataStoreCore() = default;
   virtual ~DataStoreCore() = default;
@@ -65,17 +67,30 @@ class DataStoreCore {
   // store read it when it was made (empty when the file is missing).
   ns::Dictionary OEMConfig() const { return oemConfig_.get(); }
 
-  // ---- server settings and the generation flag (each store class also
-  // copies the session's setters into its request manager)
+  // ---- server settings and the generation flag; the six session setters
+  // also copy the value into the generation's request manager
   // The stored server address (nothing when no server was ever entered).
   std::optional<std::string> sIpAddress() const { return ipAddress_.get(); }
-  virtual void setSIpAddress(std::optional<std::string> address) { ipAddress_.set(std::move(address)); }
+  virtual void setSIpAddress(std::optional<std::string> address);
   std::int64_t sPortKORP() const { return portKORP_.load(); }
-  virtual void setSPortKORP(std::int64_t port) { portKORP_.store(port); }
+  virtual void setSPortKORP(std::int64_t port);
   std::int64_t sPortVLSPFORMAT() const { return portVLSPFORMAT_.load(); }
-  virtual void setSPortVLSPFORMAT(std::int64_t port) { portVLSPFORMAT_.store(port); }
+  virtual void setSPortVLSPFORMAT(std::int64_t port);
   bool sUseHttps() const { return useHttps_.load(); }
-  virtual void setSUseHttps(bool on) { useHttps_.store(on); }
+  virtual void setSUseHttps(bool on);
+  // Second copy of the two ports; 0 answers the package configuration's
+  // "ports" entry (read anew each time).
+  std::uint64_t sKORPPort() const;
+  void setSKORPPort(std::uint64_t port) { sKORPPort_.store(port); }
+  std::uint64_t sVLSPFormatPort() const;
+  void setSVLSPFormatPort(std::uint64_t port) { sVLSPFormatPort_.store(port); }
+  // "%@@%@" of the account and the enterprise name ("(null)" for a missing one).
+  std::string currentUser() const;
+  // The signed-in user's id and the session's token.
+  std::optional<std::string> sUserId() const { return userId_.get(); }
+  void setSUserId(std::optional<std::string> userId);
+  std::optional<std::string> sTokenId() const { return tokenId_.get(); }
+  void setSTokenId(std::optional<std::string> tokenId);
   bool sFlagIsLogin() const { return flagIsLogin_.load(); }
   virtual void setSFlagIsLogin(bool on) { flagIsLogin_.store(on); }
   // The server's raw "server_version".
@@ -88,6 +103,13 @@ class DataStoreCore {
   // customer entry's "IsHttps" (missing: NO); otherwise plain HTTP only for
   // exactly 9998 and 9123.
   bool checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort) const;
+  // The server was reachable at the last request; while NO the session road
+  // answers every run at once without the network (and a probe is sent).
+  bool sIsAvailableNetwork() const { return isAvailableNetwork_.load(); }
+  void setSIsAvailableNetwork(bool on) { isAvailableNetwork_.store(on); }
+  // An error alert is on screen: batch operations show no further one.
+  bool isAlertAppeared() const { return isAlertAppeared_.load(); }
+  void setIsAlertAppeared(bool on) { isAlertAppeared_.store(on); }
 
   // ---- the customer edition
   bool isKestro() const { return isKestro_.load(); }
@@ -97,6 +119,10 @@ class DataStoreCore {
   void setCertifyCustomerMessageDic(std::optional<ns::Dictionary> entry) {
     certifyCustomerMessageDic_.set(std::move(entry));
   }
+  // The customer entry's certified address "ip" and mark "CertifyMark" in
+  // place of the URL's host, in front of its port; nothing for a URL without
+  // a port.
+  std::optional<std::string> modifyKestroUrl(const std::string& url) const;
 
   // ---- device facts and launch state
   // The feature guide's progress ("GuideFunction" of the user defaults).
@@ -196,6 +222,11 @@ class DataStoreCore {
   static std::string getPreferredLanguage();
 
  protected:
+  std::atomic<std::uint64_t> sKORPPort_{0};
+  std::atomic<std::uint64_t> sVLSPFormatPort_{0};
+  // The generation's request manager the session setters copy into (none:
+  // no copy).
+  virtual RequestManagerCore* sessionRequestManager() const { return nullptr; }
   // The ports and the HTTPS choice as the settings file gives them: 9999
   // and 9124 for absent ports, HTTPS by the port rule unless "UseHttps" is
   // present (then its integer value not 0).
@@ -211,6 +242,8 @@ class DataStoreCore {
   std::optional<std::int64_t> languageType_;
   LockedValue<ns::Dictionary> oemConfig_;
   LockedValue<std::optional<std::string>> ipAddress_;
+  LockedValue<std::optional<std::string>> userId_;
+  LockedValue<std::optional<std::string>> tokenId_;
   LockedValue<std::optional<std::string>> serverVersion_;
   LockedValue<std::optional<ns::Dictionary>> certifyCustomerMessageDic_;
   LockedValue<std::optional<std::string>> currentGuideIndex_;
@@ -220,6 +253,8 @@ class DataStoreCore {
   std::atomic<bool> flagIsLogin_{false};
   std::atomic<bool> isNewBigVersion_{false};
   std::atomic<bool> isKestro_{false};
+  std::atomic<bool> isAvailableNetwork_{true};
+  std::atomic<bool> isAlertAppeared_{false};
   std::atomic<bool> supportFaceID_{false};
   std::atomic<bool> supportFingerprint_{false};
   std::atomic<bool> showedVersionUpdateMessage_{false};

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
+#include "common/PXUtility.h"
 #include "common/store/DataStoreCore.h"
 
 template <class Store, StoreGeneration Generation>
@@ -29,6 +32,15 @@ class GenerationStore : public DataStoreCore {
   // The store's HTTPS rule for a port pair.
   static bool checkIsUseHttpsKorpPort_VlspPort(std::int64_t korpPort, std::int64_t vlspPort) {
     return sharedInstance()->DataStoreCore::checkIsUseHttpsKorpPort_VlspPort(korpPort, vlspPort);
+  }
+  // YES when the first version is at least the second (PXUtility's rule).
+  static bool compareVersionIsBiggerFirstNumBer_SecondNumber(const std::optional<std::string>& first,
+                                                             const std::optional<std::string>& second) {
+    return PXUtility::compareVersionIsBiggerFirstNumBer_SecondNumber(first, second);
+  }
+  // The Kestro rewrite of a request address with the store's customer entry.
+  static std::optional<std::string> modifyKestroUrl(const std::string& url) {
+    return sharedInstance()->DataStoreCore::modifyKestroUrl(url);
   }
 
  protected:

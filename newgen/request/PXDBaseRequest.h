@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/request/BaseRequestCore.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URLRequest.h"
@@ -35,26 +36,13 @@ namespace ui {
 class AlertView;
 }
 
-// What a run ended with, as its caller sees it.
-struct PXDRequestOutcome {
-  std::optional<ns::Data> data;
-  ns::URLResponsePtr response;
-  ns::ErrorPtr error;
+using PXDRequestOutcome = RequestOutcome;
 
-  // The HTTP status; 0 without an HTTP response.
-  long statusCode() const;
-  // No error and status 200: the only outcome a caller parses as an answer.
-  bool isSuccess() const { return !error && statusCode() == 200; }
-};
-
-class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PXDBaseRequest> {
+class PXDBaseRequest : public BaseRequestCore, public std::enable_shared_from_this<PXDBaseRequest> {
  public:
   // Request time-outs of the builders and of the probe and configuration
   // requests.
   static constexpr double kDefaultTimeout = 3;
-  // A wait on the main queue may last this much longer than the request's
-  // own time-out before it gives up.
-  static constexpr double kMainQueueWaitMargin = 5;
 
   PXDBaseRequest();
   ~PXDBaseRequest() override;
@@ -67,36 +55,7 @@ class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PX
   virtual kit::ClassTokenPtr requestClass() const { return classToken(); }
   std::string className() const override { return "PXDBaseRequest"; }
 
-  // ---- per-request state
-  // A message a response checker prepares for device outcomes.
-  std::optional<std::string> strDeviceMsg() const;
-  void setStrDeviceMsg(std::optional<std::string> text);
-  // The server's "errmsg" of the last failed answer.
-  std::optional<std::string> errorMessage() const;
-  void setErrorMessage(std::optional<std::string> text);
-  // The file the request concerns.
-  std::optional<std::string> fileName() const;
-  void setFileName(std::optional<std::string> name);
-  // The user action the request serves ("download", "open"), for its checker.
-  std::optional<std::string> requestFlag() const;
-  void setRequestFlag(std::optional<std::string> flag);
-  // The answer body, for classes that collect it themselves.
-  ns::Data receivedData() const;
-  void setReceivedData(ns::Data data);
-  // YES while a class waits for its own blocking exchange.
-  bool requestLock() const { return requestLock_.load(); }
-  void setRequestLock(bool on) { requestLock_.store(on); }
-  bool succeed() const { return succeed_.load(); }
-  void setSucceed(bool on) { succeed_.store(on); }
-  // The error of a failed blocking exchange, raised again to its caller.
-  std::exception_ptr exceptionCache() const;
-  void setExceptionCache(std::exception_ptr error);
-  // The session of the plain runner's last run; the task of either runner's.
-  ns::URLSessionPtr session() const;
-  ns::URLSessionDataTaskPtr task() const;
-  // The entity tag of the last answer, as the upload request keeps it.
-  ns::Dictionary EtagDic() const;
-  void setEtagDic(ns::Dictionary tag);
+  // ---- per-request state: BaseRequestCore's
 
   // ---- building
   // "openapi_version" of the package's "config": the path prefix.
@@ -150,8 +109,6 @@ class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PX
   // completion.
   void checkDataBaseException_withResponse_withError(const std::optional<ns::Data>& data,
                                                      const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
-  // Cancels the running task, if any, and clears requestLock.
-  virtual void cancelRequest();
   // Closes the alert as its cancel button would; nothing for none.
   static void dimissAlert(const std::shared_ptr<ui::AlertView>& alert);
 
@@ -175,13 +132,9 @@ class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PX
       const ns::URLRequest& request, bool isCheck, const std::optional<std::string>& handleType,
       const std::optional<std::string>& preventViewType, CheckedCompletion completionHandler);
 
-  // Runs the request with the plain runner and waits for its outcome. Off
-  // the main thread the wait has no bound (completions never need the
-  // caller's thread). On the main thread it lasts at most the request's
-  // time-out plus kMainQueueWaitMargin: then the task is cancelled, the
-  // outcome is a time-out error (-1001) and the late completion is dropped.
-  PXDRequestOutcome sendRequestAndWait(const ns::URLRequest& request,
-                                       const std::optional<std::string>& handleType = std::nullopt);
+  // Runs the request with the plain runner and waits for its outcome
+  // (BaseRequestCore::sendRequestAndWait).
+  using BaseRequestCore::sendRequestAndWait;
 
   // ---- seams the error mapping fills
   // Which checker runs: the base check of cancelled runs, the base mapping
@@ -200,39 +153,22 @@ class PXDBaseRequest : public ns::Object, public std::enable_shared_from_this<PX
 
   // ---- shared by the runners and the probe
   // Sets the data store's network flag from a run's error: no error, or any
-  // error but the listed transport failures, is YES.
+  // error but the listed transport failures (isUnreachableError), is YES.
   static void updateNetworkFlagWithError(const ns::ErrorPtr& error);
-  // The listed transport failures (-1001, -1003, -1004, -1005, -1006, -1011
-  // of the URL-loading domain).
-  static bool isUnreachableError(const ns::ErrorPtr& error);
 
  protected:
-  void setSession(ns::URLSessionPtr session);
-  void setTask(ns::URLSessionDataTaskPtr task);
-
- private:
-  // Offline: the made-up answer, the notice or error the handle type asks
-  // for, and a probe. Returns the error the completion gets.
-  ns::ErrorPtr offlineShortCut(const std::optional<std::string>& handleType, ns::URLResponsePtr* response);
+  std::shared_ptr<DataStoreCore> runStore() const override;
+  RequestManagerCore& liveList() const override;
+  std::shared_ptr<BaseRequestCore> selfRequest() override { return shared_from_this(); }
+  void probeServer() const override;
+  // The shared ones and the recycle bin's.
+  bool isQuietHandleType(const std::string& type) const override;
+  // Previews complete on a queue of the session's own; the rest on the data
+  // store's request queue.
+  std::shared_ptr<ns::Executor> delegateQueue() const override;
   // Search requests cancel the live ones of their class and join the list.
-  void registerIfSearch();
-  // The run is over: the entries the request had in the live list when the
-  // run started go, unless a newer run of it has started meanwhile; an entry
-  // made since (the request built again) stays.
-  void leaveLiveListAfterRun(const ns::URLSessionDataTaskPtr& runTask, const std::vector<std::uint64_t>& runEntries);
-  std::vector<std::uint64_t> liveEntriesAtRunStart() const;
-  std::shared_ptr<ns::Executor> delegateQueue() const;
-
-  mutable std::mutex mutex_;
-  std::optional<std::string> strDeviceMsg_;
-  std::optional<std::string> errorMessage_;
-  std::optional<std::string> fileName_;
-  std::optional<std::string> requestFlag_;
-  ns::Data receivedData_;
-  std::atomic<bool> requestLock_{false};
-  std::atomic<bool> succeed_{false};
-  std::exception_ptr exceptionCache_;
-  ns::URLSessionPtr session_;
-  ns::URLSessionDataTaskPtr task_;
-  ns::Dictionary etagDic_;
+  void beforeRun() override;
+  // Through the base check.
+  void afterCancelledRun(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                         const ns::ErrorPtr& error) override;
 };

@@ -1,8 +1,6 @@
 #include "newgen/request/PXDPingRequest.h"
 
-#include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/store/PXDData.h"
-#include "platform/kits/reachability/Reachability.h"
 
 PXDPingRequest::PXDPingRequest(std::uint64_t port, std::string type) : port_(port), type_(std::move(type)) {}
 
@@ -42,17 +40,10 @@ void PXDPingRequest::checkDataException_withResponse_withError(const std::option
 }
 
 void PXDPingRequest::probeCompletion(const ns::ErrorPtr& error) {
-  bool connected =
-      kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() != kit::kNetworkNotReachable;
-  PXDData::sharedInstance()->setSIsAvailableNetwork(!(connected && isUnreachableError(error)));
+  updateNetworkFlagFromProbe(*PXDData::sharedInstance(), error);
 }
 
 void PXDPingRequest::probeKORPPort() {
   auto probe = initWithPort_withType(static_cast<std::uint64_t>(PXDData::sharedInstance()->sPortKORP()), "korp");
-  auto request = probe->sendRequestNativeSync();
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(), nullptr);
-  auto task = session->dataTaskWithRequest_completionHandler(
-      *request, [](std::optional<ns::Data>, ns::URLResponsePtr, ns::ErrorPtr error) { probeCompletion(error); });
-  task->resume();
+  sendProbe(PXDData::sharedInstance(), *probe->sendRequestNativeSync());
 }

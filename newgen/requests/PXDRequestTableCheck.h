@@ -1,8 +1,6 @@
-// A request class's own response check: its table of differences on the one
-// mapping engine, carried out through the new data store. The request's
-// errorMessage and strDeviceMsg follow the decision, and the request leaves
-// the live list on every way out (for the tables that say so). Nothing
-// leaves a check: what a performer throws is logged and ends it.
+// The new generation's response check (common/request/RequestTableCheck.h):
+// a request class's table of differences carried out through the new data
+// store.
 #pragma once
 
 #include <initializer_list>
@@ -11,28 +9,12 @@
 #include <vector>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/request/RequestTableCheck.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDRequestTableCheck {
  public:
-  // What the check needs of the request beyond the answer.
-  struct Context {
-    ns::Dictionary arguments;
-    bool isFolder = false;
-    // Carries this check's decision out in place of performer().
-    std::shared_ptr<ErrorDecisionPerformer> performer;
-    // Takes the decision's batch steps (a batch request's delegate).
-    std::shared_ptr<ErrorBatchDelegate> batchDelegate;
-    // Answers with one of these "errcode"s set the store's IP-disabled flag
-    // before anything of their clause (markIPDisabledFor).
-    std::vector<std::int64_t> marksIPDisabled;
-
-    static Context markingIPDisabled(std::vector<std::int64_t> codes) {
-      Context context;
-      context.marksIPDisabled = std::move(codes);
-      return context;
-    }
-  };
+  using Context = RequestTableCheck::Context;
 
   static ErrorDecision check(PXDBaseRequest& request, std::shared_ptr<const ErrorTable> table,
                              const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,

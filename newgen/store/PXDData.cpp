@@ -54,17 +54,6 @@ PXDData::LockPasswordLoader& lockPasswordLoader() {
   return loader;
 }
 
-std::uint64_t configuredPort(const char* key) {
-  auto config = packagePropertyList(kPackageConfigName);
-  if (!config) return 0;
-  const ns::Value& ports = config->get("ports");
-  if (!ports.isDictionary()) return 0;
-  const ns::Value& port = ports.dictionary().get(key);
-  return port.isNumber() || port.isString() ? static_cast<std::uint64_t>(port.integerValue()) : 0;
-}
-
-std::string textOrNull(const std::optional<std::string>& text) { return text ? *text : std::string("(null)"); }
-
 // Wall time in milliseconds since 1970, truncated; it moves with the one clock.
 std::int64_t nowInMilliseconds() {
   return static_cast<std::int64_t>(ns::Date::date().timeIntervalSince1970() * 1000);
@@ -95,25 +84,7 @@ std::shared_ptr<PXDData> PXDData::allocWithZone() {
 
 // ---------------------------------------------------------------- setters
 
-void PXDData::setSIpAddress(std::optional<std::string> address) {
-  DataStoreCore::setSIpAddress(address);
-  PXDRequestManager::sharedManager()->setIpAddress(std::move(address));
-}
-
-void PXDData::setSUseHttps(bool on) {
-  DataStoreCore::setSUseHttps(on);
-  PXDRequestManager::sharedManager()->setUseHttps(on);
-}
-
-void PXDData::setSPortKORP(std::int64_t port) {
-  DataStoreCore::setSPortKORP(port);
-  PXDRequestManager::sharedManager()->setSPortKORP(static_cast<std::uint64_t>(port));
-}
-
-void PXDData::setSPortVLSPFORMAT(std::int64_t port) {
-  DataStoreCore::setSPortVLSPFORMAT(port);
-  PXDRequestManager::sharedManager()->setSPortVLSPFORMAT(static_cast<std::uint64_t>(port));
-}
+RequestManagerCore* PXDData::sessionRequestManager() const { return PXDRequestManager::sharedManager().get(); }
 
 void PXDData::setSFlagIsLogin(bool on) {
   DataStoreCore::setSFlagIsLogin(on);
@@ -123,16 +94,6 @@ void PXDData::setSFlagIsLogin(bool on) {
 void PXDData::setIsNewBigVersion(bool on) {
   DataStoreCore::setIsNewBigVersion(on);
   writeAppGroupFlag("isNewBigVersion", on);
-}
-
-void PXDData::setSUserId(std::optional<std::string> userId) {
-  sUserId_.set(userId);
-  PXDRequestManager::sharedManager()->setUserID(std::move(userId));
-}
-
-void PXDData::setSTokenId(std::optional<std::string> tokenId) {
-  sTokenId_.set(tokenId);
-  PXDRequestManager::sharedManager()->setTokenID(std::move(tokenId));
 }
 
 void PXDData::writeAppGroupFlag(const char* key, bool on) const {
@@ -148,18 +109,6 @@ void PXDData::writeAppGroupFlag(const char* key, bool on) const {
 }
 
 // ---------------------------------------------------------------- computed
-
-std::uint64_t PXDData::sKORPPort() const {
-  std::uint64_t stored = sKORPPort_.load();
-  return stored ? stored : configuredPort("korp");
-}
-
-std::uint64_t PXDData::sVLSPFormatPort() const {
-  std::uint64_t stored = sVLSPFormatPort_.load();
-  return stored ? stored : configuredPort("vlspformat");
-}
-
-std::string PXDData::currentUser() const { return textOrNull(sAccount()) + "@" + textOrNull(sEname()); }
 
 bool PXDData::isPassCodeEnabled() const {
   LockPasswordLoader loader;
@@ -362,11 +311,6 @@ void PXDData::removePreventViewFromMainViewWithTime(double seconds) {
 
 // ---------------------------------------------------------------- versions, information, links
 
-bool PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(const std::optional<std::string>& first,
-                                                             const std::optional<std::string>& second) {
-  return PXUtility::compareVersionIsBiggerFirstNumBer_SecondNumber(first, second);
-}
-
 std::optional<std::string> PXDData::formattServerVersion(const std::optional<ns::Dictionary>& config) {
   if (!config) return std::nullopt;
   const ns::Value* version = config->find("server_version");
@@ -382,17 +326,6 @@ std::string PXDData::makeInternalLinkPrefix() {
     }
   }
   return store->OEMConfig().get("KAppInternalLinkPrefix").stringValue();
-}
-
-std::optional<std::string> PXDData::modifyKestroUrl(const std::string& url) {
-  auto parsed = ns::URL::URLWithString(url);
-  if (!parsed || !parsed->scheme()) return std::nullopt;
-  const std::string specifier = parsed->resourceSpecifier();
-  const std::size_t colon = specifier.find(':');
-  if (colon == std::string::npos) return std::nullopt;
-  auto entry = sharedInstance()->certifyCustomerMessageDic().value_or(ns::Dictionary{});
-  return *parsed->scheme() + "://" + entry.get("ip").stringValue() + ":" + entry.get("CertifyMark").stringValue() +
-         specifier.substr(colon + 1);
 }
 
 std::optional<ns::Value> PXDData::jsonFormatFromJsonData(const ns::Value& dataOrString) {

@@ -57,18 +57,8 @@ class DocRecycle;
 class DocPhotoAutoUpload;
 class DocRelation;
 
-// A property of the store: a getter of its name and the setter the system
-// names, read and written whole from any thread; the initial value follows.
-// Leaves the class in its public section.
-#define PXD_PROPERTY(Type, name, Setter, ...)                 \
- public:                                                      \
-  Type name() const { return name##_.get(); }                 \
-  void Setter(Type value) { name##_.set(std::move(value)); } \
-                                                              \
- private:                                                     \
-  LockedValue<Type> name##_{__VA_ARGS__};                     \
-                                                              \
- public:
+// A property of the store (common/store/StoreWorkingState.h's form).
+#define PXD_PROPERTY(...) STORE_PROPERTY(__VA_ARGS__)
 
 class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
  public:
@@ -84,16 +74,13 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
 
   // ---- setters that also copy the session into the request manager, or
   // the flags into the App Group's defaults (for the share extension)
-  void setSIpAddress(std::optional<std::string> address) override;
-  void setSUseHttps(bool on) override;
-  void setSPortKORP(std::int64_t port) override;
-  void setSPortVLSPFORMAT(std::int64_t port) override;
   void setSFlagIsLogin(bool on) override;
   void setIsNewBigVersion(bool on) override;
-  std::optional<std::string> sUserId() const { return sUserId_.get(); }
-  void setSUserId(std::optional<std::string> userId);
-  std::optional<std::string> sTokenId() const { return sTokenId_.get(); }
-  void setSTokenId(std::optional<std::string> tokenId);
+
+ protected:
+  RequestManagerCore* sessionRequestManager() const override;
+
+ public:
 
   // ---- the settings file, the keychain items and the photo-backup file
   // Reads the settings file (Documents/"Data.txt"; missing or unreadable:
@@ -130,56 +117,15 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   static Records getUnivsersalFetchResultWithFetchName_withFetchVariables(
       std::string_view name, const std::optional<ns::Dictionary>& variables);
 
-  // ---- the session
-  // The server was reachable at the last request; while NO every run is
-  // answered at once without the network (and a probe is sent).
-  bool sIsAvailableNetwork() const { return isAvailableNetwork_.load(); }
-  void setSIsAvailableNetwork(bool on) { isAvailableNetwork_.store(on); }
-  // Second copy of the two ports; 0 answers the package configuration's
-  // "ports" entry (read anew each time).
-  std::uint64_t sKORPPort() const;
-  void setSKORPPort(std::uint64_t port) { sKORPPort_.store(port); }
-  std::uint64_t sVLSPFormatPort() const;
-  void setSVLSPFormatPort(std::uint64_t port) { sVLSPFormatPort_.store(port); }
-  // "%@@%@" of the account and the enterprise name ("(null)" for a missing one).
-  std::string currentUser() const;
-  PXD_PROPERTY(std::optional<std::string>, sAccount, setSAccount)
-  // Typed at sign-in; kept in memory only.
-  PXD_PROPERTY(std::optional<std::string>, sPwd, setSPwd)
-  PXD_PROPERTY(std::optional<std::string>, sEname, setSEname)
-  PXD_PROPERTY(std::optional<std::string>, sPName, setSPName)
-  PXD_PROPERTY(std::optional<std::string>, sPAccount, setSPAccount)
-  PXD_PROPERTY(std::optional<std::string>, sDeviceToken, setSDeviceToken, std::string("empty"))
-  PXD_PROPERTY(std::optional<std::string>, lastUser, setLastUser)
-  PXD_PROPERTY(std::optional<std::string>, logoutUrl, setLogoutUrl)
-  PXD_PROPERTY(std::optional<std::string>, authorizedBackURL, setAuthorizedBackURL)
-  PXD_PROPERTY(std::optional<std::string>, sCustomerAuthTypeID, setSCustomerAuthTypeID)
-  // The server's configuration answer.
-  PXD_PROPERTY(std::optional<ns::Dictionary>, serverConfigDic, setServerConfigDic)
-  // The signed-in user's information answer.
-  PXD_PROPERTY(std::optional<ns::Dictionary>, userMessage, setUserMessage)
-  PXD_PROPERTY(bool, isIPDisabled, setIsIPDisabled)
-  PXD_PROPERTY(bool, accountInvalidFlag, setAccountInvalidFlag)
-  PXD_PROPERTY(bool, isCertify, setIsCertify)
-  PXD_PROPERTY(std::optional<std::string>, backScheme, setBackScheme)
-  PXD_PROPERTY(std::shared_ptr<ui::View>, authorizedLoginView, setAuthorizedLoginView)
-  PXD_PROPERTY(bool, isOnlyJumpAuthorizedLogin, setIsOnlyJumpAuthorizedLogin)
-  PXD_PROPERTY(bool, isThirdAppHandleOpenAuthorized, setIsThirdAppHandleOpenAuthorized)
-  PXD_PROPERTY(bool, isAppJumpCertifyOpened, setIsAppJumpCertifyOpened)
-  PXD_PROPERTY(std::optional<ns::Dictionary>, customerFixTimeExitDic, setCustomerFixTimeExitDic)
+  // ---- the session (the network flag is the core's)
   PXD_PROPERTY(std::optional<ns::Dictionary>, authvcodeDic, setAuthvcodeDic)
   PXD_PROPERTY(bool, isLoginPage, setIsLoginPage)
   PXD_PROPERTY(bool, goToLoginController, setGoToLoginController)
   PXD_PROPERTY(bool, isRefreshLoginPage, setIsRefreshLoginPage)
-  PXD_PROPERTY(std::optional<std::string>, AppName, setAppName)
 
   // ---- server switches and counters
   PXD_PROPERTY(bool, isEnableWaterMark, setIsEnableWaterMark)
   PXD_PROPERTY(std::optional<ns::Dictionary>, waterMarkConfig, setWaterMarkConfig)
-  PXD_PROPERTY(bool, enable_group_doc_inner_link_share, setEnable_group_doc_inner_link_share)
-  PXD_PROPERTY(bool, enable_group_doc_out_link_share, setEnable_group_doc_out_link_share)
-  PXD_PROPERTY(bool, enable_user_doc_inner_link_share, setEnable_user_doc_inner_link_share)
-  PXD_PROPERTY(bool, enable_user_doc_out_link_share, setEnable_user_doc_out_link_share)
   // Answers the store core's question.
   bool enable_dirozorododuFlag() const override { return enable_dirozorododuFlag_.get(); }
   void setEnable_dirozorododuFlag(bool value) { enable_dirozorododuFlag_.set(value); }
@@ -188,30 +134,14 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   LockedValue<bool> enable_dirozorododuFlag_{};
 
  public:
-  PXD_PROPERTY(bool, enable_comment, setEnable_comment)
-  PXD_PROPERTY(bool, isSecretMode, setIsSecretMode)
-  PXD_PROPERTY(bool, isNewOpenProtocol, setIsNewOpenProtocol)
   PXD_PROPERTY(bool, isUseDisplayorder, setIsUseDisplayorder)
   PXD_PROPERTY(std::optional<ns::Dictionary>, dicCsflevelenum, setDicCsflevelenum)
   // A number, Nil when none.
   PXD_PROPERTY(ns::Value, serverCurrentTime, setServerCurrentTime)
-  PXD_PROPERTY(std::uint64_t, msgNotReadNumber, setMsgNotReadNumber)
-  PXD_PROPERTY(bool, requestIsFinishForMyView, setRequestIsFinishForMyView)
   PXD_PROPERTY(ns::Dictionary, requestTypeDic, setRequestTypeDic)
 
   // ---- user settings and device facts
-  PXD_PROPERTY(bool, sWifiOnly, setSWifiOnly, true)
-  PXD_PROPERTY(bool, sCellularWarning, setSCellularWarning, true)
-  PXD_PROPERTY(std::int64_t, sMinSizeForCellularWarning, setSMinSizeForCellularWarning)
-  PXD_PROPERTY(bool, sOpenFingerprint, setSOpenFingerprint)
-  PXD_PROPERTY(std::optional<std::string>, sPassCode, setSPassCode)
-  // Numbers, Nil when none.
-  PXD_PROPERTY(ns::Value, sLastHandleTime, setSLastHandleTime)
-  PXD_PROPERTY(ns::Value, sLastHandleTimePasswordLock, setSLastHandleTimePasswordLock)
   PXD_PROPERTY(ns::Value, sInternalLinkPasteChangeCount, setSInternalLinkPasteChangeCount)
-  PXD_PROPERTY(bool, isAutoSavePhotoOpen, setIsAutoSavePhotoOpen)
-  PXD_PROPERTY(bool, isAutoSaveVideoOpen, setIsAutoSaveVideoOpen)
-  PXD_PROPERTY(bool, isAutoSaveWiFiOnly, setIsAutoSaveWiFiOnly, true)
   PXD_PROPERTY(std::int64_t, FirstHandleTime, setFirstHandleTime)
   PXD_PROPERTY(std::int64_t, LatestHandleTime, setLatestHandleTime)
   // A gesture-lock pattern is stored (the lock's store answers; the pass
@@ -224,59 +154,20 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   static std::string appVersion();
 
   // ---- the running transfers (one download, one upload, one preview)
-  PXD_PROPERTY(std::shared_ptr<cd::ManagedObject>, docDownload_downloading, setDocDownload_downloading)
-  PXD_PROPERTY(ns::URLSessionDownloadTaskPtr, downloadingTask, setDownloadingTask)
-  PXD_PROPERTY(ns::URLSessionDataTaskPtr, dataTask_download, setDataTask_download)
-  PXD_PROPERTY(ns::URLSessionPtr, backgroundSession, setBackgroundSession)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, backgroundDownloadFileStream, setBackgroundDownloadFileStream)
-  PXD_PROPERTY(std::int64_t, totalLenDownloaded, setTotalLenDownloaded)
   PXD_PROPERTY(std::int64_t, totalLenth, setTotalLenth)
-  PXD_PROPERTY(float, progress, setProgress)
-  PXD_PROPERTY(float, openProgress, setOpenProgress)
-  PXD_PROPERTY(bool, isDownloadCanceled, setIsDownloadCanceled)
-  PXD_PROPERTY(bool, isDownloadSavingFlag, setIsDownloadSavingFlag)
-  PXD_PROPERTY(bool, isCommonOpen, setIsCommonOpen)
-  PXD_PROPERTY(std::uint64_t, downloadRefreshCount, setDownloadRefreshCount)
-  PXD_PROPERTY(std::uint64_t, uploadRefreshCount, setUploadRefreshCount)
-  PXD_PROPERTY(std::shared_ptr<cd::ManagedObject>, currentDocUpload, setCurrentDocUpload)
-  PXD_PROPERTY(std::shared_ptr<cd::ManagedObject>, putDocUpload, setPutDocUpload)
-  PXD_PROPERTY(std::shared_ptr<cd::ManagedObject>, lastDocUpload, setLastDocUpload)
-  PXD_PROPERTY(ns::Array, uploadRequestArr, setUploadRequestArr)
-  PXD_PROPERTY(ns::Array, uploadTimesInfoArr, setUploadTimesInfoArr)
-  PXD_PROPERTY(std::uint64_t, indexUploadTimes, setIndexUploadTimes)
-  PXD_PROPERTY(std::uint64_t, totalUploadTimes, setTotalUploadTimes)
-  PXD_PROPERTY(std::int64_t, partSize, setPartSize)
-  PXD_PROPERTY(std::int64_t, reptSize, setReptSize)
-  PXD_PROPERTY(std::optional<ns::Dictionary>, partsMessageDic, setPartsMessageDic)
-  PXD_PROPERTY(ns::Array, checkUploadArr, setCheckUploadArr)
   // The part upload in flight and its record's fileUrl (checkUploadArr's
   // pair in typed form): events of any other task are dropped.
   PXD_PROPERTY(ns::URLSessionTaskPtr, checkUploadTask, setCheckUploadTask)
   PXD_PROPERTY(std::optional<std::string>, checkUploadFileUrl, setCheckUploadFileUrl)
   // The one background session of part uploads, made at its first use.
   PXD_PROPERTY(ns::URLSessionPtr, uploadBackgroundSession, setUploadBackgroundSession)
-  PXD_PROPERTY(float, uploadProgress, setUploadProgress)
-  PXD_PROPERTY(std::int64_t, uploadedLength, setUploadedLength)
-  PXD_PROPERTY(std::int64_t, uploadExpectedLength, setUploadExpectedLength)
-  PXD_PROPERTY(std::optional<std::string>, reptFileName, setReptFileName)
-  PXD_PROPERTY(std::optional<std::string>, tempUpaloadUrl, setTempUpaloadUrl)
   PXD_PROPERTY(std::optional<std::string>, imageTempUpaloadUrl, setImageTempUpaloadUrl)
   PXD_PROPERTY(std::optional<std::string>, imageAutoTempUpaloadUrl, setImageAutoTempUpaloadUrl)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, avAsset, setAvAsset)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, autoAvAsset, setAutoAvAsset)
-  PXD_PROPERTY(bool, isUploadCancelled, setIsUploadCancelled)
-  PXD_PROPERTY(bool, cancelUploadCP, setCancelUploadCP)
-  PXD_PROPERTY(bool, uploadRequestSix, setUploadRequestSix)
-  PXD_PROPERTY(bool, isTakePhoto, setIsTakePhoto)
-  PXD_PROPERTY(bool, isFirstEnterAPP, setIsFirstEnterAPP)
   PXD_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)
-  PXD_PROPERTY(bool, shouldShowNotRealNameExpWhenUpload, setShouldShowNotRealNameExpWhenUpload)
   PXD_PROPERTY(ns::URLSessionDownloadTaskPtr, previewTask, setPreviewTask)
-  PXD_PROPERTY(bool, isNetChanged, setIsNetChanged)
-  PXD_PROPERTY(ns::Array, viewShouldUpdateArr, setViewShouldUpdateArr)
-  PXD_PROPERTY(ns::Array, viewShouldUpdateWithNetArr, setViewShouldUpdateWithNetArr)
-  PXD_PROPERTY(bool, isClearCacheFlag, setIsClearCacheFlag)
-  PXD_PROPERTY(std::uint64_t, transferFlag, setTransferFlag)
 
   // ---- queues and work lists, made with the store
   // The delegate queue of every request's session: several at once.
@@ -285,14 +176,6 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<ns::OperationQueue> uploadRequestQueue() const { return uploadRequestQueue_; }
   std::shared_ptr<ns::DispatchQueue> previewQueue() const { return previewQueue_; }
   std::shared_ptr<ns::DispatchQueue> thumbnailQueue() const { return thumbnailQueue_; }
-  // The pictures waiting for a gallery rendition job (the last is served first).
-  PXD_PROPERTY(Records, convertArr, setConvertArr)
-  PXD_PROPERTY(bool, isConvertting, setIsConvertting)
-  // The entries waiting for a thumbnail (the last is served first).
-  PXD_PROPERTY(Records, convertThumnailArr, setConvertThumnailArr)
-  PXD_PROPERTY(bool, isConverttingThumnail, setIsConverttingThumnail)
-  // The pictures the picture viewer pages through.
-  PXD_PROPERTY(Records, previewArray, setPreviewArray)
 
   // ---- shared screen objects and screen flags
   // The package's "fileTypeImg": file extension to icon name (nothing when
@@ -300,18 +183,6 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::optional<ns::Dictionary> fileTypeImage() const { return fileTypeImage_.get(); }
   // Set by iconForBigType: the icon is a music, video or picture one.
   PXD_PROPERTY(bool, isMedia, setIsMedia)
-  PXD_PROPERTY(std::shared_ptr<ui::ViewController>, tabBarController, setTabBarController)
-  PXD_PROPERTY(std::shared_ptr<ui::View>, settingTableView, setSettingTableView)
-  PXD_PROPERTY(bool, isMyCreatViewAppeared, setIsMyCreatViewAppeared)
-  PXD_PROPERTY(std::shared_ptr<ui::View>, preventView, setPreventView)
-  PXD_PROPERTY(std::shared_ptr<ns::Object>, documentController, setDocumentController)
-  PXD_PROPERTY(std::shared_ptr<ui::ViewController>, mfMessageVC, setMfMessageVC)
-  PXD_PROPERTY(std::shared_ptr<ui::ViewController>, mfMailVC, setMfMailVC)
-  PXD_PROPERTY(std::shared_ptr<ui::ViewController>, previewViewController, setPreviewViewController)
-  PXD_PROPERTY(std::shared_ptr<ui::ViewController>, previewWebViewController, setPreviewWebViewController)
-  PXD_PROPERTY(std::shared_ptr<ui::ViewController>, externalLinkPreviewController, setExternalLinkPreviewController)
-  PXD_PROPERTY(std::shared_ptr<cd::ManagedObject>, openDocRelation, setOpenDocRelation)
-  PXD_PROPERTY(bool, isBeingPreview, setIsBeingPreview)
   // The store core's property, kept here.
   bool isGuidingFunction() const override { return isGuidingFunction_.get(); }
   void setIsGuidingFunction(bool value) override { isGuidingFunction_.set(value); }
@@ -320,70 +191,15 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   LockedValue<bool> isGuidingFunction_{};
 
  public:
-  // An error alert is on screen: batch operations show no further one.
-  PXD_PROPERTY(bool, isAlertAppeared, setIsAlertAppeared)
-  PXD_PROPERTY(bool, wifiPromptAppeared, setWifiPromptAppeared, true)
-  PXD_PROPERTY(bool, isAlertShowedWhileAppStart, setIsAlertShowedWhileAppStart)
-  PXD_PROPERTY(std::optional<std::string>, answerID, setAnswerID)
   PXD_PROPERTY(bool, isAddDocumentTagsClickedNotice, setIsAddDocumentTagsClickedNotice)
 
   // ---- move, copy, delete and restore, and the remembered dialog answers
-  PXD_PROPERTY(std::optional<std::string>, moveDocID, setMoveDocID)
-  PXD_PROPERTY(std::optional<std::string>, parentDocID, setParentDocID)
-  PXD_PROPERTY(std::optional<std::string>, parentDocName, setParentDocName)
-  PXD_PROPERTY(std::optional<std::string>, currentParentName, setCurrentParentName)
-  PXD_PROPERTY(std::optional<std::string>, destFolderName, setDestFolderName)
-  PXD_PROPERTY(ns::Array, filesWhichMoveArr, setFilesWhichMoveArr)
-  PXD_PROPERTY(ns::Array, deletesHandleArr, setDeletesHandleArr)
-  PXD_PROPERTY(bool, isSingleMove, setIsSingleMove)
-  PXD_PROPERTY(bool, isMoveNotCopy, setIsMoveNotCopy)
-  PXD_PROPERTY(bool, isNotFileType, setIsNotFileType)
-  PXD_PROPERTY(bool, isDeleting, setIsDeleting)
-  PXD_PROPERTY(bool, doingReplaceOrMerge, setDoingReplaceOrMerge)
-  PXD_PROPERTY(bool, appearSameFileNoChangeException, setAppearSameFileNoChangeException)
-  PXD_PROPERTY(bool, appearDifferentTypeSameNameException, setAppearDifferentTypeSameNameException)
-  PXD_PROPERTY(bool, noEnoughSecurityForFile, setNoEnoughSecurityForFile)
-  PXD_PROPERTY(bool, noEnoughSecurityForFolder, setNoEnoughSecurityForFolder)
-  PXD_PROPERTY(bool, notWarnFileNotExist, setNotWarnFileNotExist)
-  PXD_PROPERTY(bool, notWarnFolderNotExist, setNotWarnFolderNotExist)
-  PXD_PROPERTY(bool, notWarnNoRightMove, setNotWarnNoRightMove)
-  PXD_PROPERTY(bool, notWarnFolderNoRightMove, setNotWarnFolderNoRightMove)
-  PXD_PROPERTY(bool, notWarnPathNotExist, setNotWarnPathNotExist)
-  PXD_PROPERTY(bool, notWarnPathForFolderNotExist, setNotWarnPathForFolderNotExist)
-  PXD_PROPERTY(bool, notWarnNotCreateAuthorization, setNotWarnNotCreateAuthorization)
-  PXD_PROPERTY(bool, notWarnNoSpaceWhenReplace, setNotWarnNoSpaceWhenReplace)
-  PXD_PROPERTY(bool, notWarnNoSpaceWhenMerge, setNotWarnNoSpaceWhenMerge)
-  PXD_PROPERTY(bool, notWarnNoSpace, setNotWarnNoSpace)
-  PXD_PROPERTY(bool, notWarnDestinationFileLocked, setNotWarnDestinationFileLocked)
-  PXD_PROPERTY(bool, notWarnSourceFileLocked, setNotWarnSourceFileLocked)
-  PXD_PROPERTY(bool, notWarnIsLocked, setNotWarnIsLocked)
-  PXD_PROPERTY(bool, notWarnSameNameNoChangeAuthorization, setNotWarnSameNameNoChangeAuthorization)
-  PXD_PROPERTY(bool, notWarnSameNameNoChangeAuthorizationForFolder, setNotWarnSameNameNoChangeAuthorizationForFolder)
-  PXD_PROPERTY(bool, notWarnDifferentTypeSameNameAuthorization, setNotWarnDifferentTypeSameNameAuthorization)
-  PXD_PROPERTY(bool, notWarnFolderWithDifferentTypeSameNameAuthorization,
-               setNotWarnFolderWithDifferentTypeSameNameAuthorization)
-  PXD_PROPERTY(bool, isSelectRemember, setIsSelectRemember)
-  PXD_PROPERTY(bool, isSelectRememberForFolder, setIsSelectRememberForFolder)
-  PXD_PROPERTY(std::int64_t, chooseAlertStatus, setChooseAlertStatus)
-  PXD_PROPERTY(std::int64_t, chooseAlertStatusForFolder, setChooseAlertStatusForFolder)
   PXD_PROPERTY(bool, isSelectFailRemember, setIsSelectFailRemember)
   PXD_PROPERTY(bool, isSelectFailRememberForFolder, setIsSelectFailRememberForFolder)
   PXD_PROPERTY(bool, recycleSameNameFileIsRemember, setRecycleSameNameFileIsRemember)
   PXD_PROPERTY(bool, recycleSameNameFileIsRememberUseNewName, setRecycleSameNameFileIsRememberUseNewName)
   PXD_PROPERTY(bool, recycleSameNameFolderIsRemember, setRecycleSameNameFolderIsRemember)
   PXD_PROPERTY(bool, recycleSameNameFolderIsRememberUseNewName, setRecycleSameNameFolderIsRememberUseNewName)
-  PXD_PROPERTY(bool, isMoveSelectOptionBlock, setIsMoveSelectOptionBlock)
-  PXD_PROPERTY(bool, isMoveContinueCurrentDeleteBlock, setIsMoveContinueCurrentDeleteBlock)
-  PXD_PROPERTY(bool, isDeleteSelectOptionBlock, setIsDeleteSelectOptionBlock)
-  PXD_PROPERTY(bool, isDeleteContinueCurrentDeleteBlock, setIsDeleteContinueCurrentDeleteBlock)
-  PXD_PROPERTY(bool, isAuthorityNotice, setIsAuthorityNotice)
-  PXD_PROPERTY(bool, isAuthorityClicked, setIsAuthorityClicked)
-  PXD_PROPERTY(bool, isDeleteFileLockedNotice, setIsDeleteFileLockedNotice)
-  PXD_PROPERTY(bool, isAlertClicked, setIsAlertClicked)
-  PXD_PROPERTY(bool, isNotAuthorityHandleClicked, setIsNotAuthorityHandleClicked)
-  PXD_PROPERTY(bool, checkFailed, setCheckFailed)
-  PXD_PROPERTY(std::shared_ptr<ns::Semaphore>, semaphore_fileNotExist, setSemaphore_fileNotExist)
-  PXD_PROPERTY(std::shared_ptr<ns::Semaphore>, semaphore_NotAuthorityHandle, setSemaphore_NotAuthorityHandle)
 
   // ---- icons (the package's PNGs by the screen scale; drawn in their own
   // colours)
@@ -433,17 +249,12 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   static void removePreventViewFromMainViewWithTime(double seconds);
 
   // ---- versions, application information and links
-  // YES when the first version is at least the second.
-  static bool compareVersionIsBiggerFirstNumBer_SecondNumber(const std::optional<std::string>& first,
-                                                             const std::optional<std::string>& second);
+  // (compareVersionIsBiggerFirstNumBer_SecondNumber is the store class's.)
   // "server_version" of a configuration answer.
   static std::optional<std::string> formattServerVersion(const std::optional<ns::Dictionary>& config);
   // The stored configuration's "internal_link_prefix", else the OEM
   // "KAppInternalLinkPrefix" (empty when neither).
   static std::string makeInternalLinkPrefix();
-  // The customer edition's certified address and mark in place of the
-  // URL's host; nothing for a URL without a port.
-  static std::optional<std::string> modifyKestroUrl(const std::string& url);
   // A text or bytes parsed as JSON; nothing (and a log line) when it does
   // not parse.
   static std::optional<ns::Value> jsonFormatFromJsonData(const ns::Value& dataOrString);
@@ -879,11 +690,6 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::shared_ptr<PXDCoreDataOperator> operatorFor(std::shared_ptr<PXDCoreDataOperator>& held, const char* model,
                                                    const ns::URL& url);
 
-  std::atomic<bool> isAvailableNetwork_{true};
-  std::atomic<std::uint64_t> sKORPPort_{0};
-  std::atomic<std::uint64_t> sVLSPFormatPort_{0};
-  LockedValue<std::optional<std::string>> sUserId_;
-  LockedValue<std::optional<std::string>> sTokenId_;
   LockedValue<std::optional<ns::Dictionary>> fileTypeImage_;
   std::shared_ptr<ns::OperationQueue> requestQueue_;
   std::shared_ptr<ns::OperationQueue> uploadRequestQueue_;

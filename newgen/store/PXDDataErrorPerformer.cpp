@@ -2,172 +2,51 @@
 
 #include <map>
 
-#include "common/AppServices.h"
 #include "common/MyDefineView.h"
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
-#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 
 namespace {
 
-// Runs the block on the main queue, after the delay when there is one.
-void onMainQueue(double delay, std::function<void()> block) {
-  if (delay > 0) {
-    ns::dispatchAfter(delay, ns::DispatchQueue::main(), std::move(block));
-  } else {
-    ns::DispatchQueue::main()->async(std::move(block));
-  }
-}
-
-std::shared_ptr<SingleAlertViewCore> alertViewFor(AlertView view) {
-  if (view == AlertView::SingleAlertView) return SingleAlertView::sharedAlertView();
-  return PXDSingleAlertView::sharedAlertView();
+DataErrorPerformer::Generation newGeneration() {
+  DataErrorPerformer::Generation g;
+  g.store = [] { return PXDData::sharedInstance(); };
+  g.changePasswordScreen = [] {
+    return ModuleRouter::sharedInstance().PXDChangePassword_Init().objectAs<ui::ViewController>();
+  };
+  g.storeSignOut = DataErrorPerformer::signOutsOf<PXDData>();
+  return g;
 }
 
 }  // namespace
+
+PXDDataErrorPerformer::PXDDataErrorPerformer() : DataErrorPerformer(newGeneration()) {}
 
 std::shared_ptr<PXDDataErrorPerformer> PXDDataErrorPerformer::sharedPerformer() {
   static ns::SharedInstance<PXDDataErrorPerformer> instance;
   return instance.get([] { return std::make_shared<PXDDataErrorPerformer>(); });
 }
 
-bool PXDDataErrorPerformer::sFlagIsLogin() { return PXDData::sharedInstance()->sFlagIsLogin(); }
-
-void PXDDataErrorPerformer::setSIsAvailableNetwork(bool available) {
-  PXDData::sharedInstance()->setSIsAvailableNetwork(available);
-}
-
-void PXDDataErrorPerformer::record(SignOutKind kind) {
-  std::lock_guard lock(mutex_);
-  signOuts_.push_back(kind);
-}
-
-void PXDDataErrorPerformer::handleWithIPDisabled() { signOut(SignOutKind::IPDisabled); }
-
-void PXDDataErrorPerformer::handleWithLogoutWithoutClearCache() { signOut(SignOutKind::LogoutWithoutClearCache); }
-
-void PXDDataErrorPerformer::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
-  signOut(kind == "erase" ? SignOutKind::InvalidDeviceErase : SignOutKind::InvalidDevice);
-}
-
-void PXDDataErrorPerformer::signOut(SignOutKind kind) {
-  record(kind);
-  SignOutRoads roads;
-  {
-    std::lock_guard lock(mutex_);
-    roads = roads_;
-  }
-  if (roads) {
-    roads(kind);
-    return;
-  }
-  switch (kind) {
-    case SignOutKind::IPDisabled: PXDData::sharedInstance()->handleWithIPDisabled(); break;
-    case SignOutKind::LogoutWithoutClearCache: PXDData::sharedInstance()->handleWithLogoutWithoutClearCache(); break;
-    case SignOutKind::InvalidDevice: PXDData::invalidDeviceAndLogout(std::nullopt); break;
-    case SignOutKind::InvalidDeviceErase: PXDData::invalidDeviceAndLogout(std::string("erase")); break;
-  }
-}
-
-void PXDDataErrorPerformer::setSignOutRoads(SignOutRoads roads) {
-  std::lock_guard lock(mutex_);
-  roads_ = std::move(roads);
-}
-
-std::vector<SignOutKind> PXDDataErrorPerformer::recordedSignOuts() const {
-  std::lock_guard lock(mutex_);
-  return signOuts_;
-}
-
-void PXDDataErrorPerformer::clearRecordedSignOuts() {
-  std::lock_guard lock(mutex_);
-  signOuts_.clear();
-}
-
-void PXDDataErrorPerformer::showAlert(const ErrorAlert& alert, AlertBlock block) {
-  showAwaitedAlert(alert, std::move(block), nullptr);
-}
-
-void PXDDataErrorPerformer::showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) {
-  auto view = alertViewFor(alert.view);
-  auto create = [view, alert, block = std::move(block), replaced = std::move(replaced)] {
-    view->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
-        alert.title, alert.message, alert.cancelButtonTitle, alert.otherButtonTitle,
-        [block](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (block && index >= 0) block(static_cast<std::size_t>(index));
-        },
-        replaced);
-    // The create's own work is queued on the main queue; the show goes after it.
-    ns::DispatchQueue::main()->async([view] { view->show(); });
-  };
-  if (alert.delay > 0) {
-    onMainQueue(alert.delay, std::move(create));
-  } else {
-    create();
-  }
-}
-
-void PXDDataErrorPerformer::showNotice(const ErrorNotice& notice) {
-  if (notice.delay > 0) {
-    onMainQueue(notice.delay, [notice] {
-      PXDData::sharedInstance()->createMyDefineViewWithTitle_image(notice.text, notice.imageName);
-    });
-  } else {
-    PXDData::sharedInstance()->createMyDefineViewWithTitle_image(notice.text, notice.imageName);
-  }
-}
-
-namespace {
-
-// The change-password screen in a navigation controller, from the window's
-// root, after the root has dismissed what it presents when asked.
-void presentChangePasswordFromRoot(bool dismissFirst) {
-  onMainQueue(0, [dismissFirst] {
-    auto screen = ModuleRouter::sharedInstance().PXDChangePassword_Init().objectAs<ui::ViewController>();
-    if (!screen) {
-      ns::Log("the change-password screen is not available");
-      return;
-    }
-    auto services = AppServices::current();
-    auto root = services ? services->rootViewController() : nullptr;
-    if (!root) {
-      ns::Log("no screen to present the change-password screen from");
-      return;
-    }
-    auto navigation = ui::NavigationController::initWithRootViewController(screen);
-    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-    if (!dismissFirst) {
-      root->presentViewController_animated_completion(navigation, true, nullptr);
-      return;
-    }
-    std::weak_ptr<ui::ViewController> weakRoot = root;
-    root->dismissViewControllerAnimated_completion(true, [weakRoot, navigation] {
-      if (auto r = weakRoot.lock()) r->presentViewController_animated_completion(navigation, true, nullptr);
-    });
-  });
-}
-
-}  // namespace
-
 void PXDDataErrorPerformer::showNoticeBox(const ErrorNotice& notice) {
-  onMainQueue(notice.delay, [notice] {
+  auto show = [notice] {
     auto store = PXDData::sharedInstance();
     if (store->isMyDefineViewAppeared()) return;
     store->setIsMyDefineViewAppeared(true);
     auto box = std::make_shared<PXDMyDefineView>();
     box->ncreatMyHUDShowTitle_status_images("", notice.text, notice.imageName);
     box->dismissAfterDelayInSecond(1.0);
-  });
+  };
+  if (notice.delay > 0) {
+    ns::dispatchAfter(notice.delay, ns::DispatchQueue::main(), std::move(show));
+  } else {
+    ns::DispatchQueue::main()->async(std::move(show));
+  }
 }
-
-void PXDDataErrorPerformer::presentChangePassword() { presentChangePasswordFromRoot(false); }
 
 void PXDDataErrorPerformer::presentChangePasswordOverCodeScreen() {
   presentChangePasswordFromRoot(!PXDData::sharedInstance()->isLoginPage());

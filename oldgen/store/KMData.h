@@ -15,55 +15,44 @@
 #include "common/store/LockedValue.h"
 #include "platform/foundation/Value.h"
 
-namespace ui {
-class View;
-class ViewController;
-}  // namespace ui
-namespace cd {
-class ManagedObject;
-}
 namespace ns {
+class DispatchQueue;
+class Object;
+class Timer;
 class URLSessionDownloadTask;
-}
+}  // namespace ns
 class BackGroudMusicTool;
 class DocDownload;
 class PXDCoreDataOperator;
 using KMCoreDataOperator = PXDCoreDataOperator;
-
-#define KM_PROPERTY(Type, name, Setter)                       \
- public:                                                      \
-  Type name() const { return name##_.get(); }                 \
-  void Setter(Type value) { name##_.set(std::move(value)); } \
-                                                              \
- private:                                                     \
-  LockedValue<Type> name##_;                                  \
-                                                              \
- public:
 
 class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
  public:
   // Makes the old generation's store one of this class.
   static void registerClass();
 
-  // When the application last became inactive, for the local lock (whole
-  // seconds since 1970; Nil when never). Kept in memory until the old
-  // store's settings file keeps it.
-  KM_PROPERTY(ns::Value, sLastHandleTimePasswordLock, setSLastHandleTimePasswordLock)
-
-  // ---- launch: the customer's authentication application and the first screens
-  // Signing in goes through the customer's authentication application.
-  KM_PROPERTY(bool, isAppJumpCertifyOpened, setIsAppJumpCertifyOpened)
-  KM_PROPERTY(bool, isCertify, setIsCertify)
-  KM_PROPERTY(bool, isOnlyJumpAuthorizedLogin, setIsOnlyJumpAuthorizedLogin)
-  KM_PROPERTY(bool, isThirdAppHandleOpenAuthorized, setIsThirdAppHandleOpenAuthorized)
-  // The scheme under which the authentication application returns, and its own.
-  KM_PROPERTY(std::optional<std::string>, backScheme, setBackScheme)
-  KM_PROPERTY(std::optional<std::string>, authorizedBackURL, setAuthorizedBackURL)
-  // The fixed-time sign-out settings of the OEM configuration.
-  KM_PROPERTY(std::optional<ns::Dictionary>, customerFixTimeExitDic, setCustomerFixTimeExitDic)
-  KM_PROPERTY(bool, isFirstEnterAPP, setIsFirstEnterAPP)
-  // The signed-in interface's tab bar controller.
-  KM_PROPERTY(std::shared_ptr<ui::ViewController>, tabBarController, setTabBarController)
+  // ---- what only the old store keeps (the state both stores keep is
+  // StoreWorkingState's, the session's DataStoreCore's)
+  // A configuration answer has been handled since the flag was cleared.
+  STORE_PROPERTY(bool, requestSuccessed_dirozorododuFlag, setRequestSuccessed_dirozorododuFlag)
+  // The server offers the outside online-spreadsheet application.
+  bool enable_dirozorododuFlag() const override { return enable_dirozorododuFlag_.get(); }
+  void setEnable_dirozorododuFlag(bool on) { enable_dirozorododuFlag_.set(on); }
+  // File extension to list-icon name (the package's "fileTypeImg").
+  STORE_PROPERTY(std::optional<ns::Dictionary>, fileTypeImage, setFileTypeImage)
+  // The album asset being uploaded and the library serving it.
+  STORE_PROPERTY(std::shared_ptr<ns::Object>, representation, setRepresentation)
+  STORE_PROPERTY(std::shared_ptr<ns::Object>, assetLibrary, setAssetLibrary)
+  STORE_PROPERTY(std::shared_ptr<ns::Timer>, refreshProgressTimer_upload, setRefreshProgressTimer_upload)
+  // The destination chooser, the camera picker and the album picker.
+  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, destVC, setDestVC)
+  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, imagePicker, setImagePicker)
+  STORE_PROPERTY(std::shared_ptr<ui::ViewController>, assetsPickerController, setAssetsPickerController)
+  // The serial work queues "preview.queue", "thumbnail.queue" and
+  // "shortHandle", made at their first use.
+  std::shared_ptr<ns::DispatchQueue> previewQueue();
+  std::shared_ptr<ns::DispatchQueue> thumbnailQueue();
+  std::shared_ptr<ns::DispatchQueue> shortHandleQueue();
 
   // ---- oldtabs: what the main tab interface's start-up work asks of the store
   // The document tree's Core Data stack (Documents/"FolderStruct.sqlite",
@@ -83,20 +72,6 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // 0.2 s later, on the download list's load queue and inside the tree
   // context's perform-and-wait, the download list loads the record.
   void startLoadDownloadKMData(const std::shared_ptr<DocDownload>& record);
-  // The user signed in (the per-user files are named by it).
-  KM_PROPERTY(std::optional<std::string>, sUserId, setSUserId)
-  // A sign-out made the account invalid; downloads wait for the next sign-in.
-  KM_PROPERTY(bool, accountInvalidFlag, setAccountInvalidFlag)
-  // The user's cache is being cleared: no download starts meanwhile.
-  KM_PROPERTY(bool, isClearCacheFlag, setIsClearCacheFlag)
-  // Transfers run on Wi-Fi only (the default).
-  bool sWifiOnly() const { return sWifiOnly_.get(); }
-  void setSWifiOnly(bool on) { sWifiOnly_.set(on); }
-  // The photo backup's switches, from the user's photo-backup file.
-  KM_PROPERTY(bool, isAutoSavePhotoOpen, setIsAutoSavePhotoOpen)
-  KM_PROPERTY(bool, isAutoSaveVideoOpen, setIsAutoSaveVideoOpen)
-  bool isAutoSaveWiFiOnly() const { return isAutoSaveWiFiOnly_.get(); }
-  void setIsAutoSaveWiFiOnly(bool on) { isAutoSaveWiFiOnly_.set(on); }
   // Reads Library/<user id>.txt into the backup switches and the backup
   // uploader's finish times, cancel mark and folder (nothing read without
   // a user). Any queue.
@@ -105,49 +80,19 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   void savePhotoInfoToFile();
   // 2 transfers may run, 1 only cellular while Wi-Fi only is on, 0 offline.
   static std::int64_t currentNetState();
-  // The unread-message count and its marks: tab 3 of the tab bar that holds
-  // the transfer screen, and the application icon (from the main queue).
-  KM_PROPERTY(std::uint64_t, msgNotReadNumber, setMsgNotReadNumber)
   void setRedNumberForNotReadMsg();
   // Asks the server for the messages and shows the unread count; the
   // count stays when the answer holds no "msgs". Returns at once;
   // requestIsFinishForMyView becomes YES when the answer has been read.
   void checkMessageNumberNotRead();
-  KM_PROPERTY(bool, requestIsFinishForMyView, setRequestIsFinishForMyView)
   // Asks the server which share links the user may make and keeps the four
   // switches: all YES when the server does not answer 200, each the
   // answer's value under its name otherwise (missing: NO). Returns at once.
   void checkShareLinkAuthority();
-  KM_PROPERTY(bool, enable_user_doc_inner_link_share, setEnable_user_doc_inner_link_share)
-  KM_PROPERTY(bool, enable_group_doc_inner_link_share, setEnable_group_doc_inner_link_share)
-  KM_PROPERTY(bool, enable_user_doc_out_link_share, setEnable_user_doc_out_link_share)
-  KM_PROPERTY(bool, enable_group_doc_out_link_share, setEnable_group_doc_out_link_share)
 
   // ---- oldlife: what the life-cycle handlers ask of the store
-  // The session's token, in memory only (the keychain keeps it for the new
-  // generation's store).
-  KM_PROPERTY(std::optional<std::string>, sTokenId, setSTokenId)
-  // The customer's authentication type ("plvrk": signed out at a fixed time
-  // of day).
-  KM_PROPERTY(std::optional<std::string>, sCustomerAuthTypeID, setSCustomerAuthTypeID)
-  // When the application last entered the background, for the fixed-time
-  // sign-out (whole seconds since 1970; Nil when never).
-  KM_PROPERTY(ns::Value, sLastHandleTime, setSLastHandleTime)
-  // The hand-over sign-in's view while it is up.
-  KM_PROPERTY(std::shared_ptr<ui::View>, authorizedLoginView, setAuthorizedLoginView)
-  // Running transfer kinds (1 upload, 2 photo backup, 4 download).
-  KM_PROPERTY(std::uint64_t, transferFlag, setTransferFlag)
-  // The upload in flight and how far it has come.
-  KM_PROPERTY(std::shared_ptr<cd::ManagedObject>, currentDocUpload, setCurrentDocUpload)
-  KM_PROPERTY(float, uploadProgress, setUploadProgress)
-  KM_PROPERTY(std::int64_t, uploadedLength, setUploadedLength)
-  // The download in flight, its task and how far it has come.
-  KM_PROPERTY(std::shared_ptr<cd::ManagedObject>, docDownload_downloading, setDocDownload_downloading)
-  KM_PROPERTY(std::shared_ptr<ns::URLSessionDownloadTask>, downloadingTask, setDownloadingTask)
-  KM_PROPERTY(float, progress, setProgress)
-  KM_PROPERTY(std::int64_t, totalLenDownloaded, setTotalLenDownloaded)
   // The silent background sound, held only while it plays.
-  KM_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
+  STORE_PROPERTY(std::shared_ptr<BackGroudMusicTool>, bgmTool, setBgmTool)
   void playBGM();
   void stopBGM();
   // The relative cache path of a file (common/store/CachePaths.h).
@@ -179,13 +124,29 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Queued on the main queue by the sign-out: the download in flight stops
   // in state 7 with its resume state kept.
   void stopDownloadForRelogin();
+  // The sign-out that also clears the user's cache, and the device's
+  // sign-out ("erase" for a remote erase). So far each only records its
+  // call, in order ("IPDisabled", "InvalidDevice(nil)", "InvalidDevice(erase)").
+  void handleWithIPDisabled();
+  static void invalidDeviceAndLogout(const std::optional<std::string>& kind);
+  std::vector<std::string> recordedSignOutCalls() const;
+  void clearRecordedSignOutCalls();
+
+ protected:
+  // The session setters copy into the old request manager.
+  RequestManagerCore* sessionRequestManager() const override;
 
  private:
-  LockedValue<bool> sWifiOnly_{true};
-  LockedValue<bool> isAutoSaveWiFiOnly_{true};
+  LockedValue<bool> enable_dirozorododuFlag_;
+  std::mutex queuesMutex_;
+  std::shared_ptr<ns::DispatchQueue> previewQueue_;
+  std::shared_ptr<ns::DispatchQueue> thumbnailQueue_;
+  std::shared_ptr<ns::DispatchQueue> shortHandleQueue_;
   std::mutex operatorMutex_;
   std::shared_ptr<KMCoreDataOperator> coreDataOperator_;
+  void recordSignOutCall(std::string call);
+  mutable std::mutex signOutMutex_;
+  std::vector<std::string> signOutCalls_;
  public:
 };
 
-#undef KM_PROPERTY

@@ -1,13 +1,6 @@
-// Turns a folder listing's answer into one array of entries: every entry of
-// "dirs", then every entry of "files", each as the answer has it.
+// The new generation's name for the shared listing converter.
 #pragma once
 
-#include "newgen/request/PXDBaseRequestConverter.h"
+#include "common/request/ListRequestConverter.h"
 
-class PXDListRequestConverter : public PXDBaseRequestConverter {
- public:
-  // The fixed conversion: nothing for no body; otherwise an array, empty for
-  // a body that is not a JSON object.
-  Conversion completion() const override;
-  static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
-};
+using PXDListRequestConverter = ListRequestConverter;

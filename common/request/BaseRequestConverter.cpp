@@ -1,13 +1,13 @@
-#include "newgen/request/PXDBaseRequestConverter.h"
+#include "common/request/BaseRequestConverter.h"
 
 // The assigned conversion is kept, not borrowed: one that nobody else holds
 // would otherwise be gone before the first answer.
-PXDBaseRequestConverter::Conversion PXDBaseRequestConverter::completion() const {
+BaseRequestConverter::Conversion BaseRequestConverter::completion() const {
   std::lock_guard lock(mutex_);
   return completion_;
 }
 
-void PXDBaseRequestConverter::setCompletion(Conversion completion) {
+void BaseRequestConverter::setCompletion(Conversion completion) {
   std::lock_guard lock(mutex_);
   completion_ = std::move(completion);
 }

@@ -1,0 +1,138 @@
+#include "common/request/DataErrorPerformer.h"
+
+#include "common/AppServices.h"
+#include "common/PXDSingleAlertView.h"
+#include "common/SingleAlertView.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/ViewController.h"
+
+namespace {
+
+// Runs the block on the main queue, after the delay when there is one.
+void onMainQueue(double delay, std::function<void()> block) {
+  if (delay > 0) {
+    ns::dispatchAfter(delay, ns::DispatchQueue::main(), std::move(block));
+  } else {
+    ns::DispatchQueue::main()->async(std::move(block));
+  }
+}
+
+std::shared_ptr<SingleAlertViewCore> alertViewFor(AlertView view) {
+  if (view == AlertView::SingleAlertView) return SingleAlertView::sharedAlertView();
+  return PXDSingleAlertView::sharedAlertView();
+}
+
+}  // namespace
+
+DataErrorPerformer::DataErrorPerformer(Generation generation) : generation_(std::move(generation)) {}
+
+bool DataErrorPerformer::sFlagIsLogin() { return generation_.store()->sFlagIsLogin(); }
+
+void DataErrorPerformer::setSIsAvailableNetwork(bool available) {
+  generation_.store()->setSIsAvailableNetwork(available);
+}
+
+void DataErrorPerformer::record(SignOutKind kind) {
+  std::lock_guard lock(mutex_);
+  signOuts_.push_back(kind);
+}
+
+void DataErrorPerformer::handleWithIPDisabled() { signOut(SignOutKind::IPDisabled); }
+
+void DataErrorPerformer::handleWithLogoutWithoutClearCache() { signOut(SignOutKind::LogoutWithoutClearCache); }
+
+void DataErrorPerformer::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
+  signOut(kind == "erase" ? SignOutKind::InvalidDeviceErase : SignOutKind::InvalidDevice);
+}
+
+void DataErrorPerformer::signOut(SignOutKind kind) {
+  record(kind);
+  SignOutRoads roads;
+  {
+    std::lock_guard lock(mutex_);
+    roads = roads_;
+  }
+  if (roads) {
+    roads(kind);
+    return;
+  }
+  if (generation_.storeSignOut) generation_.storeSignOut(kind);
+}
+
+void DataErrorPerformer::setSignOutRoads(SignOutRoads roads) {
+  std::lock_guard lock(mutex_);
+  roads_ = std::move(roads);
+}
+
+std::vector<SignOutKind> DataErrorPerformer::recordedSignOuts() const {
+  std::lock_guard lock(mutex_);
+  return signOuts_;
+}
+
+void DataErrorPerformer::clearRecordedSignOuts() {
+  std::lock_guard lock(mutex_);
+  signOuts_.clear();
+}
+
+void DataErrorPerformer::showAlert(const ErrorAlert& alert, AlertBlock block) {
+  showAwaitedAlert(alert, std::move(block), nullptr);
+}
+
+void DataErrorPerformer::showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) {
+  auto view = alertViewFor(generation_.alertView.value_or(alert.view));
+  auto create = [view, alert, block = std::move(block), replaced = std::move(replaced)] {
+    view->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+        alert.title, alert.message, alert.cancelButtonTitle, alert.otherButtonTitle,
+        [block](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+          if (block && index >= 0) block(static_cast<std::size_t>(index));
+        },
+        replaced);
+    // The create's own work is queued on the main queue; the show goes after it.
+    ns::DispatchQueue::main()->async([view] { view->show(); });
+  };
+  if (alert.delay > 0) {
+    onMainQueue(alert.delay, std::move(create));
+  } else {
+    create();
+  }
+}
+
+void DataErrorPerformer::showNotice(const ErrorNotice& notice) {
+  auto store = generation_.store;
+  if (notice.delay > 0) {
+    onMainQueue(notice.delay, [store, notice] { store()->createMyDefineViewWithTitle_image(notice.text, notice.imageName); });
+  } else {
+    store()->createMyDefineViewWithTitle_image(notice.text, notice.imageName);
+  }
+}
+
+void DataErrorPerformer::presentChangePasswordFromRoot(bool dismissFirst) {
+  auto makeScreen = generation_.changePasswordScreen;
+  onMainQueue(0, [dismissFirst, makeScreen] {
+    auto screen = makeScreen ? makeScreen() : nullptr;
+    if (!screen) {
+      ns::Log("the change-password screen is not available");
+      return;
+    }
+    auto services = AppServices::current();
+    auto root = services ? services->rootViewController() : nullptr;
+    if (!root) {
+      ns::Log("no screen to present the change-password screen from");
+      return;
+    }
+    auto navigation = ui::NavigationController::initWithRootViewController(screen);
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    if (!dismissFirst) {
+      root->presentViewController_animated_completion(navigation, true, nullptr);
+      return;
+    }
+    std::weak_ptr<ui::ViewController> weakRoot = root;
+    root->dismissViewControllerAnimated_completion(true, [weakRoot, navigation] {
+      if (auto r = weakRoot.lock()) r->presentViewController_animated_completion(navigation, true, nullptr);
+    });
+  });
+}
+
+void DataErrorPerformer::presentChangePassword() { presentChangePasswordFromRoot(false); }

@@ -1,0 +1,7 @@
+// The old generation's name for the shared converter base: a request's
+// answer bytes turned into its result object.
+#pragma once
+
+#include "common/request/BaseRequestConverter.h"
+
+using KMBaseRequestConverter = BaseRequestConverter;
