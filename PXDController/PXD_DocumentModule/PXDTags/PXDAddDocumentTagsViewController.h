@@ -24,7 +24,8 @@
 
 class DocRelation;
 class PXDNavigationBar;
-struct PXDRequestOutcome;
+struct RequestOutcome;
+using PXDRequestOutcome = RequestOutcome;
 namespace kit {
 class ProgressHUD;
 }

@@ -27,7 +27,8 @@
 #include "platform/uikit/ViewController.h"
 
 class DocRelation;
-struct PXDRequestOutcome;
+struct RequestOutcome;
+using PXDRequestOutcome = RequestOutcome;
 class PXDSharingRequest;
 
 class PXDShareInternalLinkController : public ui::ViewController,
