@@ -1,6 +1,13 @@
 #include "oldgen/store/KMData.h"
 
-void KMData::registerClass() { makeStoresOfThisClass(); }
+#include "oldgen/store/GXLockPassword.h"
+
+void KMData::registerClass() {
+  makeStoresOfThisClass();
+  // Removing the pattern in either generation switches this store's
+  // biometric unlock off too.
+  GXLockPassword::install();
+}
 
 namespace {
 // Common code may ask for the old store before anyone names KMData.

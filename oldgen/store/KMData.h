@@ -49,6 +49,9 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // seconds since 1970; Nil when never). Kept in memory until the old
   // store's settings file keeps it.
   KM_PROPERTY(ns::Value, sLastHandleTimePasswordLock, setSLastHandleTimePasswordLock)
+  // Face ID or Touch ID may unlock the local lock; set together with the
+  // new store's, and off whenever the pattern goes.
+  KM_PROPERTY(bool, sOpenFingerprint, setSOpenFingerprint)
 
   // ---- launch: the customer's authentication application and the first screens
   // Signing in goes through the customer's authentication application.
