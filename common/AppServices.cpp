@@ -55,6 +55,8 @@ void AppServices::newVersionLockScreenDidUnlock() { ns::Log("nothing waits for t
 
 void AppServices::lockScreenDidUnlock() { ns::Log("nothing waits for the old lock screen"); }
 
+void AppServices::newVersionShowGXLockViewController(std::int32_t) { ns::Log("no lock screen can be shown"); }
+
 void AppServices::newVersionNoticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
 
 void AppServices::oldVersionVerifyAuthorizedLogin(const ns::Dictionary&, const ns::Dictionary&, bool,

@@ -4,6 +4,7 @@
 // built). The application delegate implements it and registers at launch.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ class AppServices {
   // feature guide is over). Until the shell offers it: a log line.
   virtual void newVersionLockScreenDidUnlock();
   virtual void lockScreenDidUnlock();
+  // The new generation's lock screen in a mode (0 unlock, 1 create, 2
+  // change, 3 turn off), as the lock settings ask for it. Until the shell
+  // offers it: a log line.
+  virtual void newVersionShowGXLockViewController(std::int32_t mode);
 
   // ---- background transfers
   // Takes out the completion handler the system handed over with the events

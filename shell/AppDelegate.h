@@ -224,7 +224,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void fadeTempImageViewJoinForegound();
   // A new lock screen in the mode (0 unlock, 1 create, 2 change, 3 turn off),
   // kept in PXDLockVc / lockVc only when it was shown.
-  void newVersionShowGXLockViewController(std::int32_t mode);
+  void newVersionShowGXLockViewController(std::int32_t mode) override;
   void showGXLockViewController(std::int32_t mode);
   bool presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, std::int32_t mode);
   // unlock: after a presented lock screen has gone with success, the screen

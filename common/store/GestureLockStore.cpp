@@ -1,5 +1,6 @@
 #include "common/store/GestureLockStore.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -14,8 +15,8 @@ std::recursive_mutex& storeMutex() {
   return m;
 }
 
-std::map<StoreGeneration, std::function<void()>>& biometricSwitches() {
-  static std::map<StoreGeneration, std::function<void()>> switches;
+std::map<StoreGeneration, std::function<void(bool)>>& biometricSwitches() {
+  static std::map<StoreGeneration, std::function<void(bool)>> switches;
   return switches;
 }
 
@@ -23,29 +24,33 @@ sec::KeychainQuery lockQuery() {
   return sec::KeychainQuery{GestureLockStore::kService, std::string(GestureLockStore::kAccount), std::string()};
 }
 
+sec::KeychainQuery triesQuery() {
+  return sec::KeychainQuery{GestureLockStore::kService, std::string(GestureLockStore::kTriesAccount), std::string()};
+}
+
 bool isPattern(const std::optional<std::string>& text) { return text && !text->empty() && *text != "(null)"; }
 
-std::optional<std::string> readItem() {
+std::optional<std::string> readItem(const sec::KeychainQuery& query = lockQuery()) {
   sec::KeychainItem item;
-  if (sec::Keychain::defaultKeychain().copyMatching(lockQuery(), &item) != sec::status::success) return std::nullopt;
+  if (sec::Keychain::defaultKeychain().copyMatching(query, &item) != sec::status::success) return std::nullopt;
   return std::string(item.data.begin(), item.data.end());
 }
 
-bool writeItem(const std::optional<std::string>& pattern) {
+bool writeItem(const sec::KeychainQuery& query, const std::optional<std::string>& pattern) {
   sec::Keychain& keychain = sec::Keychain::defaultKeychain();
   sec::Status status;
   if (!pattern) {
-    status = keychain.remove(lockQuery());
+    status = keychain.remove(query);
     if (status == sec::status::itemNotFound) status = sec::status::success;
   } else {
     ns::Data bytes(pattern->begin(), pattern->end());
     sec::KeychainChanges changes;
     changes.data = bytes;
-    status = keychain.update(lockQuery(), changes);
+    status = keychain.update(query, changes);
     if (status == sec::status::itemNotFound) {
       sec::KeychainItem item;
-      item.service = GestureLockStore::kService;
-      item.account = GestureLockStore::kAccount;
+      item.service = query.service;
+      item.account = *query.account;
       item.data = std::move(bytes);
       // The lock guards this device only: never carried to another one.
       item.accessible = sec::Accessibility::AfterFirstUnlockThisDeviceOnly;
@@ -67,7 +72,7 @@ std::optional<std::string> GestureLockStore::load() {
     // Only once the keychain holds it may the older copy go.
     std::optional<std::string> moved;
     if (older.isString() && isPattern(older.stringValue())) moved = older.stringValue();
-    if (!moved || writeItem(moved)) {
+    if (!moved || writeItem(lockQuery(), moved)) {
       defaults->removeObjectForKey(kOlderDefaultsKey);
       defaults->synchronize();
     }
@@ -78,17 +83,34 @@ std::optional<std::string> GestureLockStore::load() {
 }
 
 bool GestureLockStore::save(const std::optional<std::string>& pattern) {
-  std::function<void()> switches[2];
+  std::function<void(bool)> switches[2];
   {
     std::lock_guard lock(storeMutex());
-    if (!writeItem(pattern)) return false;
+    if (!writeItem(lockQuery(), pattern)) return false;
+    writeItem(triesQuery(), std::nullopt);
     if (pattern) return true;
     switches[0] = biometricSwitches()[StoreGeneration::New];
     switches[1] = biometricSwitches()[StoreGeneration::Old];
   }
-  for (auto& off : switches)
-    if (off) off();
+  for (auto& set : switches)
+    if (set) set(false);
   return true;
+}
+
+int GestureLockStore::triesLeft() {
+  std::lock_guard lock(storeMutex());
+  auto stored = readItem(triesQuery());
+  if (!stored || stored->size() != 1 || (*stored)[0] < '0' || (*stored)[0] > '0' + kTries) return kTries;
+  return (*stored)[0] - '0';
+}
+
+void GestureLockStore::setTriesLeft(int tries) {
+  std::lock_guard lock(storeMutex());
+  if (tries >= kTries) {
+    writeItem(triesQuery(), std::nullopt);
+    return;
+  }
+  writeItem(triesQuery(), std::string(1, static_cast<char>('0' + std::max(tries, 0))));
 }
 
 bool GestureLockStore::isAlreadyAskedCreateLockPassword() {
@@ -103,6 +125,23 @@ void GestureLockStore::setAlreadyAskedCreateLockPassword() {
 }
 
 void GestureLockStore::setBiometricSwitchOff(StoreGeneration generation, std::function<void()> switchOff) {
+  setBiometricSwitch(generation, [off = std::move(switchOff)](bool on) {
+    if (!on && off) off();
+  });
+}
+
+void GestureLockStore::setBiometricSwitch(StoreGeneration generation, std::function<void(bool on)> set) {
   std::lock_guard lock(storeMutex());
-  biometricSwitches()[generation] = std::move(switchOff);
+  biometricSwitches()[generation] = std::move(set);
+}
+
+void GestureLockStore::setBiometricUnlock(bool on) {
+  std::function<void(bool)> switches[2];
+  {
+    std::lock_guard lock(storeMutex());
+    switches[0] = biometricSwitches()[StoreGeneration::New];
+    switches[1] = biometricSwitches()[StoreGeneration::Old];
+  }
+  for (auto& set : switches)
+    if (set) set(on);
 }

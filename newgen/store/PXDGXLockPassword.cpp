@@ -16,8 +16,8 @@ void PXDGXLockPassword::install() {
   static std::once_flag once;
   std::call_once(once, [] {
     PXDData::setLockPasswordLoader([] { return GestureLockStore::load(); });
-    GestureLockStore::setBiometricSwitchOff(StoreGeneration::New,
-                                            [] { PXDData::sharedInstance()->setSOpenFingerprint(false); });
+    GestureLockStore::setBiometricSwitch(StoreGeneration::New,
+                                         [](bool on) { PXDData::sharedInstance()->setSOpenFingerprint(on); });
   });
 }
 

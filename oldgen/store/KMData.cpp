@@ -1,9 +1,15 @@
 #include "oldgen/store/KMData.h"
 
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/store/GXLockPassword.h"
 #include "platform/foundation/Dispatch.h"
 
-void KMData::registerClass() { makeStoresOfThisClass(); }
+void KMData::registerClass() {
+  makeStoresOfThisClass();
+  // Removing the pattern in either generation switches this store's
+  // biometric unlock off too.
+  GXLockPassword::install();
+}
 
 namespace {
 // Common code may ask for the old store before anyone names KMData.

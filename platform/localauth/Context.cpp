@@ -80,8 +80,11 @@ void Context::evaluatePolicy_localizedReason_reply(Policy policy, const std::str
   {
     std::lock_guard lock(simulationMutex());
     Simulation& sim = simulationStorage();
+    const bool passcodeOffered = policy == Policy::DeviceOwnerAuthentication && sim.biometryLockedOut;
     code = refusal(policy, device, sim);
-    if (code == 0) code = sim.outcome;
+    if (code == 0) code = passcodeOffered ? sim.passcodeOutcome : sim.outcome;
+    // A prompt that reports the lock-out leaves biometrics locked.
+    if (code == LAErrorBiometryLockout) sim.biometryLockedOut = true;
     // The pass code lifts a biometric lock-out.
     if (code == 0 && policy == Policy::DeviceOwnerAuthentication) sim.biometryLockedOut = false;
   }

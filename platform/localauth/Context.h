@@ -43,6 +43,9 @@ struct Simulation {
   // Too many failed matches: biometrics are locked until the pass code is
   // given (a successful DeviceOwnerAuthentication prompt lifts it).
   bool biometryLockedOut = false;
+  // How the person answers a prompt that offers the pass code while
+  // biometrics are locked out (0 success, else an LAErrorCode).
+  long passcodeOutcome = 0;
 
   static Simulation current();
   static void set(const Simulation& s);

@@ -361,6 +361,20 @@ void Automation::tap(const ViewPtr& view) {
   settle();
 }
 
+void Automation::drag(const ViewPtr& view, const std::vector<Point>& path) {
+  if (path.empty()) throw AutomationError("a drag needs at least one point");
+  ViewPtr target = touchTarget(view, "drag");
+  auto touch = std::make_shared<Touch>(target, view->convertPoint_toView(path.front(), nullptr));
+  Event event({touch});
+  target->touchesBegan_withEvent({touch}, &event);
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    touch->moveTo(view->convertPoint_toView(path[i], nullptr));
+    target->touchesMoved_withEvent({touch}, &event);
+  }
+  target->touchesEnded_withEvent({touch}, &event);
+  settle();
+}
+
 void Automation::doubleTap(const ViewPtr& view) {
   ViewPtr target = touchTarget(view, "double-tap");
   auto g = nearestRecognizer<TapGestureRecognizer>(target, [](TapGestureRecognizer& t) {
@@ -699,6 +713,18 @@ const std::map<std::string, Command>& commands() {
       {"pan",
        {3, 3, "pan QUERY DX DY", true,
         [](const Words& a) { A::pan(queryArg(a[0]), {parseNumber(a[1], "DX"), parseNumber(a[2], "DY")}); return ""; }}},
+      {"drag",
+       {2, 64, "drag QUERY X,Y [X,Y...]", true,
+        [](const Words& a) {
+          std::vector<Point> path;
+          for (std::size_t i = 1; i < a.size(); ++i) {
+            const auto comma = a[i].find(',');
+            if (comma == std::string::npos) throw AutomationError("a drag's point is X,Y, not " + quote(a[i]));
+            path.push_back({parseNumber(a[i].substr(0, comma), "X"), parseNumber(a[i].substr(comma + 1), "Y")});
+          }
+          A::drag(queryArg(a[0]), path);
+          return "";
+        }}},
       {"type",
        {1, 2, "type [QUERY] TEXT", true,
         [](const Words& a) {

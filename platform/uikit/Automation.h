@@ -109,6 +109,10 @@ class Automation {
   static void chooseSegment(const ViewPtr& view, std::size_t index);
   static void chooseSegment(const ViewPtr& view, const std::string& title);
   static void slide(const ViewPtr& view, float value);
+  // One finger put down at the path's first point, moved through the others
+  // and lifted at the last (points in the view's coordinates): raw touches
+  // to the view, or the nearest ancestor that takes touches.
+  static void drag(const ViewPtr& view, const std::vector<Point>& path);
   // Drags a scroll view's content by `delta` (positive y scrolls down).
   static void scroll(const ViewPtr& view, Point delta);
   static void tapBarButtonItem(const std::shared_ptr<BarButtonItem>& item);
@@ -131,7 +135,7 @@ class Automation {
   // ---- script commands
   // One line: tap Q | type [Q] TEXT | delete Q [N] | return [Q] | back |
   // toggle Q | segment Q INDEX-OR-TITLE | slide Q VALUE | scroll Q DX DY |
-  // swipe Q left|right|up|down | longpress Q | doubletap Q | wait SECONDS |
+  // swipe Q left|right|up|down | drag Q X,Y X,Y... | longpress Q | doubletap Q | wait SECONDS |
   // open URL | background | foreground | dump | png FILE | expect Q |
   // and the registered verbs. Words may be quoted ("two words"). Returns
   // what the command prints (dump: the tree). Throws AutomationError.

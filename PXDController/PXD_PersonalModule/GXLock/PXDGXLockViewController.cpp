@@ -1,12 +1,45 @@
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
 
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
+#include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "common/AppServices.h"
+#include "common/MyDefineRenameView.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
+#include "common/PXDSingleAlertView.h"
 #include "newgen/store/PXDData.h"
+#include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Window.h"
+
+PXDGXLockViewController::PXDGXLockViewController() { PXDGXLockPassword::install(); }
+
+DataStoreCore& PXDGXLockViewController::store() const { return *PXDData::sharedInstance(); }
+
+SingleAlertViewCore& PXDGXLockViewController::alertView() const { return *PXDSingleAlertView::sharedAlertView(); }
+
+bool PXDGXLockViewController::biometricUnlockOn() const { return PXDData::sharedInstance()->sOpenFingerprint(); }
+
+void PXDGXLockViewController::signOutKeepingCache() { PXDData::sharedInstance()->handleWithLogoutWithoutClearCache(); }
+
+std::optional<std::string> PXDGXLockViewController::loadLockPassword() const {
+  return PXDGXLockPassword::loadLockPassword();
+}
+
+void PXDGXLockViewController::saveLockPassword(const std::optional<std::string>& pattern) {
+  PXDGXLockPassword::saveLockPassword(pattern);
+}
+
+void PXDGXLockViewController::closeWhatWasOpen() {
+  auto alerts = PXDSingleAlertView::sharedAlertView();
+  alerts->dismiss();
+  auto data = PXDData::sharedInstance();
+  removeRegisteredRenameDialog(*data);
+  alerts->dismissActionSheet();
+  PXDpullDownNavView::sharedManger()->removePullDownView();
+  PXDfileFunctionView::shareManger()->removeFunctionView();
+}
 
 std::shared_ptr<PXDGXLockViewController> PXDGXLockViewController::initWithType(std::int32_t type) {
   auto screen = std::make_shared<PXDGXLockViewController>();

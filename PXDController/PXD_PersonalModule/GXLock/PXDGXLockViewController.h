@@ -1,7 +1,9 @@
-// The new generation's lock screen (common/GXLockScreen.h). After an unlock
-// the application brings back what waited behind it; then, with the feature
-// guide over, the pasteboard-link offer gets its turn: a phone's hidden
-// offer window is shown again, otherwise the pasteboard's text is offered.
+// The new generation's lock screen (common/GXLockScreen.h) on the new data
+// store and alert service. An unlock screen closes the dialogs, panels and
+// menus that were open behind it. After an unlock the application brings
+// back what waited behind it; then, with the feature guide over, the
+// pasteboard-link offer gets its turn: a phone's hidden offer window is
+// shown again, otherwise the pasteboard's text is offered.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +14,16 @@
 class PXDGXLockViewController : public GXLockScreen {
  public:
   // init: mode 0.
-  PXDGXLockViewController() = default;
+  PXDGXLockViewController();
   static std::shared_ptr<PXDGXLockViewController> initWithType(std::int32_t type);
 
  protected:
+  DataStoreCore& store() const override;
+  SingleAlertViewCore& alertView() const override;
+  bool biometricUnlockOn() const override;
+  void signOutKeepingCache() override;
+  std::optional<std::string> loadLockPassword() const override;
+  void saveLockPassword(const std::optional<std::string>& pattern) override;
+  void closeWhatWasOpen() override;
   void didHide() override;
 };

@@ -1,6 +1,25 @@
 #include "oldgen/screens/lock/GXLockViewController.h"
 
 #include "common/AppServices.h"
+#include "common/SingleAlertView.h"
+#include "oldgen/store/GXLockPassword.h"
+#include "oldgen/store/KMData.h"
+
+GXLockViewController::GXLockViewController() { GXLockPassword::install(); }
+
+DataStoreCore& GXLockViewController::store() const { return *KMData::sharedInstance(); }
+
+SingleAlertViewCore& GXLockViewController::alertView() const { return *SingleAlertView::sharedAlertView(); }
+
+bool GXLockViewController::biometricUnlockOn() const { return KMData::sharedInstance()->sOpenFingerprint(); }
+
+void GXLockViewController::signOutKeepingCache() { KMData::sharedInstance()->handleWithLogoutWithoutClearCache(); }
+
+std::optional<std::string> GXLockViewController::loadLockPassword() const { return GXLockPassword::loadLockPassword(); }
+
+void GXLockViewController::saveLockPassword(const std::optional<std::string>& pattern) {
+  GXLockPassword::saveLockPassword(pattern);
+}
 
 void GXLockViewController::didHide() {
   if (nLockViewType() != -1) return;

@@ -128,5 +128,29 @@ TEST(LocalAuthContext, ThePassCodeLiftsABiometricLockout) {
   EXPECT_TRUE(evaluate(context, Policy::DeviceOwnerAuthenticationWithBiometrics)->success);
 }
 
+TEST(LocalAuthContext, APromptThatReportsTheLockoutLeavesBiometricsLockedUntilThePassCode) {
+  setDevice(ns::BiometryKind::FaceID, true, true);
+  Simulation sim;
+  sim.outcome = LAErrorBiometryLockout;
+  sim.passcodeOutcome = LAErrorUserCancel;
+  Simulation::set(sim);
+  Context context;
+  ns::ErrorPtr error;
+  EXPECT_TRUE(context.canEvaluatePolicy_error(Policy::DeviceOwnerAuthenticationWithBiometrics, &error));
+  EXPECT_EQ(evaluate(context, Policy::DeviceOwnerAuthenticationWithBiometrics)->code, LAErrorBiometryLockout);
+  EXPECT_TRUE(Simulation::current().biometryLockedOut);
+  EXPECT_FALSE(context.canEvaluatePolicy_error(Policy::DeviceOwnerAuthenticationWithBiometrics, &error));
+  EXPECT_EQ(error->code(), LAErrorBiometryLockout);
+
+  // The pass-code prompt is answered apart from the biometric one.
+  EXPECT_EQ(evaluate(context, Policy::DeviceOwnerAuthentication)->code, LAErrorUserCancel);
+  EXPECT_TRUE(Simulation::current().biometryLockedOut);
+  sim = Simulation::current();
+  sim.passcodeOutcome = 0;
+  Simulation::set(sim);
+  EXPECT_TRUE(evaluate(context, Policy::DeviceOwnerAuthentication)->success);
+  EXPECT_FALSE(Simulation::current().biometryLockedOut);
+}
+
 }  // namespace
 }  // namespace la

@@ -163,6 +163,46 @@ TEST_F(AutomationTest, TappingRefusesWhatAPersonCouldNotTap) {
   EXPECT_TRUE(screen->log.empty());
 }
 
+// A view that tracks the finger itself, in its own coordinates.
+class TouchPad : public ui::View {
+ public:
+  using ui::View::View;
+  std::vector<std::string> log;
+  void touchesBegan_withEvent(const ui::TouchSet& t, const ui::Event*) override { note("began", t); }
+  void touchesMoved_withEvent(const ui::TouchSet& t, const ui::Event*) override { note("moved", t); }
+  void touchesEnded_withEvent(const ui::TouchSet& t, const ui::Event*) override { note("ended", t); }
+
+ private:
+  void note(const char* phase, const ui::TouchSet& t) {
+    ui::Point p = t.front()->locationInView(this);
+    log.push_back(std::string(phase) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+  }
+};
+
+TEST_F(AutomationTest, ADragMovesOneFingerAlongThePath) {
+  auto pad = std::make_shared<TouchPad>(RectMake(20, 320, 200, 200));
+  pad->setAccessibilityIdentifier("pad");
+  screen->view()->addSubview(pad);
+  auto label = ui::Label::create(RectMake(0, 0, 50, 20));
+  label->setText("on the pad");
+  pad->addSubview(label);
+  Automation::settle();
+
+  Automation::drag(pad, {{10, 10}, {60, 15}, {120, 180}});
+  EXPECT_EQ(pad->log, (std::vector<std::string>{"began 10,10", "moved 60,15", "moved 120,180", "ended 120,180"}));
+
+  // A label takes no touches: they go to the pad, at the label's points.
+  pad->log.clear();
+  Automation::runCommand("drag \"on the pad\" 5,5 40,8");
+  EXPECT_EQ(pad->log, (std::vector<std::string>{"began 5,5", "moved 40,8", "ended 40,8"}));
+
+  pad->log.clear();
+  EXPECT_THROW(Automation::runCommand("drag id:pad 5;5"), AutomationError);
+  EXPECT_THROW(Automation::runCommand("drag id:pad"), AutomationError);
+  EXPECT_THROW(Automation::drag(pad, {}), AutomationError);
+  EXPECT_TRUE(pad->log.empty());
+}
+
 TEST_F(AutomationTest, TouchesGoToTheRecogniserOrUpTheResponderChain) {
   // No recogniser: the label takes no touches, its card passes them up to
   // the screen.
