@@ -6,6 +6,7 @@
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 
 namespace settingpages {
@@ -52,6 +53,16 @@ TEST_F(GuidePages, TheTextsSizeFollowsTheScreensWidth) {
     EXPECT_EQ(texts[5]->text(), text("在文档协作中提升办公效率"));
     EXPECT_EQ(guide->ydyScrollView()->contentSize().width, 3 * width);
   }
+}
+
+TEST_F(GuidePages, EachPageShowsItsPicture) {
+  for (const char* name : {"引导页1", "引导页2", "引导页3"}) picture(name);
+  auto guide = show();
+  const auto& pages = guide->ydyScrollView()->subviews();
+  std::size_t pictures = 0;
+  for (const auto& page : pages)
+    if (auto image = std::dynamic_pointer_cast<ui::ImageView>(page); image && image->image()) ++pictures;
+  EXPECT_EQ(pictures, 3u);
 }
 
 TEST_F(GuidePages, TheIndicatorStaysOnAPageUntilTheNextOneIsReached) {
