@@ -16,6 +16,12 @@
 
 namespace pxdscreen {
 
+std::string applicationName() {
+  const ns::Value name = PXDData::sharedInstance()->OEMConfig().get("KAppName");
+  if (name.isString() && !name.string().empty()) return name.string();
+  return localized("Corvane");
+}
+
 std::string localized(std::string_view key) {
   return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
 }

@@ -26,6 +26,10 @@ namespace pxdscreen {
 // The store's text for a key in the user's language; the key when none.
 std::string localized(std::string_view key);
 
+// The edition's application name: the OEM configuration's "KAppName" when it
+// is a non-empty text, else the looked-up "Corvane".
+std::string applicationName();
+
 // An opaque colour from 0–255 components.
 ui::Color rgb(double r, double g, double b);
 

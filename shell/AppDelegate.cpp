@@ -263,7 +263,7 @@ void AppDelegate::newVersionlaunchMethod() {
   PXDAutoCatchLinkAlertControl::setShared(PXDAutoCatchLinkAlert::shareInstance());
 
   if (isCloudEdition() && PXDGuidePageViewController::shouldShowForThisBuild()) {
-    auto guide = std::make_shared<PXDGuidePageViewController>();
+    auto guide = PXDGuidePageViewController::init();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     guide->setDidFinish([weak] {
       if (auto self = weak.lock()) self->newVersionPresentView();

@@ -356,6 +356,14 @@ bool Organisation::updateEntry(const std::string& docid, const std::function<voi
   return true;
 }
 
+bool Organisation::updateUser(const std::string& id, const std::function<void(OrgUser&)>& change) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = users_.find(id);
+  if (it == users_.end()) return false;
+  change(it->second);
+  return true;
+}
+
 bool Organisation::updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = libraries_.find(docid);

@@ -38,6 +38,10 @@ struct OrgUser {
   std::string password;  // test fixture only: the server compares it as typed
   std::string email;
   std::vector<std::string> departmentIds;
+  // "usertype": 1 local, 2 domain, 3 authenticated by an outside party.
+  int userType = 1;
+  // "freezestatus": the account is frozen.
+  bool frozen = false;
 };
 
 enum class LibraryType { User = 1, Group = 2, Custom = 3, Shared = 4, Archive = 5 };
@@ -231,6 +235,7 @@ class Organisation {
   // Changes an entry's or a library's facts in place; false when unknown.
   bool updateEntry(const std::string& docid, const std::function<void(OrgEntry&)>& change);
   bool updateLibrary(const std::string& docid, const std::function<void(OrgLibrary&)>& change);
+  bool updateUser(const std::string& id, const std::function<void(OrgUser&)>& change);
   // Replaces a file's content: new rev and modification time.
   std::optional<OrgEntry> writeFile(const std::string& docid, std::string_view content);
   std::optional<OrgEntry> writeFile(const std::string& docid, ContentRef content);

@@ -64,10 +64,10 @@ void TestCorvane::addCertifyResources(CertifySettings settings) {
     }
     out.json(ns::Value(ns::Dictionary{{"result", settings.agreementResult}}));
   });
-  korp_->on("/user", "get", [sessionUser, state, settings](const ServerRequest& in, ServerResponse& out) {
+  korp_->on("/user", "get", [&org, sessionUser, state, settings](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(in, out);
     if (!user) return;
-    ns::Dictionary record{{"userid", user->id}, {"account", user->account}, {"name", user->name}, {"mail", user->email}};
+    ns::Dictionary record = userRecord(org, *user);
     {
       std::lock_guard lock(state->mu);
       if (auto agreed = state->agreedTermsOfUse.find(user->account); agreed != state->agreedTermsOfUse.end())

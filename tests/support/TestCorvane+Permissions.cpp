@@ -82,12 +82,23 @@ void TestCorvane::addPermissionAndMessageResources() {
     }
     out.json(ns::Value(ns::Dictionary{{"msgs", msgs}}));
   });
-  korp_->on("/user", "get", [sessionUser](const ServerRequest& in, ServerResponse& out) {
+  korp_->on("/user", "get", [&org, sessionUser](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(in, out);
     if (!user) return;
-    out.json(ns::Value(ns::Dictionary{
-        {"userid", user->id}, {"account", user->account}, {"name", user->name}, {"mail", user->email}}));
+    out.json(ns::Value(userRecord(org, *user)));
   });
+}
+
+ns::Dictionary TestCorvane::userRecord(const Organisation& org, const OrgUser& user) {
+  ns::Array departments;
+  const auto known = org.departments();
+  for (const std::string& id : user.departmentIds) {
+    for (const OrgDepartment& d : known)
+      if (d.id == id) departments.push_back(ns::Value(ns::Dictionary{{"depid", d.id}, {"name", d.name}}));
+  }
+  return ns::Dictionary{{"userid", user.id},          {"account", user.account}, {"name", user.name},
+                        {"mail", user.email},         {"usertype", user.userType},
+                        {"directdepinfos", departments}, {"freezestatus", user.frozen}};
 }
 
 }  // namespace corvane::test

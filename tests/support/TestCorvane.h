@@ -333,6 +333,10 @@ class TestCorvane {
   void addCertifyResources(CertifySettings settings);
   // An entry as the file service describes it.
   static ns::Dictionary entryInfo(const OrgEntry& entry);
+  // A user's record as "/user" "get" answers it: "userid", "account",
+  // "name", "mail", "usertype", "freezestatus" and "directdepinfos" (each
+  // direct department's "depid" and "name", in the user's order).
+  static ns::Dictionary userRecord(const Organisation& org, const OrgUser& user);
 
   // ---- downloads (TestCorvane+Download.cpp)
   // The file service's ticket "/file" "osdownload" (signed-in sessions only,

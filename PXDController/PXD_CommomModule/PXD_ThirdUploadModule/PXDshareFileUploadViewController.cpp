@@ -36,6 +36,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/TextField.h"
+#include "platform/uikit/Window.h"
 #include "common/store/VirtualRoot.h"
 
 namespace shareinupload {

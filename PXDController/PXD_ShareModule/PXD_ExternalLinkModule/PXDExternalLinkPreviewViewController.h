@@ -7,13 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "PXDController/PXD_LoginModule/PXDWebPageScreen.h"
-#include "common/PXDNavigationBar.h"
-#include "common/openSplitViewController.h"
+#include "PXDController/PXDPaneWebPageScreen.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Button.h"
 
-class PXDExternalLinkPreviewViewController : public PXDWebPageScreen, public openSplitScreenChangeCollapsedDelegate {
+class PXDExternalLinkPreviewViewController : public PXDPaneWebPageScreen {
  public:
   // The first load gives up after this long.
   static constexpr double kFirstLoadTimeout = 5;
@@ -21,16 +19,8 @@ class PXDExternalLinkPreviewViewController : public PXDWebPageScreen, public ope
   static std::shared_ptr<PXDExternalLinkPreviewViewController> initWithFile(std::optional<ns::URL> file);
 
   const std::optional<ns::URL>& webURL() const { return webURL_; }
-  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
-  std::shared_ptr<ui::Button> closeButton() const { return closeButton_; }
-  std::shared_ptr<ui::View> noSearchResultLabel() const { return noSearchResultLabel_; }
-
   void viewDidLoad() override;
-  void backOriginalController(const std::shared_ptr<ui::Button>& sender);
-  void closeCurrentPreview();
-  void getScreenChangeCollapsed(bool collapsed) override;
-  // Shows the placeholder on top of the screen (the text is not used).
-  void setNoSearchResultReplacementString(const std::optional<std::string>& text);
+  void backOriginalController(const std::shared_ptr<ui::Button>& sender) override;
 
   void webView_decidePolicyForNavigationAction_decisionHandler(
       wk::WebView& webView, const wk::NavigationAction& action,
@@ -43,9 +33,12 @@ class PXDExternalLinkPreviewViewController : public PXDWebPageScreen, public ope
   void userContentController_didReceiveScriptMessage(wk::UserContentController& controller,
                                                      const wk::ScriptMessage& message) override;
 
+ protected:
+  // The application's name.
+  std::string barTitle() const override;
+  std::string placeholderText() const override;
+  std::optional<std::string> pageAddress() const override;
+
  private:
   std::optional<ns::URL> webURL_;
-  std::shared_ptr<PXDNavigationBar> navigationBar_;
-  std::shared_ptr<ui::Button> closeButton_;
-  std::shared_ptr<ui::View> noSearchResultLabel_;
 };

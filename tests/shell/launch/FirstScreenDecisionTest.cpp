@@ -207,7 +207,7 @@ TEST_F(LaunchFixture, TheCloudEditionsFirstStartOfABuildShowsTheGuidePagesFirst)
   EXPECT_FALSE(delegate->LoginController());
   EXPECT_FALSE(delegate->isLaunching());
 
-  guide->finishGuide();
+  guide->appDelegatePresentView();
   ns::RunLoop::main().drain();
   EXPECT_TRUE(shownSignInScreen(*delegate));
   EXPECT_EQ(ns::UserDefaults::standardUserDefaults()->objectForKey("CFBundleVersion"),
