@@ -1,5 +1,6 @@
 // The module router's target "PersonalModule": the me tab's screens for
 // whoever asks by name: the me tab itself (the main tab bar asks for it),
+// the language screen (the sign-in screen asks for it),
 // the recycle-bin search screen's class (the notice
 // box asks for it to know that screen) and the message centre (a deep
 // link's message list). The class registers itself
@@ -24,6 +25,9 @@ class Target_PersonalModule : public kit::RouterTarget {
 
   // "PXDSettingController": a new me tab; the parameters are not read.
   ns::Value Action_PXDSettingController(const ns::Value& params);
+  // "PXDLanguageSettingController": a new language screen (the sign-in
+  // screen presents it); the parameters are not read.
+  ns::Value Action_PXDLanguageSettingController(const ns::Value& params);
 
   // Makes the router build this class for the target (again, after a test
   // replaced it).
