@@ -42,14 +42,29 @@ constexpr double kRowHeight = 50;
 constexpr double kAccountRowHeight = 80;
 constexpr const char* kLifetimeNotice =
     "账号和存储空间使用期:学生为离校后一年,教职工为离校后一个月.使用期满系统自动删除文档,请注意移除文档";
-// Section 1's rows, with their icons.
+// Section 1's rows.
 constexpr const char* kRowTexts[] = {"我的消息", "回收站", "设置", "帮助", "版本信息"};
-constexpr const char* kRowIcons[] = {"我的消息", "回收站", "setting", "帮助", "版本信息"};
 
 using pxdscreen::localized;
 
 double meStatusBarHeight() { return ui::Application::sharedApplication().statusBarFrame().height(); }
 double meBarWidth() { return ui::isPad() ? kPadWidth : ui::Screen::mainScreen().bounds().width(); }
+// The icon of section 1's row.
+ui::ImagePtr meRowIcon(std::size_t row) {
+  switch (row) {
+    case 0:
+      return scaledBundleImage("我的消息");
+    case 1:
+      return scaledBundleImage("回收站");
+    case 2:
+      return scaledBundleImage("setting");
+    case 3:
+      return scaledBundleImage("帮助");
+    default:
+      return scaledBundleImage("版本信息");
+  }
+}
+
 ui::Color meGreyBackground() { return ui::Color::colorWithWhite_alpha(0.95, 1); }
 
 std::optional<std::string> meNonEmpty(const std::optional<std::string>& text) {
@@ -313,7 +328,7 @@ std::shared_ptr<ui::TableViewCell> PXDSettingController::tableView_cellForRowAtI
 
   const auto row = static_cast<std::size_t>(indexPath.row());
   auto icon = ui::ImageView::create(ui::RectMake(16, 17, 16, 16));
-  icon->setImage(scaledBundleImage(kRowIcons[row]));
+  icon->setImage(meRowIcon(row));
   cell->contentView()->addSubview(icon);
   const bool versionRow = row == 4;
   cell->contentView()->addSubview(
