@@ -8,6 +8,7 @@
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecyclePlatformController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/kits/router/Router.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ProgressView.h"
@@ -147,6 +148,29 @@ TEST_F(MeTabTest, MessageAndRecycleRowsPushTheirScreensWithoutTheTabBar) {
   ASSERT_TRUE(bin);
   EXPECT_TRUE(bin->hidesBottomBarWhenPushed());
   ns::RunLoop::main().runUntil([this] { return !korp().requestsFor("/managedoc", "get").empty(); });
+}
+
+// The settings module as the router finds it: a marked screen.
+class SettingsListStandIn : public ui::ViewController {};
+class SettingModuleStandIn : public kit::RouterTarget {
+ public:
+  SettingModuleStandIn() {
+    addAction("Action_PXDDetailSettingController",
+              [](const ns::Value&) { return ns::Value(std::make_shared<SettingsListStandIn>()); });
+  }
+  std::string className() const override { return "Target_SettingModule"; }
+};
+
+TEST_F(MeTabTest, SettingsRowPushesWhatTheSettingModuleMakes) {
+  kit::Router::sharedInstance().registerTargetClass("Target_SettingModule",
+                                                    [] { return std::make_shared<SettingModuleStandIn>(); });
+  auto screen = showNewMeTab();
+  screen->tableView()->tapRowAtIndexPath(ui::IndexPath(1, 2));
+  ui::Automation::settle();
+  kit::Router::sharedInstance().unregisterTargetClass("Target_SettingModule");
+  auto list = std::dynamic_pointer_cast<SettingsListStandIn>(stack_->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->hidesBottomBarWhenPushed());
 }
 
 TEST_F(MeTabTest, HexmoorSessionFromTheAppShowsTheLifetimeNoticeInATallHeader) {
