@@ -9,6 +9,7 @@
 
 #include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 #include "PXDController/PXD_PersonalModule/PXDLanguageSettingController.h"
+#include "common/DetailNavigationController.h"
 #include "common/PXDUtil.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -277,6 +278,30 @@ TEST_F(LanguageScreenTest, SavingWhileSignedInLandsOnANewSettingsListOfTheMeTab)
   EXPECT_TRUE(top->hidesBottomBarWhenPushed());
   // On a phone nothing of a detail pane is closed.
   EXPECT_EQ(world_.recorded.indexOf("WebPreviewModule.CloseCurrentPreview_PXDPreviewWebViewController"), -1);
+}
+
+TEST_F(LanguageScreenTest, SavingOnAPadStopsTheDetailPlayerBeforeTheRebuild) {
+  ns::DeviceSettings pad = ns::DeviceSettings::current();
+  pad.idiom = ns::Idiom::Pad;
+  ns::DeviceSettings::set(pad);
+  dataStore().setLanguageType(1);
+  auto player = std::make_shared<ui::ViewController>();
+  auto detail = std::make_shared<DetailNavigationControllerCore>();
+  detail->setPlayerViewController(player);
+  auto split = std::make_shared<ui::ViewController>();
+  split->addChildViewController(std::make_shared<ui::TabBarController>());
+  split->addChildViewController(detail);
+  services_->split = split;
+  auto screen = pushLanguage();
+  screen->tableView()->tapRowAtIndexPath(ui::IndexPath(0, 2));
+  ui::Automation::tap(screen->okButton());
+  ui::Automation::finishAnimations();
+  pad.idiom = ns::Idiom::Phone;
+  ns::DeviceSettings::set(pad);
+  const int stopped = world_.recorded.indexOf("OnlinePlayerModule.Dismiss_PXDAVPlayerController");
+  ASSERT_GE(stopped, 0);
+  EXPECT_LT(stopped, world_.recorded.indexOf("app.presentMain"));
+  EXPECT_FALSE(detail->playerViewController());
 }
 
 }  // namespace
