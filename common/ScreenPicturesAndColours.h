@@ -19,6 +19,10 @@ inline ui::ImagePtr imageForScreenScale(const std::string& name) { return imageN
 inline std::optional<ui::Color> colorFromOEMText(const std::optional<std::string>& text) {
   return colorFromConfigString(text);
 }
+// The me tab's name for the same rule.
+inline std::optional<ui::Color> colorFromOEMString(const std::optional<std::string>& text) {
+  return colorFromConfigString(text);
+}
 // The recycle-bin screens' name for the same rule.
 inline std::optional<ui::Color> colorFromColorText(const std::optional<std::string>& text) {
   return colorFromConfigString(text);

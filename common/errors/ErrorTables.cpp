@@ -129,6 +129,27 @@ ErrorTable makeBase() {
   return t;
 }
 
+// The old generation's base rows and reactions, told as the new base's with
+// the rows in which the two differ.
+ErrorTable makeOldSynchronous() {
+  ErrcodeRow logout = ErrorTables::row({400003}, C::KMRequestLoginInfoException);
+  logout.rule = RaiseRule::UnlessRequestKind;
+  logout.requestKind = "KMLogoutAccountRequest";
+  ErrorTable t =
+      makeBase()
+          .withoutCodes({400003, 401001, 401004, 401051})
+          .withRows({logout,
+                     fixedRow({401001}, C::KMRequestLoginInfoException, "账户已失效或过期,请重新登录",
+                              SignOutKind::IPDisabled),
+                     fixedRow({401004}, C::KMRequestLoginInfoException, "账户已被禁用，请联系管理员"),
+                     fixedRow({401051}, C::KMRequestLoginInfoException, "管理员已关闭身份证号登录，请重新登录",
+                              SignOutKind::IPDisabled)})
+          .withoutReactions({C::KMConnectionStatusCodeException, C::KMRequestProductionException})
+          .named("oldSynchronous");
+  t.timeoutOverAnyConnection = true;
+  return t;
+}
+
 ErrorTable makeBaseCheck() {
   ErrorTable t;
   t.name = "baseCheck";
@@ -622,6 +643,11 @@ ErrorTable ErrorTables::withDeleteBatchReactions(const ErrorTable& table) {
 
 std::shared_ptr<const ErrorTable> ErrorTables::base() {
   static const auto table = std::make_shared<const ErrorTable>(makeBase());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> ErrorTables::oldSynchronous() {
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeOldSynchronous());
   return table;
 }
 

@@ -29,6 +29,12 @@ class ErrorTables {
   static std::shared_ptr<const ErrorTable> probe();
   // checkDataUploadException:withError:.
   static std::shared_ptr<const ErrorTable> upload();
+  // The old generation's sendSynchronousRequest:, the frame its request
+  // classes' checks (and the new quota request's) vary: 401001 always signs
+  // out and raises, 401004 logs no device out, 400003 is silent only for
+  // KMLogoutAccountRequest, a time-out reads "您的请求已超时" over any
+  // connection, and neither status-class nor production rows.
+  static std::shared_ptr<const ErrorTable> oldSynchronous();
 
   // The response check of the sign-in, account and configuration requests
   // (the form most of their copies have). Leaves the live-request list alone.

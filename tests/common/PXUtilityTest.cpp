@@ -284,6 +284,12 @@ TEST_F(PXUtilityTest, ThePanelsNamesAreThePackagesPictureAndColourRules) {
   EXPECT_EQ(colorFromOEMText(std::string("0x336699")), PXColorFromText("0x336699"));
   EXPECT_EQ(colorFromOEMText(std::string("12-34-56-1")), ui::Color(12 / 255.0, 34 / 255.0, 56 / 255.0, 1));
   EXPECT_EQ(colorFromOEMText(std::string("10-20-30")), std::nullopt);
+
+  // The me tab's theme texts: four parts keep their alpha undivided.
+  EXPECT_EQ(colorFromOEMString(std::string("255-0-0-1")), ui::Color(1, 0, 0, 1));
+  EXPECT_EQ(colorFromOEMString(std::string("FF0000-0.5")), ui::Color(1, 0, 0, 0.5));
+  EXPECT_EQ(colorFromOEMString(std::string("FF0000")), ui::Color(1, 0, 0, 1));
+  EXPECT_EQ(colorFromOEMString(std::string("F00")), std::nullopt);
 }
 
 // ---------------------------------------------------------------- the navigation-bar button

@@ -303,6 +303,7 @@ RouteTable korpRoutes() {
       routeSignedIn("/auth", "servertime"),
       routeSignedIn("/user", "get"),
       routeSignedIn("/user", "agreedtotermsofuse"),
+      routeSignedIn("/quota", "getuserquota"),
       routeSignedIn("/config", "getoemconfigbysection", BR::json({"section"})),
       // A question about the server, asked without the session's ids.
       routeBeforeSignIn("/config", "getdocwatermarkconfig", none),

@@ -11,6 +11,7 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addBrowsingResources();
   addMetadataResources();
   addLockAndTagResources();
+  addQuotaResources({{10737418240, 1073741824}});
 }
 
 }  // namespace corvane::test

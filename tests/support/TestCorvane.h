@@ -297,6 +297,14 @@ class TestCorvane {
   // 404 with 404006, one the user may not display 403 with 403002) and
   // "delete".
   void addFavoriteResources();
+  // The access-control service's "/quota" "getuserquota", for signed-in
+  // sessions only (401001 otherwise): {"quotainfos": one {"quota", "used"}
+  // (bytes) per entry given, in order}. A later call replaces the entries.
+  struct QuotaInfo {
+    std::int64_t quota = 0;
+    std::int64_t used = 0;
+  };
+  void addQuotaResources(std::vector<QuotaInfo> quotainfos);
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",

@@ -9,6 +9,10 @@
 #include "platform/uikit/Application.h"
 #include "shell/Target_PXDDocumentModule.h"
 #include "shell/Target_PersonalModule.h"
+#include "shell/Target_SettingModule.h"
+#include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
+#include "PXDController/PXD_PersonalModule/PXDLanguageSettingController.h"
+#include "PXDController/PXD_PersonalModule/PXDSettingController.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "platform/foundation/FileManager.h"
 
@@ -246,6 +250,16 @@ TEST_F(MessageCentre, TheRouterTargetMakesTheCentreForANotification) {
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->notificationType(), "share");
   EXPECT_EQ(screen->locationMesID(), "m9");
+}
+
+TEST(SettingsTargets, TheRouterMakesTheMeTabTheLanguageScreenAndTheSettingsList) {
+  Target_PersonalModule::registerWithRouter();
+  Target_SettingModule::registerWithRouter();
+  auto& router = ModuleRouter::sharedInstance();
+  EXPECT_TRUE(std::dynamic_pointer_cast<PXDSettingController>(router.Action_PXDSettingController()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<PXDLanguageSettingController>(router.Action_PXDLanguageSettingController()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<PXDDetailSettingController>(router.Action_PXDDetailSettingController()));
+  kit::Router::sharedInstance().unregisterTargetClass("Target_SettingModule");
 }
 
 TEST_F(MessageCentre, ShareAndReminderRowsShowTheirLinesWhereTheHeightsSay) {

@@ -69,6 +69,9 @@ class SignOutFixture : public SessionStateFixture {
     SessionStateFixture::SetUp();
     makePackage();
     addSessionResources(server());
+    // What the me tab asks as it appears: the quota and the unread count.
+    server().addQuotaResources({{1024, 512}, {1024, 0}});
+    server().addPermissionAndMessageResources();
     korp().on("/auth1", "logout", [this](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
       logoutArrivedAt_.store(ns::Clock::now());
       std::lock_guard lock(logoutMutex_);
@@ -102,8 +105,14 @@ class SignOutFixture : public SessionStateFixture {
     services_ = std::make_shared<SignOutServices>(world_.recorded, window_);
     AppServices::registerServices(services_);
     ui::Automation::settle();
+    waitForRefresh();
     korp().clearRequests();
     world_.recorded.clear();
+  }
+  // Until the me tab's refresh has ended (the unread count reopens the gate).
+  void waitForRefresh() {
+    waitFor([this] { return store().requestIsFinishForMyView(); });
+    ns::RunLoop::main().drain();
   }
   void TearDown() override {
     ns::RunLoop::main().drain();
