@@ -134,6 +134,12 @@ std::shared_ptr<ui::ViewController> ModuleRouter::Action_PXDShareInternalLinkCon
   return performForObject<ui::ViewController>("InternalLinkModule", "PXDShareInternalLinkController", params);
 }
 
+// ---- "ExternalLinkModule"
+
+std::shared_ptr<ui::ViewController> ModuleRouter::Action_PXDShareViewController(const ns::Value& params) {
+  return performForObject<ui::ViewController>("ExternalLinkModule", "PXDShareViewController", params);
+}
+
 // ---- sharing and metadata class queries
 
 kit::ClassTokenPtr ModuleRouter::Action_PXDAddVisitorControllerType(const ns::Value& params) {

@@ -120,6 +120,11 @@ class ModuleRouter {
   // "searchedLink" as the caller has them)
   std::shared_ptr<ui::ViewController> Action_PXDShareInternalLinkController(const ns::Value& params = {});
 
+  // ---- target "ExternalLinkModule": the external-link share screen of the
+  // entry under "docRelation" with "linkInfo", "sendImge" and
+  // "linkTemplateDic"
+  std::shared_ptr<ui::ViewController> Action_PXDShareViewController(const ns::Value& params = {});
+
   // ---- sharing and metadata class queries: "AddVisitorModule", "TagsModule"
   kit::ClassTokenPtr Action_PXDAddVisitorControllerType(const ns::Value& params = {});
   kit::ClassTokenPtr Action_PXDAddDocumentTagsViewControllerType(const ns::Value& params = {});
