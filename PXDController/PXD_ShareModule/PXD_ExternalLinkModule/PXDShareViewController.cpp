@@ -47,7 +47,7 @@ std::optional<ns::Dictionary> shareAnswerOf(const std::optional<ns::Data>& data)
 // The logo's picture is also its caption's text key.
 struct Logo {
   int index;
-  const char* image;
+  const char* logoImage;
   double top;
   int column;
 };
@@ -289,7 +289,7 @@ std::shared_ptr<ui::TableViewCell> PXDShareViewController::tableView_cellForRowA
   frame->layer().borderColor = ui::Color::clearColor();
   cell->contentView()->addSubview(frame);
   for (const Logo& logo : kLogos)
-    addshareLinkLogo_logoName_frame_index_fontSize(cell->contentView(), logo.image,
+    addshareLinkLogo_logoName_frame_index_fontSize(cell->contentView(), logo.logoImage,
                                                    ui::RectMake(x0 + logo.column * (side + gap), logo.top, side, side),
                                                    logo.index, fontSize);
   return cell;

@@ -621,4 +621,127 @@ TEST_F(ExternalLinkScreens, AShareAwaitingApprovalSendsTheUserBelowTheShareScree
   EXPECT_EQ(linkMethods(), std::vector<std::string>{"set"});
 }
 
+// ---------------------------------------------------------------- the settings table and editors
+
+TEST_F(ExternalLinkScreens, TheTableFollowsTheSwitchesAndTheProtocol) {
+  struct Case {
+    const char* name;
+    bool newer, watermarks, link;
+    std::int64_t on, off;  // sections with the link switch on, after it is turned off
+  };
+  for (const Case& c : std::vector<Case>{{"newer, watermarks", true, true, true, 5, 1},
+                                         {"newer, no watermarks", true, false, false, 4, 1},
+                                         {"older, link", false, true, true, 4, 1},
+                                         {"older, no link yet", false, true, false, 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    PXDData::sharedInstance()->setIsNewOpenProtocol(c.newer);
+    server().setServerConfigChanges(ns::Dictionary{{"enable_outlink_watermark", c.watermarks}});
+    auto share = open(recordOf(folder), c.link ? ns::Value(openOnServer(folder)) : ns::Value(ns::Dictionary{}),
+                      PXDGetShareLinkTemplateRequest::fallbackTemplate());
+    auto settings = openSettings(share);
+    auto& table = *settings->tableView();
+    if (!c.link) {
+      EXPECT_EQ(settings->numberOfSectionsInTableView(table), 1);
+      A::toggle(settings->externalLinkSharedSwitch());
+      settle();
+    }
+    EXPECT_EQ(settings->numberOfSectionsInTableView(table), c.on);
+    EXPECT_TRUE(settings->saveBtn()->isEnabled() || c.link);
+    A::toggle(settings->externalLinkSharedSwitch());
+    settle();
+    EXPECT_EQ(settings->numberOfSectionsInTableView(table), c.off);
+    EXPECT_TRUE(settings->saveBtn()->isEnabled());
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+    org().closeLink(folder.docid);
+  }
+  for (const auto& [perm, names] : std::vector<std::pair<std::int64_t, std::string>>{
+           {1, "Preview"}, {3, "Preview/Download"}, {4, "Upload"}, {5, "Preview/Upload"},
+           {7, "Preview/Download/Upload"}, {0, ""}, {2, ""}, {6, ""}, {8, ""}})
+    EXPECT_EQ(PXDShareLinkSettingViewController::permNames(perm), names) << perm;
+}
+
+TEST_F(ExternalLinkScreens, AFileWhoseTemplateGivesUploadAloneCannotBeSwitchedOn) {
+  ns::Dictionary uploadOnly = PXDGetShareLinkTemplateRequest::fallbackTemplate();
+  uploadOnly.set("defaultperm", 4);
+  uploadOnly.set("allowperm", 4);
+  auto share = open(recordOf(file), ns::Dictionary{}, uploadOnly);
+  auto settings = openSettings(share);
+  A::toggle(settings->externalLinkSharedSwitch());
+  settle();
+  EXPECT_EQ(alertMessage(*PXDSingleAlertView::sharedAlertView()),
+            "You have no file permissions to set. Please contact the administrator");
+  EXPECT_FALSE(settings->externalLinkSharedSwitch()->isOn());
+  EXPECT_FALSE(settings->saveBtn()->isEnabled());
+  EXPECT_EQ(settings->numberOfSectionsInTableView(*settings->tableView()), 1);
+}
+
+TEST_F(ExternalLinkScreens, TheDatePickerStopsAtTheTemplatesLastDayAndAConfirmedDateIsSaved) {
+  ns::Clock::advance(2 * 3600 + 15 * 60);  // 10:15 in Shanghai
+  const double now = std::trunc(ns::Date::date().timeIntervalSince1970());
+  ns::Dictionary limited = PXDGetShareLinkTemplateRequest::fallbackTemplate();
+  limited.set("limitexpiredays", true);
+  limited.set("allowexpiredays", 7);
+  ns::Dictionary detail = openOnServer(folder);
+  detail.set("endtime", static_cast<std::int64_t>(now + 30 * 86400) * kMicro);
+  auto share = open(recordOf(folder), detail, limited);
+  auto settings = openSettings(share);
+  L::selectRow(settings->tableView(), ui::IndexPath::indexPathForRow_inSection(1, 1));
+  settle();
+  EXPECT_TRUE(settings->isDatePickerAppeared());
+  EXPECT_EQ(settings->tableView_heightForRowAtIndexPath(*settings->tableView(),
+                                                        ui::IndexPath::indexPathForRow_inSection(1, 1)),
+            300);
+  auto picker = settings->pick();
+  ASSERT_TRUE(picker->superview());
+  // The card shows the day; its time wheel the time (confirmed below).
+  EXPECT_EQ(picker->date()->timeIntervalSince1970(), static_cast<double>(shanghai(2026, 1, 7, 0, 0) / kMicro));
+  EXPECT_EQ(picker->maxDate()->timeIntervalSince1970(), now + 7 * 86400);
+  EXPECT_EQ(picker->frame().width(), 270);
+
+  A::tap(picker->sureBtn());
+  settle();
+  EXPECT_FALSE(settings->isDatePickerAppeared());
+  EXPECT_FALSE(picker->superview());
+  EXPECT_TRUE(settings->saveBtn()->isEnabled());
+  const std::int64_t chosen = settings->linkInfo()["endtime"].integerValue();
+  EXPECT_EQ(chosen, shanghai(2026, 1, 7, 23, 59));
+  EXPECT_TRUE(A::findOrNull(ui::ViewQuery::text("2026-01-07 23:59")));
+  save(settings, 1);
+  EXPECT_EQ(org().link(folder.docid)->endtime, chosen);
+}
+
+TEST_F(ExternalLinkScreens, TurningTheCustomTextOffDropsAnUnsavedEditAndTheCountInputIsBoundWhenForced) {
+  ns::Dictionary detail = openOnServer(folder, 3);
+  detail.set("watermarkconfig", ns::Dictionary{{"user", ns::Dictionary{{"enabled", false}}},
+                                               {"date", ns::Dictionary{{"enabled", false}}},
+                                               {"text", ns::Dictionary{{"enabled", true}, {"content", "draft"}}}});
+  ns::Dictionary forced = PXDGetShareLinkTemplateRequest::fallbackTemplate();
+  forced.set("limitaccesstimes", true);
+  forced.set("allowaccesstimes", 5);
+  auto share = open(recordOf(folder), detail, forced);
+  auto settings = openSettings(share);
+  settings->setTextWaterMarkMessage("edited");
+  A::toggle(settings->textWaterMarkSwitch());
+  settle();
+  EXPECT_EQ(settings->linkInfo()["watermarkconfig"]["text"]["content"].string(), "draft");
+  A::toggle(settings->textWaterMarkSwitch());
+  settle();
+  EXPECT_TRUE(A::findOrNull(ui::ViewQuery::text("draft")));
+  EXPECT_EQ(share->linkInfo()["watermarkconfig"]["text"]["content"].string(), "draft");
+
+  EXPECT_TRUE(settings->openTimesSwitch()->isOn());
+  EXPECT_FALSE(settings->openTimesSwitch()->isEnabled());
+  L::selectRow(settings->tableView(), ui::IndexPath::indexPathForRow_inSection(1, 3));
+  settle();
+  auto input = settings->inputAlert();
+  ASSERT_TRUE(input);
+  EXPECT_TRUE(input->isForce());
+  EXPECT_EQ(input->maxTimes(), "5");
+  settings->tappedOkMyDefineInputAlert("4");
+  settle();
+  EXPECT_EQ(settings->linkInfo()["limittimes"].integerValue(), 4);
+  EXPECT_TRUE(A::findOrNull(ui::ViewQuery::text("4 times")));
+}
+
 }  // namespace
