@@ -138,14 +138,7 @@ void Self::viewDidLoad() {
   navigationBar_->setRightBarButtonItems({saveBtn_});
   saveBtn_->setEnabled(false);
 
-  const double top = settingsScreenTop();
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, width, ui::Screen::mainScreen().bounds().height() - top),
-                                     ui::TableViewStyle::Plain);
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
-  tableView_->setTableFooterView(ui::View::create());
-  view()->addSubview(tableView_);
-
+  // The switches first: the table's rows read them.
   externalLinkSharedSwitch_ = makeSwitch(hasLink(), &Self::setExternalLinkStatus);
   const auto password = ExternalLinkRules::passwordSwitch(linkInfo_, linkTemplateDic_);
   visitPasswordSwitch_ = makeSwitch(password.on, &Self::setVisitPassword);
@@ -157,6 +150,14 @@ void Self::viewDidLoad() {
   uNameWaterMarkSwitch_ = makeSwitch(config["user"]["enabled"].boolValue(), &Self::setUNameWaterMark);
   timeWaterMarkSwitch_ = makeSwitch(config["date"]["enabled"].boolValue(), &Self::setTimeWaterMark);
   textWaterMarkSwitch_ = makeSwitch(config["text"]["enabled"].boolValue(), &Self::setTextWaterMark);
+
+  const double top = settingsScreenTop();
+  tableView_ = ui::TableView::create(ui::RectMake(0, top, width, ui::Screen::mainScreen().bounds().height() - top),
+                                     ui::TableViewStyle::Plain);
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
+  tableView_->setTableFooterView(ui::View::create());
+  view()->addSubview(tableView_);
 }
 
 void Self::viewWillAppear(bool animated) {
