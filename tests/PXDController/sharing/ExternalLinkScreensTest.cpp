@@ -498,22 +498,38 @@ TEST_F(ExternalLinkScreens, ASaveUnderReviewShowsTheNoticeAndLeavesTheShareScree
 }
 
 TEST_F(ExternalLinkScreens, ASetOfALinkTheServerLacksBecomesACreateWithTheSameBody) {
-  auto share = open(recordOf(folder), ns::Dictionary{{"link", "gone0000"}, {"perm", 3}, {"limittimes", -1},
-                                                     {"endtime", shanghai(2026, 1, 20, 23, 59)}},
-                    PXDGetShareLinkTemplateRequest::fallbackTemplate());
-  auto settings = openSettings(share);
-  A::toggle(settings->timeWaterMarkSwitch());
-  save(settings, 2);
-  const auto calls = server().vlsp().requestsFor("/link");
-  ASSERT_EQ(linkMethods(), (std::vector<std::string>{"set", "open"}));
-  EXPECT_EQ(calls[0].json, calls[1].json);
-  EXPECT_TRUE(calls[1].json["watermarkconfig"]["date"]["enabled"].boolValue());
-  auto created = org().link(folder.docid);
-  ASSERT_TRUE(created);
-  EXPECT_EQ(share->linkInfo()["link"].string(), created->link);
-  EXPECT_TRUE(share->linkInfo()["watermarkconfig"]["date"]["enabled"].boolValue());
-  EXPECT_EQ(share->urlLink(), "http://127.0.0.1:8080/#/link/" + created->link);
-  EXPECT_FALSE(onStack(settings));
+  // The older protocol with full settings tells the user the defaults were used.
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older" : "newer");
+    PXDData::sharedInstance()->setIsNewOpenProtocol(!older);
+    server().vlsp().clearRequests();
+    notices.clear();
+    org().closeLink(folder.docid);
+    auto share = open(recordOf(folder), ns::Dictionary{{"link", "gone0000"}, {"perm", 3}, {"limittimes", -1},
+                                                       {"endtime", shanghai(2026, 1, 20, 23, 59)}},
+                      PXDGetShareLinkTemplateRequest::fallbackTemplate());
+    auto settings = openSettings(share);
+    if (older) {
+      A::toggle(settings->visitPasswordSwitch());
+    } else {
+      A::toggle(settings->timeWaterMarkSwitch());
+    }
+    save(settings, 2);
+    const auto calls = server().vlsp().requestsFor("/link");
+    ASSERT_EQ(linkMethods(), (std::vector<std::string>{"set", "open"}));
+    EXPECT_EQ(calls[0].json, calls[1].json);
+    EXPECT_EQ(calls[1].json["watermarkconfig"]["date"]["enabled"].boolValue(), !older);
+    auto created = org().link(folder.docid);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(share->linkInfo()["link"].string(), created->link);
+    EXPECT_EQ(share->linkInfo()["watermarkconfig"]["date"]["enabled"].boolValue(), !older);
+    EXPECT_EQ(share->urlLink(), "http://127.0.0.1:8080/#/link/" + created->link);
+    EXPECT_FALSE(onStack(settings));
+    EXPECT_EQ(notices, older ? std::vector<std::string>{"HTTP sharing is on with the default settings|哭脸"}
+                             : std::vector<std::string>{});
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+  }
 }
 
 TEST_F(ExternalLinkScreens, ATemplateTheServerDoesNotOfferGivesWayToTheFallback) {
