@@ -3,7 +3,6 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareViewController.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
-#include "common/router/RouterParameters.h"
 
 namespace {
 
@@ -16,12 +15,16 @@ Target_ExternalLinkModule::Target_ExternalLinkModule() {
 }
 
 ns::Value Target_ExternalLinkModule::Action_PXDShareViewController(const ns::Value& params) {
-  return ns::Value(std::static_pointer_cast<ns::Object>(
-      PXDShareViewController::initWithDocRelation_linkInfo_sendImage_linkTemplateDic(
-          routerRecordOf<DocRelation>(params["docRelation"]), params["linkInfo"], routerImageOf(params["sendImge"]),
-          params["linkTemplateDic"])));
+  std::shared_ptr<DocRelation> relation;
+  if (auto boxed = params["docRelation"].objectAs<RouterRecord>())
+    relation = std::dynamic_pointer_cast<DocRelation>(boxed->record());
+  ui::ImagePtr image;
+  if (auto boxed = params["sendImge"].objectAs<RouterImage>()) image = boxed->image();
+  return ns::Value(PXDShareViewController::initWithDocRelation_linkInfo_sendImage_linkTemplateDic(
+      relation, params["linkInfo"], image, params["linkTemplateDic"]));
 }
 
 void Target_ExternalLinkModule::registerWithRouter() {
-  kit::Router::sharedInstance().registerTargetClass("Target_ExternalLinkModule", [] { return std::make_shared<Target_ExternalLinkModule>(); });
+  kit::Router::sharedInstance().registerTargetClass("Target_ExternalLinkModule",
+                                                    [] { return std::make_shared<Target_ExternalLinkModule>(); });
 }

@@ -1,4 +1,5 @@
-// The module router's target "ExternalLinkModule": the external-link screen of an entry ("docRelation", "linkInfo", "sendImge", "linkTemplateDic").
+// The module router's target "ExternalLinkModule": the external-link share
+// screen the document browser, its search and the favourites open.
 // Registers itself with the router when the program starts.
 #pragma once
 
@@ -10,6 +11,8 @@ class Target_ExternalLinkModule : public kit::RouterTarget {
   Target_ExternalLinkModule();
   std::string className() const override { return "Target_ExternalLinkModule"; }
 
+  // A new PXDShareViewController from "docRelation", "linkInfo", "sendImge"
+  // and "linkTemplateDic".
   ns::Value Action_PXDShareViewController(const ns::Value& params);
 
   static void registerWithRouter();
