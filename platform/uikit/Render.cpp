@@ -106,10 +106,10 @@ void renderLayerInContext(const View& view, GraphicsContext& context) {
   context.restoreGState();
 }
 
-ImagePtr renderView(const View& view, double scale) {
+ImagePtr renderView(const View& view, double scale, bool opaque) {
   Size size = view.bounds().size;
   if (size.width <= 0 || size.height <= 0) return nullptr;
-  GraphicsContext context(size, false, scale);
+  GraphicsContext context(size, opaque, scale);
   renderLayerInContext(view, context);
   return context.makeImage();
 }

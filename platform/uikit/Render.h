@@ -26,8 +26,9 @@ void renderViewInContext(const View& view, GraphicsContext& context);
 // platform's layer renderInContext).
 void renderLayerInContext(const View& view, GraphicsContext& context);
 
-// The view (its bounds) as an image at `scale` (0: the screen's scale).
-ImagePtr renderView(const View& view, double scale = 0);
+// The view (its bounds) as an image at `scale` (0: the screen's scale); an
+// opaque one has black where nothing covers it.
+ImagePtr renderView(const View& view, double scale = 0, bool opaque = false);
 // Windows stacked in order on a screen-sized image, white underneath.
 ImagePtr renderScreen(const std::vector<std::shared_ptr<View>>& windows, Size screenSize, double scale = 0);
 

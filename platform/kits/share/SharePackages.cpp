@@ -94,4 +94,52 @@ std::vector<SharePackage> SharePackages::openedApps() const {
   return opened_;
 }
 
+
+bool SharePackages::isRegistered(SharePackage package) const {
+  return std::any_of(registrations_.begin(), registrations_.end(),
+                     [package](const ShareRegistration& r) { return r.package == package; });
+}
+
+bool SharePackages::sendWeChatRequest(SendMessageToWXReq request) {
+  std::lock_guard<std::mutex> lock(m_);
+  weChatSent_.push_back(std::move(request));
+  return isRegistered(SharePackage::WeChat);
+}
+
+long SharePackages::sendQQRequest(SendMessageToQQReq request) {
+  const bool installed = isAppInstalled(SharePackage::QQ);
+  std::lock_guard<std::mutex> lock(m_);
+  qqSent_.push_back(std::move(request));
+  if (!installed) return kQQNotInstalled;
+  return isRegistered(SharePackage::QQ) ? kQQSendSucceed : kQQNotRegistered;
+}
+
+bool SharePackages::sendWeiboRequest(WBSendMessageToWeiboRequest request) {
+  std::lock_guard<std::mutex> lock(m_);
+  weiboSent_.push_back(std::move(request));
+  return isRegistered(SharePackage::Weibo);
+}
+
+std::vector<SendMessageToWXReq> SharePackages::sentWeChatRequests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return weChatSent_;
+}
+
+std::vector<SendMessageToQQReq> SharePackages::sentQQRequests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return qqSent_;
+}
+
+std::vector<WBSendMessageToWeiboRequest> SharePackages::sentWeiboRequests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return weiboSent_;
+}
+
+void SharePackages::clearSentRequests() {
+  std::lock_guard<std::mutex> lock(m_);
+  weChatSent_.clear();
+  qqSent_.clear();
+  weiboSent_.clear();
+}
+
 }  // namespace kit

@@ -4,12 +4,18 @@
 // and its debug switch, for whoever asks later.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+
+namespace ui {
+class Image;
+}
 
 namespace kit {
 
@@ -24,6 +30,51 @@ struct ShareRegistration {
   // What the package takes beside the identifier (a session delegate, a
   // corporation and agent identifier).
   ns::Dictionary extras;
+};
+
+// ---- what a share hands to a messenger's package
+
+// WeChat: a message with one media object, sent to a scene.
+struct WXWebpageObject {
+  std::string webpageUrl;
+};
+struct WXImageObject {
+  ns::Data imageData;
+};
+struct WXMediaMessage {
+  std::string title;
+  std::string description;
+  std::shared_ptr<ui::Image> thumbImage;
+  std::variant<std::monostate, WXWebpageObject, WXImageObject> mediaObject;
+};
+// Scenes: 0 chat with friends, 1 moments.
+struct SendMessageToWXReq {
+  WXMediaMessage message;
+  int scene = 0;
+};
+
+// QQ: a news object (content type 3) wrapped in a request.
+struct QQApiNewsObject {
+  std::string url;
+  std::string title;
+  std::string description;
+  ns::Data previewImageData;
+  int targetContentType = 3;
+};
+struct SendMessageToQQReq {
+  QQApiNewsObject message;
+};
+// The result codes of a QQ send.
+inline constexpr long kQQSendSucceed = 0;
+inline constexpr long kQQNotInstalled = 1;
+inline constexpr long kQQNotRegistered = 6;
+
+// Weibo: a text in a message object in a send request.
+struct WBMessageObject {
+  std::string text;
+};
+struct WBSendMessageToWeiboRequest {
+  WBMessageObject message;
 };
 
 class SharePackages {
@@ -54,7 +105,21 @@ class SharePackages {
   bool openApp(SharePackage package);
   std::vector<SharePackage> openedApps() const;
 
+  // The sends of the share actions, each kept as handed over. WeChat and
+  // Weibo answer YES when the package was registered; QQ answers its result
+  // code (not installed, not registered, or success).
+  bool isQQInstalled() const { return isAppInstalled(SharePackage::QQ); }
+  bool sendWeChatRequest(SendMessageToWXReq request);
+  long sendQQRequest(SendMessageToQQReq request);
+  bool sendWeiboRequest(WBSendMessageToWeiboRequest request);
+  std::vector<SendMessageToWXReq> sentWeChatRequests() const;
+  std::vector<SendMessageToQQReq> sentQQRequests() const;
+  std::vector<WBSendMessageToWeiboRequest> sentWeiboRequests() const;
+  // Forgets every send (tests).
+  void clearSentRequests();
+
  private:
+  bool isRegistered(SharePackage package) const;  // m_ held
   mutable std::mutex m_;
   std::vector<ShareRegistration> registrations_;
   std::vector<SharePackage> debug_;
@@ -62,6 +127,9 @@ class SharePackages {
   std::vector<std::pair<SharePackage, std::string>> handled_;
   std::vector<SharePackage> installed_;
   std::vector<SharePackage> opened_;
+  std::vector<SendMessageToWXReq> weChatSent_;
+  std::vector<SendMessageToQQReq> qqSent_;
+  std::vector<WBSendMessageToWeiboRequest> weiboSent_;
 };
 
 }  // namespace kit

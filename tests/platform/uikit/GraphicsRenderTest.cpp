@@ -148,6 +148,17 @@ TEST_F(GraphicsRenderTest, ViewRendersInItsOwnBoundsAndTransformsApply) {
   EXPECT_EQ(alone->scale(), 2);
   EXPECT_TRUE(near(alone->colorAtPixel(0, 0), Color::greenColor()));
 
+  // A part nothing covers stays see-through, unless the picture is opaque.
+  auto holed = View::create(RectMake(0, 0, 40, 20));
+  auto cover = View::create(RectMake(0, 0, 20, 20));
+  cover->setBackgroundColor(Color::greenColor());
+  holed->addSubview(cover);
+  EXPECT_TRUE(renderView(*holed)->hasAlpha());
+  ImagePtr opaque = renderView(*holed, 1, true);
+  EXPECT_FALSE(opaque->hasAlpha());
+  EXPECT_EQ(opaque->scale(), 1);
+  EXPECT_TRUE(near(opaque->colorAtPixel(30, 10), Color::blackColor()));
+
   // Turned a quarter about its centre (70, 60): now 20 wide and 40 high.
   auto window = View::create(RectMake(0, 0, 140, 120));
   window->setBackgroundColor(Color::whiteColor());
