@@ -1,5 +1,7 @@
 #include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 
+#include "PXDController/PXD_PersonalModule/GXLock/PXDPassCodeTableViewController.h"
+#include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_PersonalModule/PXDLanguageSettingController.h"
 #include "common/AppServices.h"
@@ -175,11 +177,9 @@ void PXDDetailSettingController::push(const std::shared_ptr<ui::ViewController>&
   stack->pushViewController_animated(screen, true);
 }
 
-// The lock settings screen lands with its own module.
-void PXDDetailSettingController::openPassCodeSettings() {}
+void PXDDetailSettingController::openPassCodeSettings() { push(PXDPassCodeTableViewController::init()); }
 
-// The backup settings screen lands with its own module.
-void PXDDetailSettingController::openBackupSettings() {}
+void PXDDetailSettingController::openBackupSettings() { push(PXDAutoSaveSettingController::init()); }
 
 void PXDDetailSettingController::confirmClearingTheCache() {
   auto self = sharedAs<PXDDetailSettingController>();

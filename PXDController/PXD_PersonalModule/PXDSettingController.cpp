@@ -1,5 +1,7 @@
 #include "PXDController/PXD_PersonalModule/PXDSettingController.h"
 
+#include "PXDController/PXD_PersonalModule/Help/PXDHelpViewController.h"
+#include "PXDController/PXD_PersonalModule/PXDuserMessageController.h"
 #include "common/AppServices.h"
 #include "common/CallingApplication.h"
 #include "common/PXDSingleAlertView.h"
@@ -385,11 +387,9 @@ void PXDSettingController::push(const std::shared_ptr<ui::ViewController>& scree
   stack->pushViewController_animated(screen, true);
 }
 
-// The personal information screen lands with its own module.
-void PXDSettingController::openPersonalInformation() {}
+void PXDSettingController::openPersonalInformation() { push(PXDuserMessageController::init()); }
 
-// The help screen lands with its own module.
-void PXDSettingController::openHelp() {}
+void PXDSettingController::openHelp() { push(PXDHelpViewController::init()); }
 
 void PXDSettingController::logoutUserAccount(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareChannels.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareLinkSettingViewController.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -85,6 +86,8 @@ bool PXDShareViewController::hasLink() const {
   const ns::Value& link = linkInfo_["link"];
   return link.isString() && !link.string().empty();
 }
+
+void PXDShareViewController::shareButtonTapped(int index) { PXDShareChannels::byIndex(index, channelState(), self()); }
 
 PXDShareChannelState PXDShareViewController::channelState() const {
   PXDShareChannelState state;

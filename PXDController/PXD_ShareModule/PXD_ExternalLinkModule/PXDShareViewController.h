@@ -56,11 +56,9 @@ class PXDShareViewController : public ui::ViewController,
 
   // What the share channels send, from the screen's state now.
   PXDShareChannelState channelState() const;
-  // A panel button was tapped (ShareButton): one point for every channel.
-  virtual void shareButtonTapped(int index) {
-    if (shareButtonHandler_) shareButtonHandler_(index);
-  }
-  void setShareButtonHandler(std::function<void(int buttonIndex)> handler) { shareButtonHandler_ = std::move(handler); }
+  // A panel button was tapped (ShareButton): its channel, 1 to 8 in the
+  // panel's order, with what the screen composed.
+  void shareButtonTapped(int index);
 
   // ---- life cycle and actions
   void viewDidLoad() override;
@@ -116,5 +114,4 @@ class PXDShareViewController : public ui::ViewController,
   std::optional<std::string> sharedTitle_;
   std::shared_ptr<ui::TableView> tableView_;
   ui::ImagePtr image_;
-  std::function<void(int buttonIndex)> shareButtonHandler_;
 };

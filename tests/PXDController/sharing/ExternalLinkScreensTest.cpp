@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDQRcodeShareViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareLinkSettingViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDshareAuthorizationViewController.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/Pasteboard.h"
 #include "shell/Target_ExternalLinkModule.h"
 #include "tests/PXDController/sharing/SharingScreenTest.h"
 #include "tests/newgen/StoreOnTestServer.h"
@@ -326,18 +328,28 @@ TEST_F(ExternalLinkScreens, AFailedHostQueryLeavesTheScreenWithoutAddressAndALat
   EXPECT_FALSE(share->sharedTitle());
 }
 
-TEST_F(ExternalLinkScreens, ThePanelsEightButtonsReachTheOneSharePointInOrder) {
+TEST_F(ExternalLinkScreens, ThePanelsEightButtonsLeadToTheirChannelsWithTheScreensAddress) {
   auto share = open(recordOf(file), openOnServer(file), PXDGetShareLinkTemplateRequest::fallbackTemplate());
-  std::vector<int> taps;
-  share->setShareButtonHandler([&](int index) { taps.push_back(index); });
   auto panel = share->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow_inSection(0, 1));
   ASSERT_TRUE(panel);
   std::vector<std::shared_ptr<ui::Button>> buttons;
   for (const auto& view : panel->contentView()->subviews())
     if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) buttons.push_back(button);
   ASSERT_EQ(buttons.size(), 8u);
-  for (const auto& button : buttons) A::tap(button);
-  EXPECT_EQ(taps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  const std::string address = share->channelState().urlLink;
+  ASSERT_FALSE(address.empty());
+  ui::Pasteboard::generalPasteboard().setString("before");
+  A::tap(buttons[0]);
+  settle();
+  ASSERT_TRUE(ui::Pasteboard::generalPasteboard().string());
+  EXPECT_NE(ui::Pasteboard::generalPasteboard().string()->find(address), std::string::npos) << "copy link";
+  A::tap(buttons[7]);
+  settle();
+  auto qr = std::dynamic_pointer_cast<PXDQRcodeShareViewController>(stack->topViewController());
+  ASSERT_TRUE(qr) << "QR code";
+  EXPECT_EQ(qr->link(), address);
+  stack->popViewControllerAnimated(false);
+  settle();
   for (const char* caption : {"Copy link", "SMS", "WeChat friends", "WeChat Moments", "QQ", "Mail", "Weibo", "QR code"})
     EXPECT_TRUE(A::findOrNull(ui::ViewQuery::text(caption))) << caption;
   // A phone 375 points wide: icons of 60 × 375/414 points, the first row at 70.

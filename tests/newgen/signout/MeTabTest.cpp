@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "PXDController/PXD_PersonalModule/Help/PXDHelpViewController.h"
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
 #include "PXDController/PXD_PersonalModule/PXDRecycle/PXDRecyclePlatformController.h"
+#include "PXDController/PXD_PersonalModule/PXDuserMessageController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/kits/router/Router.h"
 #include "platform/uikit/Label.h"
@@ -148,6 +150,23 @@ TEST_F(MeTabTest, MessageAndRecycleRowsPushTheirScreensWithoutTheTabBar) {
   ASSERT_TRUE(bin);
   EXPECT_TRUE(bin->hidesBottomBarWhenPushed());
   ns::RunLoop::main().runUntil([this] { return !korp().requestsFor("/managedoc", "get").empty(); });
+}
+
+TEST_F(MeTabTest, HeaderAndHelpRowsPushPersonalInformationAndHelpWithoutTheTabBar) {
+  auto screen = showNewMeTab();
+  screen->tableView()->tapRowAtIndexPath(ui::IndexPath(0, 0));
+  ui::Automation::settle();
+  auto information = std::dynamic_pointer_cast<PXDuserMessageController>(stack_->topViewController());
+  ASSERT_TRUE(information);
+  EXPECT_TRUE(information->hidesBottomBarWhenPushed());
+  stack_->popViewControllerAnimated(false);
+  ui::Automation::settle();
+
+  screen->tableView()->tapRowAtIndexPath(ui::IndexPath(1, 3));
+  ui::Automation::settle();
+  auto help = std::dynamic_pointer_cast<PXDHelpViewController>(stack_->topViewController());
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->hidesBottomBarWhenPushed());
 }
 
 // The settings module as the router finds it: a marked screen.

@@ -4,9 +4,12 @@
 // and choosing and saving a language before and after signing in.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "PXDController/PXD_PersonalModule/GXLock/PXDPassCodeTableViewController.h"
+#include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
 #include "PXDController/PXD_PersonalModule/PXDDetailSettingController.h"
 #include "PXDController/PXD_PersonalModule/PXDLanguageSettingController.h"
 #include "common/DetailNavigationController.h"
@@ -172,13 +175,24 @@ TEST_F(SettingsListTest, LockRowNamesTheBiometryAndReadsTheStoredPattern) {
   EXPECT_EQ(detail(*screen, 1, 0), "未开启");
 }
 
-TEST_F(SettingsListTest, LanguageRowPushesTheLanguageScreenWithoutTheTabBar) {
+TEST_F(SettingsListTest, LockBackupAndLanguageRowsPushTheirScreensWithoutTheTabBar) {
   auto screen = showSettings();
-  screen->tableView()->tapRowAtIndexPath(ui::IndexPath(1, 2));
-  ui::Automation::settle();
-  auto language = std::dynamic_pointer_cast<PXDLanguageSettingController>(stack_->topViewController());
-  ASSERT_TRUE(language);
-  EXPECT_TRUE(language->hidesBottomBarWhenPushed());
+  const std::pair<std::int64_t, std::function<bool(const std::shared_ptr<ui::ViewController>&)>> rows[] = {
+      {0, [](const auto& top) { return std::dynamic_pointer_cast<PXDPassCodeTableViewController>(top) != nullptr; }},
+      {1, [](const auto& top) { return std::dynamic_pointer_cast<PXDAutoSaveSettingController>(top) != nullptr; }},
+      {2, [](const auto& top) { return std::dynamic_pointer_cast<PXDLanguageSettingController>(top) != nullptr; }},
+  };
+  for (const auto& [row, isExpected] : rows) {
+    SCOPED_TRACE(row);
+    screen->tableView()->tapRowAtIndexPath(ui::IndexPath(1, row));
+    ui::Automation::settle();
+    auto top = stack_->topViewController();
+    ASSERT_NE(top, screen);
+    EXPECT_TRUE(isExpected(top));
+    EXPECT_TRUE(top->hidesBottomBarWhenPushed());
+    stack_->popToViewController_animated(screen, false);
+    ui::Automation::settle();
+  }
 }
 
 class LanguageScreenTest : public SettingsListTest {
