@@ -260,15 +260,18 @@ void PXDShareInternalLinkController::getInterLinkTemplate() {
 
 void PXDShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
 
-void PXDShareInternalLinkController::senfGetOwnerRequest() {
-  if (docID().empty()) return hideMyHud();
-  auto request = PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get");
+// One load step: the request run with the base's task; a failure hides the
+// overlay and is told by the request's own table, an answer without a body
+// hides it too, and an answer goes to the step's own work on the main queue.
+void PXDShareInternalLinkController::runLoadStep(const std::shared_ptr<PXDSharingRequest>& request,
+                                                 std::function<void(const ns::Value& answer)> onAnswer) {
   auto built = request->sendRequestNativeSync();
   if (!built) return hideMyHud();
   auto me = self();
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
-      [me, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      [me, request, onAnswer = std::move(onAnswer)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                    ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{data, response, error};
         if (!outcome.isSuccess()) {
           ns::DispatchQueue::main()->async([me] { me->hideMyHud(); });
@@ -276,45 +279,37 @@ void PXDShareInternalLinkController::senfGetOwnerRequest() {
           return;
         }
         std::optional<ns::Value> answer = parsedAnswer(data);
-        ns::DispatchQueue::main()->async([me, answer] {
+        ns::DispatchQueue::main()->async([me, answer, onAnswer] {
           if (!answer) return me->hideMyHud();
-          const ns::Value& owners = (*answer)["ownerinfos"];
-          me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
-          me->sendGetAuthorityRequest();
+          onAnswer(*answer);
         });
       });
 }
 
+void PXDShareInternalLinkController::senfGetOwnerRequest() {
+  if (docID().empty()) return hideMyHud();
+  auto me = self();
+  runLoadStep(PXDOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), [me](const ns::Value& answer) {
+    const ns::Value& owners = answer["ownerinfos"];
+    me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
+    me->sendGetAuthorityRequest();
+  });
+}
+
 void PXDShareInternalLinkController::sendGetAuthorityRequest() {
   if (docID().empty()) return hideMyHud();
-  auto request = PXDGetAuthorityRequest::initWithGNS(docID());
-  auto built = request->sendRequestNativeSync();
-  if (!built) return hideMyHud();
   auto me = self();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [me, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
-          ns::DispatchQueue::main()->async([me] { me->hideMyHud(); });
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
-        std::optional<ns::Value> answer = parsedAnswer(data);
-        ns::DispatchQueue::main()->async([me, answer] {
-          if (!answer) return me->hideMyHud();
-          const ns::Value& inherit = (*answer)["inherit"];
-          me->inherit_ = inherit.boolValue();
-          me->isNewPort_ = answer->isDictionary() && answer->dictionary().contains("inherit");
-          const ns::Value& perms = (*answer)["perminfos"];
-          me->setPermDataArrWith(perms.isArray() ? perms.array() : ns::Array{});
-          me->hideMyHud();
-          ns::DispatchQueue::main()->async([me] {
-            me->setAddVisitorButton();
-            me->setTableView();
-          });
-        });
-      });
+  runLoadStep(PXDGetAuthorityRequest::initWithGNS(docID()), [me](const ns::Value& answer) {
+    me->inherit_ = answer["inherit"].boolValue();
+    me->isNewPort_ = answer.isDictionary() && answer.dictionary().contains("inherit");
+    const ns::Value& perms = answer["perminfos"];
+    me->setPermDataArrWith(perms.isArray() ? perms.array() : ns::Array{});
+    me->hideMyHud();
+    ns::DispatchQueue::main()->async([me] {
+      me->setAddVisitorButton();
+      me->setTableView();
+    });
+  });
 }
 
 // ---------------------------------------------------------------- the visitor list

@@ -133,6 +133,8 @@ class PXDShareInternalLinkController : public ui::ViewController,
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
 
  private:
+  void runLoadStep(const std::shared_ptr<PXDSharingRequest>& request,
+                   std::function<void(const ns::Value& answer)> onAnswer);
   std::shared_ptr<PXDShareInternalLinkController> self() { return sharedAs<PXDShareInternalLinkController>(); }
   std::string docID() const;
   InternalLinkRules::ListContext listContext() const;
