@@ -68,6 +68,15 @@ std::shared_ptr<PXDCoreDataOperator> PXDCoreDataOperator::initWithDataModel_data
   return op;
 }
 
+std::shared_ptr<PXDCoreDataOperator> PXDCoreDataOperator::heldOrNew(std::shared_ptr<PXDCoreDataOperator>& held,
+                                                                    std::string dataModel, const ns::URL& dataBaseURL,
+                                                                    bool keptWhileSignedIn) {
+  const bool keep =
+      held && (keptWhileSignedIn || ns::FileManager::defaultManager()->fileExistsAtPath(dataBaseURL.path()));
+  if (!keep) held = initWithDataModel_dataBaseURL(std::move(dataModel), dataBaseURL);
+  return held;
+}
+
 ns::URL PXDCoreDataOperator::applicationDocumentsDirectory() {
   return ns::URL::fileURLWithPath_isDirectory(ns::Sandbox::documentsDirectory(), true);
 }

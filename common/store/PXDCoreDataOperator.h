@@ -42,6 +42,13 @@ class PXDCoreDataOperator {
   // Keeps both; creates the folder that holds the URL.
   static std::shared_ptr<PXDCoreDataOperator> initWithDataModel_dataBaseURL(std::string dataModel,
                                                                             const ns::URL& dataBaseURL);
+  // The operator a data store holds, or a new one in its place: the held
+  // one is kept while its store file exists and, when keptWhileSignedIn,
+  // also while a user is signed in. A store file deleted while the process
+  // runs (a cleared cache) is thus opened afresh. The caller serialises.
+  static std::shared_ptr<PXDCoreDataOperator> heldOrNew(std::shared_ptr<PXDCoreDataOperator>& held,
+                                                        std::string dataModel, const ns::URL& dataBaseURL,
+                                                        bool keptWhileSignedIn);
 
   const std::string& dataModel() const { return dataModel_; }
   const ns::URL& dataBaseURL() const { return dataBaseURL_; }

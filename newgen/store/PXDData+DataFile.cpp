@@ -16,7 +16,6 @@
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -250,10 +249,7 @@ void PXDData::restoreFromServerStore(const ns::Dictionary& file) {
 std::shared_ptr<PXDCoreDataOperator> PXDData::operatorFor(std::shared_ptr<PXDCoreDataOperator>& held,
                                                            const char* model, const ns::URL& url) {
   std::lock_guard lock(operatorMutex_);
-  const bool keep = held && (sFlagIsLogin() || ns::FileManager::defaultManager()->fileExistsAtPath(url.path()));
-  // Signed out, a store file that is gone (cleared) gets a new operator.
-  if (!keep) held = PXDCoreDataOperator::initWithDataModel_dataBaseURL(model, url);
-  return held;
+  return PXDCoreDataOperator::heldOrNew(held, model, url, sFlagIsLogin());
 }
 
 std::shared_ptr<PXDCoreDataOperator> PXDData::coreDataOperator() {

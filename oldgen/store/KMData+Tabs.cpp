@@ -98,10 +98,14 @@ std::optional<ns::Value> parsed(const std::optional<ns::Data>& data) {
 std::shared_ptr<KMCoreDataOperator> KMData::coreDataOperator() {
   std::lock_guard lock(operatorMutex_);
   const std::string file = documentsFolder() + "/" + PXDCoreDataOperator::kFolderStructStoreName;
-  // A store file that is gone (the cache was cleared) gets a new operator.
-  if (!coreDataOperator_ || !ns::FileManager::defaultManager()->fileExistsAtPath(file))
-    coreDataOperator_ = PXDCoreDataOperator::initWithDataModel_dataBaseURL("FolderStruct", ns::URL::fileURLWithPath(file));
-  return coreDataOperator_;
+  return PXDCoreDataOperator::heldOrNew(coreDataOperator_, "FolderStruct", ns::URL::fileURLWithPath(file), false);
+}
+
+std::shared_ptr<KMCoreDataOperator> KMData::universalCoreDataOperator() {
+  std::lock_guard lock(operatorMutex_);
+  const std::string file = documentsFolder() + "/" + PXDCoreDataOperator::kUniversalMessageStoreName;
+  return PXDCoreDataOperator::heldOrNew(universalCoreDataOperator_, "UniversalMessage", ns::URL::fileURLWithPath(file),
+                                        sFlagIsLogin());
 }
 
 KMData::Records KMData::getFetchResultWithFetchName_withFetchVariables(std::string_view name,

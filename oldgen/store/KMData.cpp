@@ -2,6 +2,7 @@
 
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/store/GXLockPassword.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/Dispatch.h"
 
 void KMData::registerClass() {
@@ -9,6 +10,8 @@ void KMData::registerClass() {
   // Removing the pattern in either generation switches this store's
   // biometric unlock off too.
   GXLockPassword::install();
+  // Paths follow the old store's user.
+  KMUserPathManager::setUserIdProvider([] { return sharedInstance()->sUserId(); });
 }
 
 namespace {

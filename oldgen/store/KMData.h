@@ -58,6 +58,10 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // The document tree's Core Data stack (Documents/"FolderStruct.sqlite",
   // shared with the new generation); a new one when the file is gone.
   std::shared_ptr<KMCoreDataOperator> coreDataOperator();
+  // The servers and accounts (Documents/"UniversalMessage.sqlite", shared
+  // with the new generation): kept while signed in; signed out, a new one
+  // when the file is gone.
+  std::shared_ptr<KMCoreDataOperator> universalCoreDataOperator();
   using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
   // A named fetch template of the document tree on the main context; an
   // unknown template or an unset variable gives nothing.
@@ -144,6 +148,7 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   std::shared_ptr<ns::DispatchQueue> shortHandleQueue_;
   std::mutex operatorMutex_;
   std::shared_ptr<KMCoreDataOperator> coreDataOperator_;
+  std::shared_ptr<KMCoreDataOperator> universalCoreDataOperator_;
   void recordSignOutCall(std::string call);
   mutable std::mutex signOutMutex_;
   std::vector<std::string> signOutCalls_;

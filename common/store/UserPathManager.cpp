@@ -1,0 +1,153 @@
+#include "common/store/UserPathManager.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "common/store/CachePaths.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace {
+
+std::mutex gProviderMutex;
+std::function<std::optional<std::string>()> gProviders[2];
+
+std::function<std::optional<std::string>()>& providerOf(StoreGeneration generation) {
+  return gProviders[generation == StoreGeneration::Old ? 1 : 0];
+}
+
+// Makes the folder when nothing is at the path; the outcome is not reported.
+bool makeFolder(const std::string& path, bool protect, ns::ErrorPtr* error = nullptr) {
+  auto fm = ns::FileManager::defaultManager();
+  if (fm->fileExistsAtPath(path)) return true;
+  ns::Dictionary attributes;
+  if (protect) attributes.set(ns::NSFileProtectionKey, ns::NSFileProtectionComplete);
+  return fm->createDirectoryAtPath_withIntermediateDirectories_attributes_error(path, true, attributes, error);
+}
+
+ns::URL folder(const std::string& path, bool create) {
+  if (create) makeFolder(path, true);
+  return ns::URL::fileURLWithPath_isDirectory(path, true);
+}
+
+// The device's folders, named without making them: the operations below
+// decide what is made.
+std::string documentsFolder() { return ns::Sandbox::home() + "/Documents"; }
+std::string libraryFolder() { return ns::Sandbox::home() + "/Library"; }
+std::string cachesFolder(const char* name) { return ns::Sandbox::home() + "/Library/Caches/" + name; }
+
+// The id comes from the server: it names exactly one folder or file.
+std::string currentUserId(StoreGeneration generation) {
+  std::function<std::optional<std::string>()> provider;
+  {
+    std::lock_guard<std::mutex> lock(gProviderMutex);
+    provider = providerOf(generation);
+  }
+  return (provider ? provider() : std::nullopt).value_or("(null)");
+}
+
+}  // namespace
+
+template <StoreGeneration G>
+std::string UserPathManager<G>::userIdComponent() {
+  return CachePaths::idComponent(currentUserId(G));
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getUserDocumentsURL() {
+  return folder(documentsFolder(), true);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getUserLibraryURL() {
+  return folder(libraryFolder(), true);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getUserInfoURL() {
+  return getUserDocumentsURL().URLByAppendingPathComponent("Data.txt");
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getRecentFilesInfoURL()
+  requires kOld
+{
+  return getUserDocumentsURL().URLByAppendingPathComponent("History.plist");
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getUserPhotoSaveInfoURL() {
+  return getUserLibraryURL().URLByAppendingPathComponent(CachePaths::idFileName(currentUserId(G), ".txt"));
+}
+
+template <StoreGeneration G>
+std::optional<ns::URL> UserPathManager<G>::getFolderStructURLWithForceCreate(bool force) {
+  std::string path = documentsFolder();
+  if (!ns::FileManager::defaultManager()->fileExistsAtPath(path)) {
+    if (!force) return std::nullopt;
+    makeFolder(path, false);
+  }
+  return ns::URL::fileURLWithPath_isDirectory(path, true);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getDataBasePath() {
+  return getFolderStructURLWithForceCreate(true)->URLByAppendingPathComponent("FolderStruct.sqlite");
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getFileCacheURLWithForceCreate(bool force) {
+  return folder(documentsFolder() + "/" + userIdComponent() + "/Caches", force);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getFileUploadTempURLWithForceCreate(bool force) {
+  return folder(cachesFolder("tempUplaod"), force);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getImageUploadTempURLWithForceCreate(bool force)
+  requires(!kOld)
+{
+  return folder(cachesFolder("imageTempUpload"), force);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getImageAutoUploadTempURLWithForceCreate(bool force)
+  requires(!kOld)
+{
+  return folder(cachesFolder("imageAutoTempUpload"), force);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getPhotoAutoUploadTempURLWithForceCreate(bool force)
+  requires kOld
+{
+  return folder(cachesFolder("tempPhotoAutoUplaod"), force);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::getShareMessageURLWithForceCreate(bool force) {
+  return folder(cachesFolder("shareMessageCache"), force);
+}
+
+template <StoreGeneration G>
+ns::URL UserPathManager<G>::createFileCachePathwithCachePath_relativePath_forceCreate(const std::string& cachePath,
+                                                                                     const std::string&, bool force) {
+  std::string parent = std::filesystem::path(cachePath).parent_path().string();
+  if (force && !parent.empty()) {
+    ns::ErrorPtr error;
+    if (!makeFolder(parent, true, &error) && error) ns::Log("创建文件缓存路径" + error->localizedDescription());
+  }
+  return ns::URL::fileURLWithPath_isDirectory(cachePath, false);
+}
+
+template <StoreGeneration G>
+void UserPathManager<G>::setUserIdProvider(UserIdProvider provider) {
+  std::lock_guard<std::mutex> lock(gProviderMutex);
+  providerOf(G) = std::move(provider);
+}
+
+template class UserPathManager<StoreGeneration::New>;
+template class UserPathManager<StoreGeneration::Old>;

@@ -1,0 +1,92 @@
+// The old generation's folders and files follow the old store's user, keep
+// the old names where they differ, and convert document ids as the new one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
+#include "oldgen/store/kmGNSOperator.h"
+#include "platform/foundation/Sandbox.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OldPathsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previousHome_ = ns::Sandbox::home();
+    ns::Sandbox::setHome(home_.path());
+    previousUser_ = KMData::sharedInstance()->sUserId();
+  }
+  void TearDown() override {
+    KMData::sharedInstance()->setSUserId(previousUser_);
+    ns::Sandbox::setHome(previousHome_);
+  }
+  std::string home() const { return home_.path(); }
+
+ private:
+  corvane::test::TempDir home_;
+  std::string previousHome_;
+  std::optional<std::string> previousUser_;
+};
+
+TEST_F(OldPathsTest, PerUserPathsFollowTheOldStoresUser) {
+  auto store = KMData::sharedInstance();
+  struct Case {
+    std::optional<std::string> user;
+    std::string cache, photo;
+  } cases[] = {{"u-1", "/Documents/u-1/Caches", "/Library/u-1.txt"},
+               {"2002", "/Documents/2002/Caches", "/Library/2002.txt"},
+               {std::nullopt, "/Documents/(null)/Caches", "/Library/(null).txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user.value_or("nil"));
+    store->setSUserId(c.user);
+    EXPECT_EQ(KMUserPathManager::getFileCacheURLWithForceCreate(false).path(), home() + c.cache);
+    EXPECT_EQ(KMUserPathManager::getFileCacheURLWithForceCreateUsedCache(true).path(), home() + c.cache);
+    EXPECT_TRUE(fs::is_directory(home() + c.cache));
+    EXPECT_EQ(KMUserPathManager::getUserPhotoSaveInfoURL().path(), home() + c.photo);
+  }
+  EXPECT_EQ(KMUserPathManager::getUserInfoURL().path(), home() + "/Documents/Data.txt");
+  EXPECT_EQ(KMUserPathManager::getRecentFilesInfoURL().path(), home() + "/Documents/History.plist");
+  EXPECT_EQ(KMUserPathManager::getDataBasePath().path(), home() + "/Documents/FolderStruct.sqlite");
+}
+
+TEST_F(OldPathsTest, TheTemporaryFoldersHaveTheOldNamesAndAreMadeOnlyWhenAsked) {
+  struct Case {
+    ns::URL (*get)(bool);
+    const char* path;
+  } cases[] = {{&KMUserPathManager::getFileUploadTempURLWithForceCreate, "/Library/Caches/tempUplaod"},
+               {&KMUserPathManager::getPhotoAutoUploadTempURLWithForceCreate, "/Library/Caches/tempPhotoAutoUplaod"},
+               {&KMUserPathManager::getShareMessageURLWithForceCreate, "/Library/Caches/shareMessageCache"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.get(false).path(), home() + c.path);
+    EXPECT_FALSE(fs::exists(home() + c.path));
+    EXPECT_EQ(c.get(true).path(), home() + c.path);
+    EXPECT_TRUE(fs::is_directory(home() + c.path));
+  }
+  fs::remove_all(home() + "/Documents");
+  EXPECT_FALSE(KMUserPathManager::getFolderStructURLWithForceCreate(false));
+  EXPECT_EQ(KMUserPathManager::getFolderStructURLWithForceCreate(true)->path(), home() + "/Documents");
+}
+
+TEST_F(OldPathsTest, DocumentIdsConvertAsTheWorkedExamplesSay) {
+  struct Case {
+    const char* in;
+    std::string (*convert)(std::string_view);
+    const char* out;
+  } cases[] = {{"gns://AB12/CD34", &kmGNSOperator::gnsWithNoPrefix, "/AB12/CD34"},
+               {"AB12/CD34", &kmGNSOperator::gnsWithNoPrefix, "/AB12/CD34"},
+               {"///AB12", &kmGNSOperator::gnsWithNoPrefix, "/AB12"},
+               {"/AB12/CD34", &kmGNSOperator::stringWithGNSPrefix, "gns://AB12/CD34"},
+               {"AB12", &kmGNSOperator::stringWithGNSPrefix, "gns://AB12"},
+               {"gns://AB12/CD34", &kmGNSOperator::objectId, "CD34"}};
+  for (const Case& c : cases) EXPECT_EQ(c.convert(c.in), c.out) << c.in;
+}
+
+}  // namespace
