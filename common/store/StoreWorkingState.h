@@ -39,6 +39,10 @@ class ManagedObject;
 class StoreWorkingState {
  public:
   using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
+  // Polymorphic, so the store's vtable pointer is this part's too and it
+  // sits at the store's own address: a member pointer such as
+  // &PXDData::sAccount then calls on the store itself, not on a part of it.
+  virtual ~StoreWorkingState() = default;
 
   // ---- the session and the account
   STORE_PROPERTY(std::optional<std::string>, sAccount, setSAccount)
