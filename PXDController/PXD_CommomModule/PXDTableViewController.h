@@ -136,6 +136,14 @@ class PXDTableViewController : public ui::ViewController,
   // A subclass redraws the entry's row; nothing here.
   virtual void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
 
+  // ---- internal sharing (main queue)
+  // The owner check, then the internal-link screen for the entry, pushed
+  // with the tab bar hidden. libraryType is the entry's kind of library (1
+  // personal ... 5 archive). The touch-blocking cover the caller put up goes
+  // in every case.
+  void openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry, std::int32_t rootFolderType,
+                                             std::int64_t libraryType);
+
   // The type name of an entry's file (nothing without one).
   static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);
   // Relative cache paths of downloaded copies as file paths.

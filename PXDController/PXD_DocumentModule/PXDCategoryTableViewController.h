@@ -181,6 +181,11 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // Rename one entry.
   void renameButtonTapped(const std::shared_ptr<DocRelation>& docRelation);
 
+  // Internal sharing of one entry: the account must not be frozen and, for
+  // personal and group libraries, the server's sharing switch on; then the
+  // owner check and the internal-link screen. Touches are blocked meanwhile.
+  void copyInternalSharedLink(const std::shared_ptr<DocRelation>& docRelation);
+
   // -- download of one entry and of a selection (the mobile-data prompt's
   // continue re-enters at startSingleDownload or startMutiDownload)
   void startSingleDownload(const std::shared_ptr<DocRelation>& docRelation);

@@ -1,0 +1,50 @@
+// The owner check in front of the internal-link screen, shared by every list
+// that offers internal sharing.
+#include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/NavigationController.h"
+
+void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry,
+                                                                   std::int32_t rootFolderType,
+                                                                   std::int64_t libraryType) {
+  auto request = PXDOwnerInfoRequset::initWithGNS_AndMethod(entry ? entry->docID().value_or("") : "", "check");
+  auto built = request->sendRequestNativeSync();
+  if (!entry || !built) {
+    PXDData::removePreventViewFromMainViewWithTime(0);
+    return;
+  }
+  auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::string("transparent"),
+      [self, request, entry, rootFolderType, libraryType](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                         ns::ErrorPtr error) {
+        PXDRequestOutcome outcome{data, response, error};
+        if (!outcome.isSuccess()) {
+          request->checkDataException_withResponse_withError(data, response, error);
+        } else if (data && !data->empty()) {
+          auto answer = PXDAnswerReading::parse(data);
+          const ns::Value isOwner = answer && answer->isDictionary() && answer->dictionary().contains("isowner")
+                                        ? answer->dictionary().get("isowner")
+                                        : ns::Value(std::string());
+          ns::DispatchQueue::main()->async([self, entry, rootFolderType, libraryType, isOwner] {
+            ns::Dictionary params;
+            params.set("docRelation", routerRecordValue(entry));
+            params.set("rootFolderType", ns::Value(static_cast<std::int64_t>(rootFolderType)));
+            params.set("isOwner", isOwner);
+            params.set("isMyDocument", ns::Value(static_cast<std::int64_t>(libraryType == 1 ? 1 : 0)));
+            auto screen = ModuleRouter::sharedInstance().Action_PXDShareInternalLinkController(ns::Value(params));
+            auto stack = self->navigationController();
+            if (!screen || !stack) return;
+            screen->setHidesBottomBarWhenPushed(true);
+            stack->pushViewController_animated(screen, true);
+          });
+        }
+        PXDData::removePreventViewFromMainViewWithTime(0);
+      });
+}
