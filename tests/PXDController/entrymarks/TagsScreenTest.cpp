@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "PXDController/PXD_DocumentModule/PXDTags/PXDAddDocumentTagsViewController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "tests/PXDController/entrymarks/EntryMarksFixture.h"
@@ -144,9 +146,15 @@ TEST_F(TagsScreen, ASuggestionFillsTheFieldAndPendingChipsComeAndGo) {
   org().setTags(docid("Alice/C.txt"), {"Report2026", "Other"});
   auto screen = openABC();
   ui::Automation::typeText(screen->textfield(), " Rep");
-  runUntil([&] { return !screen->searchArr().empty(); });
+  // Every keystroke asks and a newer question cancels the older: the list
+  // is read once no question is in flight any more.
+  runUntil([&] { return ns::ActivityToken::liveCount() == 0 && !screen->searchArr().empty(); });
   EXPECT_EQ(screen->searchArr(), Tags{"Report2026"});
-  EXPECT_EQ(vlsp().requestsFor("/search", "tagsuggest").back().json["prefix"].stringValue(), "Rep");
+  // A cancelled question may still reach the server after the newer one.
+  std::set<std::string> prefixes;
+  for (const auto& asked : vlsp().requestsFor("/search", "tagsuggest")) prefixes.insert(asked.json["prefix"].stringValue());
+  EXPECT_TRUE(prefixes.count("Rep"));
+  EXPECT_FALSE(prefixes.count(" Rep")) << "the field's text is trimmed";
   ui::ListAutomation::selectCellShowing("Report2026");
   settle();
   EXPECT_EQ(screen->textfield()->text(), "Report2026");
