@@ -114,9 +114,9 @@ void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
     case EntryAction::MoveSelection: moveButtonItemTapped(); return;
     case EntryAction::Rename: renameButtonTapped(entry); return;
     case EntryAction::Delete: deleteButtonItemTapped(); return;
+    case EntryAction::InternalLink: copyInternalSharedLink(entry); return;
     case EntryAction::OpenInOtherApp:  // openFileWithThirdApp:
     case EntryAction::ShareLink:       // showShareFunctionView
-    case EntryAction::InternalLink: copyInternalSharedLink(entry); return;
     case EntryAction::ExternalLink:    // linkButtonTapped:button:
     case EntryAction::Comment:         // clickFileComment
     case EntryAction::AddFavorite:     // addFavoriteFileWithDocRelation:

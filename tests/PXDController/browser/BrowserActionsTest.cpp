@@ -188,6 +188,12 @@ TEST_P(ScreenDispatchTest, OneSelectedEntryIsPreparedAndTheModeLeftOrKept) {
     alice->cancelMutiSelectMode()();
     EXPECT_FALSE(alice->isMultiSelectMode());
   }
+  // Whatever the row sent is answered within the test: a request of another
+  // row's flow fails it here, not in a later test.
+  ns::RunLoop::main().runUntil([] {
+    ui::Automation::settle();
+    return ns::ActivityToken::liveCount() == 0;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScreenDispatchTest, testing::ValuesIn(kScreenDispatch),
