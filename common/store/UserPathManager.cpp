@@ -10,11 +10,16 @@
 
 namespace {
 
-std::mutex gProviderMutex;
-std::function<std::optional<std::string>()> gProviders[2];
+// Made on first use: the stores set their providers from their own static
+// initialisers, which may run before this file's.
+std::mutex& providerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::function<std::optional<std::string>()>& providerOf(StoreGeneration generation) {
-  return gProviders[generation == StoreGeneration::Old ? 1 : 0];
+  static std::function<std::optional<std::string>()> providers[2];
+  return providers[generation == StoreGeneration::Old ? 1 : 0];
 }
 
 // Makes the folder when nothing is at the path; the outcome is not reported.
@@ -41,7 +46,7 @@ std::string cachesFolder(const char* name) { return ns::Sandbox::home() + "/Libr
 std::string currentUserId(StoreGeneration generation) {
   std::function<std::optional<std::string>()> provider;
   {
-    std::lock_guard<std::mutex> lock(gProviderMutex);
+    std::lock_guard<std::mutex> lock(providerMutex());
     provider = providerOf(generation);
   }
   return (provider ? provider() : std::nullopt).value_or("(null)");
@@ -145,7 +150,7 @@ ns::URL UserPathManager<G>::createFileCachePathwithCachePath_relativePath_forceC
 
 template <StoreGeneration G>
 void UserPathManager<G>::setUserIdProvider(UserIdProvider provider) {
-  std::lock_guard<std::mutex> lock(gProviderMutex);
+  std::lock_guard<std::mutex> lock(providerMutex());
   providerOf(G) = std::move(provider);
 }
 
