@@ -173,7 +173,9 @@ void URLConnection::start() {
   started_ = true;
   if (!queue_) queue_ = isMainThread() ? std::shared_ptr<Executor>(DispatchQueue::main())
                                        : std::shared_ptr<Executor>(DispatchQueue::serial("URL connection"));
-  auto delegate = delegate_ ? delegate_ : std::make_shared<URLConnectionDataDelegate>();
+  // The delegate (often the object that holds this connection) is held by
+  // the running load alone, which lets it go after the last callback.
+  auto delegate = delegate_ ? std::move(delegate_) : std::make_shared<URLConnectionDataDelegate>();
   auto adapter = std::make_shared<Adapter>(shared_from_this(), delegate, cancelled_);
   session_ = URLSession::sessionWithConfiguration_delegate_delegateQueue(
       URLSessionConfiguration::defaultSessionConfiguration(), adapter, queue_);

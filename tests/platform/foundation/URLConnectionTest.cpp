@@ -170,6 +170,38 @@ TEST(URLConnectionTest, FailureAndCancel) {
   }
 }
 
+// The older requests hold their connection and are its delegate: once the
+// load ends or is cancelled, neither may keep the other alive.
+TEST(URLConnectionTest, ADelegateHoldingItsConnectionIsLetGoWhenTheLoadEnds) {
+  struct Holder : ConnectionRecorder {
+    ns::URLConnectionPtr connection;
+  };
+  TestServer server;
+  server.answerJSON("/dir", "list", ns::Dictionary{});
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "finished");
+    auto hold = cancel ? std::optional(server.hold("/dir", "list")) : std::nullopt;
+    std::weak_ptr<Holder> weakHolder;
+    std::weak_ptr<ns::URLConnection> weakConnection;
+    {
+      auto d = std::make_shared<Holder>();
+      d->connection = ns::URLConnection::connectionWithRequest_delegate(ns::URLRequest(server.url("/dir", "list")), d);
+      weakHolder = d;
+      weakConnection = d->connection;
+      if (cancel) {
+        ASSERT_TRUE(hold->waitUntilHeld(1));
+        d->connection->cancel();
+        hold->release();
+      } else {
+        waitUntil([&] { return d->ended.load(); });
+      }
+    }
+    pollUntil([&] { return weakHolder.expired() && weakConnection.expired(); });
+    EXPECT_TRUE(weakHolder.expired());
+    EXPECT_TRUE(weakConnection.expired());
+  }
+}
+
 TEST(URLConnectionTest, ServerTrustChallengeAnsweredLaterFromTheMainQueue) {
   auto ca = sec::Certificate::fromPEM(corvane::test::sharedTestCA().certificatePem());
   sec::TrustStore::shared().importAnchor(*ca);
