@@ -88,7 +88,10 @@ Path decide(const Facts& f) {
     case EndError::TimedOut:
       return Path::TimedOut;
     default:
-      return f.hasResumeData ? Path::KeptResume : Path::NetworkFailed;
+      // A cut connection hands over resume data nobody else keeps; left
+      // alone, the record would say downloading with no task for good.
+      if (f.hasResumeData) return f.recordDownloading ? Path::LostWithResume : Path::KeptResume;
+      return Path::NetworkFailed;
   }
 }
 
@@ -113,6 +116,7 @@ Outcome outcomeOf(Path path, bool watermarked) {
     case Path::OverlayFailed:
       return Outcome{paused, paused, false, NextStart::IfNoneRunning, ""};
     case Path::TimedOut:
+    case Path::LostWithResume:
       return Outcome{paused, paused, true, NextStart::IfNoneRunning, ""};
     case Path::NetworkFailed:
       return Outcome{failed, std::nullopt, true, NextStart::IfNoneRunning,

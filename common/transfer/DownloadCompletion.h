@@ -68,6 +68,7 @@ struct Facts {
   bool hasCurrentTask = false;    // the store has a running task
   EndError error = EndError::None;
   bool hasResumeData = false;     // in the error's user information
+  bool recordDownloading = false; // the record still says downloading: nobody paused it
   bool hasCachePath = false;
   std::int64_t fileSize = 0;      // the file at the cache path, 0 when missing
   std::optional<std::int64_t> dataSize;
@@ -92,7 +93,8 @@ enum class Path {
   OverlayFailed,        // the open-with view's download ended with an error
   OtherDomain,          // an error of another domain: nothing changed
   TimedOut,
-  KeptResume,           // an error with resume data: nothing changed
+  KeptResume,           // an error with resume data, the record paused by whoever cancelled: nothing changed
+  LostWithResume,       // the network cut the running download: its resume data is kept, the record paused
   Cancelled,            // cancelled by the program: the canceller's state stays
   NetworkFailed,        // another network error without resume data
 };

@@ -269,6 +269,7 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
     facts.hasCachePath = record->cachePath() && !record->cachePath()->empty();
     facts.dataSize = record->dataSize();
     facts.watermarked = record->cacheType() == 1;
+    facts.recordDownloading = record->status() == statusValue(DocDownloadStatus::Downloading);
     if (current && !error) facts.fileSize = cachedCopySize(record);
     if (current && !error) facts.httpStatus = PXDDownloadSession::httpStatusOf(task);
     if (current && error && facts.error != DownloadCompletion::EndError::CancelledByProgram)
@@ -319,6 +320,13 @@ void completeTask(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error, 
       writeDownloadStatuses(record, outcome);
       store->saveDownloadFileToCoreData();
       receiver.checkDataDownloadException_withResponse_withError(std::nullopt, task->response(), error);
+      store->setDocDownload_downloading(nullptr);
+      break;
+    case Path::LostWithResume:
+      store->keepResumeDataOfDownload(
+          record, resumeData, PXDData::storageHostOfDownloadTask(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+      writeDownloadStatuses(record, outcome);
+      store->saveDownloadFileToCoreData();
       store->setDocDownload_downloading(nullptr);
       break;
     case Path::NetworkFailed:

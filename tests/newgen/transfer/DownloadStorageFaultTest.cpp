@@ -295,11 +295,11 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
     const char* what;
     Stop stop;
     Then then;
-    bool claimed;  // a paused record's resume state names the partial file
+    bool claimed;  // a paused or cut record's resume state names the partial file
   };
   const Case cases[] = {
-      {"cut mid-file, then the record starts again", Stop::Cut, Then::NextStart, false},
-      {"cut mid-file, then a launch", Stop::Cut, Then::Launch, false},
+      {"cut mid-file, then the record starts again", Stop::Cut, Then::NextStart, true},
+      {"cut mid-file, then a launch", Stop::Cut, Then::Launch, true},
       {"paused with an address near its expiry, then a start from the first byte", Stop::PauseNearExpiry,
        Then::NextStart, false},
       {"paused, then a launch: the paused record's partial file stays", Stop::Pause, Then::Launch, true},
@@ -317,6 +317,13 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
       ns::RunLoop::main().runUntil(
           [&] { return storageGets(object) == 1 && !store_->downloadingTask() && noTaskKept(); });
       corvane_.storage().clearFaults();
+      ns::RunLoop::main().drain();
+      // The cut record is paused with what it received, and the list is
+      // free to start another.
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+      EXPECT_EQ(record->downloadedSize(), static_cast<std::int64_t>(kStopAt));
+      EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+      EXPECT_FALSE(store_->docDownload_downloading());
     } else {
       corvane_.setStorageURLLifetime(std::chrono::seconds(c.stop == Stop::PauseNearExpiry ? 8 : 3600));
       auto hold = corvane_.holdStorage(file.docid, kStopAt);
@@ -343,7 +350,7 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
       auto relaunched = launch();
       EXPECT_EQ(temporaryFilesBesides(before).size(), c.claimed ? 1u : 0u);
     }
-    // The record goes on (a cut one was still downloading).
+    // The record goes on.
     record->setStatus(statusValue(DocDownloadStatus::Downloading));
     const std::size_t gets = storageGets(object);
     start(record);
