@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/request/BaseRequestCore.h"
 #include "common/transfer/PreviewErrorTable.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -129,27 +130,6 @@ void PXDPreviewDownloadRequest::sendSmallThumbnail(ThumbnailKind kind) {
       });
 }
 
-namespace {
-
-// The URL-loading failures after which a video thumbnail is not reported:
-// the server is out of reach.
-bool previewServerOutOfReach(const ns::ErrorPtr& error) {
-  if (!error) return false;
-  switch (error->code()) {
-    case ns::NSURLErrorTimedOut:
-    case ns::NSURLErrorCannotFindHost:
-    case ns::NSURLErrorCannotConnectToHost:
-    case ns::NSURLErrorNetworkConnectionLost:
-    case ns::NSURLErrorDNSLookupFailed:
-    case ns::NSURLErrorBadServerResponse:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 void PXDPreviewDownloadRequest::smallThumbnailDidEnd(ThumbnailKind kind, const std::optional<ns::Data>& data,
                                                      const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   showPreviewActivityIndicator(false);
@@ -164,7 +144,7 @@ void PXDPreviewDownloadRequest::smallThumbnailDidEnd(ThumbnailKind kind, const s
     return;
   }
   markRenditionFailed(docThumbnail(), true);
-  const bool outOfReach = kind == ThumbnailKind::Video ? previewServerOutOfReach(error)
+  const bool outOfReach = kind == ThumbnailKind::Video ? BaseRequestCore::isUnreachableError(error)
                                                        : !PXDData::sharedInstance()->sIsAvailableNetwork();
   // Out of reach the whole list waits for the network; when this
   // thumbnail was not part of it, its caller hears the failure instead of
