@@ -415,6 +415,7 @@ struct EndCase {
   std::int64_t cacheBytes = 1000;  // -1: no file
   std::int64_t cacheType = 0;
   bool overlayHolds = false;
+  std::int64_t startStatus = 1;  // of the record (and its detail) before the end
   // expected
   std::int64_t status = 1;
   std::int64_t detailStatus = 1;
@@ -430,7 +431,7 @@ class TaskEnd : public DownloadSessionTest, public testing::WithParamInterface<E
 
 TEST_P(TaskEnd, SettlesTheRecord) {
   const EndCase& c = GetParam();
-  auto d = record("gns://LIB/F/end", 1000, statusValue(DocDownloadStatus::Downloading), c.cacheType);
+  auto d = record("gns://LIB/F/end", 1000, c.startStatus, c.cacheType);
   auto task = storageTask(d, "http://127.0.0.1:1/never-sent", false);
   if (!c.runningRecord) {
     store_->setDocDownload_downloading(nullptr);
@@ -494,6 +495,11 @@ TEST_P(TaskEnd, SettlesTheRecord) {
   if (c.task == EndCase::Current && !c.accountInvalid) {
     EXPECT_FALSE(store_->downloadingTask());
   }
+  if (c.task == EndCase::Current && c.resumeData && c.status == statusValue(DocDownloadStatus::Paused) &&
+      c.startStatus == statusValue(DocDownloadStatus::Downloading)) {
+    // A cut download keeps what the platform handed over for its next start.
+    EXPECT_EQ(ResumeFile::read(cacheFile, ResumeFileHeader{"gns://LIB/F/end", "r1", "127.0.0.1"}), resume);
+  }
   if (c.task == EndCase::NoneCurrent && c.resumeData) {
     // The earlier run's resume state goes to the record's resume file; the
     // cache file keeps the copy it had.
@@ -529,7 +535,10 @@ INSTANTIATE_TEST_SUITE_P(
                 .detailStatus = 2},
         EndCase{.what = "timed out", .domain = kSessionURLDomain, .code = -1001, .status = 2, .detailStatus = 2,
                 .runningAfter = false, .nextStarted = true, .mappedToast = true},
-        EndCase{.what = "error with resume data", .domain = kSessionURLDomain, .code = -1005, .resumeData = true},
+        EndCase{.what = "cut with resume data", .domain = kSessionURLDomain, .code = -1005, .resumeData = true,
+                .status = 2, .detailStatus = 2, .runningAfter = false, .nextStarted = true},
+        EndCase{.what = "error with resume data, paused already", .domain = kSessionURLDomain, .code = -1005,
+                .resumeData = true, .startStatus = 2, .status = 2, .detailStatus = 2},
         EndCase{.what = "other network error", .domain = kSessionURLDomain, .code = -1004, .status = 6, .runningAfter = false,
                 .nextStarted = true, .toast = DownloadCompletion::kToastCacheReclaimed},
         EndCase{.what = "other network error, watermarked", .domain = "NSPOSIXErrorDomain", .code = 54,
