@@ -40,7 +40,8 @@ TEST_F(EraseAcknowledgement, FollowsTheDeviceSignOutWithTheSessionsUserAndToken)
   EXPECT_TRUE(korp().requestsFor("/device", "onerasesuc").empty());
   ns::Clock::advance(0.1);
   waitFor([&] { return !store().sFlagIsLogin(); });
-  waitFor([&] { return !korp().requestsFor("/auth1", "revoketoken").empty(); });
+  // The server records the call before its handler has revoked the token.
+  waitFor([&] { return !korp().requestsFor("/auth1", "revoketoken").empty() && !org().userForToken(session); });
 
   auto acks = korp().requestsFor("/device", "onerasesuc");
   ASSERT_EQ(acks.size(), 1u);
