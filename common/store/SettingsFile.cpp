@@ -11,7 +11,7 @@
 #include "common/store/TreeFetch.h"
 #include "common/store/UserPathManager.h"
 #include "platform/coredata/EntityDescription.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -52,7 +52,11 @@ ns::Dictionary readDictionary(const std::string& path) {
   return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
 }
 
-std::int64_t wholeSecondsNow() { return static_cast<std::int64_t>(std::trunc(ns::Clock::now())); }
+// Seconds since 1970, as the sign-in stamps its records: the restore picks
+// the newest of them.
+std::int64_t wholeSecondsNow() {
+  return static_cast<std::int64_t>(std::trunc(ns::Date::date().timeIntervalSince1970()));
+}
 
 // The older files' secret: taken as the property's value and moved into its
 // keychain item; otherwise the item's value. A secret the item took is
