@@ -3,7 +3,8 @@
 std::string AccessNotice::binaryDigits(std::int64_t decimal) {
   if (decimal <= 0) return "0";
   std::string digits;
-  for (std::int64_t value = decimal; value > 0; value /= 2) digits.insert(digits.begin(), static_cast<char>('0' + value % 2));
+  for (std::int64_t value = decimal; value > 0; value /= 2)
+    digits.insert(digits.begin(), static_cast<char>('0' + value % 2));
   return digits;
 }
 

@@ -90,7 +90,7 @@ std::string SettingsFile::path() const {
   // Both generations name the same file; each makes its Documents folder
   // the same way.
   return layout_.generation == StoreGeneration::Old ? UserPathManager<StoreGeneration::Old>::getUserInfoURL().path()
-                                                     : UserPathManager<StoreGeneration::New>::getUserInfoURL().path();
+                                                    : UserPathManager<StoreGeneration::New>::getUserInfoURL().path();
 }
 
 void SettingsFile::read() {
@@ -195,50 +195,53 @@ void SettingsFile::restoreFromServerStore(const ns::Dictionary& file) {
   };
   // An empty address is no address of the older layout.
   const std::optional<std::string> ip = settingsfile::textOf(file.get("ip"));
-  if (context) context->performBlockAndWait([&] {
-    if (ip && !ip->empty()) {
-      context->reset();
-      server = settingsfile::firstOrNew<ServerMessage>(run("FETCH_SERVERMESSAGE_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *ip}}),
-                                         context, [&](ServerMessage& made) {
-                                           made.setServerIP(*ip);
-                                           made.setSaveIPTime(settingsfile::wholeSecondsNow());
-                                         });
-      const std::optional<std::string> name = settingsfile::textOf(file.get("account"));
-      if (server && s.sFlagIsLogin() && name) {
-        account = settingsfile::firstOrNew<Account>(run("FETCH_ACCOUNT_BY_ACCOUNTNAME", ns::Dictionary{{"ACCOUNTNAME", *name}}),
-                                      context, [&](Account& made) {
-                                        made.setAccountName(*name);
-                                        made.setSaveAccountTime(settingsfile::wholeSecondsNow());
-                                        made.setParentServerMessage(server);
-                                      });
+  if (context) {
+    context->performBlockAndWait([&] {
+      if (ip && !ip->empty()) {
+        context->reset();
+        server = settingsfile::firstOrNew<ServerMessage>(
+            run("FETCH_SERVERMESSAGE_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *ip}}), context,
+            [&](ServerMessage& made) {
+              made.setServerIP(*ip);
+              made.setSaveIPTime(settingsfile::wholeSecondsNow());
+            });
+        const std::optional<std::string> name = settingsfile::textOf(file.get("account"));
+        if (server && s.sFlagIsLogin() && name) {
+          account = settingsfile::firstOrNew<Account>(
+              run("FETCH_ACCOUNT_BY_ACCOUNTNAME", ns::Dictionary{{"ACCOUNTNAME", *name}}), context, [&](Account& made) {
+                made.setAccountName(*name);
+                made.setSaveAccountTime(settingsfile::wholeSecondsNow());
+                made.setParentServerMessage(server);
+              });
+        }
+        ns::ErrorPtr error;
+        if (context->save(&error)) {
+          olderLayoutKept_.set({});
+        } else {
+          // Dropping the keys now would lose the server at the next launch.
+          ns::Log("the server store could not keep the restored server");
+          ns::Dictionary kept{{"ip", *ip}};
+          if (account && account->accountName()) kept.set("account", *account->accountName());
+          olderLayoutKept_.set(std::move(kept));
+        }
+        return;
       }
-      ns::ErrorPtr error;
-      if (context->save(&error)) {
-        olderLayoutKept_.set({});
-      } else {
-        // Dropping the keys now would lose the server at the next launch.
-        ns::Log("the server store could not keep the restored server");
-        ns::Dictionary kept{{"ip", *ip}};
-        if (account && account->accountName()) kept.set("account", *account->accountName());
-        olderLayoutKept_.set(std::move(kept));
-      }
-      return;
-    }
-    auto servers = run("FETCH_SERVERMESSAGE_ALL", std::nullopt);
-    std::vector<std::shared_ptr<ServerMessage>> sorted;
-    for (const auto& record : servers)
-      if (auto found = std::dynamic_pointer_cast<ServerMessage>(record)) sorted.push_back(found);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-      return a->saveIPTime().value_or(0) > b->saveIPTime().value_or(0);
+      auto servers = run("FETCH_SERVERMESSAGE_ALL", std::nullopt);
+      std::vector<std::shared_ptr<ServerMessage>> sorted;
+      for (const auto& record : servers)
+        if (auto found = std::dynamic_pointer_cast<ServerMessage>(record)) sorted.push_back(found);
+      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a->saveIPTime().value_or(0) > b->saveIPTime().value_or(0);
+      });
+      if (sorted.empty()) return;
+      server = sorted.front();
+      auto accounts = server->childrenAccounts();
+      std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
+        return a->saveAccountTime().value_or(0) > b->saveAccountTime().value_or(0);
+      });
+      if (!accounts.empty()) account = accounts.front();
     });
-    if (sorted.empty()) return;
-    server = sorted.front();
-    auto accounts = server->childrenAccounts();
-    std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
-      return a->saveAccountTime().value_or(0) > b->saveAccountTime().value_or(0);
-    });
-    if (!accounts.empty()) account = accounts.front();
-  });
+  }
 
   if (server) {
     const ns::Value config = server->serverConfig();

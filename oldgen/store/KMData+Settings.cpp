@@ -42,10 +42,14 @@ std::string KMData::appVersion() {
   return main ? main->objectForInfoDictionaryKey("CFBundleVersion").stringValue() : std::string();
 }
 
-std::string KMData::toBinarySystemWithDecimalSystem(std::int64_t decimal) { return AccessNotice::binaryDigits(decimal); }
+std::string KMData::toBinarySystemWithDecimalSystem(std::int64_t decimal) {
+  return AccessNotice::binaryDigits(decimal);
+}
 
 std::string KMData::getAccessAuthorityNoticeString_isFile(const ns::Value& mask, bool isFile) {
   return AccessNotice::text(*sharedInstance(), mask, isFile, StoreGeneration::Old);
 }
 
-ns::Date KMData::getDateFromNumberTime(const ns::Value& time) { return DocRelationHelpers::getDateFromNumberTime(time); }
+ns::Date KMData::getDateFromNumberTime(const ns::Value& time) {
+  return DocRelationHelpers::getDateFromNumberTime(time);
+}

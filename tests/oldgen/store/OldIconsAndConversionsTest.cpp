@@ -69,7 +69,8 @@ class OldConversionsTest : public OldSettingsFixture {};
 
 TEST_F(OldConversionsTest, ThePermissionNoticeIsTheOldFormInTheChosenLanguage) {
   writePackageFile("en.lproj/Localizable.strings",
-                   "\"预览\" = \"Preview\";\n\"/下载\" = \"/Download\";\n\"下载\" = \"Download\";\n\"上传\" = \"Upload\";\n");
+                   "\"预览\" = \"Preview\";\n\"/下载\" = \"/Download\";\n"
+                   "\"下载\" = \"Download\";\n\"上传\" = \"Upload\";\n");
   auto s = store();
   s->setLanguageType(3);
   struct Case {

@@ -100,8 +100,8 @@ TEST_F(OldPathsTest, ACacheFilesFolderIsMadeOnlyWhenAskedAndDocumentsAlways) {
     SCOPED_TRACE(c.force ? "force" : "no force");
     fs::remove_all(cache + "/AB12");
     const std::string full = cache + "/AB12/CD34/report.docx";
-    const ns::URL url =
-        KMUserPathManager::createFileCachePathwithCachePath_relativePath_forceCreate(full, "AB12/CD34/report.docx", c.force);
+    const ns::URL url = KMUserPathManager::createFileCachePathwithCachePath_relativePath_forceCreate(
+        full, "AB12/CD34/report.docx", c.force);
     EXPECT_EQ(url.path(), full);
     EXPECT_EQ(url, ns::URL::fileURLWithPath_isDirectory(full, false));  // a file, not a folder
     EXPECT_EQ(fs::is_directory(cache + "/AB12/CD34"), c.folderMade);
