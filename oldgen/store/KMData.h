@@ -159,7 +159,7 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   std::vector<std::string> signOutCalls_;
  public:
 
-  // ---- o2-settings: the settings file, the icons and the small conversions
+  // ---- settings: the settings file, the icons and the small conversions
   // Reads the package's "fileTypeImg".
   KMData();
   // Reads Documents/"Data.txt" with the keys both generations keep, the two
