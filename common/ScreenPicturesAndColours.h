@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Image.h"
+#include "platform/foundation/Value.h"
 
 // A PNG of the package by base name, the screen scale's file first; null when
 // the package holds none.
@@ -37,3 +39,12 @@ inline ui::ImagePtr imageForScaleNamed(const std::string& name) { return imageNa
 // The build's main colour: "KAppMainColor" of the OEM configuration, else
 // 221, 51, 51.
 ui::Color PXDMainColor();
+// The file-type table's icon name for an extension (the package's
+// "fileTypeImg", as each data store keeps it): its entry, else the entry
+// "other"; nothing when the table names neither.
+std::optional<std::string> fileTypeIconName(const std::optional<ns::Dictionary>& table, std::string_view extension);
+// That icon, the name followed by the suffix ("_big" for the large form), by
+// the screen scale and drawn in its own colours, never tinted; null when the
+// table names none or the package lacks the picture.
+ui::ImagePtr fileTypeIcon(const std::optional<ns::Dictionary>& table, std::string_view extension,
+                          std::string_view suffix = {});

@@ -222,6 +222,8 @@ class DataStoreCore : public StoreWorkingState {
   static std::string getPreferredLanguage();
 
  protected:
+  // The reader and writer of the settings file both stores share.
+  friend class SettingsFile;
   std::atomic<std::uint64_t> sKORPPort_{0};
   std::atomic<std::uint64_t> sVLSPFormatPort_{0};
   // The generation's request manager the session setters copy into (none:

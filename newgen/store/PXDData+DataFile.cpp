@@ -1,32 +1,15 @@
-// The store's part that survives a relaunch: the settings file, the two
-// keychain items, the server store's most recent server and account, and
+// The store's part that survives a relaunch: the settings file (the shared
+// reader and writer with this generation's own keys), the object stores, and
 // the signed-in user's photo-backup file.
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <mutex>
-
-#include "common/PackageConfig.h"
-#include "common/model/UniversalMessageEntities.h"
 #include "common/router/ModuleRouter.h"
-#include "common/store/SessionKeychain.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDFetchTemplateRunner.h"
 #include "newgen/store/PXDUserPathManager.h"
-#include "platform/coredata/EntityDescription.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace {
-
-// One save at a time, so that the file and the keychain items always come
-// from the same moment.
-std::mutex& saveMutex() {
-  static std::mutex m;
-  return m;
-}
 
 std::optional<std::string> textOf(const ns::Value& value) {
   if (value.isString()) return value.string();
@@ -54,197 +37,35 @@ ns::Dictionary readDictionary(const std::string& path) {
   return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
 }
 
-std::int64_t wholeSecondsNow() { return static_cast<std::int64_t>(std::trunc(ns::Clock::now())); }
-
-// The older files' secret: taken as the property's value and moved into its
-// keychain item; otherwise the item's value. A secret the item took is
-// dropped from the copy of the file in clear.
-std::optional<std::string> secretFrom(const ns::Dictionary& file, std::string_view key, SessionSecret secret,
-                                      ns::Dictionary& clear) {
-  if (auto old = textOf(file.get(key))) {
-    if (SessionKeychain::store(secret, old)) clear.remove(key);
-    return old;
-  }
-  return SessionKeychain::read(secret);
-}
-
-// The first record found, or a new one filled in.
-template <class Record>
-std::shared_ptr<Record> firstOrNew(const PXDFetchTemplateRunner::Records& found,
-                                   const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                   const std::function<void(Record&)>& fill) {
-  if (!found.empty()) return std::dynamic_pointer_cast<Record>(found.front());
-  auto made = std::dynamic_pointer_cast<Record>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(Record::kEntityName, context));
-  if (made) fill(*made);
-  return made;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- settings file
 
+SettingsFile::Layout PXDData::settingsLayout() {
+  SettingsFile::Layout layout;
+  layout.generation = StoreGeneration::New;
+  // The two keys only this generation keeps.
+  layout.readOwnKeys = [this](const ns::Dictionary& file) {
+    setSInternalLinkPasteChangeCount(numberOf(file.get("sInternalLinkPasteChangeCount")));
+    setIsEnableWaterMark(file.get("isEnableWaterMark").boolValue());
+  };
+  layout.writeOwnKeys = [this](ns::Dictionary& file) {
+    setNumber(file, "sInternalLinkPasteChangeCount", sInternalLinkPasteChangeCount());
+    file.set("isEnableWaterMark", isEnableWaterMark());
+  };
+  layout.universalOperator = [this] { return universalCoreDataOperator(); };
+  return layout;
+}
+
 void PXDData::initDataFromFile() {
   // Paths follow the store's user from the first read on.
   PXDUserPathManager::setUserIdProvider([] { return PXDData::sharedInstance()->sUserId(); });
-
-  const ns::Dictionary file = readDictionary(PXDUserPathManager::getUserInfoURL().path());
-  // The flag always starts available: a file without the key (a fresh
-  // install, or one the old store wrote) must not start offline, where the
-  // first request would fail without ever touching the network; a present
-  // key means available whatever it holds.
-  setSIsAvailableNetwork(true);
-
-  setSOpenFingerprint(file.get("sOpenFingerprint").boolValue());
-  setSLastHandleTime(numberOf(file.get("lastHandleTime")));
-  setSLastHandleTimePasswordLock(numberOf(file.get("lastHandleTimePasswordLock")));
-  setSInternalLinkPasteChangeCount(numberOf(file.get("sInternalLinkPasteChangeCount")));
-  setSCustomerAuthTypeID(textOf(file.get("customerAuthTypeID")));
-  setSEname(textOf(file.get("Ename")));
-  setSPName(textOf(file.get("name")));
-  setSPAccount(textOf(file.get("sPAccount")));
-  setSUserId(textOf(file.get("userid")));
-  ns::Dictionary clear = file;
-  setSTokenId(secretFrom(file, "tokenid", SessionSecret::TokenId, clear));
-
-  setSDeviceToken(textOf(file.get("deviceToken")));
-  setSFlagIsLogin(file.get("bIsLogin").boolValue());
-  setAuthorizedBackURL(textOf(file.get("authorizedBackURL")));
-  setIsNewBigVersion(file.get("isNewBigVersion").boolValue());
-  setIsEnableWaterMark(file.get("isEnableWaterMark").boolValue());
-
-  setSWifiOnly(flagOf(file, "WifiOnly", true));
-  setSCellularWarning(flagOf(file, "CellularWarning", true));
-  setSPassCode(secretFrom(file, "passCode", SessionSecret::PassCode, clear));
-  setLastUser(textOf(file.get("lastUser")));
-  setLogoutUrl(textOf(file.get("logoutUrl")));
-  setSMinSizeForCellularWarning(packageConfigValue("warningSize").integerValue());
-  if (!sDeviceToken()) setSDeviceToken(std::string("empty"));
-
-  setSKORPPort(static_cast<std::uint64_t>(file.get("korpPort").integerValue()));
-  setSVLSPFormatPort(static_cast<std::uint64_t>(file.get("vlspFormatPort").integerValue()));
-  readServerSettingsFromFile(file);
-  setIsAlertShowedWhileAppStart(file.get("KMWifiPromptAppearedWhileAppStart").boolValue());
-
-  restoreFromServerStore(file);
-
-  // A secret moved into the keychain does not wait in the file for the
-  // next save; the rest of the file stays as it is.
-  if (clear.size() != file.size()) {
-    std::lock_guard lock(saveMutex());
-    if (!ns::writeToFile_atomically(ns::Value(std::move(clear)), PXDUserPathManager::getUserInfoURL().path()))
-      ns::Log("the settings file could not be written");
-  }
+  settingsFile_.read();
 }
 
-bool PXDData::saveDataToFile() {
-  ns::Dictionary file;
-  file.set("isAvailableNetwork", sIsAvailableNetwork());
-  file.set("sOpenFingerprint", sOpenFingerprint());
-  setNumber(file, "lastHandleTime", sLastHandleTime());
-  setNumber(file, "lastHandleTimePasswordLock", sLastHandleTimePasswordLock());
-  setNumber(file, "sInternalLinkPasteChangeCount", sInternalLinkPasteChangeCount());
-  setText(file, "customerAuthTypeID", sCustomerAuthTypeID());
-  setText(file, "Ename", sEname());
-  setText(file, "name", sPName());
-  setText(file, "sPAccount", sPAccount());
-  setText(file, "userid", sUserId());
-  file.set("bIsLogin", sFlagIsLogin());
-  file.set("isNewBigVersion", isNewBigVersion());
-  setText(file, "deviceToken", sDeviceToken());
-  file.set("UseHttps", sUseHttps());
-  file.set("WifiOnly", sWifiOnly());
-  file.set("CellularWarning", sCellularWarning());
-  setText(file, "lastUser", lastUser());
-  setText(file, "logoutUrl", logoutUrl());
-  setText(file, "authorizedBackURL", authorizedBackURL());
-  // The stored ports, not the package's fallback: a later package's ports
-  // still apply to a user who never chose any.
-  file.set("korpPort", static_cast<long long>(sKORPPort_.load()));
-  file.set("vlspFormatPort", static_cast<long long>(sVLSPFormatPort_.load()));
-  file.set("korp", static_cast<long long>(sPortKORP()));
-  file.set("vlspformat", static_cast<long long>(sPortVLSPFORMAT()));
-  file.set("isEnableWaterMark", isEnableWaterMark());
-  file.set("KMWifiPromptAppearedWhileAppStart", isAlertShowedWhileAppStart());
-  for (const auto& [key, value] : olderLayoutKept_.get()) file.set(key, value);
-
-  std::lock_guard lock(saveMutex());
-  const bool written = ns::writeToFile_atomically(ns::Value(std::move(file)), PXDUserPathManager::getUserInfoURL().path());
-  if (!written) ns::Log("the settings file could not be written");
-  const bool token = SessionKeychain::store(SessionSecret::TokenId, sTokenId());
-  const bool passCode = SessionKeychain::store(SessionSecret::PassCode, sPassCode());
-  return written && token && passCode;
-}
+bool PXDData::saveDataToFile() { return settingsFile_.write(); }
 
 // ---------------------------------------------------------------- the server store
-
-void PXDData::restoreFromServerStore(const ns::Dictionary& file) {
-  olderLayoutKept_.set({});
-  auto op = universalCoreDataOperator();
-  auto context = op->universalManagedObjectContext();
-  std::shared_ptr<ServerMessage> server;
-  std::shared_ptr<Account> account;
-  auto run = [&op](std::string_view name, const std::optional<ns::Dictionary>& variables) {
-    return PXDFetchTemplateRunner::getUnivsersalFetchResultWithFetchName_withFetchVariables(*op, name, variables);
-  };
-  // An empty address is no address of the older layout.
-  const std::optional<std::string> ip = textOf(file.get("ip"));
-  context->performBlockAndWait([&] {
-    if (ip && !ip->empty()) {
-      context->reset();
-      server = firstOrNew<ServerMessage>(run("FETCH_SERVERMESSAGE_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *ip}}),
-                                         context, [&](ServerMessage& made) {
-                                           made.setServerIP(*ip);
-                                           made.setSaveIPTime(wholeSecondsNow());
-                                         });
-      const std::optional<std::string> name = textOf(file.get("account"));
-      if (server && sFlagIsLogin() && name) {
-        account = firstOrNew<Account>(run("FETCH_ACCOUNT_BY_ACCOUNTNAME", ns::Dictionary{{"ACCOUNTNAME", *name}}),
-                                      context, [&](Account& made) {
-                                        made.setAccountName(*name);
-                                        made.setSaveAccountTime(wholeSecondsNow());
-                                        made.setParentServerMessage(server);
-                                      });
-      }
-      ns::ErrorPtr error;
-      if (context->save(&error)) {
-        olderLayoutKept_.set({});
-      } else {
-        // Dropping the keys now would lose the server at the next launch.
-        ns::Log("the server store could not keep the restored server");
-        ns::Dictionary kept{{"ip", *ip}};
-        if (account && account->accountName()) kept.set("account", *account->accountName());
-        olderLayoutKept_.set(std::move(kept));
-      }
-      return;
-    }
-    auto servers = run("FETCH_SERVERMESSAGE_ALL", std::nullopt);
-    std::vector<std::shared_ptr<ServerMessage>> sorted;
-    for (const auto& record : servers)
-      if (auto s = std::dynamic_pointer_cast<ServerMessage>(record)) sorted.push_back(s);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-      return a->saveIPTime().value_or(0) > b->saveIPTime().value_or(0);
-    });
-    if (sorted.empty()) return;
-    server = sorted.front();
-    auto accounts = server->childrenAccounts();
-    std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
-      return a->saveAccountTime().value_or(0) > b->saveAccountTime().value_or(0);
-    });
-    if (!accounts.empty()) account = accounts.front();
-  });
-
-  if (server) {
-    const ns::Value config = server->serverConfig();
-    if (config.isDictionary()) {
-      setServerConfigDic(config.dictionary());
-      if (const ns::Value* version = config.dictionary().find("server_version"))
-        setServerVersion(textOf(*version));
-    }
-  }
-  setSIpAddress(server ? server->serverIP() : std::nullopt);
-  setSAccount(account ? account->accountName() : std::nullopt);
-}
 
 std::shared_ptr<PXDCoreDataOperator> PXDData::operatorFor(std::shared_ptr<PXDCoreDataOperator>& held,
                                                            const char* model, const ns::URL& url) {

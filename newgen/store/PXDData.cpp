@@ -8,6 +8,8 @@
 #include "common/MyDefineView.h"
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/store/AccessNotice.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -61,7 +63,7 @@ std::int64_t nowInMilliseconds() {
 
 }  // namespace
 
-PXDData::PXDData() {
+PXDData::PXDData() : settingsFile_(*this, settingsLayout()) {
   storeMade().store(true);
   previewQueue_ = ns::DispatchQueue::serial("preview.queue");
   thumbnailQueue_ = ns::DispatchQueue::serial("thumbnail.queue");
@@ -130,28 +132,13 @@ std::string PXDData::appVersion() { return getAppInfoWithKey("CFBundleVersion").
 
 // ---------------------------------------------------------------- icons
 
-std::shared_ptr<ui::Image> PXDData::loadIcon(const std::string& name) const {
-  auto image = ui::Image::imageNamed(name);
-  return image ? image->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysOriginal) : nullptr;
-}
-
-namespace {
-std::optional<std::string> iconName(const std::optional<ns::Dictionary>& table, std::string_view extension) {
-  if (!table) return std::nullopt;
-  if (const ns::Value* name = table->find(extension); name && name->isString()) return name->string();
-  if (const ns::Value* other = table->find("other"); other && other->isString()) return other->string();
-  return std::nullopt;
-}
-}  // namespace
-
 std::shared_ptr<ui::Image> PXDData::iconForType(std::string_view extension) {
-  auto name = iconName(fileTypeImage(), extension);
-  return name ? loadIcon(*name) : nullptr;
+  return fileTypeIcon(fileTypeImage(), extension);
 }
 
 std::shared_ptr<ui::Image> PXDData::iconForBigType(std::string_view extension) {
   setIsMedia(false);
-  auto name = iconName(fileTypeImage(), extension);
+  auto name = fileTypeIconName(fileTypeImage(), extension);
   if (!name) return nullptr;
   for (const char* media : {"music", "video", "img"}) {
     if (name->find(media) != std::string::npos) {
@@ -159,7 +146,7 @@ std::shared_ptr<ui::Image> PXDData::iconForBigType(std::string_view extension) {
       break;
     }
   }
-  return loadIcon(*name + "_big");
+  return fileTypeIcon(fileTypeImage(), extension, "_big");
 }
 
 // ---------------------------------------------------------------- localisation
@@ -225,26 +212,10 @@ void PXDData::createSameNameAlertViewWithTitle_oriName_currentName(const std::st
   });
 }
 
-std::string PXDData::toBinarySystemWithDecimalSystem(std::int64_t decimal) {
-  if (decimal <= 0) return "0";
-  std::string digits;
-  for (std::int64_t value = decimal; value > 0; value /= 2) digits.insert(digits.begin(), static_cast<char>('0' + value % 2));
-  return digits;
-}
+std::string PXDData::toBinarySystemWithDecimalSystem(std::int64_t decimal) { return AccessNotice::binaryDigits(decimal); }
 
 std::string PXDData::getAccessAuthorityNoticeString_isFile(const ns::Value& mask, bool isFile) {
-  std::int64_t bits = mask.integerValue();
-  if (bits < 0) return {};
-  auto store = sharedInstance();
-  std::string text;
-  auto add = [&](const char* key) {
-    if (!text.empty()) text += "/";
-    text += store->getLocalizableStringForKey_withTable(key);
-  };
-  if (bits & 1) add("预览");
-  if (bits & 2) add("下载");
-  if ((bits & 4) && !isFile) add("上传");
-  return text;
+  return AccessNotice::text(*sharedInstance(), mask, isFile, StoreGeneration::New);
 }
 
 // ---------------------------------------------------------------- probe and network check

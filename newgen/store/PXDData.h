@@ -22,6 +22,7 @@
 #include "common/store/PlayAddress.h"
 #include "common/store/TreeFetch.h"
 #include "common/store/ResumeFile.h"
+#include "common/store/SettingsFile.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
@@ -684,9 +685,7 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   static void checkVersionUpdateNew();
 
  private:
-  std::shared_ptr<ui::Image> loadIcon(const std::string& name) const;
   void writeAppGroupFlag(const char* key, bool on) const;
-  void restoreFromServerStore(const ns::Dictionary& file);
   std::shared_ptr<PXDCoreDataOperator> operatorFor(std::shared_ptr<PXDCoreDataOperator>& held, const char* model,
                                                    const ns::URL& url);
 
@@ -698,9 +697,9 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   std::mutex operatorMutex_;
   std::shared_ptr<PXDCoreDataOperator> coreDataOperator_;
   std::shared_ptr<PXDCoreDataOperator> universalCoreDataOperator_;
-  // An older layout's "ip" and "account" that the server store could not
-  // keep this launch: saves carry them on until it can.
-  LockedValue<ns::Dictionary> olderLayoutKept_;
+  // The settings file with the new generation's own keys.
+  SettingsFile::Layout settingsLayout();
+  SettingsFile settingsFile_;
 };
 
 #undef PXD_PROPERTY

@@ -13,6 +13,8 @@
 
 #include "common/store/GenerationStore.h"
 #include "common/store/LockedValue.h"
+#include "common/store/SettingsFile.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
 namespace ns {
@@ -21,6 +23,9 @@ class Object;
 class Timer;
 class URLSessionDownloadTask;
 }  // namespace ns
+namespace ui {
+class Image;
+}
 class BackGroudMusicTool;
 class DocDownload;
 class PXDCoreDataOperator;
@@ -153,5 +158,42 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   mutable std::mutex signOutMutex_;
   std::vector<std::string> signOutCalls_;
  public:
+
+  // ---- settings: the settings file, the icons and the small conversions
+  // Reads the package's "fileTypeImg".
+  KMData();
+  // Reads Documents/"Data.txt" with the keys both generations keep, the two
+  // secrets from the keychain (an older file's "tokenid" and "passCode" move
+  // there), the server and account from the server store, and the package
+  // configuration's "developMode".
+  void initDataFromFile() override;
+  // Writes the keys both generations keep (the new generation's own are gone
+  // after it) and the two secrets to the keychain. False when the file or an
+  // item could not be written.
+  bool saveDataToFile() override;
+  // 1 once the settings file has been read.
+  STORE_PROPERTY(std::int32_t, tPlatform, setTPlatform)
+  // "isDevelopMode" of the package configuration's "developMode".
+  bool isDevelopMode() const { return isDevelopMode_.get(); }
+  // The list icon of a file extension (fileTypeImage's entry, else "other")
+  // and its large "_big" form, by the screen scale, in their own colours.
+  std::shared_ptr<ui::Image> iconForType(std::string_view extension) const;
+  std::shared_ptr<ui::Image> iconForBigType(std::string_view extension) const;
+  // A gesture-lock pattern is stored.
+  bool isPassCodeEnabled() const;
+  // The main bundle's "CFBundleVersion".
+  static std::string appVersion();
+  // The binary digits of a non-negative number, most significant first.
+  static std::string toBinarySystemWithDecimalSystem(std::int64_t decimal);
+  // The allowed actions of a link permission mask in the old form: preview,
+  // "/download" (its key carries the "/") and, for a folder, upload.
+  static std::string getAccessAuthorityNoticeString_isFile(const ns::Value& mask, bool isFile);
+  // Server time (microseconds since 1970) to whole seconds toward zero.
+  static ns::Date getDateFromNumberTime(const ns::Value& time);
+
+ private:
+  SettingsFile::Layout settingsLayout();
+  LockedValue<bool> isDevelopMode_;
+  SettingsFile settingsFile_;
 };
 

@@ -12,6 +12,7 @@
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Date.h"
 #include "tests/newgen/settings/SettingsFixture.h"
 
 namespace {
@@ -94,7 +95,8 @@ TEST_F(ServerStoreRestoreTest, AnOlderLayoutsServerAndAccountAreRecordedAndLinke
       {"signed out: no account record", false, false, false, std::nullopt},
   };
   ns::Clock::advance(1234.75);
-  const std::int64_t now = static_cast<std::int64_t>(std::trunc(ns::Clock::now()));
+  // Seconds since 1970, as the sign-in stamps its records.
+  const std::int64_t now = static_cast<std::int64_t>(std::trunc(ns::Date::date().timeIntervalSince1970()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A store of its own for each case.

@@ -89,4 +89,33 @@ TEST_F(OldPathsTest, DocumentIdsConvertAsTheWorkedExamplesSay) {
   for (const Case& c : cases) EXPECT_EQ(c.convert(c.in), c.out) << c.in;
 }
 
+TEST_F(OldPathsTest, ACacheFilesFolderIsMadeOnlyWhenAskedAndDocumentsAlways) {
+  KMData::sharedInstance()->setSUserId(std::string("u-1"));
+  const std::string cache = KMUserPathManager::getFileCacheURLWithForceCreate(false).path();
+  struct Case {
+    bool force;
+    bool folderMade;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.force ? "force" : "no force");
+    fs::remove_all(cache + "/AB12");
+    const std::string full = cache + "/AB12/CD34/report.docx";
+    const ns::URL url = KMUserPathManager::createFileCachePathwithCachePath_relativePath_forceCreate(
+        full, "AB12/CD34/report.docx", c.force);
+    EXPECT_EQ(url.path(), full);
+    EXPECT_EQ(url, ns::URL::fileURLWithPath_isDirectory(full, false));  // a file, not a folder
+    EXPECT_EQ(fs::is_directory(cache + "/AB12/CD34"), c.folderMade);
+    EXPECT_FALSE(fs::exists(full));
+  }
+  // The relative path takes no part.
+  EXPECT_EQ(KMUserPathManager::createFileCachePathwithCachePath_relativePath_forceCreate(cache + "/x.txt", "elsewhere",
+                                                                                         false)
+                .path(),
+            cache + "/x.txt");
+
+  fs::remove_all(home() + "/Documents");
+  EXPECT_EQ(KMUserPathManager::getUserDocumentsURL().path(), home() + "/Documents");
+  EXPECT_TRUE(fs::is_directory(home() + "/Documents"));
+}
+
 }  // namespace
