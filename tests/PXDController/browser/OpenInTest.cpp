@@ -29,7 +29,11 @@ class OpenInTest : public BrowserFixture {
  protected:
   void SetUp() override {
     BrowserFixture::SetUp();
+    resetOverlay();
     PXDData::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
+    // An alert an earlier test left in this process is not this test's.
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    ui::Automation::settle();
     const std::string alice = org().userByAccount("alice")->id;
     org().addFile(docid("Alice/Media"), "bundle.zip", "zip bytes", alice);
     org().addFile(docid("Alice/Media"), "empty.zip", "", alice);
@@ -265,6 +269,19 @@ TEST_F(OpenInTest, TheHandOverNeedsMoreThanTheFilePlusOneHundredMebibytes) {
     EXPECT_EQ(outcome(e), expected);
     nextCase();
   }
+}
+
+// On the pad the menu comes from the left column's rectangle, the screen's
+// height tall.
+TEST_F(OpenInTest, OnThePadTheMenuComesFromTheLeftColumn) {
+  viewtest::usePad();
+  auto e = file("bundle.zip");
+  giveCopy(e, OpenInCopy::Current);
+  media->showDocControllerWithURL_docRelation(*PXDTableViewController::downloadedCopyURL(e), e);
+  auto menu = ui::DocumentInteractionController::presentedController();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->menuView(), media->view());
+  EXPECT_EQ(menu->menuRect(), std::optional<ui::Rect>(ui::RectMake(0, 0, 371, 768)));
 }
 
 // Online, too little room before the download: the entry was refreshed,

@@ -31,6 +31,9 @@ class SharePanelTest : public EntryActionsFixture {
     EntryActionsFixture::SetUp();
     documents = openDocuments();
     resetDevice();
+    // An alert an earlier test left in this process is not this test's.
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    ui::Automation::settle();
   }
   void TearDown() override {
     if (panel()->isExist()) {
