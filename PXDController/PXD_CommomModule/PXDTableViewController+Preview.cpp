@@ -48,22 +48,16 @@ ns::Value screenValue(const std::shared_ptr<ui::ViewController>& screen) {
   return screen ? ns::Value(std::static_pointer_cast<ns::Object>(screen)) : ns::Value::null();
 }
 
-// The file URL text of the entry's downloaded copy; nothing without one.
-std::optional<std::string> downloadedCopyURL(const std::shared_ptr<DocRelation>& entry) {
-  auto download = entry ? entry->docDownload() : nullptr;
-  if (!download) return std::nullopt;
-  auto path = PXDTableViewController::cachePathResolver()(download->cachePath());
-  if (!path) return std::nullopt;
-  return ns::URL::fileURLWithPath(*path).absoluteString();
-}
-
 ns::Value revValue(const std::shared_ptr<DocRelation>& entry) {
   auto rev = browser::revOf(entry);
   return rev ? ns::Value(*rev) : ns::Value();
 }
 
-// A title "提示", the message and "好", shown in a second step.
-void tellWithAlert(const std::string& message) {
+std::string lookedUp(std::string_view key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+}  // namespace
+
+void PXDTableViewController::tellWithAlert(const std::string& message) {
   auto alerts = PXDSingleAlertView::sharedAlertView();
   alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
       PXDData::sharedInstance()->getLocalizableStringForKey_withTable("提示"), message,
@@ -71,9 +65,13 @@ void tellWithAlert(const std::string& message) {
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 
-std::string lookedUp(std::string_view key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
-
-}  // namespace
+std::optional<std::string> PXDTableViewController::downloadedCopyURL(const std::shared_ptr<DocRelation>& entry) {
+  auto download = entry ? entry->docDownload() : nullptr;
+  if (!download) return std::nullopt;
+  auto path = cachePathResolver()(download->cachePath());
+  if (!path) return std::nullopt;
+  return ns::URL::fileURLWithPath(*path).absoluteString();
+}
 
 // What the online play carries from one step to the next.
 struct PXDTableViewController::PlayRequest {

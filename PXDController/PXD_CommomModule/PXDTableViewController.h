@@ -4,7 +4,8 @@
 // when the user taps a file: the open decision, the preview routing (picture
 // viewer, document open screen, web preview, players; on the pad into the
 // detail pane), online play with its watermark and server-time steps, the
-// mobile-data prompt, and the thumbnail queue of list rows.
+// mobile-data prompt, the thumbnail queue of list rows, the open in another
+// app and the share panel's actions.
 //
 // The screens a file opens in belong to the preview module and are made
 // through the module router; without their targets nothing is shown.
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "PXDController/PXD_PreviewModule/PXDOpenFileWithOtherappView.h"
+#include "PXDController/PXD_ShareModule/View/PXDShareFunctionView.h"
 #include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/ThumbnailQueue.h"
@@ -26,6 +29,7 @@
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/router/ClassToken.h"
+#include "platform/messageui/Compose.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/ViewController.h"
@@ -39,7 +43,11 @@ class DetailNavigationControllerCore;
 class PXDTableViewController : public ui::ViewController,
                                public PXDThumbnailListScreen,
                                public PXDTransPointViewDelegate,
-                               public openSwipeTableViewCellDelegate {
+                               public openSwipeTableViewCellDelegate,
+                               public PXDOpenFileFinishLoadDelegate,
+                               public PXDShareFunctionViewDelegate,
+                               public mf::MessageComposeViewControllerDelegate,
+                               public mf::MailComposeViewControllerDelegate {
  public:
   using Block = std::function<void()>;
   using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
@@ -144,10 +152,42 @@ class PXDTableViewController : public ui::ViewController,
   void openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry, std::int32_t rootFolderType,
                                              std::int64_t libraryType);
 
+  // ---- open in another app (main queue)
+  // The limits, the permission and the metadata, then the local copy handed
+  // over or the open-in overlay's download after the mobile-data prompt.
+  // The touch-blocking cover is up while it decides.
+  void openFileWithThirdApp(const std::shared_ptr<DocRelation>& entry);
+  // The platform's open-in menu for the file URL, kept as the store's
+  // documentController; refused without room beyond the download's size.
+  void showDocControllerWithURL_docRelation(const std::string& url,
+                                            const std::shared_ptr<DocRelation>& docRelation) override;
+
+  // ---- the share panel (main queue): selDocRelation's internal link
+  void showShareFunctionView();
+  // The panel's item: 0 copy, 1 SMS, 2 WeChat, 3 WeCom (both only when
+  // missing), 4 QQ, 5 DingTalk, 6 mail; others are ignored.
+  void didSelectedAtIndexPath_linkStr(std::int64_t index, const std::string& linkStr) override;
+  void copySharedLink(const std::string& linkStr);
+  void messageShare(const std::string& linkStr);
+  void wkShare(const std::string& linkStr);
+  void wwkShare(const std::string& linkStr);
+  void qqShare(const std::string& linkStr);
+  void ddShare(const std::string& linkStr);
+  void mailShare(const std::string& linkStr);
+  void alert_noInstallThisApp();
+  void messageComposeViewController_didFinishWithResult(mf::MessageComposeViewController& controller,
+                                                        mf::MessageComposeResult result) override;
+  void mailComposeController_didFinishWithResult_error(mf::MailComposeViewController& controller,
+                                                       mf::MailComposeResult result, const ns::ErrorPtr& error) override;
+
   // The type name of an entry's file (nothing without one).
   static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);
   // Relative cache paths of downloaded copies as file paths.
   static browser::CachePathResolver cachePathResolver();
+  // "提示", the message and "好", shown in a second main-queue step.
+  static void tellWithAlert(const std::string& message);
+  // The file URL text of the entry's downloaded copy; nothing without one.
+  static std::optional<std::string> downloadedCopyURL(const std::shared_ptr<DocRelation>& entry);
 
   std::string className() const override { return "PXDTableViewController"; }
 
@@ -175,6 +215,8 @@ class PXDTableViewController : public ui::ViewController,
   void playStep(const std::shared_ptr<PlayRequest>& play);
   void waterMarkStep(const std::shared_ptr<PlayRequest>& play);
   void alertOnMainQueue(const std::string& message);
+  // The open in another app behind the touch-blocking cover.
+  void decideOpenIn(const std::shared_ptr<DocRelation>& entry);
   void runContinuation();
   // The image work of a local thumbnail (thumbnail queue).
   void convertLocally(const std::shared_ptr<DocRelation>& entry, ThumbnailQueue::Source source);

@@ -115,8 +115,8 @@ void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
     case EntryAction::Rename: renameButtonTapped(entry); return;
     case EntryAction::Delete: deleteButtonItemTapped(); return;
     case EntryAction::InternalLink: copyInternalSharedLink(entry); return;
-    case EntryAction::OpenInOtherApp:  // openFileWithThirdApp:
-    case EntryAction::ShareLink:       // showShareFunctionView
+    case EntryAction::OpenInOtherApp: openFileWithThirdApp(entry); return;
+    case EntryAction::ShareLink: showShareFunctionView(); return;
     case EntryAction::ExternalLink:    // linkButtonTapped:button:
     case EntryAction::Comment:         // clickFileComment
     case EntryAction::AddFavorite:     // addFavoriteFileWithDocRelation:

@@ -86,6 +86,7 @@ LocalCopies localCopiesOf(const std::shared_ptr<DocRelation>& entry, const Cache
     // No watermark kind on either side reads as the same kind (0).
     const bool sameKind = download->cacheType().value_or(0) == download->currentNeedCacheType().value_or(0);
     copies.downloadOfThisRevision = download->rev() == revOf(entry) && sameKind;
+    copies.downloadOfCurrentWatermark = sameKind;
     copies.downloadIsCurrent = copies.finishedDownload && copies.downloadOfThisRevision;
   }
   return copies;

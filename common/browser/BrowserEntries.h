@@ -60,6 +60,9 @@ struct LocalCopies {
   // A download record (finished or not) of the entry's revision and
   // watermark kind: an interrupted download resumes.
   bool downloadOfThisRevision = false;
+  // A download record kept with the watermark kind the server last asked
+  // for, whatever its revision.
+  bool downloadOfCurrentWatermark = false;
 
   // What the open decision shows without asking for a download.
   bool hasCurrentLocalCopy() const { return completePreview || finishedDownload; }

@@ -77,4 +77,27 @@ bool needsMobileDataPrompt(int reachability, std::int64_t bytes) {
   return reachability == 1 && bytes >= kLargeFileOnMobileData;
 }
 
+bool handsOverOffline(const browser::LocalCopies& copies) {
+  return copies.finishedDownload && copies.downloadOfCurrentWatermark;
+}
+
+OpenInRoute openInRoute(const browser::LocalCopies& copies) {
+  OpenInRoute route;
+  if (copies.downloadIsCurrent) {
+    route.handOver = true;
+    return route;
+  }
+  // A stale finished copy is fetched again in full; an interrupted download
+  // of this revision and watermark kind goes on.
+  if (!copies.finishedDownload && copies.downloadOfThisRevision) {
+    route.isUpdate = false;
+    route.isGoOn = true;
+  }
+  return route;
+}
+
+bool hasRoomToHandOver(std::int64_t freeBytes, std::int64_t recordDataSize) {
+  return freeBytes > recordDataSize + kHandOverReserve;
+}
+
 }  // namespace OpenDecision

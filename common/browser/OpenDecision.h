@@ -59,4 +59,24 @@ inline constexpr std::int64_t kLargeFileOnMobileData = 20971520;
 std::int64_t bytesToFetch(std::int64_t dataSize, std::int64_t downloadedSize, bool isGoOn);
 bool needsMobileDataPrompt(int reachability, std::int64_t bytesToFetch);
 
+// ---- open in another app
+// Offline, a finished copy is handed over only when it carries the
+// watermark kind the server last asked for (a copy kept without a demanded
+// watermark must not leave the device); its revision is not asked.
+bool handsOverOffline(const browser::LocalCopies& copies);
+
+// Online, after the permission and the metadata: the copy is handed over,
+// or the open-in overlay downloads it first.
+struct OpenInRoute {
+  bool handOver = false;
+  // Download only: the overlay's flag and the prompt's.
+  bool isUpdate = true;
+  bool isGoOn = false;
+};
+OpenInRoute openInRoute(const browser::LocalCopies& copies);
+
+// The hand-over keeps this much free beyond the download record's size.
+inline constexpr std::int64_t kHandOverReserve = 104857600;
+bool hasRoomToHandOver(std::int64_t freeBytes, std::int64_t recordDataSize);
+
 }  // namespace OpenDecision

@@ -360,6 +360,10 @@ class Organisation {
   // are answered with "result" 1 and not made.
   bool sharingNeedsReview() const;
   void setSharingNeedsReview(bool on);
+  // The outside online-spreadsheet application ("extapp"): the address its
+  // users open, or none while the server has it off.
+  std::optional<std::string> extAppAddress() const;
+  void setExtAppAddress(std::optional<std::string> address);
   // The visitors (users or departments) of an entry whose change of access
   // waits for an auditor, the permission and the ownership applications
   // apart: a change under review names them; a further change of the same
@@ -437,6 +441,7 @@ class Organisation {
   OrgLinkTemplate linkTemplate_;
   OrgInternalLinkTemplate internalLinkTemplate_;
   bool sharingNeedsReview_ = false;
+  std::optional<std::string> extAppAddress_;
   std::map<std::pair<std::string, ReviewedChange>, std::set<std::string>> pendingReviews_;  // → accessor ids
   std::map<std::string, std::vector<OrgPermission>> permissions_;  // docid → own entries
   std::map<std::string, bool> inherits_;                           // docid → inherits (absent: yes)

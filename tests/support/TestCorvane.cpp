@@ -93,7 +93,7 @@ ns::Dictionary TestCorvane::serverConfig() const {
   d.set("enable_secret_mode", 0);
   d.set("enable_doc_comment", 1);
   d.set("enable_outlink_watermark", false);
-  d.set("extapp", ns::Dictionary{{"enable_dirozorododu", 0}});
+  d.set("extapp", ns::Dictionary{{"enable_dirozorododu", org_->extAppAddress() ? 1 : 0}});
   d.set("strong_pwd_length", 8);
   return d;
 }

@@ -572,6 +572,12 @@ class TestCorvane {
   // signed-in "tokenid" of that "userid" with "expirestype" 2 is
   // {"expires": 3600}; an unknown token or another user's is 401 with
   // 401001; a body without the three keys is 400 with 400002.
+  // "/auth1" "getextappinfo" for a signed-in session (401001 otherwise):
+  // {"value": {"url"}}, the organisation's outside-application address with
+  // "account=<the user's account>" added to its query; 403 with 403001 while
+  // it has none (the configuration's "extapp"."enable_dirozorododu" is then
+  // 0, else 1); a body other than "apptype" 1 with a client-credentials grant
+  // for "api_h5login" is 400 with 400002.
   void addConfigResources();
 
   // ---- sign-in

@@ -1,15 +1,13 @@
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDShareChannels.h"
 
 #include "PXDController/PXDScreenHelpers.h"
-#include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDMessageComposeViewController.h"
+#include "PXDController/PXD_ShareModule/PXDShareComposers.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDQRcodeShareViewController.h"
-#include "common/PXDSingleAlertView.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/share/SharePackages.h"
-#include "platform/messageui/Compose.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Pasteboard.h"
@@ -31,15 +29,7 @@ void toast(const std::string& key, const std::string& face) {
   PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, face);
 }
 
-// A notice under "提示" with one button that does nothing.
-void alert(const std::string& messageKey) {
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), localized(messageKey),
-                                                                            localized("好"), std::nullopt, nullptr);
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
-}
-
-void alert_noInstallThisApp() { alert("您还未安装该应用"); }
+void alert_noInstallThisApp() { PXDShareComposers::tellNotice("您还未安装该应用"); }
 
 // What the composers report back: the toast of the outcome, then the
 // composer goes.
@@ -47,36 +37,17 @@ class ComposerResults : public mf::MessageComposeViewControllerDelegate, public 
  public:
   void messageComposeViewController_didFinishWithResult(mf::MessageComposeViewController& controller,
                                                         mf::MessageComposeResult result) override {
-    ns::Log("result = " + std::to_string(static_cast<long>(result)));
-    if (result == mf::MessageComposeResult::Sent)
-      toast("已发送", "笑脸");
-    else if (result == mf::MessageComposeResult::Failed)
-      toast("发送失败", "哭脸");
-    controller.dismissViewControllerAnimated_completion(true, nullptr);
+    PXDShareComposers::messageFinished(controller, result, false);
   }
   void mailComposeController_didFinishWithResult_error(mf::MailComposeViewController& controller,
                                                        mf::MailComposeResult result, const ns::ErrorPtr&) override {
-    switch (result) {
-      case mf::MailComposeResult::Cancelled: ns::Log("Result: Mail sending canceled"); break;
-      case mf::MailComposeResult::Saved: ns::Log("Result: Mail saved"); break;
-      case mf::MailComposeResult::Sent: toast("已发送", "笑脸"); break;
-      case mf::MailComposeResult::Failed: toast("发送失败", "哭脸"); break;
-      default: ns::Log("Result: Mail not sent"); break;
-    }
-    controller.dismissViewControllerAnimated_completion(true, nullptr);
+    PXDShareComposers::mailFinished(controller, result);
   }
 };
 
 std::shared_ptr<ComposerResults> composerResults() {
   static const auto results = std::make_shared<ComposerResults>();
   return results;
-}
-
-void present(const std::shared_ptr<ui::ViewController>& presenter, const std::shared_ptr<ui::ViewController>& composer) {
-  std::weak_ptr<ui::ViewController> weak = presenter;
-  ns::DispatchQueue::main()->async([weak, composer] {
-    if (auto p = weak.lock()) p->presentViewController_animated_completion(composer, true, nullptr);
-  });
 }
 
 void weixin_baseShare(kit::SendMessageToWXReq request, const PXDShareChannelState& state) {
@@ -117,18 +88,7 @@ void copyExternalLink(const PXDShareChannelState& state, const std::shared_ptr<u
 }
 
 void message_share(const PXDShareChannelState& state, const std::shared_ptr<ui::ViewController>& presenter) {
-  if (!mf::isClassPresent("MFMessageComposeViewController")) return;
-  if (!mf::MessageComposeViewController::canSendText()) {
-    alert("无法启动短信功能");
-    return;
-  }
-  auto composer = std::make_shared<PXDMessageComposeViewController>();
-  PXDData::sharedInstance()->setMfMessageVC(composer);
-  composer->setMessageComposeDelegate(composerResults());
-  composer->setBody(texts::messageBody(piecesOf(state)));
-  composer->setModalPresentationCapturesStatusBarAppearance(true);
-  composer->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-  present(presenter, composer);
+  PXDShareComposers::composeMessage(texts::messageBody(piecesOf(state)), composerResults(), presenter);
 }
 
 void weixinFriends_share(const PXDShareChannelState& state, const std::shared_ptr<ui::ViewController>&) {
@@ -146,31 +106,20 @@ void QQ_share(const PXDShareChannelState& state, const std::shared_ptr<ui::ViewC
     return;
   }
   const texts::Pieces p = piecesOf(state);
+  kit::QQApiNewsObject news;
+  news.url = state.urlLink;
+  news.title = texts::qqTitle(p.title);
+  news.description = texts::messengerDescription(p);
+  if (state.image) news.previewImageData = ui::ImageJPEGRepresentation(state.image, 1.0);
+  news.targetContentType = 3;
   kit::SendMessageToQQReq request;
-  request.message.url = state.urlLink;
-  request.message.title = texts::qqTitle(p.title);
-  request.message.description = texts::messengerDescription(p);
-  if (state.image) request.message.previewImageData = ui::ImageJPEGRepresentation(state.image, 1.0);
-  request.message.targetContentType = 3;
+  request.message = std::move(news);
   const long code = packages.sendQQRequest(std::move(request));
   ns::Log("QQ结果码:" + std::to_string(code));
 }
 
 void mail_share(const PXDShareChannelState& state, const std::shared_ptr<ui::ViewController>& presenter) {
-  if (!mf::isClassPresent("MFMailComposeViewController")) {
-    alert("未安装邮箱");
-    return;
-  }
-  if (!mf::MailComposeViewController::canSendMail()) {
-    alert("无法启动邮箱功能");
-    return;
-  }
-  auto composer = std::make_shared<mf::MailComposeViewController>();
-  PXDData::sharedInstance()->setMfMailVC(composer);
-  composer->setMailComposeDelegate(composerResults());
-  composer->setMessageBody_isHTML(texts::messageBody(piecesOf(state)), false);
-  composer->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-  present(presenter, composer);
+  PXDShareComposers::composeMail(texts::messageBody(piecesOf(state)), composerResults(), presenter);
 }
 
 void weibo_share(const PXDShareChannelState& state, const std::shared_ptr<ui::ViewController>&) {

@@ -120,6 +120,18 @@ bool SharePackages::sendWeiboRequest(WBSendMessageToWeiboRequest request) {
   return isRegistered(SharePackage::Weibo);
 }
 
+bool SharePackages::sendDingTalkRequest(DTSendMessageToDingTalkReq request) {
+  const bool installed = isAppInstalled(SharePackage::DingTalk);
+  std::lock_guard<std::mutex> lock(m_);
+  dingTalkSent_.push_back(std::move(request));
+  return installed && isRegistered(SharePackage::DingTalk);
+}
+
+std::vector<DTSendMessageToDingTalkReq> SharePackages::sentDingTalkRequests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return dingTalkSent_;
+}
+
 std::vector<SendMessageToWXReq> SharePackages::sentWeChatRequests() const {
   std::lock_guard<std::mutex> lock(m_);
   return weChatSent_;
@@ -140,6 +152,7 @@ void SharePackages::clearSentRequests() {
   weChatSent_.clear();
   qqSent_.clear();
   weiboSent_.clear();
+  dingTalkSent_.clear();
 }
 
 }  // namespace kit

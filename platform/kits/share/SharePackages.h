@@ -53,7 +53,7 @@ struct SendMessageToWXReq {
   int scene = 0;
 };
 
-// QQ: a news object (content type 3) wrapped in a request.
+// QQ: a news object (content type 3) or a plain text wrapped in a request.
 struct QQApiNewsObject {
   std::string url;
   std::string title;
@@ -61,8 +61,11 @@ struct QQApiNewsObject {
   ns::Data previewImageData;
   int targetContentType = 3;
 };
+struct QQApiTextObject {
+  std::string text;
+};
 struct SendMessageToQQReq {
-  QQApiNewsObject message;
+  std::variant<QQApiNewsObject, QQApiTextObject> message;
 };
 // The result codes of a QQ send.
 inline constexpr long kQQSendSucceed = 0;
@@ -75,6 +78,18 @@ struct WBMessageObject {
 };
 struct WBSendMessageToWeiboRequest {
   WBMessageObject message;
+};
+
+// DingTalk: a media message carrying one media object (a text) in a send
+// request.
+struct DTMediaTextObject {
+  std::string text;
+};
+struct DTMediaMessage {
+  std::variant<std::monostate, DTMediaTextObject> mediaObject;
+};
+struct DTSendMessageToDingTalkReq {
+  DTMediaMessage message;
 };
 
 class SharePackages {
@@ -97,8 +112,9 @@ class SharePackages {
   bool handleOpenURL(SharePackage package, const std::string& url);
   std::vector<std::string> handledURLs(SharePackage package) const;
 
-  // WeCom's own answer whether its app is on the device (a setting of the
-  // simulated device), and the opening of that app, recorded.
+  // A package's own answer whether its app is on the device (a setting of
+  // the simulated device; none is there at first), and the opening of that
+  // app, recorded.
   void setAppInstalled(SharePackage package, bool installed);
   bool isAppInstalled(SharePackage package) const;
   // Opens the installed app (recorded in openedApps); NO when it is missing.
@@ -107,8 +123,12 @@ class SharePackages {
 
   // The sends of the share actions, each kept as handed over. WeChat and
   // Weibo answer YES when the package was registered; QQ answers its result
-  // code (not installed, not registered, or success).
+  // code (not installed, not registered, or success); DingTalk YES when its
+  // app is there and the package was registered.
   bool isQQInstalled() const { return isAppInstalled(SharePackage::QQ); }
+  bool isDingTalkInstalled() const { return isAppInstalled(SharePackage::DingTalk); }
+  bool sendDingTalkRequest(DTSendMessageToDingTalkReq request);
+  std::vector<DTSendMessageToDingTalkReq> sentDingTalkRequests() const;
   bool sendWeChatRequest(SendMessageToWXReq request);
   long sendQQRequest(SendMessageToQQReq request);
   bool sendWeiboRequest(WBSendMessageToWeiboRequest request);
@@ -130,6 +150,7 @@ class SharePackages {
   std::vector<SendMessageToWXReq> weChatSent_;
   std::vector<SendMessageToQQReq> qqSent_;
   std::vector<WBSendMessageToWeiboRequest> weiboSent_;
+  std::vector<DTSendMessageToDingTalkReq> dingTalkSent_;
 };
 
 }  // namespace kit

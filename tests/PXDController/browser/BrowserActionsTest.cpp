@@ -148,7 +148,9 @@ struct ScreenDispatchCase {
 // Rows whose flows stay on this screen: the mode is left by the dispatch, or
 // kept for the flow to leave.
 const ScreenDispatchCase kScreenDispatch[] = {
-    {"OpenFolder", "Documents", 0, true},   {"OpenFile", "notes.txt", 0, false},
+    // Without a local copy the open in another app goes on to the overlay's
+    // download, and that leaves the mode.
+    {"OpenFolder", "Documents", 0, true},   {"OpenFile", "notes.txt", 0, true},
     {"ShareLink", "notes.txt", 2, true},
     {"Favourite", "Media", 6, true},         {"Comment", "notes.txt", 5, true},
     {"Tags", "notes.txt", 12, false},        {"Properties", "Photos", 13, false},
@@ -185,6 +187,7 @@ TEST_P(ScreenDispatchTest, OneSelectedEntryIsPreparedAndTheModeLeftOrKept) {
   if (std::string(c.name) == "OpenFile") {
     // The open-in flow leaves the mode when it goes on.
     ASSERT_TRUE(alice->cancelMutiSelectMode());
+    alice->setIsMultiSelectMode(true);
     alice->cancelMutiSelectMode()();
     EXPECT_FALSE(alice->isMultiSelectMode());
   }

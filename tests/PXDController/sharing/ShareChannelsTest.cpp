@@ -31,6 +31,13 @@ constexpr std::int64_t kEndTime = 1591631940LL * 1000000;
 const std::string kAddress = "https://127.0.0.1:9124/#/link/AB";
 const std::string kTitle = "张三用Corvane给您分享了1个文件：报告.docx\n";
 
+// The news object a QQ send carries (a failure when it carries another).
+kit::QQApiNewsObject news(const kit::SendMessageToQQReq& request) {
+  const auto* object = std::get_if<kit::QQApiNewsObject>(&request.message);
+  EXPECT_TRUE(object) << "not a news object";
+  return object ? *object : kit::QQApiNewsObject{};
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -107,7 +114,7 @@ class ShareChannels : public SharingScreenTest {
     share(5);
     const auto sent = packages().sentQQRequests();
     EXPECT_EQ(sent.size(), 1u);
-    return sent.empty() ? "" : sent[0].message.title;
+    return sent.empty() ? "" : news(sent[0]).title;
   }
   std::string weiboTextSent(const std::string& title) {
     packages().clearSentRequests();
@@ -269,17 +276,17 @@ TEST_F(ShareChannels, QQTitlesArePaddedKeptOrCutAtTheirLengthsAndLoseTheirLineFe
   }
   const auto sent = packages().sentQQRequests();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].message.url, kAddress);
-  EXPECT_EQ(sent[0].message.description, "\n访问密码：8G2k\n有效期限：2020-06-08 23:59");
-  EXPECT_EQ(sent[0].message.targetContentType, 3);
-  EXPECT_TRUE(sent[0].message.previewImageData.empty());
+  EXPECT_EQ(news(sent[0]).url, kAddress);
+  EXPECT_EQ(news(sent[0]).description, "\n访问密码：8G2k\n有效期限：2020-06-08 23:59");
+  EXPECT_EQ(news(sent[0]).targetContentType, 3);
+  EXPECT_TRUE(news(sent[0]).previewImageData.empty());
 
   // The preview is the whole messenger image.
   state.image = ui::Image::imageWithColor(ui::Color::redColor(), {300, 200}, 1);
   qqTitleSent(kTitle);
   const auto withImage = packages().sentQQRequests();
   ASSERT_EQ(withImage.size(), 1u);
-  auto preview = ui::Image::imageWithData(withImage[0].message.previewImageData);
+  auto preview = ui::Image::imageWithData(news(withImage[0]).previewImageData);
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->pixelWidth(), 300);
   EXPECT_EQ(preview->pixelHeight(), 200);

@@ -261,3 +261,24 @@ TEST(ServerURLOpening, OnlyAbsoluteHttpAndHttpsAddressesWithAHostAreOpenable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's own answer from its organisation: switched on, the user's
+// address; switched off, a refusal the user hears as a failed jump.
+TEST_F(ExtAppInfo, TheServersOutsideAppAddressFollowsItsSwitch) {
+  server().addConfigResources();
+  EXPECT_EQ(server().serverConfig().get("extapp"), ns::Value(ns::Dictionary{{"enable_dirozorododu", 0}}));
+  run();
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{"alert:" + loc("提示") + "|" + loc("跳转失败") + "|" + loc("确定")});
+  EXPECT_TRUE(openedURLs().empty());
+
+  performer_->calls.clear();
+  server().organisation().setExtAppAddress("https://sheets.example.test/open");
+  EXPECT_EQ(server().serverConfig().get("extapp"), ns::Value(ns::Dictionary{{"enable_dirozorododu", 1}}));
+  run();
+  EXPECT_TRUE(performer_->calls.empty());
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{"https://sheets.example.test/open?account=alice"});
+}
+
+}  // namespace
