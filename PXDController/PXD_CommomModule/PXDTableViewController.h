@@ -11,6 +11,7 @@
 // through the module router; without their targets nothing is shown.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -180,6 +181,33 @@ class PXDTableViewController : public ui::ViewController,
   void mailComposeController_didFinishWithResult_error(mf::MailComposeViewController& controller,
                                                        mf::MailComposeResult result, const ns::ErrorPtr& error) override;
 
+  // ---- locks, watermark, comments and tags of one entry (main queue),
+  // shared by every list that offers them
+  // Asks the file's lock state and hands it to the action panel (its lock
+  // row then reads lock, unlock or take over).
+  void checkDoucumentsLockInfo(const std::shared_ptr<DocRelation>& docRelation);
+  // 1 lock, 2 unlock, 3 take over; any other state does nothing.
+  void documentsLockHandle_lockType(const std::shared_ptr<DocRelation>& docRelation, std::uint64_t lockType);
+  // The server's watermark switch and the user's ownership, then the
+  // watermark screen; isFolder picks the settings call.
+  void setWaterMarkForEntry(const std::shared_ptr<DocRelation>& entry, bool isFolder);
+  // The comment switch and the preview permission, then the comments
+  // screen; taps within a running check and one second after it do nothing.
+  void clickFileCommentForEntry(const std::shared_ptr<DocRelation>& entry);
+  // Reads the server configuration and waits for it (7 s): sets
+  // getConfigSucceed and enable_comment.
+  void sendGetConfigRequest();
+  void delayClickComment() { isOpenCommentView_ = false; }
+  bool isOpenCommentView() const { return isOpenCommentView_; }
+  bool getConfigSucceed() const { return getConfigSucceed_; }
+  bool enable_comment() const { return enable_comment_; }
+  // The tags screen for the entries (one entry's attributes with it).
+  void pushTagsScreen(const std::vector<std::shared_ptr<DocRelation>>& entries,
+                      const std::optional<ns::Dictionary>& attributes);
+  // Pushes a screen a module target made, with the tab bar hidden; nothing
+  // without one.
+  void pushHidingTabBar(const std::shared_ptr<ui::ViewController>& screen);
+
   // The type name of an entry's file (nothing without one).
   static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);
   // Relative cache paths of downloaded copies as file paths.
@@ -235,4 +263,8 @@ class PXDTableViewController : public ui::ViewController,
   Block cancelMutiSelectMode_;
   std::string categoryType_;
   Records categoryArray_;
+  // The comment check: running, and the last configuration's answer.
+  std::atomic<bool> isOpenCommentView_{false};
+  std::atomic<bool> getConfigSucceed_{false};
+  std::atomic<bool> enable_comment_{false};
 };

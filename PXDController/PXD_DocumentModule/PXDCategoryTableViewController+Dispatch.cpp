@@ -54,10 +54,11 @@ void PXDCategoryTableViewController::showFunctionViewForEntryAt(const ui::IndexP
   auto panel = PXDfileFunctionView::shareManger();
   const bool topLevel = folderScreenShowsTopLevel(parentDoc_);
   const bool folder = browser::dataSizeOf(entry) == -1;
-  // A library root carries its own library type; a file below the top
-  // level would also ask for its lock state (checkDoucumentsLockInfo:),
-  // which comes with the lock actions: until then the lock row stays at 0.
+  // A library root carries its own library type. A file below the top
+  // level asks for its lock state: the answer finds the panel shown below
+  // (at state 0, its lock row greyed) and turns the row into its action.
   const std::int64_t type = topLevel ? browser::libraryKindOf(entry) : rootFolderType_;
+  if (!topLevel && !folder) checkDoucumentsLockInfo(entry);
   panel->creatViewIn_WithRelation_WithButton_WithTableCell_WithCollectionCell_IsRoot_WithRootFolderType_IsSearch_isMutiSelected_isContainFolders_isContainFiles_documentsCount_isFavorite_LockType_isEnableWaterMark(
       ui::Application::sharedApplication().keyWindow(), entry, button, row, item, topLevel, type, false, false,
       topLevel ? true : folder, false, 1, false, 0, store->isEnableWaterMark());
@@ -95,13 +96,13 @@ void PXDCategoryTableViewController::didSelectedAtIndexPath_withBtn_lockType(std
 }
 
 // One place per row: the flows that are not built yet (open in another
-// app, share panel, external links, comments, favourites, locks, tags,
-// watermark, properties) get their calls here when they land.
+// app, share panel, external links, favourites) get their calls here when
+// they land.
 void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
                                                     const std::shared_ptr<DocRelation>& entry,
                                                     const std::shared_ptr<ui::Button>& button, std::uint64_t lockType) {
   using browser::EntryAction;
-  (void)button, (void)lockType;
+  (void)button;
   switch (action) {
     case EntryAction::OpenFolder:
       didSelectTableViewCellInNormalMode_RowAtIndexPath(tableView_, selectedIndexPath_.front());
@@ -117,14 +118,14 @@ void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
     case EntryAction::InternalLink: copyInternalSharedLink(entry); return;
     case EntryAction::OpenInOtherApp: openFileWithThirdApp(entry); return;
     case EntryAction::ShareLink: showShareFunctionView(); return;
+    case EntryAction::Comment: clickFileComment(); return;
+    case EntryAction::Lock: documentsLockHandle_lockType(entry, lockType); return;
+    case EntryAction::Tags: addDocumentsTags(); return;
+    case EntryAction::Watermark: setWaterMark(); return;
+    case EntryAction::Properties: checkDocumentsProperties(); return;
     case EntryAction::ExternalLink:    // linkButtonTapped:button:
-    case EntryAction::Comment:         // clickFileComment
     case EntryAction::AddFavorite:     // addFavoriteFileWithDocRelation:
     case EntryAction::RemoveFavorite:  // deleteFavoriteFileWithDocRelation:
-    case EntryAction::Lock:            // documentsLockHandle:lockType:
-    case EntryAction::Tags:            // addDocumentsTags
-    case EntryAction::Watermark:       // setWaterMark
-    case EntryAction::Properties:      // checkDocumentsProperties
     case EntryAction::None: return;
   }
 }

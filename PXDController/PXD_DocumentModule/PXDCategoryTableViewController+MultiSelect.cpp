@@ -42,9 +42,9 @@ void PXDCategoryTableViewController::moreHandle(const std::shared_ptr<ui::Button
       item = std::dynamic_pointer_cast<PXDCollectionViewCell>(collectionView_->cellForItemAtIndexPath(selectedIndexPath_.front()));
     else
       row = std::dynamic_pointer_cast<PXDCategoryCell>(tableView_->cellForRowAtIndexPath(selectedIndexPath_.front()));
-    // One file in a folder: its lock state for the panel's lock row comes
-    // with the lock query (checkDoucumentsLockInfo:); until then the row
-    // stays greyed at state 0.
+    // One file in a folder: its lock state reaches the panel once asked;
+    // until then the lock row stays greyed at state 0.
+    if (!isTopMostFloor_ && browser::dataSizeOf(entry) != -1) checkDoucumentsLockInfo(entry);
   }
   auto panel = PXDfileFunctionView::shareManger();
   panel->creatViewIn_WithRelation_WithButton_WithTableCell_WithCollectionCell_IsRoot_WithRootFolderType_IsSearch_isMutiSelected_isContainFolders_isContainFiles_documentsCount_isFavorite_LockType_isEnableWaterMark(

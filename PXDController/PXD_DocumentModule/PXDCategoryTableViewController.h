@@ -186,6 +186,29 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // owner check and the internal-link screen. Touches are blocked meanwhile.
   void copyInternalSharedLink(const std::shared_ptr<DocRelation>& docRelation);
 
+  // Tags of the selection: one entry's screen comes with its attributes.
+  void addDocumentsTags();
+  void checkDocumentAttributiesTags(const std::shared_ptr<DocRelation>& docRelation);
+  // The watermark of the one selected entry.
+  void setWaterMark();
+  // The comments of the first selected entry.
+  void clickFileComment();
+
+  // Properties of the selection: a chain of requests (attributes, the
+  // classification levels once, the lock holder, the metadata, the sizes)
+  // collected in propertyDic, then the properties screen.
+  void checkDocumentsProperties();
+  void checkDocumentAttributies(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumenteflevelMessage(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumentLockMessage(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumentsMetadata(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumentSizeOneByOne();
+  void updateTotalSizeMessage_dic(ns::Dictionary& properties, const ns::Dictionary& dic);
+  void checkDocumentPropertiesIsSuccess(bool isSuccess);
+  // Ends a flow of this screen: the entries still to measure go, then the
+  // overlay and multi-select mode. Every flow passes NO.
+  void FinishHandleRefreshPage(bool refresh);
+
   // -- download of one entry and of a selection (the mobile-data prompt's
   // continue re-enters at startSingleDownload or startMutiDownload)
   void startSingleDownload(const std::shared_ptr<DocRelation>& docRelation);
@@ -470,6 +493,18 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   void runEntryAction(browser::EntryAction action, const std::shared_ptr<DocRelation>& entry, const std::shared_ptr<ui::Button>& button,
                       std::uint64_t lockType);
   void removeTabBarButtons();
+
+  // ---- tags and properties: one request of a flow
+  // Runs the built request (none: a failure); a failure is told by the
+  // request's own check on the request queue, then `ended` gets on the main
+  // queue whether it went through and its body. statusOnly: only a status
+  // other than 200 is a failure.
+  using StepEnded = std::function<void(bool ok, const std::optional<ns::Data>& data)>;
+  void runFlowStep(const std::shared_ptr<PXDBaseRequest>& request, const std::optional<ns::URLRequest>& built,
+                   const std::optional<std::string>& handleType, const std::optional<std::string>& preventViewType,
+                   bool statusOnly, StepEnded ended);
+  // The entry of a selected index path, as selectedDocumentArray keeps it.
+  std::shared_ptr<DocRelation> measuredEntryAt(std::size_t index) const;
 
   // ---- row updates from transfers
   // Places the entry at row p of section 0 (appended when told), then the

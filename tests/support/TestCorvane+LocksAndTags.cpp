@@ -115,7 +115,7 @@ void TestCorvane::addLockAndTagResources(LockAndTagSettings settings) {
   korp_->on("/autolock", "trylock", [&org, entryCall, mayChange, settings](const ServerRequest& in, ServerResponse& out) {
     auto call = entryCall(in, out);
     if (!call || !mayChange(*call, out)) return;
-    const bool force = in.json["force"].boolValue();
+    const bool force = in.json["force"].boolValue() && !settings.forceIgnored;
     const std::string& docid = call->second.docid;
     auto holder = org.lockHolder(docid);
     if (holder && *holder != call->first.id) {

@@ -92,6 +92,8 @@ ns::Dictionary TestCorvane::serverConfig() const {
   d.set("vcode_server_status", ns::Dictionary{{"send_vcode_by_sms", 0}, {"send_vcode_by_email", 0}});
   d.set("enable_secret_mode", 0);
   d.set("enable_doc_comment", 1);
+  // The classification levels' names and numbers.
+  d.set("csf_level_enum", ns::Dictionary{{"非密", 5}, {"内部", 6}, {"秘密", 7}, {"机密", 8}});
   d.set("enable_outlink_watermark", false);
   d.set("extapp", ns::Dictionary{{"enable_dirozorododu", org_->extAppAddress() ? 1 : 0}});
   d.set("strong_pwd_length", 8);

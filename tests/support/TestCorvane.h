@@ -195,6 +195,9 @@ class TestCorvane {
   //   begin with "prefix", at most "count"}).
   struct LockAndTagSettings {
     bool takeOverSupported = true;
+    // An older server reads no "force": a take-over is answered as a plain
+    // attempt ({"issucceed": false} while another user holds the lock).
+    bool forceIgnored = false;
     bool folderLockQuerySupported = true;
     std::int64_t tagLimit = 20;
   };

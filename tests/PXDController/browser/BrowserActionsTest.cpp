@@ -37,19 +37,7 @@ class BrowserActionsTest : public BrowserFixture {
     return cell;
   }
   // A tap on the panel's item, as a person picks it.
-  static void choose(std::int64_t index) {
-    auto panel = PXDfileFunctionView::shareManger();
-    ASSERT_TRUE(panel->isExist());
-    auto cell = panel->collectionView()->cellForItemAtIndexPath({0, index});
-    ASSERT_TRUE(cell) << "item " << index;
-    std::shared_ptr<ui::Button> icon;
-    for (const auto& sub : cell->contentView()->subviews())
-      if ((icon = std::dynamic_pointer_cast<ui::Button>(sub))) break;
-    ASSERT_TRUE(icon);
-    ui::Automation::tap(icon);
-    ui::Automation::finishAnimations();
-    ui::Automation::settle();
-  }
+  static void choose(std::int64_t index) { tapPanelItem(index); }
   static std::vector<std::shared_ptr<ui::View>> left(const std::shared_ptr<PXDCategoryTableViewController>& s) {
     return s->navigationBar()->leftBarButtonItems();
   }
@@ -172,6 +160,10 @@ TEST_P(ScreenDispatchTest, OneSelectedEntryIsPreparedAndTheModeLeftOrKept) {
   ASSERT_TRUE(alice->isMultiSelectMode());
   alice->setSelDocRelation(nullptr);
   store->setIsNotFileType(true);
+  // The tags and properties flows leave the mode at their ends: their first
+  // answers wait until the dispatch has been looked at.
+  auto heldFiles = server().vlsp().hold("/file", "attribute");
+  auto heldFolders = server().vlsp().hold("/dir", "attribute");
   ui::Automation::tap(alice->moreButton());
   ui::Automation::finishAnimations();
   choose(c.index);
@@ -191,6 +183,8 @@ TEST_P(ScreenDispatchTest, OneSelectedEntryIsPreparedAndTheModeLeftOrKept) {
     alice->cancelMutiSelectMode()();
     EXPECT_FALSE(alice->isMultiSelectMode());
   }
+  heldFiles.release();
+  heldFolders.release();
   // Whatever the row sent is answered within the test: a request of another
   // row's flow fails it here, not in a later test.
   ns::RunLoop::main().runUntil([] {
@@ -208,6 +202,9 @@ TEST_F(BrowserActionsTest, ASelectionReachesOnlyTheRowsWithAHandlerForIt) {
   ui::Automation::tap(row(alice, 3));
   ui::Automation::tap(row(alice, 1));
   store->setIsNotFileType(true);
+  // The properties flow leaves the mode at its end: the folder's size waits
+  // until the dispatch has been looked at.
+  auto heldSize = server().vlsp().hold("/dir", "size");
   for (std::int64_t index : {2, 13}) {
     ui::Automation::tap(alice->moreButton());
     ui::Automation::finishAnimations();
@@ -221,9 +218,15 @@ TEST_F(BrowserActionsTest, ASelectionReachesOnlyTheRowsWithAHandlerForIt) {
       choose(index);
     }
     EXPECT_TRUE(alice->isMultiSelectMode()) << index;
-    EXPECT_EQ(alice->selectedIndexPath().size(), 2u) << index;
+    // The properties flow takes the selection over for its sizes.
+    EXPECT_EQ(alice->selectedIndexPath().size(), index == 2 ? 2u : 0u) << index;
     EXPECT_TRUE(store->isNotFileType()) << "a selection's action leaves the single-entry flag alone";
   }
+  heldSize.release();
+  ns::RunLoop::main().runUntil([&] {
+    ui::Automation::settle();
+    return !alice->isMultiSelectMode();
+  });
 }
 
 TEST_F(BrowserActionsTest, ARowsOptionButtonOpensThePanelForThatEntryAlone) {
@@ -236,16 +239,15 @@ TEST_F(BrowserActionsTest, ARowsOptionButtonOpensThePanelForThatEntryAlone) {
   EXPECT_FALSE(panel->isRoot());
   EXPECT_FALSE(panel->isMutiSelected());
   EXPECT_FALSE(panel->isContainFolders());
-  // Not built yet: the screen asks no lock state for the entry, so the
-  // panel keeps state 0 ("not known") and greys its lock row. These two
-  // checks hold only because nothing is asked; once the lock query is built
-  // they become checks of the state its answer gives.
-  EXPECT_EQ(panel->lockType(), 0u) << "no lock state asked yet";
   EXPECT_EQ(documents->selectedIndexPath(), std::vector<ui::IndexPath>{ui::IndexPath(0, 1)});
   EXPECT_EQ(documents->selDocRelation()->docDetail()->docName(), "readme.txt");
+  // The file's lock state arrives after the panel: a free file's lock row
+  // can then be tapped.
+  ns::RunLoop::main().runUntil([&] { return panel->lockType() != 0; });
+  EXPECT_EQ(panel->lockType(), 1u);
   const auto items = panel->currentItems();
   ASSERT_GT(items.size(), 7u);
-  EXPECT_FALSE(items[7].enabled) << "lock greyed at state 0, as long as no state is asked";
+  EXPECT_TRUE(items[7].enabled);
   choose(6);
   EXPECT_FALSE(documents->isMultiSelectMode());
   EXPECT_FALSE(readme->moreButton()->isSelected()) << "the panel gave the button back";

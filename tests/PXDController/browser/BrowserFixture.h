@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
@@ -354,6 +355,20 @@ class BrowserFixture : public viewtest::ScreenTest {
       if (auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(v); hud && !hud->isHidden() && hud->alpha() > 0)
         return true;
     return false;
+  }
+  // A tap on the open action panel's item, as a person picks it.
+  static void tapPanelItem(std::int64_t index) {
+    auto panel = PXDfileFunctionView::shareManger();
+    ASSERT_TRUE(panel->isExist());
+    auto cell = panel->collectionView()->cellForItemAtIndexPath({0, index});
+    ASSERT_TRUE(cell) << "item " << index;
+    std::shared_ptr<ui::Button> icon;
+    for (const auto& sub : cell->contentView()->subviews())
+      if ((icon = std::dynamic_pointer_cast<ui::Button>(sub))) break;
+    ASSERT_TRUE(icon);
+    ui::Automation::tap(icon);
+    ui::Automation::finishAnimations();
+    ui::Automation::settle();
   }
   // The names the screen's list shows, in order (folder list).
   static std::vector<std::string> names(const std::shared_ptr<PXDCategoryTableViewController>& screen) {

@@ -1,0 +1,222 @@
+// The lock state and lock actions, the watermark and comment checks and the
+// tags screen of one entry, shared by every list whose action panel offers
+// them. The server's answers are read by common/browser/EntryMarks.
+#include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/browser/EntryMarks.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "newgen/requests/PXDAnswerReading.h"
+#include "newgen/requests/account/PXDGetServerConfigRequest.h"
+#include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
+#include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
+#include "newgen/requests/metadata/PXDLockInfoRequest.h"
+#include "newgen/requests/metadata/PXDLockRequest.h"
+#include "newgen/requests/metadata/PXDUnlockRequest.h"
+#include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
+#include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/CollectionView.h"
+#include "platform/uikit/NavigationController.h"
+
+namespace entrymarks {
+
+std::string lookedUp(std::string_view key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+// Every lock toast wears the failure face, the successes too.
+void lockToast(const std::string& key) { PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, "哭脸"); }
+
+std::optional<std::string> signedInUser() { return PXDData::sharedInstance()->sUserId(); }
+
+bool offline() {
+  return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
+         kit::kNetworkNotReachable;
+}
+
+std::optional<ns::Dictionary> objectOf(const std::optional<ns::Value>& answer) {
+  if (!answer || !answer->isDictionary()) return std::nullopt;
+  return answer->dictionary();
+}
+
+}  // namespace entrymarks
+
+// ---------------------------------------------------------------- locks
+
+void PXDTableViewController::checkDoucumentsLockInfo(const std::shared_ptr<DocRelation>& docRelation) {
+  if (!docRelation) return;
+  PXDLockInfoRequest::initWithGNS(docRelation->docID().value_or(""))
+      ->sendAsyncRequestWithCompletion([](std::optional<ns::Value> answer) {
+        ns::DispatchQueue::main()->async([answer] {
+          auto info = entrymarks::objectOf(answer);
+          if (!info) return;
+          // A panel closed meanwhile keeps the state for nothing.
+          auto panel = PXDfileFunctionView::shareManger();
+          panel->setLockType(browser::lockStateOf(*info, entrymarks::signedInUser()));
+          if (auto grid = panel->collectionView()) grid->reloadData();
+        });
+      });
+}
+
+void PXDTableViewController::documentsLockHandle_lockType(const std::shared_ptr<DocRelation>& docRelation,
+                                                         std::uint64_t lockType) {
+  if (!docRelation || lockType < 1 || lockType > 3) return;
+  const std::string docID = docRelation->docID().value_or("");
+  if (lockType == 2) {
+    PXDUnlockRequest::initWithGNS(docID)->sendAsyncRequestWithCompletion(PXDUnlockRequest::UnlockCompletion(
+        [](std::optional<ns::Value>, std::optional<ns::Dictionary> error) {
+          if (error) return;  // the request told its failure
+          ns::DispatchQueue::main()->async([] { entrymarks::lockToast(browser::kUnlockedMessage); });
+        }));
+    return;
+  }
+  const bool forced = lockType == 3;
+  PXDLockRequest::initWithGNS_force(docID, forced)->sendAsyncRequestWithCompletion([docID, forced](std::optional<ns::Value> answer) {
+    ns::DispatchQueue::main()->async([docID, forced, answer] {
+      auto attempt = entrymarks::objectOf(answer);
+      if (!attempt) return;
+      if (auto message = browser::lockAttemptMessage(*attempt, entrymarks::signedInUser(), forced)) {
+        entrymarks::lockToast(*message);
+        return;
+      }
+      // A refused take-over: the owners tell whether the server or the
+      // user's rights refused it.
+      PXDOwnerInfoRequset::initWithGNS_AndMethod(docID, "get")->sendAsyncRequestWithCompletion(
+          [](std::optional<ns::Value> owners) {
+            auto list = entrymarks::objectOf(owners);
+            if (!list) return;
+            auto owner = browser::listsOwner(*list, entrymarks::signedInUser());
+            if (!owner) return;
+            const std::string message = browser::refusedTakeOverMessage(*owner);
+            ns::DispatchQueue::main()->async([message] { entrymarks::lockToast(message); });
+          });
+    });
+  });
+}
+
+// ---------------------------------------------------------------- watermark
+
+void PXDTableViewController::setWaterMarkForEntry(const std::shared_ptr<DocRelation>& entry, bool isFolder) {
+  if (!entry) return;
+  std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  PXDGetEnableWaterMarkRequest::init()->sendAsyncRequestWithCompletion([weak, entry, isFolder](std::optional<ns::Value> answer) {
+    auto config = entrymarks::objectOf(answer);
+    if (!config) return;
+    auto store = PXDData::sharedInstance();
+    if (!config->get("enable_user_custom_watermark").boolValue()) {
+      store->setIsEnableWaterMark(false);
+      if (auto self = weak.lock()) self->alertOnMainQueue(entrymarks::lookedUp("添加水印功能没有正常启用，请联系管理员"));
+      store->saveDataToFile();
+      return;
+    }
+    store->setIsEnableWaterMark(true);
+    auto ownership = PXDOwnerInfoRequset::initWithGNS_AndMethod(entry->docID().value_or(""), "check");
+    if (auto built = ownership->sendRequestNativeSync()) {
+      ownership->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+          *built, std::nullopt, std::nullopt,
+          [weak, ownership, entry, isFolder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+            if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
+              ownership->checkDataException_withResponse_withError(data, response, error);
+            } else if (auto owner = PXDAnswerReading::dictionary(data)) {
+              if (!owner->get("isowner").boolValue()) {
+                if (auto self = weak.lock()) self->alertOnMainQueue(entrymarks::lookedUp("无法添加水印，您没有该文件的所有者权限"));
+              } else {
+                PXDGetWaterMarkRequest::initWithGNS_isFolder(entry->docID().value_or(""), isFolder)
+                    ->sendAsyncRequestWithCompletion([weak, entry, isFolder](std::optional<ns::Value> settings) {
+                      auto read = entrymarks::objectOf(settings);
+                      auto linkInfo = read ? browser::watermarkLinkInfo(*read) : std::nullopt;
+                      if (!linkInfo) return;
+                      ns::DispatchQueue::main()->async([weak, entry, isFolder, info = *linkInfo] {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        self->pushHidingTabBar(ModuleRouter::sharedInstance().Action_PXDSetWaterMarkViewController(
+                            ns::Value(ns::Dictionary{{"docRelation", entry ? routerRecordValue(entry) : ns::Value::null()},
+                                                     {"linkInfo", info},
+                                                     {"isFolder", isFolder}})));
+                      });
+                    });
+              }
+            }
+            PXDData::removePreventViewFromMainViewWithTime(0);
+          });
+    }
+    store->saveDataToFile();
+  });
+}
+
+// ---------------------------------------------------------------- comments
+
+void PXDTableViewController::sendGetConfigRequest() {
+  auto request = std::make_shared<PXDGetServerConfigRequest>();
+  auto built = request->sendRequestNativeSync();
+  if (!built) return;
+  built->setTimeoutInterval(PXDGetServerConfigRequest::kWaitingTimeout);
+  const PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
+  if (outcome.statusCode() != 200) {
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    getConfigSucceed_ = false;
+    return;
+  }
+  // Without a body the last answer stays in force.
+  auto config = PXDAnswerReading::dictionary(outcome.data);
+  if (!config) return;
+  if (config->contains("enable_doc_comment")) enable_comment_ = config->get("enable_doc_comment").integerValue() == 1;
+  getConfigSucceed_ = true;
+}
+
+void PXDTableViewController::clickFileCommentForEntry(const std::shared_ptr<DocRelation>& entry) {
+  if (isOpenCommentView_) return;
+  isOpenCommentView_ = true;
+  [&] {
+    if (entrymarks::offline()) {
+      PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+      return;
+    }
+    if (!entry) return;
+    sendGetConfigRequest();
+    if (!getConfigSucceed_) return;
+    if (!enable_comment_) {
+      alertOnMainQueue(entrymarks::lookedUp("评论功能没有正常启用，请联系管理员"));
+      return;
+    }
+    auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID(), 2,
+                                                                                         std::string("comment"), entry);
+    auto answer = check->sendRequestNativeSyncResult();
+    if (!answer || !answer->isDictionary()) return;
+    switch (browser::commentPermissionOf(answer->dictionary().get("result"))) {
+      case browser::CommentPermission::Refused:
+        alertOnMainQueue(fillTextPlaceholders(entrymarks::lookedUp("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
+        return;
+      case browser::CommentPermission::Open:
+        pushHidingTabBar(ModuleRouter::sharedInstance().Action_PXDCommentViewController(ns::Value(ns::Dictionary{
+            {"name", browser::nameOf(entry)}, {"gns", entry->docID().value_or("")}})));
+        return;
+      case browser::CommentPermission::Nothing: return;
+    }
+  }();
+  std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  ns::DispatchQueue::main()->after(1, [weak] {
+    if (auto self = weak.lock()) self->delayClickComment();
+  });
+}
+
+// ---------------------------------------------------------------- tags
+
+void PXDTableViewController::pushTagsScreen(const std::vector<std::shared_ptr<DocRelation>>& entries,
+                                            const std::optional<ns::Dictionary>& attributes) {
+  ns::Array records;
+  for (const auto& entry : entries) records.push_back(routerRecordValue(entry));
+  ns::Dictionary params{{"array", records}};
+  if (attributes) params.set("dictionary", *attributes);
+  pushHidingTabBar(ModuleRouter::sharedInstance().Action_PXDAddDocumentTagsViewController(ns::Value(params)));
+}
+
+void PXDTableViewController::pushHidingTabBar(const std::shared_ptr<ui::ViewController>& screen) {
+  auto stack = navigationController();
+  if (!screen || !stack) return;
+  screen->setHidesBottomBarWhenPushed(true);
+  stack->pushViewController_animated(screen, true);
+}
