@@ -1,5 +1,7 @@
 #include "common/store/DocRelationHelpers.h"
 
+#include "common/store/DataStoreCore.h"
+
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -441,4 +443,12 @@ std::optional<std::string> DocRelationHelpers::getLinkFromLink_withDicPort_withH
   const std::int64_t port = hostInfo.get(secure ? "https_port" : "port").integerValue();
   return std::string("http") + (secure ? "s" : "") + "://" + hostInfo.get("host").stringValue() + ":" +
          std::to_string(port) + "/#/link/" + *link;
+}
+
+std::optional<std::string> DocRelationHelpers::getLinkFromLink_withDicPort_withHttps(
+    const DataStoreCore& store, const std::optional<std::string>& link, const ns::Dictionary& hostInfo,
+    const ns::Dictionary& config) {
+  auto address = getLinkFromLink_withDicPort_withHttps(link, hostInfo, config, store.sUseHttps());
+  if (!address || address == link || !store.isKestro()) return address;
+  return store.modifyKestroUrl(*address);
 }

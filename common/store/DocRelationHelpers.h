@@ -20,6 +20,7 @@ namespace cd {
 class ManagedObject;
 class ManagedObjectContext;
 }  // namespace cd
+class DataStoreCore;
 class DocRelation;
 class DocDownload;
 class DocUpload;
@@ -137,4 +138,10 @@ class DocRelationHelpers {
                                                                           const ns::Dictionary& hostInfo,
                                                                           const ns::Dictionary& config,
                                                                           bool sessionUsesHttps);
+  // The same with the store's https flag, rewritten for the store's
+  // customer edition when it is flagged.
+  static std::optional<std::string> getLinkFromLink_withDicPort_withHttps(const DataStoreCore& store,
+                                                                          const std::optional<std::string>& link,
+                                                                          const ns::Dictionary& hostInfo,
+                                                                          const ns::Dictionary& config);
 };

@@ -103,13 +103,13 @@ TreeFetch::Records TreeFetch::runTemplate(const std::shared_ptr<cd::ManagedObjec
 TreeFetch::Records TreeFetch::runSingleTemplate(const std::shared_ptr<cd::ManagedObjectContext>& privateContext,
                                                 const std::shared_ptr<cd::ManagedObjectContext>& mainContext,
                                                 std::string_view name,
-                                                const std::optional<ns::Dictionary>& variables) {
+                                                const std::optional<ns::Dictionary>& variables, Single single) {
   Records found;
   if (!privateContext || !mainContext) return found;
   std::optional<cd::ManagedObjectID> id;
   privateContext->performBlockAndWait([&] {
     auto records = runTemplateInPlace(privateContext, name, variables);
-    if (records.size() == 1) id = records.front()->objectID();
+    if (records.size() == 1 || (single == Single::FirstMatch && !records.empty())) id = records.front()->objectID();
   });
   if (!id) return found;
   std::shared_ptr<cd::ManagedObject> record;
@@ -317,11 +317,11 @@ std::vector<ns::Dictionary> TreeFetch::libraryGroups(const std::shared_ptr<cd::M
 
 TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                                     const std::shared_ptr<DocRelation>& relation, Rows rows,
-                                                    bool signedIn) {
+                                                    bool signedIn, const Rules& rules) {
   FolderContents contents;
   const bool withFiles = rows == Rows::FoldersAndFiles;
   // The folders-only form lists whatever the store holds, signed in or not.
-  const bool mayList = signedIn || !withFiles;
+  const bool mayList = signedIn || !withFiles || !rules.onlyWhileSignedIn;
   auto docID = relation ? relation->docID() : std::nullopt;
   if (!docID) {
     if (withFiles) contents.lists.emplace_back();
@@ -349,7 +349,7 @@ TreeFetch::FolderContents TreeFetch::folderContents(const std::shared_ptr<cd::Ma
         folderVariables.set("SIZE", -1);
         Relations folders = fetchRelations(context, folderTemplate, std::move(folderVariables));
         if (folders.size() >= 2) {
-          if (descriptor.get("typeIndex").integerValue() == 4) {
+          if (rules.customLibrariesByDisplayorder && descriptor.get("typeIndex").integerValue() == 4) {
             bool use = isUseDisplayorderForRootCustomFolder(folders);
             contents.isUseDisplayorder = use;
             if (use) {

@@ -34,11 +34,13 @@ class TreeFetch {
   // context (its lock, or a block of its own queue).
   static Records runTemplateInPlace(const std::shared_ptr<cd::ManagedObjectContext>& context, std::string_view name,
                                     const std::optional<ns::Dictionary>& variables);
-  // Runs on the private context; exactly one match comes back as the main
-  // context's record of it, anything else as an empty list.
+  // Runs on the private context; exactly one match (new) or the first of
+  // any (old) comes back as the main context's record of it, anything else
+  // as an empty list.
+  enum class Single { OnlyMatch, FirstMatch };
   static Records runSingleTemplate(const std::shared_ptr<cd::ManagedObjectContext>& privateContext,
                                    const std::shared_ptr<cd::ManagedObjectContext>& mainContext, std::string_view name,
-                                   const std::optional<ns::Dictionary>& variables);
+                                   const std::optional<ns::Dictionary>& variables, Single single = Single::OnlyMatch);
   // The records that are nodes of the tree, in order.
   static Relations relationsOf(const Records& records);
   static std::shared_ptr<DocRelation> firstRelation(const Records& records);
@@ -70,8 +72,21 @@ class TreeFetch {
     std::optional<bool> isUseDisplayorder;
   };
   enum class Rows { FoldersAndFiles, FoldersOnly };
+  // Where the generations' folder screens differ.
+  struct Rules {
+    // Signed out, the folders-and-files form lists nothing (new); the old
+    // store lists what it holds.
+    bool onlyWhileSignedIn = true;
+    // The custom libraries come in the administrator's order when one is
+    // set (new only).
+    bool customLibrariesByDisplayorder = true;
+
+    static Rules newGeneration() { return Rules{}; }
+    static Rules oldGeneration() { return Rules{false, false}; }
+  };
   static FolderContents folderContents(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                       const std::shared_ptr<DocRelation>& relation, Rows rows, bool signedIn);
+                                       const std::shared_ptr<DocRelation>& relation, Rows rows, bool signedIn,
+                                       const Rules& rules = Rules::newGeneration());
 
   // The library list's group descriptors in their order, each with its
   // "typeIndex" where the library type is known.

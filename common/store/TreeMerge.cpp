@@ -329,7 +329,7 @@ class LibraryRoots {
   std::map<std::int64_t, std::shared_ptr<DocRelation>> roots_;
 };
 
-void setListedRootFields(RootFolderDetail& root, const ns::Dictionary& entry) {
+void setListedRootFields(RootFolderDetail& root, const ns::Dictionary& entry, bool keepsDisplayorder) {
   root.setDoctype(mergeTextOf(entry.get("newdoctype")));
   root.setDocType(numberOf(entry.get("doctype")));
   root.setTypeName(mergeTextOf(entry.get("typename")));
@@ -337,7 +337,7 @@ void setListedRootFields(RootFolderDetail& root, const ns::Dictionary& entry) {
   root.setView_doctypename(mergeTextOf(entry.get("view_doctypename")));
   root.setView_name(mergeTextOf(entry.get("view_name")));
   root.setView_type(numberOf(entry.get("view_type")));
-  root.setDisplayorder(numberOf(entry.get("displayorder")));
+  if (keepsDisplayorder) root.setDisplayorder(numberOf(entry.get("displayorder")));
 }
 
 // The size a level gets: a folder's -1 stays; the levels above the entry are
@@ -360,6 +360,7 @@ void fillLevelDetail(DocDetail& detail, const ns::Dictionary& entry, const std::
 void updateKeptLevel(const TreeMerge::Tree& tree, const std::shared_ptr<DocRelation>& node, DocDetail& detail,
                      const ns::Dictionary& entry, const std::string& name, bool isLast, bool isListed,
                      const std::shared_ptr<DocRelation>& parent) {
+  const bool keepsDisplayorder = tree.rules.keepsDisplayorder;
   rename(tree, *node, detail, name);
   if (auto attr = numberOf(entry.get("attr")); detail.attr() != attr) detail.setAttr(attr);
   if (auto rev = mergeTextOf(entry.get("otag")); detail.rev() != rev) detail.setRev(rev);
@@ -388,6 +389,7 @@ void updateKeptLevel(const TreeMerge::Tree& tree, const std::shared_ptr<DocRelat
   if (entry.contains("view_type")) {
     if (auto listed = numberOf(entry.get("view_type")); root->view_type() != listed) root->setView_type(listed);
   }
+  if (!keepsDisplayorder) return;
   if (!entry.contains("displayorder")) {
     if (root->displayorder()) root->setDisplayorder(std::nullopt);
   } else if (auto order = numberOf(entry.get("displayorder")); order && *order != 0) {
@@ -419,6 +421,17 @@ void fillSearchDetail(SearchDocDetail& search, const ns::Dictionary& hit) {
 
 }  // namespace
 
+TreeMerge::Rules TreeMerge::Rules::oldGeneration() {
+  Rules rules;
+  rules.onlyWhileSignedIn = false;
+  rules.keepsDisplayorder = false;
+  rules.foundFirstLevelJoinsLibraryRoot = true;
+  rules.madeLevelTakesRecords = false;
+  rules.madeFolderEntryTakesRecords = true;
+  rules.deepestAncestorTakesHitSize = true;
+  return rules;
+}
+
 bool TreeMerge::isProtected(const DocRelation& relation) {
   return relation.docDownload() || relation.docUpload() || relation.history() || relation.docPreview() ||
          relation.docThumbnail();
@@ -440,7 +453,7 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
   const auto& context = tree.context;
   // Signed out (or nowhere to list into): the listing is ignored whole, so
   // it cannot take the folder's children with it.
-  if (!context || !tree.signedIn || !folder || !folder->docID()) return;
+  if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
   {
     ContextLock lock(context);
     prefetchForMerge(context, oldChildren);
@@ -510,6 +523,7 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         auto detail = insertRecord<DocDetail>(context);
         fillListedDetail(*detail, *entry);
         node->setDocDetail(detail);
+        if (tree.rules.madeFolderEntryTakesRecords) DocRelationHelpers::updateUploadDownloadRecentPreviewAndRelation(node);
         index.add(node);
       }
     }
@@ -523,7 +537,7 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
 void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
                                      const std::shared_ptr<DocRelation>& screen, Records& oldNodes, bool deleteOld) {
   const auto& context = tree.context;
-  if (!context || !tree.signedIn || !screen || !screen->docID()) return;
+  if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !screen || !screen->docID()) return;
   {
     ContextLock lock(context);
     std::vector<TopLevelEntry> listed;
@@ -564,7 +578,13 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
           old.keep(at);
           previous = node;
         } else if (auto found = index.find(id)) {
-          if (!found->parent() && previous) found->setParent(previous);
+          if (!found->parent()) {
+            if (previous) {
+              found->setParent(previous);
+            } else if (tree.rules.foundFirstLevelJoinsLibraryRoot) {
+              found->setParent(roots.rootFor(entry.get("doctype")));
+            }
+          }
           auto detail = mergeDetailOf(context, found);
           auto root = detail->rootFolderDetail();
           if (!root) {
@@ -574,7 +594,7 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
           fillLevelDetail(*detail, entry, name, isLast);
           bool placeholder = count > 1 && detail->dataSize() == -1 && !isLast && !isListed;
           root->setIsFake(placeholder);
-          setListedRootFields(*root, entry);
+          setListedRootFields(*root, entry, tree.rules.keepsDisplayorder);
           previous = found;
         } else {
           auto node = insertRecord<DocRelation>(context);
@@ -585,9 +605,9 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
           node->setDocDetail(detail);
           auto root = insertRecord<RootFolderDetail>(context);
           root->setIsFake(count >= 2 && detail->dataSize() == -1 && !isLast);
-          setListedRootFields(*root, entry);
+          setListedRootFields(*root, entry, tree.rules.keepsDisplayorder);
           detail->setRootFolderDetail(root);
-          DocRelationHelpers::updateUploadDownloadRecentPreviewAndRelation(node);
+          if (tree.rules.madeLevelTakesRecords) DocRelationHelpers::updateUploadDownloadRecentPreviewAndRelation(node);
           index.add(node);
           previous = node;
         }
@@ -708,7 +728,8 @@ std::shared_ptr<DocRelation> TreeMerge::updateSearchRecord(const std::shared_ptr
 }
 
 void TreeMerge::updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                                       const std::shared_ptr<DocRelation>& relation) {
+                                                       const std::shared_ptr<DocRelation>& relation,
+                                                       const Rules& rules) {
   if (!context || !relation) return;
   context->performBlockAndWait([&] {
     auto detail = relation->docDetail();
@@ -732,7 +753,9 @@ void TreeMerge::updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd:
         found->setParent(previous);
         auto levelDetail = insertRecord<DocDetail>(context);
         levelDetail->setDocName(names[i]);
-        levelDetail->setDataSize(-1);
+        const bool deepest = i + 1 == names.size();
+        levelDetail->setDataSize(deepest && rules.deepestAncestorTakesHitSize && detail ? detail->dataSize()
+                                                                                        : std::optional<std::int64_t>(-1));
         levelDetail->setAttr(detail ? detail->attr() : std::nullopt);
         found->setDocDetail(levelDetail);
       }

@@ -36,6 +36,32 @@ class TreeMerge {
  public:
   using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
 
+  // Where the two generations' merges differ; each store passes its own.
+  // The rest (level names, placeholder levels, the size rule, library roots
+  // by type number) is one rule for both.
+  struct Rules {
+    // Nothing is merged while signed out (new); the old store merges what
+    // arrives.
+    bool onlyWhileSignedIn = true;
+    // The custom libraries' administrator order ("displayorder") is kept
+    // (new only).
+    bool keepsDisplayorder = true;
+    // A level found by id outside the old list and without a parent: at
+    // level 0 it joins the library root of its type (old), as a made or
+    // kept level does; the new store leaves it without one.
+    bool foundFirstLevelJoinsLibraryRoot = false;
+    // A node made for a library-list level (new) or for a folder entry
+    // (old) takes the download, upload, recent and preview records of its id.
+    bool madeLevelTakesRecords = true;
+    bool madeFolderEntryTakesRecords = false;
+    // A folder made above a search hit at the deepest level takes the hit's
+    // size (old); otherwise every made folder is -1.
+    bool deepestAncestorTakesHitSize = false;
+
+    static Rules newGeneration() { return Rules{}; }
+    static Rules oldGeneration();
+  };
+
   // The store a merge works on.
   struct Tree {
     // The tree's main context.
@@ -46,6 +72,7 @@ class TreeMerge {
     // Called when a rename reached a download record, so that the download
     // list shows the new name.
     std::function<void()> downloadListChanged;
+    Rules rules = Rules::newGeneration();
   };
 
   // A node that has a download, upload, recent-file, preview or thumbnail
@@ -91,7 +118,8 @@ class TreeMerge {
   // Makes the folders above a hit from its parent path (existing ones keep
   // their parent), hangs the hit under the last and saves.
   static void updateSearchDocRelationFromDocRelation(const std::shared_ptr<cd::ManagedObjectContext>& context,
-                                                     const std::shared_ptr<DocRelation>& relation);
+                                                     const std::shared_ptr<DocRelation>& relation,
+                                                     const Rules& rules = Rules::newGeneration());
   // A fresh hit's name, editor, time, size and search detail copied into the
   // node kept for the same entry; returns that node.
   static std::shared_ptr<DocRelation> getNewDocRelation_FromOldDocRealtion(const std::shared_ptr<DocRelation>& fresh,

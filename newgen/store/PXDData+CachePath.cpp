@@ -2,7 +2,7 @@
 // Caches, and the two folders earlier versions kept under Library/Caches.
 #include "common/store/CachePaths.h"
 #include "common/store/ObjectIdPath.h"
-#include "common/store/ResumeFile.h"
+#include "common/store/StoreFiles.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/FileManager.h"
@@ -13,18 +13,9 @@ namespace {
 
 std::string userCacheRoot() { return PXDUserPathManager::getFileCacheURLWithForceCreate(true).path(); }
 
-// Read only: the account twice, then the account and the enterprise name.
 std::vector<std::string> legacyCacheRoots() {
   auto data = PXDData::sharedInstance();
-  std::optional<std::string> account = data ? data->sAccount() : std::nullopt;
-  std::optional<std::string> ename = data ? data->sEname() : std::nullopt;
-  std::string caches = ns::Sandbox::cachesDirectory();
-  return {caches + "/" + CachePaths::legacyFolderName(account, account),
-          caches + "/" + CachePaths::legacyFolderName(account, ename)};
-}
-
-std::string fileURLText(const std::string& path) {
-  return ns::URL::fileURLWithPath_isDirectory(path, false).absoluteString();
+  return StoreFiles::legacyCacheRoots(data->sAccount(), data->sEname());
 }
 
 }  // namespace
@@ -47,16 +38,11 @@ std::optional<std::string> PXDData::getAbsolutePathWithRelativePath_pathHandleTy
     return PXDUserPathManager::createFileCachePathwithCachePath_relativePath_forceCreate(path, *relativePath, true)
         .absoluteString();
   }
-  return fileURLText(CachePaths::existingOrMainPath(root, legacyCacheRoots(), *relativePath));
+  return StoreFiles::readingFileURL(root, legacyCacheRoots(), *relativePath);
 }
 
 std::optional<std::string> PXDData::getFileFullPathWithFileName(std::string_view fileName) {
-  std::string documents = ns::Sandbox::home() + "/Documents";
-  bool isDirectory = false;
-  if (!ns::FileManager::defaultManager()->fileExistsAtPath_isDirectory(documents, &isDirectory) || !isDirectory) {
-    return std::nullopt;
-  }
-  return documents + "/" + CachePaths::pathComponent(fileName);
+  return StoreFiles::documentsFilePath(fileName);
 }
 
 ns::URL PXDData::applicationDocumentsDirectory() const {
@@ -81,24 +67,13 @@ std::optional<ns::Dictionary> PXDData::getFileInfoWithGNS(std::string_view gns) 
 void PXDData::deleteFileIfPathIsExist(const std::optional<std::string>& relativePath) {
   auto url = getAbsolutePathWithRelativePath_pathHandleType(relativePath, 2);
   if (!url) return;
-  auto parsed = ns::URL::URLWithString(*url);
-  if (!parsed) return;
-  std::string path = parsed->path();
   std::vector<std::string> roots = legacyCacheRoots();
   roots.insert(roots.begin(), userCacheRoot());
-  for (const std::string& root : roots) {
-    if (!CachePaths::isPathInside(path, root)) continue;
-    CachePaths::removeFileInside(path, root);
-    // The partial data went with the copy: its resume state must not
-    // outlive it.
-    ResumeFile::clear(path);
-    return;
-  }
+  StoreFiles::deleteCachedFile(*url, roots);
 }
 
 void PXDData::deleteUploadFileIfPathIsExist(const std::optional<ns::URL>& fileURL) {
-  if (!fileURL || !fileURL->isFileURL()) return;
-  CachePaths::removeFileInside(fileURL->path(), ns::Sandbox::home());
+  StoreFiles::deleteUploadFile(fileURL);
 }
 
 std::uint64_t PXDData::fileSizeForDir(const std::string& path) { return CachePaths::fileSizeForDir(path); }

@@ -112,8 +112,5 @@ void PXDData::getSpecialFilesFromArray(const std::vector<Records>& groups) {
 std::optional<std::string> PXDData::getLinkFromLink_withDicPort_withHttps(const std::optional<std::string>& link,
                                                                           const ns::Dictionary& hostInfo,
                                                                           const ns::Dictionary& config) {
-  auto store = sharedInstance();
-  auto address = DocRelationHelpers::getLinkFromLink_withDicPort_withHttps(link, hostInfo, config, store->sUseHttps());
-  if (!address || address == link || !store->isKestro()) return address;
-  return modifyKestroUrl(*address);
+  return DocRelationHelpers::getLinkFromLink_withDicPort_withHttps(*sharedInstance(), link, hostInfo, config);
 }

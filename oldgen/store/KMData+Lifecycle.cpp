@@ -9,6 +9,7 @@
 #include "common/store/CachePaths.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/ResumeFile.h"
+#include "common/store/StoreFiles.h"
 #include "common/store/TransferSchedule.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -46,9 +47,7 @@ std::string userCacheRoot(bool create) {
   return root;
 }
 
-std::string fileURLText(const std::string& path) {
-  return ns::URL::fileURLWithPath_isDirectory(path, false).absoluteString();
-}
+using StoreFiles::fileURLText;
 
 // The path of the record's cache file (its folder made); a record without
 // a cache path gets one when asked. Nothing when it has none.
@@ -96,13 +95,19 @@ std::string KMData::creatFileCachePathFromFileName_docID_cacheType(std::string_v
 std::optional<std::string> KMData::getAbsolutePathWithRelativePath_pathHandleType(
     const std::optional<std::string>& relativePath, std::int64_t pathHandleType) {
   if (!relativePath) return std::nullopt;
-  const std::string path = CachePaths::pathUnderRoot(userCacheRoot(true), *relativePath);
-  if (pathHandleType == 1) {
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    ns::Dictionary attributes{{ns::NSFileProtectionKey, ns::NSFileProtectionComplete}};
-    ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
-        parent, true, attributes, nullptr);
+  const std::string root = userCacheRoot(true);
+  if (pathHandleType != 1) {
+    // Reading: a copy only the caches of earlier versions still hold is
+    // found there.
+    auto store = sharedInstance();
+    return StoreFiles::readingFileURL(root, StoreFiles::legacyCacheRoots(store->sAccount(), store->sEname()),
+                                      *relativePath);
   }
+  const std::string path = CachePaths::pathUnderRoot(root, *relativePath);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  ns::Dictionary attributes{{ns::NSFileProtectionKey, ns::NSFileProtectionComplete}};
+  ns::FileManager::defaultManager()->createDirectoryAtPath_withIntermediateDirectories_attributes_error(
+      parent, true, attributes, nullptr);
   return fileURLText(path);
 }
 

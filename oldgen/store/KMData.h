@@ -15,6 +15,8 @@
 #include "common/store/LockedValue.h"
 #include "common/store/SettingsFile.h"
 #include "platform/foundation/Date.h"
+#include "common/store/TreeFetch.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 namespace ns {
@@ -25,9 +27,14 @@ class URLSessionDownloadTask;
 }  // namespace ns
 namespace ui {
 class Image;
+class AttributedString;
 }
 class BackGroudMusicTool;
 class DocDownload;
+class DocPreview;
+class DocRelation;
+class DocUpload;
+class History;
 class PXDCoreDataOperator;
 using KMCoreDataOperator = PXDCoreDataOperator;
 
@@ -158,6 +165,86 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   mutable std::mutex signOutMutex_;
   std::vector<std::string> signOutCalls_;
  public:
+  // ---- the document tree: fetches, merges, search records, relation and
+  // file helpers (KMData+Fetch.cpp, KMData+Tree.cpp)
+  // A named template run on the tree's private context: the first row, as
+  // the main context's record; an empty list when none.
+  static Records getSingleFetchResultWithFetchName_withFetchVariables(std::string_view name,
+                                                                      const std::optional<ns::Dictionary>& variables);
+  // A named template of the servers and accounts, on that store's main
+  // context.
+  static Records getUnivsersalFetchResultWithFetchName_withFetchVariables(
+      std::string_view name, const std::optional<ns::Dictionary>& variables);
+  // A list screen's sections (TreeFetch::FolderContents): the root "/" gives
+  // one section per library type and the type descriptors, any other folder
+  // one section, folders first. Only the relation decides; signed in or not.
+  static TreeFetch::FolderContents getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation(
+      std::string_view name, const std::optional<ns::Dictionary>& variables,
+      const std::shared_ptr<DocRelation>& relation);
+  // The same with folders only (the choosers and share-in screens).
+  static TreeFetch::FolderContents getFetchedResultsControllerWithFetchNameWithoutFile_withFetchVariables_withDocRelation(
+      std::string_view name, const std::optional<ns::Dictionary>& variables,
+      const std::shared_ptr<DocRelation>& relation);
+  // -1 (a first), 0 or 1 (b first) by "sortMethod": "1" newest first, else
+  // by name. The context is not used.
+  static int compareDocRelationsForSortMethod(const std::shared_ptr<DocRelation>& a,
+                                              const std::shared_ptr<DocRelation>& b, void* context);
+
+  // Listing merges (main queue; one save each). oldArray loses the matched
+  // rows.
+  static void updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+      const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+  static void updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+      const ns::Array& entries, const std::shared_ptr<DocRelation>& parentDoc, Records& oldArray, bool deleteOldRelation);
+
+  // Search records (not saved) and a hit's place in the tree (any queue;
+  // saved).
+  static std::shared_ptr<DocRelation> updateSearchRecord(const ns::Dictionary& hit);
+  static void updateSearchDocRelationFromDocRelation(const std::shared_ptr<DocRelation>& relation);
+  static ui::AttributedString getAttributedStringFromString(const std::string& text);
+
+  // Relation helpers (nothing saved: the caller saves).
+  static std::shared_ptr<DocRelation> creatDocRelationFromHistory(const std::shared_ptr<History>& row);
+  static std::shared_ptr<DocRelation> creatDocRelationFromDocDownload(const std::shared_ptr<DocDownload>& row);
+  static std::shared_ptr<DocRelation> creatDocRelationFromDocUpload(const std::shared_ptr<DocUpload>& row);
+  static std::shared_ptr<DocRelation> creatDocRelationFromDocPreview(const std::shared_ptr<DocPreview>& row);
+  static std::shared_ptr<DocRelation> getNewDocRelation_FromOldDocRealtion(const std::shared_ptr<DocRelation>& newRelation,
+                                                                          const std::shared_ptr<DocRelation>& oldRelation);
+  static std::shared_ptr<DocRelation> getNewDocRelationWhenDownloadFromDic_oldDocRelation(
+      const ns::Dictionary& entry, const std::shared_ptr<DocRelation>& relation);
+  static void updateSpecialDocDataFromNewDic_withDocRelation(const std::optional<ns::Dictionary>& answer,
+                                                             const std::shared_ptr<DocRelation>& relation);
+  static std::shared_ptr<DocRelation> updateUploadDownloadRecentPreviewAndRelation(
+      const std::shared_ptr<DocRelation>& relation);
+  // The entry's object information, waited for (7 seconds); nothing on any
+  // failure, which the request reports after the wait unless the flag is
+  // "InsertNewFile".
+  static std::optional<ns::Dictionary> getObjectMetadataMessage_WithRequestFlag_withFileName(
+      const std::string& docid, const std::optional<std::string>& requestFlag,
+      const std::optional<std::string>& fileName);
+
+  // Links, files and names.
+  static std::optional<std::string> getLinkFromLink_withDicPort_withHttps(const std::optional<std::string>& link,
+                                                                          const ns::Dictionary& hostInfo,
+                                                                          const ns::Dictionary& config);
+  static std::optional<std::string> getFileTypeFromName(std::string_view name);
+  static bool isFileSupport(std::string_view name);
+  // Removes the cached file the relative path resolves to for reading.
+  static void deleteFileIfPathIsExist(const std::optional<std::string>& relativePath);
+  static void deleteUploadFileIfPathIsExist(const std::optional<ns::URL>& fileURL);
+  static std::optional<std::string> getFileFullPathWithFileName(std::string_view fileName);
+  static std::uint64_t fileSizeForDir(const std::string& path);
+  ns::URL applicationDocumentsDirectory() const;
+  static std::string getGNSFromDocid_index(std::string_view docid, std::size_t index);
+  static std::string getRootDocidFromDocid(std::string_view docid);
+  static std::string getBaseNameFromDocName(std::string_view name);
+  static std::int32_t getIsTopDirFromDocName(std::string_view name);
+  // The display root of the type name; the name takes no part.
+  static std::optional<std::string> getParentPathFromDocName_typeName(std::string_view name, std::string_view typeName);
+  static std::optional<std::string> getPathFromDocName_index_docType(const std::vector<std::string>& names,
+                                                                     std::size_t index, std::string_view docType);
+  static std::string getCurrentTime();
+  std::string uuid() const;
 
   // ---- settings: the settings file, the icons and the small conversions
   // Reads the package's "fileTypeImg".
