@@ -8,7 +8,7 @@
 
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/ErrorTables.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
 #include "newgen/requests/recycle/PXDRecycleListRequestConverter.h"

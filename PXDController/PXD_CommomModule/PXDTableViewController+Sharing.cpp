@@ -4,7 +4,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -28,7 +28,7 @@ void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::sh
         if (!outcome.isSuccess()) {
           request->checkDataException_withResponse_withError(data, response, error);
         } else if (data && !data->empty()) {
-          auto answer = PXDAnswerReading::parse(data);
+          auto answer = RequestAnswer::parse(data);
           const ns::Value isOwner = answer && answer->isDictionary() && answer->dictionary().contains("isowner")
                                         ? answer->dictionary().get("isowner")
                                         : ns::Value(std::string());

@@ -7,7 +7,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "newgen/request/PXDBaseRequest.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -121,7 +121,7 @@ void PXDTableViewController::permissionCheckEnded(const std::shared_ptr<DocRelat
       check->checkDataException_withResponse_withError(data, response, error);
     return;
   }
-  std::optional<ns::Dictionary> answer = PXDAnswerReading::dictionary(data);
+  std::optional<ns::Dictionary> answer = RequestAnswer::dictionary(data);
   if (!answer || !answer->get("result").isNumber()) return;
   switch (OpenDecision::checkAnswer(answer->get("result").integerValue())) {
     case OpenDecision::CheckAnswer::PreviewRoute:

@@ -3,7 +3,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"
 #include "newgen/store/PXDData.h"
@@ -15,7 +15,7 @@ namespace {
 
 // The errcode of a failed answer's JSON body; 0 without one.
 std::int64_t errcodeOf(const std::optional<ns::Data>& data) {
-  auto body = PXDAnswerReading::parse(data);
+  auto body = RequestAnswer::parse(data);
   return body && body->isDictionary() ? body->dictionary().get("errcode").integerValue() : 0;
 }
 
@@ -81,7 +81,7 @@ void PXDCategoryTableViewController::copyInternalSharedLink(const std::shared_pt
         bool enabled = true;
         if (PXDRequestOutcome{data, response, error}.isSuccess()) {
           if (data && !data->empty()) {
-            auto body = PXDAnswerReading::parse(data);
+            auto body = RequestAnswer::parse(data);
             const ns::Dictionary answer = body && body->isDictionary() ? body->dictionary() : ns::Dictionary{};
             if (libraryType == 2) {
               enabled = answer.get("enable_group_doc_inner_link_share").integerValue() != 0;

@@ -7,7 +7,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/openAlertViewWithBlock.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
@@ -496,7 +496,7 @@ void PXDChangePasswordViewController::handleChangeOutcome(const PXDRequestOutcom
     return;
   }
   if (!hasBody) return;
-  std::optional<ns::Dictionary> answer = PXDAnswerReading::dictionary(outcome.data);
+  std::optional<ns::Dictionary> answer = RequestAnswer::dictionary(outcome.data);
   const std::int64_t errcode = answer ? answer->get("errcode").integerValue() : 0;
   if (errcode == 0) return;
   const ns::Value& detail = answer->get("detail");

@@ -5,7 +5,7 @@
 
 #include "common/HandOverParameters.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"

@@ -827,6 +827,14 @@ ErrcodeRow ErrorTables::quietRow(std::vector<std::int64_t> codes, TextSpec messa
   return r;
 }
 
+ErrorTable ErrorTables::withQuietAcknowledgement(const ErrorTable& account) {
+  ErrcodeRow expired = quietRow({401001}, TextSpec::fixed("账户已失效或过期,请重新登录"));
+  expired.before = SignOutKind::IPDisabled;
+  ErrorTable t = account.withRows({expired, quietRow({401031, 404027}, TextSpec::serverMessage())});
+  t.transportFailureWithoutDataIsSilent = true;
+  return t;
+}
+
 std::vector<ReactionRow> ErrorTables::passwordReactions() {
   return {
       alert(C::KMRequestLoginInvalidAccountPasswordException, TextSpec::fixed("用户名或密码不正确")),

@@ -99,6 +99,10 @@ class ErrorTables {
   // and, when given, shown by the reaction.
   static ErrcodeRow quietRow(std::vector<std::int64_t> codes, TextSpec message,
                              std::optional<ReactionRow> shown = std::nullopt);
+  // The erase acknowledgement's check on an account table: a transport
+  // failure without data, 401001 (after the IP-disabled sign-out), 401031
+  // and 404027 are not told.
+  static ErrorTable withQuietAcknowledgement(const ErrorTable& account);
 
   // ---- batches of entries (moves, copies, multi-deletes; both generations)
   // Conditions and steps name the store's batch values by their property

@@ -285,3 +285,7 @@ RequestOutcome BaseRequestCore::sendRequestAndWait(const ns::URLRequest& request
   std::lock_guard lock(wait->m);
   return wait->outcome;
 }
+
+void BaseRequestCore::joinLiveList() { liveList().addLiveRequest(selfRequest()); }
+
+void BaseRequestCore::leaveLiveList() { liveList().removeRequest(this); }

@@ -94,6 +94,16 @@ class BaseRequestCore : public ns::Object {
 
   // Cancels the running task, if any, and clears requestLock.
   virtual void cancelRequest();
+  // The class's own handling of a failed exchange (the base: nothing).
+  virtual void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                         const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+    (void)data;
+    (void)response;
+    (void)error;
+  }
+  // Into and out of the generation's live-request list.
+  void joinLiveList();
+  void leaveLiveList();
 
   // ---- building
   // "http[s]://" ip [":" port] "/" path, then "?" and the pairs

@@ -61,6 +61,8 @@ class RequestManagerCore {
   void cancelAllRequests();
 
  protected:
+  // A request joins its own generation's list through joinLiveList.
+  friend class BaseRequestCore;
   RequestManagerCore() = default;
   // A copy of the list, first to last.
   std::vector<std::shared_ptr<BaseRequestCore>> liveRequests() const;

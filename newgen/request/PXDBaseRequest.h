@@ -101,8 +101,8 @@ class PXDBaseRequest : public BaseRequestCore, public std::enable_shared_from_th
   using AnswerCompletion = std::function<void(std::optional<ns::Value> answer)>;
   virtual void sendAsyncRequestWithCompletion(AnswerCompletion completion) { (void)completion; }
   // The class's response checker.
-  virtual void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
-                                                         const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response, const ns::ErrorPtr& error) override;
   // The download request's own checker.
   virtual void checkDataDownloadException_withError(const std::optional<ns::Data>& data, const ns::ErrorPtr& error);
   // The transport-only check every cancelled run goes through before its

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "common/store/DocRelationHelpers.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/UUID.h"
@@ -98,7 +98,7 @@ std::optional<ns::Dictionary> PXDData::getObjectMetadataMessage_WithRequestFlag_
     }
     return std::nullopt;
   }
-  return PXDAnswerReading::dictionary(outcome.data);
+  return RequestAnswer::dictionary(outcome.data);
 }
 
 void PXDData::getSpecialFilesFromArray(const Records& items) {

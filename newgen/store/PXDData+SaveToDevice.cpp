@@ -6,7 +6,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/DocRelationHelpers.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -103,7 +103,7 @@ void continueWithPermission(const std::shared_ptr<PXDAuthorityCheckRequest>& req
   }
   auto detail = relation->docDetail();
   const std::optional<std::string> docName = detail ? detail->docName() : std::nullopt;
-  auto answer = PXDAnswerReading::parse(outcome.data);
+  auto answer = RequestAnswer::parse(outcome.data);
   const ns::Value& result = answer && answer->isDictionary() ? answer->dictionary().get("result") : ns::Value();
   if (!result.isNumber() || result.integerValue() != 0) return showNoDownloadRight(docName);
 

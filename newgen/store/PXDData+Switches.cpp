@@ -7,7 +7,7 @@
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/UnreadMessages.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetMessageRequest.h"
@@ -28,7 +28,7 @@ constexpr std::int64_t kMessageTabIndex = 3;
 // The parsed answer of a run that ended with status 200 and a JSON object.
 std::optional<ns::Dictionary> answerObject(const PXDRequestOutcome& outcome) {
   if (!outcome.isSuccess()) return std::nullopt;
-  auto answer = PXDAnswerReading::parse(outcome.data);
+  auto answer = RequestAnswer::parse(outcome.data);
   if (!answer || !answer->isDictionary()) return std::nullopt;
   return answer->dictionary();
 }

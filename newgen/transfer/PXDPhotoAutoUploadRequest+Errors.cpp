@@ -6,7 +6,7 @@
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "common/request/OwnSessionSend.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"

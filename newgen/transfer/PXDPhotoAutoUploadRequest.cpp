@@ -11,7 +11,7 @@
 #include "common/transfer/UploadSteps.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDFileServiceCall.h"
-#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "common/request/OwnSessionSend.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDUploadList.h"

@@ -9,7 +9,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDFileServiceCall.h"
-#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "common/request/OwnSessionSend.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDUploadRequest.h"
 #include "platform/foundation/JSON.h"

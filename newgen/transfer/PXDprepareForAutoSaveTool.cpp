@@ -5,7 +5,7 @@
 
 #include "common/errors/ErrorMapping.h"
 #include "newgen/request/PXDBaseRequest.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
@@ -155,7 +155,7 @@ void PXDprepareForAutoSaveTool::CreatMyPhotoAlbumFolderWith_completionHandler(
       [request, libraryID, namePath, completion](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
         const PXDRequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
-        std::optional<ns::Value> answer = PXDAnswerReading::parse(outcome.data);
+        std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
         if (answer && !answer->isDictionary()) answer.reset();
         // The waits below need the request queue to go on delivering: they
         // run on a queue of their own.

@@ -119,8 +119,8 @@ class KMBaseRequest : public BaseRequestCore,
     return std::nullopt;
   }
   // The class's handling of a failed answer.
-  virtual void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
-                                                         const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
+  void checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response, const ns::ErrorPtr& error) override;
   virtual void checkDataDownloadException_withError(const std::optional<ns::Data>& data, const ns::ErrorPtr& error);
   // Stops the connection and the task, and clears requestLock: a sender
   // waiting for the connection returns without a result.

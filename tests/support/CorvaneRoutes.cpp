@@ -273,6 +273,12 @@ RouteRule routeSignedIn(std::string resource, std::string method, BodyRule body 
           .check = std::move(check)};
 }
 
+// Servers before 6 know the call without the second factor.
+RouteRule olderBelow6(RouteRule rule, BodyRule older) {
+  rule.olderBody = RouteRule::OlderBody{"6", std::move(older)};
+  return rule;
+}
+
 }  // namespace
 
 RouteTable korpRoutes() {
@@ -281,11 +287,13 @@ RouteTable korpRoutes() {
   return RouteTable({
       routeBeforeSignIn("/ping", "", none),
       routeBeforeSignIn("/auth1", "getconfig", none),
-      routeBeforeSignIn("/auth1", "getnew",
-                   BR::json(withDeviceInfo({"account", "password", "vcodeinfo.uuid", "vcodeinfo.vcode",
-                                            "vcodeinfo.ismodify", "dualfactorauthinfo.validcode",
-                                            "dualfactorauthinfo.OTP", "dualfactorauthinfo.UKey"})),
-                   checkSignIn),
+      olderBelow6(routeBeforeSignIn("/auth1", "getnew",
+                                    BR::json(withDeviceInfo({"account", "password", "vcodeinfo.uuid", "vcodeinfo.vcode",
+                                                             "vcodeinfo.ismodify", "dualfactorauthinfo.validcode",
+                                                             "dualfactorauthinfo.OTP", "dualfactorauthinfo.UKey"})),
+                                    checkSignIn),
+                  BR::json(withDeviceInfo({"account", "password", "vcodeinfo.uuid", "vcodeinfo.vcode",
+                                           "vcodeinfo.ismodify"}))),
       routeBeforeSignIn("/auth1", "getbyticket", BR::any(), checkTicketSignIn),
       routeBeforeSignIn("/auth1", "sendauthvcode", BR::json(withDeviceInfo({"account", "password", "oldtelnum"})),
                    checkPasswordLines),

@@ -169,17 +169,22 @@ std::vector<std::string> ruleProblems(const RouteRule& rule, const ServerRequest
       problems.push_back("query key \"" + key + "\" not taken by the route");
   }
 
-  switch (rule.body.kind) {
+  BodyRule body = rule.body;
+  if (rule.olderBody && !serverVersion.empty() && !versionAtLeast(serverVersion, rule.olderBody->version))
+    body = rule.olderBody->body;
+  else if (rule.olderBody && serverVersion.empty())
+    body.shapes.insert(body.shapes.end(), rule.olderBody->body.shapes.begin(), rule.olderBody->body.shapes.end());
+  switch (body.kind) {
     case BodyRule::Kind::None:
       if (!request.body.empty()) problems.push_back("a body on a call that sends none");
       break;
     case BodyRule::Kind::Any:
       break;
     case BodyRule::Kind::JSON: {
-      if (rule.body.mayBeAbsent && request.body.empty()) break;
+      if (body.mayBeAbsent && request.body.empty()) break;
       // The closest accepted shape tells what is wrong.
       std::optional<std::vector<std::string>> closest;
-      for (const auto& keys : rule.body.shapes) {
+      for (const auto& keys : body.shapes) {
         std::vector<std::string> found;
         compareShape(shapeOf(keys), request.json, "", found);
         if (!closest || found.size() < closest->size()) closest = std::move(found);

@@ -78,6 +78,13 @@ struct RouteRule {
   BodyRule body = BodyRule::none();
   RouteCheck check{};
   bool fullPath = false;
+  // Servers below `version` take `body` in place of the rule's (an older
+  // form of the call); a server of unknown version takes either.
+  struct OlderBody {
+    std::string version;
+    BodyRule body;
+  };
+  std::optional<OlderBody> olderBody{};
 };
 
 // The rows of one service, found by resource (or full path) and method.

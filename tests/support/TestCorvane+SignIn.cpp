@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/foundation/Base64.h"
+#include "tests/support/RouteRules.h"
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -98,10 +99,13 @@ void TestCorvane::addSignInResources(std::string privateKeyPem) {
     return ns::Value(ns::Dictionary{{"userid", user.id}, {"tokenid", org.signIn(user.id)}, {"expires", 3600}});
   };
   auto state = signIn_;
-  korp_->on("/auth1", "getnew", [&org, privateKeyPem, state, session](const ServerRequest& in, ServerResponse& out) {
+  // Servers before 6 take the sign-in without the second factor.
+  const bool takesFactors = versionAtLeast(options_.serverVersion, "6");
+  korp_->on("/auth1", "getnew", [&org, privateKeyPem, state, session, takesFactors](const ServerRequest& in,
+                                                                                    ServerResponse& out) {
     const ns::Value& vcodeinfo = in.json["vcodeinfo"];
     const ns::Value& factors = in.json["dualfactorauthinfo"];
-    if (!vcodeinfo.isDictionary() || !factors.isDictionary() || !in.json["account"].isString() ||
+    if (!vcodeinfo.isDictionary() || (takesFactors && !factors.isDictionary()) || !in.json["account"].isString() ||
         !in.json["password"].isString() || !in.json["deviceinfo"].isDictionary())
       return out.error(400, 400002, "invalid params");
     const std::string account = in.json["account"].string();

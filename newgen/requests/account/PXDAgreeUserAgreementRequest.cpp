@@ -2,7 +2,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
 
@@ -51,7 +51,7 @@ std::optional<ns::URLRequest> PXDAgreeUserAgreementRequest::sendRequestNativeSyn
 }
 
 bool PXDAgreeUserAgreementRequest::isAccepted(const std::optional<ns::Data>& data) {
-  auto answer = PXDAnswerReading::dictionary(data);
+  auto answer = RequestAnswer::dictionary(data);
   if (!answer) return false;
   const ns::Value& result = answer->get("result");
   return result.isString() && result.string() == "ok";

@@ -3,19 +3,13 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDDeviceInfo.h"
+#include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDKorpCall.h"
 
 namespace {
 
 ErrorTable acknowledgementTable() {
-  ErrcodeRow expired = ErrorTables::quietRow({401001}, TextSpec::fixed("账户已失效或过期,请重新登录"));
-  expired.before = SignOutKind::IPDisabled;
-  ErrorTable t = ErrorTables::account()
-                     ->withRows({expired, ErrorTables::quietRow({401031, 404027}, TextSpec::serverMessage())})
-                     .named("deviceOperation");
-  t.transportFailureWithoutDataIsSilent = true;
-  return t;
+  return ErrorTables::withQuietAcknowledgement(*ErrorTables::account()).named("deviceOperation");
 }
 
 std::shared_ptr<const ErrorTable> deviceOperationTable() {
@@ -39,7 +33,7 @@ ns::Array PXDDeviceOperationRequest::beforeSend() {
   // The user id goes to servers of every version.
   std::string url = requestStringWithRequestMethod_port_params_isNew(
       openapiVersion() + "/device", static_cast<std::int64_t>(manager->sPortKORP()), query, false);
-  return PXDKorpCall::pair(url, ns::Dictionary{{"udid", PXDDeviceInfo::vendorIdentifier()}});
+  return PXDKorpCall::pair(url, ns::Dictionary{{"udid", RequestDeviceInfo::vendorIdentifier()}});
 }
 
 std::optional<ns::URLRequest> PXDDeviceOperationRequest::sendRequestNativeSync() {

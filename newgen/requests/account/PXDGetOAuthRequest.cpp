@@ -4,7 +4,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "common/request/OwnSessionSend.h"
 #include "platform/foundation/JSON.h"
 
 kit::ClassTokenPtr PXDGetOAuthRequest::classToken() {

@@ -2,7 +2,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
 
@@ -54,7 +54,7 @@ PXDGetOEMConfigRequest::Agreement PXDGetOEMConfigRequest::agreementAfterAnswer(c
     next.step = Agreement::Step::Stop;
     return next;
   }
-  auto answer = PXDAnswerReading::dictionary(data);
+  auto answer = RequestAnswer::dictionary(data);
   if (!answer || !answer->get("autoPopUserAgreement").boolValue()) return next;
   next.step = Agreement::Step::Show;
   const ns::Value& text = answer->get("agreementText");

@@ -3,7 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 
 namespace {
@@ -85,11 +85,11 @@ std::optional<ns::Dictionary> PXDGetServerConfigRequest::configurationFromOutcom
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return PXDAnswerReading::dictionary(outcome.data);
+  return RequestAnswer::dictionary(outcome.data);
 }
 
 std::optional<ns::Value> PXDGetServerConfigRequest::afterSend(const std::optional<ns::Data>& data) {
-  std::optional<ns::Value> parsed = PXDAnswerReading::parse(data ? data : std::optional<ns::Data>(receivedData()));
+  std::optional<ns::Value> parsed = RequestAnswer::parse(data ? data : std::optional<ns::Data>(receivedData()));
   PXDRequestManager::sharedManager()->removeRequest(this);
   if (parsed && parsed->isDictionary() && parsed->dictionary().contains("errcode")) {
     const ns::Dictionary& answer = parsed->dictionary();

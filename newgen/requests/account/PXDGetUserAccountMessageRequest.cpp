@@ -3,7 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDAfterSend.h"
+#include "common/request/AfterSend.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 

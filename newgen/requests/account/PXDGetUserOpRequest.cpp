@@ -4,7 +4,7 @@
 #include "common/PackageConfig.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
-#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "common/request/OwnSessionSend.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"

@@ -3,9 +3,9 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDAfterSend.h"
+#include "common/request/AfterSend.h"
 #include "platform/foundation/Base64.h"
 #include "platform/uikit/Image.h"
 
@@ -52,7 +52,7 @@ void PXDGetVcodeRequest::sendAsyncRequestWithCompletion(AnswerCompletion complet
         if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
           self->checkDataException_withResponse_withError(data, response, error);
         } else {
-          answer = PXDAnswerReading::parse(data);
+          answer = RequestAnswer::parse(data);
         }
         // The exchange is over: nothing is left to cancel.
         PXDRequestManager::sharedManager()->removeRequest(self.get());

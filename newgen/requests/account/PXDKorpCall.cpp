@@ -3,7 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace PXDKorpCall {
@@ -32,7 +32,7 @@ void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URL
   auto finish = [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
     std::optional<ns::Value> answer;
     if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-      answer = PXDAnswerReading::parse(data);
+      answer = RequestAnswer::parse(data);
     } else {
       request->checkDataException_withResponse_withError(data, response, error);
     }

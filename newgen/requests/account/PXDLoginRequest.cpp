@@ -5,8 +5,8 @@
 #include "common/errors/KMRequestExceptions.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
-#include "newgen/requests/PXDAnswerReading.h"
-#include "newgen/requests/account/PXDDeviceInfo.h"
+#include "common/request/AnswerReading.h"
+#include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDSignInChecks.h"
 #include "newgen/requests/account/PXDUnwaitedSend.h"
 #include "newgen/store/PXDData.h"
@@ -151,7 +151,7 @@ std::optional<ns::Array> PXDLoginRequest::beforeSend() {
     body = ns::Dictionary{
         {"account", account_},
         {"password", password_},
-        {"deviceinfo", PXDDeviceInfo::record()},
+        {"deviceinfo", RequestDeviceInfo::record()},
         {"vcodeinfo", ns::Dictionary{{"uuid", uuid_}, {"vcode", vcode_}, {"ismodify", false}}},
         {"dualfactorauthinfo", ns::Dictionary{{"validcode", validcode_}, {"OTP", dynamicPwd_}, {"UKey", ""}}}};
   }
@@ -164,7 +164,7 @@ std::optional<ns::Array> PXDLoginRequest::beforeSend() {
 std::optional<ns::URLRequest> PXDLoginRequest::buildLoginRequest() {
   auto built = beforeSend();
   if (!built) return std::nullopt;
-  ns::Dictionary headers{{"X-Request-MAC", PXDDeviceInfo::vendorIdentifier()}};
+  ns::Dictionary headers{{"X-Request-MAC", RequestDeviceInfo::vendorIdentifier()}};
   ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
       (*built)[0].stringValue(), 0, headers, bodyDataWithJsonParams((*built)[1].dictionary()));
   request.setTimeoutInterval(kLoginTimeout);
@@ -189,7 +189,7 @@ void PXDLoginRequest::startLoginTask(const ns::URLRequest& request, ns::DataTask
 
 std::optional<ns::Value> PXDLoginRequest::afterSend(const std::optional<ns::Data>& data) {
   const ns::Data body = data ? *data : receivedData();
-  auto answer = PXDAnswerReading::parse(body);
+  auto answer = RequestAnswer::parse(body);
   PXDRequestManager::sharedManager()->removeRequest(this);
   if (answer && answer->isDictionary() && answer->dictionary().find("errcode")) {
     const ns::Value& code = (*answer)["errcode"];
@@ -284,12 +284,12 @@ void PXDLoginRequest::sendAsyncRequestWithCompletion(LoginCompletion completion)
           } catch (const KMRequestProductionException&) {
             // An error answer under status 200 ends as every failure does.
             self->checkDataException_withResponse_withError(data, response, error);
-            errorInfo = PXDAnswerReading::parse(data);
+            errorInfo = RequestAnswer::parse(data);
           }
         }
       } else {
         self->checkDataException_withResponse_withError(data, response, error);
-        errorInfo = PXDAnswerReading::parse(data);
+        errorInfo = RequestAnswer::parse(data);
       }
       if (completion) completion(std::move(result), std::move(errorInfo));
     });
@@ -318,7 +318,7 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
   ns::Dictionary body{{"account", store->sAccount().value_or("")},
                       {"password", *encrypted},
                       {"oldtelnum", oldtelnum},
-                      {"deviceinfo", PXDDeviceInfo::record()}};
+                      {"deviceinfo", RequestDeviceInfo::record()}};
   ns::URLRequest request = korpJSONPost(*this, "/auth1", "sendauthvcode", body, kSendCodeTimeout);
   setNetworkIndicator(true);
   PXDRequestOutcome outcome = sendRequestAndWait(request);
@@ -328,7 +328,7 @@ bool PXDLoginRequest::sendRequestSendAuthVcodeWithSms_OrEmail(bool sms, bool ema
     return false;
   }
   if (!hasBody(outcome.data)) return true;
-  auto answer = PXDAnswerReading::dictionary(outcome.data);
+  auto answer = RequestAnswer::dictionary(outcome.data);
   store->setAuthvcodeDic(answer);
   std::weak_ptr<PXDLoginRequest> weakSelf = std::static_pointer_cast<PXDLoginRequest>(shared_from_this());
   ns::DispatchQueue::main()->async([weakSelf] {

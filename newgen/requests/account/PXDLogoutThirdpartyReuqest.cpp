@@ -1,6 +1,6 @@
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "platform/foundation/URL.h"
 
 PXDLogoutThirdpartyReuqest::PXDLogoutThirdpartyReuqest(std::string urlString) : urlString_(std::move(urlString)) {}
@@ -35,5 +35,5 @@ std::optional<ns::Value> PXDLogoutThirdpartyReuqest::sendRequestNativeSyncResult
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return PXDAnswerReading::parse(outcome.data);
+  return RequestAnswer::parse(outcome.data);
 }

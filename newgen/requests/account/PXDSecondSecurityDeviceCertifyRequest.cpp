@@ -3,7 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
-#include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "common/request/WaitedAnswer.h"
 
 std::shared_ptr<PXDSecondSecurityDeviceCertifyRequest>
 PXDSecondSecurityDeviceCertifyRequest::initWithParamsDic_withCertifyType(ns::Dictionary paramsDic,
@@ -44,7 +44,7 @@ ns::Array PXDSecondSecurityDeviceCertifyRequest::beforeSend() {
 
 std::optional<ns::Dictionary> PXDSecondSecurityDeviceCertifyRequest::sendRequestNativeSyncResult() {
   ns::Array built = beforeSend();
-  return PXDWaitedAnswer::sendAndRead(
+  return WaitedAnswer::sendAndRead(
       *this, PXDKorpCall::post(built.at(0).stringValue(), built.at(1).dictionary(), std::nullopt, kDefaultTimeout));
 }
 

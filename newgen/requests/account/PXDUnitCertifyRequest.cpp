@@ -4,10 +4,10 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDAfterSend.h"
+#include "common/request/AfterSend.h"
 #include "newgen/requests/account/PXDKorpCall.h"
-#include "newgen/requests/account/PXDWaitedAnswer.h"
-#include "newgen/requests/account/PXDDeviceInfo.h"
+#include "common/request/WaitedAnswer.h"
+#include "common/request/DeviceInfo.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 
@@ -76,7 +76,7 @@ std::optional<ns::Dictionary> PXDUnitCertifyRequest::bodyFor(const std::optional
     return ns::Dictionary{{"thirdpartyid", *type},
                           {"params", ns::Dictionary{{"ostype", 1}, {"ticket", *ticketRecord}}}};
   }
-  return ns::Dictionary{{"thirdpartyid", *type}, {"params", *ticketRecord}, {"deviceinfo", PXDDeviceInfo::record()}};
+  return ns::Dictionary{{"thirdpartyid", *type}, {"params", *ticketRecord}, {"deviceinfo", RequestDeviceInfo::record()}};
 }
 
 std::optional<ns::Array> PXDUnitCertifyRequest::beforeSend() {
@@ -91,9 +91,9 @@ std::optional<ns::Dictionary> PXDUnitCertifyRequest::sendRequestNativeSyncResult
     ns::Log("getbythirdparty: no ticket or outside system id, nothing sent");
     return std::nullopt;
   }
-  return PXDWaitedAnswer::sendAndRead(
+  return WaitedAnswer::sendAndRead(
       *this, PXDKorpCall::post(built->at(0).stringValue(), built->at(1).dictionary(),
-                               ns::Dictionary{{"X-Request-MAC", PXDDeviceInfo::vendorIdentifier()}}, kDefaultTimeout));
+                               ns::Dictionary{{"X-Request-MAC", RequestDeviceInfo::vendorIdentifier()}}, kDefaultTimeout));
 }
 
 std::optional<ns::URLRequest> PXDUnitCertifyRequest::getMutableURLRequtestIp_port_useHttps(const std::string& ip,

@@ -2,7 +2,7 @@
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 
 PXDConvertPathRequest::PXDConvertPathRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -36,7 +36,7 @@ std::optional<ns::Value> PXDConvertPathRequest::sendRequestNativeSyncResult() {
   ns::Array built = beforeSend();
   PXDRequestOutcome outcome = sendRequestAndWait(PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
   if (!outcome.data) return std::nullopt;
-  std::optional<ns::Value> answer = PXDAnswerReading::parse(outcome.data);
+  std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
   if (outcome.statusCode() == 200) return answer;
-  return PXDAnswerReading::errorPair(answer);
+  return RequestAnswer::errorPair(answer);
 }

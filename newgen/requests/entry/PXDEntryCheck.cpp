@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
 #include "newgen/store/PXDData.h"
@@ -18,7 +18,7 @@ bool listed(const std::vector<std::int64_t>& codes, std::int64_t code) {
 }  // namespace
 
 std::string lockedDocument(const std::optional<ns::Data>& data, const std::string& ownGns) {
-  auto answer = PXDAnswerReading::dictionary(data);
+  auto answer = RequestAnswer::dictionary(data);
   if (!answer) return ownGns;
   const ns::Value& cause = answer->get("causemsg");
   if (!cause.isString()) return ownGns;

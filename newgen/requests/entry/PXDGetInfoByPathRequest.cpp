@@ -3,7 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 
 namespace {
@@ -90,14 +90,14 @@ ns::URLRequest PXDGetInfoByPathRequest::buildRequest(double timeout) {
 ns::URLRequest PXDGetInfoByPathRequest::sendRequestNativeAsync() { return buildRequest(kBuildOnlyTimeout); }
 
 std::optional<ns::Value> PXDGetInfoByPathRequest::resultOf(const PXDRequestOutcome& outcome) {
-  if (outcome.statusCode() == 200) return PXDAnswerReading::parse(outcome.data);
+  if (outcome.statusCode() == 200) return RequestAnswer::parse(outcome.data);
   if (!notCheckError()) {
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  std::optional<ns::Value> answer = PXDAnswerReading::parse(outcome.data);
+  std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
   if (answer && (*answer)["errcode"] == ns::Value(404006)) return std::nullopt;
-  return PXDAnswerReading::errorPair(answer);
+  return RequestAnswer::errorPair(answer);
 }
 
 std::optional<ns::Value> PXDGetInfoByPathRequest::sendRequestNativeSyncResult() {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ PXDBaseRequestConverter::Conversion PXDListDocumentRootRequestConverter::complet
 std::optional<ns::Value> PXDListDocumentRootRequestConverter::convert(const std::optional<ns::Data>& data) {
   if (!data) return std::nullopt;
   ns::Array records;
-  std::optional<ns::Value> answer = PXDAnswerReading::parse(data);
+  std::optional<ns::Value> answer = RequestAnswer::parse(data);
   if (!answer || !(*answer)["docinfos"].isArray()) return ns::Value(std::move(records));
   for (const ns::Value& element : (*answer)["docinfos"].array()) {
     if (!element.isDictionary()) continue;

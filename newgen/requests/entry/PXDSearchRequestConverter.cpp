@@ -1,6 +1,6 @@
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 
 PXDBaseRequestConverter::Conversion PXDSearchRequestConverter::completion() const {
   return &PXDSearchRequestConverter::convert;
@@ -8,7 +8,7 @@ PXDBaseRequestConverter::Conversion PXDSearchRequestConverter::completion() cons
 
 std::optional<ns::Value> PXDSearchRequestConverter::convert(const std::optional<ns::Data>& data) {
   if (!data) return std::nullopt;
-  std::optional<ns::Value> answer = PXDAnswerReading::parse(data);
+  std::optional<ns::Value> answer = RequestAnswer::parse(data);
   auto part = [&answer](const char* key) {
     if (answer && (*answer)[key].isDictionary()) return (*answer)[key].dictionary();
     return ns::Dictionary{};

@@ -6,7 +6,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "common/request/WaitedAnswer.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -112,7 +112,7 @@ std::optional<ns::URLRequest> PXDSizeDocumentRequest::getURLRequest() {
 
 std::optional<ns::Dictionary> PXDSizeDocumentRequest::sendRequestNativeSyncResult() {
   ns::Array built = beforeSend();
-  return PXDWaitedAnswer::sendAndRead(*this, PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
+  return WaitedAnswer::sendAndRead(*this, PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
 }
 
 std::shared_ptr<const ErrorTable> PXDSizeDocumentRequest::errorTable() {

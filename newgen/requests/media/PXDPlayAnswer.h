@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "newgen/request/PXDBaseRequest.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 
 namespace PXDPlayAnswer {
 
@@ -12,7 +12,7 @@ namespace PXDPlayAnswer {
 // is not JSON); everything else, 201 included, goes through the request's
 // own check and gives nothing.
 inline std::optional<ns::Value> answerOrCheck(PXDBaseRequest& request, const PXDRequestOutcome& outcome) {
-  if (outcome.isSuccess()) return PXDAnswerReading::parse(outcome.data);
+  if (outcome.isSuccess()) return RequestAnswer::parse(outcome.data);
   request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
 
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
@@ -63,7 +63,7 @@ std::optional<ns::Dictionary> PXDCheckWaterMarkRequest::sendRequestNativeSyncRes
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return PXDAnswerReading::dictionary(afterSend(outcome.data));
+  return RequestAnswer::dictionary(afterSend(outcome.data));
 }
 
 std::optional<ns::Data> PXDCheckWaterMarkRequest::afterSend(std::optional<ns::Data> data) {

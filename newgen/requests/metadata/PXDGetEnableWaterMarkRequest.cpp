@@ -1,7 +1,7 @@
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
@@ -27,7 +27,7 @@ void PXDGetEnableWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompleti
         std::optional<ns::Value> answer;
         if (outcome.isSuccess()) {
           PXDRequestManager::sharedManager()->removeRequest(self.get());
-          answer = PXDAnswerReading::parse(data);
+          answer = RequestAnswer::parse(data);
           if (answer && !answer->isDictionary()) answer.reset();
         } else {
           self->checkDataException_withResponse_withError(data, response, error);

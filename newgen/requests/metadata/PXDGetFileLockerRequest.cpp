@@ -1,6 +1,6 @@
 #include "newgen/requests/metadata/PXDGetFileLockerRequest.h"
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
@@ -25,7 +25,7 @@ std::optional<ns::Dictionary> PXDGetFileLockerRequest::sendRequestNativeSyncResu
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return PXDAnswerReading::dictionary(outcome.data);
+  return RequestAnswer::dictionary(outcome.data);
 }
 
 void PXDGetFileLockerRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

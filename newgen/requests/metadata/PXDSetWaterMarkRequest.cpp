@@ -1,7 +1,7 @@
 #include "newgen/requests/metadata/PXDSetWaterMarkRequest.h"
 
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDKorpCall.h"
@@ -59,7 +59,7 @@ void PXDSetWaterMarkRequest::sendAsyncRequestWithCompletion(AnswerCompletion com
           self->checkDataException_withResponse_withError(data, response, error);
         } else if (data) {
           // The server may answer a save with an empty body.
-          result = PXDAnswerReading::parse(data);
+          result = RequestAnswer::parse(data);
           if (!result) result = ns::Value(ns::Dictionary{{"value", "success"}});
         }
         if (completion) completion(std::move(result));

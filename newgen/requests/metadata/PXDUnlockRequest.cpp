@@ -1,6 +1,6 @@
 #include "newgen/requests/metadata/PXDUnlockRequest.h"
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
@@ -17,7 +17,7 @@ void PXDUnlockRequest::sendAsyncRequestWithCompletion(UnlockCompletion completio
       [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
                                                  ns::ErrorPtr error) {
         if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-          if (completion) completion(PXDAnswerReading::parse(data), std::nullopt);
+          if (completion) completion(RequestAnswer::parse(data), std::nullopt);
           return;
         }
         self->checkDataException_withResponse_withError(data, response, error);

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 
 PXDBaseRequestConverter::Conversion PXDRecycleEntryRequestConverter::completion() const {
   return &PXDRecycleEntryRequestConverter::convert;
@@ -14,7 +14,7 @@ std::optional<ns::Value> PXDRecycleEntryRequestConverter::convert(const std::opt
   if (!data) return std::nullopt;
   static constexpr std::array<std::string_view, 5> kKinds{"userdoc", "groupdoc", "customdoc", "sharedoc", "archivedoc"};
   ns::Array libraries;
-  auto answer = PXDAnswerReading::dictionary(data);
+  auto answer = RequestAnswer::dictionary(data);
   if (answer && answer->get("docinfos").isArray()) {
     for (const ns::Value& item : answer->get("docinfos").array()) {
       if (!item.isDictionary()) continue;

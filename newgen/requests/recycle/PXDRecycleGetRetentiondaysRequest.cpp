@@ -1,6 +1,6 @@
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 
-#include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "common/request/WaitedAnswer.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
 
 std::shared_ptr<PXDRecycleGetRetentiondaysRequest> PXDRecycleGetRetentiondaysRequest::initWithGNS(
@@ -15,7 +15,7 @@ kit::ClassTokenPtr PXDRecycleGetRetentiondaysRequest::classToken() {
 }
 
 std::optional<ns::Dictionary> PXDRecycleGetRetentiondaysRequest::sendRequestNativeSyncResult() {
-  return PXDWaitedAnswer::sendAndRead(*this, *buildURLRequestWithTimeout(kDefaultTimeout));
+  return WaitedAnswer::sendAndRead(*this, *buildURLRequestWithTimeout(kDefaultTimeout));
 }
 
 std::shared_ptr<const ErrorTable> PXDRecycleGetRetentiondaysRequest::errorTable() const {

@@ -1,6 +1,6 @@
 #include "newgen/requests/recycle/PXDRecycleGetSuggestNameRequest.h"
 
-#include "newgen/requests/account/PXDWaitedAnswer.h"
+#include "common/request/WaitedAnswer.h"
 #include "newgen/requests/recycle/PXDRecycleCheckTables.h"
 
 std::shared_ptr<PXDRecycleGetSuggestNameRequest> PXDRecycleGetSuggestNameRequest::initWithGNS(
@@ -15,7 +15,7 @@ kit::ClassTokenPtr PXDRecycleGetSuggestNameRequest::classToken() {
 }
 
 std::optional<ns::Dictionary> PXDRecycleGetSuggestNameRequest::sendRequestNativeSyncResult() {
-  return PXDWaitedAnswer::sendAndRead(*this, *buildURLRequest());
+  return WaitedAnswer::sendAndRead(*this, *buildURLRequest());
 }
 
 std::shared_ptr<const ErrorTable> PXDRecycleGetSuggestNameRequest::errorTable() const {

@@ -1,6 +1,6 @@
 #include "newgen/requests/recycle/PXDRecycleListRequestConverter.h"
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/store/PXDData.h"
 
@@ -10,7 +10,7 @@ PXDBaseRequestConverter::Conversion PXDRecycleListRequestConverter::completion()
 
 std::optional<ns::Value> PXDRecycleListRequestConverter::convert(const std::optional<ns::Data>& data) {
   std::optional<ns::Value> entries = PXDListRequestConverter::convert(data);
-  if (auto answer = PXDAnswerReading::dictionary(data)) {
+  if (auto answer = RequestAnswer::dictionary(data)) {
     const ns::Value& serverTime = answer->get("servertime");
     if (serverTime.isNumber()) PXDData::sharedInstance()->setServerCurrentTime(serverTime);
   }

@@ -4,7 +4,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDMultiDownloadWarning.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -80,7 +80,7 @@ std::optional<ns::Value> PXDAuthorityCheckRequest::sendRequestNativeSyncResult()
       checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
     return std::nullopt;
   }
-  return PXDAnswerReading::parse(afterSend(std::move(outcome.data)));
+  return RequestAnswer::parse(afterSend(std::move(outcome.data)));
 }
 
 std::optional<ns::Data> PXDAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
 #include "platform/foundation/Calendar.h"
 
@@ -70,7 +70,7 @@ ns::Dictionary PXDGetInterLinkTemplateRequest::builtInTemplate() {
 
 ns::Dictionary PXDGetInterLinkTemplateRequest::templateOf(const PXDRequestOutcome& outcome) {
   if (!outcome.isSuccess()) return builtInTemplate();
-  return PXDAnswerReading::dictionary(outcome.data).value_or(builtInTemplate());
+  return RequestAnswer::dictionary(outcome.data).value_or(builtInTemplate());
 }
 
 std::int64_t PXDGetInterLinkTemplateRequest::archiveDefaultPerm(std::int64_t defaultPerm) {

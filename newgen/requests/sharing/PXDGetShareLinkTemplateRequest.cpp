@@ -1,7 +1,7 @@
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 
 #include "common/errors/ErrorTables.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
 
@@ -22,7 +22,7 @@ ns::Dictionary PXDGetShareLinkTemplateRequest::fallbackTemplate() {
 }
 
 std::optional<ns::Dictionary> PXDGetShareLinkTemplateRequest::templateOf(const PXDRequestOutcome& outcome) {
-  if (outcome.isSuccess()) return PXDAnswerReading::dictionary(outcome.data);
+  if (outcome.isSuccess()) return RequestAnswer::dictionary(outcome.data);
   const std::optional<std::int64_t> code = PXDRequestTableCheck::errcodeOf(outcome.data);
   if (code == 400003 || code == 501002) return fallbackTemplate();
   return std::nullopt;

@@ -1,25 +1,42 @@
 #include "oldgen/requests/account/KMRefreshTokenRequest.h"
 
-#include "oldgen/store/KMData.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "oldgen/requests/account/KMAccountChecks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLSession.h"
 
 namespace {
+
 bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+const ns::Dictionary& refreshParams() {
+  static const ns::Dictionary params{{"method", "refreshtoken"}};
+  return params;
+}
+
+ns::Dictionary refreshBody(const std::string& userID, const std::string& tokenID) {
+  return ns::Dictionary{{"expirestype", 2}, {"tokenid", tokenID}, {"userid", userID}};
+}
+
 }  // namespace
 
-ns::Array KMRefreshTokenRequest::beforeSend() const {
-  auto store = KMData::sharedInstance();
-  const std::string url = requestStringWithRequestMethod_port_params(openapiVersion() + "/auth1", store->sPortKORP(),
-                                                                     ns::Dictionary{{"method", "refreshtoken"}});
-  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"expirestype", 2},
-                                                            {"tokenid", store->sTokenId().value_or("")},
-                                                            {"userid", store->sUserId().value_or("")}})};
+kit::ClassTokenPtr KMRefreshTokenRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<KMRefreshTokenRequest>("KMRefreshTokenRequest");
+  return token;
+}
+
+ns::Array KMRefreshTokenRequest::beforeSend() {
+  joinLiveList();
+  auto manager = KMRequestManager::sharedManager();
+  const std::string url = requestStringWithRequestMethod_port_params(
+      openapiVersion() + "/auth1", static_cast<std::int64_t>(manager->sPortKORP()), refreshParams());
+  return ns::Array{ns::Value(url),
+                   ns::Value(refreshBody(manager->userID().value_or(""), manager->tokenID().value_or("")))};
 }
 
 std::optional<ns::URLRequest> KMRefreshTokenRequest::sendRequestNativeSync() {
-  auto store = KMData::sharedInstance();
-  if (!present(store->sUserId()) || !present(store->sTokenId())) {
+  auto manager = KMRequestManager::sharedManager();
+  if (!present(manager->userID()) || !present(manager->tokenID())) {
     ns::Log("no token refresh without a user and a token");
     return std::nullopt;
   }
@@ -33,19 +50,26 @@ std::optional<ns::URLRequest> KMRefreshTokenRequest::sendRequestNativeSync() {
       ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
   auto task = session->dataTaskWithRequest_completionHandler(
       request, [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        auto http = ns::asHTTPURLResponse(response);
-        if (error || !http || http->statusCode() != 200)
+        if (!RequestOutcome{data, response, error}.isSuccess())
           self->checkDataException_withResponse_withError(data, response, error);
+        self->leaveLiveList();
       });
   task->resume();
   session->finishTasksAndInvalidate();
   return std::nullopt;
 }
 
-void KMRefreshTokenRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>&,
+ns::URLRequest KMRefreshTokenRequest::getMutableURLRequtestUserID_tokenID_ip_port_useHttps(
+    const std::string& userID, const std::string& tokenID, const std::string& ip, std::int64_t port, bool useHttps) {
+  joinLiveList();
+  return requestWithRequestString_isPOST_headFields_body(
+      requestStringWithRequestMethod_port_params_ip_useHttps(openapiVersion() + "/auth1", port, refreshParams(), ip,
+                                                             useHttps),
+      0, std::nullopt, bodyDataWithJsonParams(refreshBody(userID, tokenID)));
+}
+
+void KMRefreshTokenRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                       const ns::URLResponsePtr& response,
                                                                       const ns::ErrorPtr& error) {
-  auto http = ns::asHTTPURLResponse(response);
-  ns::Log("token refresh failed: status " + std::to_string(http ? http->statusCode() : 0) +
-          (error ? ", error " + std::to_string(error->code()) : std::string()));
+  checkWithTable(KMAccountChecks::silentConnection(), data, response, error, false);
 }

@@ -4,7 +4,7 @@
 // its check that differ from the common mapping.
 #include <gtest/gtest.h>
 
-#include "newgen/requests/account/PXDDeviceInfo.h"
+#include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDDeviceOperationRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/certify/CertifyFixture.h"
@@ -50,7 +50,7 @@ TEST_F(EraseAcknowledgement, FollowsTheDeviceSignOutWithTheSessionsUserAndToken)
   EXPECT_EQ(ack.queryValue("method"), "onerasesuc");
   EXPECT_EQ(ack.queryValue("userid"), aliceId());
   EXPECT_EQ(ack.queryValue("tokenid"), session);
-  EXPECT_EQ(ack.json, ns::Value(ns::Dictionary{{"udid", PXDDeviceInfo::vendorIdentifier()}}));
+  EXPECT_EQ(ack.json, ns::Value(ns::Dictionary{{"udid", RequestDeviceInfo::vendorIdentifier()}}));
   EXPECT_FALSE(org().userForToken(session)) << "the token was revoked after the acknowledgement";
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors/KMRequestExceptions.h"
-#include "newgen/requests/account/PXDDeviceInfo.h"
+#include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
 #include "tests/newgen/certify/CertifyFixture.h"
 
@@ -83,7 +83,7 @@ TEST_P(TicketBody, IsChosenByHostHandOverAndServerVersion) {
   EXPECT_EQ(in.query, (corvane::test::QueryList{{"method", "getbythirdparty"}}));
   EXPECT_EQ(in.json["thirdpartyid"].stringValue(), kThirdPartyId);
   if (c.road == Road::Waited) {
-    EXPECT_EQ(in.header("X-Request-MAC"), PXDDeviceInfo::vendorIdentifier());
+    EXPECT_EQ(in.header("X-Request-MAC"), RequestDeviceInfo::vendorIdentifier());
     EXPECT_EQ(in.header("X-Request-MAC").size(), 36u);
   } else {
     EXPECT_FALSE(in.hasHeader("X-Request-MAC"));
@@ -96,7 +96,7 @@ TEST_P(TicketBody, IsChosenByHostHandOverAndServerVersion) {
     EXPECT_EQ(in.json["params"], ns::Value(ticket));
     const ns::Value& device = in.json["deviceinfo"];
     EXPECT_EQ(device["ostype"], ns::Value(1));
-    EXPECT_EQ(device["udid"].stringValue(), PXDDeviceInfo::vendorIdentifier());
+    EXPECT_EQ(device["udid"].stringValue(), RequestDeviceInfo::vendorIdentifier());
     EXPECT_EQ(device["version"].stringValue(), PXDData::appVersion());
     EXPECT_FALSE(device["name"].stringValue().empty());
     EXPECT_FALSE(device["devicetype"].stringValue().empty());

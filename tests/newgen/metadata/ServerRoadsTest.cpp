@@ -13,7 +13,7 @@
 #include "newgen/requests/metadata/PXDSendCommentRequest.h"
 #include "newgen/requests/metadata/PXDServerTimeRequest.h"
 #include "common/PXDSingleAlertView.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/metadata/MetadataFixture.h"
@@ -194,7 +194,7 @@ TEST_F(ServerRoads, MessagesAreListedAndMarkedRead) {
   auto list = PXDGetMessageRequest::initWithStamp(std::nullopt);
   PXDRequestOutcome listed = runAndCheck(list);
   ASSERT_TRUE(listed.isSuccess());
-  auto answer = PXDAnswerReading::dictionary(listed.data);
+  auto answer = RequestAnswer::dictionary(listed.data);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->get("msgs").array().size(), 2u);
 
@@ -238,7 +238,7 @@ TEST_F(ServerRoads, CommentsAreSubmittedListedAndDeleted) {
   auto list = PXDGetCommentRequest::initWithGNS(docid);
   PXDRequestOutcome listed = runAndCheck(list);
   ASSERT_TRUE(listed.isSuccess());
-  auto answer = PXDAnswerReading::dictionary(listed.data);
+  auto answer = RequestAnswer::dictionary(listed.data);
   ASSERT_TRUE(answer);
   const ns::Array& comments = answer->get("comments").array();
   ASSERT_EQ(comments.size(), 3u);

@@ -89,7 +89,16 @@ TEST(StrictServer, RefusesWhatARealServerWouldAndRecordsWhy) {
   ns::Dictionary vcodeWithoutFlag = signIn;
   vcodeWithoutFlag.set("vcodeinfo", ns::Dictionary{{"uuid", ""}, {"vcode", ""}});
   const std::string getnew = "/v1/auth1?method=getnew";
+  ns::Dictionary withoutFactors = signIn;
+  withoutFactors.remove("dualfactorauthinfo");
+  constexpr const char* kBefore6 = "5.2.1-20190101-1000";
   const StrictCase cases[] = {
+      {"the sign-in without a second factor to a server before 6", false, kBefore6, "POST", getnew,
+       ns::Value(withoutFactors), mac, ""},
+      {"the sign-in without a second factor to a server from 6 on", false, kNewServer, "POST", getnew,
+       ns::Value(withoutFactors), mac, "dualfactorauthinfo"},
+      {"a second factor to a server before 6", false, kBefore6, "POST", getnew, ns::Value(signIn), mac,
+       "dualfactorauthinfo"},
       {"a sign-in as the interface gives it", false, kNewServer, "POST", getnew, ns::Value(signIn), mac, ""},
       {"another verb", false, kNewServer, "PUT", getnew, ns::Value(signIn), mac, "verb PUT"},
       {"no device header", false, kNewServer, "POST", getnew, ns::Value(signIn), {}, "X-Request-MAC"},

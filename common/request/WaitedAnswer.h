@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "common/request/BaseRequestCore.h"
 
-namespace PXDWaitedAnswer {
+namespace WaitedAnswer {
 
-// Runs the request and waits (PXDBaseRequest::sendRequestAndWait). A 200
+// Runs the request and waits (BaseRequestCore::sendRequestAndWait). A 200
 // without an error gives its body as a JSON object (nothing for any other
 // body); every other outcome goes through the request's own check and gives
 // nothing.
-std::optional<ns::Dictionary> sendAndRead(PXDBaseRequest& request, const ns::URLRequest& built);
+std::optional<ns::Dictionary> sendAndRead(BaseRequestCore& request, const ns::URLRequest& built);
 
-}  // namespace PXDWaitedAnswer
+}  // namespace WaitedAnswer

@@ -1,8 +1,8 @@
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 
 #include "platform/foundation/JSON.h"
 
-namespace PXDAnswerReading {
+namespace RequestAnswer {
 
 std::optional<ns::Value> parse(const std::optional<ns::Data>& data) {
   if (!data || data->empty()) return std::nullopt;
@@ -26,4 +26,4 @@ std::optional<ns::Value> errorPair(const std::optional<ns::Value>& answer) {
   return ns::Value(pair);
 }
 
-}  // namespace PXDAnswerReading
+}  // namespace RequestAnswer

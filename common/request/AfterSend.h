@@ -7,6 +7,6 @@
 
 #include <optional>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "common/request/BaseRequestCore.h"
 
-std::optional<ns::Value> readAnswerOrRaiseProductionError(PXDBaseRequest& request, const std::optional<ns::Data>& data);
+std::optional<ns::Value> readAnswerOrRaiseProductionError(BaseRequestCore& request, const std::optional<ns::Data>& data);

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/Value.h"
 
-namespace PXDDeviceInfo {
+namespace RequestDeviceInfo {
 
 // The device's vendor identifier as UUID text.
 std::string vendorIdentifier();
@@ -15,4 +15,4 @@ std::string vendorIdentifier();
 // identifier, "ostype": 1, "version": the package's "CFBundleVersion"}.
 ns::Dictionary record();
 
-}  // namespace PXDDeviceInfo
+}  // namespace RequestDeviceInfo

@@ -7,17 +7,18 @@
 #include <memory>
 #include <optional>
 
-#include "newgen/request/PXDBaseRequest.h"
+#include "common/request/BaseRequestCore.h"
+#include "platform/foundation/URLSession.h"
 
 // Sends `request` on a new session and waits until `handle` has run on the
 // session's queue with the outcome; returns what `handle` returned. Off the
 // main thread the wait has no bound of its own (the request's time-out ends
 // the exchange); on the main thread it lasts at most the time-out plus
-// PXDBaseRequest::kMainQueueWaitMargin, then the task is cancelled, nothing
+// BaseRequestCore::kMainQueueWaitMargin, then the task is cancelled, nothing
 // is returned and the late outcome is not handled. `started` gets the task
 // before it runs (for a holder that may cancel it).
 std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  const ns::URLSessionConfiguration& configuration,
                                                  std::shared_ptr<ns::URLSessionDelegate> delegate,
-                                                 std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
+                                                 std::function<std::optional<ns::Value>(const RequestOutcome&)> handle,
                                                  std::function<void(const ns::URLSessionDataTaskPtr&)> started = nullptr);

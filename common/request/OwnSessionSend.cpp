@@ -1,4 +1,4 @@
-#include "newgen/requests/account/PXDOwnSessionSend.h"
+#include "common/request/OwnSessionSend.h"
 
 #include <mutex>
 
@@ -7,7 +7,7 @@
 std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  const ns::URLSessionConfiguration& configuration,
                                                  std::shared_ptr<ns::URLSessionDelegate> delegate,
-                                                 std::function<std::optional<ns::Value>(const PXDRequestOutcome&)> handle,
+                                                 std::function<std::optional<ns::Value>(const RequestOutcome&)> handle,
                                                  std::function<void(const ns::URLSessionDataTaskPtr&)> started) {
   struct Wait {
     std::mutex m;
@@ -25,7 +25,7 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
           // The waiter on the main thread gave up: nobody reads this outcome.
           if (wait->finished) return;
         }
-        std::optional<ns::Value> result = handle ? handle(PXDRequestOutcome{std::move(data), std::move(response), std::move(error)})
+        std::optional<ns::Value> result = handle ? handle(RequestOutcome{std::move(data), std::move(response), std::move(error)})
                                                  : std::nullopt;
         {
           std::lock_guard lock(wait->m);
@@ -39,7 +39,7 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
   task->resume();
   if (!ns::isMainThread()) {
     wait->done.wait();
-  } else if (!wait->done.wait(request.timeoutInterval() + PXDBaseRequest::kMainQueueWaitMargin)) {
+  } else if (!wait->done.wait(request.timeoutInterval() + BaseRequestCore::kMainQueueWaitMargin)) {
     bool gaveUp = false;
     {
       std::lock_guard lock(wait->m);

@@ -1,9 +1,9 @@
-#include "newgen/requests/account/PXDDeviceInfo.h"
+#include "common/request/DeviceInfo.h"
 
-#include "newgen/store/PXDData.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/uikit/Device.h"
 
-namespace PXDDeviceInfo {
+namespace RequestDeviceInfo {
 
 std::string vendorIdentifier() { return ui::Device::currentDevice().identifierForVendor(); }
 
@@ -13,7 +13,7 @@ ns::Dictionary record() {
                         {"devicetype", device.model()},
                         {"udid", vendorIdentifier()},
                         {"ostype", 1},
-                        {"version", PXDData::appVersion()}};
+                        {"version", ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion").stringValue()}};
 }
 
-}  // namespace PXDDeviceInfo
+}  // namespace RequestDeviceInfo

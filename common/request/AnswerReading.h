@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Value.h"
 
-namespace PXDAnswerReading {
+namespace RequestAnswer {
 
 // The body parsed as JSON; nothing without a body or when it does not parse.
 std::optional<ns::Value> parse(const std::optional<ns::Data>& data);
@@ -17,4 +17,4 @@ std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data);
 // own (only those present). Nothing when the answer is not a JSON object.
 std::optional<ns::Value> errorPair(const std::optional<ns::Value>& answer);
 
-}  // namespace PXDAnswerReading
+}  // namespace RequestAnswer
