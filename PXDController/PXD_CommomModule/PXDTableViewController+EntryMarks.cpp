@@ -8,7 +8,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetWaterMarkRequest.h"
@@ -120,7 +120,7 @@ void PXDTableViewController::setWaterMarkForEntry(const std::shared_ptr<DocRelat
           [weak, ownership, entry, isFolder](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
             if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
               ownership->checkDataException_withResponse_withError(data, response, error);
-            } else if (auto owner = PXDAnswerReading::dictionary(data)) {
+            } else if (auto owner = RequestAnswer::dictionary(data)) {
               if (!owner->get("isowner").boolValue()) {
                 if (auto self = weak.lock()) self->alertOnMainQueue(entrymarks::lookedUp("无法添加水印，您没有该文件的所有者权限"));
               } else {
@@ -161,7 +161,7 @@ void PXDTableViewController::sendGetConfigRequest() {
     return;
   }
   // Without a body the last answer stays in force.
-  auto config = PXDAnswerReading::dictionary(outcome.data);
+  auto config = RequestAnswer::dictionary(outcome.data);
   if (!config) return;
   if (config->contains("enable_doc_comment")) enable_comment_ = config->get("enable_doc_comment").integerValue() == 1;
   getConfigSucceed_ = true;

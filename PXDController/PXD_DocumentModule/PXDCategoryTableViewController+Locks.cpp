@@ -3,7 +3,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/model/FolderStructEntities.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/store/PXDData.h"
@@ -36,7 +36,7 @@ void PXDCategoryTableViewController::checkDocumentAttributiesTags(const std::sha
   auto self = sharedAs<PXDCategoryTableViewController>();
   runFlowStep(request, request->sendRequestNativeSync(), std::nullopt, std::nullopt, false,
               [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
-                auto attributes = ok ? PXDAnswerReading::dictionary(data) : std::nullopt;
+                auto attributes = ok ? RequestAnswer::dictionary(data) : std::nullopt;
                 if (!attributes) return self->FinishHandleRefreshPage(false);
                 self->setIsMultiSelectMode(false);
                 self->hudDismiss();

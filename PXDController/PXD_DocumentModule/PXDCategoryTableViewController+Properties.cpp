@@ -9,7 +9,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
-#include "newgen/requests/PXDAnswerReading.h"
+#include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/entry/PXDGetCategoryAttributeRequest.h"
 #include "newgen/requests/entry/PXDGetObjectInfoRequest.h"
@@ -24,7 +24,7 @@ namespace folderproperties {
 constexpr double kStepTimeout = 7;
 
 ns::Value parsedOrEmpty(const std::optional<ns::Data>& data) {
-  auto parsed = PXDAnswerReading::parse(data);
+  auto parsed = RequestAnswer::parse(data);
   return parsed ? *parsed : ns::Value(ns::Dictionary{});
 }
 
@@ -117,7 +117,7 @@ void PXDCategoryTableViewController::checkDocumenteflevelMessage(const std::shar
   runFlowStep(request, folderproperties::withTimeout(request->sendRequestNativeSync()), std::nullopt, std::nullopt, true,
               [self, docRelation](bool ok, const std::optional<ns::Data>& data) {
                 if (!ok) return self->FinishHandleRefreshPage(false);
-                if (auto config = PXDAnswerReading::dictionary(data); config && config->get("csf_level_enum").isDictionary())
+                if (auto config = RequestAnswer::dictionary(data); config && config->get("csf_level_enum").isDictionary())
                   PXDData::sharedInstance()->setDicCsflevelenum(config->get("csf_level_enum").dictionary());
                 self->checkDocumentLockMessage(docRelation);
               });
@@ -165,7 +165,7 @@ void PXDCategoryTableViewController::checkDocumentSizeOneByOne() {
               [self](bool ok, const std::optional<ns::Data>& data) {
                 if (!ok) return self->checkDocumentPropertiesIsSuccess(false);
                 // A folder answered without a body adds nothing.
-                if (auto record = PXDAnswerReading::dictionary(data)) self->updateTotalSizeMessage_dic(self->propertyDic_, *record);
+                if (auto record = RequestAnswer::dictionary(data)) self->updateTotalSizeMessage_dic(self->propertyDic_, *record);
                 self->checkDocumentSizeOneByOne();
               });
 }
