@@ -107,6 +107,11 @@ TEST_P(PlayerForms, PlaysTheVideoAsTheClockRunsSeeksAndEnds) {
   play(2);
   EXPECT_EQ(ends, 1);
 
+  // Every byte came through the URL loading, none by the decoding library's
+  // own network code (which names itself in its requests).
+  for (corvane::test::TestServer* s : {&server->vlsp(), &server->stream(), &server->streamTls()})
+    for (const auto& r : s->requests()) EXPECT_NE(r.header("User-Agent").rfind("Lavf", 0), 0u) << r.target;
+
   player->removeTimeObserver(token);
   EXPECT_THROW(player->removeTimeObserver(token), std::invalid_argument);
   ns::NotificationCenter::defaultCenter()->removeObserver(endObserver);
@@ -174,6 +179,57 @@ TEST_F(LongVideo, IsReadInByteRangesAndASeekReadsFromThere) {
   play(5);
   EXPECT_NEAR(player->currentTime().seconds(), 130, 0.2);
   EXPECT_EQ(player->rate(), 0);
+}
+
+// A read-ahead that waits on the server: playing stops at the end of what
+// arrived and goes on when more comes.
+TEST_F(LongVideo, WaitsAtTheEndOfTheBufferUntilMoreArrives) {
+  const corvane::test::PlayMedia& longMedia = corvane::test::testMedia({.seconds = 130});
+  const std::string docid = server->organisation().addFile(library, "long.mp4", longMedia.file).docid;
+  server->setPlayMedia(docid, longMedia);
+  auto item = media::PlayerItem::playerItemWithURL(url(Form::StreamingHost, docid));
+  auto player = media::Player::playerWithPlayerItem(item);
+  auto layer = media::PlayerLayer::playerLayerWithPlayer(player);
+  waitUntil([&] { return item->status() == media::PlayerItemStatus::ReadyToPlay; });
+  EXPECT_FALSE(layer->isReadyForDisplay());
+  auto hold = server->stream().hold("/file", "play");
+  // Playing on, the read-ahead asks for the next range, which waits.
+  player->play();
+  play(5);
+  EXPECT_TRUE(layer->isReadyForDisplay());
+  ASSERT_TRUE(hold.runMainUntilHeld(1));
+  ns::RunLoop::main().drain();
+  const double arrived = item->loadedTimeRanges().at(0).end().seconds();
+  ASSERT_GT(arrived, 6);
+  ASSERT_LT(arrived, 60);
+  play(arrived - 5 + 2);
+  EXPECT_NEAR(player->currentTime().seconds(), arrived, 1e-6);
+  EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  EXPECT_TRUE(item->isPlaybackBufferEmpty());
+  EXPECT_FALSE(item->isPlaybackLikelyToKeepUp());
+
+  hold.release();
+  waitUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::Playing; });
+  EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
+  play(1);
+  EXPECT_NEAR(player->currentTime().seconds(), arrived + 1, 0.06);
+  layer->setPlayer(nullptr);
+  EXPECT_FALSE(layer->isReadyForDisplay());
+}
+
+TEST_F(LongVideo, ATlsHostTheDeviceDoesNotTrustPlaysNothing) {
+  sec::TrustStore::shared().removeAnchor(*ca);
+  auto asset = media::URLAsset::URLAssetWithURL_options(url(Form::StreamingHostTls, clip));
+  bool done = false;
+  asset->loadValuesAsynchronouslyForKeys_completionHandler({media::AssetKeyTracks}, [&] { done = true; });
+  waitUntil([&] { return done; });
+  ns::ErrorPtr error;
+  EXPECT_EQ(asset->statusOfValueForKey_error(media::AssetKeyTracks, &error), KeyValueStatus::Failed);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain(), "NSURLErrorDomain");
+  // Nothing was answered: the trust decision came before any request.
+  EXPECT_EQ(server->streamTls().requestCount(), 0u);
+  sec::TrustStore::shared().importAnchor(*ca);
 }
 
 TEST(AudioSessionInterruption, IsPostedAndEndsTheSessionsActivity) {
