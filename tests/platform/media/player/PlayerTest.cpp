@@ -232,6 +232,41 @@ TEST_F(LongVideo, ATlsHostTheDeviceDoesNotTrustPlaysNothing) {
   sec::TrustStore::shared().importAnchor(*ca);
 }
 
+// Sound alone and sound with pictures, whole and as a playlist: every
+// track is found and decoded as the clock runs.
+TEST_F(LongVideo, SoundPlaysAloneAndWithPictures) {
+  struct Case {
+    const char* what;
+    bool video;
+    Form form;
+  } cases[] = {{"a song", false, Form::FileService},
+               {"a song as a playlist", false, Form::HLS},
+               {"a video with sound", true, Form::FileService},
+               {"a video with sound as a playlist", true, Form::HLS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const corvane::test::PlayMedia& m = corvane::test::testMedia({.seconds = 6, .video = c.video, .audio = true});
+    const std::string docid = server->organisation().addFile(library, std::string(c.what) + ".mp4", m.file).docid;
+    server->setPlayMedia(docid, m);
+    auto asset = media::URLAsset::URLAssetWithURL_options(url(c.form, docid));
+    auto item = media::PlayerItem::playerItemWithAsset(asset);
+    auto player = media::Player::playerWithPlayerItem(item);
+    waitUntil([&] { return item->status() != media::PlayerItemStatus::Unknown; });
+    ASSERT_EQ(item->status(), media::PlayerItemStatus::ReadyToPlay);
+    EXPECT_EQ(asset->tracksWithMediaType(media::MediaTypeAudio).size(), 1u);
+    EXPECT_EQ(asset->tracksWithMediaType(media::MediaTypeVideo).size(), c.video ? 1u : 0u);
+    waitUntil([&] { return item->loadedTimeRanges().at(0).end().seconds() >= 5.9; });
+    player->play();
+    play(3);
+    // 22050 samples a second in frames of 1024.
+    EXPECT_NEAR(static_cast<double>(item->decodedAudioFrames()), 3 * 22050.0 / 1024, 3);
+    EXPECT_NEAR(static_cast<double>(item->decodedVideoFrames()), c.video ? 30 : 0, 2);
+    play(4);
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_NEAR(player->currentTime().seconds(), 6, 0.1);
+  }
+}
+
 TEST(AudioSessionInterruption, IsPostedAndEndsTheSessionsActivity) {
   auto& session = media::AudioSession::sharedInstance();
   session.setActive_error(true);
