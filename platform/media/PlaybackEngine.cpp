@@ -207,7 +207,8 @@ void Playback::opened(std::shared_ptr<Demuxer> demuxer, const MediaInfo& info, n
 
 void Playback::schedulePump() {
   std::lock_guard lock(shared_->m);
-  shared_->readTarget = position_ + kReadAhead;
+  // Reading goes at least as far as readiness asks.
+  shared_->readTarget = position_ + std::max(kReadAhead, readyAhead() + 1);
   // At the end, what the decoders still hold comes out too.
   shared_->decodeTarget = ended_ ? std::numeric_limits<double>::infinity() : position_;
   if (shared_->pumping || !shared_->demuxer || !active_) return;

@@ -1,6 +1,7 @@
 #include "platform/media/Player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -71,6 +72,16 @@ std::shared_ptr<detail::Source> URLAsset::source() const { return source_; }
 
 // ---- PlayerItem ----------------------------------------------------------------
 
+namespace {
+std::atomic<double> defaultForwardBuffer{0};
+}
+
+void PlayerItem::setDefaultPreferredForwardBufferDuration(double seconds) {
+  defaultForwardBuffer = std::max(0.0, seconds);
+}
+
+double PlayerItem::defaultPreferredForwardBufferDuration() { return defaultForwardBuffer.load(); }
+
 PlayerItem::PlayerItem(std::shared_ptr<URLAsset> asset)
     : asset_(std::move(asset)), playback_(std::make_shared<detail::Playback>(asset_->source())) {
   detail::Playback::Events events;
@@ -83,6 +94,7 @@ PlayerItem::PlayerItem(std::shared_ptr<URLAsset> asset)
     ns::NotificationCenter::defaultCenter()->postNotificationName(PlayerItemFailedToPlayToEndTimeNotification, this);
   };
   playback_->setItemEvents(std::move(events));
+  playback_->setPreferredAhead(defaultForwardBuffer.load());
 }
 
 PlayerItem::~PlayerItem() {

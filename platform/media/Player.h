@@ -132,6 +132,11 @@ class PlayerItem : public ns::Object, public std::enable_shared_from_this<Player
   // and likely to keep up; 0 (the default) lets the engine choose (1 s).
   double preferredForwardBufferDuration() const;
   void setPreferredForwardBufferDuration(double seconds);
+  // A setting of the device, as its network kind is: what new items prefer
+  // (0, the default: the engine chooses). A slow network is one on which
+  // items buffer long before they are ready.
+  static void setDefaultPreferredForwardBufferDuration(double seconds);
+  static double defaultPreferredForwardBufferDuration();
 
   // Seeks the item; the handler (main queue) gets true when the seek
   // finished, false when a later seek or cancelPendingSeeks replaced it.

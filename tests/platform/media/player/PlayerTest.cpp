@@ -217,6 +217,35 @@ TEST_F(LongVideo, WaitsAtTheEndOfTheBufferUntilMoreArrives) {
   EXPECT_FALSE(layer->isReadyForDisplay());
 }
 
+// On a slow network items buffer long before they are ready: the buffered
+// range changes many times while the item is not ready yet.
+TEST_F(LongVideo, OnASlowNetworkTheBufferGrowsLongBeforeTheItemIsReady) {
+  const corvane::test::PlayMedia& longMedia = corvane::test::testMedia({.seconds = 130});
+  const std::string docid = server->organisation().addFile(library, "long.mp4", longMedia.file).docid;
+  server->setPlayMedia(docid, longMedia);
+  media::PlayerItem::setDefaultPreferredForwardBufferDuration(60);
+  auto item = media::PlayerItem::playerItemWithURL(url(Form::FileService, docid));
+  media::PlayerItem::setDefaultPreferredForwardBufferDuration(0);
+  EXPECT_EQ(item->preferredForwardBufferDuration(), 60);
+  int changesWhileNotReady = 0;
+  double bufferedWhenReady = 0;
+  item->addObserver_forKeyPath(this, media::PlayerItemKeyLoadedTimeRanges, [&](const std::string&, media::PlayerItem& i) {
+    if (i.status() != media::PlayerItemStatus::ReadyToPlay) ++changesWhileNotReady;
+  });
+  item->addObserver_forKeyPath(this, media::PlayerItemKeyStatus, [&](const std::string&, media::PlayerItem& i) {
+    bufferedWhenReady = i.loadedTimeRanges().at(0).end().seconds();
+  });
+  auto player = media::Player::playerWithPlayerItem(item);
+  waitUntil([&] { return item->status() == media::PlayerItemStatus::ReadyToPlay; });
+  EXPECT_GE(changesWhileNotReady, 30);
+  EXPECT_GE(bufferedWhenReady, 60);
+  // A new item goes by the engine's own choice again.
+  auto quick = media::PlayerItem::playerItemWithURL(url(Form::FileService, docid));
+  EXPECT_EQ(quick->preferredForwardBufferDuration(), 0);
+  item->removeObserver_forKeyPath(this, media::PlayerItemKeyLoadedTimeRanges);
+  item->removeObserver_forKeyPath(this, media::PlayerItemKeyStatus);
+}
+
 TEST_F(LongVideo, ATlsHostTheDeviceDoesNotTrustPlaysNothing) {
   sec::TrustStore::shared().removeAnchor(*ca);
   auto asset = media::URLAsset::URLAssetWithURL_options(url(Form::StreamingHostTls, clip));
