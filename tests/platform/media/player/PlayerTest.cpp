@@ -21,6 +21,8 @@ struct FormCase {
   PlayFixture::Form form;
 };
 
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerForms : public PlayFixture, public testing::WithParamInterface<FormCase> {};
 
 // Loads the asset's tracks and answers their status.
