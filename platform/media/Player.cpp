@@ -261,7 +261,9 @@ void Player::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item) 
   if (item == item_) return;
   detach();
   item_ = std::move(item);
-  for (auto& e : observers_->entries) e.slot = -1;
+  // Observers count the new item's time from where it stands.
+  const double position = item_ ? item_->playback().position() : 0;
+  for (auto& e : observers_->entries) e.slot = static_cast<long long>(std::floor(position / e.interval + 1e-9));
   attach();
 }
 

@@ -298,6 +298,47 @@ TEST_F(LongVideo, SoundPlaysAloneAndWithPictures) {
   }
 }
 
+// One player for one item after another, as a rendition switch does: the
+// old item stops where it was, the new one plays at the player's rate.
+TEST_F(LongVideo, APlayerGoesOnWithTheItemThatReplacesItsOwn) {
+  auto first = media::PlayerItem::playerItemWithURL(url(Form::FileService, clip));
+  auto player = media::Player::playerWithPlayerItem(first);
+  std::vector<double> ticks;
+  auto token = player->addPeriodicTimeObserverForInterval_queue_usingBlock(
+      media::Time::make(1, 1), ns::DispatchQueue::main(), [&](media::Time t) { ticks.push_back(t.seconds()); });
+  player->play();
+  waitUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::Playing; });
+  play(2);
+  const auto firstFrames = first->decodedVideoFrames();
+  EXPECT_GT(firstFrames, 15u);
+
+  auto second = media::PlayerItem::playerItemWithURL(url(Form::HLS, clip));
+  player->replaceCurrentItemWithPlayerItem(second);
+  EXPECT_EQ(player->currentItem(), second);
+  EXPECT_EQ(player->rate(), 1);
+  EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  waitUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::Playing; });
+  // Decoding shares the engine's queue with reading: it catches up once
+  // what is read ahead has arrived.
+  waitUntil([&] { return second->loadedTimeRanges().at(0).end().seconds() >= 11.9; });
+  ticks.clear();
+  play(2);
+  EXPECT_NEAR(player->currentTime().seconds(), 2, 0.06);
+  EXPECT_EQ(ticks, (std::vector<double>{1, 2}));
+  EXPECT_NEAR(first->currentTime().seconds(), 2, 0.06);
+  EXPECT_EQ(first->decodedVideoFrames(), firstFrames);
+  EXPECT_GT(second->decodedVideoFrames(), 15u);
+
+  // Without an item the player waits, and nothing moves.
+  player->replaceCurrentItemWithPlayerItem(nullptr);
+  EXPECT_EQ(player->currentTime().seconds(), 0);
+  EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  const auto secondFrames = second->decodedVideoFrames();
+  play(1);
+  EXPECT_EQ(second->decodedVideoFrames(), secondFrames);
+  player->removeTimeObserver(token);
+}
+
 TEST(AudioSessionInterruption, IsPostedAndEndsTheSessionsActivity) {
   auto& session = media::AudioSession::sharedInstance();
   session.setActive_error(true);
