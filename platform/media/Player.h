@@ -12,6 +12,12 @@
 //
 // Everything a caller sees happens on the main queue: observations, time
 // observers, completions and notifications are delivered there.
+//
+// Reading and decoding share the engine's queue: decoding catches up with
+// the play position when a read in flight has ended. A read has the URL
+// loading's time-out on the process clock, so a test that moves the virtual
+// clock far while a read is in flight ends it as a time-out; such a test
+// waits for the read-ahead (loadedTimeRanges) first.
 #pragma once
 
 #include <cstdint>
