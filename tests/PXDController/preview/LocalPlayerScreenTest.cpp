@@ -86,8 +86,18 @@ class LocalPlayer : public viewtest::ScreenTest {
       ns::RunLoop::main().drain();
     }
   }
-  static void waitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1200 && !condition(); ++i) play(0.05);
+  // Waits for the engine's threads, the clock moving on when all wait.
+  static void waitUntil(const std::function<bool()>& condition) { ns::RunLoop::main().runUntil(condition); }
+  // Plays on once the engine has read the whole (short) clip ahead, so the
+  // clock never runs past what was read.
+  static void playing(const std::shared_ptr<media::MediaPlayer>& player) {
+    waitUntil([&] { return player->playbackState() == State::Playing; });
+    waitUntil([&] { return player->duration() > 0 && player->playableDuration() >= player->duration() - 0.05; });
+  }
+  // Plays to the end.
+  static void toTheEnd(const std::shared_ptr<media::MediaPlayer>& player) {
+    playing(player);
+    play(player->duration() - player->currentPlaybackTime() + 0.2);
   }
   static std::string imageName(const std::shared_ptr<ui::Button>& button) {
     auto image = button ? button->imageForState(ui::ControlState::Normal) : nullptr;
@@ -108,7 +118,7 @@ TEST_F(LocalPlayer, TheControlsFollowThePlaybackStates) {
   EXPECT_TRUE(media::AudioSession::sharedInstance().isActive());
   EXPECT_EQ(screen->videoName()->text(), "clip.mp4");
   auto player = screen->mediaPlayer();
-  waitUntil([&] { return player->playbackState() == State::Playing; });
+  playing(player);
   ASSERT_EQ(player->playbackState(), State::Playing) << "prepared, it plays by itself";
 
   struct Row {
@@ -152,7 +162,7 @@ TEST_F(LocalPlayer, TheControlsFollowThePlaybackStates) {
 
   // The end: the big play button, "play", the slider at its end, the
   // current time equal to the total, and the refresh stops.
-  waitUntil([&] { return player->playbackState() == State::Stopped; });
+  toTheEnd(player);
   play(0.6);
   expectRow({State::Stopped, "play", true}, "ended");
   EXPECT_TRUE(screen->isStopedPlay());
@@ -173,7 +183,7 @@ TEST_F(LocalPlayer, TheControlsFollowThePlaybackStates) {
   ui::Automation::tap(screen->startBtn());
   play(0.3);
   expectRow({State::Playing, "pause", false}, "started from the stop");
-  waitUntil([&] { return player->playbackState() == State::Stopped; });
+  toTheEnd(player);
   play(0.2);
   ASSERT_FALSE(screen->playBtn()->isHidden());
   ui::Automation::tap(screen->playBtn());
@@ -199,7 +209,7 @@ TEST_F(LocalPlayer, AFileNoPlayerOpensEndsStoppedWithoutATotal) {
 TEST_F(LocalPlayer, SidewaysDragsSeekAndUprightDragsSetVolumeOrBrightness) {
   auto screen = present(writeFile("clip.mp4", clip().file));
   auto player = screen->mediaPlayer();
-  waitUntil([&] { return player->playbackState() == State::Playing; });
+  playing(player);
   player->setCurrentPlaybackTime(1);
   play(0.2);
   const double w = screen->vlcView()->frame().width();
@@ -384,7 +394,7 @@ TEST_F(LocalPlayer, OnThePadTheBarFollowsTheMasterPaneAndCloseEmptiesTheScreen) 
 TEST_F(LocalPlayer, TheRoutersStopStopsThePlayerAndTheNullPlaceholderNothing) {
   auto screen = present(writeFile("clip.mp4", clip().file));
   auto player = screen->mediaPlayer();
-  waitUntil([&] { return player->playbackState() == State::Playing; });
+  playing(player);
   ModuleRouter::sharedInstance().Action_Stop_PXDVLCPlayController(ns::Dictionary{{"crl", ns::Value::null()}});
   play(0.2);
   EXPECT_EQ(player->playbackState(), State::Playing);
