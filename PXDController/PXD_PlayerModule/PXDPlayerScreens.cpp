@@ -32,16 +32,6 @@ void PXDPlayerStopper::stop() {
   if (auto screen = screen_.lock()) screen->stopPlaying();
 }
 
-std::shared_ptr<PXDPlayerStopper> PXDVLCPlayController::player() {
-  if (!player_) player_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
-  return player_;
-}
-
-void PXDVLCPlayController::dismissVLCView() {
-  stopPlaying();
-  dismissPresented();
-}
-
 std::shared_ptr<PXDPlayerStopper> PXDAVPlayerController::playerView() {
   if (!playerView_) playerView_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
   return playerView_;

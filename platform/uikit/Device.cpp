@@ -53,4 +53,16 @@ std::string Device::identifierForVendor() const {
   return id;
 }
 
+void Device::setValue_forKey(const ns::Value& value, std::string_view key) {
+  if (key != "orientation" || !value.isNumber()) return;
+  const std::int64_t n = value.integerValue();
+  if (n < 0 || n > static_cast<std::int64_t>(DeviceOrientation::FaceDown)) return;
+  orientation_ = static_cast<DeviceOrientation>(n);
+}
+
+ns::Value Device::valueForKey(std::string_view key) const {
+  if (key == "orientation") return ns::Value(static_cast<std::int64_t>(orientation_));
+  return ns::Value();
+}
+
 }  // namespace ui

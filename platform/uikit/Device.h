@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "platform/foundation/Value.h"
 #include "platform/uikit/Interface.h"
 
 namespace ui {
@@ -22,7 +24,12 @@ class Device {
   // Made once per sandbox and kept (<home>/Library/Preferences), so it
   // stays the same across launches of the same installation.
   std::string identifierForVendor() const;
-  DeviceOrientation orientation() const { return DeviceOrientation::Portrait; }
+  // Portrait until the device is told to take another orientation.
+  DeviceOrientation orientation() const { return orientation_; }
+  // The "orientation" key takes an orientation's number (0...6); other keys
+  // and values change nothing.
+  void setValue_forKey(const ns::Value& value, std::string_view key);
+  ns::Value valueForKey(std::string_view key) const;
   bool isBatteryMonitoringEnabled() const { return batteryMonitoring_; }
   void setBatteryMonitoringEnabled(bool v) { batteryMonitoring_ = v; }
   DeviceBatteryState batteryState() const { return batteryMonitoring_ ? DeviceBatteryState::Full : DeviceBatteryState::Unknown; }
@@ -30,6 +37,7 @@ class Device {
 
  private:
   bool batteryMonitoring_ = false;
+  DeviceOrientation orientation_ = DeviceOrientation::Portrait;
 };
 
 // The platform's idiom test.

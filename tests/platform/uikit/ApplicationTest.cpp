@@ -309,6 +309,22 @@ TEST_F(ApplicationTest, StatusBarFrameFollowsTheDevice) {
   }
 }
 
+// Screens turn the device through its "orientation" key.
+TEST_F(ApplicationTest, TheDeviceTakesTheOrientationItIsToldThroughItsKey) {
+  ui::Device& device = ui::Device::currentDevice();
+  EXPECT_EQ(device.orientation(), ui::DeviceOrientation::Portrait);
+  device.setValue_forKey(ns::Value(3), "orientation");
+  EXPECT_EQ(device.orientation(), ui::DeviceOrientation::LandscapeLeft);
+  EXPECT_EQ(device.valueForKey("orientation"), ns::Value(3));
+  // Nothing else turns it.
+  device.setValue_forKey(ns::Value(9), "orientation");
+  device.setValue_forKey(ns::Value("1"), "orientation");
+  device.setValue_forKey(ns::Value(1), "rotation");
+  EXPECT_EQ(device.orientation(), ui::DeviceOrientation::LandscapeLeft);
+  device.setValue_forKey(ns::Value(1), "orientation");
+  EXPECT_EQ(device.orientation(), ui::DeviceOrientation::Portrait);
+}
+
 TEST_F(ApplicationTest, VendorIdentifierIsAStableUpperCaseUuid) {
   std::string id = ui::Device::currentDevice().identifierForVendor();
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
