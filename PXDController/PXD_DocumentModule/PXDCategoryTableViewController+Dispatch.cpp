@@ -95,8 +95,8 @@ void PXDCategoryTableViewController::didSelectedAtIndexPath_withBtn_lockType(std
 }
 
 // One place per row: the flows that are not built yet (open in another
-// app, share panel, external links, comments, favourites, locks, tags,
-// watermark, properties) get their calls here when they land.
+// app, share panel, comments, locks, tags, watermark, properties) get their
+// calls here when they land.
 void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
                                                     const std::shared_ptr<DocRelation>& entry,
                                                     const std::shared_ptr<ui::Button>& button, std::uint64_t lockType) {
@@ -115,12 +115,12 @@ void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
     case EntryAction::Rename: renameButtonTapped(entry); return;
     case EntryAction::Delete: deleteButtonItemTapped(); return;
     case EntryAction::InternalLink: copyInternalSharedLink(entry); return;
+    case EntryAction::ExternalLink: linkButtonTapped_button(entry, button); return;
+    case EntryAction::AddFavorite: addFavoriteFileWithDocRelation(entry); return;
+    case EntryAction::RemoveFavorite: deleteFavoriteFileWithDocRelation(entry); return;
     case EntryAction::OpenInOtherApp:  // openFileWithThirdApp:
     case EntryAction::ShareLink:       // showShareFunctionView
-    case EntryAction::ExternalLink:    // linkButtonTapped:button:
     case EntryAction::Comment:         // clickFileComment
-    case EntryAction::AddFavorite:     // addFavoriteFileWithDocRelation:
-    case EntryAction::RemoveFavorite:  // deleteFavoriteFileWithDocRelation:
     case EntryAction::Lock:            // documentsLockHandle:lockType:
     case EntryAction::Tags:            // addDocumentsTags
     case EntryAction::Watermark:       // setWaterMark

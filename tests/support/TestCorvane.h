@@ -218,6 +218,7 @@ class TestCorvane {
   // video ready to play: "clip.mp4", "song.mp3", "still.png", "marked.mp4"
   // (a watermark with the date, which addLockAndTagResources' watermark
   // check tells), "raw.mp4" (not transcoded), "busy.mp3" (transcoding).
+  // With the favourite calls (addFavoriteResources).
   void addBrowsingResources();
   // The sharing calls, for signed-in sessions only, on the organisation's
   // links, permission entries and owners:
