@@ -74,8 +74,6 @@ void TestCorvane::addBrowsingResources() {
     seedLibrariesOfEveryView(org, *alice, *bob);
     seedMedia(org, *alice);
   }
-  // The browser asks which listed entries are favourites after each listing.
-  addFavoriteResources();
 }
 
 }  // namespace corvane::test

@@ -126,7 +126,9 @@ class TestCorvane {
   //   403031; the same name 403040; a taken name as for the move, "2" numbers
   //   it); "/file" "delete" ({"docid"}: the delete bit 32, else 403002;
   //   locked by someone else 403031). The locks are the organisation's lock
-  //   holders (addLockAndTagResources answers who holds one).
+  //   holders (addLockAndTagResources answers who holds one). With the
+  //   favourite calls (addFavoriteResources): the browser asks which listed
+  //   entries are favourites after each listing.
   void addEntryResources();
   // Full-text search is installed unless a test says otherwise.
   void setFullTextSearchInstalled(bool installed);
@@ -218,7 +220,6 @@ class TestCorvane {
   // video ready to play: "clip.mp4", "song.mp3", "still.png", "marked.mp4"
   // (a watermark with the date, which addLockAndTagResources' watermark
   // check tells), "raw.mp4" (not transcoded), "busy.mp3" (transcoding).
-  // With the favourite calls (addFavoriteResources).
   void addBrowsingResources();
   // The sharing calls, for signed-in sessions only, on the organisation's
   // links, permission entries and owners:
