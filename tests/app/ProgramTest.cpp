@@ -257,29 +257,32 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   // into the folder the more menu made.
   const auto uploads = server->uploads();
   ASSERT_EQ(uploads.size(), 3u) << r.err;
-  EXPECT_EQ(uploads[0].name, "uploads.png");
-  EXPECT_EQ(uploads[0].phase, corvane::test::TestCorvane::UploadPhase::Ended);
-  EXPECT_EQ(uploads[0].parentDocid, server->organisation().entryAtNamePath("Alice")->docid);
-  EXPECT_TRUE(server->matchesUploadedContent(uploads[0].docid, shots + "/uploads.png"));
+  const std::string library = server->organisation().entryAtNamePath("Alice")->docid;
   auto trips = server->organisation().entryAtNamePath("Alice/Trips");
   ASSERT_TRUE(trips) << "the more menu's new folder";
   EXPECT_TRUE(trips->isFolder);
   EXPECT_EQ(server->vlsp().requestsFor("/dir", "create").size(), 1u);
-  for (std::size_t i = 1; i < 3; ++i) {
-    EXPECT_EQ(uploads[i].parentDocid, trips->docid) << i;
-    EXPECT_EQ(uploads[i].phase, corvane::test::TestCorvane::UploadPhase::Ended) << i;
+  std::vector<corvane::test::TestCorvane::UploadRecord> sharedIn, intoTrips;
+  for (const auto& u : uploads) {
+    EXPECT_EQ(u.phase, corvane::test::TestCorvane::UploadPhase::Ended) << u.name;
+    (u.parentDocid == trips->docid ? intoTrips : sharedIn).push_back(u);
   }
+  ASSERT_EQ(sharedIn.size(), 1u);
+  EXPECT_EQ(sharedIn[0].name, "uploads.png");
+  EXPECT_EQ(sharedIn[0].parentDocid, library);
+  EXPECT_TRUE(server->matchesUploadedContent(sharedIn[0].docid, shots + "/uploads.png"));
+  ASSERT_EQ(intoTrips.size(), 2u);
   // Each picture byte for byte, whichever went first.
   for (const char* picture : {"/downloads.png", "/uploads.png"})
-    EXPECT_TRUE(server->matchesUploadedContent(uploads[1].docid, shots + picture) ||
-                server->matchesUploadedContent(uploads[2].docid, shots + picture))
+    EXPECT_TRUE(server->matchesUploadedContent(intoTrips[0].docid, shots + picture) ||
+                server->matchesUploadedContent(intoTrips[1].docid, shots + picture))
         << picture;
-  EXPECT_NE(uploads[1].name, uploads[2].name);
+  EXPECT_NE(intoTrips[0].name, intoTrips[1].name);
   // The folder's rows, printed last, show both uploads.
   const auto lastScreen = r.out.rfind("Window (");
   EXPECT_NE(r.out.find("\"Trips\"", lastScreen), std::string::npos) << r.out.substr(lastScreen);
-  for (std::size_t i = 1; i < 3; ++i)
-    EXPECT_NE(r.out.find("\"" + uploads[i].name + "\"", lastScreen), std::string::npos) << uploads[i].name;
+  for (const auto& u : intoTrips)
+    EXPECT_NE(r.out.find("\"" + u.name + "\"", lastScreen), std::string::npos) << u.name;
   // The uploaded picture opened from the library in the gallery, which
   // asked the server for its rendition.
   const auto gallery = r.out.find("<PXDPreviewViewController>");

@@ -75,6 +75,7 @@ TEST_F(MoreMenuTest, ThreeItemsOrFourWithTheSpreadsheetAndASecondTapClosesTheMen
   ui::Automation::finishAnimations();
   EXPECT_TRUE(menuTitles().empty());
 
+  idle();
   store->setEnable_dirozorododuFlag(true);
   openMenu();
   EXPECT_EQ(menuTitles(), (std::vector<std::string>{"新建文件夹", "拍摄上传", "上传照片/视频", "在线表格"}));
@@ -177,8 +178,10 @@ TEST_F(MoreMenuTest, WithoutTheUploadRightNeitherPickerOpens) {
 }
 
 TEST_F(MoreMenuTest, TheSpreadsheetOpensTheAnsweredAddressUnderTheOverlay) {
-  store->setEnable_dirozorododuFlag(true);
   screen = openDocuments();
+  // After the listings' configuration load, which knows no spreadsheet.
+  idle();
+  store->setEnable_dirozorododuFlag(true);
   const std::string address = "https://sheets.example.test/open?code=abc";
   server().korp().answerJSON("/auth1", "getextappinfo",
                              ns::Value(ns::Dictionary{{"value", ns::Dictionary{{"url", address}}}}));
@@ -192,8 +195,9 @@ TEST_F(MoreMenuTest, TheSpreadsheetOpensTheAnsweredAddressUnderTheOverlay) {
 }
 
 TEST_F(MoreMenuTest, ASpreadsheetAnswerWithoutAnAddressOrOfflineOpensNothing) {
-  store->setEnable_dirozorododuFlag(true);
   screen = openDocuments();
+  idle();
+  store->setEnable_dirozorododuFlag(true);
   server().korp().answerJSON("/auth1", "getextappinfo", ns::Value(ns::Dictionary{{"value", ns::Dictionary{}}}));
   chooseInMenu("在线表格");
   idle();
