@@ -33,6 +33,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
@@ -57,6 +58,7 @@ constexpr const char* kUsage =
     "  toggle Q | segment Q INDEX-OR-TITLE | slide Q VALUE | scroll Q DX DY | link Q URL\n"
     "  pick TITLE | wait SECONDS | idle | open URL | background | foreground\n"
     "  openin FILE (another application opens a file in: copied into the Inbox)\n"
+    "  photos FILE... (pictures put into the device's photo library, in order)\n"
     "  resign | active | terminate (the platform's life-cycle events one by one;\n"
     "  terminate ends the run)\n"
     "  dump | png FILE | expect Q | absent Q | generation | quit\n"
@@ -165,6 +167,27 @@ std::string openFileIn(const std::vector<std::string>& args) {
     target = inbox / (source.stem().string() + "-" + std::to_string(n) + source.extension().string());
   if (!fs::copy_file(source, target, ec)) throw ui::AutomationError("cannot copy '" + args[0] + "' into the Inbox");
   ui::Application::sharedApplication().openURLFromOutside(ns::URL::fileURLWithPath(target.string()).absoluteString());
+  ui::Automation::settle();
+  return {};
+}
+
+// What a person does with the device's own camera or another application:
+// pictures saved into the photo library, one asset each, in the order given.
+// The library asks for its permission first as it does for any change.
+std::string addPhotos(const std::vector<std::string>& args) {
+  if (args.empty()) throw ui::AutomationError("usage: photos FILE...");
+  std::error_code ec;
+  for (const std::string& path : args)
+    if (!std::filesystem::is_regular_file(path, ec)) throw ui::AutomationError("no file at '" + path + "'");
+  ns::ErrorPtr error;
+  const bool saved = ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+      [&args](ph::ChangeRequest& changes) {
+        for (const std::string& path : args) changes.creationRequestForAssetFromImageAtFileURL(path);
+      },
+      &error);
+  if (!saved)
+    throw ui::AutomationError("the photo library kept none of the pictures: " +
+                              (error ? error->localizedDescription() : std::string("no reason given")));
   ui::Automation::settle();
   return {};
 }
@@ -308,6 +331,7 @@ int main(int argc, char** argv) {
   // screen has used those classes.
   ui::ListAutomation::registerVerbs();
   ui::Automation::registerVerb("openin", openFileIn);
+  ui::Automation::registerVerb("photos", addPhotos);
   ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
     waitUntilIdle();

@@ -207,6 +207,27 @@ class PXDTableViewController : public ui::ViewController,
   // Pushes a screen a module target made, with the tab bar hidden; nothing
   // without one.
   void pushHidingTabBar(const std::shared_ptr<ui::ViewController>& screen);
+  // ---- external link and favourites (main queue), behind each list's own
+  // checks
+  // The entry's link detail, the administrator's template and the
+  // external-link screen, pushed with the tab bar hidden. The
+  // touch-blocking cover the caller put up goes once the detail answered.
+  void openExternalLinkScreenWithLinkDetail(const std::shared_ptr<DocRelation>& entry);
+  // The template, then the external-link screen (from any queue).
+  void externalLinkSharePage_linkInfo(const std::shared_ptr<DocRelation>& entry, const ns::Value& linkInfo);
+  // The picture of the acted-on entry's row for messenger shares; none here.
+  virtual ui::ImagePtr externalLinkThumbnail() const { return nullptr; }
+  void addFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  void deleteFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  // Asks which of the listed entries (one list per group, or one list) are
+  // favourites and marks them; favoriteCheckEnded follows in every case.
+  void checkFavoriteFileWithArray(const std::vector<std::vector<std::shared_ptr<DocRelation>>>& lists);
+  // The check's answer applied on the main queue.
+  void changeFavoriteStatusWithArray(const ns::Value& answer);
+  // A subclass shows the rows again: after a favourite changed, and at the
+  // end of every favourites check (its current view). Nothing here.
+  virtual void reloadAfterFavoriteChange() {}
+  virtual void favoriteCheckEnded() {}
 
   // The type name of an entry's file (nothing without one).
   static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);

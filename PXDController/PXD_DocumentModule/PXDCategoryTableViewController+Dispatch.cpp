@@ -95,14 +95,11 @@ void PXDCategoryTableViewController::didSelectedAtIndexPath_withBtn_lockType(std
   if (chosen.leavesMultiSelectMode) setIsMultiSelectMode(false);
 }
 
-// One place per row: the flows that are not built yet (open in another
-// app, share panel, external links, favourites) get their calls here when
-// they land.
+// One place per row: each row's flow is called from here.
 void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
                                                     const std::shared_ptr<DocRelation>& entry,
                                                     const std::shared_ptr<ui::Button>& button, std::uint64_t lockType) {
   using browser::EntryAction;
-  (void)button;
   switch (action) {
     case EntryAction::OpenFolder:
       didSelectTableViewCellInNormalMode_RowAtIndexPath(tableView_, selectedIndexPath_.front());
@@ -123,9 +120,9 @@ void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
     case EntryAction::Tags: addDocumentsTags(); return;
     case EntryAction::Watermark: setWaterMark(); return;
     case EntryAction::Properties: checkDocumentsProperties(); return;
-    case EntryAction::ExternalLink:    // linkButtonTapped:button:
-    case EntryAction::AddFavorite:     // addFavoriteFileWithDocRelation:
-    case EntryAction::RemoveFavorite:  // deleteFavoriteFileWithDocRelation:
+    case EntryAction::ExternalLink: linkButtonTapped_button(entry, button); return;
+    case EntryAction::AddFavorite: addFavoriteFileWithDocRelation(entry); return;
+    case EntryAction::RemoveFavorite: deleteFavoriteFileWithDocRelation(entry); return;
     case EntryAction::None: return;
   }
 }

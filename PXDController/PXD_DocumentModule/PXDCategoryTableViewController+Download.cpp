@@ -127,6 +127,8 @@ bool PXDCategoryTableViewController::passesDownloadGate() {
       return false;
     case browser::DownloadGate::WifiOnlyPrompt:
     case browser::DownloadGate::MobileDataPrompt:
+      // "continue" is the download's now: an upload parked earlier goes.
+      dropParkedUpload();
       setTransType(browser::promptTypeOf(gate));
       showTransPointView();
       return false;

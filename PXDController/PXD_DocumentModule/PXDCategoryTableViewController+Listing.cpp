@@ -220,9 +220,8 @@ void PXDCategoryTableViewController::rootListingEnded(bool isRefresh, const List
   }
   fetchRows(true);
   changeSortWhenAutoSaveOpen();
-  // Favourites are marked by their own check once it exists; the listing
-  // ends here.
-  reloadCurrentViewWithRequestData();
+  // The favourites check ends the listing.
+  checkFavoriteFileWithArray(rows_.isTopLevel ? rows_.groups : std::vector<FolderRows::Entries>{rows_.entries});
 }
 
 // ---------------------------------------------------------------- the folder listing
@@ -249,6 +248,9 @@ void PXDCategoryTableViewController::folderListingEnded(bool isRefresh, const Li
       }
       fetchRows(false);
       changeSortWhenAutoSaveOpen();
+      // The favourites check ends the listing.
+      checkFavoriteFileWithArray({rows_.entries});
+      return;
     }
     // The overlay goes whatever the answer held.
     reloadCurrentViewWithRequestData();

@@ -586,10 +586,6 @@ void PXDCategoryTableViewController::changeSortWhenAutoSaveOpen() {
   std::rotate(rows_.entries.begin(), album, album + 1);
 }
 
-void PXDCategoryTableViewController::moreButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  // The folder's more menu comes with the entry actions.
-}
-
 bool PXDCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) {
   if (isMultiSelectMode_) return false;
   // The search opens scoped to this folder; the field never takes the keyboard.

@@ -1,6 +1,7 @@
 // The folder screen's creation, views, title, group headers, empty page,
 // feature guide and life cycle.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
+#include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 
 #include <algorithm>
 
@@ -419,6 +420,7 @@ void PXDCategoryTableViewController::TapGuidePrevertClick(const std::shared_ptr<
 
 void PXDCategoryTableViewController::viewWillAppear(bool animated) {
   PXDTableViewController::viewWillAppear(animated);
+  getExtAppInfoRequest_.reset();
   if (auto stack = navigationController()) {
     auto pop = stack->interactivePopGestureRecognizer();
     pop->setDelegate(std::weak_ptr<ui::GestureRecognizerDelegate>(sharedAs<PXDCategoryTableViewController>()));
@@ -499,7 +501,11 @@ void PXDCategoryTableViewController::viewWillDisappear(bool animated) {
   if (clearView_) clearView_->removeFromSuperview();
   clearView_.reset();
   PXDData::sharedInstance()->setIsDeleting(false);
-  ns::DispatchQueue::main()->after(0.1, [] {
+  // The spreadsheet's address is not opened for a screen that has gone.
+  if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();
+  auto menu = myDefineMenuView_;
+  ns::DispatchQueue::main()->after(0.1, [menu] {
+    if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
     auto chooser = PXDMySortChooseView::sharedAlertView();
     for (const auto& part : {chooser->grayView(), chooser->blackView(), chooser->trangleView()})
       if (part) part->removeFromSuperview();

@@ -41,7 +41,13 @@
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "common/browser/EntryActions.h"
 #include "common/router/PXDDocumentListScreen.h"
+// the more menu, new folder, camera and album
+#include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDopenAssetsPickerController.h"
+#include "common/MyDefineView.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/ImagePickerController.h"
 class DocUpload;
+class PXDGetExtAppInfoRequest;
 class DocPhotoAutoUpload;
 
 class PXDNavigationBar;
@@ -73,6 +79,10 @@ class PXDCategoryTableViewController : public PXDTableViewController,
                                        public PXDmyHaveSameNameAlertViewDelegate,
                                        public kit::ProgressHUDDelegate,
                                        public PXDfileFunctionViewDelegate,
+                                       // the more menu, camera and album
+                                       public PXDMyDefinePullDownMenuDelegate,
+                                       public ui::ImagePickerControllerDelegate,
+                                       public PXDopenAssetsPickerControllerDelegate,
                                        public PXDDocumentListScreen {
  public:
   static constexpr double kRowHeight = 68;
@@ -161,8 +171,51 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // In the personal library's root the album backup's folder "我的相册"
   // comes first.
   void changeSortWhenAutoSaveOpen();
-  // The more menu of the folder (its rows come with the entry actions).
+  // The more menu of the folder: opens it, or closes it when open.
   void moreButtonItemTapped(const std::shared_ptr<ui::Button>& button);
+  // The menu's choice: new folder, camera, album, the online spreadsheet
+  // (10: a tap outside it).
+  void didSelectedButtonMenuItemAtIndex_withBtn(std::int64_t index, const std::shared_ptr<ui::Button>& btn) override;
+  // Asks the server for the online spreadsheet's address and opens it.
+  void selectedDirozorododu();
+  std::shared_ptr<PXDMyDefineView> myDefineMenuView() const { return myDefineMenuView_; }
+  std::shared_ptr<PXDGetExtAppInfoRequest> getExtAppInfoRequest() const { return getExtAppInfoRequest_; }
+
+  // ---- upload from the camera and the album into the folder shown
+  void showCamera();
+  void showAlbum();
+  void imagePickerController_didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                                           const ui::ImagePickerMediaInfo& info) override;
+  void assetsPickerController_didFinishPickingAssets(PXDopenAssetsPickerController& picker,
+                                                     const std::vector<ph::Asset>& assets) override;
+  void navigationController_willShowViewController_animated(ui::NavigationController& navigationController,
+                                                            const ui::ViewControllerPtr& viewController,
+                                                            bool animated) override;
+  // Closes the picker, checks the upload right and writes the records.
+  void startUploadAssetPickerWithController_Assets(const std::shared_ptr<PXDopenAssetsPickerController>& picker,
+                                                   const std::vector<ph::Asset>& assets);
+  // The network decision for a photo just taken, then its record.
+  void startUploadWithPHAsset(const ph::Asset& asset);
+  void uploadWithPHAsset(const ph::Asset& asset);
+  // The mobile-data prompt: "continue" takes the parked upload first, then
+  // the downloads; closing the prompt or going to the settings drops the
+  // parked upload.
+  void transPointViewSelectContinue() override;
+  void transPointViewSelectCancel() override;
+  void transPointViewSelectNetSetting() override;
+  // The upload parked while the prompt is open: an album pick or a photo.
+  std::shared_ptr<PXDopenAssetsPickerController> albumPick() const { return albumPick_; }
+  const std::vector<ph::Asset>& albumAssets() const { return albumAssets_; }
+  const std::optional<ph::Asset>& camreaAssets() const { return camreaAssets_; }
+
+  // ---- external link and favourites of one entry
+  // The library's outside-link switch (personal and group libraries), then
+  // the external-link screen.
+  void linkButtonTapped_button(const std::shared_ptr<DocRelation>& docRelation,
+                               const std::shared_ptr<ui::Button>& button);
+  ui::ImagePtr externalLinkThumbnail() const override;
+  void reloadAfterFavoriteChange() override;
+  void favoriteCheckEnded() override;
 
   // ---- entry actions (what the action panel and the tool bar start)
   // Download: one entry, or the selection.
@@ -245,6 +298,20 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<PXDMyDefineRenameViewDelegate> renameDelegate_;
   std::shared_ptr<DocRelation> renameEntry_;
   bool isRenaming_ = false;
+  // the more menu, new folder, camera and album
+  void newFolderChosen(const std::shared_ptr<ui::AlertView>& alert, std::int64_t index);
+  void createFolderNamed(const std::string& name);
+  // The upload right on the folder shown: nothing without an answer.
+  std::optional<bool> mayUploadHere();
+  void dropParkedUpload();
+  // The toast, the uploader's start on the upload queue and the badge.
+  void uploadsAdded();
+  std::shared_ptr<PXDMyDefineView> myDefineMenuView_;
+  std::shared_ptr<PXDGetExtAppInfoRequest> getExtAppInfoRequest_;
+  std::shared_ptr<PXDopenAssetsPickerController> albumPick_;
+  std::vector<ph::Asset> albumAssets_;
+  std::optional<ph::Asset> camreaAssets_;
+  std::shared_ptr<ui::ImagePickerController> cameraPicker_;
 
  public:
 

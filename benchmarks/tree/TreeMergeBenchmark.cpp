@@ -17,9 +17,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "benchmarks/ScratchDir.h"
+#include "common/browser/FavoriteMarks.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/model/ObjectModels.h"
 #include "common/store/TreeFetch.h"
@@ -173,6 +175,51 @@ void FolderScreenFetchAndFirstRows(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(shown);
 }
 BENCHMARK(FolderScreenFetchAndFirstRows)->Apply(bySize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The favourites check that follows every listing: its answer for 10,000
+// listed entries applied to the tree (one fetch for all the ids, one save),
+// every other entry's mark turning. Beside it the merge of the same listing
+// into the folder, the time the check should stay within.
+void FavoriteCheckAnswerApplied(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const ns::Array& entries = listing(count);
+  ScratchDir dir;
+  auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::PrivateQueue);
+  ns::ErrorPtr error;
+  std::shared_ptr<DocRelation> folder;
+  context->performBlockAndWait([&] {
+    folder = std::dynamic_pointer_cast<DocRelation>(
+        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext("DocRelation", context));
+    folder->setDocID("gns://LIB/F");
+    context->save(&error);
+  });
+  const TreeMerge::Tree tree{context, true, nullptr};
+  TreeMerge::Records none;
+  auto start = std::chrono::steady_clock::now();
+  TreeMerge::mergeFolderListing(tree, entries, folder, none, true);
+  const double mergeSeconds = secondsSince(start);
+
+  std::vector<browser::FavoriteMark> marks[2];
+  for (int turn = 0; turn < 2; ++turn)
+    for (int i = 0; i < count; ++i)
+      marks[turn].push_back({"gns://LIB/F/" + std::to_string(i), (i % 2 == 0) == (turn == 0)});
+  double applySeconds = 0;
+  std::size_t changed = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    start = std::chrono::steady_clock::now();
+    changed = browser::applyFavoriteMarks(context, marks[turn]);
+    applySeconds += secondsSince(start);
+    if (changed == 0) throw std::runtime_error("the answer changed no mark");
+    turn = 1 - turn;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["apply_ms"] = benchmark::Counter(applySeconds * 1000 / n);
+  state.counters["merge_ms"] = benchmark::Counter(mergeSeconds * 1000);
+  state.counters["apply_vs_merge"] = benchmark::Counter(mergeSeconds > 0 ? applySeconds / n / mergeSeconds : 0);
+  state.counters["changed"] = static_cast<double>(changed);
+}
+BENCHMARK(FavoriteCheckAnswerApplied)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The store's file made by the store itself, so that the raw statements run
 // on its real tables and indexes; holds the folder row, key 1.

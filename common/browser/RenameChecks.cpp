@@ -29,4 +29,11 @@ std::optional<std::size_t> renameCaretOffset(std::string_view name, bool isFile)
   return back <= end ? end - back : end;
 }
 
+std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name) {
+  if (name.empty()) return NewFolderRefusal{kNewFolderEmptyText, true};
+  if (ns::utf16Length(name) >= kRenameMaxUnits) return NewFolderRefusal{kNewFolderTooLongText, false};
+  if (name.back() == '.') return NewFolderRefusal{kFolderTrailingDotText, true};
+  return std::nullopt;
+}
+
 }  // namespace browser

@@ -1,5 +1,6 @@
 // The client's checks of a new entry name and where the rename dialog puts
-// the caret, for the rename of both browsers.
+// the caret, for the rename of both browsers, and the checks of a new
+// folder's name.
 #pragma once
 
 #include <cstddef>
@@ -32,5 +33,17 @@ std::optional<RenameRefusal> renameRefusal(std::string_view name, bool isFile);
 // dot of its extension, or at the end without one. Folders keep the field's
 // own caret: nothing.
 std::optional<std::size_t> renameCaretOffset(std::string_view name, bool isFile);
+
+// A new folder's name is taken as typed (not trimmed); its refusals come
+// after the dialog has gone, as an alert titled kNewFolderFailedTitle or as
+// a toast.
+inline constexpr const char* kNewFolderFailedTitle = "创建文件夹失败";
+inline constexpr const char* kNewFolderEmptyText = "名称不能为空";
+inline constexpr const char* kNewFolderTooLongText = "文件夹名长度不能大于255个字符";
+struct NewFolderRefusal {
+  std::string key;
+  bool asAlert = false;
+};
+std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name);
 
 }  // namespace browser

@@ -252,13 +252,37 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 
   // The file opened in went through the share-in screen into alice's own
-  // library, byte for byte, and the upload list shows it finished.
+  // library, byte for byte, and the upload list shows it finished; then the
+  // two pictures put into the photo library went, through the album picker,
+  // into the folder the more menu made.
   const auto uploads = server->uploads();
-  ASSERT_EQ(uploads.size(), 1u) << r.err;
-  EXPECT_EQ(uploads[0].name, "uploads.png");
-  EXPECT_EQ(uploads[0].phase, corvane::test::TestCorvane::UploadPhase::Ended);
-  EXPECT_EQ(uploads[0].parentDocid, server->organisation().entryAtNamePath("Alice")->docid);
-  EXPECT_TRUE(server->matchesUploadedContent(uploads[0].docid, shots + "/uploads.png"));
+  ASSERT_EQ(uploads.size(), 3u) << r.err;
+  const std::string library = server->organisation().entryAtNamePath("Alice")->docid;
+  auto trips = server->organisation().entryAtNamePath("Alice/Trips");
+  ASSERT_TRUE(trips) << "the more menu's new folder";
+  EXPECT_TRUE(trips->isFolder);
+  EXPECT_EQ(server->vlsp().requestsFor("/dir", "create").size(), 1u);
+  std::vector<corvane::test::TestCorvane::UploadRecord> sharedIn, intoTrips;
+  for (const auto& u : uploads) {
+    EXPECT_EQ(u.phase, corvane::test::TestCorvane::UploadPhase::Ended) << u.name;
+    (u.parentDocid == trips->docid ? intoTrips : sharedIn).push_back(u);
+  }
+  ASSERT_EQ(sharedIn.size(), 1u);
+  EXPECT_EQ(sharedIn[0].name, "uploads.png");
+  EXPECT_EQ(sharedIn[0].parentDocid, library);
+  EXPECT_TRUE(server->matchesUploadedContent(sharedIn[0].docid, shots + "/uploads.png"));
+  ASSERT_EQ(intoTrips.size(), 2u);
+  // Each picture byte for byte, whichever went first.
+  for (const char* picture : {"/downloads.png", "/uploads.png"})
+    EXPECT_TRUE(server->matchesUploadedContent(intoTrips[0].docid, shots + picture) ||
+                server->matchesUploadedContent(intoTrips[1].docid, shots + picture))
+        << picture;
+  EXPECT_NE(intoTrips[0].name, intoTrips[1].name);
+  // The folder's rows, printed last, show both uploads.
+  const auto lastScreen = r.out.rfind("Window (");
+  EXPECT_NE(r.out.find("\"Trips\"", lastScreen), std::string::npos) << r.out.substr(lastScreen);
+  for (const auto& u : intoTrips)
+    EXPECT_NE(r.out.find("\"" + u.name + "\"", lastScreen), std::string::npos) << u.name;
   // The uploaded picture opened from the library in the gallery, which
   // asked the server for its rendition.
   const auto gallery = r.out.find("<PXDPreviewViewController>");

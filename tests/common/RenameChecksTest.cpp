@@ -65,3 +65,42 @@ TEST(RenameChecks, TheCaretStandsBeforeTheExtensionOfAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NewFolderCase {
+  const char* name;
+  std::string text;
+  std::optional<std::string> refusal;  // the message key; nothing: sent
+  bool asAlert = false;
+};
+
+class NewFolderNameChecks : public testing::TestWithParam<NewFolderCase> {};
+
+TEST_P(NewFolderNameChecks, TheFirstFailingCheckGivesItsMessage) {
+  const NewFolderCase& c = GetParam();
+  auto refusal = browser::newFolderRefusal(c.text);
+  ASSERT_EQ(refusal.has_value(), c.refusal.has_value()) << c.text;
+  if (!refusal) return;
+  EXPECT_EQ(refusal->key, *c.refusal);
+  EXPECT_EQ(refusal->asAlert, c.asAlert);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewFolderNameChecks,
+    testing::Values(
+        NewFolderCase{"Empty", "", "名称不能为空", true},
+        // Taken as typed: blanks are a name.
+        NewFolderCase{"SpacesSent", "   ", std::nullopt},
+        NewFolderCase{"Units255Sent", renameTestRepeat("a", 255), std::nullopt},
+        NewFolderCase{"Units256", renameTestRepeat("a", 256), "文件夹名长度不能大于255个字符", false},
+        NewFolderCase{"Surrogates256", renameTestRepeat("\xF0\x9F\x98\x80", 128), "文件夹名长度不能大于255个字符", false},
+        NewFolderCase{"Cjk255Sent", renameTestRepeat("报", 255), std::nullopt},
+        // The length comes before the dot.
+        NewFolderCase{"LongWithTrailingDot", renameTestRepeat("a", 255) + ".", "文件夹名长度不能大于255个字符", false},
+        NewFolderCase{"TrailingDot", "plans.", "文件夹名称不能以\".\"结尾", true},
+        NewFolderCase{"LeadingDotSent", ".plans", std::nullopt},
+        NewFolderCase{"TrailingBlankAfterDotSent", "plans. ", std::nullopt}),
+    [](const testing::TestParamInfo<NewFolderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

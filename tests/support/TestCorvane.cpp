@@ -251,6 +251,7 @@ void moveOrCopy(Organisation& org, const ServerRequest& in, ServerResponse& out,
 
 void TestCorvane::addEntryResources() {
   Organisation& org = *org_;
+  addFavoriteResources();
   vlsp_->on("/dir", "create", [&org](const ServerRequest& in, ServerResponse& out) {
     if (!sessionUser(org, in, out)) return;
     const std::string parent = bodyText(in, "docid");

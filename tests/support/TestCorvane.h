@@ -127,7 +127,9 @@ class TestCorvane {
   //   403031; the same name 403040; a taken name as for the move, "2" numbers
   //   it); "/file" "delete" ({"docid"}: the delete bit 32, else 403002;
   //   locked by someone else 403031). The locks are the organisation's lock
-  //   holders (addLockAndTagResources answers who holds one).
+  //   holders (addLockAndTagResources answers who holds one). With the
+  //   favourite calls (addFavoriteResources): the browser asks which listed
+  //   entries are favourites after each listing.
   void addEntryResources();
   // Full-text search is installed unless a test says otherwise.
   void setFullTextSearchInstalled(bool installed);

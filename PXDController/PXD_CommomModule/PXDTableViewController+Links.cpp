@@ -1,0 +1,201 @@
+// The external-link screen behind each list's own checks, and the favourite
+// marks: add, remove and the check after a listing, shared by every list
+// that offers them.
+#include "PXDController/PXD_CommomModule/PXDTableViewController.h"
+#include "common/PXDSingleAlertView.h"
+#include "common/browser/FavoriteMarks.h"
+#include "common/browser/OutLinkSwitch.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/ModuleRouter.h"
+#include "common/router/RouterObjects.h"
+#include "common/request/AnswerReading.h"
+#include "newgen/requests/recycle/PXDFavoriteAddRequest.h"
+#include "newgen/requests/recycle/PXDFavoriteCheckRequest.h"
+#include "newgen/requests/recycle/PXDFavoriteDeleteRequest.h"
+#include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
+#include "newgen/requests/sharing/PXDGetSharedLinkRequest.h"
+#include "newgen/store/PXDCoreDataOperator.h"
+#include "newgen/store/PXDData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/NavigationController.h"
+
+namespace {
+
+void okAlertOnMainQueue(const std::string& key) {
+  ns::DispatchQueue::main()->async([key] {
+    auto store = PXDData::sharedInstance();
+    auto alerts = PXDSingleAlertView::sharedAlertView();
+    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+        store->getLocalizableStringForKey_withTable("提示"), store->getLocalizableStringForKey_withTable(key),
+        store->getLocalizableStringForKey_withTable("好"), std::nullopt, nullptr);
+    ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+  });
+}
+
+bool offline() {
+  return kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
+         kit::kNetworkNotReachable;
+}
+
+// The mark written on the store's context, then saved.
+void markFavorite(const std::shared_ptr<DocRelation>& entry, bool favorite) {
+  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  context->performBlockAndWait([&] {
+    if (auto detail = entry->docDetail()) detail->setIsFavorite(favorite);
+    context->save();
+  });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- external link
+
+void PXDTableViewController::openExternalLinkScreenWithLinkDetail(const std::shared_ptr<DocRelation>& entry) {
+  auto request = PXDGetSharedLinkRequest::initWithGNS(entry ? entry->docID().value_or("") : "");
+  request->setSharedDocRelation(entry);
+  auto built = request->sendRequestNativeSync();
+  if (!entry || !built) {
+    PXDData::removePreventViewFromMainViewWithTime(0);
+    return;
+  }
+  auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [self, request, entry](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
+          request->checkDataException_withResponse_withError(data, response, error);
+        } else if (data && !data->empty()) {
+          auto linkInfo = RequestAnswer::parse(data);
+          self->externalLinkSharePage_linkInfo(entry, linkInfo.value_or(ns::Value::null()));
+        } else {
+          okAlertOnMainQueue(browser::kLinkDetailEmptyText);
+        }
+        PXDData::removePreventViewFromMainViewWithTime(0);
+      });
+}
+
+void PXDTableViewController::externalLinkSharePage_linkInfo(const std::shared_ptr<DocRelation>& entry,
+                                                            const ns::Value& linkInfo) {
+  auto request = PXDGetShareLinkTemplateRequest::init();
+  const ns::URLRequest built = request->sendRequestNativeSync_setExternalSharedLinkTemplate();
+  auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      built, std::nullopt, std::nullopt,
+      [self, request, entry, linkInfo](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const PXDRequestOutcome outcome{data, response, error};
+        std::optional<ns::Dictionary> linkTemplate = PXDGetShareLinkTemplateRequest::templateOf(outcome);
+        if (!outcome.isSuccess() && !linkTemplate) {
+          request->checkDataException_withResponse_withError(data, response, error);
+          return;
+        }
+        ns::DispatchQueue::main()->async([self, entry, linkInfo, linkTemplate] {
+          ns::Dictionary params;
+          params.set("docRelation", routerRecordValue(entry));
+          params.set("linkInfo", linkInfo.isNil() ? ns::Value::null() : linkInfo);
+          params.set("sendImge", routerImageValue(self->externalLinkThumbnail()));
+          params.set("linkTemplateDic", linkTemplate ? ns::Value(*linkTemplate) : ns::Value::null());
+          auto screen = ModuleRouter::sharedInstance().Action_PXDShareViewController(ns::Value(params));
+          auto stack = self->navigationController();
+          if (!screen || !stack) return;
+          screen->setHidesBottomBarWhenPushed(true);
+          stack->pushViewController_animated(screen, true);
+        });
+      });
+}
+
+// ---------------------------------------------------------------- favourites
+
+void PXDTableViewController::addFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation) {
+  if (!docRelation) return;
+  auto store = PXDData::sharedInstance();
+  if (offline()) {
+    store->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+    return;
+  }
+  auto detail = docRelation->docDetail();
+  auto request = PXDFavoriteAddRequest::initWithGNS_AndName_IsFolder(
+      docRelation->docID().value_or(""), detail ? detail->docName().value_or("") : "", browser::dataSizeOf(docRelation) < 0);
+  auto built = request->sendRequestNativeSync();
+  if (!built) return;
+  std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [weak, request, docRelation](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
+          request->checkDataException_withResponse_withError(data, response, error);
+          return;
+        }
+        markFavorite(docRelation, true);
+        ns::DispatchQueue::main()->async([weak] {
+          if (auto screen = weak.lock()) screen->reloadAfterFavoriteChange();
+        });
+        PXDData::sharedInstance()->createMyDefineViewWithTitle_image("添加常用成功", "笑脸");
+      });
+}
+
+void PXDTableViewController::deleteFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation) {
+  if (!docRelation) return;
+  auto store = PXDData::sharedInstance();
+  if (offline()) {
+    store->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+    return;
+  }
+  auto request = PXDFavoriteDeleteRequest::initWithGNS(docRelation->docID().value_or(""));
+  auto built = request->sendRequestNativeSync();
+  if (!built) return;
+  std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [weak, request, docRelation](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
+          request->checkDataException_withResponse_withError(data, response, error);
+          return;
+        }
+        markFavorite(docRelation, false);
+        ns::DispatchQueue::main()->async([weak] {
+          if (auto screen = weak.lock()) screen->reloadAfterFavoriteChange();
+        });
+        // The text ends in a blank, as the users know it.
+        PXDData::sharedInstance()->createMyDefineViewWithTitle_image("移出常用 ", "笑脸");
+      });
+}
+
+void PXDTableViewController::checkFavoriteFileWithArray(
+    const std::vector<std::vector<std::shared_ptr<DocRelation>>>& lists) {
+  const std::vector<std::string> ids = browser::favoriteCheckIds(lists);
+  if (ids.empty()) {
+    favoriteCheckEnded();
+    return;
+  }
+  ns::Array checkArray;
+  checkArray.reserve(ids.size());
+  for (const std::string& id : ids) checkArray.push_back(ns::Value(id));
+  auto request = PXDFavoriteCheckRequest::initWithCheckArray(std::move(checkArray));
+  auto built = request->sendRequestNativeSync();
+  if (!built) {
+    favoriteCheckEnded();
+    return;
+  }
+  auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        std::optional<ns::Value> answer;
+        if (PXDRequestOutcome{data, response, error}.isSuccess() && data && !data->empty())
+          answer = RequestAnswer::parse(data);
+        ns::DispatchQueue::main()->async([self, answer] {
+          // A failed check says nothing: the marks stay as they were.
+          if (answer)
+            self->changeFavoriteStatusWithArray(*answer);
+          else
+            self->favoriteCheckEnded();
+        });
+      });
+}
+
+void PXDTableViewController::changeFavoriteStatusWithArray(const ns::Value& answer) {
+  browser::applyFavoriteMarks(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(),
+                              browser::favoriteMarksOf(answer));
+  favoriteCheckEnded();
+}

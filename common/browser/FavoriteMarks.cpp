@@ -1,0 +1,63 @@
+#include "common/browser/FavoriteMarks.h"
+
+#include <unordered_map>
+
+#include "common/model/FolderStructEntities.h"
+#include "platform/coredata/FetchRequest.h"
+#include "platform/coredata/ManagedObjectContext.h"
+
+namespace browser {
+namespace {
+constexpr std::size_t kIdsPerFetch = 20000;
+}  // namespace
+
+std::vector<std::string> favoriteCheckIds(const std::vector<std::vector<std::shared_ptr<DocRelation>>>& lists) {
+  std::vector<std::string> ids;
+  for (const auto& list : lists)
+    for (const auto& entry : list)
+      if (auto id = entry ? entry->docID() : std::nullopt) ids.push_back(*id);
+  return ids;
+}
+
+std::vector<FavoriteMark> favoriteMarksOf(const ns::Value& answer) {
+  std::vector<FavoriteMark> marks;
+  if (!answer.isArray()) return marks;
+  for (const ns::Value& item : answer.array()) {
+    if (!item.isDictionary()) continue;
+    const ns::Value id = item.dictionary().get("docid");
+    if (!id.isString()) continue;
+    marks.push_back({id.stringValue(), item.dictionary().get("favorited").integerValue() != 0});
+  }
+  return marks;
+}
+
+std::size_t applyFavoriteMarks(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                               const std::vector<FavoriteMark>& marks) {
+  if (!context) return 0;
+  std::size_t changed = 0;
+  context->performBlockAndWait([&] {
+    std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID;
+    // One fetch per slice of ids: a statement takes only so many values.
+    for (std::size_t from = 0; from < marks.size(); from += kIdsPerFetch) {
+      ns::Array ids;
+      for (std::size_t i = from; i < marks.size() && i < from + kIdsPerFetch; ++i) ids.push_back(ns::Value(marks[i].docid));
+      cd::FetchRequest fetch(DocRelation::kEntityName);
+      fetch.setPredicate(cd::Expression::keyPath("docID").in(ids));
+      for (const auto& record : context->executeFetchRequest_error(fetch, nullptr))
+        if (auto entry = std::dynamic_pointer_cast<DocRelation>(record))
+          if (auto id = entry->docID()) byID.emplace(*id, entry);
+    }
+    for (const FavoriteMark& mark : marks) {
+      auto found = byID.find(mark.docid);
+      if (found == byID.end()) continue;
+      auto detail = found->second->docDetail();
+      if (!detail || detail->isFavorite() == std::optional<bool>(mark.favorited)) continue;
+      detail->setIsFavorite(mark.favorited);
+      ++changed;
+    }
+    context->save();
+  });
+  return changed;
+}
+
+}  // namespace browser

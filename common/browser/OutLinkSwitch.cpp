@@ -1,0 +1,48 @@
+#include "common/browser/OutLinkSwitch.h"
+
+#include <span>
+
+#include "platform/foundation/JSON.h"
+
+namespace browser {
+namespace {
+
+std::optional<ns::Dictionary> bodyOf(const std::optional<ns::Data>& data) {
+  if (!data || data->empty()) return std::nullopt;
+  auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
+  if (!parsed || !parsed->isDictionary()) return std::nullopt;
+  return parsed->dictionary();
+}
+
+}  // namespace
+
+bool outLinkHasSwitch(std::int64_t libraryType) { return libraryType == 1 || libraryType == 2; }
+
+bool answerIsUnknownMethod(const std::optional<ns::Data>& data) {
+  auto body = bodyOf(data);
+  if (!body || !body->contains("errcode")) return false;
+  const std::int64_t code = body->get("errcode").integerValue();
+  return code == 400003 || code == 501002;
+}
+
+OutLinkSwitch outLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType) {
+  OutLinkSwitch out;
+  if (!succeeded) {
+    // A server without the share configuration allows outside links.
+    out.goOn = answerIsUnknownMethod(data);
+    return out;
+  }
+  // 200 without a body leaves the link allowed.
+  if (!data || data->empty()) return out;
+  const ns::Dictionary body = bodyOf(data).value_or(ns::Dictionary{});
+  const char* key = libraryType == 2 ? "enable_group_doc_out_link_share" : "enable_user_doc_out_link_share";
+  out.allowed = body.get(key).integerValue() != 0;
+  out.switchValue = out.allowed;
+  return out;
+}
+
+const char* outLinkRefusalText(std::int64_t libraryType) {
+  return libraryType == 1 ? kNoPersonalOutLinkText : kNoGroupOutLinkText;
+}
+
+}  // namespace browser
