@@ -117,21 +117,7 @@ void PXDTableViewController::addFavoriteFileWithDocRelation(const std::shared_pt
   auto request = PXDFavoriteAddRequest::initWithGNS_AndName_IsFolder(
       docRelation->docID().value_or(""), detail ? detail->docName().value_or("") : "", browser::dataSizeOf(docRelation) < 0);
   auto built = request->sendRequestNativeSync();
-  if (!built) return;
-  std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [weak, request, docRelation](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
-        markFavorite(docRelation, true);
-        ns::DispatchQueue::main()->async([weak] {
-          if (auto screen = weak.lock()) screen->reloadAfterFavoriteChange();
-        });
-        PXDData::sharedInstance()->createMyDefineViewWithTitle_image("添加常用成功", "笑脸");
-      });
+  if (built) sendFavoriteChange(request, *built, docRelation, true, "添加常用成功");
 }
 
 void PXDTableViewController::deleteFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation) {
@@ -143,21 +129,28 @@ void PXDTableViewController::deleteFavoriteFileWithDocRelation(const std::shared
   }
   auto request = PXDFavoriteDeleteRequest::initWithGNS(docRelation->docID().value_or(""));
   auto built = request->sendRequestNativeSync();
-  if (!built) return;
+  // The text ends in a blank, as the users know it.
+  if (built) sendFavoriteChange(request, *built, docRelation, false, "移出常用 ");
+}
+
+void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseRequest>& request,
+                                                const ns::URLRequest& built,
+                                                const std::shared_ptr<DocRelation>& docRelation, bool favorite,
+                                                const char* notice) {
   std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [weak, request, docRelation](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+      built, std::nullopt, std::nullopt,
+      [weak, request, docRelation, favorite, notice](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                     ns::ErrorPtr error) {
         if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
           request->checkDataException_withResponse_withError(data, response, error);
           return;
         }
-        markFavorite(docRelation, false);
+        markFavorite(docRelation, favorite);
         ns::DispatchQueue::main()->async([weak] {
           if (auto screen = weak.lock()) screen->reloadAfterFavoriteChange();
         });
-        // The text ends in a blank, as the users know it.
-        PXDData::sharedInstance()->createMyDefineViewWithTitle_image("移出常用 ", "笑脸");
+        PXDData::sharedInstance()->createMyDefineViewWithTitle_image(notice, "笑脸");
       });
 }
 

@@ -39,6 +39,7 @@ namespace cd {
 class ManagedObject;
 }
 class DocRelation;
+class PXDBaseRequest;
 class DetailNavigationControllerCore;
 
 class PXDTableViewController : public ui::ViewController,
@@ -228,6 +229,11 @@ class PXDTableViewController : public ui::ViewController,
   // end of every favourites check (its current view). Nothing here.
   virtual void reloadAfterFavoriteChange() {}
   virtual void favoriteCheckEnded() {}
+  // Runs a built favourite add or removal: a success marks the entry,
+  // reloads the rows and shows the notice; a failure goes to the request's
+  // check.
+  void sendFavoriteChange(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
+                          const std::shared_ptr<DocRelation>& docRelation, bool favorite, const char* notice);
 
   // The type name of an entry's file (nothing without one).
   static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);

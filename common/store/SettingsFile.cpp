@@ -26,31 +26,6 @@ std::mutex& saveMutex() {
   return m;
 }
 
-std::optional<std::string> textOf(const ns::Value& value) {
-  if (value.isString()) return value.string();
-  return std::nullopt;
-}
-
-// A number as stored; anything else counts as absent.
-ns::Value numberOf(const ns::Value& value) { return value.isNumber() ? value : ns::Value(); }
-
-// A boolean key; the default when it is absent.
-bool flagOf(const ns::Dictionary& file, std::string_view key, bool absent) {
-  const ns::Value* v = file.find(key);
-  return v ? v->boolValue() : absent;
-}
-
-void setText(ns::Dictionary& file, const char* key, const std::optional<std::string>& text) {
-  if (text) file.set(key, *text);
-}
-
-void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number) {
-  if (number.isNumber()) file.set(key, number);
-}
-
-ns::Dictionary readDictionary(const std::string& path) {
-  return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
-}
 
 // Seconds since 1970, as the sign-in stamps its records: the restore picks
 // the newest of them.
@@ -84,6 +59,33 @@ std::shared_ptr<Record> firstOrNew(const Records& found, const std::shared_ptr<c
 }
 
 }  // namespace
+
+std::optional<std::string> textOf(const ns::Value& value) {
+  if (value.isString()) return value.string();
+  return std::nullopt;
+}
+
+// A number as stored; anything else counts as absent.
+ns::Value numberOf(const ns::Value& value) { return value.isNumber() ? value : ns::Value(); }
+
+// A boolean key; the default when it is absent.
+bool flagOf(const ns::Dictionary& file, std::string_view key, bool absent) {
+  const ns::Value* v = file.find(key);
+  return v ? v->boolValue() : absent;
+}
+
+void setText(ns::Dictionary& file, const char* key, const std::optional<std::string>& text) {
+  if (text) file.set(key, *text);
+}
+
+void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number) {
+  if (number.isNumber()) file.set(key, number);
+}
+
+ns::Dictionary readDictionary(const std::string& path) {
+  return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
+}
+
 }  // namespace settingsfile
 
 std::string SettingsFile::path() const {

@@ -53,3 +53,16 @@ class SettingsFile {
   // keep this launch: saves carry them on until it can.
   LockedValue<ns::Dictionary> olderLayoutKept_;
 };
+
+// The value readers and writers of the settings files, for the keys a
+// generation keeps apart from the shared ones.
+namespace settingsfile {
+std::optional<std::string> textOf(const ns::Value& value);
+// A number as stored; anything else counts as absent.
+ns::Value numberOf(const ns::Value& value);
+// A boolean key; the default when it is absent.
+bool flagOf(const ns::Dictionary& file, std::string_view key, bool absent);
+void setText(ns::Dictionary& file, const char* key, const std::optional<std::string>& text);
+void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number);
+ns::Dictionary readDictionary(const std::string& path);
+}  // namespace settingsfile

@@ -11,31 +11,12 @@
 
 namespace {
 
-std::optional<std::string> textOf(const ns::Value& value) {
-  if (value.isString()) return value.string();
-  return std::nullopt;
-}
-
-// A number as stored; anything else counts as absent.
-ns::Value numberOf(const ns::Value& value) { return value.isNumber() ? value : ns::Value(); }
-
-// A boolean key; the default when it is absent.
-bool flagOf(const ns::Dictionary& file, std::string_view key, bool absent) {
-  const ns::Value* v = file.find(key);
-  return v ? v->boolValue() : absent;
-}
-
-void setText(ns::Dictionary& file, const char* key, const std::optional<std::string>& text) {
-  if (text) file.set(key, *text);
-}
-
-void setNumber(ns::Dictionary& file, const char* key, const ns::Value& number) {
-  if (number.isNumber()) file.set(key, number);
-}
-
-ns::Dictionary readDictionary(const std::string& path) {
-  return ns::dictionaryWithContentsOfFile(path).value_or(ns::Dictionary{});
-}
+using settingsfile::flagOf;
+using settingsfile::numberOf;
+using settingsfile::readDictionary;
+using settingsfile::setNumber;
+using settingsfile::setText;
+using settingsfile::textOf;
 
 }  // namespace
 
