@@ -186,12 +186,7 @@ void PXDCategoryTableViewController::didSelectedButtonMenuItemAtIndex_withBtn(st
     }
     case 1:
     case 2: {
-      const std::optional<bool> allowed = mayUploadHere();
-      if (!allowed) break;
-      if (!*allowed) {
-        toast(kUploadRefused, "哭脸");
-        break;
-      }
+      if (!mayUploadHere()) break;
       if (index == 1) {
         showCamera();
         PXDData::sharedInstance()->setIsTakePhoto(true);
@@ -273,15 +268,17 @@ void PXDCategoryTableViewController::selectedDirozorododu() {
 
 // ---------------------------------------------------------------- permission
 
-std::optional<bool> PXDCategoryTableViewController::mayUploadHere() {
+bool PXDCategoryTableViewController::mayUploadHere() {
   auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
       parentDoc_ ? parentDoc_->docID() : std::nullopt, kUploadPermission, std::string("upload"), nullptr);
   std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
   // The check told the user about a failure itself.
-  if (!answer || !answer->isDictionary()) return std::nullopt;
+  if (!answer || !answer->isDictionary()) return false;
   const ns::Value& result = answer->dictionary().get("result");
-  if (!result.isNumber()) return std::nullopt;
-  return result.integerValue() == 0;
+  if (!result.isNumber()) return false;
+  if (result.integerValue() == 0) return true;
+  toast(kUploadRefused, "哭脸");
+  return false;
 }
 
 // ---------------------------------------------------------------- camera
@@ -396,12 +393,7 @@ void PXDCategoryTableViewController::startUploadWithPHAsset(const ph::Asset& ass
 }
 
 void PXDCategoryTableViewController::uploadWithPHAsset(const ph::Asset& asset) {
-  const std::optional<bool> allowed = mayUploadHere();
-  if (!allowed) return;
-  if (!*allowed) {
-    toast(kUploadRefused, "哭脸");
-    return;
-  }
+  if (!mayUploadHere()) return;
   auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
   const std::optional<std::string> parentID = parentDoc_ ? parentDoc_->docID() : std::nullopt;
   context->performBlockAndWait([&] {
@@ -482,12 +474,7 @@ void PXDCategoryTableViewController::startUploadAssetPickerWithController_Assets
     const std::shared_ptr<PXDopenAssetsPickerController>& picker, const std::vector<ph::Asset>& assets) {
   if (picker) picker->dismissViewControllerAnimated_completion(true, nullptr);
   if (assets.empty()) return;
-  const std::optional<bool> allowed = mayUploadHere();
-  if (!allowed) return;
-  if (!*allowed) {
-    toast(kUploadRefused, "哭脸");
-    return;
-  }
+  if (!mayUploadHere()) return;
   auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
   const std::optional<std::string> parentID = parentDoc_ ? parentDoc_->docID() : std::nullopt;
   std::vector<std::pair<std::shared_ptr<DocUpload>, ph::Asset>> written;

@@ -301,8 +301,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // the more menu, new folder, camera and album
   void newFolderChosen(const std::shared_ptr<ui::AlertView>& alert, std::int64_t index);
   void createFolderNamed(const std::string& name);
-  // The upload right on the folder shown: nothing without an answer.
-  std::optional<bool> mayUploadHere();
+  // The upload right on the folder shown; a refusal is told here, a failed
+  // check by the check itself.
+  bool mayUploadHere();
   void dropParkedUpload();
   // The toast, the uploader's start on the upload queue and the badge.
   void uploadsAdded();
