@@ -378,6 +378,7 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
+      routeSignedIn("/file", "play", BR::json({"docid", "reqhost", "usehttps"})),
       // A document's download ticket: its storage request, size, name and
       // revision; "savename" only for long names.
       routeSignedIn("/file", "osdownload", BR::json({"docid", "authtype", "reqhost", "usehttps", "savename?"}),
