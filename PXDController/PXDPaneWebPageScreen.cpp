@@ -108,6 +108,7 @@ void PXDPaneWebPageScreen::closeCurrentPreview() {
   ns::DispatchQueue::main()->async([weak] {
     auto screen = weak.lock();
     if (!screen) return;
+    screen->closed_ = true;
     if (screen->navigationBar_) {
       screen->navigationBar_->setLeftBarButtonItems({});
       screen->navigationBar_->setRightBarButtonItems({});

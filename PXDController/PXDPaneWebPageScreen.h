@@ -23,6 +23,8 @@ class PXDPaneWebPageScreen : public PXDWebPageScreen, public openSplitScreenChan
   std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
   std::shared_ptr<ui::Button> closeButton() const { return closeButton_; }
   std::shared_ptr<ui::View> noSearchResultLabel() const { return noSearchResultLabel_; }
+  // The pane was emptied by closeCurrentPreview.
+  bool isClosed() const { return closed_; }
 
   // The phone's back button.
   virtual void backOriginalController(const std::shared_ptr<ui::Button>& sender) = 0;
@@ -49,4 +51,5 @@ class PXDPaneWebPageScreen : public PXDWebPageScreen, public openSplitScreenChan
   std::shared_ptr<PXDNavigationBar> navigationBar_;
   std::shared_ptr<ui::Button> closeButton_;
   std::shared_ptr<ui::View> noSearchResultLabel_;
+  bool closed_ = false;
 };

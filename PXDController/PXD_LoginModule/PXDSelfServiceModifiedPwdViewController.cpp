@@ -7,6 +7,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/ErrorTables.h"
+#include "common/preview/PackagePages.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "newgen/store/PXDData.h"
@@ -27,15 +28,7 @@ constexpr const char* kBackToSignIn = "返回登录";
 
 // The main colour as the page takes it: six hexadecimal digits. The package
 // may write the colour in its decimal form, which the page cannot read.
-std::string themeDigits() {
-  const ui::Color colour = PXDMainColor();
-  auto digits = [](double component) {
-    const int value = static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255));
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    return std::string{kHex[value / 16], kHex[value % 16]};
-  };
-  return digits(colour.red()) + digits(colour.green()) + digits(colour.blue());
-}
+std::string themeDigits() { return colourHexDigits(PXDMainColor()); }
 
 ErrcodeRow row(std::vector<std::int64_t> codes, ErrorClass raised, TextSpec text) {
   return ErrorTables::row(std::move(codes), raised, std::move(text));
@@ -253,12 +246,7 @@ void PXDSelfServiceModifiedPwdViewController::userContentController_didReceiveSc
 // ---------------------------------------------------------------- the script call
 
 std::string PXDSelfServiceModifiedPwdViewController::pageLocale() {
-  if (auto type = PXDData::sharedInstance()->languageType()) {
-    if (*type == 3) return "en-us";
-    if (*type == 2) return "zh-tw";
-    return "zh-cn";
-  }
-  return localeForPreferredLanguage(PXDData::getPreferredLanguage());
+  return packagePageLocale(PXDData::sharedInstance()->languageType(), PXDData::getPreferredLanguage());
 }
 
 std::string PXDSelfServiceModifiedPwdViewController::forgetPasswordCall() {

@@ -1,9 +1,6 @@
 #include "PXDController/PXD_LoginModule/PXDWebPageScreen.h"
 
-#include <filesystem>
-
-#include <nlohmann/json.hpp>
-
+#include "common/preview/PackagePages.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
@@ -16,17 +13,6 @@
 namespace {
 
 using pxdscreen::localized;
-
-// The standardised path of a file URL; nothing for any other URL.
-std::optional<std::filesystem::path> filePathOf(const std::string& url) {
-  auto parsed = ns::URL::URLWithString(url);
-  if (!parsed || !parsed->isFileURL()) return std::nullopt;
-  return std::filesystem::path(parsed->path()).lexically_normal();
-}
-
-std::filesystem::path packageFolder() {
-  return std::filesystem::path(ns::Bundle::mainBundle()->resourcePath()).lexically_normal();
-}
 
 }  // namespace
 
@@ -113,15 +99,10 @@ void PXDWebPageScreen::webView_didReceiveAuthenticationChallenge_completionHandl
 // ---------------------------------------------------------------- helpers
 
 std::string PXDWebPageScreen::localeForPreferredLanguage(const std::string& language) {
-  if (language == "en" || language == "en-CN") return "en-us";
-  if (language == "zh-Hant" || language == "zh-Hant-CN") return "zh-tw";
-  return "zh-cn";
+  return ::localeForPreferredLanguage(language);
 }
 
-std::string PXDWebPageScreen::scriptStringLiteral(const std::string& text) {
-  // Broken UTF-8 is replaced rather than refused: the call still goes out.
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string PXDWebPageScreen::scriptStringLiteral(const std::string& text) { return ::scriptStringLiteral(text); }
 
 std::shared_ptr<wk::WebView> PXDWebPageScreen::makeWebView(ui::Rect frame, const std::string& messageName) {
   wk::WebViewConfiguration configuration;
@@ -148,15 +129,7 @@ void PXDWebPageScreen::loadPackagePage(const std::string& resource) {
   webView_->loadHTMLString_baseURL(previewString_, baseURL_);
 }
 
-bool PXDWebPageScreen::isInsidePackage(const std::string& url) const {
-  auto path = filePathOf(url);
-  if (!path) return false;
-  const std::filesystem::path root = packageFolder();
-  auto rel = path->lexically_relative(root);
-  if (rel.empty()) return false;
-  if (rel == ".") return true;
-  return *rel.begin() != "..";
-}
+bool PXDWebPageScreen::isInsidePackage(const std::string& url) const { return isPackageFileURL(url); }
 
 bool PXDWebPageScreen::isFromLoadedPage(const wk::ScriptMessage& message) const {
   return message.frameInfo.isMainFrame && message.frameInfo.origin == "file://" &&

@@ -1,25 +1,95 @@
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
 
-#include "common/AppServices.h"
-#include "common/openSplitViewController.h"
-#include "platform/foundation/Dispatch.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/ServerURLOpening.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/preview/PackagePages.h"
+#include "newgen/request/PXDRequestManager.h"
+#include "newgen/store/PXDData.h"
+#include "newgen/store/PXDRecentFileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/NavigationController.h"
 
 std::shared_ptr<PXDPreviewWebViewController> PXDPreviewWebViewController::initWithFile(std::shared_ptr<DocRelation> file) {
   auto screen = std::make_shared<PXDPreviewWebViewController>();
-  screen->file_ = std::move(file);
+  screen->docRelation_ = std::move(file);
   return screen;
 }
 
-void PXDPreviewWebViewController::closeCurrentPreview() {
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  if (split && split->isCollapsed()) split->collapseBarButtonTapped(split->collapseBarButton());
-  std::weak_ptr<PXDPreviewWebViewController> weak = sharedAs<PXDPreviewWebViewController>();
-  ns::DispatchQueue::main()->async([weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->closed_ = true;
-    if (self->isViewLoaded())
-      for (const auto& subview : self->view()->subviews()) subview->removeFromSuperview();
-  });
+std::string PXDPreviewWebViewController::barTitle() const {
+  auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
+  return detail ? detail->docName().value_or("") : std::string();
 }
+
+void PXDPreviewWebViewController::viewDidLoad() {
+  PXDWebPageScreen::viewDidLoad();
+  setEdgesForExtendedLayout(ui::RectEdge::None);
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  addPaneBar();
+  auto self = sharedAs<PXDPreviewWebViewController>();
+  makeWebView(pageFrame(), "Redirect");
+  // The delegates first: the page's own load is decided like any other.
+  webView_->setNavigationDelegate(std::weak_ptr<wk::NavigationDelegate>(self));
+  webView_->setUIDelegate(std::weak_ptr<wk::UIDelegate>(self));
+  loadPackagePage(kPageResource);
+  view()->addSubview(webView_);
+}
+
+void PXDPreviewWebViewController::backOriginalController(const std::shared_ptr<ui::Button>&) {
+  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+void PXDPreviewWebViewController::getScreenChangeCollapsed(bool collapsed) {
+  PXDPaneWebPageScreen::getScreenChangeCollapsed(collapsed);
+  if (webView_ && !previewString_.empty()) webView_->loadHTMLString_baseURL(previewString_, baseURL_);
+}
+
+std::string PXDPreviewWebViewController::pageLocale() {
+  return packagePageLocale(PXDData::sharedInstance()->languageType(), PXDData::getPreferredLanguage());
+}
+
+std::string PXDPreviewWebViewController::previewFileCall() const {
+  auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
+  return ::previewFileCall(*PXDRequestManager::sharedManager(), pageLocale(), colourHexDigits(PXDMainColor()),
+                           detail ? detail->docName() : std::nullopt,
+                           docRelation_ ? docRelation_->docID() : std::nullopt);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void PXDPreviewWebViewController::webView_decidePolicyForNavigationAction_decisionHandler(
+    wk::WebView&, const wk::NavigationAction& action, std::function<void(wk::NavigationActionPolicy)> decisionHandler) {
+  ns::Log("是否允许这个导航");
+  // The page holds the session: it stays in the package or on the server.
+  switch (packagePageRoute(action.requestURL, *PXDRequestManager::sharedManager())) {
+    case PackagePageRoute::Allow:
+      decisionHandler(wk::NavigationActionPolicy::Allow);
+      return;
+    case PackagePageRoute::OpenOutside:
+      openServerURL(action.requestURL, StoreGeneration::New);
+      break;
+    case PackagePageRoute::Refuse:
+      ns::Log("The preview page may not go to an address of that kind");
+      break;
+  }
+  decisionHandler(wk::NavigationActionPolicy::Cancel);
+}
+
+void PXDPreviewWebViewController::webView_didCommitNavigation(wk::WebView&, const wk::Navigation&) {
+  ns::Log("webView:didCommitNavigation:");
+}
+
+void PXDPreviewWebViewController::webView_didReceiveServerRedirectForProvisionalNavigation(wk::WebView&,
+                                                                                         const wk::Navigation&) {
+  ns::Log("webView:didReceiveServerRedirectForProvisionalNavigation:");
+}
+
+void PXDPreviewWebViewController::webView_didFinishNavigation(wk::WebView&, const wk::Navigation&) {
+  std::string call = previewFileCall();
+  PXDRecentFileManager::sharedInstance()->willOpenFile(docRelation_);
+  evaluatePageCall(std::move(call));
+}
+
+void PXDPreviewWebViewController::userContentController_didReceiveScriptMessage(wk::UserContentController&,
+                                                                               const wk::ScriptMessage&) {}

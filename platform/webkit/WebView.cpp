@@ -242,7 +242,7 @@ Navigation WebView::startNavigation(Page page) {
 
 std::optional<Navigation> WebView::loadRequest(const std::string& url) {
   const auto keep = keepAlive();
-  NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
+  NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
   Page page{url, {}, url};
   if (auto parsed = ns::URL::URLWithString(url); parsed && parsed->scheme() && lower(*parsed->scheme()) == "file") {
@@ -254,12 +254,21 @@ std::optional<Navigation> WebView::loadRequest(const std::string& url) {
 std::optional<Navigation> WebView::loadHTMLString_baseURL(const std::string& html, const std::string& baseURL) {
   const auto keep = keepAlive();
   const std::string url = baseURL.empty() ? std::string("about:blank") : baseURL;
-  NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
+  NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
   return startNavigation(Page{url, html, baseURL});
 }
 
 void WebView::stopLoading() { cancelPending(); }
+
+std::optional<Navigation> WebView::reload() {
+  const auto keep = keepAlive();
+  if (url_.empty()) return std::nullopt;
+  Page page{url_, html_, baseURL_};
+  NavigationAction action{url_, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeReload};
+  if (decideAction(action) != NavigationActionPolicy::Allow) return std::nullopt;
+  return startNavigation(std::move(page));
+}
 
 void WebView::evaluateJavaScript_completionHandler(
     const std::string& script, std::function<void(const ns::Value&, const std::optional<ns::Error>&)> completionHandler) {
@@ -347,7 +356,7 @@ NavigationActionPolicy WebView::serverRedirectsTo(const std::string& url) {
   const auto keep = keepAlive();
   if (!pending_) return NavigationActionPolicy::Cancel;
   const Navigation navigation = *pending_;
-  NavigationAction action{url, mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
+  NavigationAction action{url, "GET", mainFrameInfo(), mainFrameInfo(), NavigationTypeOther};
   const auto policy = decideAction(action);
   if (!pending_ || !(*pending_ == navigation)) return policy;
   if (policy != NavigationActionPolicy::Allow) {
@@ -373,7 +382,7 @@ NavigationActionPolicy WebView::pageNavigatesTo(const std::string& url, std::opt
   // The document that navigates is the committed one, not a load still pending.
   const std::string fromScheme = schemeOf(source ? source->url : committed_.url);
   if ((fromScheme == "http" || fromScheme == "https") && schemeOf(url) == "file") return NavigationActionPolicy::Cancel;
-  NavigationAction action{url, from, from, NavigationTypeLinkActivated};
+  NavigationAction action{url, "GET", from, from, NavigationTypeLinkActivated};
   const auto policy = decideAction(action);
   if (policy == NavigationActionPolicy::Allow && from.isMainFrame) {
     Page page{url, {}, url};

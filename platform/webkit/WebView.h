@@ -72,6 +72,8 @@ class UserContentController {
 struct WebViewConfiguration {
   std::shared_ptr<UserContentController> userContentController;
   bool preferMobileContentMode = false;
+  // Media plays inside the page rather than full screen.
+  bool allowsInlineMediaPlayback = false;
 };
 
 enum class NavigationActionPolicy { Cancel = 0, Allow = 1 };
@@ -88,6 +90,7 @@ enum NavigationType : int {
 
 struct NavigationAction {
   std::string requestURL;
+  std::string httpMethod = "GET";
   FrameInfo sourceFrame;
   std::optional<FrameInfo> targetFrame;
   int navigationType = NavigationTypeOther;
@@ -183,6 +186,11 @@ class WebView : public ui::View {
   std::optional<Navigation> loadRequest_timeoutInterval(const std::string& url, double timeoutInterval);
   std::optional<Navigation> loadHTMLString_baseURL(const std::string& html, const std::string& baseURL);
   void stopLoading();
+  // Loads the current page again (the policy is asked, as a reload); nothing
+  // without a page.
+  std::optional<Navigation> reload();
+  bool allowsBackForwardNavigationGestures() const { return backForwardGestures_; }
+  void setAllowsBackForwardNavigationGestures(bool on) { backForwardGestures_ = on; }
 
   // Recorded, then answered on the main queue.
   void evaluateJavaScript_completionHandler(
@@ -261,6 +269,7 @@ class WebView : public ui::View {
   std::uint64_t nextNavigation_ = 1;
   std::vector<std::string> scripts_;
   std::function<ScriptResult(const std::string&)> scriptResponder_;
+  bool backForwardGestures_ = false;
 };
 
 }  // namespace wk

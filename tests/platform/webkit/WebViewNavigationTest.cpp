@@ -434,3 +434,39 @@ TEST_F(WebViewNavigationTest, WhileAnHttpLoadIsPendingTheCommittedFilePageStillN
   ASSERT_TRUE(webView->loadRequest("https://127.0.0.1:9/pending"));
   EXPECT_EQ(webView->pageNavigatesTo(fileURL), NavigationActionPolicy::Allow);
 }
+
+namespace {
+
+TEST_F(WebViewNavigationTest, ReloadLoadsTheCurrentPageAgainAsAReload) {
+  EXPECT_FALSE(webView->reload()) << "no page yet";
+  auto first = webView->loadRequest("https://127.0.0.1:9443/clip");
+  ASSERT_TRUE(first);
+  // A reload while the first load is pending cancels it and starts again.
+  auto again = webView->reload();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->id, first->id);
+  EXPECT_EQ(webView->URL(), "https://127.0.0.1:9443/clip");
+  ASSERT_EQ(recorder->actions.size(), 2u);
+  EXPECT_EQ(recorder->actions[1].requestURL, "https://127.0.0.1:9443/clip");
+  EXPECT_EQ(recorder->actions[1].httpMethod, "GET");
+  EXPECT_EQ(recorder->actions[1].navigationType, wk::NavigationTypeReload);
+  const std::string a = std::to_string(first->id), b = std::to_string(again->id);
+  EXPECT_EQ(recorder->events, (Events{"action https://127.0.0.1:9443/clip", "start " + a,
+                                      "action https://127.0.0.1:9443/clip", "fail " + a + " NSURLErrorDomain -999",
+                                      "start " + b}));
+  ASSERT_TRUE(webView->finishLoading());
+
+  // A page given as text comes back with its text and base; a refused
+  // reload changes nothing.
+  ASSERT_TRUE(webView->loadHTMLString_baseURL("<p>page</p>", "file:///pkg/"));
+  ASSERT_TRUE(webView->finishLoading());
+  ASSERT_TRUE(webView->reload());
+  EXPECT_EQ(webView->loadedHTML(), "<p>page</p>");
+  EXPECT_EQ(webView->baseURL(), "file:///pkg/");
+  ASSERT_TRUE(webView->finishLoading());
+  recorder->decideAction = [](const wk::NavigationAction&, auto handler) { handler(NavigationActionPolicy::Cancel); };
+  EXPECT_FALSE(webView->reload());
+  EXPECT_FALSE(webView->isLoading());
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The web player: the play address loaded unchanged under the dark bar, the
+// activity indicator across a load, log lines that never carry the session's
+// token, rotation, back, and which certificates it believes.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PXDController/PXD_PlayerModule/PXDWebPlayerViewController.h"
+#include "platform/foundation/Log.h"
+#include "platform/security/Certificate.h"
+#include "platform/security/Trust.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+#include "tests/common/views/ViewFixture.h"
+#include "tests/support/TestCertificates.h"
+
+namespace {
+
+constexpr const char* kToken = "3f2a9c1e-token-value";
+
+class WebPlayer : public viewtest::ScreenTest {
+ protected:
+  void SetUp() override {
+    viewtest::ScreenTest::SetUp();
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    ns::setLogSink([this](const std::string& line) {
+      std::lock_guard lock(mu_);
+      lines_.push_back(line);
+    });
+    ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
+  }
+  void TearDown() override {
+    ns::setLogSink({});
+    viewtest::ScreenTest::TearDown();
+    ns::Bundle::setMainBundlePath("");
+  }
+  std::vector<std::string> lines() {
+    std::lock_guard lock(mu_);
+    return lines_;
+  }
+  static std::string playAddress() {
+    return std::string("https://127.0.0.1:9124/v1/file?method=play&userid=u-7&tokenid=") + kToken +
+           "&docid=gns%3A%2F%2FA%2FB&reqhost=127.0.0.1&usehttps=1";
+  }
+  // Presented full screen in a stack of its own, as the online player does.
+  std::shared_ptr<PXDWebPlayerViewController> present() {
+    auto screen = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(playAddress()), "clip.mp4");
+    auto stack = ui::NavigationController::initWithRootViewController(screen);
+    stack->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+    window->rootViewController()->presentViewController_animated_completion(stack, false, nullptr);
+    ui::Automation::settle();
+    return screen;
+  }
+  static double barBottom() {
+    return ui::Application::sharedApplication().statusBarFrame().height() +
+           std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
+  }
+
+  std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(WebPlayer, LoadsTheAddressUnchangedUnderTheDarkBar) {
+  auto made = PXDWebPlayerViewController::initWithURL_withTitle(ns::URL::URLWithString(playAddress()), "clip.mp4");
+  EXPECT_FALSE(made->isViewLoaded());
+  EXPECT_EQ(made->webViewPlayer(), nullptr) << "nothing loads before the view";
+
+  auto screen = present();
+  ASSERT_TRUE(screen->isViewLoaded());
+  EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
+  auto bar = screen->navigationBar();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->frame().width(), 375);
+  EXPECT_EQ(bar->backgroundColor(), ui::Color::colorWithWhite_alpha(0.1, 0.7));
+  ASSERT_TRUE(bar->lineView());
+  EXPECT_TRUE(bar->lineView()->isHidden());
+  ASSERT_TRUE(screen->titleLabel());
+  EXPECT_EQ(screen->titleLabel()->text(), "clip.mp4");
+  EXPECT_EQ(screen->titleLabel()->textColor(), ui::Color::whiteColor());
+  ASSERT_TRUE(screen->leftButton());
+  EXPECT_EQ(bar->leftBarButtonItems(), std::vector<std::shared_ptr<ui::View>>{screen->leftButton()});
+
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->superview(), screen->view());
+  EXPECT_EQ(web->frame(), ui::RectMake(0, barBottom(), 375, 667 - barBottom()));
+  EXPECT_TRUE(web->configuration().allowsInlineMediaPlayback);
+  EXPECT_TRUE(web->configuration().userContentController->handlerNames().empty());
+  EXPECT_TRUE(web->allowsBackForwardNavigationGestures());
+  EXPECT_TRUE(web->isMultipleTouchEnabled());
+  // The address goes out exactly as given, session and all; the reload
+  // starts the same load again.
+  EXPECT_EQ(web->URL(), playAddress());
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  ASSERT_TRUE(web->finishLoading());
+  EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_EQ(web->URL(), playAddress());
+
+  // A failed load is only logged; the indicator stays as it was.
+  web->pageNavigatesTo("https://127.0.0.1:9124/elsewhere");
+  EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  web->failLoading(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut, {}));
+  EXPECT_TRUE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+  EXPECT_EQ(screen->navigationController()->presentingViewController(), window->rootViewController());
+}
+
+TEST_F(WebPlayer, LogLinesNameMethodHostAndPathButNeverTheToken) {
+  auto screen = present();
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web->finishLoading());
+  web->pageNavigatesTo(playAddress() + "&seek=1");
+  web->serverRedirectsTo("https://127.0.0.1:9124/v1/hls/index.m3u8?tokenid=" + std::string(kToken));
+  web->failLoadingAfterCommit(ns::Error(ns::NSURLErrorDomain, ns::NSURLErrorCancelled, {}));
+  web->terminateContentProcess();
+
+  const auto seen = lines();
+  ASSERT_FALSE(seen.empty());
+  for (const auto& line : seen) {
+    EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+    EXPECT_EQ(line.find("tokenid"), std::string::npos) << line;
+    EXPECT_EQ(line.find("userid"), std::string::npos) << line;
+  }
+  auto has = [&](const std::string& text) {
+    for (const auto& line : seen)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("请求前会先进入这个方法  webView:decidePolicyForNavigationActiondecisionHandler: GET 127.0.0.1:9124/v1/file"));
+  EXPECT_TRUE(has("Response?200 127.0.0.1:9124/v1/file"));
+  EXPECT_TRUE(has("webView:didStartProvisionalNavigation:  开始请求"));
+  EXPECT_TRUE(has("webView:didFinishNavigation:  响应渲染完成后调用该方法"));
+  EXPECT_TRUE(has("webView:didReceiveServerRedirectForProvisionalNavigation: 重定向的时候就会调用"));
+  EXPECT_TRUE(has("webView:didFailNavigation: 当一个正在提交的页面在跳转过程中出现错误时调用这个方法。"));
+  EXPECT_TRUE(has("webViewWebContentProcessDidTerminate:  当Web视图的网页内容被终止时调用。"));
+}
+
+TEST_F(WebPlayer, RotationRelaysThePhoneAndOnlyRaisesTheBarOnThePad) {
+  auto screen = present();
+  auto web = screen->webViewPlayer();
+  // Something laid over the bar meanwhile.
+  screen->view()->addSubview(ui::View::create(ui::RectMake(0, 0, 10, 10)));
+  viewtest::usePhone(667, 375);
+  screen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeRight, 0.3);
+  EXPECT_EQ(web->frame(), ui::RectMake(0, barBottom(), 667, 375 - barBottom()));
+  EXPECT_EQ(screen->navigationBar()->frame().width(), 667);
+  EXPECT_EQ(screen->navigationBar()->frame().height(), barBottom());
+  EXPECT_EQ(screen->view()->subviews().back(), screen->navigationBar());
+
+  viewtest::usePad();
+  const ui::Rect webBefore = web->frame(), barBefore = screen->navigationBar()->frame();
+  screen->view()->addSubview(ui::View::create(ui::RectMake(0, 0, 10, 10)));
+  screen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
+  EXPECT_EQ(web->frame(), webBefore);
+  EXPECT_EQ(screen->navigationBar()->frame(), barBefore);
+  EXPECT_EQ(screen->view()->subviews().back(), screen->navigationBar());
+}
+
+TEST_F(WebPlayer, BackDismissesTheWholeStackWhateverThePageVisited) {
+  auto screen = present();
+  auto web = screen->webViewPlayer();
+  ASSERT_TRUE(web->finishLoading());
+  web->pageNavigatesTo("https://127.0.0.1:9124/another");
+  ASSERT_TRUE(web->finishLoading());
+  ui::Automation::tap(screen->leftButton());
+  ui::Automation::finishAnimations();
+  ui::Automation::settle();
+  EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+TEST_F(WebPlayer, BelievesOnlyACertificateThatPassesTheFirstTime) {
+  auto screen = present();
+  auto web = screen->webViewPlayer();
+  const auto ca = corvane::test::makeCA("Web Player Test CA");
+  corvane::test::CertificateSpec spec;
+  spec.ipAddresses = {"127.0.0.1"};
+  const auto leaf = corvane::test::makeLeaf(ca, spec);
+  const auto stranger = corvane::test::makeSelfSigned(spec);
+  auto anchor = sec::Certificate::fromDER(ca.certificateDer());
+  ASSERT_TRUE(anchor);
+  ASSERT_TRUE(sec::TrustStore::shared().importAnchor(*anchor));
+
+  auto trustOf = [](std::vector<ns::Data> chain) {
+    return std::make_shared<sec::Trust>(sec::Trust::fromDERChain(chain, std::string("127.0.0.1")));
+  };
+  auto space = [](std::string method, std::shared_ptr<sec::Trust> trust) {
+    return std::make_shared<ns::URLProtectionSpace>("127.0.0.1", 9124, "https", "", std::move(method), std::move(trust));
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<ns::URLProtectionSpace> space;
+    long failures;
+    ns::URLSessionAuthChallengeDisposition answer;
+  };
+  const std::vector<Case> cases = {
+      {"trusted chain", space(ns::NSURLAuthenticationMethodServerTrust, trustOf({leaf.certificateDer(), ca.certificateDer()})),
+       0, ns::NSURLSessionAuthChallengeUseCredential},
+      {"trusted chain asked again", space(ns::NSURLAuthenticationMethodServerTrust, trustOf({leaf.certificateDer(), ca.certificateDer()})),
+       1, ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge},
+      {"self-signed", space(ns::NSURLAuthenticationMethodServerTrust, trustOf({stranger.certificateDer()})), 0,
+       ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge},
+      {"basic", space(ns::NSURLAuthenticationMethodHTTPBasic, nullptr), 0,
+       ns::NSURLSessionAuthChallengeCancelAuthenticationChallenge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ns::URLSessionAuthChallengeDisposition> answers;
+    ns::URLCredentialPtr credential;
+    web->receiveAuthenticationChallenge(ns::URLAuthenticationChallenge(c.space, c.failures, nullptr),
+                                        [&](wk::AuthChallengeDisposition d, ns::URLCredentialPtr made) {
+                                          answers.push_back(d);
+                                          credential = std::move(made);
+                                        });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], c.answer);
+    EXPECT_EQ(credential != nullptr, c.answer == ns::NSURLSessionAuthChallengeUseCredential);
+  }
+  sec::TrustStore::shared().removeAnchor(*anchor);
+}
+
+}  // namespace
