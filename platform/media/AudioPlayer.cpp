@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/foundation/File.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
 
 namespace media {
 
@@ -48,6 +50,26 @@ bool AudioSession::setActive_error(bool active, ns::ErrorPtr*) {
 bool AudioSession::isActive() const {
   std::lock_guard lock(m_);
   return active_;
+}
+
+float AudioSession::outputVolume() const {
+  std::lock_guard lock(m_);
+  return outputVolume_;
+}
+
+void AudioSession::setOutputVolume(float volume) {
+  std::lock_guard lock(m_);
+  outputVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSession::interrupt(AudioSessionInterruptionType type) {
+  if (type == AudioSessionInterruptionType::Began) {
+    std::lock_guard lock(m_);
+    active_ = false;
+  }
+  ns::NotificationCenter::defaultCenter()->postNotificationName(
+      AudioSessionInterruptionNotification, this,
+      ns::Dictionary{{AudioSessionInterruptionTypeKey, static_cast<long long>(type)}});
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::initWithContentsOfURL_error(const ns::URL& url, ns::ErrorPtr* error) {

@@ -17,6 +17,12 @@ namespace media {
 inline constexpr const char* AudioSessionCategoryPlayback = "playback";
 inline constexpr const char* AudioSessionCategoryAmbient = "ambient";
 
+// Posted on the main queue when another sound takes the device (a call) and
+// when it gives it back; the type key holds an AudioSessionInterruptionType.
+inline constexpr const char* AudioSessionInterruptionNotification = "AudioSessionInterruptionNotification";
+inline constexpr const char* AudioSessionInterruptionTypeKey = "AudioSessionInterruptionTypeKey";
+enum class AudioSessionInterruptionType : unsigned long { Ended = 0, Began = 1 };
+
 // Category options, as the stored bits.
 enum AudioSessionCategoryOptions : unsigned long {
   AudioSessionCategoryOptionNone = 0,
@@ -35,12 +41,19 @@ class AudioSession {
   unsigned long categoryOptions() const;
   bool setActive_error(bool active, ns::ErrorPtr* error = nullptr);
   bool isActive() const;
+  // The device's output volume, 0...1 (the volume slider sets it).
+  float outputVolume() const;
+  void setOutputVolume(float volume);
+  // What the device does when a call comes in and when it ends: the session
+  // stops being active at the beginning, and the notification is posted.
+  void interrupt(AudioSessionInterruptionType type);
 
  private:
   mutable std::mutex m_;
   std::string category_ = AudioSessionCategoryAmbient;
   unsigned long options_ = AudioSessionCategoryOptionNone;
   bool active_ = false;
+  float outputVolume_ = 0.5f;
 };
 
 class AudioPlayer {

@@ -62,6 +62,24 @@ CodecLibraries CodecLibraries::load(const std::vector<std::string>& names) {
   CORVANE_CODEC_FUNCTION(sws_freeContext);
   CORVANE_CODEC_FUNCTION(sws_getContext);
   CORVANE_CODEC_FUNCTION(sws_scale);
+  CORVANE_CODEC_FUNCTION(avformat_alloc_context);
+  CORVANE_CODEC_FUNCTION(av_find_input_format);
+  CORVANE_CODEC_FUNCTION(av_seek_frame);
+  CORVANE_CODEC_FUNCTION(avio_alloc_context);
+  CORVANE_CODEC_FUNCTION(avio_context_free);
+  CORVANE_CODEC_FUNCTION(av_malloc);
+  CORVANE_CODEC_FUNCTION(av_freep);
+  CORVANE_CODEC_FUNCTION(av_dict_set);
+  CORVANE_CODEC_FUNCTION(av_dict_free);
+  CORVANE_CODEC_FUNCTION(avcodec_find_decoder);
+  CORVANE_CODEC_FUNCTION(avcodec_flush_buffers);
+  CORVANE_CODEC_FUNCTION(av_packet_move_ref);
+  CORVANE_CODEC_FUNCTION(av_log_set_callback);
+  CORVANE_CODEC_FUNCTION(av_log_format_line2);
+  CORVANE_CODEC_FUNCTION(av_strerror);
+  CORVANE_CODEC_FUNCTION(avformat_version);
+  CORVANE_CODEC_FUNCTION(avcodec_version);
+  CORVANE_CODEC_FUNCTION(avutil_version);
 #undef CORVANE_CODEC_FUNCTION
   if (!ok) return CodecLibraries{.error = f.error};
   return f;

@@ -35,6 +35,26 @@ struct CodecLibraries {
   decltype(&::sws_freeContext) sws_freeContext = nullptr;
   decltype(&::sws_getContext) sws_getContext = nullptr;
   decltype(&::sws_scale) sws_scale = nullptr;
+  // Reading through our own I/O, seeking, decoding every stream, and the
+  // libraries' messages and versions (the players' engine).
+  decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
+  decltype(&::av_find_input_format) av_find_input_format = nullptr;
+  decltype(&::av_seek_frame) av_seek_frame = nullptr;
+  decltype(&::avio_alloc_context) avio_alloc_context = nullptr;
+  decltype(&::avio_context_free) avio_context_free = nullptr;
+  decltype(&::av_malloc) av_malloc = nullptr;
+  decltype(&::av_freep) av_freep = nullptr;
+  decltype(&::av_dict_set) av_dict_set = nullptr;
+  decltype(&::av_dict_free) av_dict_free = nullptr;
+  decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
+  decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
+  decltype(&::av_packet_move_ref) av_packet_move_ref = nullptr;
+  decltype(&::av_log_set_callback) av_log_set_callback = nullptr;
+  decltype(&::av_log_format_line2) av_log_format_line2 = nullptr;
+  decltype(&::av_strerror) av_strerror = nullptr;
+  decltype(&::avformat_version) avformat_version = nullptr;
+  decltype(&::avcodec_version) avcodec_version = nullptr;
+  decltype(&::avutil_version) avutil_version = nullptr;
 
   // Empty when every function was found; otherwise which library or
   // function is missing (and every function is null).

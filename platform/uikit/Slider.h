@@ -18,7 +18,7 @@ class Slider : public Control {
 
   float value() const { return value_; }
   // From code: no event.
-  void setValue(float v);
+  virtual void setValue(float v);
   void setValue_animated(float v, bool animated) { (void)animated; setValue(v); }
   float minimumValue() const { return min_; }
   void setMinimumValue(float v);

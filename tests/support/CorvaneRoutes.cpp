@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tests/support/ServerText.h"
 #include "tests/support/TestServer.h"
 
 namespace corvane::test {
@@ -115,6 +116,27 @@ void checkMessageIds(const ServerRequest& in, std::vector<std::string>& problems
   }
   for (const ns::Value& id : ids.array())
     if (!id.isString()) problems.push_back("\"msgids\" holds " + id.description() + ", not a text");
+}
+
+// The play addresses' flag of the object storage's scheme.
+void checkPlayFlag(const ServerRequest& in, std::vector<std::string>& problems) {
+  const std::string flag = in.queryValue("usehttps");
+  if (flag != "true" && flag != "false") problems.push_back("\"usehttps\" is \"" + flag + "\", not true or false");
+}
+
+// The HLS address's "q": the JSON object of "docid", "reqhost" and the
+// boolean "usehttps", then ".m3u8".
+void checkPlaylistQuery(const ServerRequest& in, std::vector<std::string>& problems) {
+  const std::string q = in.queryValue("q");
+  const std::string suffix = ".m3u8";
+  if (q.size() < suffix.size() || q.compare(q.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    problems.push_back("\"q\" does not end in .m3u8");
+    return;
+  }
+  const ns::Value json = text::parseJSON(q.substr(0, q.size() - suffix.size()));
+  if (!json.isDictionary() || !json["docid"].isString() || !json["reqhost"].isString() || !json["usehttps"].isBool() ||
+      json.dictionary().size() != 3)
+    problems.push_back("\"q\" is not {\"docid\", \"reqhost\", \"usehttps\"}: " + q);
 }
 
 // Body values of the types a route takes: integers, texts, lists of texts.
@@ -378,7 +400,21 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
-      routeSignedIn("/file", "play", BR::json({"docid", "reqhost", "usehttps"})),
+      // The media itself: the file-service play address (a GET carrying the
+      // document in its query, answered with byte ranges), or the play method
+      // with the same three values in a body.
+      {.resource = "/file",
+       .method = "play",
+       .verb = "GET",
+       .ids = SessionIds::Always,
+       .query = {"docid", "reqhost", "usehttps"},
+       .check = checkPlayFlag,
+       .otherForms = {{.resource = "/file",
+                       .method = "play",
+                       .body = BR::json({"docid", "reqhost", "usehttps"}),
+                       .check = [](const ServerRequest& in, std::vector<std::string>& problems) {
+                         requireInteger(in, "usehttps", problems);
+                       }}}},
       // A document's download ticket: its storage request, size, name and
       // revision; "savename" only for long names.
       routeSignedIn("/file", "osdownload", BR::json({"docid", "authtype", "reqhost", "usehttps", "savename?"}),
@@ -453,6 +489,27 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "addtag", BR::json({"docid", "tag"}), SessionIds::ByVersion, textMembers({"docid", "tag"})),
       routeSignedIn("/dir", "addtags", BR::json({"docid", "tags"}), SessionIds::ByVersion, checkTagTexts),
       routeSignedIn("/file", "addtags", BR::json({"docid", "tags"}), SessionIds::ByVersion, checkTagTexts),
+  });
+}
+
+RouteRule playSegmentRoute(std::size_t index) {
+  return {.resource = "/segment/" + std::to_string(index) + ".ts",
+          .verb = "GET",
+          .ids = SessionIds::Always,
+          .query = {"docid"}};
+}
+
+RouteTable streamRoutes() {
+  return RouteTable({
+      // The streaming-service play address, and the HLS one with its "q".
+      {.resource = "/file",
+       .method = "play",
+       .verb = "GET",
+       .ids = SessionIds::Always,
+       .query = {"docid", "reqhost", "usehttps"},
+       .check = checkPlayFlag,
+       .otherForms = {{.resource = "/file", .method = "play", .verb = "GET", .ids = SessionIds::Always, .query = {"q"},
+                       .check = checkPlaylistQuery}}},
   });
 }
 

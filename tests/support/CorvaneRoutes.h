@@ -4,6 +4,8 @@
 // routes here as rows.
 #pragma once
 
+#include <cstddef>
+
 #include "tests/support/RouteRules.h"
 
 namespace corvane::test {
@@ -12,6 +14,12 @@ namespace corvane::test {
 RouteTable korpRoutes();
 // The file service.
 RouteTable vlspRoutes();
+// The streaming service: the play addresses on its port (the progressive
+// and the HLS form) and the segments of its playlists.
+RouteTable streamRoutes();
+// A playlist's segment there ("/segment/<index>.ts", the session's ids and
+// "docid"): one row per index the playlists name.
+RouteRule playSegmentRoute(std::size_t index);
 // The cloud edition's account service: the team query, a form of "uuid" and
 // "token" posted to "/user/getuserop".
 RouteRule cloudTeamQueryRoute();

@@ -129,7 +129,23 @@ bool isBase64InLines(const std::string& text, std::size_t lineLength) {
   });
 }
 
+namespace {
+std::vector<std::string> formProblems(const RouteRule& rule, const ServerRequest& request,
+                                      const std::string& serverVersion);
+}
+
 std::vector<std::string> ruleProblems(const RouteRule& rule, const ServerRequest& request,
+                                      const std::string& serverVersion) {
+  std::vector<std::string> problems = formProblems(rule, request, serverVersion);
+  for (const RouteRule& other : rule.otherForms) {
+    if (problems.empty()) break;
+    if (formProblems(other, request, serverVersion).empty()) problems.clear();
+  }
+  return problems;
+}
+
+namespace {
+std::vector<std::string> formProblems(const RouteRule& rule, const ServerRequest& request,
                                       const std::string& serverVersion) {
   std::vector<std::string> problems;
   const std::string sentPath = request.target.substr(0, request.target.find('?'));
@@ -191,5 +207,6 @@ std::vector<std::string> ruleProblems(const RouteRule& rule, const ServerRequest
   if (rule.check) rule.check(request, problems);
   return problems;
 }
+}  // namespace
 
 }  // namespace corvane::test

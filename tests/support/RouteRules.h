@@ -23,6 +23,7 @@
 //   and without a body) or BodyRule::any() (not looked at: forms,
 //   multipart bodies, routes whose body is handed over unchanged).
 // - check: the route's own further checks, appending one line per problem.
+// - otherForms: rows for the same route called another way.
 //
 // The Corvane services' rows are in CorvaneRoutes.h; a test that talks to a
 // route of its own declares it with TestServer::declareRoute.
@@ -78,6 +79,10 @@ struct RouteRule {
   BodyRule body = BodyRule::none();
   RouteCheck check{};
   bool fullPath = false;
+  // The same route called in other forms (another verb, other query keys
+  // or body), each a row of its own: a request that passes one of them
+  // passes the route.
+  std::vector<RouteRule> otherForms{};
 };
 
 // The rows of one service, found by resource (or full path) and method.

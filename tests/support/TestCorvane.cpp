@@ -53,6 +53,8 @@ TestCorvane::~TestCorvane() {
   korp_.reset();
   vlsp_.reset();
   storage_.reset();
+  stream_.reset();
+  streamTls_.reset();
 }
 
 void TestCorvane::answerConfiguration() {

@@ -19,6 +19,7 @@
 
 #include "platform/foundation/Value.h"
 #include "tests/support/Organisation.h"
+#include "tests/support/PlayMedia.h"
 #include "tests/support/TestServer.h"
 
 namespace corvane::test {
@@ -619,6 +620,28 @@ class TestCorvane {
   // then RSA PKCS#1 v1.5 with the private key; nothing when either fails.
   static std::optional<std::string> decryptPassword(const std::string& privateKeyPem, const std::string& base64Text);
 
+  // ---- the media of the play addresses
+  // Starts the streaming service (a plain and a TLS listener, which
+  // "gethostinfo" answers as "port" and "https_port": addMediaResources is
+  // called with them) and answers the three play addresses, for signed-in
+  // sessions only (401001), each with the media of the document (404006
+  // when it is missing or a folder):
+  // - the file service's "/file" "play": a GET with "docid", "reqhost" and
+  //   "usehttps" ("true"/"false") in the query, or the play method with the
+  //   three in a JSON body ("usehttps" the number 1); byte ranges as
+  //   serveFile says;
+  // - the streaming service's "/api/vlshttp/file" "play" with the same
+  //   query (the same media), or with the HLS form's "q" (the JSON of
+  //   "docid", "reqhost", "usehttps" then ".m3u8"): a VOD playlist of the
+  //   media's segments, each at "/api/vlshttp/segment/<index>.ts" with
+  //   the session's ids and "docid" (404006 for a document without
+  //   segments).
+  // The media is the one set for the document, else the file's content.
+  void addPlayAddressResources();
+  void setPlayMedia(const std::string& docid, PlayMedia media);
+  TestServer& stream() { return *stream_; }
+  TestServer& streamTls() { return *streamTls_; }
+
  private:
   // "/auth1" "getconfig" answers the record with the changes set last.
   void answerConfiguration();
@@ -669,6 +692,12 @@ class TestCorvane {
   UploadState& uploadState() const;
   mutable std::shared_ptr<UploadState> upload_;
   std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
+  struct PlayMediaState;
+  std::shared_ptr<PlayMediaState> playMedia_;
+  // Routes for the segments of every playlist set so far.
+  void servePlaySegments();
+  std::unique_ptr<TestServer> stream_;
+  std::unique_ptr<TestServer> streamTls_;
 };
 
 }  // namespace corvane::test

@@ -152,6 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PlayMethod : public PlayRequests {
  protected:
+  void SetUp() override {
+    PlayRequests::SetUp();
+    server().addPlayAddressResources();
+  }
   static constexpr const char* kMedia = "Alice/Documents/readme.txt";
   // An entry of the store's own tree, as the lists hand it over.
   std::shared_ptr<DocRelation> entry(std::optional<std::string> cachePath = std::nullopt) {

@@ -1,0 +1,54 @@
+// The material-design spinner turns on the process clock while it animates
+// and is hidden while stopped (unless told otherwise).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/foundation/Clock.h"
+#include "platform/kits/spinner/MaterialSpinner.h"
+
+namespace {
+
+TEST(MaterialSpinner, TurnsOncePerDurationWhileAnimating) {
+  auto spinner = kit::MaterialSpinner::create({{0, 0}, {45, 45}});
+  spinner->setDuration(1.0);
+  spinner->setLineWidth(1.0);
+  EXPECT_TRUE(spinner->isHidden());
+  EXPECT_EQ(spinner->rotation(), 0);
+
+  spinner->startAnimating();
+  EXPECT_TRUE(spinner->isAnimating());
+  EXPECT_FALSE(spinner->isHidden());
+  ns::Clock::advance(0.25);
+  EXPECT_NEAR(spinner->rotation(), std::numbers::pi / 2, 1e-9);
+  ns::Clock::advance(1.0);
+  EXPECT_NEAR(spinner->rotation(), std::numbers::pi / 2, 1e-9);
+  const double arc = spinner->strokeLength();
+  ns::Clock::advance(0.5);
+  EXPECT_NE(spinner->strokeLength(), arc);
+
+  spinner->stopAnimating();
+  EXPECT_FALSE(spinner->isAnimating());
+  EXPECT_TRUE(spinner->isHidden());
+  EXPECT_EQ(spinner->rotation(), 0);
+
+  spinner->setHidesWhenStopped(false);
+  EXPECT_FALSE(spinner->isHidden());
+  // Started again, it turns from the start.
+  spinner->startAnimating();
+  ns::Clock::advance(0.5);
+  EXPECT_NEAR(spinner->rotation(), std::numbers::pi, 1e-9);
+}
+
+TEST(MaterialSpinner, KeepsItsLook) {
+  auto spinner = kit::MaterialSpinner::create();
+  spinner->setTintColor(ui::Color(1, 1, 1, 0.9));
+  spinner->setLineWidth(1.0);
+  spinner->setDuration(0);  // refused: a turn takes time
+  EXPECT_EQ(spinner->tintColor().alpha(), 0.9);
+  EXPECT_EQ(spinner->lineWidth(), 1.0);
+  EXPECT_EQ(spinner->duration(), 1.5);
+}
+
+}  // namespace
