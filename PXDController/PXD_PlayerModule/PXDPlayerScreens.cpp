@@ -41,10 +41,3 @@ void PXDVLCPlayController::dismissVLCView() {
   stopPlaying();
   dismissPresented();
 }
-
-std::shared_ptr<PXDPlayerStopper> PXDAVPlayerController::playerView() {
-  if (!playerView_) playerView_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
-  return playerView_;
-}
-
-void PXDAVPlayerController::dismissView() { dismissPresented(); }

@@ -55,13 +55,5 @@ class PXDVLCPlayController : public PXDPlayerScreen {
   std::shared_ptr<PXDPlayerStopper> player_;
 };
 
-// The online player: `playerView` answers stop; dismissView dismisses.
-class PXDAVPlayerController : public PXDPlayerScreen {
- public:
-  std::string className() const override { return "PXDAVPlayerController"; }
-  std::shared_ptr<PXDPlayerStopper> playerView();
-  void dismissView();
-
- private:
-  std::shared_ptr<PXDPlayerStopper> playerView_;
-};
+// The online player's screen.
+#include "PXDController/PXD_PlayerModule/PXDAVPlayerController.h"  // IWYU pragma: export
