@@ -4,6 +4,7 @@
 // play position passes them.
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -289,7 +290,7 @@ void logCallback(void* ptr, int level, const char* format, va_list args) {
   if (av.av_log_format_line2(ptr, level, format, args, line, sizeof line, &prefix) < 0) return;
   std::string text(line);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (!text.empty()) ns::Log("decoder: " + text);
+  if (!text.empty()) ns::Log("decoder: " + withoutQueries(text));
 }
 
 void installLogCallback(const CodecLibraries& av) {
@@ -535,6 +536,41 @@ std::unique_ptr<Demuxer> openDemuxer(const ns::URL& url, const CancelFlag& cance
     return nullptr;
   }
   return demuxer;
+}
+
+std::string withoutQueries(std::string_view line) {
+  auto startsAddress = [&](std::size_t i) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+      if (line.size() - i < scheme.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < scheme.size() && same; ++k)
+        same = std::tolower(static_cast<unsigned char>(line[i + k])) == scheme[k];
+      if (same) return true;
+    }
+    return false;
+  };
+  auto endsAddress = [](char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || c == '\'' || c == '"' || c == ')' || c == '>';
+  };
+  std::string out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (!startsAddress(i)) {
+      out.push_back(line[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && !endsAddress(line[end])) ++end;
+    const std::size_t query = line.find_first_of("?#", i);
+    if (query < end) {
+      out.append(line.substr(i, query - i));
+      out.append("?…");
+    } else {
+      out.append(line.substr(i, end - i));
+    }
+    i = end;
+  }
+  return out;
 }
 
 void applyDecoderLogSettings(bool report, int kitLevel) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/AudioPlayer.h"
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/Player.h"
 
@@ -85,6 +86,7 @@ MediaPlayer::MediaPlayer(ns::URL url, MediaPlayerOptions options)
 
 MediaPlayer::~MediaPlayer() {
   if (endObserver_) ns::NotificationCenter::defaultCenter()->removeObserver(endObserver_);
+  if (interruptionObserver_) ns::NotificationCenter::defaultCenter()->removeObserver(interruptionObserver_);
   if (item_) {
     for (const char* key : {PlayerItemKeyStatus, PlayerItemKeyPlaybackBufferEmpty, PlayerItemKeyPlaybackLikelyToKeepUp})
       if (item_->observationCount(key)) item_->removeObserver_forKeyPath(this, key);
@@ -146,6 +148,18 @@ void MediaPlayer::observeItem() {
         self->finish(MediaFinishReason::PlaybackEnded);
       });
   endObserver_ = std::move(token);
+  interruptionObserver_ = ns::NotificationCenter::defaultCenter()->addObserverForName(
+      AudioSessionInterruptionNotification, nullptr, nullptr, [weak](const ns::Notification& n) {
+        auto self = weak.lock();
+        if (!self || self->shutDown_ || !self->playing_) return;
+        if (n.userInfo.get(AudioSessionInterruptionTypeKey).integerValue() !=
+            static_cast<long long>(AudioSessionInterruptionType::Began))
+          return;
+        self->playWanted_ = false;
+        self->playing_ = false;
+        self->player_->pause();
+        self->setState(MediaPlaybackState::Interrupted);
+      });
 }
 
 bool MediaPlayer::isPreparedToPlay() const { return prepared_; }
@@ -195,9 +209,10 @@ void MediaPlayer::shutdown() {
     player_->pause();
     player_->replaceCurrentItemWithPlayerItem(nullptr);
   }
-  if (endObserver_) {
-    ns::NotificationCenter::defaultCenter()->removeObserver(endObserver_);
-    endObserver_.reset();
+  for (auto* observer : {&endObserver_, &interruptionObserver_}) {
+    if (!*observer) continue;
+    ns::NotificationCenter::defaultCenter()->removeObserver(*observer);
+    observer->reset();
   }
 }
 

@@ -112,6 +112,8 @@ class MediaPlayer : public ns::Object, public std::enable_shared_from_this<Media
   void stop();
   // Final: the player plays nothing afterwards and posts nothing more.
   void shutdown();
+  // A call taking the device's sound (AudioSession::interrupt) pauses a
+  // playing player in the Interrupted state; play goes on from there.
   // True while prepared and playing (a play served, no pause since).
   bool isPlaying() const;
   MediaPlaybackState playbackState() const { return state_; }
@@ -148,6 +150,7 @@ class MediaPlayer : public ns::Object, public std::enable_shared_from_this<Media
   std::shared_ptr<Player> player_;
   std::shared_ptr<PlayerItem> item_;
   std::shared_ptr<ns::NotificationObserver> endObserver_;
+  std::shared_ptr<ns::NotificationObserver> interruptionObserver_;
 };
 
 }  // namespace media

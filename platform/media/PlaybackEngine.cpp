@@ -130,10 +130,8 @@ std::uint64_t Playback::decodedAudioFrames() const { return shared_->audioFrames
 Playback::~Playback() {
   shared_->cancelled->cancel();
   if (timer_) timer_->invalidate();
-  if (seekHandler_) {
-    auto handler = std::move(seekHandler_);
-    onMain([handler] { handler(false); });
-  }
+  // A seek still pending ends unfinished, while its caller is still there.
+  cancelSeeks();
 }
 
 void Playback::send(const char* keyPath) {
@@ -143,7 +141,12 @@ void Playback::send(const char* keyPath) {
 void Playback::activate() {
   if (active_) return;
   active_ = true;
-  if (status_ == PlayerItemStatus::Unknown && !opening_ && !shared_->demuxer) {
+  bool hasDemuxer = false;
+  {
+    std::lock_guard lock(shared_->m);
+    hasDemuxer = shared_->demuxer != nullptr;
+  }
+  if (status_ == PlayerItemStatus::Unknown && !opening_ && !hasDemuxer) {
     opening_ = true;
     std::weak_ptr<Playback> weak = weak_from_this();
     source_->load([weak] {
@@ -207,7 +210,8 @@ void Playback::opened(std::shared_ptr<Demuxer> demuxer, const MediaInfo& info, n
 
 void Playback::schedulePump() {
   std::lock_guard lock(shared_->m);
-  shared_->readTarget = position_ + kReadAhead;
+  // Reading goes at least as far as readiness asks.
+  shared_->readTarget = position_ + std::max(kReadAhead, readyAhead() + 1);
   // At the end, what the decoders still hold comes out too.
   shared_->decodeTarget = ended_ ? std::numeric_limits<double>::infinity() : position_;
   if (shared_->pumping || !shared_->demuxer || !active_) return;

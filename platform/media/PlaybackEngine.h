@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -70,6 +72,9 @@ std::unique_ptr<Demuxer> openDemuxer(const ns::URL& url, const CancelFlag& cance
 // The decoding library's own messages: to the log when `report`, from the
 // kit's level `kitLevel` (MediaLogLevel) on.
 void applyDecoderLogSettings(bool report, int kitLevel);
+// A line of the decoding library for the log: the query of every address in
+// it is cut off, since play addresses carry the session's token.
+std::string withoutQueries(std::string_view line);
 // Whether the libraries loaded are the versions the engine was built with.
 bool decoderVersionMatches(std::string& why);
 

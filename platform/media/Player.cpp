@@ -1,6 +1,7 @@
 #include "platform/media/Player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -71,6 +72,16 @@ std::shared_ptr<detail::Source> URLAsset::source() const { return source_; }
 
 // ---- PlayerItem ----------------------------------------------------------------
 
+namespace {
+std::atomic<double> defaultForwardBuffer{0};
+}
+
+void PlayerItem::setDefaultPreferredForwardBufferDuration(double seconds) {
+  defaultForwardBuffer = std::max(0.0, seconds);
+}
+
+double PlayerItem::defaultPreferredForwardBufferDuration() { return defaultForwardBuffer.load(); }
+
 PlayerItem::PlayerItem(std::shared_ptr<URLAsset> asset)
     : asset_(std::move(asset)), playback_(std::make_shared<detail::Playback>(asset_->source())) {
   detail::Playback::Events events;
@@ -83,6 +94,7 @@ PlayerItem::PlayerItem(std::shared_ptr<URLAsset> asset)
     ns::NotificationCenter::defaultCenter()->postNotificationName(PlayerItemFailedToPlayToEndTimeNotification, this);
   };
   playback_->setItemEvents(std::move(events));
+  playback_->setPreferredAhead(defaultForwardBuffer.load());
 }
 
 PlayerItem::~PlayerItem() {
@@ -249,7 +261,9 @@ void Player::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item) 
   if (item == item_) return;
   detach();
   item_ = std::move(item);
-  for (auto& e : observers_->entries) e.slot = -1;
+  // Observers count the new item's time from where it stands.
+  const double position = item_ ? item_->playback().position() : 0;
+  for (auto& e : observers_->entries) e.slot = static_cast<long long>(std::floor(position / e.interval + 1e-9));
   attach();
 }
 

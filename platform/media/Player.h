@@ -12,6 +12,12 @@
 //
 // Everything a caller sees happens on the main queue: observations, time
 // observers, completions and notifications are delivered there.
+//
+// Reading and decoding share the engine's queue: decoding catches up with
+// the play position when a read in flight has ended. A read has the URL
+// loading's time-out on the process clock, so a test that moves the virtual
+// clock far while a read is in flight ends it as a time-out; such a test
+// waits for the read-ahead (loadedTimeRanges) first.
 #pragma once
 
 #include <cstdint>
@@ -132,6 +138,11 @@ class PlayerItem : public ns::Object, public std::enable_shared_from_this<Player
   // and likely to keep up; 0 (the default) lets the engine choose (1 s).
   double preferredForwardBufferDuration() const;
   void setPreferredForwardBufferDuration(double seconds);
+  // A setting of the device, as its network kind is: what new items prefer
+  // (0, the default: the engine chooses). A slow network is one on which
+  // items buffer long before they are ready.
+  static void setDefaultPreferredForwardBufferDuration(double seconds);
+  static double defaultPreferredForwardBufferDuration();
 
   // Seeks the item; the handler (main queue) gets true when the seek
   // finished, false when a later seek or cancelPendingSeeks replaced it.

@@ -400,21 +400,7 @@ RouteTable vlspRoutes() {
       routeSignedIn("/file", "getinfobypath", BR::json({"namepath"})),
       routeSignedIn("/file", "convertpath", BR::json({"docid"})),
       routeSignedIn("/file", "playinfo", BR::json({"docid", "rev", "definition"})),
-      // The media itself: the file-service play address (a GET carrying the
-      // document in its query, answered with byte ranges), or the play method
-      // with the same three values in a body.
-      {.resource = "/file",
-       .method = "play",
-       .verb = "GET",
-       .ids = SessionIds::Always,
-       .query = {"docid", "reqhost", "usehttps"},
-       .check = checkPlayFlag,
-       .otherForms = {{.resource = "/file",
-                       .method = "play",
-                       .body = BR::json({"docid", "reqhost", "usehttps"}),
-                       .check = [](const ServerRequest& in, std::vector<std::string>& problems) {
-                         requireInteger(in, "usehttps", problems);
-                       }}}},
+      routeSignedIn("/file", "play", BR::json({"docid", "reqhost", "usehttps"})),
       // A document's download ticket: its storage request, size, name and
       // revision; "savename" only for long names.
       routeSignedIn("/file", "osdownload", BR::json({"docid", "authtype", "reqhost", "usehttps", "savename?"}),
@@ -490,6 +476,17 @@ RouteTable vlspRoutes() {
       routeSignedIn("/dir", "addtags", BR::json({"docid", "tags"}), SessionIds::ByVersion, checkTagTexts),
       routeSignedIn("/file", "addtags", BR::json({"docid", "tags"}), SessionIds::ByVersion, checkTagTexts),
   });
+}
+
+RouteRule filePlayRoute() {
+  RouteRule row = {.resource = "/file",
+                   .method = "play",
+                   .verb = "GET",
+                   .ids = SessionIds::Always,
+                   .query = {"docid", "reqhost", "usehttps"},
+                   .check = checkPlayFlag};
+  row.otherForms.push_back(routeSignedIn("/file", "play", BodyRule::json({"docid", "reqhost", "usehttps"})));
+  return row;
 }
 
 RouteRule playSegmentRoute(std::size_t index) {

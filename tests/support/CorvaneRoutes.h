@@ -14,6 +14,10 @@ namespace corvane::test {
 RouteTable korpRoutes();
 // The file service.
 RouteTable vlspRoutes();
+// The file service's "/file" "play" as the file-service play address calls
+// it (a GET with the document in the query), besides the play method's body
+// form of vlspRoutes.
+RouteRule filePlayRoute();
 // The streaming service: the play addresses on its port (the progressive
 // and the HLS form) and the segments of its playlists.
 RouteTable streamRoutes();

@@ -1,5 +1,6 @@
-// The online-play calls: a file's play information and the streaming
-// service's ports (the host-information call also gives the link host).
+// The online-play calls: a file's play information, the streaming
+// service's ports (the host-information call also gives the link host) and
+// the play method asked with a body.
 #include "tests/support/TestCorvane.h"
 
 namespace corvane::test {
@@ -31,6 +32,17 @@ void TestCorvane::addMediaResources(int streamPort, int streamHttpsPort) {
     if (!definition.isString() || (definition.string() != "" && definition.string() != "sd"))
       return out.error(400, 400000, "bad definition");
     out.json(ns::Value(ns::Dictionary{{"status", file->playStatus}, {"sdstat", file->sdStatus}, {"docid", file->docid}}));
+  });
+  // The play method with its keys in the body: the media's bytes.
+  vlsp_->on("/file", "play", [&org](const ServerRequest& in, ServerResponse& out) {
+    if (in.body.empty()) return out.error(400, 400000, "no body");
+    const ns::Value reqhost = in.json["reqhost"];
+    const ns::Value usehttps = in.json["usehttps"];
+    if (!reqhost.isString() || reqhost.string().empty()) return out.error(400, 400000, "bad reqhost");
+    if (!usehttps.isNumber() && !usehttps.isBool()) return out.error(400, 400000, "bad usehttps");
+    auto file = playedFile(org, in, out);
+    if (!file) return;
+    out.bytes(file->contentBytes());
   });
   {
     std::lock_guard lock(configMutex_);

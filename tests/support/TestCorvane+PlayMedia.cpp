@@ -125,6 +125,11 @@ void TestCorvane::addPlayAddressResources() {
   };
 
   auto progressive = [playedFile, hostedOf](const ServerRequest& in, ServerResponse& out) {
+    if (in.httpMethod != "GET") {
+      const ns::Value reqhost = in.json["reqhost"], usehttps = in.json["usehttps"];
+      if (!reqhost.isString() || reqhost.string().empty()) return out.error(400, 400000, "bad reqhost");
+      if (!usehttps.isNumber() && !usehttps.isBool()) return out.error(400, 400000, "bad usehttps");
+    }
     const std::string docid = in.httpMethod == "GET" ? in.queryValue("docid") : in.json["docid"].stringValue();
     auto file = playedFile(in, out, docid);
     if (!file) return;
@@ -162,6 +167,10 @@ void TestCorvane::addPlayAddressResources() {
     out.bytes(media->segments[i].bytes, "video/mp2t");
   };
 
+  // After addMediaResources: this handler, which also serves the play
+  // method's body form, takes the route over.
+  addMediaResources(stream_->port(), streamTls_->port());
+  vlsp_->declareRoute(filePlayRoute());
   vlsp_->on("/file", "play", progressive);
   for (TestServer* server : {stream_.get(), streamTls_.get()}) {
     server->on("/file", "play", [progressive, playlist](const ServerRequest& in, ServerResponse& out) {
@@ -170,7 +179,6 @@ void TestCorvane::addPlayAddressResources() {
     });
   }
   servePlaySegments();
-  addMediaResources(stream_->port(), streamTls_->port());
 }
 
 }  // namespace corvane::test

@@ -18,6 +18,7 @@
 #include "tests/support/StoredContent.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/media/TestMedia.h"
 
 namespace {
 
@@ -117,6 +118,15 @@ int main(int argc, char** argv) {
       corvane.addSigningInClientResources(keys.privateKeyPem());
       // The terms settings and their acceptance, which every sign-in asks.
       corvane.addCertifyResources({});
+      // The seeded videos and songs play from their addresses: real media.
+      corvane.addPlayAddressResources();
+      for (const auto& library : corvane.organisation().libraries())
+        for (const auto& e : corvane.organisation().entriesUnder(library.docid)) {
+          const auto dot = e.name.rfind('.');
+          const std::string ext = dot == std::string::npos ? "" : e.name.substr(dot);
+          if (e.isFolder || (ext != ".mp4" && ext != ".mp3")) continue;
+          corvane.setPlayMedia(e.docid, corvane::test::testMedia({.seconds = 20, .video = ext == ".mp4", .audio = true}));
+        }
     }
     corvane.addDownloadResources();
     corvane.addUploadResources(uploads);

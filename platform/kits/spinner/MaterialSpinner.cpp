@@ -65,7 +65,7 @@ void MaterialSpinner::drawContent(ui::GraphicsContext& context) const {
   context.setLineWidth(lineWidth_);
   context.setLineCap(ui::LineCap::Round);
   context.beginPath();
-  context.addArc(b.size.width / 2, b.size.height / 2, radius, start, start + strokeLength() * kTurn, false);
+  context.addArc(b.size.width / 2, b.size.height / 2, radius, start, start + strokeLength() * kTurn, true);
   context.strokePath();
   context.restoreGState();
 }

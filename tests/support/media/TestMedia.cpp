@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -162,19 +163,32 @@ void encodeAudio(const TestMediaSpec& spec, Encoded& out) {
   avcodec_free_context(&enc);
 }
 
-struct Muxed {
-  std::string bytes;
+// The packets of every stream in time order, each with its stream.
+struct Timed {
+  double at;
+  std::size_t stream;
+  AVPacket* packet;
 };
+std::vector<Timed> inTimeOrder(const std::vector<Encoded*>& streams) {
+  std::vector<Timed> items;
+  for (std::size_t s = 0; s < streams.size(); ++s)
+    for (AVPacket* p : streams[s]->packets) items.push_back({p->pts * av_q2d(streams[s]->timeBase), s, p});
+  std::stable_sort(items.begin(), items.end(), [](const Timed& a, const Timed& b) { return a.at < b.at; });
+  return items;
+}
 
-// Writes the packets of every stream from `from` (seconds, inclusive) to `to`
-// (exclusive) into one file of the format.
-std::string mux(const char* format, const std::vector<Encoded*>& streams, double from, double to) {
+// Writes every packet into one file of the format. With `cuts` (MPEG-TS):
+// the byte offsets where each of the times starts, the program tables
+// written again there, so that the file cut at them gives segments that
+// each play on their own and join without a gap.
+std::string mux(const char* format, const std::vector<Encoded*>& streams, const std::vector<double>& cutTimes = {},
+                std::vector<std::size_t>* cuts = nullptr) {
   AVFormatContext* out = nullptr;
   check(avformat_alloc_output_context2(&out, nullptr, format, nullptr) >= 0 && out, "no muxer");
   MemoryOut memory;
   auto* buffer = static_cast<unsigned char*>(av_malloc(64 * 1024));
   out->pb = avio_alloc_context(buffer, 64 * 1024, 1, &memory, nullptr, MemoryOut::write, MemoryOut::seek);
-  out->flags |= AVFMT_FLAG_CUSTOM_IO;
+  out->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_FLUSH_PACKETS;
   std::vector<AVStream*> made;
   for (Encoded* e : streams) {
     AVStream* st = avformat_new_stream(out, nullptr);
@@ -184,27 +198,28 @@ std::string mux(const char* format, const std::vector<Encoded*>& streams, double
     made.push_back(st);
   }
   AVDictionary* options = nullptr;
-  if (std::string(format) == "mpegts") av_dict_set(&options, "mpegts_copyts", "1", 0);
+  if (cuts) {
+    av_dict_set(&options, "mpegts_copyts", "1", 0);
+    // Sound goes out packet by packet, never held across a cut.
+    av_dict_set(&options, "pes_payload_size", "0", 0);
+  }
   check(avformat_write_header(out, &options) >= 0, "the header does not write");
   av_dict_free(&options);
-  struct Item {
-    double at;
-    std::size_t stream;
-    AVPacket* packet;
-  };
-  std::vector<Item> items;
-  for (std::size_t s = 0; s < streams.size(); ++s)
-    for (AVPacket* p : streams[s]->packets) {
-      const double at = p->pts * av_q2d(streams[s]->timeBase);
-      if (at >= from - 1e-9 && at < to - 1e-9) items.push_back({at, s, p});
-    }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.at < b.at; });
+  std::size_t nextCut = 0;
   AVPacket* copy = av_packet_alloc();
-  for (const Item& item : items) {
+  for (const Timed& item : inTimeOrder(streams)) {
+    if (cuts && nextCut < cutTimes.size() && item.at >= cutTimes[nextCut] - 1e-9) {
+      avio_flush(out->pb);
+      cuts->push_back(memory.data.size());
+      av_opt_set(out->priv_data, "mpegts_flags", "resend_headers", 0);
+      ++nextCut;
+    }
     av_packet_ref(copy, item.packet);
     av_packet_rescale_ts(copy, streams[item.stream]->timeBase, made[item.stream]->time_base);
     copy->stream_index = static_cast<int>(item.stream);
-    check(av_interleaved_write_frame(out, copy) >= 0, "a packet does not write");
+    // In time order already: written as it comes, so a cut falls where asked.
+    check(av_write_frame(out, copy) >= 0, "a packet does not write");
+    av_packet_unref(copy);
   }
   av_packet_free(&copy);
   check(av_write_trailer(out) >= 0, "the trailer does not write");
@@ -234,10 +249,16 @@ PlayMedia make(const TestMediaSpec& spec) {
   media.duration = spec.seconds;
   media.videoFrames = spec.video ? static_cast<int>(std::lround(spec.seconds * spec.fps)) : 0;
   media.contentType = spec.video ? "video/mp4" : "audio/mp4";
-  media.file = mux("mp4", streams, 0, spec.seconds + 1);
-  for (double from = 0; from < spec.seconds - 1e-9; from += spec.segmentSeconds) {
-    const double to = std::min(spec.seconds, from + spec.segmentSeconds);
-    media.segments.push_back({to - from, mux("mpegts", segmentStreams, from, to >= spec.seconds ? spec.seconds + 1 : to)});
+  media.file = mux("mp4", streams);
+  std::vector<double> starts;
+  for (double from = 0; from < spec.seconds - 1e-9; from += spec.segmentSeconds) starts.push_back(from);
+  std::vector<std::size_t> cuts;
+  const std::string ts = mux("mpegts", segmentStreams, starts, &cuts);
+  check(cuts.size() == starts.size(), "a segment has no packet");
+  cuts.push_back(ts.size());
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const double end = i + 1 < starts.size() ? starts[i + 1] : spec.seconds;
+    media.segments.push_back({end - starts[i], ts.substr(cuts[i], cuts[i + 1] - cuts[i])});
   }
   return media;
 }

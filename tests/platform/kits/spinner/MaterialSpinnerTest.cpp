@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/kits/spinner/MaterialSpinner.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Render.h"
 
 namespace {
 
@@ -39,6 +41,25 @@ TEST(MaterialSpinner, TurnsOncePerDurationWhileAnimating) {
   spinner->startAnimating();
   ns::Clock::advance(0.5);
   EXPECT_NEAR(spinner->rotation(), std::numbers::pi, 1e-9);
+}
+
+// The arc is drawn for real: from the top of the circle clockwise, in the
+// tint colour, and nothing while stopped.
+TEST(MaterialSpinner, DrawsItsArcFromTheTop) {
+  auto spinner = kit::MaterialSpinner::create({{0, 0}, {45, 45}});
+  spinner->setTintColor(ui::Color(1, 0, 0, 1));
+  spinner->setLineWidth(3);
+  spinner->setHidesWhenStopped(false);
+  auto alphaAt = [&](int x, int y) { return ui::renderView(*spinner, 1)->colorAtPixel(x, y).alpha(); };
+  EXPECT_EQ(alphaAt(22, 1), 0);
+  spinner->startAnimating();
+  // Just started: a short arc from the top.
+  const auto image = ui::renderView(*spinner, 1);
+  const ui::Color top = image->colorAtPixel(23, 1);
+  EXPECT_GT(top.alpha(), 0.5);
+  EXPECT_GT(top.red(), 0.9);
+  EXPECT_EQ(image->colorAtPixel(22, 43).alpha(), 0);  // the bottom is not reached
+  EXPECT_EQ(image->colorAtPixel(22, 22).alpha(), 0);  // nor the middle
 }
 
 TEST(MaterialSpinner, KeepsItsLook) {

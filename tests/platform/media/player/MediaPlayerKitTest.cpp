@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/AudioPlayer.h"
 #include "platform/media/MediaPlayerKit.h"
 #include "tests/platform/media/player/PlayFixture.h"
 #include "tests/support/TempDir.h"
@@ -95,6 +96,18 @@ TEST_F(MediaPlayerKit, PlaysALocalFileThroughItsStates) {
     EXPECT_EQ(player->playbackState(), s.state);
     EXPECT_EQ(heard.take(), (std::vector<std::string>{state(s.state)}));
   }
+  // A call takes the sound: interrupted, and its end does not resume.
+  media::AudioSession::sharedInstance().interrupt(media::AudioSessionInterruptionType::Began);
+  EXPECT_EQ(player->playbackState(), MediaPlaybackState::Interrupted);
+  EXPECT_FALSE(player->isPlaying());
+  media::AudioSession::sharedInstance().interrupt(media::AudioSessionInterruptionType::Ended);
+  EXPECT_EQ(heard.take(), (std::vector<std::string>{state(MediaPlaybackState::Interrupted)}));
+  const double interruptedAt = player->currentPlaybackTime();
+  play(1);
+  EXPECT_EQ(player->currentPlaybackTime(), interruptedAt);
+  player->play();
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(heard.take(), (std::vector<std::string>{state(MediaPlaybackState::Playing)}));
   // A paused player's time stands still.
   player->pause();
   const double at = player->currentPlaybackTime();

@@ -79,6 +79,22 @@ TEST_F(PlayFailures, ALocalFileThatIsNoVideoFails) {
   }
 }
 
+// A playlist from the network names only network segments: one that points
+// into the device's files is not read.
+TEST_F(PlayFailures, APlaylistCannotReachTheDevicesFiles) {
+  corvane::test::TempDir dir;
+  std::ofstream(dir.file("0.ts"), std::ios::binary) << media().segments[0].bytes;
+  server->stream().on("/file", "play", [&](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text("#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\n" + ns::URL::fileURLWithPath(dir.file("0.ts")).absoluteString() +
+                 "\n#EXT-X-ENDLIST\n",
+             "application/vnd.apple.mpegurl");
+  });
+  ns::ErrorPtr error;
+  auto [tracks, status] = outcome(url(Form::HLS, clip), &error);
+  EXPECT_EQ(tracks, KeyValueStatus::Failed);
+  EXPECT_EQ(status, PlayerItemStatus::Failed);
+}
+
 TEST_F(PlayFailures, ACancelledLoadEndsCancelled) {
   corvane::test::TestServer::Hold hold = server->vlsp().hold("/file", "play");
   auto asset = media::URLAsset::URLAssetWithURL_options(url(Form::FileService, clip));

@@ -21,6 +21,8 @@ struct FormCase {
   PlayFixture::Form form;
 };
 
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerForms : public PlayFixture, public testing::WithParamInterface<FormCase> {};
 
 // Loads the asset's tracks and answers their status.
@@ -107,6 +109,11 @@ TEST_P(PlayerForms, PlaysTheVideoAsTheClockRunsSeeksAndEnds) {
   play(2);
   EXPECT_EQ(ends, 1);
 
+  // Every byte came through the URL loading, none by the decoding library's
+  // own network code (which names itself in its requests).
+  for (corvane::test::TestServer* s : {&server->vlsp(), &server->stream(), &server->streamTls()})
+    for (const auto& r : s->requests()) EXPECT_NE(r.header("User-Agent").rfind("Lavf", 0), 0u) << r.target;
+
   player->removeTimeObserver(token);
   EXPECT_THROW(player->removeTimeObserver(token), std::invalid_argument);
   ns::NotificationCenter::defaultCenter()->removeObserver(endObserver);
@@ -174,6 +181,162 @@ TEST_F(LongVideo, IsReadInByteRangesAndASeekReadsFromThere) {
   play(5);
   EXPECT_NEAR(player->currentTime().seconds(), 130, 0.2);
   EXPECT_EQ(player->rate(), 0);
+}
+
+// A read-ahead that waits on the server: playing stops at the end of what
+// arrived and goes on when more comes.
+TEST_F(LongVideo, WaitsAtTheEndOfTheBufferUntilMoreArrives) {
+  const corvane::test::PlayMedia& longMedia = corvane::test::testMedia({.seconds = 130});
+  const std::string docid = server->organisation().addFile(library, "long.mp4", longMedia.file).docid;
+  server->setPlayMedia(docid, longMedia);
+  auto item = media::PlayerItem::playerItemWithURL(url(Form::StreamingHost, docid));
+  auto player = media::Player::playerWithPlayerItem(item);
+  auto layer = media::PlayerLayer::playerLayerWithPlayer(player);
+  waitUntil([&] { return item->status() == media::PlayerItemStatus::ReadyToPlay; });
+  EXPECT_FALSE(layer->isReadyForDisplay());
+  auto hold = server->stream().hold("/file", "play");
+  // Playing on, the read-ahead asks for the next range, which waits.
+  player->play();
+  play(5);
+  EXPECT_TRUE(layer->isReadyForDisplay());
+  ASSERT_TRUE(hold.runMainUntilHeld(1));
+  ns::RunLoop::main().drain();
+  const double arrived = item->loadedTimeRanges().at(0).end().seconds();
+  ASSERT_GT(arrived, 6);
+  ASSERT_LT(arrived, 60);
+  play(arrived - 5 + 2);
+  EXPECT_NEAR(player->currentTime().seconds(), arrived, 1e-6);
+  EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  EXPECT_TRUE(item->isPlaybackBufferEmpty());
+  EXPECT_FALSE(item->isPlaybackLikelyToKeepUp());
+
+  hold.release();
+  waitUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::Playing; });
+  EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
+  play(1);
+  EXPECT_NEAR(player->currentTime().seconds(), arrived + 1, 0.06);
+  layer->setPlayer(nullptr);
+  EXPECT_FALSE(layer->isReadyForDisplay());
+}
+
+// On a slow network items buffer long before they are ready: the buffered
+// range changes many times while the item is not ready yet.
+TEST_F(LongVideo, OnASlowNetworkTheBufferGrowsLongBeforeTheItemIsReady) {
+  const corvane::test::PlayMedia& longMedia = corvane::test::testMedia({.seconds = 130});
+  const std::string docid = server->organisation().addFile(library, "long.mp4", longMedia.file).docid;
+  server->setPlayMedia(docid, longMedia);
+  media::PlayerItem::setDefaultPreferredForwardBufferDuration(60);
+  auto item = media::PlayerItem::playerItemWithURL(url(Form::FileService, docid));
+  media::PlayerItem::setDefaultPreferredForwardBufferDuration(0);
+  EXPECT_EQ(item->preferredForwardBufferDuration(), 60);
+  int changesWhileNotReady = 0;
+  double bufferedWhenReady = 0;
+  item->addObserver_forKeyPath(this, media::PlayerItemKeyLoadedTimeRanges, [&](const std::string&, media::PlayerItem& i) {
+    if (i.status() != media::PlayerItemStatus::ReadyToPlay) ++changesWhileNotReady;
+  });
+  item->addObserver_forKeyPath(this, media::PlayerItemKeyStatus, [&](const std::string&, media::PlayerItem& i) {
+    bufferedWhenReady = i.loadedTimeRanges().at(0).end().seconds();
+  });
+  auto player = media::Player::playerWithPlayerItem(item);
+  waitUntil([&] { return item->status() == media::PlayerItemStatus::ReadyToPlay; });
+  EXPECT_GE(changesWhileNotReady, 30);
+  EXPECT_GE(bufferedWhenReady, 60);
+  // A new item goes by the engine's own choice again.
+  auto quick = media::PlayerItem::playerItemWithURL(url(Form::FileService, docid));
+  EXPECT_EQ(quick->preferredForwardBufferDuration(), 0);
+  item->removeObserver_forKeyPath(this, media::PlayerItemKeyLoadedTimeRanges);
+  item->removeObserver_forKeyPath(this, media::PlayerItemKeyStatus);
+}
+
+TEST_F(LongVideo, ATlsHostTheDeviceDoesNotTrustPlaysNothing) {
+  sec::TrustStore::shared().removeAnchor(*ca);
+  auto asset = media::URLAsset::URLAssetWithURL_options(url(Form::StreamingHostTls, clip));
+  bool done = false;
+  asset->loadValuesAsynchronouslyForKeys_completionHandler({media::AssetKeyTracks}, [&] { done = true; });
+  waitUntil([&] { return done; });
+  ns::ErrorPtr error;
+  EXPECT_EQ(asset->statusOfValueForKey_error(media::AssetKeyTracks, &error), KeyValueStatus::Failed);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain(), "NSURLErrorDomain");
+  // Nothing was answered: the trust decision came before any request.
+  EXPECT_EQ(server->streamTls().requestCount(), 0u);
+  sec::TrustStore::shared().importAnchor(*ca);
+}
+
+// Sound alone and sound with pictures, whole and as a playlist: every
+// track is found and decoded as the clock runs.
+TEST_F(LongVideo, SoundPlaysAloneAndWithPictures) {
+  struct Case {
+    const char* what;
+    bool video;
+    Form form;
+  } cases[] = {{"a song", false, Form::FileService},
+               {"a song as a playlist", false, Form::HLS},
+               {"a video with sound", true, Form::FileService},
+               {"a video with sound as a playlist", true, Form::HLS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const corvane::test::PlayMedia& m = corvane::test::testMedia({.seconds = 6, .video = c.video, .audio = true});
+    const std::string docid = server->organisation().addFile(library, std::string(c.what) + ".mp4", m.file).docid;
+    server->setPlayMedia(docid, m);
+    auto asset = media::URLAsset::URLAssetWithURL_options(url(c.form, docid));
+    auto item = media::PlayerItem::playerItemWithAsset(asset);
+    auto player = media::Player::playerWithPlayerItem(item);
+    waitUntil([&] { return item->status() != media::PlayerItemStatus::Unknown; });
+    ASSERT_EQ(item->status(), media::PlayerItemStatus::ReadyToPlay);
+    EXPECT_EQ(asset->tracksWithMediaType(media::MediaTypeAudio).size(), 1u);
+    EXPECT_EQ(asset->tracksWithMediaType(media::MediaTypeVideo).size(), c.video ? 1u : 0u);
+    waitUntil([&] { return item->loadedTimeRanges().at(0).end().seconds() >= 5.9; });
+    player->play();
+    play(3);
+    // 22050 samples a second in frames of 1024.
+    EXPECT_NEAR(static_cast<double>(item->decodedAudioFrames()), 3 * 22050.0 / 1024, 3);
+    EXPECT_NEAR(static_cast<double>(item->decodedVideoFrames()), c.video ? 30 : 0, 2);
+    play(4);
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_NEAR(player->currentTime().seconds(), 6, 0.1);
+  }
+}
+
+// One player for one item after another, as a rendition switch does: the
+// old item stops where it was, the new one plays at the player's rate.
+TEST_F(LongVideo, APlayerGoesOnWithTheItemThatReplacesItsOwn) {
+  auto first = media::PlayerItem::playerItemWithURL(url(Form::FileService, clip));
+  auto player = media::Player::playerWithPlayerItem(first);
+  std::vector<double> ticks;
+  auto token = player->addPeriodicTimeObserverForInterval_queue_usingBlock(
+      media::Time::make(1, 1), ns::DispatchQueue::main(), [&](media::Time t) { ticks.push_back(t.seconds()); });
+  player->play();
+  waitUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::Playing; });
+  play(2);
+  const auto firstFrames = first->decodedVideoFrames();
+  EXPECT_GT(firstFrames, 15u);
+
+  auto second = media::PlayerItem::playerItemWithURL(url(Form::HLS, clip));
+  player->replaceCurrentItemWithPlayerItem(second);
+  EXPECT_EQ(player->currentItem(), second);
+  EXPECT_EQ(player->rate(), 1);
+  EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  waitUntil([&] { return player->timeControlStatus() == PlayerTimeControlStatus::Playing; });
+  // Decoding shares the engine's queue with reading: it catches up once
+  // what is read ahead has arrived.
+  waitUntil([&] { return second->loadedTimeRanges().at(0).end().seconds() >= 11.9; });
+  ticks.clear();
+  play(2);
+  EXPECT_NEAR(player->currentTime().seconds(), 2, 0.06);
+  EXPECT_EQ(ticks, (std::vector<double>{1, 2}));
+  EXPECT_NEAR(first->currentTime().seconds(), 2, 0.06);
+  EXPECT_EQ(first->decodedVideoFrames(), firstFrames);
+  EXPECT_GT(second->decodedVideoFrames(), 15u);
+
+  // Without an item the player waits, and nothing moves.
+  player->replaceCurrentItemWithPlayerItem(nullptr);
+  EXPECT_EQ(player->currentTime().seconds(), 0);
+  EXPECT_EQ(player->timeControlStatus(), PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  const auto secondFrames = second->decodedVideoFrames();
+  play(1);
+  EXPECT_EQ(second->decodedVideoFrames(), secondFrames);
+  player->removeTimeObserver(token);
 }
 
 TEST(AudioSessionInterruption, IsPostedAndEndsTheSessionsActivity) {
