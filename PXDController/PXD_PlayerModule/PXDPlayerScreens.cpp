@@ -31,13 +31,3 @@ void PXDPlayerScreen::dismissPresented() {
 void PXDPlayerStopper::stop() {
   if (auto screen = screen_.lock()) screen->stopPlaying();
 }
-
-std::shared_ptr<PXDPlayerStopper> PXDVLCPlayController::player() {
-  if (!player_) player_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
-  return player_;
-}
-
-void PXDVLCPlayController::dismissVLCView() {
-  stopPlaying();
-  dismissPresented();
-}

@@ -22,7 +22,7 @@ class PXDPlayerScreen : public ui::ViewController, public RouterKeyValues {
   const std::optional<std::string>& videoTitle() const { return videoTitle_; }
   const std::optional<std::string>& documentRev() const { return documentRev_; }
   bool isStopped() const { return stopped_; }
-  void stopPlaying() { stopped_ = true; }
+  virtual void stopPlaying() { stopped_ = true; }
 
  protected:
   // Dismisses the presented stack the screen is in (or the screen itself).
@@ -43,17 +43,6 @@ class PXDPlayerStopper : public ns::Object {
   std::weak_ptr<PXDPlayerScreen> screen_;
 };
 
-// The local media player: `player` answers stop; dismissVLCView stops and
-// dismisses.
-class PXDVLCPlayController : public PXDPlayerScreen {
- public:
-  std::string className() const override { return "PXDVLCPlayController"; }
-  std::shared_ptr<PXDPlayerStopper> player();
-  void dismissVLCView();
-
- private:
-  std::shared_ptr<PXDPlayerStopper> player_;
-};
-
-// The online player's screen.
+// The two players' screens.
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerController.h"  // IWYU pragma: export
+#include "PXDController/PXD_PlayerModule/PXDVLCPlayController.h"  // IWYU pragma: export
