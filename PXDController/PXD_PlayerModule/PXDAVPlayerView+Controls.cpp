@@ -28,6 +28,8 @@ std::shared_ptr<ui::Button> avFramedButton(const std::string& key) {
   button->layer().borderColor = ui::Color::colorWithWhite_alpha(0.8, 1);
   button->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
   button->layer().cornerRadius = 5;
+  // Laid out 0 wide where it is not offered: its title must not show.
+  button->setClipsToBounds(true);
   return button;
 }
 

@@ -423,6 +423,20 @@ TEST_F(OnlinePlayer, ThePhoneOffersTheDefinitionForVideoAndTheOtherPlayerForAudi
   playerFor(clip);
   EXPECT_FALSE(view->changeDefinitionBtn()->isHidden());
   EXPECT_EQ(view->thirdPlayerButton()->frame().width(), 0);
+  // Nothing of the other-player button shows on screen, around where it stands.
+  {
+    const ui::Rect button = view->thirdPlayerButton()->convertRect_toView(view->thirdPlayerButton()->bounds(), nullptr);
+    auto screen = ui::Automation::screenImage();
+    ASSERT_TRUE(screen);
+    const double scale = screen->scale();
+    int bright = 0;
+    for (double x = button.minX() - 30; x < button.minX() + 30; x += 0.5)
+      for (double y = button.minY(); y < button.maxY(); y += 0.5) {
+        const ui::Color c = screen->colorAtPixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        bright += c.red() > 0.6 && c.green() > 0.6 && c.blue() > 0.6;
+      }
+    EXPECT_EQ(bright, 0);
+  }
   view->stop();
   playerFor(clip, true, /*music=*/true);
   EXPECT_TRUE(view->changeDefinitionBtn()->isHidden());
