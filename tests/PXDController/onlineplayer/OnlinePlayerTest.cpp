@@ -301,6 +301,30 @@ TEST_F(OnlinePlayer, ASwitchWithoutAnAddressKeepsPlaying) {
   EXPECT_GT(position(), at + 0.9);
 }
 
+// Without an SD rendition there is nothing to fall back to: a failing
+// original ends as a failing SD rendition does.
+TEST_F(OnlinePlayer, AFailingOriginalWithoutSDEndsAsAFailingSDDoes) {
+  const std::string longClip = addMedia("long.mp4", corvane::test::testMedia({.seconds = 130}));
+  server_->vlsp().answerSlowly("/file", "play", 2000, std::chrono::milliseconds(10));
+  playerFor(longClip, /*existSD=*/false);
+  std::shared_ptr<media::PlayerItem> original;
+  waitUntil([&] {
+    auto item = view->player() ? view->player()->currentItem() : nullptr;
+    if (item && !original) {
+      original = item;
+      // Not ready before it has read further, which the server then refuses.
+      item->setPreferredForwardBufferDuration(1000);
+      server_->vlsp().clearFaults();
+      server_->vlsp().failWith("/file", "play", 500, ns::Dictionary{{"errcode", 500000}, {"errmsg", "down"}});
+    }
+    return original && original->status() == media::PlayerItemStatus::Failed;
+  });
+  EXPECT_EQ(notices(), std::vector<std::string>{"连接超时，请稍后再试"});
+  EXPECT_FALSE(spinning());
+  EXPECT_FALSE(view->isSD());
+  EXPECT_EQ(sdAsked(), 0u);
+}
+
 TEST_F(OnlinePlayer, TracksThatFailToLoadStopTheSpinnerAndSaySo) {
   corvane::test::PlayMedia broken;
   broken.file = corvane::test::corruptedMedia(corvane::test::testMedia({.seconds = 20}));
