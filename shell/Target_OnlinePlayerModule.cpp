@@ -29,7 +29,11 @@ ns::Value Target_OnlinePlayerModule::Action_PXDAVPlayerControllerType(const ns::
 }
 
 ns::Value Target_OnlinePlayerModule::Action_Stop_PXDAVPlayerController(const ns::Value& params) {
-  if (auto screen = routerObjectParameter<PXDAVPlayerController>(params, "crl")) screen->playerView()->stop();
+  if (auto screen = routerObjectParameter<PXDAVPlayerController>(params, "crl")) {
+    // A screen whose view has not loaded has no player view yet.
+    if (auto view = screen->playerView()) view->stop();
+    screen->stopPlaying();
+  }
   return {};
 }
 

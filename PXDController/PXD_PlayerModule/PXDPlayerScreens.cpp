@@ -31,10 +31,3 @@ void PXDPlayerScreen::dismissPresented() {
 void PXDPlayerStopper::stop() {
   if (auto screen = screen_.lock()) screen->stopPlaying();
 }
-
-std::shared_ptr<PXDPlayerStopper> PXDAVPlayerController::playerView() {
-  if (!playerView_) playerView_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
-  return playerView_;
-}
-
-void PXDAVPlayerController::dismissView() { dismissPresented(); }

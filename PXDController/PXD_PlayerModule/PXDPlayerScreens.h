@@ -43,15 +43,6 @@ class PXDPlayerStopper : public ns::Object {
   std::weak_ptr<PXDPlayerScreen> screen_;
 };
 
-// The online player: `playerView` answers stop; dismissView dismisses.
-class PXDAVPlayerController : public PXDPlayerScreen {
- public:
-  std::string className() const override { return "PXDAVPlayerController"; }
-  std::shared_ptr<PXDPlayerStopper> playerView();
-  void dismissView();
-
- private:
-  std::shared_ptr<PXDPlayerStopper> playerView_;
-};
-
-#include "PXDController/PXD_PlayerModule/PXDVLCPlayController.h"
+// The two players' screens.
+#include "PXDController/PXD_PlayerModule/PXDAVPlayerController.h"  // IWYU pragma: export
+#include "PXDController/PXD_PlayerModule/PXDVLCPlayController.h"  // IWYU pragma: export

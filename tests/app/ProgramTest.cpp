@@ -23,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/media/TestMedia.h"
 
 namespace {
 
@@ -175,6 +176,10 @@ class MainRoadTest : public ProgramTest {
     server->addSigningInClientResources(keys.privateKeyPem());
     // The road's share-in uploads a file.
     server->addUploadResources();
+    // Its seeded video plays from its play address: real media.
+    server->addPlayAddressResources();
+    server->setPlayMedia(server->organisation().entryAtNamePath("Alice/Media/clip.mp4")->docid,
+                         corvane::test::testMedia({.seconds = 20, .video = true, .audio = true}));
     std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
     std::ofstream(package + "/public_key.der", std::ios::binary)
         .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
@@ -305,6 +310,17 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
     }
     EXPECT_GT(files, 5u);
   }
+  // The seeded video played online for the road's three seconds: its tree
+  // shows the media's whole length and the seconds played, and the media
+  // came from the file service's play address.
+  const auto player = r.out.find("<PXDAVPlayerController>");
+  ASSERT_NE(player, std::string::npos) << r.out;
+  const std::string playerTree = r.out.substr(player, r.out.find("Window (", player) - player);
+  EXPECT_TRUE(playerTree.find("\"00:19\"") != std::string::npos || playerTree.find("\"00:20\"") != std::string::npos)
+      << playerTree;
+  EXPECT_TRUE(std::regex_search(playerTree, std::regex("\"00:0[1-3]\""))) << playerTree;
+  EXPECT_GE(server->vlsp().requestsFor("/file", "play").size(), 1u);
+  EXPECT_GT(back, player) << "the player closed onto the main interface";
   const auto finished = r.out.rfind("上传完成(1)");
   EXPECT_NE(finished, std::string::npos) << r.out;
   EXPECT_GT(finished, r.out.rfind("<PXDshareFileUploadViewController>")) << "the upload list after the share-in";

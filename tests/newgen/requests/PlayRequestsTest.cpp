@@ -1,12 +1,16 @@
-// The two online-play requests against the local Corvane: what they send,
-// what their synchronous sends give back, and what the user is told for
-// each failure.
+// The three online-play requests against the local Corvane: what they
+// send, what their synchronous sends give back or store, and what the user
+// is told for each failure.
 #include <gtest/gtest.h>
 
+#include "common/store/PXDCoreDataOperator.h"
+#include "newgen/requests/media/PXDPlayRequest.h"
 #include "newgen/requests/media/PXDVideoKMListRequest.h"
 #include "newgen/requests/media/PXDVideoOLPlayPortRequest.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/File.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
+#include "tests/support/TreeRows.h"
 
 namespace {
 
@@ -143,5 +147,142 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PlayCodeCase>& info) {
       return std::string(info.param.playPort ? "port_" : "info_") + std::to_string(info.param.errcode);
     });
+
+// ---------------------------------------------------------------- the play method
+
+class PlayMethod : public PlayRequests {
+ protected:
+  void SetUp() override {
+    PlayRequests::SetUp();
+    server().addPlayAddressResources();
+  }
+  static constexpr const char* kMedia = "Alice/Documents/readme.txt";
+  // An entry of the store's own tree, as the lists hand it over.
+  std::shared_ptr<DocRelation> entry(std::optional<std::string> cachePath = std::nullopt) {
+    auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+    auto relation = corvane::test::entryRow(context, docid(kMedia));
+    relation->docDetail()->setDocName("readme.txt");
+    relation->docDetail()->setCachePath(std::move(cachePath));
+    return relation;
+  }
+  static std::string cached(const std::shared_ptr<DocRelation>& relation) {
+    auto text = PXDData::getAbsolutePathWithRelativePath_pathHandleType(relation->docDetail()->cachePath(), 0);
+    auto url = text ? ns::URL::URLWithString(*text) : std::nullopt;
+    auto bytes = url ? ns::File::readText(url->path()) : std::nullopt;
+    return bytes.value_or("<no file>");
+  }
+  std::string content() { return org().entryAtNamePath(kMedia)->contentBytes(); }
+};
+
+TEST_F(PlayMethod, SendsTheKeysInItsBodyAndKeepsTheAnswerAsTheCachedFile) {
+  ASSERT_FALSE(PXDRequestManager::sharedManager()->useHttps());
+  auto relation = entry();
+  // The played id may differ from the entry's own: it is what is sent.
+  auto request = PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia));
+  request->sendRequestNativeSync();
+  auto received = vlsp().requestsFor("/file", "play");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].httpMethod, "POST");
+  // "usehttps" is the number 1 also over plain HTTP.
+  EXPECT_EQ(received[0].json, ns::Value(ns::Dictionary{{"docid", docid(kMedia)},
+                                                       {"reqhost", PXDRequestManager::sharedManager()->ipAddress().value_or("")},
+                                                       {"usehttps", 1}}));
+  EXPECT_TRUE(received[0].json["usehttps"].isInteger());
+  EXPECT_EQ(received[0].queryValue("tokenid"), PXDRequestManager::sharedManager()->tokenID());
+  const std::optional<std::string> path = relation->docDetail()->cachePath();
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path, PXDData::creatFileCachePathFromFileName_docID_cacheType("readme.txt", docid(kMedia), "thumbnailCache"));
+  EXPECT_EQ(cached(relation), content());
+  EXPECT_FALSE(relation->managedObjectContext()->hasChanges()) << "the tree is saved";
+
+  // A second send overwrites the same file; a path already set is kept.
+  org().writeFile(docid(kMedia), "the second take");
+  PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia))->sendRequestNativeSync();
+  EXPECT_EQ(relation->docDetail()->cachePath(), path);
+  EXPECT_EQ(cached(relation), "the second take");
+  auto kept = entry(std::string("A/B/thumbnailCache/kept.bin"));
+  PXDPlayRequest::initWithDocRelation_fileDocID(kept, docid(kMedia))->sendRequestNativeSync();
+  EXPECT_EQ(kept->docDetail()->cachePath(), std::optional<std::string>("A/B/thumbnailCache/kept.bin"));
+  EXPECT_EQ(cached(kept), "the second take");
+  EXPECT_TRUE(performer_->calls.empty());
+}
+
+TEST_F(PlayMethod, OnlyATwoHundredOrTwoHundredSixIsStored) {
+  struct Case {
+    int status;
+    bool stored;
+  };
+  for (const Case& c : {Case{206, true}, Case{200, true}, Case{201, false}, Case{500, false}}) {
+    SCOPED_TRACE(c.status);
+    performer_->calls.clear();
+    vlsp().on("/file", "play", [c](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.bytes("media bytes " + std::to_string(c.status), "application/octet-stream", c.status);
+    });
+    auto relation = entry();
+    auto request = PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia));
+    request->sendRequestNativeSync();
+    ns::RunLoop::main().drain();
+    if (c.stored) {
+      EXPECT_EQ(cached(relation), "media bytes " + std::to_string(c.status));
+      EXPECT_TRUE(performer_->calls.empty()) << testing::PrintToString(performer_->calls);
+    } else {
+      EXPECT_FALSE(relation->docDetail()->cachePath()) << "the entry is not changed";
+      EXPECT_FALSE(performer_->calls.empty()) << "the check has told the user";
+      EXPECT_FALSE(isLive(request.get()));
+    }
+  }
+}
+
+TEST_F(PlayMethod, ALostConnectionStoresNothing) {
+  vlsp().dropConnections("/file", "play");
+  auto relation = entry();
+  auto request = PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia));
+  request->sendRequestNativeSync();
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(relation->docDetail()->cachePath());
+  EXPECT_FALSE(isLive(request.get()));
+}
+
+TEST_F(PlayMethod, AnEntryOutsideTheTreeTakesItsPlaceUnderItsSearchPath) {
+  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  auto relation = entry();
+  auto search = corvane::test::insertRow<SearchDocDetail>(context);
+  search->setParentpath("gns://Alice/Documents");
+  relation->docDetail()->setSearchDocDetail(search);
+  ASSERT_FALSE(relation->parent());
+  PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia))->sendRequestNativeSync();
+  EXPECT_EQ(cached(relation), content());
+  ASSERT_TRUE(relation->parent());
+  EXPECT_EQ(relation->parent()->docDetail()->docName(), std::optional<std::string>("Documents"));
+}
+
+struct PlayMethodCodeCase {
+  long errcode;
+  std::string seen;
+};
+
+void PrintTo(const PlayMethodCodeCase& c, std::ostream* os) { *os << c.errcode; }
+
+class PlayMethodCodes : public PlayMethod, public testing::WithParamInterface<PlayMethodCodeCase> {};
+
+TEST_P(PlayMethodCodes, TellWhatItsTableSays) {
+  vlsp().answerError("/file", "play", 403, GetParam().errcode, "服务器的原话");
+  auto relation = entry();
+  auto request = PXDPlayRequest::initWithDocRelation_fileDocID(relation, docid(kMedia));
+  request->sendRequestNativeSync();
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{GetParam().seen});
+  EXPECT_FALSE(relation->docDetail()->cachePath());
+  EXPECT_FALSE(isLive(request.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayMethodCodes,
+                         testing::Values(PlayMethodCodeCase{403171, "notice:新建文件夹失败，您的账号已被冻结|哭脸"},
+                                         PlayMethodCodeCase{403172, "notice:新建文件夹失败，该文档已被冻结|哭脸"},
+                                         PlayMethodCodeCase{401012, kServerAlert}, PlayMethodCodeCase{401013, kServerAlert},
+                                         PlayMethodCodeCase{401017, kServerAlert}, PlayMethodCodeCase{404006, kServerAlert}),
+                         [](const testing::TestParamInfo<PlayMethodCodeCase>& info) {
+                           return std::to_string(info.param.errcode);
+                         });
 
 }  // namespace
