@@ -6,6 +6,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CacheClearing.h"
+#include "common/store/DocRelationHelpers.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TableClearing.h"
 #include "common/store/TransferControl.h"
@@ -228,3 +229,28 @@ void KMData::clearDocRelation() { clearOldTable(DocRelation::kEntityName); }
 void KMData::clearSearchDocDetail() { clearOldTable(SearchDocDetail::kEntityName); }
 void KMData::clearRootFolderDetail() { clearOldTable(RootFolderDetail::kEntityName); }
 void KMData::clearDocPhotoAutoUpload() { clearOldTable(DocPhotoAutoUpload::kEntityName); }
+
+void KMData::clearDeletedFileCacheWithFileArray_cachedStruct(const ns::Array& fileArray, ns::Array& cachedStruct) {
+  TableClearing::clearDeletedFileCacheAndDrop(fileArray, cachedStruct);
+}
+
+void KMData::loadSaveIDWithFileArray_CachedStruct(ns::Array& fileArray, const ns::Array& cachedStruct) {
+  TableClearing::loadSaveID(fileArray, cachedStruct);
+}
+
+std::optional<ns::Dictionary> KMData::getFileInfoWithGNS(std::string_view gns) {
+  auto folder = KMUserPathManager::getFolderStructURLWithForceCreate(false);
+  if (!folder) return std::nullopt;
+  return TableClearing::cachedEntryOfGNS(folder->path(), gns);
+}
+
+std::optional<ns::Date> KMData::createCommonFolderDetail(const std::shared_ptr<DocRelation>& relation) {
+  auto detail = relation ? relation->docDetail() : nullptr;
+  if (!detail) return std::nullopt;
+  if (auto modified = detail->modified()) return modified;
+  return detail->client_mtime();
+}
+
+std::string KMData::removeFirstPathComponent(const std::string& path) {
+  return DocRelationHelpers::removeFirstPathComponent(path);
+}

@@ -340,6 +340,19 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   void clearSearchDocDetail();
   void clearRootFolderDetail();
   void clearDocPhotoAutoUpload();
+  // Cached listings ("docid", "SaveID"): the saved files of cached entries
+  // the listing no longer names are deleted and those entries leave the
+  // cached list; the listing takes the saved files of the entries still
+  // cached.
+  static void clearDeletedFileCacheWithFileArray_cachedStruct(const ns::Array& fileArray, ns::Array& cachedStruct);
+  static void loadSaveIDWithFileArray_CachedStruct(ns::Array& fileArray, const ns::Array& cachedStruct);
+  // The cached entry of a document id from its parent folder's
+  // "struct.plist" below the store folder; nothing when there is none.
+  static std::optional<ns::Dictionary> getFileInfoWithGNS(std::string_view gns);
+  // The entry's modification date, else its client time; nothing without.
+  static std::optional<ns::Date> createCommonFolderDetail(const std::shared_ptr<DocRelation>& relation);
+  // The path without its first component ("/a/b" gives "a/b").
+  static std::string removeFirstPathComponent(const std::string& path);
 
  private:
   SettingsFile::Layout settingsLayout();

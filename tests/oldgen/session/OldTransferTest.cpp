@@ -2,7 +2,7 @@
 // screens themselves: the transfer flag with its silent sound, the download
 // record of a file to open, the download hand-over and pause, the upload
 // scheduling by network and record, the combined pauses, and the two
-// clearings.
+// clearings with the cached-listing helpers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +23,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -645,6 +646,70 @@ TEST_F(OldClearingTest, ClearAllInfoWithoutACacheFolderStillEmptiesEveryTableAnd
   EXPECT_EQ(count("DocRelation"), 2u);
   ns::RunLoop::main().drain();
   for (const auto& [entity, n] : counts()) EXPECT_EQ(n, 0u) << entity;
+}
+
+// ---- the cached-listing helpers
+
+TEST_F(OldTransferTest, CachedListingsLoseTheFilesOfEntriesNoLongerListed) {
+  const std::string folder = KMUserPathManager::getFolderStructURLWithForceCreate(true)->path() + "/listing-test";
+  std::filesystem::create_directories(folder);
+  const std::string a = folder + "/a.bin", b = folder + "/b.bin";
+  for (const auto& file : {a, b}) ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view("x")));
+  auto entry = [](const char* docid, const std::string& saveID) {
+    ns::Dictionary d{{"docid", docid}};
+    if (!saveID.empty()) d.set("SaveID", saveID);
+    return ns::Value(std::move(d));
+  };
+  const std::string aURL = ns::URL::fileURLWithPath(a).absoluteString();
+  ns::Array cached{entry("gns://L/a", aURL), entry("gns://L/b", ns::URL::fileURLWithPath(b).absoluteString()),
+                   entry("gns://L/c", "file://"), entry("gns://L/d", "")};
+  const ns::Array listing{entry("gns://L/a", ""), entry("gns://L/new", "")};
+
+  KMData::clearDeletedFileCacheWithFileArray_cachedStruct(listing, cached);
+  EXPECT_TRUE(std::filesystem::exists(a));
+  EXPECT_FALSE(std::filesystem::exists(b));
+  ASSERT_EQ(cached.size(), 1u);
+  EXPECT_EQ(cached[0].dictionary().get("docid").stringValue(), "gns://L/a");
+
+  ns::Array fresh = listing;
+  KMData::loadSaveIDWithFileArray_CachedStruct(fresh, cached);
+  EXPECT_EQ(fresh[0].dictionary().get("SaveID").stringValue(), aURL);
+  EXPECT_FALSE(fresh[1].dictionary().find("SaveID"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(OldTransferTest, AnEntrysCachedRecordComesFromItsParentsListing) {
+  const std::string folder = KMUserPathManager::getFolderStructURLWithForceCreate(true)->path() + "/LT/B";
+  std::filesystem::create_directories(folder);
+  const ns::Array listing{ns::Value(ns::Dictionary{{"docid", "gns://LT/B/C"}, {"name", "c.txt"}}),
+                          ns::Value(ns::Dictionary{{"docid", "gns://LT/B/D"}, {"name", "d.txt"}})};
+  ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(listing), folder + "/struct.plist"));
+  auto found = KMData::getFileInfoWithGNS("gns://LT/B/D");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->get("name").stringValue(), "d.txt");
+  EXPECT_FALSE(KMData::getFileInfoWithGNS("gns://LT/B/Q"));
+  EXPECT_FALSE(KMData::getFileInfoWithGNS("gns://LT/Q/C"));
+  std::filesystem::remove_all(KMUserPathManager::getFolderStructURLWithForceCreate(true)->path() + "/LT");
+}
+
+TEST_F(OldTransferTest, AFoldersDateAndAPathWithoutItsFirstComponent) {
+  struct DateCase {
+    std::optional<double> modified, client;
+    std::optional<double> expected;
+  };
+  for (const DateCase c : {DateCase{10, 20, 10}, DateCase{std::nullopt, 20, 20}, DateCase{std::nullopt, std::nullopt, std::nullopt}}) {
+    auto relation = node("gns://F/" + std::to_string(c.client.value_or(0)) + std::to_string(c.modified.value_or(0)), "f", -1);
+    if (c.modified) relation->docDetail()->setModified(ns::Date::dateWithTimeIntervalSince1970(*c.modified));
+    if (c.client) relation->docDetail()->setClient_mtime(ns::Date::dateWithTimeIntervalSince1970(*c.client));
+    auto date = KMData::createCommonFolderDetail(relation);
+    ASSERT_EQ(date.has_value(), c.expected.has_value());
+    if (date) {
+      EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.expected);
+    }
+  }
+  EXPECT_FALSE(KMData::createCommonFolderDetail(nullptr));
+  const std::pair<const char*, const char*> paths[] = {{"/a/b", "a/b"}, {"a/b", "b"}, {"/", ""}};
+  for (const auto& [path, expected] : paths) EXPECT_EQ(KMData::removeFirstPathComponent(path), expected) << path;
 }
 
 }  // namespace
