@@ -3,9 +3,12 @@
 #include <string>
 
 #include "common/PXDUtil.h"
+#include "common/store/CachePaths.h"
+#include "common/store/ObjectIdPath.h"
 #include "platform/coredata/FetchRequest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
 
 bool TableClearing::clearEntity(const std::shared_ptr<cd::ManagedObjectContext>& context, std::string_view entityName,
                                 const RowAction& forEachRow, bool keepRows) {
@@ -73,4 +76,31 @@ void TableClearing::loadSaveID(ns::Array& fileArray, const ns::Array& cachedStru
       break;
     }
   }
+}
+
+void TableClearing::clearDeletedFileCacheAndDrop(const ns::Array& fileArray, ns::Array& cachedStruct) {
+  clearDeletedFileCache(fileArray, cachedStruct);
+  ns::Array kept;
+  for (const auto& cached : cachedStruct) {
+    const std::string docid = docidOf(cached);
+    bool stillListed = false;
+    for (const auto& fresh : fileArray) stillListed = stillListed || docidOf(fresh) == docid;
+    if (stillListed) kept.push_back(cached);
+  }
+  cachedStruct = std::move(kept);
+}
+
+std::optional<ns::Dictionary> TableClearing::cachedEntryOfGNS(const std::string& root, std::string_view gns) {
+  std::string plain = ObjectIdPath::gnsWithNoPrefix(gns);
+  std::string parent = plain.substr(0, plain.rfind('/'));
+  std::string folder = CachePaths::pathUnderRoot(root, parent);
+  auto list = ns::PropertyList::propertyListWithContentsOfFile(folder + "/struct.plist");
+  if (!list || !list->isArray()) return std::nullopt;
+  std::string own = ObjectIdPath::objectId(gns);
+  for (const ns::Value& element : list->array()) {
+    if (!element.isDictionary()) continue;
+    const ns::Value& docid = element.dictionary().get("docid");
+    if (docid.isString() && ObjectIdPath::objectId(docid.string()) == own) return element.dictionary();
+  }
+  return std::nullopt;
 }

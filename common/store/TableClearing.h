@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/coredata/ManagedObject.h"
@@ -31,4 +33,11 @@ class TableClearing {
   // Each fresh entry takes the saved file of the first cached entry with
   // its "docid", when that one names a file URL with a path.
   static void loadSaveID(ns::Array& fileArray, const ns::Array& cachedStruct);
+  // The old form of the first: the cached entries no fresh entry names
+  // also leave the cached list.
+  static void clearDeletedFileCacheAndDrop(const ns::Array& fileArray, ns::Array& cachedStruct);
+  // The cached entry of a document id: the entry with the same last id
+  // component in "struct.plist" of its parent's folder below `root`;
+  // nothing when there is none.
+  static std::optional<ns::Dictionary> cachedEntryOfGNS(const std::string& root, std::string_view gns);
 };

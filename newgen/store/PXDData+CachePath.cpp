@@ -3,6 +3,7 @@
 #include "common/store/CachePaths.h"
 #include "common/store/ObjectIdPath.h"
 #include "common/store/StoreFiles.h"
+#include "common/store/TableClearing.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/FileManager.h"
@@ -50,18 +51,7 @@ ns::URL PXDData::applicationDocumentsDirectory() const {
 }
 
 std::optional<ns::Dictionary> PXDData::getFileInfoWithGNS(std::string_view gns) {
-  std::string plain = ObjectIdPath::gnsWithNoPrefix(gns);
-  std::string parent = plain.substr(0, plain.rfind('/'));
-  std::string folder = CachePaths::pathUnderRoot(ns::Sandbox::home() + "/Documents", parent);
-  auto list = ns::PropertyList::propertyListWithContentsOfFile(folder + "/struct.plist");
-  if (!list || !list->isArray()) return std::nullopt;
-  std::string own = ObjectIdPath::objectId(gns);
-  for (const ns::Value& element : list->array()) {
-    if (!element.isDictionary()) continue;
-    const ns::Value& docid = element.dictionary().get("docid");
-    if (docid.isString() && ObjectIdPath::objectId(docid.string()) == own) return element.dictionary();
-  }
-  return std::nullopt;
+  return TableClearing::cachedEntryOfGNS(ns::Sandbox::home() + "/Documents", gns);
 }
 
 void PXDData::deleteFileIfPathIsExist(const std::optional<std::string>& relativePath) {

@@ -3,25 +3,18 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
+#include "common/store/CacheClearing.h"
 #include "common/store/TableClearing.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
 #include "newgen/store/PXDUserPathManager.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/uikit/Device.h"
 
 namespace {
 
 using pxdstore::treeContext;
 using pxdstore::screenParameter;
-
-// The state a download is given when the cache is cleared under it.
-constexpr std::int64_t kDownloadPaused = 2;
-// The table step of clearCache waits this long after the call.
-constexpr double kClearCacheTableDelay = 0.5;
 
 void clearTable(std::string_view entity, const TableClearing::RowAction& forEachRow = nullptr, bool keepRows = false) {
   TableClearing::clearEntity(treeContext(), entity, forEachRow, keepRows);
@@ -83,54 +76,39 @@ void PXDData::clearUpdatesSortMode() {
   defaults->removeObjectForKey("recycleSortMethod");
 }
 
-void PXDData::clearCache() {
-  setIsClearCacheFlag(true);
-  auto context = treeContext();
-  context->performBlockAndWait([&] {
-    for (const auto& row : getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_NEEDTOPAUSE", std::nullopt))
-      if (auto download = std::dynamic_pointer_cast<DocDownload>(row))
-        download->setStatus(kDownloadPaused);
-  });
-  saveDownloadFileToCoreData();
-  pauseDownloading();
+namespace {
 
-  auto self = sharedInstance();
-  ns::dispatchAfter(kClearCacheTableDelay, ns::DispatchQueue::main(), [self, context] {
-    if (ui::isPad()) {
-      auto& router = ModuleRouter::sharedInstance();
-      if (auto screen = transferScreen(); screen && screen->viewControllerIPhone())
-        router.Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(screenParameter(screen->viewControllerIPhone()));
-      if (auto web = self->previewWebViewController())
-        router.Action_CloseCurrentPreview_PXDPreviewWebViewController(screenParameter(web));
-      if (auto preview = self->previewViewController())
-        router.Action_PreviewHide_PXDPreviewViewController(screenParameter(preview));
-      if (auto link = self->externalLinkPreviewController())
-        router.Action_CloseCurrentPreview_PXDExternalLinkPreviewViewController(screenParameter(link));
-    }
-    context->performBlock([self, context] {
-      self->clearDocDownload();
-      self->clearHistory();
-      self->clearDocPreview();
-      self->clearDocThumbnail();
-      self->setConvertThumnailArr({});
-      self->setIsConverttingThumnail(false);
-      if (context->hasChanges()) context->save();
-      ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload();
-      TableClearing::removeFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(true));
-      self->setIsClearCacheFlag(false);
-    });
-  });
-}
-
-void PXDData::clearAllInfo() {
-  auto& router = ModuleRouter::sharedInstance();
-  router.PXDUpload_RemoveAllObjects();
-  router.PXDDownload_RemoveAllObjects();
-  TableClearing::removeFolder(PXDUserPathManager::getFileCacheURLWithForceCreate(false));
-  if (!PXDUserPathManager::getFolderStructURLWithForceCreate(true)) return;
-  ns::FileManager::defaultManager()->removeItemAtPath_error(PXDUserPathManager::getUserInfoURL().path());
-  auto self = sharedInstance();
-  treeContext()->performBlock([self] {
+// The new store's tables, screens and folders for the shared clearing.
+class PXDClearingHands final : public ClearingHands {
+ public:
+  DataStoreCore& store() override { return *PXDData::sharedInstance(); }
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override { return pxdstore::treeContext(); }
+  std::vector<std::shared_ptr<cd::ManagedObject>> fetch(std::string_view name) override {
+    return PXDData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt);
+  }
+  void saveDownloads() override { PXDData::sharedInstance()->saveDownloadFileToCoreData(); }
+  void pauseDownloading() override { PXDData::sharedInstance()->pauseDownloading(); }
+  void closePreviews() override {
+    auto self = PXDData::sharedInstance();
+    auto& router = ModuleRouter::sharedInstance();
+    if (auto screen = transferScreen(); screen && screen->viewControllerIPhone())
+      router.Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(screenParameter(screen->viewControllerIPhone()));
+    if (auto web = self->previewWebViewController())
+      router.Action_CloseCurrentPreview_PXDPreviewWebViewController(screenParameter(web));
+    if (auto preview = self->previewViewController())
+      router.Action_PreviewHide_PXDPreviewViewController(screenParameter(preview));
+    if (auto link = self->externalLinkPreviewController())
+      router.Action_CloseCurrentPreview_PXDExternalLinkPreviewViewController(screenParameter(link));
+  }
+  void clearCacheTables() override {
+    auto self = PXDData::sharedInstance();
+    self->clearDocDownload();
+    self->clearHistory();
+    self->clearDocPreview();
+    self->clearDocThumbnail();
+  }
+  void clearAllTables() override {
+    auto self = PXDData::sharedInstance();
     self->clearDocDownload();
     self->clearHistory();
     self->clearDocPreview();
@@ -143,8 +121,30 @@ void PXDData::clearAllInfo() {
     self->clearDocPhotoAutoUpload();
     self->clearDocRecycleViewMode();
     self->clearUpdatesSortMode();
-  });
+  }
+  void showTransferFlag() override { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); }
+  void emptyTransferLists() override {
+    auto& router = ModuleRouter::sharedInstance();
+    router.PXDUpload_RemoveAllObjects();
+    router.PXDDownload_RemoveAllObjects();
+  }
+  ns::URL fileCacheFolder(bool create) override { return PXDUserPathManager::getFileCacheURLWithForceCreate(create); }
+  std::optional<ns::URL> storeFolder(bool create) override {
+    return PXDUserPathManager::getFolderStructURLWithForceCreate(create);
+  }
+  ns::URL settingsFile() override { return PXDUserPathManager::getUserInfoURL(); }
+};
+
+ClearingHands& clearingHands() {
+  static auto* h = new PXDClearingHands();  // outlives static teardown and the delayed half
+  return *h;
 }
+
+}  // namespace
+
+void PXDData::clearCache() { CacheClearing::clearCache(clearingHands()); }
+
+void PXDData::clearAllInfo() { CacheClearing::clearAllInfo(clearingHands()); }
 
 void PXDData::clearDeletedFileCacheWithFileArray_cachedStruct(const ns::Array& fileArray, const ns::Array& cachedStruct) {
   TableClearing::clearDeletedFileCache(fileArray, cachedStruct);

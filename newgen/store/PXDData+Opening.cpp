@@ -5,6 +5,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/router/RouterObjects.h"
+#include "common/store/TransferControl.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
@@ -21,29 +22,7 @@ constexpr auto kFailed = static_cast<std::int64_t>(DocDownloadStatus::Failed);
 }  // namespace
 
 void PXDData::creatOrUpdateDocDownload(const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation) return;
-  auto context = treeContext();
-  if (!context) return;
-  context->performBlockAndWait([&] {
-    auto download = docRelation->docDownload();
-    if (download) {
-      download->setDownloadedSize(0);
-    } else {
-      download = std::dynamic_pointer_cast<DocDownload>(
-          cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocDownload::kEntityName,
-                                                                                       context));
-      if (!download) return;
-      docRelation->setDocDownload(download);
-    }
-    auto detail = docRelation->docDetail();
-    download->setDocID(docRelation->docID());
-    download->setDocName(detail ? detail->docName() : std::nullopt);
-    download->setDataSize(detail ? detail->dataSize() : std::nullopt);
-    download->setRev(detail ? detail->rev() : std::nullopt);
-    download->setDownloadDate(ns::Date::date());
-    download->setStatus(kWaiting);
-    saveDownloadFileToCoreData();
-  });
+  TransferControl::creatOrUpdateDocDownload(treeContext(), docRelation, [this] { saveDownloadFileToCoreData(); });
 }
 
 void PXDData::startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(

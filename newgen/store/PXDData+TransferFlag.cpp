@@ -3,27 +3,18 @@
 #include <mutex>
 
 #include "common/router/ModuleRouter.h"
+#include "common/store/TransferControl.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDBackGroudMusicTool.h"
 
 namespace {
 // The flag and the sound change together: a change from another thread
 // never sees half of the other.
-std::recursive_mutex& flagMutex() {
-  static auto* m = new std::recursive_mutex();  // outlives static teardown
-  return *m;
-}
+std::recursive_mutex& flagMutex() { return TransferControl::flagMutex(); }
 }  // namespace
 
 void PXDData::changeTransferFlag(std::int64_t d) {
-  std::lock_guard lock(flagMutex());
-  if (!sFlagIsLogin()) {
-    setTransferFlag(0);
-    stopBGM();
-    return;
-  }
-  setTransferFlag(TransferSchedule::changedTransferFlag(transferFlag(), d));
-  if (transferFlag() == 0) stopBGM();
+  TransferControl::changeTransferFlag(*this, d, [this] { stopBGM(); });
 }
 
 void PXDData::playBGM() {

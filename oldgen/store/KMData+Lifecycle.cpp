@@ -4,16 +4,17 @@
 #include <filesystem>
 
 #include "common/AppServices.h"
-#include "common/BackGroudMusicTool.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/ResumeFile.h"
 #include "common/store/StoreFiles.h"
+#include "common/store/TransferControl.h"
 #include "common/store/TransferSchedule.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMBackGroudMusicTool.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
@@ -23,11 +24,8 @@
 
 namespace {
 
-// The sound and its holder change together.
-std::mutex& soundMutex() {
-  static auto* m = new std::mutex();  // outlives static teardown
-  return *m;
-}
+// The sound, its holder and the transfer flag change together.
+std::recursive_mutex& soundMutex() { return TransferControl::flagMutex(); }
 
 std::shared_ptr<cd::ManagedObjectContext> treeContext() {
   return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
@@ -71,7 +69,7 @@ void KMData::playBGM() {
   std::lock_guard lock(soundMutex());
   auto tool = bgmTool();
   if (!tool) {
-    tool = std::make_shared<BackGroudMusicTool>();
+    tool = std::make_shared<KMBackGroudMusicTool>();
     setBgmTool(tool);
   }
   tool->playBackGroudMusic();
@@ -139,18 +137,6 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
 }
 
 // ---- stopping at termination and at a sign-out
-
-void KMData::pauseUpload_Preview() {
-  sharedInstance()->DataStoreCore::pauseUpload_Preview();
-  auto context = treeContext();
-  if (!context) return;
-  context->save();
-  KMFileObjectUploader::init()->pauseUploadWhenKillApp();
-  for (const auto& record : getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_NEEDTOPAUSE", std::nullopt))
-    if (auto upload = std::dynamic_pointer_cast<DocUpload>(record))
-      upload->setStatus(statusValue(DocUploadStatus::Paused));
-  context->save();
-}
 
 void KMData::handleWithLogoutWithoutClearCache() {
   auto store = sharedInstance();

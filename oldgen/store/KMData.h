@@ -278,6 +278,82 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Server time (microseconds since 1970) to whole seconds toward zero.
   static ns::Date getDateFromNumberTime(const ns::Value& time);
 
+  // ---- transfers: saves, hand-overs, pauses and the upload start
+  // (KMData+Transfer.cpp, over common/store/TransferControl)
+  // Saves the tree inside its perform-and-wait (any queue but one the main
+  // queue waits for).
+  void saveUploadFileToCoreData();
+  // The relation's download record (made when it has none) set waiting
+  // with no bytes in, the entry's name, size and revision and the current
+  // date, saved; a reused record keeps its progress and cache path. Inside
+  // the tree's perform-and-wait.
+  void creatOrUpdateDocDownload(const std::shared_ptr<DocRelation>& relation);
+  // Adds (1, 2, 4) or removes (-1, -2, -4) a running kind of transfer under
+  // one lock with the sound; signed out the flag becomes 0. The sound stops
+  // whenever the flag is 0 afterwards.
+  void changeTransferFlag(std::int64_t d);
+  // Back in the foreground: a stalled upload in flight is started again.
+  void restartUpload();
+  // The running download gives way: it takes the state (finished when all
+  // bytes are in), its resume state is kept, and the target (or else the
+  // next of the queue) starts. A target of the same document or already
+  // downloading only redraws the list. The list drops its downloader.
+  void pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+      std::int64_t state, const std::shared_ptr<DocDownload>& running, const std::shared_ptr<DocDownload>& target,
+      bool needRemoveRightView);
+  // The list's record in flight, when downloading, is paused (2) and its
+  // task stopped with its resume state kept; the list drops its downloader.
+  void pauseDownloading();
+  // The upload in flight, else the oldest waiting one, is started, paused or
+  // marked waiting by the network state; the upload bit goes only when
+  // nothing is in flight or waiting.
+  static void getIsUploadingAndStartUpload();
+  // The preview download in progress (after a save), or null; pausing only
+  // marks it (3).
+  static std::shared_ptr<DocPreview> getDocPreview();
+  static void pausePreview();
+  // Stops the live part uploads and empties their list.
+  static void cancelPartUploads();
+  // Downloads, uploads and the preview are paused together.
+  static void pauseDownload_Upload_Preview();
+
+  // ---- clearing what the client keeps (KMData+Transfer.cpp, over
+  // common/store/CacheClearing)
+  // The user's clear-cache action: the running downloads pause at once;
+  // half a second later the download, history, preview and thumbnail
+  // tables and the user's file cache go (isClearCacheFlag YES meanwhile).
+  // The session, the document tree and the uploads stay.
+  void clearCache();
+  // The full wipe: the transfer lists, the file cache and the settings file
+  // at once; every table a moment later on the tree's queue.
+  void clearAllInfo();
+  // One table each: its rows deleted, saved when anything changed. The
+  // upload and download tables first stop their transfer and empty their
+  // list; the preview table first pauses the preview.
+  void clearHistory();
+  void clearDocUpload();
+  void clearDocDownload();
+  void clearDocPreview();
+  void clearDocThumbnail();
+  void clearDocDetail();
+  void clearDocRelation();
+  void clearSearchDocDetail();
+  void clearRootFolderDetail();
+  void clearDocPhotoAutoUpload();
+  // Cached listings ("docid", "SaveID"): the saved files of cached entries
+  // the listing no longer names are deleted and those entries leave the
+  // cached list; the listing takes the saved files of the entries still
+  // cached.
+  static void clearDeletedFileCacheWithFileArray_cachedStruct(const ns::Array& fileArray, ns::Array& cachedStruct);
+  static void loadSaveIDWithFileArray_CachedStruct(ns::Array& fileArray, const ns::Array& cachedStruct);
+  // The cached entry of a document id from its parent folder's
+  // "struct.plist" below the store folder; nothing when there is none.
+  static std::optional<ns::Dictionary> getFileInfoWithGNS(std::string_view gns);
+  // The entry's modification date, else its client time; nothing without.
+  static std::optional<ns::Date> createCommonFolderDetail(const std::shared_ptr<DocRelation>& relation);
+  // The path without its first component ("/a/b" gives "a/b").
+  static std::string removeFirstPathComponent(const std::string& path);
+
  private:
   SettingsFile::Layout settingsLayout();
   LockedValue<bool> isDevelopMode_;

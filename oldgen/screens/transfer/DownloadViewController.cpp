@@ -7,6 +7,7 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadSchedule.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMDownloader.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace {
@@ -24,10 +25,7 @@ bool isAlbumSave(const DocDownload& record) { return record.handleType().value_o
 
 std::int64_t oldDownloadStatusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
-void changeDownloadBit(std::int64_t d) {
-  auto store = KMData::sharedInstance();
-  store->setTransferFlag(TransferSchedule::changedTransferFlag(store->transferFlag(), d));
-}
+void changeDownloadBit(std::int64_t d) { KMData::sharedInstance()->changeTransferFlag(d); }
 
 constexpr std::int64_t Downloading = statusValue(DocDownloadStatus::Downloading);
 constexpr std::int64_t Failed = statusValue(DocDownloadStatus::Failed);
@@ -164,20 +162,26 @@ void DownloadViewController::startLoad(const std::shared_ptr<DocDownload>& recor
     store->createMyDefineViewWithTitle_image("本地存储空间不足，请清理后重新下载", "哭脸");
     record->setStatus(Failed);
     store->saveDownloadFileToCoreData();
-    {
-      std::lock_guard lock(loadingMutex_);
-      loadingDocID_.clear();
-    }
+    setDownloader(nullptr);
     if (!store->isClearCacheFlag()) store->startDownloadKMData();
     return;
   }
-  std::lock_guard lock(loadingMutex_);
-  loadingDocID_ = record->docID().value_or("");
+  setDownloader(KMDownloader::initWithDocID(record->docID().value_or("")));
 }
 
 std::string DownloadViewController::loadingDocID() const {
   std::lock_guard lock(loadingMutex_);
-  return loadingDocID_;
+  return downloader_ ? downloader_->docID() : std::string();
+}
+
+std::shared_ptr<KMDownloader> DownloadViewController::downloader() const {
+  std::lock_guard lock(loadingMutex_);
+  return downloader_;
+}
+
+void DownloadViewController::setDownloader(std::shared_ptr<KMDownloader> downloader) {
+  std::lock_guard lock(loadingMutex_);
+  downloader_ = std::move(downloader);
 }
 
 void DownloadViewController::refreshDataView() {

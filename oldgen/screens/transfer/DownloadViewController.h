@@ -14,6 +14,7 @@
 #include "platform/uikit/ViewController.h"
 
 class DocDownload;
+class KMDownloader;
 namespace ns {
 class DispatchQueue;
 }
@@ -61,11 +62,17 @@ class DownloadViewController : public ui::ViewController {
   // The document id of the record being loaded (its downloader's tag);
   // empty when none.
   std::string loadingDocID() const;
+  // The downloader of the record being loaded; dropping it (null) ends the
+  // loading, so no record counts as being loaded.
+  std::shared_ptr<KMDownloader> downloader() const;
+  void setDownloader(std::shared_ptr<KMDownloader> downloader);
 
   // ---- the list
   // Rebuilds the two sections from the store and redraws.
   void refreshDataView();
   const std::vector<Records>& downloadArr() const { return downloadArr_; }
+  // Empties the sections (no redraw).
+  void removeAllDownloads() { downloadArr_ = {Records{}, Records{}}; }
 
  private:
   // Carries out what a scheduling step decided for the record.
@@ -80,5 +87,5 @@ class DownloadViewController : public ui::ViewController {
   std::shared_ptr<ns::DispatchQueue> addToLoadQueue_;
   std::vector<Records> downloadArr_{Records{}, Records{}};
   mutable std::mutex loadingMutex_;
-  std::string loadingDocID_;
+  std::shared_ptr<KMDownloader> downloader_;
 };

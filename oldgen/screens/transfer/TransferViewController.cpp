@@ -2,6 +2,7 @@
 
 #include "common/transfer/TransferTabDot.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/TabBarController.h"
@@ -14,7 +15,8 @@ bool hasRows(std::string_view fetchName) {
 
 }  // namespace
 
-TransferViewController::TransferViewController() : downloadController_(DownloadViewController::init()) {}
+TransferViewController::TransferViewController()
+    : downloadController_(DownloadViewController::init()), uploadController_(UploadViewController::init()) {}
 
 std::shared_ptr<TransferViewController> TransferViewController::sharedManager() {
   static ns::SharedInstance<TransferViewController> instance;

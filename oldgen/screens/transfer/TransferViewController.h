@@ -9,6 +9,7 @@
 #include "platform/uikit/ViewController.h"
 
 class DownloadViewController;
+class UploadViewController;
 
 class TransferViewController : public ui::ViewController {
  public:
@@ -18,6 +19,7 @@ class TransferViewController : public ui::ViewController {
   std::string className() const override { return "TransferViewController"; }
 
   const std::shared_ptr<DownloadViewController>& downloadController() const { return downloadController_; }
+  const std::shared_ptr<UploadViewController>& uploadController() const { return uploadController_; }
 
   // Re-evaluates the transfer tab's dot later on the main queue (any
   // thread): hidden while the transfer tab is shown; otherwise shown while
@@ -32,4 +34,5 @@ class TransferViewController : public ui::ViewController {
 
  private:
   std::shared_ptr<DownloadViewController> downloadController_;
+  std::shared_ptr<UploadViewController> uploadController_;
 };

@@ -1,0 +1,66 @@
+#include "common/store/CacheClearing.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
+#include "common/store/TableClearing.h"
+#include "common/store/TransferSchedule.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/uikit/Device.h"
+
+namespace {
+// The table step of clearCache waits this long after the call.
+constexpr double kClearCacheTableDelay = 0.5;
+}  // namespace
+
+namespace CacheClearing {
+
+void clearCache(ClearingHands& hands) {
+  DataStoreCore& store = hands.store();
+  store.setIsClearCacheFlag(true);
+  ns::Log("clearcache clearcache clearcache");
+  auto context = hands.treeContext();
+  if (!context) {
+    store.setIsClearCacheFlag(false);
+    return;
+  }
+  context->performBlockAndWait([&] {
+    for (const auto& row : hands.fetch("FETCH_DOCDOWNLOAD_NEEDTOPAUSE"))
+      if (auto download = std::dynamic_pointer_cast<DocDownload>(row))
+        download->setStatus(statusValue(DocDownloadStatus::Paused));
+  });
+  hands.saveDownloads();
+  ns::Log("clearcache clearcache 暂停");
+  hands.pauseDownloading();
+
+  ClearingHands* h = &hands;
+  ns::dispatchAfter(kClearCacheTableDelay, ns::DispatchQueue::main(), [h, context] {
+    if (ui::isPad()) h->closePreviews();
+    context->performBlock([h, context] {
+      DataStoreCore& store = h->store();
+      h->clearCacheTables();
+      store.setConvertThumnailArr({});
+      store.setIsConverttingThumnail(false);
+      if (context->hasChanges()) context->save();
+      h->showTransferFlag();
+      TableClearing::removeFolder(h->fileCacheFolder(true));
+      store.setIsClearCacheFlag(false);
+      ns::Log("clearcache completed clearcache completed");
+    });
+  });
+}
+
+void clearAllInfo(ClearingHands& hands) {
+  hands.emptyTransferLists();
+  TableClearing::removeFolder(hands.fileCacheFolder(false));
+  if (!hands.storeFolder(true)) return;
+  ns::FileManager::defaultManager()->removeItemAtPath_error(hands.settingsFile().path());
+  auto context = hands.treeContext();
+  if (!context) return;
+  ClearingHands* h = &hands;
+  context->performBlock([h] { h->clearAllTables(); });
+}
+
+}  // namespace CacheClearing

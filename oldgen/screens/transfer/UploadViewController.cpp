@@ -1,0 +1,25 @@
+#include "oldgen/screens/transfer/UploadViewController.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace {
+
+UploadViewController::Records fetchUploads(std::string_view name) {
+  UploadViewController::Records records;
+  for (const auto& row : KMData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt))
+    if (auto record = std::dynamic_pointer_cast<DocUpload>(row)) records.push_back(std::move(record));
+  return records;
+}
+
+}  // namespace
+
+void UploadViewController::refreshDataView() {
+  auto self = sharedAs<UploadViewController>();
+  auto rebuild = [self] { self->uploadArr_ = {fetchUploads("FETCH_DOCUPLOAD_UNUPLOADED"), fetchUploads("FETCH_DOCUPLOAD_UPLOADED")}; };
+  if (ns::isMainThread())
+    rebuild();
+  else
+    ns::DispatchQueue::main()->async(rebuild);
+}
