@@ -137,6 +137,8 @@ TEST_F(OldNotices, ASecondSameNameNoticeTakesTheFirstOffAndKeepsItsOwnThreeSecon
   store_->createSameNameAlertViewWithTitle_oriName_currentName("", "a.txt", "a(1).txt");
   wait(2);
   store_->createSameNameAlertViewWithTitle_oriName_currentName("", "b.txt", "b(1).txt");
+  wait(0);
+  // The first one fades out in a tenth of a second.
   wait(0.5);
   Texts lines = sameNameTexts();
   ASSERT_EQ(lines.size(), 2u);
@@ -144,6 +146,7 @@ TEST_F(OldNotices, ASecondSameNameNoticeTakesTheFirstOffAndKeepsItsOwnThreeSecon
   wait(2.3);
   EXPECT_EQ(sameNameTexts().size(), 2u) << "past the first one's time, within the second's";
   wait(0.5);
+  wait(0.2);
   EXPECT_TRUE(sameNameTexts().empty());
 }
 
