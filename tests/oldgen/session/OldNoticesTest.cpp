@@ -31,15 +31,21 @@ class OldNotices : public testing::Test {
     ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
     store_ = KMData::sharedInstance();
     // Texts that are no key come back unchanged.
+    languageType_ = store_->languageType();
     store_->setLanguageType(3);
     MyDefineViewCore::installNoticePresenters();
+    // Boxes an earlier test left on its own window are none of this one's.
+    store_->setMyDefineView(nullptr);
+    store_->setRenameAlertView(nullptr);
     services_->window = ui::Window::create();
     services_->window->setRootViewController(root_);
     services_->window->makeKeyAndVisible();
     AppServices::registerServices(services_);
   }
   void TearDown() override {
-    wait(10);
+    // Every notice's timed steps run out, one after the other.
+    for (int step = 0; step < 20; ++step) wait(0.5);
+    store_->setLanguageType(languageType_);
     AppServices::registerServices(nullptr);
     services_->window->setHidden(true);
     ns::Bundle::setMainBundlePath("");
@@ -63,6 +69,7 @@ class OldNotices : public testing::Test {
   }
 
   std::shared_ptr<KMData> store_;
+  std::optional<std::int64_t> languageType_;
   std::shared_ptr<Services> services_ = std::make_shared<Services>();
   std::shared_ptr<ui::ViewController> root_ = std::make_shared<ui::ViewController>();
 };
