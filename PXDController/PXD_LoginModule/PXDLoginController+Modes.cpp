@@ -7,7 +7,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
-#include "newgen/requests/account/PXDServerConfigRecord.h"
+#include "common/request/PXDServerConfigRecord.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"

@@ -1,35 +1,15 @@
 // The server's configuration, once per signed-in session, and the switches
 // the store copies from it.
-#include "common/model/UniversalMessageEntities.h"
+#include "common/store/ServerSwitches.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
-#include "newgen/requests/account/PXDServerConfigRecord.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Log.h"
 
 namespace {
 
 // The once-per-session mark in requestTypeDic.
 constexpr const char* kConfigMark = "dirozorododu";
-
-// The answer becomes the server record's when it differs from what the
-// record holds; saved only then.
-void keepInServerRecord(const std::optional<std::string>& ip, const ns::Dictionary& answer) {
-  if (!ip) return;
-  auto records = PXDData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
-      "FETCH_SERVERMESSAGE_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *ip}});
-  if (records.empty()) return;
-  auto server = std::dynamic_pointer_cast<ServerMessage>(records.front());
-  if (!server || server->serverConfig() == ns::Value(answer)) return;
-  auto context = PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext();
-  context->performBlockAndWait([&] {
-    server->setServerConfig(ns::Value(answer));
-    ns::ErrorPtr error;
-    if (!context->save(&error)) ns::Log("the server store could not keep the configuration");
-  });
-}
 
 }  // namespace
 
@@ -68,20 +48,10 @@ void PXDData::checkChaoGiBiaoGeOnServer(const std::optional<ServerAddress>& serv
           if (completion) completion(false);
           return;
         }
-        self->setSIsAvailableNetwork(true);
         std::optional<ns::Dictionary> answer;
         if (json && json->isDictionary()) answer = json->dictionary();
-        if (answer) {
-          self->setServerConfigDic(*answer);
-          ns::DispatchQueue::main()->async([recordIP, answer] { keepInServerRecord(recordIP, *answer); });
-        }
-        namespace record = PXDServerConfigRecord;
-        self->setEnable_dirozorododuFlag(record::spreadsheetApp(answer));
-        if (auto secret = record::secretMode(answer)) self->setIsSecretMode(*secret);
-        if (auto comment = record::docComment(answer)) self->setEnable_comment(*comment);
-        const std::optional<std::string> version = record::serverVersion(answer);
-        self->setServerVersion(version);
-        self->setIsNewOpenProtocol(record::speaksNewOpenProtocol(version));
+        ServerSwitches::keepConfigAnswer(*self, self->universalCoreDataOperator(), recordIP, answer,
+                                         [&self](bool on) { self->setEnable_dirozorododuFlag(on); });
         ns::Dictionary marks = self->requestTypeDic();
         marks.set(kConfigMark, true);
         self->setRequestTypeDic(std::move(marks));

@@ -6,7 +6,8 @@
 #include "common/PXUtility.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
-#include "common/store/UnreadMessages.h"
+#include "common/store/ServerSwitches.h"
+#include "common/store/StoreNotices.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
@@ -22,9 +23,6 @@
 namespace {
 
 constexpr const char* kWaterMarkMark = "enablewatermark";
-// The transfer tab's neighbour: the user's own tab carries the count.
-constexpr std::int64_t kMessageTabIndex = 3;
-
 // The parsed answer of a run that ended with status 200 and a JSON object.
 std::optional<ns::Dictionary> answerObject(const PXDRequestOutcome& outcome) {
   if (!outcome.isSuccess()) return std::nullopt;
@@ -63,23 +61,7 @@ void PXDData::checkShareLinkAuthority() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
-        if (!outcome.isSuccess()) {
-          // Without the server's word every kind of link counts as allowed.
-          self->setEnable_group_doc_inner_link_share(true);
-          self->setEnable_group_doc_out_link_share(true);
-          self->setEnable_user_doc_inner_link_share(true);
-          self->setEnable_user_doc_out_link_share(true);
-          return;
-        }
-        // Only an answer without any body leaves the switches as they were; an
-        // empty or unreadable one closes every kind, as a missing key does.
-        if (!outcome.data) return;
-        const ns::Dictionary answer = answerObject(outcome).value_or(ns::Dictionary{});
-        self->setEnable_group_doc_inner_link_share(answer.get("enable_group_doc_inner_link_share").boolValue());
-        self->setEnable_group_doc_out_link_share(answer.get("enable_group_doc_out_link_share").boolValue());
-        self->setEnable_user_doc_inner_link_share(answer.get("enable_user_doc_inner_link_share").boolValue());
-        self->setEnable_user_doc_out_link_share(answer.get("enable_user_doc_out_link_share").boolValue());
+        ServerSwitches::keepShareLinkSwitches(*self, PXDRequestOutcome{std::move(data), std::move(response), std::move(error)});
       });
 }
 
@@ -90,9 +72,9 @@ void PXDData::checkMessageNumberNotRead() {
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::nullopt,
       [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        auto answer = answerObject(PXDRequestOutcome{std::move(data), std::move(response), std::move(error)});
-        if (answer && answer->get("msgs").isArray()) {
-          self->setMsgNotReadNumber(unreadMessageCount(answer->get("msgs").array()));
+        if (auto count = ServerSwitches::unreadCountOfAnswer(
+                PXDRequestOutcome{std::move(data), std::move(response), std::move(error)})) {
+          self->setMsgNotReadNumber(*count);
           self->setRedNumberForNotReadMsg();
         }
         self->setRequestIsFinishForMyView(true);
@@ -100,18 +82,9 @@ void PXDData::checkMessageNumberNotRead() {
 }
 
 void PXDData::setRedNumberForNotReadMsg() {
-  auto self = sharedInstance();
-  ns::DispatchQueue::main()->async([self] {
-    const std::uint64_t count = self->msgNotReadNumber();
+  ServerSwitches::showUnreadCount(*sharedInstance(), []() -> std::shared_ptr<ui::TabBarController> {
     auto transferScreen = ModuleRouter::sharedInstance().PXDTransfer_SharedManager().objectAs<ui::ViewController>();
-    if (transferScreen) {
-      if (auto marks = std::dynamic_pointer_cast<PXDTabBarMarks>(transferScreen->tabBarController()))
-        marks->showNumberOnItemIndex_andNum(kMessageTabIndex, count);
-    }
-    if (self->sFlagIsLogin()) {
-      if (auto table = std::dynamic_pointer_cast<ui::TableView>(self->settingTableView())) table->reloadData();
-    }
-    ui::Application::sharedApplication().setApplicationIconBadgeNumber(static_cast<std::int64_t>(count));
+    return transferScreen ? transferScreen->tabBarController() : nullptr;
   });
 }
 
@@ -138,18 +111,7 @@ void PXDData::getAndSaveUserMessage() {
       });
 }
 
-std::shared_ptr<ui::ViewController> PXDData::getTopViewController() {
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  if (!split || split->viewControllers().empty()) return nullptr;
-  auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(split->viewControllers().front());
-  if (!tabs) return nullptr;
-  const auto children = tabs->viewControllers();
-  const std::int64_t selected = tabs->selectedIndex();
-  if (selected < 0 || static_cast<std::size_t>(selected) >= children.size()) return nullptr;
-  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(children[static_cast<std::size_t>(selected)]);
-  return navigation ? navigation->topViewController() : nullptr;
-}
+std::shared_ptr<ui::ViewController> PXDData::getTopViewController() { return StoreNotices::topViewController(); }
 
 ui::ImagePtr PXDData::GetImageWithColor_andHeight(ui::Color color, double height) {
   return PXUtility::GetImageWithColor_andHeight(color, height);

@@ -10,6 +10,8 @@
 #include "common/PackageConfig.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/store/AccessNotice.h"
+#include "common/store/ServerSwitches.h"
+#include "common/store/StoreNotices.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/request/PXDRequestManager.h"
@@ -38,8 +40,6 @@ void PXDData::registerClass() { makeStoresOfThisClass(); }
 namespace {
 // Common code may ask for the new store before anyone names PXDData.
 [[maybe_unused]] const bool registered = (PXDData::registerClass(), true);
-
-constexpr const char* kStoreFailureImage = "哭脸";
 
 std::atomic<bool>& storeMade() {
   static std::atomic<bool> made{false};
@@ -156,59 +156,20 @@ std::shared_ptr<ns::Bundle> PXDData::zhHantBundle() const { return languageBundl
 std::shared_ptr<ns::Bundle> PXDData::enBundle() const { return languageBundle("en"); }
 
 namespace {
-
-// The store's short notice: a box on screen takes the new text and goes 2
-// seconds after it; otherwise a new one shows it for 3 seconds. Main queue.
-void showShortNotice(PXDData& store, const std::string& text, const std::string& imageName, bool secondForm) {
-  auto shown = store.myDefineView();
-  if (shown && shown->myNoticeView()) {
-    shown->changeStatus_changeImage(text, imageName);
-    shown->dismissAfterDelay_NSTimer(2);
-    return;
-  }
-  store.setIsMyCreatViewAppeared(true);
-  auto toolkit = std::make_shared<PXDMyDefineView>();
-  store.setMyDefineView(toolkit);
-  if (secondForm) {
-    toolkit->ncreatMyHUDShowTitle_status_images("", text, imageName);
-  } else {
-    toolkit->creatMyHUDShowTitle_status_images("", text, imageName);
-  }
-  toolkit->dismissAfterDelay_NSTimer(3);
-}
-
-// The format's first "%@" filled with the value (the value is not read as a
-// format itself).
-std::string withValue(std::string format, const std::string& value) {
-  if (auto at = format.find("%@"); at != std::string::npos) format.replace(at, 2, value);
-  return format;
-}
-
+std::shared_ptr<MyDefineViewCore> newNoticeView() { return std::make_shared<PXDMyDefineView>(); }
 }  // namespace
 
 void PXDData::ncreateMyDefineViewWithTitle_image(const std::string& titleKey, const std::string& imageName) {
   std::string text = getLocalizableStringForKey_withTable(titleKey);
-  ns::DispatchQueue::main()->async([text, imageName] { showShortNotice(*sharedInstance(), text, imageName, true); });
+  ns::DispatchQueue::main()->async(
+      [text, imageName] { StoreNotices::showShortNotice(*sharedInstance(), text, imageName, true, newNoticeView); });
 }
 
 void PXDData::createSameNameAlertViewWithTitle_oriName_currentName(const std::string& title, const std::string& oriName,
                                                                    const std::string& currentName) {
   (void)title;
   ns::DispatchQueue::main()->async([oriName, currentName] {
-    auto store = sharedInstance();
-    if (auto previous = store->renameAlertView(); previous && previous->myNoticeView()) previous->removeRenameView();
-    if (auto shown = store->myDefineView(); shown && shown->myNoticeView()) shown->dismissAfterDelay_NSTimer(0.1);
-    auto notice = std::make_shared<PXDMyDefineView>();
-    store->setRenameAlertView(notice);
-    if (ns::utf16Length(currentName) >= 256) {
-      showShortNotice(*store, store->getLocalizableStringForKey_withTable("重命名失败，文件名长度不能超过255个字符"),
-                      kStoreFailureImage, false);
-      return;
-    }
-    notice->creatSameNameAlertWithFirstStr_SecondStr(
-        withValue(store->getLocalizableStringForKey_withTable("由于云端存在同名文件，已将文件 \"%@\""), oriName),
-        withValue(store->getLocalizableStringForKey_withTable("重命名为\"%@\""), currentName));
-    notice->removeRenameAlertUpload();
+    StoreNotices::showSameNameNotice(*sharedInstance(), oriName, currentName, true, newNoticeView);
   });
 }
 
@@ -224,15 +185,7 @@ void PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServ
                                                                                    bool isNeedNotice,
                                                                                    bool isNeedPingServer) {
   (void)block;
-  if (isNeedNotice) {
-    auto store = sharedInstance();
-    if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
-        kit::kNetworkNotReachable) {
-      store->createMyDefineViewWithTitle_image("网络连接失败", kStoreFailureImage);
-      return;
-    }
-    if (!store->sIsAvailableNetwork()) store->createMyDefineViewWithTitle_image("无法连接服务器", kStoreFailureImage);
-  }
+  if (isNeedNotice && !StoreNotices::warnBeforeProbe(*sharedInstance())) return;
   if (isNeedPingServer) PXDPingRequest::probeKORPPort();
 }
 
@@ -241,43 +194,13 @@ std::optional<ns::Dictionary> PXDData::getServerConfig() {
 }
 
 bool PXDData::checkErrorIsSupportWithData(const std::optional<ns::Data>& data) const {
-  if (!data) return true;
-  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data),
-                                                                      ns::JSONReadingMutableContainers);
-  if (!json || !json->isDictionary()) return true;
-  const ns::Value* code = json->dictionary().find("errcode");
-  if (!code) return true;
-  std::int64_t value = code->integerValue();
-  return value != 501002 && value != 400003;
+  return ServerSwitches::offersRequest(data);
 }
 
-namespace {
-std::shared_ptr<ui::ViewController> rootScreen() {
-  if (auto services = AppServices::current()) return services->rootViewController();
-  auto delegate = ui::Application::sharedApplication().delegate();
-  auto window = delegate ? delegate->window() : nullptr;
-  return window ? window->rootViewController() : nullptr;
-}
-}  // namespace
-
-void PXDData::showPreventViewOnMainView() {
-  auto store = sharedInstance();
-  auto blocker = store->preventView();
-  if (blocker && blocker->superview()) return;
-  if (!blocker) {
-    ui::Rect screen = ui::Screen::mainScreen().bounds();
-    blocker = ui::View::create(ui::Rect{{0, 0}, screen.size});
-    blocker->setBackgroundColor(ui::Color::clearColor());
-    store->setPreventView(blocker);
-  }
-  auto root = rootScreen();
-  if (root) root->view()->addSubview(blocker);
-}
+void PXDData::showPreventViewOnMainView() { StoreNotices::showPreventView(*sharedInstance(), true); }
 
 void PXDData::removePreventViewFromMainViewWithTime(double seconds) {
-  ns::dispatchAfter(seconds == 0 ? 1 : seconds, ns::DispatchQueue::main(), [] {
-    if (auto blocker = sharedInstance()->preventView()) blocker->removeFromSuperview();
-  });
+  StoreNotices::removePreventViewAfter(*sharedInstance(), seconds == 0 ? 1 : seconds);
 }
 
 // ---------------------------------------------------------------- versions, information, links
@@ -289,31 +212,10 @@ std::optional<std::string> PXDData::formattServerVersion(const std::optional<ns:
   return version->stringValue();
 }
 
-std::string PXDData::makeInternalLinkPrefix() {
-  auto store = sharedInstance();
-  if (auto config = store->serverConfigDic()) {
-    if (const ns::Value* prefix = config->find("internal_link_prefix"); prefix && !prefix->isNil()) {
-      return prefix->stringValue();
-    }
-  }
-  return store->OEMConfig().get("KAppInternalLinkPrefix").stringValue();
-}
+std::string PXDData::makeInternalLinkPrefix() { return ServerSwitches::internalLinkPrefix(*sharedInstance()); }
 
 std::optional<ns::Value> PXDData::jsonFormatFromJsonData(const ns::Value& dataOrString) {
-  ns::ErrorPtr error;
-  std::optional<ns::Value> parsed;
-  if (dataOrString.isString()) {
-    parsed = ns::JSONSerialization::JSONObjectWithData_options_error(dataOrString.string(),
-                                                                     ns::JSONReadingMutableContainers, &error);
-  } else if (dataOrString.isData()) {
-    parsed = ns::JSONSerialization::JSONObjectWithData_options_error(
-        std::span<const std::uint8_t>(dataOrString.data()), ns::JSONReadingMutableContainers, &error);
-  }
-  if (!parsed) {
-    ns::Log("json解析失败：" + (error ? error->localizedDescription() : std::string("(null)")));
-    return std::nullopt;
-  }
-  return parsed;
+  return ServerSwitches::lenientJSON(dataOrString);
 }
 
 std::string PXDData::getRecycleSortWayFromNative() {

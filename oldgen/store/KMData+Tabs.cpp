@@ -1,17 +1,15 @@
-// The old store's document tree, its transfer records' saves, the photo
-// backup's state file and the unread-message marks: what the old main tab
-// interface asks of the store when it starts.
+// The old store's document tree, its transfer records' saves and the photo
+// backup's state file: what the old main tab interface asks of the store
+// when it starts.
 #include <functional>
 #include <mutex>
 #include <span>
 
-#include "common/PXDTabBarMarks.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
 #include "common/store/TreeFetch.h"
-#include "common/store/UnreadMessages.h"
 #include "oldgen/request/KMBaseRequest.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -31,8 +29,6 @@
 namespace {
 
 constexpr ns::TimeInterval kStartDelay = 0.2;
-constexpr ns::TimeInterval kQueryTimeout = 15;
-constexpr std::int64_t kMessageTabIndex = 3;
 
 std::string documentsFolder() { return ns::Sandbox::home() + "/Documents"; }
 
@@ -58,39 +54,6 @@ std::optional<std::int64_t> microsecondsOf(const ns::Value& value) {
 std::optional<std::string> textOf(const ns::Value& value) {
   if (!value.isString()) return std::nullopt;
   return value.stringValue();
-}
-
-using Completion = std::function<void(std::optional<ns::Data>, ns::URLResponsePtr, ns::ErrorPtr)>;
-
-// A POST to the access-control service's path of the interface version,
-// with the method and the session in the query; answered on the session's
-// own queue.
-void postToKORP(const std::string& path, const std::string& method, const std::optional<ns::Dictionary>& body,
-                Completion completion) {
-  auto store = KMData::sharedInstance();
-  const auto base = std::make_shared<KMBaseRequest>();
-  const std::string url = base->requestStringWithRequestMethod_port_params(
-      KMBaseRequest::openapiVersion() + path, store->sPortKORP(),
-      ns::Dictionary{{"method", method},
-                     {"userid", store->sUserId().value_or("")},
-                     {"tokenid", store->sTokenId().value_or("")}});
-  ns::URLRequest request = KMBaseRequest::requestWithRequestString_isPOST_headFields_body(
-      url, 0, std::nullopt, KMBaseRequest::bodyDataWithJsonParams(body));
-  request.setTimeoutInterval(kQueryTimeout);
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
-  session->dataTaskWithRequest_completionHandler(request, std::move(completion))->resume();
-  session->finishTasksAndInvalidate();
-}
-
-std::int64_t statusOf(const ns::URLResponsePtr& response) {
-  auto http = ns::asHTTPURLResponse(response);
-  return http ? http->statusCode() : 0;
-}
-
-std::optional<ns::Value> parsed(const std::optional<ns::Data>& data) {
-  if (!data || data->empty()) return std::nullopt;
-  return ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
 }
 
 }  // namespace
@@ -172,52 +135,4 @@ void KMData::savePhotoInfoToFile() {
   file.set("isAutoSaveWiFiOnly", isAutoSaveWiFiOnly());
   if (auto folder = uploader->uploadPathID()) file.set("photoUploadPath", *folder);
   if (!ns::writeToFile_atomically(ns::Value(std::move(file)), *path)) ns::Log("the photo-backup file could not be written");
-}
-
-void KMData::checkShareLinkAuthority() {
-  auto self = sharedInstance();
-  postToKORP("/perm1", "getsharedocconfig", std::nullopt,
-             [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr) {
-               if (statusOf(response) != 200) {
-                 // Without the server's word every kind of link counts as allowed.
-                 self->setEnable_user_doc_inner_link_share(true);
-                 self->setEnable_group_doc_inner_link_share(true);
-                 self->setEnable_user_doc_out_link_share(true);
-                 self->setEnable_group_doc_out_link_share(true);
-                 return;
-               }
-               if (!data || data->empty()) return;
-               const auto answer = parsed(data);
-               const ns::Dictionary switches =
-                   answer && answer->isDictionary() ? answer->dictionary() : ns::Dictionary{};
-               self->setEnable_user_doc_inner_link_share(switches.get("enable_user_doc_inner_link_share").boolValue());
-               self->setEnable_group_doc_inner_link_share(switches.get("enable_group_doc_inner_link_share").boolValue());
-               self->setEnable_user_doc_out_link_share(switches.get("enable_user_doc_out_link_share").boolValue());
-               self->setEnable_group_doc_out_link_share(switches.get("enable_group_doc_out_link_share").boolValue());
-             });
-}
-
-void KMData::checkMessageNumberNotRead() {
-  auto self = sharedInstance();
-  postToKORP("/message", "get", ns::Dictionary{{"stamp", 0}},
-             [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr) {
-               if (statusOf(response) == 200) {
-                 const auto answer = parsed(data);
-                 if (answer && answer->isDictionary() && answer->dictionary().get("msgs").isArray()) {
-                   self->setMsgNotReadNumber(unreadMessageCount(answer->dictionary().get("msgs").array()));
-                   self->setRedNumberForNotReadMsg();
-                 }
-               }
-               self->setRequestIsFinishForMyView(true);
-             });
-}
-
-void KMData::setRedNumberForNotReadMsg() {
-  auto self = sharedInstance();
-  ns::DispatchQueue::main()->async([self] {
-    const std::uint64_t count = self->msgNotReadNumber();
-    if (auto marks = std::dynamic_pointer_cast<PXDTabBarMarks>(TransferViewController::sharedManager()->tabBarController()))
-      marks->showNumberOnItemIndex_andNum(kMessageTabIndex, count);
-    ui::Application::sharedApplication().setApplicationIconBadgeNumber(static_cast<std::int64_t>(count));
-  });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,8 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   void savePhotoInfoToFile();
   // 2 transfers may run, 1 only cellular while Wi-Fi only is on, 0 offline.
   static std::int64_t currentNetState();
+  // The stored unread count on the settings tab and the icon, and the
+  // settings table reloaded while signed in (main queue).
   void setRedNumberForNotReadMsg();
   // Asks the server for the messages and shows the unread count; the
   // count stays when the answer holds no "msgs". Returns at once;
@@ -353,6 +356,60 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   static std::optional<ns::Date> createCommonFolderDetail(const std::shared_ptr<DocRelation>& relation);
   // The path without its first component ("/a/b" gives "a/b").
   static std::string removeFirstPathComponent(const std::string& path);
+
+  // ---- notices, the touch shield, the top screen, the server switches and
+  // the probe (KMData+Notices.cpp)
+  // The short notice always on the key window. Returns at once; shown from
+  // the main queue.
+  void ncreateMyDefineViewWithTitle_image(const std::string& titleKey, const std::string& imageName);
+  // A short notice only while none is up, taken off 3 seconds after the
+  // call (a later notice may change its text but not its time).
+  void createFileDownloadCompletedDefineViewWithTitle_image(const std::string& titleKey, const std::string& imageName);
+  // Tells the user, for 3 seconds, that an upload was stored under a new
+  // name; a short notice up goes within 0.1 seconds, an earlier same-name
+  // notice at once. The title takes no part. Returns at once.
+  void createSameNameAlertViewWithTitle_oriName_currentName(const std::string& title, const std::string& oriName,
+                                                            const std::string& currentName);
+  // The clear touch shield over the window's root screen (main thread); an
+  // earlier shield still up is taken off first.
+  static void showPreventViewOnMainView();
+  // Takes the shield then held off one second later (main queue).
+  static void removePreventViewFromMainView();
+  // The shared utility's navigation-bar button under the store's name.
+  template <class T, class Method>
+  static std::shared_ptr<ui::Button> creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      const std::optional<std::string>& title, const std::shared_ptr<ui::Image>& image, bool isLeft,
+      const std::shared_ptr<T>& target, Method action, std::int64_t index, std::string selector = {}) {
+    return PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(title, image, isLeft, target,
+                                                                                    action, index, std::move(selector));
+  }
+  // The top screen of the main tab bar's selected tab; none before the main
+  // interface exists (main thread).
+  std::shared_ptr<ui::ViewController> getTopViewController();
+  // A text or bytes parsed as JSON; nothing (and a log line) when it does
+  // not parse.
+  static std::optional<ns::Value> jsonFormatFromJsonData(const ns::Value& dataOrString);
+  // The server's configuration into the switches, once until
+  // requestSuccessed_dirozorododuFlag is cleared: sent with 6 seconds on a
+  // session of its own; a failure is only logged (the next call asks again).
+  // Returns at once.
+  void checkDirozorododuFlag();
+  // The server's configuration, waited for (7 seconds); nothing when it
+  // failed (its check has told the user).
+  std::optional<ns::Dictionary> getServerVersion();
+  // "server_version" of a configuration answer.
+  static std::optional<std::string> formattServerVersion(const std::optional<ns::Dictionary>& config);
+  // The configuration's "internal_link_prefix", else the OEM
+  // "KAppInternalLinkPrefix" (empty when neither).
+  static std::string makeInternalLinkPrefix();
+  // Warns the user (no connection; server marked unreachable) and probes
+  // the KORP port, as the flags ask. The block is accepted and never called.
+  static void pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(std::function<void()> block,
+                                                                                    bool isNeedNotice,
+                                                                                    bool isNeedPingServer);
+  // NO when the answer is an error object with "errcode" 501002 or 400003
+  // (the server does not offer the request); YES otherwise.
+  bool checkErrorIsSupportWithData(const std::optional<ns::Data>& data) const;
 
  private:
   SettingsFile::Layout settingsLayout();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "newgen/requests/account/PXDServerConfigRecord.h"
+#include "common/request/PXDServerConfigRecord.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "newgen/requests/account/PXDServerConfigRecord.h"
+#include "common/request/PXDServerConfigRecord.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "tests/newgen/config/ConfigFixture.h"
 

@@ -1,4 +1,4 @@
-#include "newgen/requests/account/PXDServerConfigRecord.h"
+#include "common/request/PXDServerConfigRecord.h"
 
 #include "common/PXUtility.h"
 #include "common/store/PlayAddress.h"

@@ -1,0 +1,59 @@
+// How both stores read the answers that set their server switches: the
+// share-link kinds, the unread-message count, the test for a request the
+// server does not offer, and the lenient JSON reader of hand-overs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+class DataStoreCore;
+class PXDCoreDataOperator;
+struct RequestOutcome;
+namespace ui {
+class TabBarController;
+}
+
+namespace ServerSwitches {
+
+// A configuration answer the server sent with status 200 becomes the
+// store's: the network counts as available, a parsed answer is kept in
+// serverConfigDic and (queued on the main queue) in the record of the server
+// at that address when it differs, and the session switches follow it (the
+// spreadsheet app through its setter: each store keeps that one itself).
+void keepConfigAnswer(DataStoreCore& store, const std::shared_ptr<PXDCoreDataOperator>& records,
+                      const std::optional<std::string>& serverIP, const std::optional<ns::Dictionary>& answer,
+                      const std::function<void(bool)>& setSpreadsheetApp);
+
+// The four share-link switches after the share-link query: all on when the
+// query did not end with status 200; left as they were without a body;
+// otherwise each the answer's boolean under its own name (a missing key, or
+// an answer that is no object, closes it).
+void keepShareLinkSwitches(DataStoreCore& store, const RequestOutcome& outcome);
+
+// The unread count of a message answer of status 200 whose "msgs" is a
+// list; nothing for any other outcome (the count stays).
+std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome);
+
+// The stored count on the tab bar's fourth tab and on the application icon,
+// and the settings table reloaded while signed in. Queued on the main queue;
+// the tab bar is asked for there (none: no tab badge).
+void showUnreadCount(DataStoreCore& store, std::function<std::shared_ptr<ui::TabBarController>()> tabBar);
+
+// The kept configuration's "internal_link_prefix", else the OEM
+// "KAppInternalLinkPrefix" as text (empty when neither).
+std::string internalLinkPrefix(const DataStoreCore& store);
+
+// NO when the bytes are a JSON object whose "errcode" is 501002 or 400003
+// (the server does not offer the request); YES for anything else.
+bool offersRequest(const std::optional<ns::Data>& data);
+
+// A text (as UTF-8) or bytes parsed as JSON; nothing, after one log line,
+// when it does not parse or is neither.
+std::optional<ns::Value> lenientJSON(const ns::Value& dataOrString);
+
+}  // namespace ServerSwitches
