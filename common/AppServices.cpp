@@ -36,6 +36,8 @@ void AppServices::newVersionPresentLoginViewControllerWithHideLoginInfo_Animatio
   ns::Log("the sign-in screen is not available");
 }
 
+void AppServices::presentMainViewController() { ns::Log("the old main interface is not available"); }
+
 void AppServices::presentLoginViewControllerWithHideLoginInfo_Animation(bool, bool) {
   ns::Log("the old sign-in screen is not available");
 }

@@ -46,6 +46,10 @@ class AppServices {
   // server details, the second animates). Until the shell offers it: a log
   // line.
   virtual void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation);
+  // The old generation's main interface (KMTabBarController in the split)
+  // becomes the window's root once a sign-in has set up the session. Until
+  // the shell offers it: a log line.
+  virtual void presentMainViewController();
   // Closes the application (the window shrinks away, then the process
   // ends). Until the shell offers it: a log line.
   virtual void newVersionExitApplication();

@@ -140,7 +140,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void newVersionPresentView();
   void presentView();
   // The old generation's signed-in split and sign-in screen.
-  void presentMainViewController();
+  void presentMainViewController() override;
   void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) override;
   // The offline notice when there is no network.
   void newVersionJudgeNetwork();

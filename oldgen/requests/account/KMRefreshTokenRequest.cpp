@@ -2,8 +2,8 @@
 
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
+#include "oldgen/requests/account/KMUnwaitedSend.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URLSession.h"
 
 namespace {
 
@@ -43,19 +43,7 @@ std::optional<ns::URLRequest> KMRefreshTokenRequest::sendRequestNativeSync() {
   ns::Array built = beforeSend();
   ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
       built.at(0).stringValue(), 0, std::nullopt, bodyDataWithJsonParams(built.at(1).dictionary()));
-  auto self = std::static_pointer_cast<KMRefreshTokenRequest>(shared_from_this());
-  // No delegate: the server's certificate meets the platform's standard
-  // evaluation.
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
-  auto task = session->dataTaskWithRequest_completionHandler(
-      request, [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!RequestOutcome{data, response, error}.isSuccess())
-          self->checkDataException_withResponse_withError(data, response, error);
-        self->leaveLiveList();
-      });
-  task->resume();
-  session->finishTasksAndInvalidate();
+  sendWithoutWaiting(std::static_pointer_cast<KMBaseRequest>(shared_from_this()), request);
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/login/KMLoginController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
+#include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/main/yvDetailNavigationController.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/kits/share/SharePackages.h"
@@ -76,6 +77,29 @@ TEST_F(LaunchFixture, TheOldGenerationShowsItsSignInScreenItsSplitAndItsSignInSc
   EXPECT_FALSE(login->isAnimation());
   EXPECT_TRUE(login->hideLoginInfo());
   EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 0);
+}
+
+// The old store reaches the old main interface through the services the
+// shell registers, as a sign-in's success does.
+TEST_F(LaunchFixture, TheOldMainInterfaceIsReachedThroughTheServices) {
+  writeSettings(ns::Dictionary{});
+  corvaneProgramEntry();
+  auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
+  ASSERT_TRUE(delegate);
+  ui::Application::sharedApplication().setDelegate(delegate);
+  ASSERT_TRUE(ui::Application::sharedApplication().launch());
+  ns::RunLoop::main().drain();
+  ASSERT_TRUE(oldSignInScreenAtRoot(*delegate));
+
+  auto services = AppServices::current();
+  ASSERT_EQ(services, std::static_pointer_cast<AppServices>(delegate));
+  services->presentMainViewController();
+  auto split = std::dynamic_pointer_cast<openSplitViewController>(delegate->window()->rootViewController());
+  ASSERT_TRUE(split);
+  ASSERT_FALSE(split->viewControllers().empty());
+  auto tabs = std::dynamic_pointer_cast<KMTabBarController>(split->viewControllers()[0]);
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs, KMData::sharedInstance()->tabBarController());
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "oldgen/requests/account/KMUnwaitedSend.h"
+
+#include "platform/foundation/URLSession.h"
+
+void sendWithoutWaiting(const std::shared_ptr<KMBaseRequest>& request, const ns::URLRequest& built) {
+  // No delegate: the server's certificate meets the platform's standard
+  // evaluation.
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      ns::URLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
+  auto task = session->dataTaskWithRequest_completionHandler(
+      built, [request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!RequestOutcome{data, response, error}.isSuccess())
+          request->checkDataException_withResponse_withError(data, response, error);
+        request->leaveLiveList();
+      });
+  task->resume();
+  session->finishTasksAndInvalidate();
+}

@@ -1,0 +1,10 @@
+// Old account requests nobody waits for: each goes on a URL session of its
+// own, a failed answer goes to the request's own check on that session's
+// queue, and the request leaves the live list when the exchange has ended.
+#pragma once
+
+#include <memory>
+
+#include "oldgen/request/KMBaseRequest.h"
+
+void sendWithoutWaiting(const std::shared_ptr<KMBaseRequest>& request, const ns::URLRequest& built);

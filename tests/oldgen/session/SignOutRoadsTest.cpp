@@ -1,0 +1,154 @@
+// The shared sign-out roads with the old generation's choices: the sign-in
+// flag read on the caller's queue, the transfer screen's mode left before the
+// backup's finish time is set, no link alert. The steps are recorded in
+// order; the old store carries the session's flags.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/store/SignOutRoads.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/oldgen/request/OldRequestFixture.h"
+
+namespace {
+
+class RecordingSteps : public SignOutSteps {
+ public:
+  RecordingSteps(KMData& store, bool backupPausedByUser, bool finishTimeFirst)
+      : store_(store), canceled_(backupPausedByUser), finishTimeFirst_(finishTimeFirst) {}
+
+  std::vector<std::string> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+  DataStoreCore& store() override { return store_; }
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override { return nullptr; }
+  void saveTree() override {}
+  void stopDetailPlayers() override { add("players"); }
+  void cancelPartUploads() override { add("cancelPartUploads"); }
+  std::shared_ptr<DocUpload> uploadInFlight() override { return nullptr; }
+  void pausePreview() override { add("pausePreview"); }
+  bool backupIsCanceled() override { return canceled_; }
+  void backupPause() override {
+    canceled_ = true;
+    add("backupPause");
+  }
+  void setBackupCanceled(bool canceled) override {
+    canceled_ = canceled;
+    add(canceled ? "backupCanceled YES" : "backupCanceled NO");
+  }
+  void recountBackupLeft() override { add("recount"); }
+  void changeFinishTimeWhenLogout() override { add("finishTime"); }
+  void savePhotoInfoToFile() override { add("savePhotoInfo"); }
+  void leaveMultiSelection() override { add("initMode NO"); }
+  void presentSignIn(bool hideLoginInfo) override { add(hideLoginInfo ? "signIn YES" : "signIn NO"); }
+  void removeLockPattern() override { add("lockRemoved"); }
+  void clearCache() override { add("clearCache"); }
+  void clearAllInfo() override { add("clearAllInfo"); }
+  void clearDocPhotoAutoUpload() override { add("clearBackupRows"); }
+  bool saveDataToFile() override {
+    add(store_.sFlagIsLogin() ? "save signed in" : "save signed out");
+    return true;
+  }
+  bool finishTimeBeforeMultiSelection() const override { return finishTimeFirst_; }
+  void acknowledgeErase(std::function<void()> ended) override {
+    add("acknowledge");
+    ended();
+  }
+  std::shared_ptr<DocDownload> takeDownloadInFlight() override { return nullptr; }
+  void onResumeData(std::function<bool()> keep) override { keep(); }
+  void keepResumeDataOfDownload(const std::shared_ptr<DocDownload>&, const std::optional<ns::Data>&,
+                                const std::string&) override {}
+  std::string storageHostOf(const std::shared_ptr<ns::URLSessionDownloadTask>&) override { return {}; }
+
+  bool canceled_;
+
+ private:
+  void add(std::string call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+  }
+  KMData& store_;
+  bool finishTimeFirst_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> calls_;
+};
+
+class SharedSignOutRoads : public OldRequestFixture {};
+
+TEST_F(SharedSignOutRoads, TheDeviceSignOutRunsInTheOldOrderAndEndsTheSessionAfterTheAcknowledgement) {
+  struct Case {
+    const char* name;
+    bool backupPausedByUser;
+    bool finishTimeFirst;
+    std::vector<std::string> cleanUp;
+  };
+  const std::vector<Case> cases = {
+      {"running backup, old order", false, false,
+       {"backupPause", "backupCanceled NO", "recount", "savePhotoInfo", "initMode NO", "finishTime", "clearCache",
+        "signIn YES", "lockRemoved", "clearAllInfo"}},
+      {"backup paused by the user", true, false,
+       {"backupPause", "initMode NO", "finishTime", "clearCache", "signIn YES", "lockRemoved", "clearAllInfo"}},
+      {"finish time first", false, true,
+       {"backupPause", "backupCanceled NO", "recount", "savePhotoInfo", "finishTime", "initMode NO", "clearCache",
+        "signIn YES", "lockRemoved", "clearAllInfo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().setSFlagIsLogin(true);
+    store().setSPassCode(std::string("1234"));
+    auto steps = std::make_shared<RecordingSteps>(store(), c.backupPausedByUser, c.finishTimeFirst);
+    SignOutRoads::invalidDeviceAndLogout(steps, true);
+    const std::vector<std::string> first{"cancelPartUploads", "pausePreview"};
+    EXPECT_EQ(steps->calls(), first) << "the first step runs before the call returns on the main queue";
+    ns::RunLoop::main().drain();
+    std::vector<std::string> expected = first;
+    expected.insert(expected.end(), c.cleanUp.begin(), c.cleanUp.end());
+    EXPECT_EQ(steps->calls(), expected);
+    EXPECT_TRUE(store().sFlagIsLogin()) << "the flag stays until the acknowledgement has ended";
+    EXPECT_TRUE(steps->canceled_ == c.backupPausedByUser);
+
+    ns::Clock::advance(0.55);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(steps->calls(), expected);
+    ns::Clock::advance(0.1);
+    ns::RunLoop::main().drain();
+    expected.insert(expected.end(), {"acknowledge", "save signed out"});
+    EXPECT_EQ(steps->calls(), expected);
+    EXPECT_FALSE(store().sFlagIsLogin());
+    EXPECT_EQ(store().sPassCode(), std::string());
+  }
+}
+
+TEST_F(SharedSignOutRoads, TheFlagIsReadOnTheCallersQueue) {
+  // Signed out: nothing at all, from any queue.
+  store().setSFlagIsLogin(false);
+  auto idle = std::make_shared<RecordingSteps>(store(), false, false);
+  std::thread([idle] { SignOutRoads::invalidDeviceAndLogout(idle, true); }).join();
+  ns::RunLoop::main().drain();
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(idle->calls().empty());
+
+  // Signed in when called off the main queue: the road is queued whole and
+  // runs even though the flag went meanwhile.
+  store().setSFlagIsLogin(true);
+  auto steps = std::make_shared<RecordingSteps>(store(), false, false);
+  std::thread([steps] { SignOutRoads::invalidDeviceAndLogout(steps, true); }).join();
+  EXPECT_TRUE(steps->calls().empty()) << "nothing runs on the calling queue";
+  store().setSFlagIsLogin(false);
+  ns::RunLoop::main().drain();
+  ASSERT_FALSE(steps->calls().empty());
+  EXPECT_EQ(steps->calls().front(), "cancelPartUploads");
+  EXPECT_EQ(steps->calls().back(), "clearAllInfo");
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(steps->calls().back(), "save signed out");
+}
+
+}  // namespace
