@@ -158,11 +158,21 @@ void TestCorvane::addPlayAddressResources() {
     text += "#EXT-X-ENDLIST\n";
     out.text(text, "application/vnd.apple.mpegurl");
   };
-  state->segment = [playedFile, mediaOf](const ServerRequest& in, ServerResponse& out, std::size_t i) {
+  // The state holds this handler: it reaches the state weakly, or neither
+  // would ever go.
+  std::weak_ptr<PlayMediaState> weakState = state;
+  state->segment = [playedFile, weakState](const ServerRequest& in, ServerResponse& out, std::size_t i) {
     const std::string docid = in.queryValue("docid");
     auto file = playedFile(in, out, docid);
     if (!file) return;
-    auto media = mediaOf(docid);
+    auto held = weakState.lock();
+    if (!held) return out.error(503, 500001, "stopping");
+    std::shared_ptr<const PlayMedia> media;
+    {
+      std::lock_guard lock(held->m);
+      auto it = held->media.find(docid);
+      if (it != held->media.end()) media = it->second;
+    }
     if (!media || i >= media->segments.size()) return out.error(404, 404006, "no such segment");
     out.bytes(media->segments[i].bytes, "video/mp2t");
   };
