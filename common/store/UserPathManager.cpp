@@ -76,7 +76,7 @@ ns::URL UserPathManager<G>::getUserInfoURL() {
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getRecentFilesInfoURL()
-  requires kOld
+  requires(G == StoreGeneration::Old)
 {
   return getUserDocumentsURL().URLByAppendingPathComponent("History.plist");
 }
@@ -113,21 +113,21 @@ ns::URL UserPathManager<G>::getFileUploadTempURLWithForceCreate(bool force) {
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getImageUploadTempURLWithForceCreate(bool force)
-  requires(!kOld)
+  requires(G != StoreGeneration::Old)
 {
   return folder(cachesFolder("imageTempUpload"), force);
 }
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getImageAutoUploadTempURLWithForceCreate(bool force)
-  requires(!kOld)
+  requires(G != StoreGeneration::Old)
 {
   return folder(cachesFolder("imageAutoTempUpload"), force);
 }
 
 template <StoreGeneration G>
 ns::URL UserPathManager<G>::getPhotoAutoUploadTempURLWithForceCreate(bool force)
-  requires kOld
+  requires(G == StoreGeneration::Old)
 {
   return folder(cachesFolder("tempPhotoAutoUplaod"), force);
 }

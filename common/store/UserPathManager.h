@@ -20,8 +20,6 @@
 
 template <StoreGeneration G>
 class UserPathManager {
-  static constexpr bool kOld = G == StoreGeneration::Old;
-
  public:
   // Created (with intermediate folders) when missing.
   static ns::URL getUserDocumentsURL();
@@ -29,24 +27,24 @@ class UserPathManager {
   static ns::URL getUserInfoURL();
   static ns::URL getUserPhotoSaveInfoURL();
   static ns::URL getRecentFilesInfoURL()
-    requires kOld;
+    requires(G == StoreGeneration::Old);
   // Nothing when the documents folder is missing and force is false.
   static std::optional<ns::URL> getFolderStructURLWithForceCreate(bool force);
   static ns::URL getDataBasePath();
   // The URL whether or not the folder exists; made only when force is true.
   static ns::URL getFileCacheURLWithForceCreate(bool force);
   static ns::URL getFileCacheURLWithForceCreateUsedCache(bool force)
-    requires kOld
+    requires(G == StoreGeneration::Old)
   {
     return getFileCacheURLWithForceCreate(force);
   }
   static ns::URL getFileUploadTempURLWithForceCreate(bool force);
   static ns::URL getImageUploadTempURLWithForceCreate(bool force)
-    requires(!kOld);
+    requires(G != StoreGeneration::Old);
   static ns::URL getImageAutoUploadTempURLWithForceCreate(bool force)
-    requires(!kOld);
+    requires(G != StoreGeneration::Old);
   static ns::URL getPhotoAutoUploadTempURLWithForceCreate(bool force)
-    requires kOld;
+    requires(G == StoreGeneration::Old);
   static ns::URL getShareMessageURLWithForceCreate(bool force);
   // A file URL for the cache path; its folder is made when missing and force
   // is true. The relative path takes no part.

@@ -173,11 +173,12 @@ void PlayerItem::changed(const std::string& keyPath) {
   for (auto& o : observations_)
     if (o.keyPath == keyPath) calls.emplace_back(o.observer, o.callback);
   auto self = weak_from_this().lock();  // alive through its observers' calls
-  for (auto& [observer, callback] : calls) {
+  for (auto& call : calls) {
+    const void* observer = call.first;
     const bool still = std::any_of(observations_.begin(), observations_.end(), [&](const Observation& o) {
       return o.observer == observer && o.keyPath == keyPath;
     });
-    if (still && callback) callback(keyPath, *this);
+    if (still && call.second) call.second(keyPath, *this);
   }
 }
 

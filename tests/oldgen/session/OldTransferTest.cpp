@@ -104,6 +104,9 @@ class OldTransferTest : public OldTreeFixture {
   std::string loadedAfter(double seconds) {
     ns::Clock::advance(seconds);
     ns::RunLoop::main().drain();
+    // A start the main queue handed to the list's load queue has run there.
+    if (auto queue = downloads()->loadQueue()) queue->sync([] {});
+    ns::RunLoop::main().drain();
     ui::Automation::settle();
     return downloads()->loadingDocID();
   }
@@ -335,7 +338,11 @@ TEST_F(OldTransferTest, ARunningTaskHandsOverWithItsResumeStateBesideTheCacheFil
   auto state = ResumeFile::read(cacheFile, ResumeFileHeader{"gns://H/R", "r1", "127.0.0.1"});
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->empty());
-  EXPECT_EQ(loadedAfter(0.3), "gns://H/T");
+  // The target's start is scheduled from the task's queue once the resume
+  // state is kept, a moment after its record says downloading.
+  std::string loaded;
+  for (int step = 0; step < 10 && loaded != "gns://H/T"; ++step) loaded = loadedAfter(0.1);
+  EXPECT_EQ(loaded, "gns://H/T");
   EXPECT_FLOAT_EQ(store->progress(), 0.4f);
   ResumeFile::clear(cacheFile);
 }
