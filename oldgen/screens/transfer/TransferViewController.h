@@ -3,6 +3,7 @@
 // the transfer tab while transfers are unfinished.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ class TransferViewController : public ui::ViewController {
   // Photo or video backup is on and has rows left to upload.
   bool shouldShowRedByAutoSavePhoto() const;
 
+  // YES while the lists choose rows for a batch action; a sign-out leaves
+  // that mode (NO).
+  void setInitMode(bool multiSelection) { initMode_ = multiSelection; }
+  bool initMode() const { return initMode_; }
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
@@ -35,4 +41,5 @@ class TransferViewController : public ui::ViewController {
  private:
   std::shared_ptr<DownloadViewController> downloadController_;
   std::shared_ptr<UploadViewController> uploadController_;
+  std::atomic<bool> initMode_{false};
 };
