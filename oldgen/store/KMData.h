@@ -153,6 +153,12 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // "InvalidDevice(erase)").
   void handleWithIPDisabled();
   static void invalidDeviceAndLogout(const std::optional<std::string>& kind);
+  // A sign-in the server accepted (SignInSuccess, KMData+Session.cpp):
+  // queued on the main queue, the session is taken over, the old main
+  // screen shown, the switches read, the transfer lists refreshed and,
+  // 1.5 s later, the upload in flight taken up again by the network.
+  static void loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
+                                                                              bool isCertifyLogin);
   // What runs is stopped and saved (main queue).
   static void conformLogout();
   // The backup and uploads stop, the backup rows go, the account is marked

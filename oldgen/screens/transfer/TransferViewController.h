@@ -17,6 +17,8 @@ class TransferViewController : public ui::ViewController {
   TransferViewController();
   // Any thread.
   static std::shared_ptr<TransferViewController> sharedManager();
+  // The next sharedManager builds a new screen (another user signed in).
+  static void destorySingleton();
   std::string className() const override { return "TransferViewController"; }
 
   const std::shared_ptr<DownloadViewController>& downloadController() const { return downloadController_; }
