@@ -1,7 +1,8 @@
 // The old store's sign-in success against the old local server: queued on
 // the main queue, the session taken over, the old main interface shown
 // through the application services, the token refreshed, another user's
-// local state gone and the upload in flight taken up again 1.5 s later.
+// local state gone and the upload in flight taken up again 1.5 s later; and
+// a whole sign-in from KMLoginRequest to the old main interface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "common/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/ServerAccountRecords.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "oldgen/requests/account/KMLoginRequest.h"
 #include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -170,6 +173,26 @@ TEST_F(OldSignInSuccess, TheUploadInFlightWaitsForTheNetworkOneAndAHalfSecondsLa
   ns::RunLoop::main().drain();
   EXPECT_EQ(upload->status(), statusValue(DocUploadStatus::WaitingForNetwork));
   EXPECT_FALSE(context->hasChanges()) << "saved";
+}
+
+// Signed in through KMLoginRequest on the old server, the success shows the
+// old main interface and refreshes the token the server gave.
+TEST_F(OldSignInSuccess, ASignInReachesTheOldMainInterfaceAndRefreshesItsToken) {
+  auto answer =
+      KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, "Secret-42", "", "")->sendRequestNativeSyncResult();
+  ASSERT_TRUE(answer);
+  ASSERT_TRUE(answer->isDictionary());
+  KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(answer->dictionary(), store().sUseHttps(),
+                                                                          false);
+  ns::RunLoop::main().drain();
+  ASSERT_TRUE(shownTabs());
+  EXPECT_TRUE(store().sFlagIsLogin());
+  EXPECT_EQ(store().sUserId(), user_.id);
+  urltest::pollUntil([&] { return refreshes().size() == 1 && KMRequestManager::sharedManager()->requests().empty(); });
+  ASSERT_EQ(refreshes().size(), 1u);
+  EXPECT_EQ(refreshes()[0].json["tokenid"].stringValue(), (*answer)["tokenid"].stringValue());
+  EXPECT_EQ(refreshes()[0].json["userid"].stringValue(), user_.id);
+  EXPECT_TRUE(corvane().organisation().userForToken((*answer)["tokenid"].stringValue()));
 }
 
 }  // namespace
