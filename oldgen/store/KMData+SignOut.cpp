@@ -73,7 +73,8 @@ class KMSignOutSteps : public SignOutSteps {
       ended();
       return;
     }
-    auto task = request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+    // Offline the completion runs at once, with the error.
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         *built, std::nullopt, std::nullopt,
         [request, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
           RequestOutcome outcome{data, response, error};
@@ -84,8 +85,6 @@ class KMSignOutSteps : public SignOutSteps {
           }
           ns::DispatchQueue::main()->async(ended);
         });
-    // Answered offline: no completion comes.
-    if (!task) ended();
   }
   std::shared_ptr<DocDownload> takeDownloadInFlight() override {
     auto list = TransferViewController::sharedManager()->downloadController();

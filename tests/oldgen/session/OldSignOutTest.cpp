@@ -138,6 +138,20 @@ TEST_F(OldSignOut, TheDeviceSignOutAcknowledgesLaterAndRevokesOnlyAfterATwoHundr
     }
   }
 
+  // Offline the acknowledgement is answered at once without reaching the
+  // server, and the session ends all the same.
+  korp().clearRequests();
+  signIn(false);
+  store().setSIsAvailableNetwork(false);
+  KMData::invalidDeviceAndLogout(std::nullopt);
+  ns::RunLoop::main().drain();
+  ns::Clock::advance(0.7);
+  waitFor([&] { return !store().sFlagIsLogin(); });
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(korp().requestsFor("/device", "onerasesuc").empty());
+  EXPECT_TRUE(korp().requestsFor("/auth1", "revoketoken").empty());
+  store().setSIsAvailableNetwork(true);
+
   korp().clearRequests();
   signIn(false);
   store().setSFlagIsLogin(false);
