@@ -123,7 +123,11 @@ void SignOutRoads::accountInvalidAndLogout(const std::shared_ptr<SignOutSteps>& 
   steps->cancelPartUploads();
   steps->pausePreview();
   steps->saveTree();
+  stopDownloadInFlight(steps);
+}
 
+void SignOutRoads::stopDownloadInFlight(const std::shared_ptr<SignOutSteps>& steps) {
+  DataStoreCore& store = steps->store();
   auto download = steps->takeDownloadInFlight();
   if (!download || download->status() != kDownloading) return;
   download->setStatus(kStoppedBySignIn);

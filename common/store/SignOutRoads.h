@@ -95,6 +95,9 @@ class SignOutRoads {
   // Main queue: the backup and uploads stop, the backup rows go, and the
   // download in flight stops in state 7 with its resume data kept.
   static void accountInvalidAndLogout(const std::shared_ptr<SignOutSteps>& steps);
+  // The download list drops its downloader; the download in flight, when
+  // downloading, stops in state 7 with its resume data kept.
+  static void stopDownloadInFlight(const std::shared_ptr<SignOutSteps>& steps);
   // The session's flags once a road has ended it.
   static void signedOut(SignOutSteps& steps);
 };

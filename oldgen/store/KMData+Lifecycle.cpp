@@ -1,22 +1,15 @@
 // What the life-cycle handlers ask of the old store: the silent sound, the
-// cache paths, the resume state of a stopped download, the pause at
-// termination and the sign-out that keeps the local data.
+// cache paths and the resume state of a stopped download.
 #include <filesystem>
 
-#include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/ResumeFile.h"
 #include "common/store/StoreFiles.h"
 #include "common/store/TransferControl.h"
-#include "common/store/TransferSchedule.h"
-#include "oldgen/screens/transfer/DownloadViewController.h"
-#include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMBackGroudMusicTool.h"
-#include "oldgen/transfer/KMFileObjectUploader.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -26,10 +19,6 @@ namespace {
 
 // The sound, its holder and the transfer flag change together.
 std::recursive_mutex& soundMutex() { return TransferControl::flagMutex(); }
-
-std::shared_ptr<cd::ManagedObjectContext> treeContext() {
-  return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
-}
 
 // Documents/<user id>/Caches; the id comes from the server and names one
 // folder.
@@ -134,51 +123,4 @@ void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record
   }
   record->setProgress(static_cast<double>(progress()));
   record->setDownloadedSize(totalLenDownloaded());
-}
-
-// ---- stopping at termination and at a sign-out
-
-void KMData::handleWithLogoutWithoutClearCache() {
-  auto store = sharedInstance();
-  ns::DispatchQueue::main()->async([store] {
-    auto context = treeContext();
-    // The upload in flight keeps how far it came.
-    if (context) {
-      if (auto upload = KMFileObjectUploader::init()->getIsUploading()) {
-        upload->setProgress(static_cast<double>(store->uploadProgress()));
-        upload->setUploadedSize(store->uploadedLength());
-      }
-      context->save();
-    }
-    if (auto services = AppServices::current())
-      services->presentLoginViewControllerWithHideLoginInfo_Animation(false, true);
-    store->setAccountInvalidFlag(true);
-    store->stopDownloadForRelogin();
-    store->setSFlagIsLogin(false);
-    store->saveDataToFile();
-  });
-}
-
-// The download list's record in flight stops in state 7 when it was
-// downloading, so that the next sign-in resumes it first; its task's resume
-// state is kept beside its cache file.
-void KMData::stopDownloadForRelogin() {
-  auto record = TransferViewController::sharedManager()->downloadController()->isFileDownloading();
-  if (!record || record->status() != statusValue(DocDownloadStatus::Downloading)) return;
-  const std::int64_t stopped = statusValue(DocDownloadStatus::AccountRelogin);
-  record->setStatus(stopped);
-  if (auto relation = record->docRelation())
-    if (auto detail = relation->docDetail()) detail->setDownloadStatus(stopped);
-  saveDownloadFileToCoreData();
-  auto task = downloadingTask();
-  if (!task || task->state() != ns::NSURLSessionTaskStateRunning) return;
-  auto self = sharedInstance();
-  const std::string host = storageHostOfDownloadTask(task);
-  task->cancelByProducingResumeData([self, record, host](std::optional<ns::Data> data) {
-    ns::DispatchQueue::main()->async([self, record, data, host] {
-      if (!record->cachePath()) return;
-      self->keepResumeDataOfDownload(record, data, host);
-      self->saveDownloadFileToCoreData();
-    });
-  });
 }

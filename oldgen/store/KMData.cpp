@@ -26,12 +26,6 @@ void KMData::recordSignOutCall(std::string call) {
   signOutCalls_.push_back(std::move(call));
 }
 
-void KMData::handleWithIPDisabled() { recordSignOutCall("IPDisabled"); }
-
-void KMData::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
-  sharedInstance()->recordSignOutCall("InvalidDevice(" + kind.value_or("nil") + ")");
-}
-
 std::vector<std::string> KMData::recordedSignOutCalls() const {
   std::lock_guard lock(signOutMutex_);
   return signOutCalls_;

@@ -135,19 +135,35 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // Program start and termination: the uploads waiting or running are
   // marked paused and saved.
   static void pauseUpload_Preview();
+  // The sign-outs (KMData+SignOut.cpp, over common/store/SignOutRoads).
   // A server rule, the fixed-time sign-out or the gesture lock: queued on
-  // the main queue, the running download stops in state 7 with its resume
-  // state kept, the upload in flight keeps its progress, the old sign-in
-  // screen is shown and the session ends; the local data stays.
+  // the main queue, the backup paused, the running download stops in state
+  // 7 with its resume state kept, the upload in flight keeps its progress,
+  // the old sign-in screen is shown and the session ends; the local data
+  // stays but for the backup rows.
   void handleWithLogoutWithoutClearCache();
-  // Queued on the main queue by the sign-out: the download in flight stops
-  // in state 7 with its resume state kept.
+  // The download list drops its downloader; the download in flight, when
+  // downloading, stops in state 7 with its resume state kept.
   void stopDownloadForRelogin();
-  // The sign-out that also clears the user's cache, and the device's
-  // sign-out ("erase" for a remote erase). So far each only records its
-  // call, in order ("IPDisabled", "InvalidDevice(nil)", "InvalidDevice(erase)").
+  // A refused session (queued on the main queue) and the device's sign-out
+  // (signed in only; "erase" for a remote erase, read as nil): both clear
+  // the user's data; the device's acknowledges the wipe 0.6 s later and
+  // revokes the token after a 200 answer with data. Each call is also
+  // recorded, in order ("IPDisabled", "InvalidDevice(nil)",
+  // "InvalidDevice(erase)").
   void handleWithIPDisabled();
   static void invalidDeviceAndLogout(const std::optional<std::string>& kind);
+  // A sign-in the server accepted (SignInSuccess, KMData+Session.cpp):
+  // queued on the main queue, the session is taken over, the old main
+  // screen shown, the switches read, the transfer lists refreshed and,
+  // 1.5 s later, the upload in flight taken up again by the network.
+  static void loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
+                                                                              bool isCertifyLogin);
+  // What runs is stopped and saved (main queue).
+  static void conformLogout();
+  // The backup and uploads stop, the backup rows go, the account is marked
+  // invalid and the download in flight stops as stopDownloadForRelogin.
+  void accountInvalidAndLogout();
   std::vector<std::string> recordedSignOutCalls() const;
   void clearRecordedSignOutCalls();
 

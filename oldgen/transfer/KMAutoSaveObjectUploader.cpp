@@ -33,3 +33,40 @@ void KMAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& t
       },
       [store] { store->savePhotoInfoToFile(); });
 }
+
+void KMAutoSaveObjectUploader::autoSavePause() {
+  auto store = KMData::sharedInstance();
+  if (!store->sFlagIsLogin()) return;
+  setIsCanceled(true);
+  store->savePhotoInfoToFile();
+}
+
+namespace {
+
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> backupRows(const std::string& infix, const char* suffix) {
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
+  for (const auto& object :
+       KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCPHOTOAUTOUPLOAD" + infix + suffix, std::nullopt))
+    if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
+  return rows;
+}
+
+std::optional<std::int64_t> markOf(const std::string& infix) {
+  return AlbumBackupScan::markBeforeSignOut(backupRows(infix, "_SUCCESS"), backupRows(infix, "_ALL"));
+}
+
+void logFinishTime(const std::optional<std::int64_t>& time) {
+  ns::Log("finishTime =====" + (time ? std::to_string(*time) : std::string("(null)")));
+}
+
+}  // namespace
+
+void KMAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
+  logFinishTime(finishTime());
+  if (finishTime())
+    if (auto mark = markOf("")) setFinishTime(mark);
+  if (videoFinishTime())
+    if (auto mark = markOf("_VIDEO")) setVideoFinishTime(mark);
+  logFinishTime(finishTime());
+  KMData::sharedInstance()->savePhotoInfoToFile();
+}

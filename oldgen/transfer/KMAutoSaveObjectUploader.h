@@ -22,4 +22,12 @@ class KMAutoSaveObjectUploader : public AlbumBackupState {
   // read and saves the backup state. Nothing while both backups are off;
   // nothing is read without access to the photos.
   void checkAlbumForStartBackupType(const std::string& type);
+  // Signed in: the backup is marked paused and its state saved; signed
+  // out, nothing.
+  void autoSavePause();
+  // Before a sign-out each kind's cut-off that is set moves to the newest
+  // confirmed backup of that kind (else just before its oldest row), so
+  // the next sign-in takes again what was not confirmed; the state is
+  // saved.
+  void changeFinishTimeWhenLogout();
 };

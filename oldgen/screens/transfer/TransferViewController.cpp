@@ -18,10 +18,18 @@ bool hasRows(std::string_view fetchName) {
 TransferViewController::TransferViewController()
     : downloadController_(DownloadViewController::init()), uploadController_(UploadViewController::init()) {}
 
-std::shared_ptr<TransferViewController> TransferViewController::sharedManager() {
+namespace {
+ns::SharedInstance<TransferViewController>& sharedScreen() {
   static ns::SharedInstance<TransferViewController> instance;
-  return instance.get([] { return std::make_shared<TransferViewController>(); });
+  return instance;
 }
+}  // namespace
+
+std::shared_ptr<TransferViewController> TransferViewController::sharedManager() {
+  return sharedScreen().get([] { return std::make_shared<TransferViewController>(); });
+}
+
+void TransferViewController::destorySingleton() { sharedScreen().reset(); }
 
 bool TransferViewController::shouldShowRedByAutoSavePhoto() const {
   auto store = KMData::sharedInstance();

@@ -3,6 +3,7 @@
 // the transfer tab while transfers are unfinished.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class TransferViewController : public ui::ViewController {
   TransferViewController();
   // Any thread.
   static std::shared_ptr<TransferViewController> sharedManager();
+  // The next sharedManager builds a new screen (another user signed in).
+  static void destorySingleton();
   std::string className() const override { return "TransferViewController"; }
 
   const std::shared_ptr<DownloadViewController>& downloadController() const { return downloadController_; }
@@ -28,6 +31,11 @@ class TransferViewController : public ui::ViewController {
   // Photo or video backup is on and has rows left to upload.
   bool shouldShowRedByAutoSavePhoto() const;
 
+  // YES while the lists choose rows for a batch action; a sign-out leaves
+  // that mode (NO).
+  void setInitMode(bool multiSelection) { initMode_ = multiSelection; }
+  bool initMode() const { return initMode_; }
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
@@ -35,4 +43,5 @@ class TransferViewController : public ui::ViewController {
  private:
   std::shared_ptr<DownloadViewController> downloadController_;
   std::shared_ptr<UploadViewController> uploadController_;
+  std::atomic<bool> initMode_{false};
 };

@@ -23,3 +23,14 @@ void UploadViewController::refreshDataView() {
   else
     ns::DispatchQueue::main()->async(rebuild);
 }
+
+void UploadViewController::changeAutoSaveNumberLeft() {
+  auto store = KMData::sharedInstance();
+  std::size_t left = 0;
+  if (store->isAutoSavePhotoOpen())
+    left += KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCPHOTOAUTOUPLOAD_NEEDUPLOAD", std::nullopt).size();
+  if (store->isAutoSaveVideoOpen())
+    left += KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCPHOTOAUTOUPLOAD_VIDEO_NEEDUPLOAD", std::nullopt)
+                .size();
+  autoSaveNumberLeft_ = left;
+}

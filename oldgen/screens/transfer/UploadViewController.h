@@ -3,6 +3,7 @@
 // uploader whose upload it shows.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ class UploadViewController : public ui::ViewController {
   // Empties the sections (no redraw).
   void removeAllUploads() { uploadArr_ = {Records{}, Records{}}; }
 
+  // Counts again the album-backup rows still to back up, of the kinds whose
+  // backup is on.
+  void changeAutoSaveNumberLeft();
+  std::size_t autoSaveNumberLeft() const { return autoSaveNumberLeft_; }
+
   // The uploader of the upload the list shows; null when none.
   const std::shared_ptr<KMFileObjectUploader>& currentUploader() const { return currentUploader_; }
   void setCurrentUploader(std::shared_ptr<KMFileObjectUploader> uploader) { currentUploader_ = std::move(uploader); }
@@ -33,4 +39,5 @@ class UploadViewController : public ui::ViewController {
  private:
   std::vector<Records> uploadArr_{Records{}, Records{}};
   std::shared_ptr<KMFileObjectUploader> currentUploader_;
+  std::atomic<std::size_t> autoSaveNumberLeft_{0};
 };

@@ -202,6 +202,9 @@ TEST_F(OldMapping, TheOldPerformerUsesTheOldStoreAndItsAlertView) {
   performer->clearRecordedSignOuts();
   SingleAlertView::sharedAlertView()->setAlert(nullptr);
   PXDSingleAlertView::sharedAlertView()->setAlert(nullptr);
+  // Signed out, the device's sign-out is only recorded: its road is the
+  // session tests'.
+  store().setSFlagIsLogin(false);
   answerWith(R"({"errcode":401009,"errmsg":"x"})", 401);
   auto request = std::make_shared<KMBaseRequest>();
   request->sendSynchronousRequest(fileServiceRequest("/runner", "list"));

@@ -1,0 +1,72 @@
+// A sign-in the server accepted becomes the old session, over the shared
+// sign-in success.
+#include "common/AppServices.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/SignInSuccess.h"
+#include "oldgen/requests/account/KMRefreshTokenRequest.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/GXLockPassword.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace {
+
+// The upload in flight is looked at again this long after the main screen.
+constexpr double kUploadRestartDelay = 1.5;
+
+SignInSuccess::Steps signInSteps(KMData& store) {
+  auto op = store.universalCoreDataOperator();
+  SignInSuccess::Steps steps;
+  steps.universalContext = op ? op->universalManagedObjectContext() : nullptr;
+  steps.fetch = [](std::string_view name, const ns::Dictionary& variables) {
+    return KMData::getUnivsersalFetchResultWithFetchName_withFetchVariables(name, variables);
+  };
+  steps.userInfoPath = KMUserPathManager::getUserInfoURL().path();
+  steps.clearForNewUser = [&store] {
+    GXLockPassword::saveLockPassword(std::nullopt);
+    store.clearAllInfo();
+    TransferViewController::destorySingleton();
+  };
+  steps.refreshToken = [] { KMRefreshTokenRequest::init()->sendRequestNativeSync(); };
+  steps.presentMainScreen = [] {
+    if (auto services = AppServices::current()) services->presentMainViewController();
+  };
+  return steps;
+}
+
+std::shared_ptr<KMFileObjectUploader> uploaderOfList(const std::shared_ptr<UploadViewController>& list) {
+  auto uploader = KMFileObjectUploader::init();
+  uploader->setUploadProgressDelegate(list);
+  return uploader;
+}
+
+void resumeUploadInFlight() {
+  auto list = TransferViewController::sharedManager()->uploadController();
+  auto op = KMData::sharedInstance()->coreDataOperator();
+  SignInSuccess::resumeUploadInFlight(
+      uploaderOfList(list)->getIsUploading(), KMData::currentNetState(), op ? op->managedObjectContext() : nullptr,
+      [list] { ns::DispatchQueue::main()->async([list] { list->refreshDataView(); }); },
+      [list](const std::shared_ptr<DocUpload>& upload) { uploaderOfList(list)->startUploadWithDocUpload(upload); });
+}
+
+}  // namespace
+
+void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
+                                                                             bool isCertifyLogin) {
+  auto self = sharedInstance();
+  ns::DispatchQueue::main()->async([self, dic, useHttps, isCertifyLogin] {
+    SignInSuccess::apply(*self, dic, useHttps, isCertifyLogin, signInSteps(*self));
+    self->checkDirozorododuFlag();
+    auto transfers = TransferViewController::sharedManager();
+    transfers->downloadController()->refreshDataView();
+    auto uploads = transfers->uploadController();
+    ns::DispatchQueue::main()->async([uploads] { uploads->refreshDataView(); });
+    if (!uploads->uploadArr().empty())
+      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { resumeUploadInFlight(); });
+  });
+}

@@ -1,0 +1,135 @@
+// The old store's ends of a session over the shared roads: the old
+// transfer screen, album-backup engine, sign-in screen and requests.
+#include "common/AppServices.h"
+#include "common/DetailNavigationController.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/openSplitViewController.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/store/SignOutRoads.h"
+#include "oldgen/requests/account/KMAuthRemoveRequest.h"
+#include "oldgen/requests/account/KMDeviceOperationRequest.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/GXLockPassword.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URLSession.h"
+
+namespace {
+
+class KMSignOutSteps : public SignOutSteps {
+ public:
+  explicit KMSignOutSteps(std::shared_ptr<KMData> store) : store_(std::move(store)) {}
+
+  DataStoreCore& store() override { return *store_; }
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override {
+    auto op = store_->coreDataOperator();
+    return op ? op->managedObjectContext() : nullptr;
+  }
+  void saveTree() override { store_->saveDownloadFileToCoreData_performBlockAndWait(); }
+  // The old players are not built yet: the pane only lets them go.
+  void stopDetailPlayers() override {
+    auto services = AppServices::current();
+    auto split = services ? std::dynamic_pointer_cast<openSplitViewController>(services->main()) : nullptr;
+    auto detail = split && split->viewControllers().size() > 1
+                      ? std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1])
+                      : nullptr;
+    if (!detail) return;
+    detail->setPlayerViewController(nullptr);
+    detail->setVlcPlayerViewController(nullptr);
+  }
+  void cancelPartUploads() override { KMData::cancelPartUploads(); }
+  std::shared_ptr<DocUpload> uploadInFlight() override {
+    auto uploader = KMFileObjectUploader::init();
+    uploader->setUploadProgressDelegate(TransferViewController::sharedManager()->uploadController());
+    return uploader->getIsUploading();
+  }
+  void pausePreview() override { KMData::pausePreview(); }
+  bool backupIsCanceled() override { return KMAutoSaveObjectUploader::shareManger()->isCanceled(); }
+  void backupPause() override { KMAutoSaveObjectUploader::shareManger()->autoSavePause(); }
+  void setBackupCanceled(bool canceled) override { KMAutoSaveObjectUploader::shareManger()->setIsCanceled(canceled); }
+  void recountBackupLeft() override { TransferViewController::sharedManager()->uploadController()->changeAutoSaveNumberLeft(); }
+  void changeFinishTimeWhenLogout() override { KMAutoSaveObjectUploader::shareManger()->changeFinishTimeWhenLogout(); }
+  void savePhotoInfoToFile() override { store_->savePhotoInfoToFile(); }
+  void leaveMultiSelection() override { TransferViewController::sharedManager()->setInitMode(false); }
+  void presentSignIn(bool hideLoginInfo) override {
+    if (auto services = AppServices::current())
+      services->presentLoginViewControllerWithHideLoginInfo_Animation(hideLoginInfo, true);
+  }
+  void removeLockPattern() override { GXLockPassword::saveLockPassword(std::nullopt); }
+  void clearCache() override { store_->clearCache(); }
+  void clearAllInfo() override { store_->clearAllInfo(); }
+  void clearDocPhotoAutoUpload() override { store_->clearDocPhotoAutoUpload(); }
+  bool saveDataToFile() override { return store_->saveDataToFile(); }
+  bool finishTimeBeforeMultiSelection() const override { return false; }
+  // A 200 answer with a body is followed by the token's revocation.
+  void acknowledgeErase(std::function<void()> ended) override {
+    auto request = KMDeviceOperationRequest::init();
+    auto built = request->sendRequestNativeSync();
+    if (!built) {
+      ended();
+      return;
+    }
+    // Offline the completion runs at once, with the error.
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::nullopt, std::nullopt,
+        [request, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          RequestOutcome outcome{data, response, error};
+          if (error || outcome.statusCode() != 200) {
+            request->checkDataException_withResponse_withError(data, response, error);
+          } else if (data && !data->empty()) {
+            KMAuthRemoveRequest::init()->sendRequestNativeSync();
+          }
+          ns::DispatchQueue::main()->async(ended);
+        });
+  }
+  std::shared_ptr<DocDownload> takeDownloadInFlight() override {
+    auto list = TransferViewController::sharedManager()->downloadController();
+    auto download = list->isFileDownloading();
+    list->setDownloader(nullptr);
+    return download;
+  }
+  // The tree is bound to the main queue.
+  void onResumeData(std::function<bool()> keep) override {
+    auto store = store_;
+    ns::DispatchQueue::main()->async([store, keep = std::move(keep)] {
+      if (keep()) store->saveDownloadFileToCoreData();
+    });
+  }
+  void keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                const std::string& storageHost) override {
+    store_->keepResumeDataOfDownload(record, data, storageHost);
+  }
+  std::string storageHostOf(const std::shared_ptr<ns::URLSessionDownloadTask>& task) override {
+    return KMData::storageHostOfDownloadTask(task);
+  }
+
+ private:
+  std::shared_ptr<KMData> store_;
+};
+
+std::shared_ptr<KMSignOutSteps> signOutSteps() { return std::make_shared<KMSignOutSteps>(KMData::sharedInstance()); }
+
+}  // namespace
+
+void KMData::conformLogout() { SignOutRoads::conformLogout(*signOutSteps()); }
+
+void KMData::invalidDeviceAndLogout(const std::optional<std::string>& kind) {
+  sharedInstance()->recordSignOutCall("InvalidDevice(" + kind.value_or("nil") + ")");
+  // A wipe and a disabled device end the session alike.
+  SignOutRoads::invalidDeviceAndLogout(signOutSteps(), true);
+}
+
+void KMData::handleWithIPDisabled() {
+  recordSignOutCall("IPDisabled");
+  SignOutRoads::handleWithIPDisabled(signOutSteps());
+}
+
+void KMData::handleWithLogoutWithoutClearCache() { SignOutRoads::handleWithLogoutWithoutClearCache(signOutSteps()); }
+
+void KMData::accountInvalidAndLogout() { SignOutRoads::accountInvalidAndLogout(signOutSteps()); }
+
+void KMData::stopDownloadForRelogin() { SignOutRoads::stopDownloadInFlight(signOutSteps()); }
