@@ -1,5 +1,6 @@
 // The ends of a session: the first step every sign-out shares, and the
 // sign-outs for a disabled device, a refused session and a server rule.
+#include "common/store/EraseAcknowledgement.h"
 #include "common/AppServices.h"
 #include "common/DetailNavigationController.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
@@ -80,23 +81,9 @@ class PXDSignOutSteps : public SignOutSteps {
   // The wipe is acknowledged; a 200 answer with a body is followed by the
   // token's revocation.
   void acknowledgeErase(std::function<void()> ended) override {
-    auto request = std::make_shared<PXDDeviceOperationRequest>();
-    auto built = request->sendRequestNativeSync();
-    if (!built) {
-      ended();
-      return;
-    }
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::nullopt, std::nullopt,
-        [request, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          PXDRequestOutcome outcome{data, response, error};
-          if (error || outcome.statusCode() != 200) {
-            request->checkDataException_withResponse_withError(data, response, error);
-          } else if (data && !data->empty()) {
-            std::make_shared<PXDAuthRemoveRequest>()->sendRequestNativeSync();
-          }
-          ended();
-        });
+    runEraseAcknowledgement(
+        std::make_shared<PXDDeviceOperationRequest>(),
+        [] { std::make_shared<PXDAuthRemoveRequest>()->sendRequestNativeSync(); }, std::move(ended), false);
   }
   std::shared_ptr<DocDownload> takeDownloadInFlight() override {
     auto& router = ModuleRouter::sharedInstance();

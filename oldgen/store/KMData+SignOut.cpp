@@ -1,5 +1,6 @@
 // The old store's ends of a session over the shared roads: the old
 // transfer screen, album-backup engine, sign-in screen and requests.
+#include "common/store/EraseAcknowledgement.h"
 #include "common/AppServices.h"
 #include "common/DetailNavigationController.h"
 #include "common/model/FolderStructEntities.h"
@@ -67,24 +68,11 @@ class KMSignOutSteps : public SignOutSteps {
   bool finishTimeBeforeMultiSelection() const override { return false; }
   // A 200 answer with a body is followed by the token's revocation.
   void acknowledgeErase(std::function<void()> ended) override {
-    auto request = KMDeviceOperationRequest::init();
-    auto built = request->sendRequestNativeSync();
-    if (!built) {
-      ended();
-      return;
-    }
-    // Offline the completion runs at once, with the error.
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::nullopt, std::nullopt,
-        [request, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          RequestOutcome outcome{data, response, error};
-          if (error || outcome.statusCode() != 200) {
-            request->checkDataException_withResponse_withError(data, response, error);
-          } else if (data && !data->empty()) {
-            KMAuthRemoveRequest::init()->sendRequestNativeSync();
-          }
-          ns::DispatchQueue::main()->async(ended);
-        });
+    // Offline the completion runs at once; the session ends from the main
+    // queue either way.
+    runEraseAcknowledgement(
+        KMDeviceOperationRequest::init(), [] { KMAuthRemoveRequest::init()->sendRequestNativeSync(); },
+        std::move(ended), true);
   }
   std::shared_ptr<DocDownload> takeDownloadInFlight() override {
     auto list = TransferViewController::sharedManager()->downloadController();
