@@ -5,6 +5,7 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/preview/PlayerVolume.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
@@ -394,15 +395,6 @@ void PXDAVPlayerView::clickSd() {
 }
 
 std::shared_ptr<media::VolumeView> PXDAVPlayerView::volumeView() {
-  if (!volumeView_) {
-    volumeView_ = media::VolumeView::create();
-    volumeView_->sizeToFit();
-    for (const auto& sub : volumeView_->subviews()) {
-      if (sub->className() == "MPVolumeSlider") {
-        volumeViewSlider_ = std::dynamic_pointer_cast<ui::Slider>(sub);
-        break;
-      }
-    }
-  }
+  if (!volumeView_) volumeView_ = player::makeVolumeView(volumeViewSlider_);
   return volumeView_;
 }

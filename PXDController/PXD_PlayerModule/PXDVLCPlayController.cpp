@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/preview/PlayerVolume.h"
 #include "common/AppServices.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/preview/PlayerControls.h"
@@ -473,16 +474,7 @@ void PXDVLCPlayController::adjustLayoutsubViews() {
 }
 
 std::shared_ptr<media::VolumeView> PXDVLCPlayController::volumeView() {
-  if (!volumeView_) {
-    volumeView_ = media::VolumeView::create();
-    volumeView_->sizeToFit();
-    for (const auto& sub : volumeView_->subviews()) {
-      if (sub->className() == "MPVolumeSlider") {
-        volumeViewSlider_ = std::dynamic_pointer_cast<ui::Slider>(sub);
-        break;
-      }
-    }
-  }
+  if (!volumeView_) volumeView_ = player::makeVolumeView(volumeViewSlider_);
   return volumeView_;
 }
 
