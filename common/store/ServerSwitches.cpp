@@ -93,6 +93,22 @@ std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome) 
   return unreadMessageCount(answer->get("msgs").array());
 }
 
+bool keepUserRecord(DataStoreCore& store, const RequestOutcome& outcome) {
+  if (!outcome.isSuccess()) return false;
+  auto answer = answerObject(outcome);
+  if (!answer) return true;
+  store.setUserMessage(*answer);
+  if (!answer->contains("name")) return true;
+  auto textAt = [&](const char* key) -> std::optional<std::string> {
+    const ns::Value& value = answer->get(key);
+    return value.isString() ? std::optional(value.stringValue()) : std::nullopt;
+  };
+  store.setSPName(textAt("name"));
+  store.setSPAccount(textAt("account"));
+  store.saveDataToFile();
+  return true;
+}
+
 void showUnreadCount(DataStoreCore& store, std::function<std::shared_ptr<ui::TabBarController>()> tabBar) {
   ns::DispatchQueue::main()->async([&store, tabBar = std::move(tabBar)] {
     const std::uint64_t count = store.msgNotReadNumber();

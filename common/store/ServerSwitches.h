@@ -39,6 +39,12 @@ void keepShareLinkSwitches(DataStoreCore& store, const RequestOutcome& outcome);
 // list; nothing for any other outcome (the count stays).
 std::optional<std::uint64_t> unreadCountOfAnswer(const RequestOutcome& outcome);
 
+// A user-information answer of status 200 whose body is a JSON object
+// becomes the store's userMessage; with a "name" the name and account (none
+// when missing) follow and the session file is saved. NO when the run did
+// not end with status 200 (the caller hands it to the request's check).
+bool keepUserRecord(DataStoreCore& store, const RequestOutcome& outcome);
+
 // The stored count on the tab bar's fourth tab and on the application icon,
 // and the settings table reloaded while signed in. Queued on the main queue;
 // the tab bar is asked for there (none: no tab badge).

@@ -8,6 +8,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/store/ServerSwitches.h"
 #include "common/store/StoreNotices.h"
+#include "common/store/UserRecordFetch.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
@@ -23,13 +24,6 @@
 namespace {
 
 constexpr const char* kWaterMarkMark = "enablewatermark";
-// The parsed answer of a run that ended with status 200 and a JSON object.
-std::optional<ns::Dictionary> answerObject(const PXDRequestOutcome& outcome) {
-  if (!outcome.isSuccess()) return std::nullopt;
-  auto answer = RequestAnswer::parse(outcome.data);
-  if (!answer || !answer->isDictionary()) return std::nullopt;
-  return answer->dictionary();
-}
 
 }  // namespace
 
@@ -89,26 +83,8 @@ void PXDData::setRedNumberForNotReadMsg() {
 }
 
 void PXDData::getAndSaveUserMessage() {
-  auto self = sharedInstance();
   auto request = PXDGetUserAccountMessageRequest::initWithIsNeedNotice(false);
-  auto built = request->getMutableURLRequtest();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [self, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
-        if (!outcome.isSuccess()) {
-          request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          return;
-        }
-        auto answer = answerObject(outcome);
-        if (!answer) return;
-        self->setUserMessage(*answer);
-        if (!answer->contains("name")) return;
-        self->setSPName(answer->get("name").isString() ? std::optional(answer->get("name").stringValue()) : std::nullopt);
-        self->setSPAccount(answer->get("account").isString() ? std::optional(answer->get("account").stringValue())
-                                                              : std::nullopt);
-        self->saveDataToFile();
-      });
+  if (auto built = request->getMutableURLRequtest()) runUserRecordFetch(sharedInstance(), request, *built);
 }
 
 std::shared_ptr<ui::ViewController> PXDData::getTopViewController() { return StoreNotices::topViewController(); }

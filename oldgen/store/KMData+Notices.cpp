@@ -7,8 +7,10 @@
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/ServerSwitches.h"
 #include "common/store/StoreNotices.h"
+#include "common/store/UserRecordFetch.h"
 #include "oldgen/request/KMPingRequest.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
+#include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/metadata/KMGetMessageRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -91,6 +93,11 @@ void KMData::setRedNumberForNotReadMsg() {
   ServerSwitches::showUnreadCount(*sharedInstance(), []() -> std::shared_ptr<ui::TabBarController> {
     return TransferViewController::sharedManager()->tabBarController();
   });
+}
+
+void KMData::getAndSaveUserMessage() {
+  auto request = KMGetUserAccountMessageRequest::initWithIsNeedNotice(false);
+  runUserRecordFetch(sharedInstance(), request, request->getMutableURLRequtest());
 }
 
 void KMData::checkShareLinkAuthority() {

@@ -104,6 +104,8 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // count stays when the answer holds no "msgs". Returns at once;
   // requestIsFinishForMyView becomes YES when the answer has been read.
   void checkMessageNumberNotRead();
+  // Starts the user-information request; the record arrives later in userMessage.
+  void getAndSaveUserMessage();
   // Asks the server which share links the user may make and keeps the four
   // switches: all YES when the server does not answer 200, each the
   // answer's value under its name otherwise (missing: NO). Returns at once.

@@ -1,13 +1,16 @@
 // The old store's server switches against the old local Corvane: the unread
 // count by message type, with its badge and the settings table; the
 // share-link switches; the configuration's switches read once; the probe's
-// warnings; and the test for a request the server does not offer.
+// warnings; the test for a request the server does not offer; and the user
+// record kept at launch.
 #include <gtest/gtest.h>
 
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/TableView.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
@@ -336,3 +339,73 @@ TEST(OldLenientJSON, AnObjectTextParsesAndBrokenTextGivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+ns::Dictionary oldSettingsFile() {
+  return ns::dictionaryWithContentsOfFile(ns::Sandbox::documentsDirectory() + "/Data.txt").value_or(ns::Dictionary{});
+}
+}  // namespace
+
+// The user record is kept whole; the name and account follow only a record
+// with a name, and a refused or unreadable answer changes nothing.
+TEST_F(OldSwitches, TheUserRecordIsKeptAndAFailureChangesNothing) {
+  const auto alice = *corvane().organisation().userByAccount("alice");
+  store().setSPName(std::nullopt);
+  store().setSPAccount(std::nullopt);
+  store().getAndSaveUserMessage();
+  settle();
+  ASSERT_TRUE(store().userMessage());
+  EXPECT_EQ(store().userMessage()->get("userid").stringValue(), alice_);
+  EXPECT_EQ(store().sPName(), alice.name);
+  EXPECT_EQ(store().sPAccount(), alice.account);
+  EXPECT_EQ(oldSettingsFile().get("name").stringValue(), alice.name);
+  auto sent = korp().requestsFor("/user", "get");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].httpMethod, "POST");
+  EXPECT_TRUE(sent[0].body.empty());
+  EXPECT_EQ(sent[0].queryValue("userid"), alice_);
+
+  struct Case {
+    const char* name;
+    std::function<void(corvane::test::TestServer&)> answer;
+    const char* userid;  // the kept record's afterwards
+    std::optional<std::string> account;
+  } cases[] = {
+      {"refused", [](corvane::test::TestServer& k) { k.answerError("/user", "get", 500, 500000, "internal"); },
+       nullptr, alice.account},
+      {"no object", [](corvane::test::TestServer& k) { k.answerJSON("/user", "get", ns::Value(ns::Array{})); },
+       nullptr, alice.account},
+      {"no name",
+       [](corvane::test::TestServer& k) {
+         k.answerJSON("/user", "get", ns::Value(ns::Dictionary{{"userid", "u-2"}, {"account", "carol"}}));
+       },
+       "u-2", alice.account},
+      {"a name without account",
+       [](corvane::test::TestServer& k) {
+         k.answerJSON("/user", "get", ns::Value(ns::Dictionary{{"userid", "u-3"}, {"name", "Dora"}}));
+       },
+       "u-3", std::nullopt},
+  };
+  std::string keptId = alice_;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answer(korp());
+    store().getAndSaveUserMessage();
+    settle();
+    if (c.userid) keptId = c.userid;
+    EXPECT_EQ(store().userMessage()->get("userid").stringValue(), keptId);
+    EXPECT_EQ(store().sPAccount(), c.account);
+  }
+  EXPECT_EQ(store().sPName(), std::optional<std::string>("Dora"));
+  EXPECT_EQ(oldSettingsFile().get("name").stringValue(), "Dora");
+}
+
+// Offline the check receives the unavailable answer: nothing is sent or kept.
+TEST_F(OldSwitches, OfflineTheUserRecordStays) {
+  store().setUserMessage(ns::Dictionary{{"userid", "kept"}});
+  store().setSIsAvailableNetwork(false);
+  store().getAndSaveUserMessage();
+  settle();
+  EXPECT_EQ(store().userMessage()->get("userid").stringValue(), "kept");
+  EXPECT_TRUE(korp().requestsFor("/user").empty());
+}
