@@ -16,11 +16,6 @@
 
 namespace {
 
-std::shared_ptr<openSplitViewController> splitContainer() {
-  auto services = AppServices::current();
-  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-}
-
 double screenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 
 }  // namespace
@@ -47,7 +42,7 @@ void PXDPaneWebPageScreen::addPaneBar() {
         "closeCurrentPreview");
     navigationBar_->setRightBarButtonItems({closeButton_});
     navigationBar_->setNavigatioBarTitle(barTitle());
-    if (auto split = splitContainer()) {
+    if (auto split = openSplitViewController::shown()) {
       split->setScreenDelegate({});
       split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
       navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
@@ -103,17 +98,13 @@ void PXDPaneWebPageScreen::getScreenChangeCollapsed(bool collapsed) {
 }
 
 void PXDPaneWebPageScreen::closeCurrentPreview() {
-  if (auto split = splitContainer(); split && split->isCollapsed()) split->collapseBarButtonTapped(split->collapseBarButton());
+  if (auto split = openSplitViewController::shown()) split->expandIfCollapsed();
   std::weak_ptr<PXDPaneWebPageScreen> weak = sharedAs<PXDPaneWebPageScreen>();
   ns::DispatchQueue::main()->async([weak] {
     auto screen = weak.lock();
     if (!screen) return;
     screen->closed_ = true;
-    if (screen->navigationBar_) {
-      screen->navigationBar_->setLeftBarButtonItems({});
-      screen->navigationBar_->setRightBarButtonItems({});
-      screen->navigationBar_->setTitleView(nullptr);
-    }
+    if (screen->navigationBar_) screen->navigationBar_->emptyItems();
     if (screen->webView_) screen->webView_->removeFromSuperview();
     if (screen->noSearchResultLabel_) screen->noSearchResultLabel_->removeFromSuperview();
   });

@@ -50,11 +50,6 @@ std::shared_ptr<ui::ViewController> applicationRootScreen() {
 }
 
 // The application delegate's split container of the signed-in interface.
-std::shared_ptr<openSplitViewController> splitContainer() {
-  auto services = AppServices::current();
-  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-}
-
 // A cut at `index` that falls inside a user-perceived character moves to
 // the nearer edge of it; on a tie, to the edge that leaves the character
 // out of the part kept (`towardStart` for a prefix).
@@ -108,7 +103,7 @@ void MyDefineViewCore::buildBox(const std::string& text, double labelTop) {
 std::shared_ptr<ui::View> MyDefineViewCore::hostWindowForNotice() const {
   auto& app = ui::Application::sharedApplication();
   bool keyboardMayBeUp = false;
-  if (auto split = splitContainer(); split && !split->viewControllers().empty()) {
+  if (auto split = openSplitViewController::shown(); split && !split->viewControllers().empty()) {
     auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(split->viewControllers().front());
     auto tabScreens = tabs ? tabs->viewControllers() : std::vector<std::shared_ptr<ui::ViewController>>{};
     auto documents = tabScreens.empty() ? nullptr : std::dynamic_pointer_cast<ui::NavigationController>(tabScreens[0]);

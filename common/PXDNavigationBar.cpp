@@ -94,6 +94,12 @@ void NavigationBarCore::setTitleView(const std::shared_ptr<ui::View>& view) {
   addSubview(container);
 }
 
+void NavigationBarCore::emptyItems() {
+  setLeftBarButtonItems({});
+  setRightBarButtonItems({});
+  setTitleView(nullptr);
+}
+
 void NavigationBarCore::setNavigatioBarTitle(const std::string& title) {
   std::string text = ns::stringByReplacingOccurrencesOfString(title, "\n", "");
   text = ns::stringByReplacingOccurrencesOfString(text, "\r", "");

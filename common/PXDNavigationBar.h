@@ -45,6 +45,8 @@ class NavigationBarCore : public ui::View {
   virtual void setTitleView(const std::shared_ptr<ui::View>& view);
   // A title label of the text without its line breaks.
   void setNavigatioBarTitle(const std::string& title);
+  // No buttons on either side and no title: a closed pane's bar.
+  void emptyItems();
 
  protected:
   NavigationBarCore(double width, bool isStatus);

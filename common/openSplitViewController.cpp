@@ -1,5 +1,6 @@
 #include "common/openSplitViewController.h"
 
+#include "common/AppServices.h"
 #include "common/PXUtility.h"
 #include "common/UIViewController+OpenSplitViewController.h"
 #include "platform/uikit/Device.h"
@@ -111,6 +112,15 @@ std::shared_ptr<ui::Button> openSplitViewController::collapseBarButton() {
         &openSplitViewController::collapseBarButtonTapped, 0, "collapseBarButtonTapped:");
   }
   return collapseBarButton_;
+}
+
+std::shared_ptr<openSplitViewController> openSplitViewController::shown() {
+  auto services = AppServices::current();
+  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+}
+
+void openSplitViewController::expandIfCollapsed() {
+  if (collapsed_) collapseBarButtonTapped(collapseBarButton());
 }
 
 void openSplitViewController::collapseBarButtonTapped(const std::shared_ptr<ui::Button>& sender) {

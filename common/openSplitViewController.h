@@ -48,6 +48,8 @@ class openSplitViewController : public ui::ViewController {
   std::shared_ptr<ui::Button> collapseBarButton();
   // Toggles the collapse state; a button given takes the new state's title.
   void collapseBarButtonTapped(const std::shared_ptr<ui::Button>& sender);
+  // Shows the master column again when it is hidden, as the button would.
+  void expandIfCollapsed();
 
   std::weak_ptr<openSplitScreenChangeCollapsedDelegate> screenDelegate() const { return screenDelegate_; }
   void setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate> d) { screenDelegate_ = std::move(d); }
@@ -58,6 +60,9 @@ class openSplitViewController : public ui::ViewController {
   bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const;
 
   void viewDidLoad() override;
+
+  // The split the window shows (the services' main interface), if any.
+  static std::shared_ptr<openSplitViewController> shown();
 
   // The master column's width: 320 on a pad, the screen's width on a phone.
   static double masterWidth();

@@ -135,7 +135,7 @@ void PXDAVPlayerController::closePlayerView() {
   std::shared_ptr<openSplitViewController> split;
   for (auto parent = parentViewController(); parent && !split; parent = parent->parentViewController())
     split = std::dynamic_pointer_cast<openSplitViewController>(parent);
-  if (split && split->isCollapsed()) split->collapseBarButtonTapped(split->collapseBarButton());
+  if (split) split->expandIfCollapsed();
   if (playerView_) playerView_->stop();
   std::weak_ptr<PXDAVPlayerController> weak = sharedAs<PXDAVPlayerController>();
   ns::DispatchQueue::main()->async([weak] {

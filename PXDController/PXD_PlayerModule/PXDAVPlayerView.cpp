@@ -7,6 +7,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
 #include "common/PackageConfig.h"
+#include "common/preview/PlayerStop.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -241,13 +242,8 @@ void PXDAVPlayerView::stop() {
   pause();
   if (asset_) asset_->cancelLoading();
   removeObservations();
-  auto item = player_->currentItem();
-  item->cancelPendingSeeks();
-  if (item->asset()) item->asset()->cancelLoading();
-  player_->setRate(0);
-  player_->replaceCurrentItemWithPlayerItem(nullptr);
+  player::stopForGood(*player_);
   setPlayer(nullptr);
-  media::AudioSession::sharedInstance().setActive_error(false);
 }
 
 bool PXDAVPlayerView::isPlaying() const {

@@ -1,5 +1,6 @@
 #include "PXDController/PXD_PlayerModule/PXDPlayerScreens.h"
 
+#include "common/preview/PlayerStop.h"
 #include "platform/uikit/NavigationController.h"
 
 namespace {
@@ -22,11 +23,7 @@ ns::Value PXDPlayerScreen::valueForKey(std::string_view key) const {
   return field && *field ? ns::Value(**field) : ns::Value();
 }
 
-void PXDPlayerScreen::dismissPresented() {
-  auto stack = navigationController();
-  auto shown = stack ? std::static_pointer_cast<ui::ViewController>(stack) : sharedAs<ui::ViewController>();
-  if (shown->presentingViewController()) shown->dismissViewControllerAnimated_completion(true, nullptr);
-}
+void PXDPlayerScreen::dismissPresented() { player::dismissPresentedStack(*this); }
 
 void PXDPlayerStopper::stop() {
   if (auto screen = screen_.lock()) screen->stopPlaying();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/preview/PlayerStop.h"
 #include "common/preview/PlayerVolume.h"
 #include "common/AppServices.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -29,11 +30,6 @@ constexpr const char* kNotifications[] = {
     media::MediaPlayerLoadStateDidChangeNotification, media::MediaPlayerPlaybackDidFinishNotification,
     media::MediaPlayerIsPreparedToPlayDidChangeNotification, media::MediaPlayerPlaybackStateDidChangeNotification};
 
-std::shared_ptr<openSplitViewController> splitContainer() {
-  auto services = AppServices::current();
-  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-}
-
 void setLandscapeFlag(bool on) {
   if (auto services = AppServices::current()) services->setIsLandscape(on);
 }
@@ -47,11 +43,6 @@ std::int64_t deviceOrientation() { return ui::Device::currentDevice().valueForKe
 double screenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 
 double standardBarHeight() { return std::make_shared<ui::NavigationController>()->navigationBar()->frame().height(); }
-
-bool systemAtLeast13() {
-  const std::string version = ui::Device::currentDevice().systemVersion();
-  return std::atoi(version.c_str()) >= 13;
-}
 
 std::string withoutLineBreaks(std::string text) {
   std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
@@ -295,17 +286,13 @@ std::string PXDVLCPlayController::getTime(std::int64_t seconds) { return player:
 // ---------------------------------------------------------------- leaving
 
 void PXDVLCPlayController::dismissVLCView() {
-  setLandscapeFlag(true);
   stopPlaying();
-  dismissPresented();
-  ui::Application::sharedApplication().setStatusBarStyle(systemAtLeast13() ? ui::StatusBarStyle::DarkContent
-                                                                            : ui::StatusBarStyle::Default);
+  player::leaveLocalPlayer(*this);
 }
 
 void PXDVLCPlayController::closeVLCView() {
   setValue_forKey(ns::Value(), "documentRev");
-  if (auto split = splitContainer(); split && split->isCollapsed())
-    split->collapseBarButtonTapped(split->collapseBarButton());
+  if (auto split = openSplitViewController::shown()) split->expandIfCollapsed();
   stopPlaying();
   isClose_ = true;
   std::weak_ptr<PXDVLCPlayController> weak = sharedAs<PXDVLCPlayController>();
@@ -357,7 +344,7 @@ void PXDVLCPlayController::creatUI() {
         pxdscreen::localized("关闭"), nullptr, false, self, &PXDVLCPlayController::closeVLCView, 0, "closeVLCView");
     navigationBar_->setRightBarButtonItems({closeButton_});
     navigationBar_->setNavigatioBarTitle(title);
-    if (auto split = splitContainer()) {
+    if (auto split = openSplitViewController::shown()) {
       split->setScreenDelegate({});
       split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
       navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});

@@ -34,11 +34,6 @@ double openStandardBarHeight() { return std::make_shared<ui::NavigationControlle
 
 double openBarBottom() { return ui::Application::sharedApplication().statusBarFrame().height() + openStandardBarHeight(); }
 
-std::shared_ptr<openSplitViewController> openSplitContainer() {
-  auto services = AppServices::current();
-  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-}
-
 void openSetIsLandscape(bool on) {
   if (auto services = AppServices::current()) services->setIsLandscape(on);
 }
@@ -258,7 +253,7 @@ void PXDPhoneNewDetailViewController::openFile(const std::shared_ptr<DocRelation
   const double T = openBarBottom();
   if (ui::isPad()) {
     previewController_->view()->setFrame(ui::RectMake(0, T, view()->frame().width(), openScreenSize().height - T));
-    if (auto split = openSplitContainer()) {
+    if (auto split = openSplitViewController::shown()) {
       split->setScreenDelegate({});
       split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
       navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
@@ -403,19 +398,14 @@ void PXDPhoneNewDetailViewController::closeCurrentPreview(const std::shared_ptr<
   ns::DispatchQueue::main()->async([weak] {
     auto self = weak.lock();
     if (!self) return;
-    if (self->navigationBar_) {
-      self->navigationBar_->setLeftBarButtonItems({});
-      self->navigationBar_->setTitleView(nullptr);
-      self->navigationBar_->setRightBarButtonItems({});
-    }
+    if (self->navigationBar_) self->navigationBar_->emptyItems();
     if (self->previewController_) self->previewController_->view()->removeFromSuperview();
     if (self->downloadFileIndicator_) self->downloadFileIndicator_->removeFromSuperview();
     if (self->thirdOpenView_) self->thirdOpenView_->removeFromSuperview();
     self->thirdOpenView_ = nullptr;
   });
   if (sender) pauseDownloadingAndStartNext();
-  if (auto split = openSplitContainer(); split && split->isCollapsed())
-    split->collapseBarButtonTapped(split->collapseBarButton());
+  if (auto split = openSplitViewController::shown()) split->expandIfCollapsed();
 }
 
 void PXDPhoneNewDetailViewController::backOriginalController(const std::shared_ptr<ui::Button>& sender) {

@@ -37,11 +37,6 @@ using pxdscreen::localized;
 
 ui::Size galleryScreenSize() { return ui::Screen::mainScreen().bounds().size; }
 
-std::shared_ptr<openSplitViewController> gallerySplitContainer() {
-  auto services = AppServices::current();
-  return std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-}
-
 void gallerySetIsLandscape(bool on) {
   if (auto services = AppServices::current()) services->setIsLandscape(on);
 }
@@ -113,7 +108,7 @@ void PXDPreviewViewController::viewDidLoad() {
 
   setAutomaticallyAdjustsScrollViewInsets(false);
   const bool pad = ui::isPad();
-  auto split = pad ? gallerySplitContainer() : nullptr;
+  auto split = pad ? openSplitViewController::shown() : nullptr;
   const double pageWidth = pad && !(split && split->isCollapsed()) ? galleryScreenSize().width - 320 : galleryScreenSize().width;
   flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
   flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
@@ -347,17 +342,14 @@ void PXDPreviewViewController::getScreenChangeCollapsed(bool collapsed) {
 
 void PXDPreviewViewController::previewHide() {
   PXDData::sharedInstance()->setPreviewArray({});
-  if (auto split = gallerySplitContainer(); split && split->isCollapsed())
-    split->collapseBarButtonTapped(split->collapseBarButton());
+  if (auto split = openSplitViewController::shown()) split->expandIfCollapsed();
   std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
   ns::DispatchQueue::main()->async([weak] {
     auto self = weak.lock();
     if (!self) return;
     if (self->navigationBar_) {
       self->navigationBar_->setHidden(false);
-      self->navigationBar_->setLeftBarButtonItems({});
-      self->navigationBar_->setRightBarButtonItems({});
-      self->navigationBar_->setTitleView(nullptr);
+      self->navigationBar_->emptyItems();
     }
     self->removeCollectionView();
   });

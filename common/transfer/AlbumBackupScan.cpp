@@ -135,6 +135,32 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
   return made;
 }
 
+std::optional<std::string> rowsTemplate(std::int64_t kind, const std::optional<std::string>& type, bool photoBackupOn,
+                                        bool videoBackupOn) {
+  const bool typed = type && !type->empty();
+  if (!photoBackupOn && !videoBackupOn && !typed) return std::nullopt;
+  const char* suffix = nullptr;
+  switch (kind) {
+    case 1: suffix = "_UPLOADING"; break;
+    case 2: suffix = "_NEEDUPLOAD"; break;
+    case 3: suffix = "_WAITING"; break;
+    case 6: suffix = "_PAUSE"; break;
+    case 7: suffix = "_SUCCESS"; break;
+    case 8: suffix = "_ALL"; break;
+    default: return std::nullopt;
+  }
+  std::string infix;
+  if (typed) {
+    if (*type == "video") infix = "_VIDEO";
+    if (*type == "isAll") infix = "_ISALL";
+  } else if (photoBackupOn && videoBackupOn) {
+    infix = "_ISALL";
+  } else if (videoBackupOn) {
+    infix = "_VIDEO";
+  }
+  return "FETCH_DOCPHOTOAUTOUPLOAD" + infix + suffix;
+}
+
 std::shared_ptr<DocPhotoAutoUpload> earliest(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows) {
   std::shared_ptr<DocPhotoAutoUpload> pick;
   std::optional<double> pickTime;

@@ -97,6 +97,13 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
                                                              const std::optional<std::string>& parentID,
                                                              const ns::Array* folderEntries, bool withFileSize);
 
+// The fetch template of one kind of backup rows: 1 uploading, 2 to upload,
+// 3 waiting, 6 paused, 7 succeeded, 8 all; of the type asked ("video",
+// "isAll", any other the photos), else of the backups that are on. Nothing
+// when no type is asked and both are off, or for another kind.
+std::optional<std::string> rowsTemplate(std::int64_t kind, const std::optional<std::string>& type, bool photoBackupOn,
+                                        bool videoBackupOn);
+
 // The record with the earliest creation date (the first of equals); null for
 // none.
 std::shared_ptr<DocPhotoAutoUpload> earliest(const std::vector<std::shared_ptr<DocPhotoAutoUpload>>& rows);

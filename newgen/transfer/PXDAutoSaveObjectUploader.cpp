@@ -34,18 +34,6 @@ constexpr std::int64_t kTransfersTab = 2;
 constexpr std::int64_t kPhotoBackupTransferBit = 2;
 
 // The template suffix of a record query kind; null for a kind without one.
-const char* backupQuerySuffix(std::int64_t kind) {
-  switch (kind) {
-    case 1: return "_UPLOADING";
-    case 2: return "_NEEDUPLOAD";
-    case 3: return "_WAITING";
-    case 6: return "_PAUSE";
-    case 7: return "_SUCCESS";
-    case 8: return "_ALL";
-    default: return nullptr;
-  }
-}
-
 std::shared_ptr<cd::ManagedObjectContext> backupContext() {
   auto op = PXDData::sharedInstance()->coreDataOperator();
   return op ? op->managedObjectContext() : nullptr;
@@ -116,26 +104,13 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDAutoSaveObjectUploader::auto
 std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> PXDAutoSaveObjectUploader::fetchRequestDocPhotoArray_fetchType(
     std::int64_t kind, const std::optional<std::string>& type) const {
   auto store = PXDData::sharedInstance();
-  const bool photoOn = store->isAutoSavePhotoOpen();
-  const bool videoOn = store->isAutoSaveVideoOpen();
-  const bool typed = type && !type->empty();
-  if (!photoOn && !videoOn && !typed) return std::nullopt;
-  std::string infix;
-  if (typed) {
-    if (*type == "video") infix = "_VIDEO";
-    if (*type == "isAll") infix = "_ISALL";
-  } else if (photoOn && videoOn) {
-    infix = "_ISALL";
-  } else if (videoOn) {
-    infix = "_VIDEO";
-  }
-  const char* suffix = backupQuerySuffix(kind);
-  if (!suffix) return std::nullopt;
+  const auto name = scan::rowsTemplate(kind, type, store->isAutoSavePhotoOpen(), store->isAutoSaveVideoOpen());
+  if (!name) return std::nullopt;
   auto op = store->coreDataOperator();
   if (!op) return std::nullopt;
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
   for (const auto& object : PXDFetchTemplateRunner::getFetchResultWithFetchName_withFetchVariables(
-           *op, "FETCH_DOCPHOTOAUTOUPLOAD" + infix + suffix, std::nullopt)) {
+           *op, *name, std::nullopt)) {
     if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
   }
   return rows;
