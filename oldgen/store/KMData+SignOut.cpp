@@ -9,6 +9,9 @@
 #include "common/store/SignOutRoads.h"
 #include "oldgen/requests/account/KMAuthRemoveRequest.h"
 #include "oldgen/requests/account/KMDeviceOperationRequest.h"
+#include "oldgen/screens/preview/KMAVPlayerController.h"
+#include "oldgen/screens/preview/KMAVPlayerView.h"
+#include "oldgen/screens/preview/KMVLCPlayController.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -31,16 +34,20 @@ class KMSignOutSteps : public SignOutSteps {
     return op ? op->managedObjectContext() : nullptr;
   }
   void saveTree() override { store_->saveDownloadFileToCoreData_performBlockAndWait(); }
-  // The old players are not built yet: the pane only lets them go.
   void stopDetailPlayers() override {
-    auto services = AppServices::current();
-    auto split = services ? std::dynamic_pointer_cast<openSplitViewController>(services->main()) : nullptr;
+    auto split = openSplitViewController::shown();
     auto detail = split && split->viewControllers().size() > 1
                       ? std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1])
                       : nullptr;
     if (!detail) return;
-    detail->setPlayerViewController(nullptr);
-    detail->setVlcPlayerViewController(nullptr);
+    if (auto online = std::dynamic_pointer_cast<KMAVPlayerController>(detail->playerViewController())) {
+      if (online->playerView()) online->playerView()->stop();
+      detail->setPlayerViewController(nullptr);
+    }
+    if (auto local = std::dynamic_pointer_cast<KMVLCPlayController>(detail->vlcPlayerViewController())) {
+      local->dismissVLCView();
+      detail->setVlcPlayerViewController(nullptr);
+    }
   }
   void cancelPartUploads() override { KMData::cancelPartUploads(); }
   std::shared_ptr<DocUpload> uploadInFlight() override {

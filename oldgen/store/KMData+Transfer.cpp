@@ -10,6 +10,10 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TableClearing.h"
 #include "common/store/TransferControl.h"
+#include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"
+#include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "oldgen/screens/preview/KMPreviewViewController.h"
+#include "oldgen/screens/preview/KMPreviewWebViewController.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -20,6 +24,7 @@
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/uikit/Device.h"
 
 namespace {
 
@@ -49,8 +54,9 @@ class KMTransferHands final : public TransferHands {
   void startLoad(const std::shared_ptr<DocDownload>& record) override {
     KMData::sharedInstance()->startLoadDownloadKMData(record);
   }
-  // The old transfer screen shows no open file beside its lists.
-  void removeOpenView(const std::shared_ptr<DocDownload>&) override {}
+  void removeOpenView(const std::shared_ptr<DocDownload>& record) override {
+    KMData::sharedInstance()->removeOpenView(record);
+  }
   void detachDownloader() override { oldTransferScreen()->downloadController()->setDownloader(nullptr); }
   void refreshDownloadList() override { oldTransferScreen()->downloadController()->refreshDataView(); }
   std::shared_ptr<DocDownload> fileDownloading() override {
@@ -123,6 +129,11 @@ void KMData::pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightV
   TransferControl::handOverDownload(transferHands(), state, running, target, needRemoveRightView);
 }
 
+void KMData::removeOpenView(const std::shared_ptr<DocDownload>&) {
+  if (!ui::isPad() || !isCommonOpen()) return;
+  if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(false);
+}
+
 void KMData::pauseDownloading() { TransferControl::pauseDownloading(transferHands()); }
 
 void KMData::getIsUploadingAndStartUpload() { TransferControl::startUploads(transferHands()); }
@@ -153,9 +164,16 @@ class KMClearingHands final : public ClearingHands {
   }
   void saveDownloads() override { KMData::sharedInstance()->saveDownloadFileToCoreData(); }
   void pauseDownloading() override { KMData::sharedInstance()->pauseDownloading(); }
-  // The old preview screens are not among the old screens yet: none is
-  // open to close.
-  void closePreviews() override {}
+  void closePreviews() override {
+    auto self = KMData::sharedInstance();
+    if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(false);
+    if (auto web = std::dynamic_pointer_cast<KMPreviewWebViewController>(self->previewWebViewController()))
+      web->closeCurrentPreview();
+    if (auto pager = std::dynamic_pointer_cast<KMPreviewViewController>(self->previewViewController()))
+      pager->previewHide();
+    if (auto link = std::dynamic_pointer_cast<KMExternalLinkPreviewViewController>(self->externalLinkPreviewController()))
+      link->closeCurrentPreview();
+  }
   void clearCacheTables() override {
     auto self = KMData::sharedInstance();
     self->clearDocDownload();

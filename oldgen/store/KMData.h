@@ -325,6 +325,10 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // The list's record in flight, when downloading, is paused (2) and its
   // task stopped with its resume state kept; the list drops its downloader.
   void pauseDownloading();
+  // On a pad, while the running download was started by opening a file, the
+  // transfer screen's open-file screen closes its preview. The record is
+  // not read.
+  void removeOpenView(const std::shared_ptr<DocDownload>& record);
   // The upload in flight, else the oldest waiting one, is started, paused or
   // marked waiting by the network state; the upload bit goes only when
   // nothing is in flight or waiting.

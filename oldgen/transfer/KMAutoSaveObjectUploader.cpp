@@ -34,25 +34,19 @@ void KMAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& t
       [store] { store->savePhotoInfoToFile(); });
 }
 
-void KMAutoSaveObjectUploader::autoSavePause() {
-  auto store = KMData::sharedInstance();
-  if (!store->sFlagIsLogin()) return;
-  setIsCanceled(true);
-  store->savePhotoInfoToFile();
-}
-
 namespace {
 
-std::vector<std::shared_ptr<DocPhotoAutoUpload>> backupRows(const std::string& infix, const char* suffix) {
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOf(const std::optional<std::string>& name) {
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
-  for (const auto& object :
-       KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCPHOTOAUTOUPLOAD" + infix + suffix, std::nullopt))
+  if (!name) return rows;
+  for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(*name, std::nullopt))
     if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
   return rows;
 }
 
-std::optional<std::int64_t> markOf(const std::string& infix) {
-  return AlbumBackupScan::markBeforeSignOut(backupRows(infix, "_SUCCESS"), backupRows(infix, "_ALL"));
+std::optional<std::int64_t> markOf(const std::string& type) {
+  return AlbumBackupScan::markBeforeSignOut(rowsOf(AlbumBackupScan::rowsTemplate(7, type, false, false)),
+                                            rowsOf(AlbumBackupScan::rowsTemplate(8, type, false, false)));
 }
 
 void logFinishTime(const std::optional<std::int64_t>& time) {
@@ -64,9 +58,33 @@ void logFinishTime(const std::optional<std::int64_t>& time) {
 void KMAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
   logFinishTime(finishTime());
   if (finishTime())
-    if (auto mark = markOf("")) setFinishTime(mark);
+    if (auto mark = markOf("photo")) setFinishTime(mark);
   if (videoFinishTime())
-    if (auto mark = markOf("_VIDEO")) setVideoFinishTime(mark);
+    if (auto mark = markOf("video")) setVideoFinishTime(mark);
   logFinishTime(finishTime());
   KMData::sharedInstance()->savePhotoInfoToFile();
+}
+
+std::shared_ptr<DocPhotoAutoUpload> KMAutoSaveObjectUploader::getIsUploading() const {
+  auto store = KMData::sharedInstance();
+  auto rows = rowsOf(AlbumBackupScan::rowsTemplate(1, std::nullopt, store->isAutoSavePhotoOpen(),
+                                                   store->isAutoSaveVideoOpen()));
+  return rows.empty() ? nullptr : rows.front();
+}
+
+void KMAutoSaveObjectUploader::autoSavePause() {
+  auto store = KMData::sharedInstance();
+  if (!store->sFlagIsLogin()) return;
+  setIsCanceled(true);
+  store->savePhotoInfoToFile();
+  // The old backup sends no parts of its own yet: only the row is paused.
+  auto inFlight = getIsUploading();
+  if (!inFlight) return;
+  auto op = store->coreDataOperator();
+  auto context = op ? op->managedObjectContext() : nullptr;
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    inFlight->setStatus(AlbumBackupScan::kPaused);
+    context->save();
+  });
 }

@@ -12,6 +12,8 @@
 
 #include "common/transfer/AlbumBackupState.h"
 
+class DocPhotoAutoUpload;
+
 class KMAutoSaveObjectUploader : public AlbumBackupState {
  public:
   static std::shared_ptr<KMAutoSaveObjectUploader> shareManger();
@@ -22,9 +24,11 @@ class KMAutoSaveObjectUploader : public AlbumBackupState {
   // read and saves the backup state. Nothing while both backups are off;
   // nothing is read without access to the photos.
   void checkAlbumForStartBackupType(const std::string& type);
-  // Signed in: the backup is marked paused and its state saved; signed
-  // out, nothing.
+  // Signed in: the backup is marked paused, its state saved and the row in
+  // flight paused; signed out, nothing.
   void autoSavePause();
+  // The backup row in flight (of the backups that are on), or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
   // Before a sign-out each kind's cut-off that is set moves to the newest
   // confirmed backup of that kind (else just before its oldest row), so
   // the next sign-in takes again what was not confirmed; the state is

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "common/store/LockedValue.h"
 #include "platform/uikit/ViewController.h"
 
 class DownloadViewController;
+class KMPhoneNewDetailViewController;
 class UploadViewController;
 
 class TransferViewController : public ui::ViewController {
@@ -36,6 +38,12 @@ class TransferViewController : public ui::ViewController {
   void setInitMode(bool multiSelection) { initMode_ = multiSelection; }
   bool initMode() const { return initMode_; }
 
+  // The open-file screen shown from the lists; nothing when none is open.
+  std::shared_ptr<KMPhoneNewDetailViewController> viewControllerIPhone() const { return viewControllerIPhone_.get(); }
+  void setViewControllerIPhone(std::shared_ptr<KMPhoneNewDetailViewController> screen) {
+    viewControllerIPhone_.set(std::move(screen));
+  }
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
@@ -44,4 +52,5 @@ class TransferViewController : public ui::ViewController {
   std::shared_ptr<DownloadViewController> downloadController_;
   std::shared_ptr<UploadViewController> uploadController_;
   std::atomic<bool> initMode_{false};
+  LockedValue<std::shared_ptr<KMPhoneNewDetailViewController>> viewControllerIPhone_;
 };

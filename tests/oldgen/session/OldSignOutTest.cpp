@@ -1,17 +1,26 @@
 // The old store's sign-outs on the old transfer screen, album-backup engine,
 // gesture lock and requests, against the old local server: what each road
-// leaves, and the device's acknowledgement with its revocation.
+// leaves, the device's acknowledgement with its revocation, and the pad's
+// players they stop.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/screens/main/yvDetailNavigationController.h"
+#include "oldgen/screens/preview/KMAVPlayerController.h"
+#include "oldgen/screens/preview/KMAVPlayerView.h"
+#include "oldgen/screens/preview/KMVLCPlayController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/Player.h"
+#include "platform/uikit/Automation.h"
+#include "tests/support/TempDir.h"
+#include "tests/oldgen/session/OldPaneServices.h"
 #include "tests/oldgen/session/OldSignInFixture.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 
@@ -162,6 +171,55 @@ TEST_F(OldSignOut, TheDeviceSignOutAcknowledgesLaterAndRevokesOnlyAfterATwoHundr
   EXPECT_TRUE(korp().requestsFor("/device", "onerasesuc").empty());
   EXPECT_TRUE(TransferViewController::sharedManager()->initMode()) << "signed out, nothing runs";
   EXPECT_EQ(store().sPassCode(), std::string("1234"));
+}
+
+}  // namespace
+
+namespace {
+
+// On a pad a sign-out stops both players of the detail pane and lets them
+// go; on a phone the pane keeps them.
+TEST_F(OldSignOut, OnAPadTheDetailPanesPlayersStopAndGo) {
+  corvane::test::TempDir dir;
+  for (bool pad : {true, false}) {
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    OldPaneServices::setPad(pad);
+    auto services = std::make_shared<OldPaneServices>();
+    auto detail = std::make_shared<yvDetailNavigationController>();
+    services->split->setViewControllers({std::make_shared<ui::ViewController>(), detail});
+    services->window = ui::Window::create();
+    services->window->setRootViewController(services->split);
+    services->window->makeKeyAndVisible();
+    AppServices::registerServices(services);
+
+    auto online = KMAVPlayerController::init();
+    online->playerView()->setPlayer(
+        media::Player::playerWithURL(ns::URL::fileURLWithPath(dir.file("clip.mp4"))));
+    auto local = KMVLCPlayController::init();
+    services->split->presentViewController_animated_completion(local, false, nullptr);
+    ui::Automation::finishAnimations();
+    detail->setPlayerViewController(online);
+    detail->setVlcPlayerViewController(local);
+    ASSERT_TRUE(online->playerView()->player()->currentItem());
+    ASSERT_TRUE(local->presentingViewController());
+
+    signIn(false);
+    KMData::conformLogout();
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+
+    EXPECT_EQ(detail->playerViewController() == nullptr, pad);
+    EXPECT_EQ(detail->vlcPlayerViewController() == nullptr, pad);
+    EXPECT_EQ(online->playerView()->player()->currentItem() == nullptr, pad);
+    EXPECT_EQ(local->presentingViewController() == nullptr, pad);
+    EXPECT_EQ(services->landscape, pad ? std::optional<bool>(true) : std::nullopt);
+
+    if (local->presentingViewController()) local->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    services->window->setHidden(true);
+    AppServices::registerServices(nullptr);
+  }
+  OldPaneServices::setPad(false);
 }
 
 }  // namespace

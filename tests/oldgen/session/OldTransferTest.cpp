@@ -1,8 +1,8 @@
 // The old store's hand-offs to the transfer screens and engine, on the old
 // screens themselves: the transfer flag with its silent sound, the download
 // record of a file to open, the download hand-over and pause, the upload
-// scheduling by network and record, the combined pauses, and the two
-// clearings with the cached-listing helpers.
+// scheduling by network and record, the combined pauses, the two clearings
+// with the cached-listing helpers, and the pad's detail pane they close.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/ResumeFile.h"
+#include "oldgen/screens/preview/KMExternalLinkPreviewViewController.h"
+#include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "oldgen/screens/preview/KMPreviewViewController.h"
+#include "oldgen/screens/preview/KMPreviewWebViewController.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
@@ -29,6 +34,8 @@
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/Button.h"
+#include "tests/oldgen/session/OldPaneServices.h"
 #include "tests/oldgen/store/OldTreeFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -720,3 +727,146 @@ TEST_F(OldTransferTest, AFoldersDateAndAPathWithoutItsFirstComponent) {
 }
 
 }  // namespace
+
+// ---- the pad's detail pane
+
+namespace {
+
+template <class Screen>
+std::shared_ptr<Screen> paneScreen() {
+  auto screen = Screen::init();
+  auto bar = KMNavigationBar::initWithWidth(openSplitViewController::detailPaneWidth());
+  bar->setLeftBarButtonItems({std::make_shared<ui::Button>()});
+  bar->setRightBarButtonItems({std::make_shared<ui::Button>()});
+  bar->setNavigatioBarTitle("file.txt");
+  bar->setHidden(true);
+  screen->view()->addSubview(bar);
+  screen->setNavigationBar(bar);
+  auto content = std::make_shared<ui::View>();
+  screen->view()->addSubview(content);
+  screen->setContentView(content);
+  return screen;
+}
+
+bool paneIsEmpty(const KMPaneScreen& screen) {
+  auto bar = screen.navigationBar();
+  return bar->leftBarButtonItems().empty() && bar->rightBarButtonItems().empty() &&
+         bar->titleView()->subviews().empty() && !screen.contentView()->superview();
+}
+
+}  // namespace
+
+class OldPaneTest : public OldClearingTest {
+ protected:
+  void SetUp() override {
+    OldClearingTest::SetUp();
+    services_->split->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>()});
+    AppServices::registerServices(services_);
+    open_ = paneScreen<KMPhoneNewDetailViewController>();
+    web_ = paneScreen<KMPreviewWebViewController>();
+    pager_ = paneScreen<KMPreviewViewController>();
+    link_ = paneScreen<KMExternalLinkPreviewViewController>();
+    TransferViewController::sharedManager()->setViewControllerIPhone(open_);
+    store->setPreviewWebViewController(web_);
+    store->setPreviewViewController(pager_);
+    store->setExternalLinkPreviewController(link_);
+    store->setPreviewArray(KMData::Records{running_});
+    store->setIsCommonOpen(true);
+    store->setOpenDocRelation(running_->docRelation());
+  }
+  void TearDown() override {
+    TransferViewController::sharedManager()->setViewControllerIPhone(nullptr);
+    store->setPreviewWebViewController(nullptr);
+    store->setPreviewViewController(nullptr);
+    store->setExternalLinkPreviewController(nullptr);
+    store->setIsCommonOpen(false);
+    store->setOpenDocRelation(nullptr);
+    OldPaneServices::setPad(false);
+    AppServices::registerServices(nullptr);
+    OldClearingTest::TearDown();
+  }
+  std::vector<bool> emptied() const {
+    return {paneIsEmpty(*open_), paneIsEmpty(*web_), paneIsEmpty(*pager_), paneIsEmpty(*link_)};
+  }
+
+  std::shared_ptr<OldPaneServices> services_ = std::make_shared<OldPaneServices>();
+  std::shared_ptr<KMPhoneNewDetailViewController> open_;
+  std::shared_ptr<KMPreviewWebViewController> web_;
+  std::shared_ptr<KMPreviewViewController> pager_;
+  std::shared_ptr<KMExternalLinkPreviewViewController> link_;
+};
+
+// On a pad the open previews close half a second later, with the tables;
+// on a phone the pane is left as it is.
+TEST_F(OldPaneTest, ClearingTheCacheOnAPadClosesEveryOpenPreview) {
+  for (bool pad : {true, false}) {
+    SCOPED_TRACE(pad ? "pad" : "phone");
+    if (!pad) {
+      TearDown();
+      SetUp();
+    }
+    OldPaneServices::setPad(pad);
+    services_->split->collapseBarButtonTapped(services_->split->collapseBarButton());
+    store->clearCache();
+    ns::Clock::advance(0.49);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(emptied(), std::vector<bool>(4, false));
+    EXPECT_TRUE(store->isCommonOpen());
+
+    ns::Clock::advance(0.02);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_EQ(emptied(), std::vector<bool>(4, pad));
+    EXPECT_EQ(store->isCommonOpen(), !pad);
+    EXPECT_EQ(store->openDocRelation() == nullptr, pad);
+    EXPECT_EQ(store->previewArray().empty(), pad);
+    EXPECT_EQ(services_->split->isCollapsed(), !pad) << "the master column comes back";
+    // The pager keeps its bar shown; the others leave theirs as they were.
+    EXPECT_EQ(pager_->navigationBar()->isHidden(), !pad);
+    EXPECT_TRUE(web_->navigationBar()->isHidden());
+  }
+}
+
+// The hand-over's close flag closes the open-file screen only while the
+// running download was started by opening a file, and only on a pad.
+TEST_F(OldPaneTest, TheHandOversCloseFlagClosesTheOpenFileOnlyForAnOpenedFileOnAPad) {
+  struct Case {
+    const char* what;
+    bool pad, commonOpen, closeFlag, closed;
+  } cases[] = {
+      {"pad, opened file, close flag", true, true, true, true},
+      {"pad, opened file, no flag", true, true, false, false},
+      {"pad, a plain download", true, false, true, false},
+      {"phone", false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    OldPaneServices::setPad(c.pad);
+    store->setIsCommonOpen(c.commonOpen);
+    store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(kPaused, running_, nullptr,
+                                                                                  c.closeFlag);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(paneIsEmpty(*open_), c.closed);
+    EXPECT_FALSE(paneIsEmpty(*web_));
+  }
+}
+
+// With YES the open-file screen also pauses the running download, and the
+// next one starts.
+TEST_F(OldPaneTest, ClosingTheOpenFileWithYesPausesTheRunningDownloadAndStartsTheNext) {
+  for (bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "YES" : "NO");
+    if (pause) {
+      TearDown();
+      SetUp();
+    }
+    open_->closeCurrentPreview(pause);
+    EXPECT_FALSE(store->isCommonOpen());
+    EXPECT_EQ(store->openDocRelation(), nullptr);
+    EXPECT_EQ(running_->status(), pause ? kPaused : kDownloading);
+    EXPECT_EQ(loadedAfter(0.5), pause ? "gns://C/WAIT" : "gns://C/RUN");
+    EXPECT_TRUE(paneIsEmpty(*open_));
+  }
+}

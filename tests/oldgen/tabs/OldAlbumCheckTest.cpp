@@ -137,4 +137,90 @@ TEST_F(OldAlbumCheckTest, AKillBetweenTheRecordsAndTheCutOffMakesNoSecondRecord)
   EXPECT_GT(engine->finishTime().value_or(0), cutOff);
 }
 
+// A pause while signed in marks the backup paused in its state file and
+// pauses the row in flight of the backups that are on; signed out it does
+// nothing.
+TEST_F(OldAlbumCheckTest, APauseWhileSignedInPausesTheRowInFlight) {
+  auto store = KMData::sharedInstance();
+  auto engine = KMAutoSaveObjectUploader::shareManger();
+  struct Case {
+    const char* name;
+    bool signedIn, photoOn;
+    std::int64_t inFlightAfter;
+    bool canceledAfter;
+  } cases[] = {
+      {"signed in, photos on", true, true, 2, true},
+      {"signed in, backups off: no row is in flight", true, false, 3, true},
+      {"signed out", false, true, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(photoInfoPath());
+    engine->setIsCanceled(false);
+    store->setSFlagIsLogin(c.signedIn);
+    store->setIsAutoSavePhotoOpen(c.photoOn);
+    store->setIsAutoSaveVideoOpen(false);
+    auto inFlight = insert<DocPhotoAutoUpload>();
+    inFlight->setStatus(3);
+    inFlight->setPropertyType(1);
+    auto waiting = insert<DocPhotoAutoUpload>();
+    waiting->setStatus(0);
+    waiting->setPropertyType(1);
+    saveTree();
+
+    engine->autoSavePause();
+    EXPECT_EQ(inFlight->status(), std::optional<std::int64_t>(c.inFlightAfter));
+    EXPECT_EQ(waiting->status(), std::optional<std::int64_t>(0));
+    EXPECT_FALSE(tree()->hasChanges());
+    EXPECT_EQ(engine->isCanceled(), c.canceledAfter);
+    auto file = ns::dictionaryWithContentsOfFile(photoInfoPath());
+    EXPECT_EQ(file.has_value(), c.signedIn);
+    if (file) EXPECT_TRUE(file->get("photoSaveCanceled").boolValue());
+    tree()->performBlockAndWait([&] {
+      tree()->deleteObject(inFlight);
+      tree()->deleteObject(waiting);
+      tree()->save();
+    });
+  }
+  engine->setIsCanceled(false);
+  store->setSFlagIsLogin(true);
+}
+
+// Before a sign-out a set cut-off moves to the newest confirmed backup of
+// its kind, else to just before its oldest row; an unset one stays unset.
+TEST_F(OldAlbumCheckTest, BeforeASignOutEachSetCutOffMovesBackToWhatWasConfirmed) {
+  auto engine = KMAutoSaveObjectUploader::shareManger();
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> made;
+  auto row = [&made](std::int64_t status, std::int64_t kind, double at) {
+    auto r = insert<DocPhotoAutoUpload>();
+    made.push_back(r);
+    r->setStatus(status);
+    r->setPropertyType(kind);
+    r->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(at));
+    return r;
+  };
+  row(1, 1, 100);
+  row(1, 1, 300);
+  row(0, 1, 500);
+  row(0, 2, 50);
+  row(3, 2, 70);
+  saveTree();
+  engine->setFinishTime(std::int64_t{900000000});
+  engine->setVideoFinishTime(std::int64_t{900000000});
+  engine->changeFinishTimeWhenLogout();
+  EXPECT_EQ(engine->finishTime(), std::optional<std::int64_t>(300000000)) << "the newest confirmed photo";
+  EXPECT_EQ(engine->videoFinishTime(), std::optional<std::int64_t>(49999999)) << "before the oldest video row";
+  auto file = ns::dictionaryWithContentsOfFile(photoInfoPath()).value_or(ns::Dictionary{});
+  EXPECT_EQ(file.get("photoFinishTime").integerValue(), 300000000);
+
+  engine->setFinishTime(std::nullopt);
+  engine->changeFinishTimeWhenLogout();
+  EXPECT_EQ(engine->finishTime(), std::nullopt);
+  engine->setVideoFinishTime(std::nullopt);
+  tree()->performBlockAndWait([&] {
+    for (const auto& r : made) tree()->deleteObject(r);
+    tree()->save();
+  });
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+#include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/store/KMData.h"
+
+std::shared_ptr<KMPhoneNewDetailViewController> KMPhoneNewDetailViewController::init() {
+  return std::make_shared<KMPhoneNewDetailViewController>();
+}
+
+void KMPhoneNewDetailViewController::closeCurrentPreview(bool pauseRunningDownload) {
+  auto store = KMData::sharedInstance();
+  store->setIsCommonOpen(false);
+  store->setOpenDocRelation(nullptr);
+  closePane(false);
+  if (!pauseRunningDownload) return;
+  if (auto running = TransferViewController::sharedManager()->downloadController()->isFileDownloading())
+    store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+        statusValue(DocDownloadStatus::Paused), running, nullptr, false);
+}

@@ -1,0 +1,18 @@
+// The old open-file screen of the pad's detail pane, as far as the store
+// closes it: the file it shows and closing its preview.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "oldgen/screens/preview/KMPaneScreen.h"
+
+class KMPhoneNewDetailViewController : public KMPaneScreen {
+ public:
+  static std::shared_ptr<KMPhoneNewDetailViewController> init();
+  std::string className() const override { return "KMPhoneNewDetailViewController"; }
+
+  // The store forgets the open file and the pane empties; with YES the
+  // running download is paused and the next one starts.
+  void closeCurrentPreview(bool pauseRunningDownload);
+};
