@@ -150,6 +150,9 @@ bool networkWaitOverLocked(Global& g, std::chrono::steady_clock::time_point last
   return silent >= needed;
 }
 
+// Real seconds the deadlock state must hold, unchanged, before it is told.
+constexpr double kDeadlockGrace = 3;
+
 // Fires due entries (real clock), moves the virtual clock when asked to or
 // when only the network is pending, and (with the watchdog) reports
 // deadlocks and stalls.
@@ -175,7 +178,11 @@ void timekeeper() {
           continue;
         }
       } else if (g.entries.empty()) {
-        if (g.watchdog) deliverReportLocked(g, reportLocked(g, "deadlock: every thread waits and nothing is scheduled"));
+        // A thread of its own (a transfer's, a server's) can be between
+        // ending its token and queueing its callback; only a quiet that
+        // outlasts a busy machine's pause is a deadlock.
+        if (g.watchdog && std::chrono::duration<double>(now - lastChange).count() >= kDeadlockGrace)
+          deliverReportLocked(g, reportLocked(g, "deadlock: every thread waits and nothing is scheduled"));
       } else if (g.virtualClock && g.autoAdvance) {
         fireEntryUnlocked(lock, g);
         continue;
