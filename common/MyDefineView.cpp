@@ -281,7 +281,9 @@ void MyDefineViewCore::removeRenameAlertUpload() {
         box->removeFromSuperview();
       }
       self->myNoticeView_.reset();
-      self->store().setIsrenameDefineViewAppeared(false);
+      // A later notice that replaced this one keeps the flag for its own time.
+      auto current = self->store().renameAlertView();
+      if (!current || current == self) self->store().setIsrenameDefineViewAppeared(false);
     });
   });
 }
@@ -291,7 +293,7 @@ void MyDefineViewCore::removeRenameView() {
     DataStoreCore& s = self.store();
     if (auto t = s.dismissTimer_renameAlertView()) t->invalidate();
     s.setDismissTimer_renameAlertView(nullptr);
-    s.setIsrenameDefineViewAppeared(false);
+    if (!s.renameAlertView() || s.renameAlertView().get() == &self) s.setIsrenameDefineViewAppeared(false);
   });
 }
 

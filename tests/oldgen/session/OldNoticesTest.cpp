@@ -152,6 +152,7 @@ TEST_F(OldNotices, ASecondSameNameNoticeTakesTheFirstOffAndKeepsItsOwnThreeSecon
   EXPECT_NE(lines[1].find("b(1).txt"), std::string::npos);
   wait(2.3);
   EXPECT_EQ(sameNameTexts().size(), 2u) << "past the first one's time, within the second's";
+  EXPECT_TRUE(store_->isrenameDefineViewAppeared()) << "the first one's time does not end the second's";
   wait(0.5);
   wait(0.2);
   EXPECT_TRUE(sameNameTexts().empty());
