@@ -8,6 +8,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/store/SettingsFile.h"
 #include "common/store/TransferSchedule.h"
 #include "common/store/TreeFetch.h"
 #include "oldgen/request/KMBaseRequest.h"
@@ -51,10 +52,6 @@ std::optional<std::int64_t> microsecondsOf(const ns::Value& value) {
   return value.integerValue();
 }
 
-std::optional<std::string> textOf(const ns::Value& value) {
-  if (!value.isString()) return std::nullopt;
-  return value.stringValue();
-}
 
 }  // namespace
 
@@ -119,7 +116,7 @@ void KMData::initPhotoInfoFromFile() {
   uploader->setFinishTime(microsecondsOf(file.get("photoFinishTime")));
   uploader->setVideoFinishTime(microsecondsOf(file.get("videoFinishTime")));
   uploader->setIsCanceled(file.get("photoSaveCanceled").boolValue());
-  uploader->setUploadPathID(textOf(file.get("photoUploadPath")));
+  uploader->setUploadPathID(settingsfile::textOf(file.get("photoUploadPath")));
 }
 
 void KMData::savePhotoInfoToFile() {
