@@ -1,8 +1,9 @@
 // The response checks of the old sign-in, account and configuration
 // requests: the old synchronous base rows (ErrorTables::oldSynchronous) with
-// the rows and reactions in which each member differs. None of them lets an
-// error of the family out; only the branding section's check takes the
-// request off the live list.
+// the rows and reactions in which each member differs, and the account
+// requests' own family (AccountMember) on the account template. None of them
+// lets an error of the family out; the branding section's check, the
+// sign-out's and the terms consent's take the request off the live list.
 #pragma once
 
 #include <memory>
