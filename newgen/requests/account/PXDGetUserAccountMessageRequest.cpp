@@ -4,6 +4,7 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "common/request/AfterSend.h"
+#include "common/request/UserRecordAnswer.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 
@@ -117,28 +118,8 @@ std::optional<ns::Value> PXDGetUserAccountMessageRequest::afterSend(const std::o
 
 std::optional<ns::Dictionary> PXDGetUserAccountMessageRequest::recordOf(const PXDRequestOutcome& outcome,
                                                                        bool reportsFailure) {
-  if (!outcome.isSuccess()) {
-    if (reportsFailure) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  std::optional<ns::Value> answer;
-  try {
-    answer = afterSend(outcome.data);
-  } catch (const ns::Exception&) {
-    // A status-200 answer with "errcode" is a failure like any other.
-    if (reportsFailure) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  if (!answer || !answer->isDictionary()) return std::nullopt;
-  ns::Dictionary record = answer->dictionary();
-  if (record.contains("name")) {
-    auto store = PXDData::sharedInstance();
-    const ns::Value& name = record.get("name");
-    const ns::Value& account = record.get("account");
-    store->setSPName(name.isNilOrNull() ? std::nullopt : std::optional(name.stringValue()));
-    store->setSPAccount(account.isNilOrNull() ? std::nullopt : std::optional(account.stringValue()));
-  }
-  return record;
+  // A status-200 answer with "errcode" is a failure like any other.
+  return userRecordOf(*this, outcome, *PXDData::sharedInstance(), {reportsFailure, reportsFailure});
 }
 
 void PXDGetUserAccountMessageRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {

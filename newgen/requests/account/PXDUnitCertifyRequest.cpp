@@ -1,6 +1,5 @@
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
 
-#include "common/PackageConfig.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -8,6 +7,7 @@
 #include "newgen/requests/account/PXDKorpCall.h"
 #include "common/request/WaitedAnswer.h"
 #include "common/request/DeviceInfo.h"
+#include "common/request/TicketSignInBody.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 
@@ -59,24 +59,12 @@ void PXDUnitCertifyRequest::setServerVersion(std::optional<std::string> version)
 
 bool PXDUnitCertifyRequest::sendsTicketOnlyBodyTo(const std::optional<std::string>& host, bool askCertify) const {
   if (askCertify && !PXDData::sharedInstance()->isCertify()) return false;
-  if (!host) return false;
-  auto hexmoor = editionServerHost("Hexmoor");
-  auto nordvale = editionServerHost("Nordvale");
-  if (host != hexmoor && host != nordvale) return false;
-  auto version = serverVersion();
-  return !version || !PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(version, kDeviceRecordVersion);
+  return TicketSignInBody::isTicketOnlyFor(host, serverVersion());
 }
 
 std::optional<ns::Dictionary> PXDUnitCertifyRequest::bodyFor(const std::optional<std::string>& host,
                                                               bool askCertify) const {
-  auto ticketRecord = ticket();
-  auto type = certifyType();
-  if (!ticketRecord || !type) return std::nullopt;
-  if (sendsTicketOnlyBodyTo(host, askCertify)) {
-    return ns::Dictionary{{"thirdpartyid", *type},
-                          {"params", ns::Dictionary{{"ostype", 1}, {"ticket", *ticketRecord}}}};
-  }
-  return ns::Dictionary{{"thirdpartyid", *type}, {"params", *ticketRecord}, {"deviceinfo", RequestDeviceInfo::record()}};
+  return TicketSignInBody::body(ticket(), certifyType(), sendsTicketOnlyBodyTo(host, askCertify));
 }
 
 std::optional<ns::Array> PXDUnitCertifyRequest::beforeSend() {

@@ -16,13 +16,14 @@
 #include <string>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/request/TicketSignInBody.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDUnitCertifyRequest : public PXDBaseRequest {
  public:
   // Servers from this version on take the device record from the edition
   // hosts too.
-  static constexpr const char* kDeviceRecordVersion = "5.0.12-20170413-5571";
+  static constexpr const char* kDeviceRecordVersion = TicketSignInBody::kDeviceRecordVersion;
 
   // Keeps all three: the server version chooses the body.
   static std::shared_ptr<PXDUnitCertifyRequest> initWithTicket_withCertifyType_serverVersion(
