@@ -4,6 +4,15 @@
 #include "common/request/AfterSend.h"
 #include "common/store/DataStoreCore.h"
 
+bool keepNameAndAccount(DataStoreCore& store, const ns::Dictionary& record) {
+  if (!record.contains("name")) return false;
+  const ns::Value& name = record.get("name");
+  const ns::Value& account = record.get("account");
+  store.setSPName(name.isNilOrNull() ? std::nullopt : std::optional(name.stringValue()));
+  store.setSPAccount(account.isNilOrNull() ? std::nullopt : std::optional(account.stringValue()));
+  return true;
+}
+
 std::optional<ns::Dictionary> userRecordOf(BaseRequestCore& request, const RequestOutcome& outcome,
                                            DataStoreCore& store, UserRecordReporting reporting) {
   if (!outcome.isSuccess()) {
@@ -21,11 +30,6 @@ std::optional<ns::Dictionary> userRecordOf(BaseRequestCore& request, const Reque
   }
   if (!answer || !answer->isDictionary()) return std::nullopt;
   ns::Dictionary record = answer->dictionary();
-  if (record.contains("name")) {
-    const ns::Value& name = record.get("name");
-    const ns::Value& account = record.get("account");
-    store.setSPName(name.isNilOrNull() ? std::nullopt : std::optional(name.stringValue()));
-    store.setSPAccount(account.isNilOrNull() ? std::nullopt : std::optional(account.stringValue()));
-  }
+  keepNameAndAccount(store, record);
   return record;
 }

@@ -18,5 +18,9 @@ struct UserRecordReporting {
   bool errcodeUnder200 = true;
 };
 
+// A record with "name" writes "name" and "account" (none when missing) into
+// the store; NO for a record without one.
+bool keepNameAndAccount(DataStoreCore& store, const ns::Dictionary& record);
+
 std::optional<ns::Dictionary> userRecordOf(BaseRequestCore& request, const RequestOutcome& outcome,
                                            DataStoreCore& store, UserRecordReporting reporting);

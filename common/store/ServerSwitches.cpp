@@ -6,6 +6,7 @@
 #include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/PXDServerConfigRecord.h"
+#include "common/request/UserRecordAnswer.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TreeFetch.h"
@@ -98,14 +99,7 @@ bool keepUserRecord(DataStoreCore& store, const RequestOutcome& outcome) {
   auto answer = answerObject(outcome);
   if (!answer) return true;
   store.setUserMessage(*answer);
-  if (!answer->contains("name")) return true;
-  auto textAt = [&](const char* key) -> std::optional<std::string> {
-    const ns::Value& value = answer->get(key);
-    return value.isString() ? std::optional(value.stringValue()) : std::nullopt;
-  };
-  store.setSPName(textAt("name"));
-  store.setSPAccount(textAt("account"));
-  store.saveDataToFile();
+  if (keepNameAndAccount(store, *answer)) store.saveDataToFile();
   return true;
 }
 
