@@ -23,7 +23,8 @@ ns::Value Target_PXDRecent::Action_PXDRecentFilesVC(const ns::Value&) {
 }
 
 ns::Value Target_PXDRecent::Action_PXDRecentFilesReloadWhenViewAppear(const ns::Value& params) {
-  if (auto page = routerObjectParameter<PXDRecentFilesController>(params, "viewController")) page->reloadWhenViewAppear();
+  if (auto page = routerObjectParameter<PXDRecentFilesController>(params, "viewController"))
+    page->reloadWhenViewAppear();
   return {};
 }
 

@@ -168,7 +168,8 @@ std::shared_ptr<ui::View> PXDRecentFilesController::emptyView() {
   const double width = pageWidth();
   const double height = tableView_ ? tableView_->frame().height() : pageFrame().height();
   emptyView_ = ui::View::create(ui::RectMake(0, 0, width, height));
-  auto label = ui::Label::create(ui::RectMake(0, (height - kRecentEmptyLabelHeight) / 2, width, kRecentEmptyLabelHeight));
+  auto label =
+      ui::Label::create(ui::RectMake(0, (height - kRecentEmptyLabelHeight) / 2, width, kRecentEmptyLabelHeight));
   label->setText(pxdscreen::localized("没有最近文件"));
   label->setTextColor(kRecentEmptyTextColor);
   label->setTextAlignment(ui::TextAlignment::Center);
@@ -222,7 +223,7 @@ double PXDRecentFilesController::tableView_heightForHeaderInSection(ui::TableVie
 }
 
 std::shared_ptr<ui::View> PXDRecentFilesController::tableView_viewForHeaderInSection(ui::TableView&,
-                                                                                    std::int64_t section) {
+                                                                                     std::int64_t section) {
   auto header = ui::View::create(ui::RectMake(0, 0, pageWidth(), kListHeaderHeight));
   header->setBackgroundColor(kRecentHeaderColor);
   header->addSubview(headerLabel(sectionTitleKey(section), 0));
@@ -272,7 +273,7 @@ std::int64_t PXDRecentFilesController::numberOfSectionsInCollectionView(ui::Coll
 }
 
 std::int64_t PXDRecentFilesController::collectionView_numberOfItemsInSection(ui::CollectionView&,
-                                                                              std::int64_t section) {
+                                                                             std::int64_t section) {
   if (section < 0 || static_cast<std::size_t>(section) >= groupingArray_.size()) return 0;
   return static_cast<std::int64_t>(groupingArray_[static_cast<std::size_t>(section)].size());
 }
@@ -331,11 +332,12 @@ std::shared_ptr<ui::CollectionViewCell> PXDRecentFilesController::collectionView
   auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(
       collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath(kRecentCellIdentifier, indexPath));
   if (!cell) {
-    const double w = cellWidth_ > 0 ? cellWidth_ : collectionView_layout_sizeForItemAtIndexPath(
-                                                       collectionView, *collectionView.collectionViewLayout(), indexPath)
-                                                       .width;
-    cell = PXDCollectionViewCell::initCollectionViewCellWithRecentObject_stateFlag_frame(
-        record, kRecentCellIdentifier, ui::RectMake(0, 8, w, w + 46));
+    const double w = cellWidth_ > 0 ? cellWidth_
+                                    : collectionView_layout_sizeForItemAtIndexPath(
+                                          collectionView, *collectionView.collectionViewLayout(), indexPath)
+                                          .width;
+    cell = PXDCollectionViewCell::initCollectionViewCellWithRecentObject_stateFlag_frame(record, kRecentCellIdentifier,
+                                                                                         ui::RectMake(0, 8, w, w + 46));
   }
   cell->setRecentCellInfoInCollectionView(record);
   setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(

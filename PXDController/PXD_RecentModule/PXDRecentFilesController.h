@@ -72,11 +72,11 @@ class PXDRecentFilesController : public PXDTableViewController,
   std::shared_ptr<ui::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
       ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
   void collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(ui::CollectionView& collectionView,
-                                                                            ui::CollectionReusableView& view,
-                                                                            const std::string& kind,
-                                                                            const ui::IndexPath& indexPath) override;
-  std::shared_ptr<ui::CollectionViewCell> collectionView_cellForItemAtIndexPath(ui::CollectionView& collectionView,
-                                                                               const ui::IndexPath& indexPath) override;
+                                                                              ui::CollectionReusableView& view,
+                                                                              const std::string& kind,
+                                                                              const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::CollectionViewCell> collectionView_cellForItemAtIndexPath(
+      ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
   void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
 
   // ---- fields

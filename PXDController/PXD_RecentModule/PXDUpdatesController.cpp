@@ -91,23 +91,22 @@ std::shared_ptr<ui::Button> PXDUpdatesController::pageButton(
 }
 
 std::shared_ptr<ui::Button> PXDUpdatesController::recentButton() {
-  if (!recentButton_)
-    recentButton_ = pageButton("最近", &PXDUpdatesController::clickRecentBtn, "clickRecentBtn:", 0);
+  if (!recentButton_) recentButton_ = pageButton("最近", &PXDUpdatesController::clickRecentBtn, "clickRecentBtn:", 0);
   return recentButton_;
 }
 
 std::shared_ptr<ui::Button> PXDUpdatesController::favouriteButton() {
   if (!favouriteButton_)
-    favouriteButton_ = pageButton("常用 ", &PXDUpdatesController::clickFavouriteBtn, "clickFavouriteBtn:",
-                                  recentButton()->frame().width());
+    favouriteButton_ = pageButton("常用 ", &PXDUpdatesController::clickFavouriteBtn,
+                                  "clickFavouriteBtn:", recentButton()->frame().width());
   return favouriteButton_;
 }
 
 std::shared_ptr<ui::ImageView> PXDUpdatesController::lineView() {
   if (lineView_) return lineView_;
   const double navW = navigationBar()->frame().width();
-  lineView_ = ui::ImageView::create(
-      ui::RectMake(kUpdatesLineInset, kSwitchBarHeight - 1, navW / 2 - 2 * kUpdatesLineInset, 1));
+  lineView_ =
+      ui::ImageView::create(ui::RectMake(kUpdatesLineInset, kSwitchBarHeight - 1, navW / 2 - 2 * kUpdatesLineInset, 1));
   lineView_->setBackgroundColor(PXDMainColor());
   return lineView_;
 }
@@ -187,7 +186,9 @@ void PXDUpdatesController::updateDownStatusInFavoriteView() {
   if (pageType_ == 1) ModuleRouter::sharedInstance().PXDFavorite_LocalRefreshFileWithVC(favoriteController_);
 }
 
-void PXDUpdatesController::switchDocumentsViewMode(std::int64_t mode) { changeCurrentViewFormMode_isRefresh(mode, true); }
+void PXDUpdatesController::switchDocumentsViewMode(std::int64_t mode) {
+  changeCurrentViewFormMode_isRefresh(mode, true);
+}
 
 void PXDUpdatesController::changeCurrentViewFormMode_isRefresh(std::int64_t, bool isRefresh) {
   auto self = sharedAs<PXDUpdatesController>();

@@ -59,7 +59,8 @@ class PXDUpdatesController : public PXDTableViewController,
 
  private:
   static double tabWidth();
-  std::shared_ptr<ui::Button> pageButton(const char* titleKey, void (PXDUpdatesController::*action)(const std::shared_ptr<ui::Button>&),
+  std::shared_ptr<ui::Button> pageButton(const char* titleKey,
+                                         void (PXDUpdatesController::*action)(const std::shared_ptr<ui::Button>&),
                                          const char* selector, double x);
   // The title button's block: the menu opens or closes, the arrow follows.
   void toggleMenu(const std::shared_ptr<ui::ImageView>& arrow);

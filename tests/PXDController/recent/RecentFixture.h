@@ -128,8 +128,8 @@ class RecentFixture : public browsertest::BrowserFixture {
     if (page->collectionView()->superview()) {
       auto& grid = *page->collectionView();
       for (std::int64_t s = 0; s < grid.numberOfSections(); ++s) {
-        std::vector<std::string> section{
-            labelText(grid.supplementaryViewForElementKind_atIndexPath(ui::UICollectionElementKindSectionHeader, {s, 0}))};
+        std::vector<std::string> section{labelText(
+            grid.supplementaryViewForElementKind_atIndexPath(ui::UICollectionElementKindSectionHeader, {s, 0}))};
         for (std::int64_t i = 0; i < grid.numberOfItemsInSection(s); ++i) {
           auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(grid.cellForItemAtIndexPath({s, i}));
           section.push_back(cell ? cell->mainLabel()->text() : "(no cell)");

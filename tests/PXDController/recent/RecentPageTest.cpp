@@ -1,11 +1,10 @@
 // The recent-files page inside the frequently-used tab: its sections by age,
 // the empty view, list or grid by "viewMode", the grid's geometry on phone
 // and pad, its rows that only open, and the thumbnail refresh of a row.
-#include "tests/PXDController/recent/RecentFixture.h"
-
 #include <map>
 
 #include "platform/uikit/Screen.h"
+#include "tests/PXDController/recent/RecentFixture.h"
 
 namespace recenttest {
 namespace {

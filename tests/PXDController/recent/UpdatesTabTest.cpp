@@ -1,12 +1,11 @@
 // The frequently-used tab: its bars and pages as the router makes them, the
 // page switch, which page each reload reaches, the title's view-mode menu,
 // and the tab without a favourites screen.
-#include "tests/PXDController/recent/RecentFixture.h"
-
 #include "common/PXDFileTitleButton.h"
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/router/RouterParameters.h"
+#include "tests/PXDController/recent/RecentFixture.h"
 
 namespace recenttest {
 namespace {
@@ -54,12 +53,18 @@ TEST_F(UpdatesTab, TheTabHoldsBothPagesUnderItsBarsWithTheRecentPageShown) {
   EXPECT_EQ(tab->favouriteButton()->titleForState(ui::ControlState::Normal), "常用 ");
   EXPECT_TRUE(tab->recentButton()->isSelected());
   EXPECT_FALSE(tab->favouriteButton()->isSelected());
-  EXPECT_EQ(tab->recentButton()->titleColorForState(ui::ControlState::Selected), PXDMainColor());
+  // The test package names no main colour: the marks are the default red.
+  const ui::Color red(221 / 255.0, 51 / 255.0, 51 / 255.0, 1);
+  EXPECT_EQ(tab->recentButton()->titleColorForState(ui::ControlState::Selected), red);
+  EXPECT_EQ(tab->favouriteButton()->titleColorForState(ui::ControlState::Normal),
+            ui::Color::colorWithWhite_alpha(0.2, 1));
+  EXPECT_EQ(tab->navigationBar()->titleBtnView()->btnImg()->tintColor(), red);
   EXPECT_EQ(tab->lineView()->frame(), ui::RectMake(20, 43, 147.5, 1));
-  EXPECT_EQ(tab->lineView()->backgroundColor(), PXDMainColor());
+  EXPECT_EQ(tab->lineView()->backgroundColor(), red);
   std::vector<ui::Rect> separators;
   for (const auto& sub : tab->headerView()->subviews())
-    if (std::dynamic_pointer_cast<ui::ImageView>(sub) && sub->backgroundColor() == ui::Color::colorWithWhite_alpha(0.95, 1))
+    if (std::dynamic_pointer_cast<ui::ImageView>(sub) &&
+        sub->backgroundColor() == ui::Color::colorWithWhite_alpha(0.95, 1))
       separators.push_back(sub->frame());
   EXPECT_EQ(separators, std::vector<ui::Rect>{ui::RectMake(0, 43, 375, 1)});
   EXPECT_EQ(tab->recentViewController()->view()->frame(), ui::RectMake(0, 108, 375, 510));
