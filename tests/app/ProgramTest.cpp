@@ -283,11 +283,23 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
                 server->matchesUploadedContent(intoTrips[1].docid, shots + picture))
         << picture;
   EXPECT_NE(intoTrips[0].name, intoTrips[1].name);
-  // The folder's rows, printed last, show both uploads.
-  const auto lastScreen = r.out.rfind("Window (");
-  EXPECT_NE(r.out.find("\"Trips\"", lastScreen), std::string::npos) << r.out.substr(lastScreen);
-  for (const auto& u : intoTrips)
-    EXPECT_NE(r.out.find("\"" + u.name + "\"", lastScreen), std::string::npos) << u.name;
+  // The folder's rows, printed before the 常用 tab, show both uploads.
+  const auto recentTab = r.out.rfind("<PXDUpdatesController>");
+  ASSERT_NE(recentTab, std::string::npos) << r.out;
+  const auto recentScreen = r.out.rfind("Window (", recentTab);
+  ASSERT_NE(recentScreen, std::string::npos);
+  const auto folderScreen = r.out.rfind("Window (", recentScreen - 1);
+  ASSERT_NE(folderScreen, std::string::npos);
+  const std::string folderTree = r.out.substr(folderScreen, recentScreen - folderScreen);
+  EXPECT_NE(folderTree.find("\"Trips\""), std::string::npos) << folderTree;
+  for (const auto& u : intoTrips) EXPECT_NE(folderTree.find("\"" + u.name + "\""), std::string::npos) << u.name;
+  // Last, the 常用 tab's recent page lists what the road opened, under today.
+  const std::string recentTree = r.out.substr(recentScreen);
+  EXPECT_EQ(r.out.rfind("Window ("), recentScreen) << "the recent page printed last";
+  for (const char* text : {"<PXDRecentFilesController>", "\"今天\"", "\"clip.mp4\"", "\"uploads.png\""})
+    EXPECT_NE(recentTree.find(text), std::string::npos) << text << "\n" << recentTree;
+  EXPECT_EQ(recentTree.find("没有最近文件"), std::string::npos) << recentTree;
+  EXPECT_GT(std::filesystem::file_size(shots + "/recent.png"), 1000u);
   // The uploaded picture opened from the library in the gallery, which
   // asked the server for its rendition.
   const auto gallery = r.out.find("<PXDPreviewViewController>");

@@ -1,0 +1,23 @@
+// The module router's target "PXDRecent": the frequently-used tab, its
+// recent-files page and that page's reload. Registers itself with the
+// router when the program starts.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/kits/router/Router.h"
+
+class Target_PXDRecent : public kit::RouterTarget {
+ public:
+  Target_PXDRecent();
+  std::string className() const override { return "Target_PXDRecent"; }
+
+  // A new frequently-used tab.
+  ns::Value Action_PXDUpdatesVC(const ns::Value& params);
+  // A new recent-files page.
+  ns::Value Action_PXDRecentFilesVC(const ns::Value& params);
+  // The recent-files page under "viewController" reloads; nothing when it is
+  // missing, the null placeholder or another screen.
+  ns::Value Action_PXDRecentFilesReloadWhenViewAppear(const ns::Value& params);
+
+  static void registerWithRouter();
+};
