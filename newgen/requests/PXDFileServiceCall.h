@@ -1,4 +1,5 @@
-// The pieces every signed-in call of the file service is built from.
+// The new generation's pieces of a signed-in call of the file service
+// (common/request/FileServiceCall.h) over the new request base and manager.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/request/FileServiceCall.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 namespace PXDFileServiceCall {
@@ -21,13 +23,10 @@ std::string urlString(const PXDBaseRequest& request, std::string_view resource, 
 // session's.
 std::string urlString(const PXDBaseRequest& request, std::string_view resource, std::string_view method,
                       const ns::Dictionary& extraQuery);
-// A POST of the dictionary as its JSON body, no header fields of its own,
-// the builder's time-out.
-ns::URLRequest post(const std::string& urlString, const ns::Dictionary& body);
-// The pair a beforeSend returns (URL text, body) as such a POST; the
-// builder's time-out unless another is given.
-ns::URLRequest postPair(const ns::Array& pair, std::optional<double> timeout = std::nullopt);
-// A POST without a body or header fields of its own, with this time-out.
-ns::URLRequest bodilessPost(const std::string& urlString, double timeout);
+// How the new base writes a call's URL.
+FileServiceCall::URLWriter writer(const PXDBaseRequest& request, bool isNew = true);
+using FileServiceCall::bodilessPost;
+using FileServiceCall::post;
+using FileServiceCall::postPair;
 
 }  // namespace PXDFileServiceCall

@@ -244,13 +244,14 @@ void KMBaseRequest::setPerformer(std::shared_ptr<ErrorDecisionPerformer> perform
 
 ErrorDecision KMBaseRequest::checkWithTable(std::shared_ptr<const ErrorTable> table, const std::optional<ns::Data>& data,
                                             const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
-                                            bool leavesLiveList) {
+                                            bool leavesLiveList, const RequestTableCheck::Context& context) {
   RequestTableCheck::Generation generation;
   generation.store = StoreGeneration::Old;
   generation.baseKind = "KMBaseRequest";
   generation.performer = performer();
   if (leavesLiveList) generation.liveList = &liveList();
-  return RequestTableCheck::check(*this, generation, std::move(table), data, response, error, {});
+  generation.markIPDisabled = [] { KMData::sharedInstance()->setIsIPDisabled(true); };
+  return RequestTableCheck::check(*this, generation, std::move(table), data, response, error, context);
 }
 
 std::optional<ns::Data> KMBaseRequest::sendSynchronousRequest(const ns::URLRequest& request) {

@@ -25,6 +25,7 @@
 
 #include "common/request/BaseRequestCore.h"
 #include "common/request/BaseRequestConverter.h"
+#include "common/request/RequestTableCheck.h"
 #include "common/request/SessionChallengeHandler.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLConnection.h"
@@ -179,9 +180,11 @@ class KMBaseRequest : public BaseRequestCore,
   static std::shared_ptr<ErrorDecisionPerformer> performer();
   static void setPerformer(std::shared_ptr<ErrorDecisionPerformer> performer);
   // The old mapping of one exchange through a table, carried out through the
-  // performer; errorMessage and strDeviceMsg follow the decision.
+  // performer (the context's, when it names one); errorMessage and
+  // strDeviceMsg follow the decision.
   ErrorDecision checkWithTable(std::shared_ptr<const ErrorTable> table, const std::optional<ns::Data>& data,
-                               const ns::URLResponsePtr& response, const ns::ErrorPtr& error, bool leavesLiveList);
+                               const ns::URLResponsePtr& response, const ns::ErrorPtr& error, bool leavesLiveList,
+                               const RequestTableCheck::Context& context = {});
 
  protected:
   std::shared_ptr<DataStoreCore> runStore() const override;

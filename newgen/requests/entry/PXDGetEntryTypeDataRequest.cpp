@@ -20,10 +20,9 @@ kit::ClassTokenPtr PXDGetEntryTypeDataRequest::classToken() {
 
 ns::Array PXDGetEntryTypeDataRequest::beforeSend() {
   PXDListRequest::cancelListingsAndRegister(shared_from_this());
-  std::string url =
-      PXDFileServiceCall::urlString(*this, "/entrydoc", "getbytype", PXDRequestManager::sharedManager()->sPortKORP());
-  ns::Dictionary body{{"doctype", static_cast<long long>(doctype())}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto manager = PXDRequestManager::sharedManager();
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this),
+                                 ListingCalls::entryTypeListing(*manager, doctype()));
 }
 
 std::optional<ns::URLRequest> PXDGetEntryTypeDataRequest::sendRequestNativeSync() {
@@ -32,39 +31,15 @@ std::optional<ns::URLRequest> PXDGetEntryTypeDataRequest::sendRequestNativeSync(
 }
 
 PXDGetEntryTypeDataRequest::CheckVariant PXDGetEntryTypeDataRequest::plainVariant() {
-  CheckVariant v;
-  v.idCardSignInClosedRow = true;
-  v.setsIPFlagFirst = true;
-  return v;
+  return ListingCalls::plainEntryTypeCheck();
 }
 
 PXDGetEntryTypeDataRequest::CheckVariant PXDGetEntryTypeDataRequest::refreshVariant() {
-  CheckVariant v;
-  v.connectionFailureIsNotice = true;
-  v.serverInternalErrorRow = true;
-  v.fixedTextRows = true;
-  return v;
+  return ListingCalls::refreshEntryTypeCheck();
 }
 
 ErrorTable PXDGetEntryTypeDataRequest::tableFor(const CheckVariant& v) {
-  using C = ErrorClass;
-  // Both checks tell the password codes and a vanished entry by the server's
-  // text, whatever the request is for.
-  ErrorTable t = ErrorTables::base()->withoutReactions(
-      {C::KMRequestLoginInvalidAccountPasswordException, C::KMRequestLoginNoticeChangeInvalidPasswordException,
-       C::KMRequestLoginNoticeChangeNoSecurityPasswordException, C::KMRequestLoginNoticeChangeInitPasswordException,
-       C::KMRequestFileNotExistException});
-  if (v.fixedTextRows) {
-    t = t.withoutReactions({C::KMRequestNetWorkChangedLoginAgainException, C::KMRequestInsufficientSystemResourcesException});
-  } else {
-    t = t.withoutCodes({401036, 403171, 403172, 404027});
-  }
-  if (!v.serverInternalErrorRow) t = t.withoutCodes({500001});
-  t = t.withoutCodes({401051});
-  if (v.idCardSignInClosedRow) t = t.withRows({ErrorTables::identityCardSignInClosed()});
-  if (!v.connectionFailureIsNotice) t = t.withReactions({ErrorTables::nothing(C::KMConnectionFailedException)});
-  t.removesRequestFromLiveList = false;
-  return t;
+  return ListingCalls::entryTypeTable(*ErrorTables::base(), v);
 }
 
 std::shared_ptr<const ErrorTable> PXDGetEntryTypeDataRequest::errorTable() {
@@ -82,7 +57,7 @@ std::shared_ptr<const ErrorTable> PXDGetEntryTypeDataRequest::refreshErrorTable(
 void PXDGetEntryTypeDataRequest::checkWith(const CheckVariant& variant, const std::shared_ptr<const ErrorTable>& table,
                                            const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                            const ns::ErrorPtr& error) {
-  if (variant.setsIPFlagFirst) PXDRequestTableCheck::markIPDisabledFor(data, {401011, 401031});
+  PXDRequestTableCheck::markIPDisabledFor(data, ListingCalls::entryTypeIPFlagCodes(variant));
   PXDRequestTableCheck::check(*this, table, data, response, error);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/ListingCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
@@ -44,21 +45,8 @@ class PXDGetEntryTypeDataRequest : public PXDBaseRequest {
                                                         const ns::URLResponsePtr& response,
                                                         const ns::ErrorPtr& error);
 
-  // Where the two checks differ; everything else is the same routine.
-  struct CheckVariant {
-    // A transport failure is a notice instead of nothing.
-    bool connectionFailureIsNotice = false;
-    // 500001 is its own class, told by a notice.
-    bool serverInternalErrorRow = false;
-    // 401036, 403171, 403172 and 404027 get fixed texts and classes of their
-    // own, all told by a plain alert.
-    bool fixedTextRows = false;
-    // 401051 signs out clearing the cache and tells its own text.
-    bool idCardSignInClosedRow = false;
-    // The IP-range and bound-device reactions set the store's IP flag before
-    // their sign-out.
-    bool setsIPFlagFirst = false;
-  };
+  // Where the two checks differ (common/request/ListingCalls.h).
+  using CheckVariant = ListingCalls::EntryTypeCheck;
   static CheckVariant plainVariant();
   static CheckVariant refreshVariant();
   static ErrorTable tableFor(const CheckVariant& variant);

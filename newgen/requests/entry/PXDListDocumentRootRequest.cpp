@@ -10,17 +10,8 @@ namespace {
 
 using C = ErrorClass;
 
-// Both checks: 401033 counts only while a user is signed in, and then signs
-// out keeping the cache before its alert; the password and account codes
-// take the server's text.
 ErrorTable rootTable(std::vector<std::int64_t> withoutCodes) {
-  ErrcodeRow disabledClient = ErrorTables::row({401033}, C::KMRequestAdminHasDisabledTheClientLogin,
-                                               TextSpec::fixed("管理员已禁止此类客户端登录"));
-  disabledClient.rule = RaiseRule::WhileSignedIn;
-  ReactionRow disabledAlert = ErrorTables::alert(C::KMRequestAdminHasDisabledTheClientLogin);
-  disabledAlert.signOut = SignOutKind::LogoutWithoutClearCache;
-  withoutCodes.insert(withoutCodes.end(), {401003, 401012, 401013, 401017});
-  return ErrorTables::base()->withoutCodes(withoutCodes).withRows({disabledClient}).withReactions({disabledAlert});
+  return ListingCalls::rootTable(*ErrorTables::base(), std::move(withoutCodes));
 }
 
 }  // namespace
@@ -33,8 +24,8 @@ kit::ClassTokenPtr PXDListDocumentRootRequest::classToken() {
 
 ns::Array PXDListDocumentRootRequest::beforeSend() {
   PXDListRequest::cancelListingsAndRegister(shared_from_this());
-  return ns::Array{ns::Value(
-      PXDFileServiceCall::urlString(*this, "/entrydoc", "get", PXDRequestManager::sharedManager()->sPortKORP()))};
+  auto manager = PXDRequestManager::sharedManager();
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this), ListingCalls::rootListing(*manager));
 }
 
 std::optional<ns::URLRequest> PXDListDocumentRootRequest::sendRequestNativeSync() {

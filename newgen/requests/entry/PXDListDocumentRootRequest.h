@@ -9,13 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "common/request/ListingCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
 
 class PXDListDocumentRootRequest : public PXDBaseRequest {
  public:
-  static constexpr double kTimeout = 15;
+  static constexpr double kTimeout = ListingCalls::kListingTimeout;
 
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }

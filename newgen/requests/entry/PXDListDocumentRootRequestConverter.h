@@ -1,15 +1,18 @@
-// Turns the top-level listing's "docinfos" into the records the document
-// tree merges: "\" in names becomes "/", each known kind of top-level entry
-// gets its number 1 to 5 (its text kept under "newdoctype"), and entries of
-// any other kind are dropped.
+// The new generation's top-level listing converter
+// (common/request/ListDocumentRootRequestConverter.h): five kinds,
+// "userdoc", "groupdoc", "customdoc", "sharedoc", "archivedoc" as 1 to 5.
 #pragma once
 
-#include "newgen/request/PXDBaseRequestConverter.h"
+#include <string>
+#include <vector>
 
-class PXDListDocumentRootRequestConverter : public PXDBaseRequestConverter {
+#include "common/request/ListDocumentRootRequestConverter.h"
+
+class PXDListDocumentRootRequestConverter : public ListDocumentRootRequestConverter {
  public:
-  // The fixed conversion: nothing for no body; otherwise an array, empty for
-  // a body without "docinfos".
-  Conversion completion() const override;
-  static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
+  PXDListDocumentRootRequestConverter() : ListDocumentRootRequestConverter(kinds()) {}
+  static const std::vector<std::string>& kinds();
+  static std::optional<ns::Value> convert(const std::optional<ns::Data>& data) {
+    return ListDocumentRootRequestConverter::convert(data, kinds());
+  }
 };

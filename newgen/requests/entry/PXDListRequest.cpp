@@ -34,15 +34,14 @@ void PXDListRequest::setGns(std::optional<std::string> gns) {
 }
 
 void PXDListRequest::cancelListingsAndRegister(const std::shared_ptr<PXDBaseRequest>& listing) {
-  PXDRequestManager::sharedManager()->cancelRequestsAndAdd(
-      {PXDListRequest::classToken(), PXDListDocumentRootRequest::classToken()}, listing);
+  ListingCalls::cancelListingsAndRegister(*PXDRequestManager::sharedManager(), PXDListRequest::classToken(),
+                                          PXDListDocumentRootRequest::classToken(), listing);
 }
 
 ns::Array PXDListRequest::beforeSend() {
   cancelListingsAndRegister(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "list");
-  ns::Dictionary body{{"docid", gns().value_or(kPlaceholderDocid)}, {"attr", true}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto manager = PXDRequestManager::sharedManager();
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this), ListingCalls::folderListing(*manager, gns()));
 }
 
 std::optional<ns::URLRequest> PXDListRequest::sendRequestNativeSync() {

@@ -9,15 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "common/request/ListingCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
 
 class PXDListRequest : public PXDBaseRequest {
  public:
-  static constexpr double kTimeout = 15;
+  static constexpr double kTimeout = ListingCalls::kListingTimeout;
   // The id sent for a listing made without one.
-  static constexpr const char* kPlaceholderDocid = "gns://CD000A00A0000000B0B0A00A0EAB00D0";
+  static constexpr const char* kPlaceholderDocid = ListingCalls::kPlaceholderDocid;
 
   explicit PXDListRequest(std::optional<std::string> gns);
   static std::shared_ptr<PXDListRequest> initWithGNS(std::optional<std::string> gns);
