@@ -2,5 +2,6 @@
 #pragma once
 
 #include "common/request/SearchRequestConverter.h"
+#include "newgen/request/PXDBaseRequestConverter.h"
 
 using PXDSearchRequestConverter = SearchRequestConverter;
