@@ -6,10 +6,16 @@
 
 #include <atomic>
 
+#include "common/AppServices.h"
+#include "common/SingleAlertView.h"
 #include "common/errors/ErrorTables.h"
 #include "oldgen/requests/entries/KMEntryErrorTables.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/NavigationController.h"
+#include "oldgen/store/KMDataErrorPerformer.h"
+#include "tests/common/views/ViewFixture.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 
 namespace {
@@ -189,6 +195,40 @@ TEST_F(OldEntryMap, ThePasswordNoticesYesOpensTheChangePasswordScreen) {
     if (button == 1) expected.push_back("changePassword");
     EXPECT_EQ(performer().recorded(), expected);
   }
+}
+
+// Carried out by the old store: the old alert view asks, and "是" presents
+// the old change-password screen from the window's root.
+TEST_F(OldEntryMap, OnTheOldStoreYesPresentsTheOldChangePasswordScreen) {
+  auto services = std::make_shared<viewtest::Services>();
+  auto root = std::make_shared<ui::ViewController>();
+  services->window = ui::Window::create();
+  services->window->setRootViewController(root);
+  services->window->makeKeyAndVisible();
+  AppServices::registerServices(services);
+  SingleAlertView::sharedAlertView()->setAlert(nullptr);
+  KMBaseRequest::setPerformer(KMDataErrorPerformer::sharedPerformer());
+
+  answered(KMEntryErrorTables::search(), errorBody(401012), 401);
+  ns::RunLoop::main().drain();
+  auto alert = SingleAlertView::sharedAlertView()->alert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "登录失败");
+  EXPECT_EQ(alert->message(), "你的登录密码已失效，是否立即修改密码？");
+  ASSERT_EQ(alert->numberOfButtons(), 2);
+  EXPECT_EQ(alert->buttonTitleAtIndex(1), "是");
+  alert->tapButtonAtIndex(1);
+  ns::RunLoop::main().drain();
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+  ASSERT_TRUE(navigation);
+  ASSERT_TRUE(navigation->topViewController());
+  EXPECT_EQ(navigation->topViewController()->className(), "KMChangePasswordViewController");
+
+  navigation->dismissViewControllerAnimated_completion(false, nullptr);
+  ns::RunLoop::main().drain();
+  SingleAlertView::sharedAlertView()->setAlert(nullptr);
+  AppServices::registerServices(nullptr);
+  services->window->setHidden(true);
 }
 
 TEST_F(OldEntryMap, TheRequestKeepsTheServersTextAndTheDeviceText) {
