@@ -115,6 +115,18 @@ std::optional<ns::Dictionary> answerObject(const std::optional<ns::Data>& data) 
   return value->dictionary();
 }
 
+// The body parses as JSON (no fragments) and is no object: an array.
+bool isNonObjectJSON(const std::optional<ns::Data>& data) {
+  if (!data) return false;
+  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(
+      std::span<const std::uint8_t>(data->data(), data->size()),
+      ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
+  return value && !value->isDictionary();
+}
+
+// What the platform says when a key is asked of an array.
+constexpr const char* kNonObjectReadingReason = "-[NSArray objectForKey:]: unrecognized selector sent to instance";
+
 struct Mapping {
   const ErrorAnswer& answer;
   const ErrorTable& table;
@@ -391,6 +403,10 @@ struct Mapping {
             return;
           }
           transportFailure();
+          return;
+        }
+        if (table.nonObjectAnswerFailsReading && isNonObjectJSON(answer.data)) {
+          raise(std::nullopt, "NSInvalidArgumentException", kNonObjectReadingReason);
           return;
         }
         if (serverErrcode()) return;

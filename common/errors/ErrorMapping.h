@@ -331,6 +331,10 @@ struct ErrorTable {
   bool failureWithBodyIsTransport = false;
   // The server's "errmsg" is kept in errorMessage.
   bool storesServerMessage = true;
+  // A body that is JSON but no object (an array) cannot be asked
+  // for its "errcode": the reading fails outside the family, for the
+  // clause of any other exception, with the platform's reason.
+  bool nonObjectAnswerFailsReading = false;
   // A failed run without answer data is told apart as usual, but nothing
   // is raised or shown.
   bool transportFailureWithoutDataIsSilent = false;
