@@ -7,6 +7,8 @@ std::shared_ptr<const ErrorTable> KMEntryErrorTables::shared() {
   static const auto table = [] {
     ErrorTable t = KMErrorTables::base()->named("KMEntry");
     t.removesRequestFromLiveList = false;
+    // Asking an array for its "errcode" fails in the platform's reading.
+    t.nonObjectAnswerFailsReading = true;
     return std::make_shared<const ErrorTable>(std::move(t));
   }();
   return table;

@@ -1,6 +1,7 @@
 // The error map the old entry requests (object information, path lookup,
 // search) each carry: the old base mapping's rows and handlers, ending
-// without a final step, so the request stays on the live list. A request
+// without a final step, so the request stays on the live list; an answer
+// that is a JSON array fails its reading and takes the general clause. A request
 // class takes its copy: the shared map with that copy's departures placed
 // over it.
 #pragma once
