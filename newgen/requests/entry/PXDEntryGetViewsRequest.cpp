@@ -1,5 +1,6 @@
 #include "newgen/requests/entry/PXDEntryGetViewsRequest.h"
 
+#include "common/request/EntryDetailCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 
@@ -11,7 +12,8 @@ kit::ClassTokenPtr PXDEntryGetViewsRequest::classToken() {
 ns::Array PXDEntryGetViewsRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   manager->addRequest(shared_from_this());
-  return ns::Array{ns::Value(PXDFileServiceCall::urlString(*this, "/entrydoc", "getviews", manager->sPortKORP()))};
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this),
+                                 EntryDetailCalls::entryViews(manager->sPortKORP()));
 }
 
 std::optional<ns::URLRequest> PXDEntryGetViewsRequest::sendRequestNativeSync() {

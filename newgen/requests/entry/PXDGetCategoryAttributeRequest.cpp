@@ -2,6 +2,7 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/EntryDetailCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -37,9 +38,11 @@ void PXDGetCategoryAttributeRequest::setGns(std::string gns) {
 }
 
 ns::Array PXDGetCategoryAttributeRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, isFile() ? "/file" : "/dir", "attribute");
-  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"docid", gns()}})};
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this),
+                                 EntryDetailCalls::attribute(isFile() ? "/file" : "/dir", gns(),
+                                                             manager->sPortVLSPFORMAT()));
 }
 
 std::optional<ns::URLRequest> PXDGetCategoryAttributeRequest::sendRequestNativeSync() {

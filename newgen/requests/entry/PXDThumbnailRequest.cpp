@@ -1,5 +1,6 @@
 #include "newgen/requests/entry/PXDThumbnailRequest.h"
 
+#include "common/request/EntryDetailCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 
@@ -15,10 +16,10 @@ kit::ClassTokenPtr PXDThumbnailRequest::classToken() {
 }
 
 ns::Array PXDThumbnailRequest::beforeSend() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/file", "thumbnail");
-  ns::Dictionary body{{"docid", gns_}, {"width", kSide}, {"height", kSide}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this),
+                                 EntryDetailCalls::thumbnail(gns_, manager->sPortVLSPFORMAT()));
 }
 
 ns::Value PXDThumbnailRequest::afterSend(ns::Value object) {

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "common/request/EntryDetailCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class PXDThumbnailRequest : public PXDBaseRequest {
  public:
-  static constexpr int kSide = 60;
+  static constexpr int kSide = EntryDetailCalls::kThumbnailSide;
 
   explicit PXDThumbnailRequest(std::string gns);
   static std::shared_ptr<PXDThumbnailRequest> initWithGNS(std::string gns);

@@ -1,12 +1,12 @@
-#include "newgen/requests/entry/PXDSearchRequestConverter.h"
+#include "common/request/SearchRequestConverter.h"
 
 #include "common/request/AnswerReading.h"
 
-PXDBaseRequestConverter::Conversion PXDSearchRequestConverter::completion() const {
-  return &PXDSearchRequestConverter::convert;
+BaseRequestConverter::Conversion SearchRequestConverter::completion() const {
+  return &SearchRequestConverter::convert;
 }
 
-std::optional<ns::Value> PXDSearchRequestConverter::convert(const std::optional<ns::Data>& data) {
+std::optional<ns::Value> SearchRequestConverter::convert(const std::optional<ns::Data>& data) {
   if (!data) return std::nullopt;
   std::optional<ns::Value> answer = RequestAnswer::parse(data);
   auto part = [&answer](const char* key) {

@@ -1,0 +1,14 @@
+// Turns a full-text search's answer into the pair the search screen reads:
+// "response" with each hit's "basename" completed by its "ext", then
+// "highlighting". Both generations' search screens read it.
+#pragma once
+
+#include "common/request/BaseRequestConverter.h"
+
+class SearchRequestConverter : public BaseRequestConverter {
+ public:
+  // The fixed conversion: nothing for no body; otherwise the two parts, a
+  // missing one as a dictionary without keys.
+  Conversion completion() const override;
+  static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
+};

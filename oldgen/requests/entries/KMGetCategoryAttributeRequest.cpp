@@ -1,0 +1,44 @@
+#include "oldgen/requests/entries/KMGetCategoryAttributeRequest.h"
+
+#include "common/request/AnswerReading.h"
+#include "common/request/EntryDetailCalls.h"
+#include "oldgen/request/KMRequestManager.h"
+
+KMGetCategoryAttributeRequest::KMGetCategoryAttributeRequest(std::string gns) : gns_(std::move(gns)) {}
+
+std::shared_ptr<KMGetCategoryAttributeRequest> KMGetCategoryAttributeRequest::initWithGNS(std::string gns) {
+  return std::make_shared<KMGetCategoryAttributeRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr KMGetCategoryAttributeRequest::classToken() {
+  static const kit::ClassTokenPtr token =
+      kit::ClassToken::of<KMGetCategoryAttributeRequest>("KMGetCategoryAttributeRequest");
+  return token;
+}
+
+std::string KMGetCategoryAttributeRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void KMGetCategoryAttributeRequest::setGns(std::string gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+KMGetCategoryAttributeRequest::Call KMGetCategoryAttributeRequest::call() const {
+  // The old server asks for a folder's attributes only.
+  return EntryDetailCalls::attribute("/dir", gns(), fileServicePort());
+}
+
+std::optional<ns::Value> KMGetCategoryAttributeRequest::sendRequestNativeSyncResult() {
+  std::optional<ns::Data> data;
+  if (auto built = buildURLRequest()) {
+    ns::URLResponsePtr response;
+    ns::ErrorPtr error;
+    data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, &response, &error);
+  }
+  KMRequestManager::sharedManager()->removeRequest(this);
+  // Status and "errcode" are the caller's to read.
+  return RequestAnswer::parse(data);
+}

@@ -1,0 +1,42 @@
+#include "oldgen/requests/entries/KMThumbnailRequest.h"
+
+#include "common/request/EntryDetailCalls.h"
+#include "oldgen/request/KMRequestManager.h"
+
+KMThumbnailRequest::KMThumbnailRequest(std::string gns) : gns_(std::move(gns)) {}
+
+std::shared_ptr<KMThumbnailRequest> KMThumbnailRequest::initWithGNS(std::string gns) {
+  return std::make_shared<KMThumbnailRequest>(std::move(gns));
+}
+
+kit::ClassTokenPtr KMThumbnailRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<KMThumbnailRequest>("KMThumbnailRequest");
+  return token;
+}
+
+KMThumbnailRequest::Call KMThumbnailRequest::call() const {
+  return EntryDetailCalls::thumbnail(gns_, fileServicePort());
+}
+
+std::optional<ns::Value> KMThumbnailRequest::sendRequest() {
+  startOnConnection();
+  try {
+    waitForConnectionAnswer();
+  } catch (const ns::Exception&) {
+    // A failed or refused exchange still answers what arrived; the chunk
+    // check has told an error answer already.
+  }
+  return ns::Value(*afterSend(receivedData()));
+}
+
+std::optional<ns::Data> KMThumbnailRequest::sendRequestNativeSyncResult() {
+  std::optional<ns::Data> data;
+  if (auto built = buildURLRequest())
+    data = ns::URLConnection::sendSynchronousRequest_returningResponse_error(*built, nullptr, nullptr);
+  return afterSend(std::move(data));
+}
+
+std::optional<ns::Data> KMThumbnailRequest::afterSend(std::optional<ns::Data> data) {
+  KMRequestManager::sharedManager()->removeRequest(this);
+  return data;
+}
