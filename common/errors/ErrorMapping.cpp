@@ -228,7 +228,8 @@ struct Mapping {
       if (row->otherButton) a.alert.otherButtonTitle = localize(*row->otherButton);
       a.alert.offersPasswordChange = row->offersPasswordChange;
       a.alert.dismissesCodeScreenFirst = row->dismissesCodeScreenFirst;
-      a.alert.view = row->view;
+      a.alert.view = table.alertView.value_or(row->view);
+      a.alert.viewChosenByTable = table.alertView.has_value();
       a.alert.delay = row->delay;
       a.buttons = row->buttons;
       d.reaction.push_back(std::move(a));
@@ -403,7 +404,8 @@ struct Mapping {
         return;
       }
 
-      case AnswerReading::Upload: {
+      case AnswerReading::Upload:
+      case AnswerReading::ErrorCode: {
         d.outcome = ErrorDecision::Outcome::Silent;
         if (!answer.data && !answer.error) return;
         if (serverErrcode()) return;

@@ -312,6 +312,9 @@ enum class AnswerReading {
   Standard,       // an "errcode" anywhere wins; no "errcode" and status 200 is success
   TransportOnly,  // any body ends silently; only URL-loading errors are looked at
   Upload,         // no "errcode": the platform error's code stands in for it
+  // As Upload, but a platform error's code of any domain goes to the rows
+  // like a server's (a code without a row takes otherCodes).
+  ErrorCode,
 };
 
 struct ErrorTable {
@@ -342,6 +345,8 @@ struct ErrorTable {
   bool timeoutOverAnyConnection = false;
   // The name of the errcode rows' errors (looked up).
   std::string errorName = "提示";
+  // Every alert of the table on this view, whatever the performer's own.
+  std::optional<AlertView> alertView;
   // First match wins.
   std::vector<ErrcodeRow> rows;
   // Every code without a row of its own.
@@ -378,6 +383,8 @@ struct ErrorAlert {
   bool offersPasswordChange = false;
   bool dismissesCodeScreenFirst = false;
   AlertView view = AlertView::PXDSingleAlertView;
+  // The table chose the view: a performer shows it there.
+  bool viewChosenByTable = false;
   double delay = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "common/request/DataErrorPerformer.h"
 
 #include "common/AppServices.h"
+#include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/SingleAlertView.h"
 #include "platform/foundation/Dispatch.h"
@@ -81,7 +82,7 @@ void DataErrorPerformer::showAlert(const ErrorAlert& alert, AlertBlock block) {
 }
 
 void DataErrorPerformer::showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) {
-  auto view = alertViewFor(generation_.alertView.value_or(alert.view));
+  auto view = alertViewFor(alert.viewChosenByTable ? alert.view : generation_.alertView.value_or(alert.view));
   auto create = [view, alert, block = std::move(block), replaced = std::move(replaced)] {
     view->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
         alert.title, alert.message, alert.cancelButtonTitle, alert.otherButtonTitle,
@@ -106,6 +107,21 @@ void DataErrorPerformer::showNotice(const ErrorNotice& notice) {
   } else {
     store()->createMyDefineViewWithTitle_image(notice.text, notice.imageName);
   }
+}
+
+void DataErrorPerformer::showNoticeBox(const ErrorNotice& notice) {
+  if (!generation_.noticeBox) {
+    showNotice(notice);
+    return;
+  }
+  onMainQueue(notice.delay, [store = generation_.store, makeBox = generation_.noticeBox, notice] {
+    auto shown = store();
+    if (shown->isMyDefineViewAppeared()) return;
+    shown->setIsMyDefineViewAppeared(true);
+    auto box = makeBox();
+    box->ncreatMyHUDShowTitle_status_images("", notice.text, notice.imageName);
+    box->dismissAfterDelayInSecond(1.0);
+  });
 }
 
 void DataErrorPerformer::presentChangePasswordFromRoot(bool dismissFirst) {

@@ -18,6 +18,7 @@
 
 #include "common/errors/ErrorMapping.h"
 
+class MyDefineViewCore;
 namespace ui {
 class ViewController;
 }
@@ -33,6 +34,9 @@ class DataErrorPerformer : public ErrorDecisionPerformer {
     std::function<std::shared_ptr<ui::ViewController>()> changePasswordScreen;
     // The store's sign-out operation of a kind.
     std::function<void(SignOutKind)> storeSignOut;
+    // A new notice box of the store's generation; null: the one-second box
+    // is the store's short notice.
+    std::function<std::shared_ptr<MyDefineViewCore>()> noticeBox;
   };
   explicit DataErrorPerformer(Generation generation);
   // The sign-out operations of a store class (handleWithIPDisabled,
@@ -62,6 +66,10 @@ class DataErrorPerformer : public ErrorDecisionPerformer {
   void showAwaitedAlert(const ErrorAlert& alert, AlertBlock block, std::function<void()> replaced) override;
   // The store's short notice (which looks the text up).
   void showNotice(const ErrorNotice& notice) override;
+  // From the main queue: nothing while the store's isMyDefineViewAppeared is
+  // set; otherwise sets it and shows the text in a new notice box that goes
+  // (clearing the flag) after one second.
+  void showNoticeBox(const ErrorNotice& notice) override;
   // The change-password screen in a new navigation controller, presented
   // animated, on the main queue, from the window's root screen. Nothing when
   // the screen or the root is missing.

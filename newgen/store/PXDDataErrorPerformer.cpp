@@ -20,6 +20,7 @@ DataErrorPerformer::Generation newGeneration() {
     return ModuleRouter::sharedInstance().PXDChangePassword_Init().objectAs<ui::ViewController>();
   };
   g.storeSignOut = DataErrorPerformer::signOutsOf<PXDData>();
+  g.noticeBox = [] { return std::make_shared<PXDMyDefineView>(); };
   return g;
 }
 
@@ -30,22 +31,6 @@ PXDDataErrorPerformer::PXDDataErrorPerformer() : DataErrorPerformer(newGeneratio
 std::shared_ptr<PXDDataErrorPerformer> PXDDataErrorPerformer::sharedPerformer() {
   static ns::SharedInstance<PXDDataErrorPerformer> instance;
   return instance.get([] { return std::make_shared<PXDDataErrorPerformer>(); });
-}
-
-void PXDDataErrorPerformer::showNoticeBox(const ErrorNotice& notice) {
-  auto show = [notice] {
-    auto store = PXDData::sharedInstance();
-    if (store->isMyDefineViewAppeared()) return;
-    store->setIsMyDefineViewAppeared(true);
-    auto box = std::make_shared<PXDMyDefineView>();
-    box->ncreatMyHUDShowTitle_status_images("", notice.text, notice.imageName);
-    box->dismissAfterDelayInSecond(1.0);
-  };
-  if (notice.delay > 0) {
-    ns::dispatchAfter(notice.delay, ns::DispatchQueue::main(), std::move(show));
-  } else {
-    ns::DispatchQueue::main()->async(std::move(show));
-  }
 }
 
 void PXDDataErrorPerformer::presentChangePasswordOverCodeScreen() {

@@ -16,10 +16,6 @@ class PXDDataErrorPerformer : public DataErrorPerformer {
   // The one performer the new generation's checkers share.
   static std::shared_ptr<PXDDataErrorPerformer> sharedPerformer();
 
-  // From the main queue: nothing while the store's isMyDefineViewAppeared is
-  // set; otherwise sets it and shows the text in a new notice box that goes
-  // (clearing the flag) after one second.
-  void showNoticeBox(const ErrorNotice& notice) override;
   // With the sign-in screen not in front, the root first dismisses what it
   // presents and presents the change-password screen when that has ended.
   void presentChangePasswordOverCodeScreen() override;

@@ -1,5 +1,6 @@
 #include "oldgen/store/KMDataErrorPerformer.h"
 
+#include "common/MyDefineView.h"
 #include "oldgen/screens/login/KMChangePasswordViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
@@ -12,6 +13,7 @@ DataErrorPerformer::Generation oldGeneration() {
   g.alertView = AlertView::SingleAlertView;
   g.changePasswordScreen = [] { return KMChangePasswordViewController::init(); };
   g.storeSignOut = DataErrorPerformer::signOutsOf<KMData>();
+  g.noticeBox = [] { return std::make_shared<MyDefineView>(); };
   return g;
 }
 

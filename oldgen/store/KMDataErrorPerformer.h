@@ -1,6 +1,7 @@
 // The old generation's performer (common/request/DataErrorPerformer.h): its
 // checkers' decisions carried out through the old data store, every alert on
-// SingleAlertView, the password offer opening KMChangePasswordViewController.
+// SingleAlertView unless the table names its view, the password offer opening
+// KMChangePasswordViewController, the one-second box an old notice box.
 #pragma once
 
 #include <memory>

@@ -6,8 +6,31 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "common/errors/ErrorMapping.h"
+#include "platform/foundation/URLResponse.h"
+
+class KMBaseRequest;
+
+// The members of the account requests' own family of checks, one per class.
+enum class AccountMember {
+  UserAccountMessage,           // KMGetUserAccountMessageRequest
+  UnitCertify,                  // KMUnitCertifyRequest
+  GetVcode,                     // KMGetVcodeRequest
+  SecondSecurityDeviceCertify,  // KMSecondSecurityDeviceCertifyRequest
+  LogoutAccount,                // KMLogoutAccountRequest
+  AgreeUserAgreement,           // KMAgreeUserAgreementRequest
+  GetExtAppInfo,                // KMGetExtAppInfoRequest
+};
+
+// A member of the family: its rows (the long form, or the short one that
+// reads no status and takes a platform error's code as a server's), the
+// alert view its table names, and the store its texts are looked up in.
+struct AccountMemberCheck {
+  std::shared_ptr<const ErrorTable> table;
+  StoreGeneration textStore = StoreGeneration::Old;
+};
 
 class KMAccountChecks {
  public:
@@ -33,4 +56,17 @@ class KMAccountChecks {
   // one-second notice box for a connection failure; the request leaves the
   // live list on every way out.
   static std::shared_ptr<const ErrorTable> oemConfig();
+
+  // ---- the account requests' family
+  // The member's table and text store. The user record's table tells a
+  // failed connection and a server failure (500001) only for requestFlag
+  // "userMessage", or "userMessageController" while the argument
+  // "hasUserMessage" is 0; the sign-out and the terms consent take the
+  // request off the live list on every way out.
+  static const AccountMemberCheck& member(AccountMember member);
+  // The member's check of a failed exchange, carried out on the request
+  // through the old performer (the user record's argument read from the
+  // old store).
+  static ErrorDecision check(AccountMember member, KMBaseRequest& request, const std::optional<ns::Data>& data,
+                             const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
 };
