@@ -9,6 +9,7 @@
 
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
 #include "oldgen/requests/account/KMGetExtAppInfoRequest.h"
+#include "oldgen/requests/account/KMGetOEMConfigRequest.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
 #include "oldgen/requests/account/KMLogoutAccountRequest.h"
 #include "oldgen/requests/account/KMSecondSecurityDeviceCertifyRequest.h"
@@ -20,8 +21,8 @@ namespace {
 using corvane::test::ServerRequest;
 using corvane::test::ServerResponse;
 
-// V, S, O, A and X of the mapping's members.
-enum class Road { ImageCode, SecurityDevice, SignOut, TermsOfUse, OutsideApp };
+// V, S, O, A and X of the mapping's members, and the branding section.
+enum class Road { ImageCode, SecurityDevice, SignOut, TermsOfUse, OutsideApp, Branding };
 
 struct Call {
   const char* resource;
@@ -40,6 +41,8 @@ Call callOf(Road road) {
       return {"/user", "agreedtotermsofuse"};
     case Road::OutsideApp:
       return {"/auth1", "getextappinfo"};
+    case Road::Branding:
+      return {"/config", "getoemconfigbysection"};
   }
   return {};
 }
@@ -68,12 +71,15 @@ class OldAccountRequestChecks : public OldAccountRequestsFixture {
         });
         break;
       case Road::SignOut:
-      case Road::TermsOfUse: {
+      case Road::TermsOfUse:
+      case Road::Branding: {
         std::shared_ptr<KMBaseRequest> request;
         if (road == Road::SignOut)
           request = KMLogoutAccountRequest::init();
-        else
+        else if (road == Road::TermsOfUse)
           request = KMAgreeUserAgreementRequest::init();
+        else
+          request = KMGetOEMConfigRequest::init();
         request->setRequestFlag(flag);
         caller = std::thread([&done, request] {
           auto built = request->sendRequestNativeSync();
@@ -178,6 +184,13 @@ TEST_F(OldAccountRequestChecks, EachRequestMapsTheAnswersOfItsOwnMember) {
        {"alert:提示|跳转失败|确定"}},
       {"X: a dropped connection", Road::OutsideApp, 0, nullptr, {"alert:提示|跳转失败|确定"}},
       {"X: 500 without JSON", Road::OutsideApp, 500, "<html/>", {}},
+      // The branding section: the common account rows with the permission
+      // and link codes.
+      {"OEM: 404006 while opening", Road::Branding, 404, R"({"errcode":404006,"errmsg":"gone"})",
+       {"alert:提示|该文件或目录不存在|好"}, true, std::string("open")},
+      {"OEM: 403002", Road::Branding, 403, R"({"errcode":403002,"errmsg":"x"})",
+       {"alert:提示|加载失败，您的访问权限不足|好"}},
+      {"OEM: 500 without JSON", Road::Branding, 500, "<html/>", {"notice:无法连接服务器|哭脸"}},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,15 +213,18 @@ TEST_F(OldAccountRequestChecks, EachRequestMapsTheAnswersOfItsOwnMember) {
   performer().signedIn = true;
 }
 
-TEST_F(OldAccountRequestChecks, TheTermsOfUseCheckTakesTheRequestOffTheLiveList) {
-  auto request = KMAgreeUserAgreementRequest::init();
-  ASSERT_TRUE(request->sendRequestNativeSync());
-  ASSERT_TRUE(listed(request));
-  // As the screen hands it a failed exchange of its own.
-  RequestOutcome outcome;
-  outcome.error = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, -1004);
-  request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  EXPECT_FALSE(listed(request));
+TEST_F(OldAccountRequestChecks, TheTermsOfUseAndBrandingChecksTakeTheRequestOffTheLiveList) {
+  const std::shared_ptr<KMBaseRequest> requests[] = {KMAgreeUserAgreementRequest::init(), KMGetOEMConfigRequest::init()};
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request->className());
+    ASSERT_TRUE(request->sendRequestNativeSync());
+    ASSERT_TRUE(listed(request));
+    // As the screen hands it a failed exchange of its own.
+    RequestOutcome outcome;
+    outcome.error = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, -1004);
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    EXPECT_FALSE(listed(request));
+  }
 }
 
 struct TimeOutCase {
