@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
 
 std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  const ns::URLSessionConfiguration& configuration,
@@ -52,4 +53,21 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
   }
   std::lock_guard lock(wait->m);
   return wait->result;
+}
+
+std::optional<ns::Value> sendOnOwnSessionForAnswer(const std::shared_ptr<BaseRequestCore>& request,
+                                                   const ns::URLRequest& built,
+                                                   std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                                   std::function<void(const RequestOutcome&)> failed) {
+  return sendOnOwnSessionAndWait(
+      built, ns::URLSessionConfiguration::defaultSessionConfiguration(), std::move(delegate),
+      [request, failed = std::move(failed)](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        if (!outcome.isSuccess()) {
+          if (failed) failed(outcome);
+          request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+          return std::nullopt;
+        }
+        if (!outcome.data) return std::nullopt;
+        return ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data, ns::JSONReadingMutableContainers);
+      });
 }

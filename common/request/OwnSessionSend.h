@@ -22,3 +22,13 @@ std::optional<ns::Value> sendOnOwnSessionAndWait(const ns::URLRequest& request,
                                                  std::shared_ptr<ns::URLSessionDelegate> delegate,
                                                  std::function<std::optional<ns::Value>(const RequestOutcome&)> handle,
                                                  std::function<void(const ns::URLSessionDataTaskPtr&)> started = nullptr);
+
+// The waiting send of a request that reads its own answer: a 200 without an
+// error gives the body parsed as JSON (mutable containers; nothing for none
+// or a body that is not JSON); any other outcome goes first to `failed`,
+// when given, then to the request's check, and gives nothing. The default
+// session configuration.
+std::optional<ns::Value> sendOnOwnSessionForAnswer(const std::shared_ptr<BaseRequestCore>& request,
+                                                   const ns::URLRequest& built,
+                                                   std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                                   std::function<void(const RequestOutcome&)> failed = nullptr);

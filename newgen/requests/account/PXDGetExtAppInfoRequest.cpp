@@ -1,11 +1,8 @@
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 
-#include "common/ServerURLOpening.h"
 #include "common/errors/ErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
 
 namespace {
 
@@ -97,16 +94,6 @@ kit::ClassTokenPtr PXDGetExtAppInfoRequest::classToken() {
   return token;
 }
 
-ns::URLSessionDataTaskPtr PXDGetExtAppInfoRequest::getExtAppInfoDataTask() const {
-  std::lock_guard lock(taskMutex_);
-  return getExtAppInfoDataTask_;
-}
-
-void PXDGetExtAppInfoRequest::setGetExtAppInfoDataTask(ns::URLSessionDataTaskPtr task) {
-  std::lock_guard lock(taskMutex_);
-  getExtAppInfoDataTask_ = std::move(task);
-}
-
 ns::Array PXDGetExtAppInfoRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   manager->addRequest(shared_from_this());
@@ -115,9 +102,7 @@ ns::Array PXDGetExtAppInfoRequest::beforeSend() {
                        {"tokenid", manager->tokenID().value_or("")}};
   std::string url = requestStringWithRequestMethod_port_params_isNew(
       openapiVersion() + "/auth1", static_cast<std::int64_t>(manager->sPortKORP()), query, true);
-  ns::Dictionary body{{"apptype", ns::Value(std::int64_t{1})},
-                      {"params", ns::Dictionary{{"grant_type", "client_credentials"}, {"scope", "api_h5login"}}}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  return ns::Array{ns::Value(url), ns::Value(body())};
 }
 
 std::optional<ns::URLRequest> PXDGetExtAppInfoRequest::sendRequestNativeSync() {
@@ -148,37 +133,8 @@ void PXDGetExtAppInfoRequest::checkDataException_withResponse_withError(const st
   PXDRequestTableCheck::check(*this, table, data, response, error);
 }
 
-std::optional<std::string> PXDGetExtAppInfoRequest::urlOfAnswer(const std::optional<ns::Data>& data) {
-  if (!data) return std::nullopt;
-  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-  if (!json || !json->isDictionary()) return std::nullopt;
-  const ns::Value& value = (*json)["value"];
-  if (!value.isDictionary()) return std::nullopt;
-  const ns::Value& url = value["url"];
-  if (!url.isString()) return std::nullopt;
-  return url.string();
-}
-
 void PXDGetExtAppInfoRequest::startWithCompletion(std::function<void()> finished) {
-  auto self = std::static_pointer_cast<PXDGetExtAppInfoRequest>(shared_from_this());
   auto built = sendRequestNativeSync();
-  auto task = useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [self, finished = std::move(finished)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                             ns::ErrorPtr error) {
-        // The answer is not logged: its address opens the outside application with the user's session.
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-          if (auto url = urlOfAnswer(data)) openServerURL(*url, StoreGeneration::New);
-        } else if (!self->isCancelled()) {
-          self->checkDataException_withResponse_withError(data, response, error);
-        }
-        if (finished) ns::DispatchQueue::main()->async(finished);
-      });
-  setGetExtAppInfoDataTask(std::move(task));
-}
-
-void PXDGetExtAppInfoRequest::cancel() {
-  // Marked first: the cancelled run's completion may already be on its way.
-  setIsCancelled(true);
-  if (auto running = getExtAppInfoDataTask()) running->cancel();
+  setGetExtAppInfoDataTask(useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt, runCompletion(shared_from_this(), StoreGeneration::New, std::move(finished))));
 }

@@ -7,16 +7,16 @@
 // cancel it. A cancelled request never reaches its checker.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/request/ExtAppRun.h"
 #include "newgen/request/PXDBaseRequest.h"
 
-class PXDGetExtAppInfoRequest : public PXDBaseRequest {
+class PXDGetExtAppInfoRequest : public PXDBaseRequest, public ExtAppRun {
  public:
   PXDGetExtAppInfoRequest() = default;
   // Both arguments are ignored: the same request as the plain one.
@@ -34,26 +34,10 @@ class PXDGetExtAppInfoRequest : public PXDBaseRequest {
                                                  const ns::URLResponsePtr& response,
                                                  const ns::ErrorPtr& error) override;
 
-  // Set by the caller when it cancels the running task.
-  bool isCancelled() const { return isCancelled_.load(); }
-  void setIsCancelled(bool cancelled) { isCancelled_.store(cancelled); }
-  ns::URLSessionDataTaskPtr getExtAppInfoDataTask() const;
-  void setGetExtAppInfoDataTask(ns::URLSessionDataTaskPtr task);
-
-  // The address a 200 answer carries in "value"."url"; nothing otherwise.
-  static std::optional<std::string> urlOfAnswer(const std::optional<ns::Data>& data);
-
   // The caller's whole run: builds, runs on the data store's runner, keeps
   // the task; a 200 answer's address is opened (http and https only), a
   // failed one goes to the checker unless the request was cancelled
   // meanwhile. `finished` runs last, once, on the main queue (the caller
   // hides its overlay there).
   void startWithCompletion(std::function<void()> finished);
-  // Cancels the running task and marks the request cancelled.
-  void cancel();
-
- private:
-  std::atomic<bool> isCancelled_{false};
-  mutable std::mutex taskMutex_;
-  ns::URLSessionDataTaskPtr getExtAppInfoDataTask_;
 };

@@ -5,7 +5,6 @@
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "common/request/OwnSessionSend.h"
-#include "platform/foundation/JSON.h"
 
 kit::ClassTokenPtr PXDGetOAuthRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetOAuthRequest>("PXDGetOAuthRequest");
@@ -25,17 +24,8 @@ std::optional<ns::URLRequest> PXDGetOAuthRequest::sendRequestNativeSync() {
 }
 
 std::optional<ns::Value> PXDGetOAuthRequest::sendRequestNativeSyncResult() {
-  auto self = shared_from_this();
-  return sendOnOwnSessionAndWait(
-      *sendRequestNativeSync(), ns::URLSessionConfiguration::defaultSessionConfiguration(),
-      PXDSessionChallengeHandler::sharedHandler(), [self](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
-        if (!outcome.isSuccess()) {
-          self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          return std::nullopt;
-        }
-        if (!outcome.data) return std::nullopt;
-        return ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data, ns::JSONReadingMutableContainers);
-      });
+  return sendOnOwnSessionForAnswer(shared_from_this(), *sendRequestNativeSync(),
+                                   PXDSessionChallengeHandler::sharedHandler());
 }
 
 void PXDGetOAuthRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,

@@ -1,30 +1,18 @@
 #include "newgen/requests/account/PXDGetUserOpRequest.h"
 
-#include "common/CommonMethod.h"
-#include "common/PackageConfig.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "newgen/request/PXDSessionChallengeHandler.h"
-#include "common/request/OwnSessionSend.h"
-#include "newgen/store/PXDData.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
-#include "platform/foundation/URL.h"
-#include "platform/foundation/UserDefaults.h"
 
 kit::ClassTokenPtr PXDGetUserOpRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<PXDGetUserOpRequest>("PXDGetUserOpRequest");
   return token;
 }
 
-std::string PXDGetUserOpRequest::accountServiceAddress() {
-  return cloudServerSetting().get("accountService").stringValue();
-}
+std::string PXDGetUserOpRequest::accountServiceAddress() { return CloudTeamQuery::accountServiceAddress(); }
 
-ns::Array PXDGetUserOpRequest::beforeSend() { return ns::Array{ns::Value(accountServiceAddress() + "/user/getuserop")}; }
+ns::Array PXDGetUserOpRequest::beforeSend() { return ns::Array{ns::Value(CloudTeamQuery::address())}; }
 
 std::string PXDGetUserOpRequest::formBody(std::string_view userID, std::string_view tokenID) {
-  const auto& allowed = ns::URLCharacterSet::URLUnreservedCharacterSet();
-  return "uuid=" + ns::percentEncode(userID, allowed) + "&token=" + ns::percentEncode(tokenID, allowed);
+  return CloudTeamQuery::formBody(userID, tokenID);
 }
 
 std::optional<ns::URLRequest> PXDGetUserOpRequest::sendRequestNativeSync() {
@@ -35,36 +23,7 @@ std::optional<ns::URLRequest> PXDGetUserOpRequest::sendRequestNativeSync() {
 }
 
 std::optional<ns::Value> PXDGetUserOpRequest::sendRequestNativeSyncResult() {
-  auto configuration = ns::URLSessionConfiguration::defaultSessionConfiguration();
-  configuration.setHTTPAdditionalHeaders(ns::Dictionary{{"Content-Type", "application/x-www-form-urlencoded"}});
-  auto self = std::static_pointer_cast<PXDGetUserOpRequest>(shared_from_this());
-  return sendOnOwnSessionAndWait(
-      *sendRequestNativeSync(), configuration, self, [](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
-        if (!outcome.isSuccess()) {
-          std::string key = CommonMethod::getErrorCodde(outcome.error);
-          if (key.empty()) key = "无法连接服务器";
-          std::string text = PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-          ns::DispatchQueue::main()->async([text] { CommonMethod::creatToastView(text); });
-          return std::nullopt;
-        }
-        if (!outcome.data) return std::nullopt;
-        auto answer = ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data);
-        if (answer && answer->isDictionary()) {
-          const ns::Value& team = (*answer)[kBelongTeamKey];
-          if (!team.isNil()) ns::UserDefaults::standardUserDefaults()->setBool_forKey(team.isDictionary(), kBelongTeamKey);
-        }
-        return answer;
-      });
-}
-
-void PXDGetUserOpRequest::URLSession_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLAuthenticationChallenge& challenge,
-    ns::ChallengeCompletionHandler completionHandler) {
-  PXDSessionChallengeHandler::answerChallenge(challenge, completionHandler);
-}
-
-void PXDGetUserOpRequest::URLSession_task_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, const ns::URLAuthenticationChallenge& challenge,
-    ns::ChallengeCompletionHandler completionHandler) {
-  PXDSessionChallengeHandler::answerChallenge(challenge, completionHandler);
+  return CloudTeamQuery::sendAndWait(*sendRequestNativeSync(),
+                                     std::static_pointer_cast<PXDGetUserOpRequest>(shared_from_this()),
+                                     StoreGeneration::New);
 }

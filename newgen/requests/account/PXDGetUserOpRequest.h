@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/request/CloudTeamQuery.h"
 #include "newgen/request/PXDBaseRequest.h"
-#include "platform/foundation/URLSession.h"
 
-class PXDGetUserOpRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate {
+class PXDGetUserOpRequest : public PXDBaseRequest, public OwnSessionTrustAnswers {
  public:
   // The user-defaults key of the flag.
-  static constexpr const char* kBelongTeamKey = "isBelongTeam";
+  static constexpr const char* kBelongTeamKey = CloudTeamQuery::kBelongTeamKey;
 
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
@@ -35,14 +35,4 @@ class PXDGetUserOpRequest : public PXDBaseRequest, public ns::URLSessionDataDele
   // request): the parsed answer of a 200, nothing after a failure, which
   // shows its toast.
   std::optional<ns::Value> sendRequestNativeSyncResult();
-
-  // Every challenge of its session: the platform's standard evaluation of a
-  // server's certificate, default handling of the rest.
-  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                        const ns::URLAuthenticationChallenge& challenge,
-                                                        ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                             const ns::URLSessionTaskPtr& task,
-                                                             const ns::URLAuthenticationChallenge& challenge,
-                                                             ns::ChallengeCompletionHandler completionHandler) override;
 };

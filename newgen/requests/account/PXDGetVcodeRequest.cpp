@@ -3,7 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "common/request/AnswerReading.h"
+#include "common/request/AnswerSend.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "common/request/AfterSend.h"
 #include "platform/foundation/Base64.h"
@@ -43,21 +43,13 @@ void PXDGetVcodeRequest::sendAsyncRequestWithCompletion(AnswerCompletion complet
   ns::URLRequest request = requestWithRequestString_isPOST_headFields_body(
       pair[0].stringValue(), 0, std::nullopt, bodyDataWithJsonParams(pair[1].dictionary()));
   request.setTimeoutInterval(kTimeout);
-  auto self = std::static_pointer_cast<PXDGetVcodeRequest>(shared_from_this());
-  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      request, std::nullopt, std::nullopt,
-      [self, completion = std::move(completion)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                 ns::ErrorPtr error) {
-        std::optional<ns::Value> answer;
-        if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
-          self->checkDataException_withResponse_withError(data, response, error);
-        } else {
-          answer = RequestAnswer::parse(data);
-        }
-        // The exchange is over: nothing is left to cancel.
-        PXDRequestManager::sharedManager()->removeRequest(self.get());
-        if (completion) completion(std::move(answer));
-      });
+  auto self = shared_from_this();
+  AnswerSend::sendForAnswer(self, request, false,
+                            [self, completion = std::move(completion)](std::optional<ns::Value> answer) {
+                              // The exchange is over: nothing is left to cancel.
+                              PXDRequestManager::sharedManager()->removeRequest(self.get());
+                              if (completion) completion(std::move(answer));
+                            });
 }
 
 std::optional<ns::Value> PXDGetVcodeRequest::afterSend(const std::optional<ns::Data>& data) {

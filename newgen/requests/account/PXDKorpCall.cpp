@@ -3,8 +3,7 @@
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "newgen/request/PXDRequestManager.h"
-#include "common/request/AnswerReading.h"
-#include "platform/foundation/Dispatch.h"
+#include "common/request/AnswerSend.h"
 
 namespace PXDKorpCall {
 
@@ -29,24 +28,7 @@ ns::Array pair(std::string urlString, ns::Dictionary body) {
 
 void sendForAnswer(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built, bool onMainQueue,
                    PXDBaseRequest::AnswerCompletion completion) {
-  auto finish = [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-    std::optional<ns::Value> answer;
-    if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-      answer = RequestAnswer::parse(data);
-    } else {
-      request->checkDataException_withResponse_withError(data, response, error);
-    }
-    if (completion) completion(answer);
-  };
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      built, std::nullopt, std::nullopt,
-      [finish, onMainQueue](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (!onMainQueue) {
-          finish(std::move(data), std::move(response), std::move(error));
-          return;
-        }
-        ns::DispatchQueue::main()->async([finish, data, response, error] { finish(data, response, error); });
-      });
+  AnswerSend::sendForAnswer(request, built, onMainQueue, std::move(completion));
 }
 
 TextSpec lockedAccountText() {

@@ -1,7 +1,6 @@
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
 
-#include "common/request/AnswerReading.h"
-#include "platform/foundation/URL.h"
+#include "common/request/OutsideSignOut.h"
 
 PXDLogoutThirdpartyReuqest::PXDLogoutThirdpartyReuqest(std::string urlString) : urlString_(std::move(urlString)) {}
 
@@ -26,14 +25,5 @@ void PXDLogoutThirdpartyReuqest::setUrlString(std::string urlString) {
 }
 
 std::optional<ns::Value> PXDLogoutThirdpartyReuqest::sendRequestNativeSyncResult() {
-  const std::string address = urlString();
-  auto parsed = ns::URL::URLWithString(address);
-  if (!parsed || !parsed->scheme()) return std::nullopt;
-  ns::URLRequest built = requestWithRequestString_isPOST_headFields_body(address, 0, std::nullopt, std::nullopt);
-  PXDRequestOutcome outcome = sendRequestAndWait(built);
-  if (outcome.statusCode() != 200) {
-    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return std::nullopt;
-  }
-  return RequestAnswer::parse(outcome.data);
+  return OutsideSignOut::sendAndWait(*this, urlString());
 }

@@ -1,0 +1,25 @@
+// The account calls both generations send without waiting and answer with
+// the parsed body: the session road, the request's own check for a failure.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "common/request/BaseRequestCore.h"
+
+namespace AnswerSend {
+
+using Completion = std::function<void(std::optional<ns::Value> answer)>;
+
+// Runs the built request on the session road (no handle type). A 200
+// without an error gives the completion the parsed body (nothing for an
+// empty or non-JSON one); any other outcome first goes to the request's
+// check and gives nothing. With onMainQueue all of it moves to the main
+// queue; otherwise it runs where the runner answers (offline: at once, on
+// the calling thread). The completion runs exactly once. Returns the run's
+// task.
+ns::URLSessionDataTaskPtr sendForAnswer(const std::shared_ptr<BaseRequestCore>& request, const ns::URLRequest& built,
+                                        bool onMainQueue, Completion completion);
+
+}  // namespace AnswerSend

@@ -1,0 +1,60 @@
+#include "common/request/CloudTeamQuery.h"
+
+#include "common/CommonMethod.h"
+#include "common/PackageConfig.h"
+#include "common/request/OwnSessionSend.h"
+#include "common/request/SessionChallengeHandler.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace CloudTeamQuery {
+
+std::string accountServiceAddress() { return cloudServerSetting().get("accountService").stringValue(); }
+
+std::string address() { return accountServiceAddress() + "/user/getuserop"; }
+
+std::string formBody(std::string_view userID, std::string_view tokenID) {
+  const auto& allowed = ns::URLCharacterSet::URLUnreservedCharacterSet();
+  return "uuid=" + ns::percentEncode(userID, allowed) + "&token=" + ns::percentEncode(tokenID, allowed);
+}
+
+std::optional<ns::Value> sendAndWait(const ns::URLRequest& built, std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                     StoreGeneration generation) {
+  auto configuration = ns::URLSessionConfiguration::defaultSessionConfiguration();
+  configuration.setHTTPAdditionalHeaders(ns::Dictionary{{"Content-Type", "application/x-www-form-urlencoded"}});
+  return sendOnOwnSessionAndWait(
+      built, configuration, std::move(delegate),
+      [generation](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        if (!outcome.isSuccess()) {
+          std::string key = CommonMethod::getErrorCodde(outcome.error);
+          if (key.empty()) key = "无法连接服务器";
+          std::string text = DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable(key);
+          ns::DispatchQueue::main()->async([text] { CommonMethod::creatToastView(text); });
+          return std::nullopt;
+        }
+        if (!outcome.data) return std::nullopt;
+        auto answer = ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data);
+        if (answer && answer->isDictionary()) {
+          const ns::Value& team = (*answer)[kBelongTeamKey];
+          if (!team.isNil())
+            ns::UserDefaults::standardUserDefaults()->setBool_forKey(team.isDictionary(), kBelongTeamKey);
+        }
+        return answer;
+      });
+}
+
+}  // namespace CloudTeamQuery
+
+void OwnSessionTrustAnswers::URLSession_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLAuthenticationChallenge& challenge,
+    ns::ChallengeCompletionHandler completionHandler) {
+  SessionChallengeHandler::answerChallenge(challenge, completionHandler);
+}
+
+void OwnSessionTrustAnswers::URLSession_task_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, const ns::URLAuthenticationChallenge& challenge,
+    ns::ChallengeCompletionHandler completionHandler) {
+  SessionChallengeHandler::answerChallenge(challenge, completionHandler);
+}
