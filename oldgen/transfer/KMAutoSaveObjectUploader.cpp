@@ -1,5 +1,6 @@
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 
+#include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "oldgen/store/KMData.h"

@@ -75,8 +75,9 @@ TEST(GalleryPages, EachPageCaseAsksShowsAndWordsItsNotice) {
     EXPECT_EQ(gallery::requestFor(c.facts), c.request);
     const auto shown = gallery::displayFor(c.facts);
     EXPECT_EQ(shown.what, c.display);
-    if (c.display == PageDisplay::Notice)
+    if (c.display == PageDisplay::Notice) {
       EXPECT_EQ(gallery::noticeText(c.facts.network, shown.message, c.facts.previewStatus), c.notice);
+    }
   }
   // A job that ends with status 1 shows the broken picture without words.
   EXPECT_EQ(gallery::noticeText(true, std::nullopt, 1), std::nullopt);

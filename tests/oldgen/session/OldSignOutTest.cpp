@@ -106,7 +106,9 @@ TEST_F(OldSignOut, EachRoadEndsTheSessionAndLeavesItsOwnState) {
       EXPECT_EQ(korp().requestsFor("/device", "onerasesuc").size(), c.acknowledged ? 1u : 0u);
       auto revoked = korp().requestsFor("/auth1", "revoketoken");
       ASSERT_EQ(revoked.size(), c.acknowledged ? 1u : 0u);
-      if (c.acknowledged) EXPECT_EQ(revoked[0].json["tokenid"].stringValue(), token_);
+      if (c.acknowledged) {
+        EXPECT_EQ(revoked[0].json["tokenid"].stringValue(), token_);
+      }
     }
   }
 }

@@ -19,7 +19,7 @@ namespace {
 class RecordingSteps : public SignOutSteps {
  public:
   RecordingSteps(KMData& store, bool backupPausedByUser, bool finishTimeFirst)
-      : store_(store), canceled_(backupPausedByUser), finishTimeFirst_(finishTimeFirst) {}
+      : canceled_(backupPausedByUser), store_(store), finishTimeFirst_(finishTimeFirst) {}
 
   std::vector<std::string> calls() const {
     std::lock_guard lock(mutex_);
