@@ -1,5 +1,6 @@
 #include "shell/Target_PXDDocumentModule.h"
 
+#include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
@@ -15,6 +16,9 @@ Target_PXDDocumentModule::Target_PXDDocumentModule() {
   addAction("Action_PXDCategoryTableViewController", &Target_PXDDocumentModule::Action_PXDCategoryTableViewController);
   addAction("Action_PXDCategoryTableViewControllerType",
             &Target_PXDDocumentModule::Action_PXDCategoryTableViewControllerType);
+  addAction("Action_PXDCategorySearchViewController", &Target_PXDDocumentModule::Action_PXDCategorySearchViewController);
+  addAction("Action_PXDCategorySearchViewControllerType",
+            &Target_PXDDocumentModule::Action_PXDCategorySearchViewControllerType);
   addAction("Action_ReloadDataWithOutNet_PXDCategoryTableViewController",
             &Target_PXDDocumentModule::Action_ReloadDataWithOutNet_PXDCategoryTableViewController);
   // Row updates from transfers.
@@ -43,6 +47,17 @@ ns::Value Target_PXDDocumentModule::Action_PXDCategoryTableViewController(const 
 
 ns::Value Target_PXDDocumentModule::Action_PXDCategoryTableViewControllerType(const ns::Value&) {
   return ns::Value(kit::ClassToken::of<PXDCategoryTableViewController>("PXDCategoryTableViewController"));
+}
+
+ns::Value Target_PXDDocumentModule::Action_PXDCategorySearchViewController(const ns::Value& params) {
+  auto record = routerObjectParameter<RouterRecord>(params, "DocRelation");
+  auto folder = std::dynamic_pointer_cast<DocRelation>(record ? record->record() : nullptr);
+  const ns::Value& key = params["searchKey"];
+  return ns::Value(PXDCategorySearchViewController::initWithParent_searchKey(folder, key.isString() ? key.string() : ""));
+}
+
+ns::Value Target_PXDDocumentModule::Action_PXDCategorySearchViewControllerType(const ns::Value&) {
+  return ns::Value(kit::ClassToken::of<PXDCategorySearchViewController>("PXDCategorySearchViewController"));
 }
 
 ns::Value Target_PXDDocumentModule::Action_ReloadDataWithOutNet_PXDCategoryTableViewController(const ns::Value& params) {

@@ -1,5 +1,6 @@
 // The module router's target "PXDDocumentModule": the folder screen, its
-// class, and the reload of a shown folder from the store. Registers itself
+// class, and the reload of a shown folder from the store; the search screen
+// and its class. Registers itself
 // with the router when the program starts.
 #pragma once
 
@@ -15,6 +16,10 @@ class Target_PXDDocumentModule : public kit::RouterTarget {
   // "handleType" and "InternalFile" (missing or empty: none).
   ns::Value Action_PXDCategoryTableViewController(const ns::Value& params);
   ns::Value Action_PXDCategoryTableViewControllerType(const ns::Value& params);
+  // A new search screen from "DocRelation" (the folder, or the null
+  // placeholder) and "searchKey".
+  ns::Value Action_PXDCategorySearchViewController(const ns::Value& params);
+  ns::Value Action_PXDCategorySearchViewControllerType(const ns::Value& params);
   // The folder screen under "crl" reloads from the store; nothing without
   // one.
   ns::Value Action_ReloadDataWithOutNet_PXDCategoryTableViewController(const ns::Value& params);

@@ -2,6 +2,7 @@
 #include "newgen/store/PXDDataErrorPerformer.h"
 #include "newgen/store/PXDData+Private.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "common/AppServices.h"
@@ -247,9 +248,12 @@ void PXDData::performDurationTime_useFirst_Completion_callBack(double seconds, b
     return;
   }
   store->setLatestHandleTime(now + window);
-  ns::dispatchAfter(seconds, ns::DispatchQueue::main(), [completion, callBack] {
+  // Calls within one millisecond share a deadline: the count tells the last.
+  static std::atomic<std::uint64_t> lastCall{0};
+  const std::uint64_t call = ++lastCall;
+  ns::dispatchAfter(seconds, ns::DispatchQueue::main(), [completion, callBack, call] {
     // A later call has moved the deadline on: this one gives way.
-    if (sharedInstance()->LatestHandleTime() > nowInMilliseconds()) {
+    if (call != lastCall.load()) {
       if (callBack) callBack();
     } else if (completion) {
       completion();

@@ -106,6 +106,16 @@ TEST_F(Helpers, TheThrottleLetsTheLastCallOfABurstFinish) {
   EXPECT_EQ(events, (std::vector<std::string>{"gave way 1", "gave way 2", "done 3"}));
 }
 
+TEST_F(Helpers, OfCallsInTheSameInstantOnlyTheLastFinishes) {
+  std::vector<std::string> events;
+  for (int n = 1; n <= 3; ++n)
+    PXDData::performDurationTime_useFirst_Completion_callBack(
+        1, false, [&events, n] { events.push_back("done " + std::to_string(n)); },
+        [&events, n] { events.push_back("gave way " + std::to_string(n)); });
+  wait(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"gave way 1", "gave way 2", "done 3"}));
+}
+
 TEST_F(Helpers, TheThrottleLetsTheFirstCallOfABurstFinish) {
   std::vector<std::string> events;
   auto call = [&](int n) {
