@@ -18,6 +18,7 @@
 #include "tests/support/StoredContent.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/SearchSeeds.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
       corvane.addCertifyResources({});
       // The seeded videos and songs play from their addresses: real media.
       corvane.addPlayAddressResources();
+      // The road's tag search finds one file.
+      corvane::test::tagForSearchRoad(corvane.organisation());
       for (const auto& library : corvane.organisation().libraries())
         for (const auto& e : corvane.organisation().entriesUnder(library.docid)) {
           const auto dot = e.name.rfind('.');

@@ -110,6 +110,32 @@ TEST_F(SearchPagingTest, LoadMoreRunsAtMostOnceASecondFromTheLastKeptNext) {
   EXPECT_EQ(search->taskCount(), 0u);
 }
 
+TEST_F(SearchPagingTest, ScrollingToTheEndOfTheHitsLoadsTheNextPage) {
+  auto search = searchFrom({"Alice", "Box"});
+  ASSERT_TRUE(search);
+  type(search, "page");
+  later(1);
+  ASSERT_EQ(search->searchResult().size(), 20u);
+  ns::Clock::advance(1);
+  server().vlsp().clearRequests();
+  auto table = search->tableView();
+  table->layoutIfNeeded();
+  // Within the hits nothing loads; a pull past their end loads the next page.
+  ui::Automation::scroll(table, {0, table->contentSize().height + 200});
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(searches().empty());
+  kit::pullUp(table, 20);
+  idle();
+  EXPECT_EQ(search->refreshFooter()->state(), kit::RefreshState::Refreshing);
+  EXPECT_EQ(search->taskCount(), 1u);
+  later(1);
+  ASSERT_EQ(searches().size(), 1u);
+  EXPECT_EQ(searches()[0].json["start"].integerValue(), 20);
+  EXPECT_EQ(search->searchResult().size(), 40u);
+  EXPECT_EQ(search->refreshFooter()->state(), kit::RefreshState::Idle);
+  EXPECT_FALSE(search->searchTextField()->isFirstResponder()) << "a scroll hides the keyboard";
+}
+
 TEST_F(SearchPagingTest, ADroppedLoadMoreKeepsTheOffsetOfTheLastKeptPage) {
   auto search = searchFrom({"Alice", "Box"});
   ASSERT_TRUE(search);
