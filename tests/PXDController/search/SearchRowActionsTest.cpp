@@ -6,6 +6,7 @@
 // the delete keeps a record something else needs and removes the row; a
 // folder with locked content asks once more.
 #include <filesystem>
+#include <fstream>
 
 #include "PXDController/PXD_CommomModule/PXDOneEntryDeleteHost.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
@@ -408,6 +409,63 @@ TEST_F(SearchRowActionsTest, AHitQueuedBeforeIsToldSoAndAFailedOneIsFetchedAgain
     choose(search, "quarter.txt", 1);
     EXPECT_EQ(notices(), (std::vector<std::string>{c.queuedAgain ? "已添加至下载列表|笑脸" : "已添加在下载列表|笑脸"}));
     EXPECT_EQ(record->status(), c.queuedAgain ? 0 : c.status);
+  }
+}
+
+// The search form asks the server before it says a copy is there, and
+// takes a copy of the revision whatever its watermark kind.
+TEST_F(SearchRowActionsTest, ACopyOfTheRevisionIsToldAfterTheChecksAndAnOlderOneStartsOver) {
+  auto search = searched();
+  ASSERT_TRUE(search);
+  auto chosen = hit(search, "quarter.txt");
+  const std::string rev = org().entry(*chosen->docID())->rev;
+  const struct {
+    const char* label;
+    ns::NetworkKind network;
+    std::string rev;
+    std::int64_t cacheType;
+    std::vector<std::string> notices;
+    std::optional<std::string> alert;
+    bool copyStays;
+  } cases[] = {
+      {"the revision's copy", ns::NetworkKind::WiFi, rev, 0, {}, std::string("您已下载"), true},
+      {"of another watermark kind", ns::NetworkKind::WiFi, rev, 1, {}, std::string("您已下载"), true},
+      {"offline, the network first", ns::NetworkKind::None, rev, 0, {"网络连接失败|哭脸"}, std::nullopt, true},
+      {"an older revision", ns::NetworkKind::WiFi, "an older revision", 0, {"已添加至下载列表|笑脸"}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto record = insert<DocDownload>();
+    const std::string relative = PXDData::creatFileCachePathFromFileName_docID_cacheType(
+        "quarter.txt", chosen->docID().value_or(""), "downloadCache");
+    const auto path = PXDTableViewController::cachePathResolver()(relative);
+    ASSERT_TRUE(path);
+    std::filesystem::create_directories(std::filesystem::path(*path).parent_path());
+    std::ofstream(*path) << "local copy";
+    record->setCachePath(relative);
+    record->setDocID(chosen->docID());
+    record->setStatus(5);
+    record->setRev(c.rev);
+    record->setDownloadedSize(10);
+    record->setCacheType(c.cacheType);
+    record->setCurrentNeedCacheType(0);
+    chosen->setDocDownload(record);
+    context->save();
+    kit::Reachability::setDeviceNetwork(c.network);
+    clearNotices();
+    server().korp().clearRequests();
+    choose(search, "quarter.txt", 1);
+    EXPECT_EQ(notices(), c.notices);
+    EXPECT_EQ(alertMessage(), c.alert);
+    EXPECT_EQ(server().korp().requestsFor("/perm1", "check").size(), c.network == ns::NetworkKind::None ? 0u : 1u);
+    EXPECT_EQ(std::filesystem::exists(*path), c.copyStays);
+    if (!c.copyStays) {
+      EXPECT_EQ(record->status(), 0);
+      EXPECT_EQ(record->downloadedSize(), 0);
+      EXPECT_EQ(record->rev(), std::optional<std::string>(rev));
+    }
+    PXDSingleAlertView::sharedAlertView()->dismiss();
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
   }
 }
 
