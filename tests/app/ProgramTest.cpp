@@ -22,6 +22,7 @@
 #include "tests/support/HostilePlists.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/SearchSeeds.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/media/TestMedia.h"
 
@@ -180,6 +181,8 @@ class MainRoadTest : public ProgramTest {
     server->addPlayAddressResources();
     server->setPlayMedia(server->organisation().entryAtNamePath("Alice/Media/clip.mp4")->docid,
                          corvane::test::testMedia({.seconds = 20, .video = true, .audio = true}));
+    // Its tag search finds one file.
+    corvane::test::tagForSearchRoad(server->organisation());
     std::filesystem::copy(CORVANE_RESOURCES_DIR, package, std::filesystem::copy_options::recursive);
     std::ofstream(package + "/public_key.der", std::ios::binary)
         .write(reinterpret_cast<const char*>(keys.certificateDer().data()),
@@ -321,6 +324,16 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_TRUE(std::regex_search(playerTree, std::regex("\"00:0[1-3]\""))) << playerTree;
   EXPECT_GE(server->vlsp().requestsFor("/file", "play").size(), 1u);
   EXPECT_GT(back, player) << "the player closed onto the main interface";
+  // The search from alice's library asked for the keyword and then for the
+  // tag, both within the library, and listed the file each time.
+  const auto searches = server->vlsp().requestsFor("/search", "search");
+  ASSERT_EQ(searches.size(), 2u);
+  EXPECT_EQ(searches[0].json["keys"].stringValue(), "plan");
+  EXPECT_EQ(searches[1].json["tags"], ns::Value(ns::Array{ns::Value(corvane::test::kSearchRoadTag)}));
+  for (const auto& s : searches) EXPECT_EQ(s.json["range"].array().size(), 1u);
+  const auto tagHits = r.out.rfind("<PXDCategorySearchViewController>");
+  ASSERT_NE(tagHits, std::string::npos);
+  EXPECT_NE(r.out.find("\"plan.docx\"", tagHits), std::string::npos) << r.out.substr(tagHits);
   const auto finished = r.out.rfind("上传完成(1)");
   EXPECT_NE(finished, std::string::npos) << r.out;
   EXPECT_GT(finished, r.out.rfind("<PXDshareFileUploadViewController>")) << "the upload list after the share-in";

@@ -5,7 +5,10 @@
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/DetailNavigationController.h"
 #include "common/PXDSingleAlertView.h"
+#include "common/openSplitViewController.h"
+#include "platform/uikit/TabBarController.h"
 #include "platform/kits/router/ClassToken.h"
 #include "platform/uikit/AlertView.h"
 #include "shell/Target_ExternalLinkPreviewMoudle.h"
@@ -174,6 +177,35 @@ TEST_F(SearchModesTest, TheExternalLinkAddressEndsAtTheFirstBlankAndNothingOpens
   EXPECT_FALSE(targets.last("PXDExternalLinkPreviewViewController"));
   EXPECT_EQ(tab->topViewController(), search);
   EXPECT_THAT(notices(), testing::Contains("网络连接失败|哭脸"));
+}
+
+TEST_F(SearchModesTest, OnThePadTheExternalLinkReplacesTheDetailPaneAndItsPlayer) {
+  viewtest::usePad();
+  auto search = searchFrom({"Alice"});
+  ASSERT_TRUE(search);
+  EXPECT_DOUBLE_EQ(search->tableView()->frame().width(), PXDCategorySearchViewController::kPadListWidth);
+  auto tabs = std::make_shared<ui::TabBarController>();
+  tabs->setViewControllers({tab});
+  auto detail = std::make_shared<DetailNavigationControllerCore>();
+  detail->setViewControllers({std::make_shared<ui::ViewController>()});
+  detail->setPlayerViewController(std::make_shared<ui::ViewController>());
+  auto split = std::make_shared<openSplitViewController>();
+  split->setViewControllers({tabs, detail});
+  showWindow(split);
+
+  ui::Automation::tap(search->externalLinkButton());
+  type(search, "http://127.0.0.1:9/link/abc");
+  ui::Automation::pressReturn(search->searchTextField());
+  ui::Automation::finishAnimations();
+  idle();
+  const auto* opened = targets.last("PXDExternalLinkPreviewViewController");
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(detail->viewControllers().size(), 1u);
+  EXPECT_EQ(detail->viewControllers()[0], opened->screen);
+  EXPECT_FALSE(detail->playerViewController());
+  EXPECT_EQ(store->externalLinkPreviewController(), opened->screen);
+  EXPECT_EQ(tab->topViewController(), search) << "the list side stays";
+  store->setExternalLinkPreviewController(nullptr);
 }
 
 }  // namespace
