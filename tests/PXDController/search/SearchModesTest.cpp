@@ -179,6 +179,28 @@ TEST_F(SearchModesTest, TheExternalLinkAddressEndsAtTheFirstBlankAndNothingOpens
   EXPECT_THAT(notices(), testing::Contains("网络连接失败|哭脸"));
 }
 
+TEST_F(SearchModesTest, OfflineTheFavouritesAreNotAskedAndCancelClosesTheScreen) {
+  org().addFavourite(aliceId(), box);
+  auto folder = openByTaps({"Alice"});
+  server().vlsp().clearRequests();
+  clearNotices();
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  ui::Automation::tap(folder->searchTableBar());
+  ui::Automation::finishAnimations();
+  auto search = std::dynamic_pointer_cast<PXDCategorySearchViewController>(tab->topViewController());
+  ASSERT_TRUE(search);
+  later(0.3);
+  EXPECT_TRUE(server().vlsp().requestsFor("/favorites", "list").empty());
+  EXPECT_TRUE(search->collectPathAry().empty());
+  EXPECT_THAT(notices(), testing::Contains("网络连接失败|哭脸"));
+  EXPECT_TRUE(search->gestureRecognizerShouldBegin(*tab->interactivePopGestureRecognizer()));
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  ui::Automation::tap(search->cancelButton());
+  ui::Automation::finishAnimations();
+  EXPECT_EQ(tab->topViewController(), folder);
+  idle();
+}
+
 TEST_F(SearchModesTest, OnThePadTheExternalLinkReplacesTheDetailPaneAndItsPlayer) {
   viewtest::usePad();
   auto search = searchFrom({"Alice"});

@@ -146,6 +146,30 @@ TEST_F(SearchTableTest, EachPageTakesTheServersFavouriteMarks) {
   EXPECT_EQ(search->taskCount(), 0u);
 }
 
+TEST_F(SearchTableTest, ATagHitUnderAPlaceholderRootOpensAsAFolderWhateverItsSize) {
+  auto search = searchFrom({"Alice", "Box"});
+  ASSERT_TRUE(search);
+  ui::Automation::tap(search->documentLabelButton());
+  type(search, "季度");
+  ui::Automation::pressReturn(search->searchTextField());
+  later(1);
+  ASSERT_EQ(search->searchResult().size(), 2u);
+  const auto row = rowOf(search, "quarter.txt");
+  auto hit = search->searchResult()[static_cast<std::size_t>(row)];
+  auto root = insert<RootFolderDetail>();
+  root->setIsFake(true);
+  root->setDocType(2);
+  hit->docDetail()->setRootFolderDetail(root);
+  ui::ListAutomation::selectRow(search->tableView(), {0, row});
+  ui::Automation::finishAnimations();
+  auto folder = std::dynamic_pointer_cast<PXDCategoryTableViewController>(tab->topViewController());
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->parentDoc(), hit);
+  EXPECT_EQ(folder->rootFolderType(), 2);
+  EXPECT_FALSE(search->isDidSelected());
+  idle();
+}
+
 TEST_F(SearchTableTest, WithTheKeyboardUpATapOnlyHidesItAndAFolderHitIsPushedOnce) {
   auto search = searchFrom({"Alice"});
   ASSERT_TRUE(search);
