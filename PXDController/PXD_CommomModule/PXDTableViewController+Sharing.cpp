@@ -5,14 +5,31 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/request/AnswerReading.h"
+#include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/sharing/PXDOwnerInfoRequset.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/NavigationController.h"
 
+bool PXDTableViewController::accountMayShare() {
+  auto userRequest = PXDGetUserAccountMessageRequest::init();
+  userRequest->setRequestFlag(std::string("userMessage"));
+  std::optional<ns::Dictionary> user = userRequest->sendRequestNativeSyncResult();
+  if (!user) {
+    PXDData::removePreventViewFromMainViewWithTime(0);
+    return false;
+  }
+  if (user->get("freezestatus").boolValue()) {
+    PXDData::sharedInstance()->createMyDefineViewWithTitle_image("无法执行共享，您的账号已被冻结", "哭脸");
+    PXDData::removePreventViewFromMainViewWithTime(0);
+    return false;
+  }
+  return true;
+}
+
 void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry,
-                                                                   std::int32_t rootFolderType,
-                                                                   std::int64_t libraryType) {
+                                                                   std::optional<std::int32_t> rootFolderType,
+                                                                   std::optional<std::int64_t> libraryType) {
   auto request = PXDOwnerInfoRequset::initWithGNS_AndMethod(entry ? entry->docID().value_or("") : "", "check");
   auto built = request->sendRequestNativeSync();
   if (!entry || !built) {
@@ -35,9 +52,10 @@ void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::sh
           ns::DispatchQueue::main()->async([self, entry, rootFolderType, libraryType, isOwner] {
             ns::Dictionary params;
             params.set("docRelation", routerRecordValue(entry));
-            params.set("rootFolderType", ns::Value(static_cast<std::int64_t>(rootFolderType)));
+            if (rootFolderType) params.set("rootFolderType", ns::Value(static_cast<std::int64_t>(*rootFolderType)));
             params.set("isOwner", isOwner);
-            params.set("isMyDocument", ns::Value(static_cast<std::int64_t>(libraryType == 1 ? 1 : 0)));
+            if (libraryType)
+              params.set("isMyDocument", ns::Value(static_cast<std::int64_t>(*libraryType == 1 ? 1 : 0)));
             auto screen = ModuleRouter::sharedInstance().Action_PXDShareInternalLinkController(ns::Value(params));
             auto stack = self->navigationController();
             if (!screen || !stack) return;

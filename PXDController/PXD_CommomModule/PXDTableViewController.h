@@ -23,6 +23,7 @@
 #include "PXDController/PXD_ShareModule/View/PXDShareFunctionView.h"
 #include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/DownloadBatch.h"
 #include "common/browser/ThumbnailQueue.h"
 #include "common/openSwipeTableViewCell.h"
 #include "newgen/store/PXDThumbnailViews.h"
@@ -151,8 +152,14 @@ class PXDTableViewController : public ui::ViewController,
   // with the tab bar hidden. libraryType is the entry's kind of library (1
   // personal ... 5 archive). The touch-blocking cover the caller put up goes
   // in every case.
-  void openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry, std::int32_t rootFolderType,
-                                             std::int64_t libraryType);
+  // Without a library (a list of hits) the screen gets the entry and the
+  // owner answer alone.
+  void openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry,
+                                             std::optional<std::int32_t> rootFolderType,
+                                             std::optional<std::int64_t> libraryType);
+  // The signed-in user's record under the touch-blocking cover: false, and
+  // the cover gone, without an answer or for a frozen account (its toast).
+  static bool accountMayShare();
 
   // ---- open in another app (main queue)
   // The limits, the permission and the metadata, then the local copy handed
@@ -235,6 +242,72 @@ class PXDTableViewController : public ui::ViewController,
   void sendFavoriteChange(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
                           const std::shared_ptr<DocRelation>& docRelation, bool favorite, const char* notice);
 
+  // ---- the download of one entry (main queue), as every list runs it: the
+  // network gate, the permission, the metadata, the copy's state, the disk
+  // space and the waiting record. The mobile-data prompt's continue
+  // re-enters at startSingleDownload.
+  struct SingleDownloadRules {
+    // A finished copy of the entry's revision asks the server before the
+    // gate, and its "您已下载" needs no network.
+    bool askBeforeGate = false;
+    // The copy must also be of the kind the server requires now (the
+    // download watermark), which the metadata brings up to date.
+    bool withCopyKind = false;
+    // An entry found in the list goes on the mobile-data list and wakes the
+    // engine.
+    bool wakeQueued = false;
+  };
+  // The search and favourites lists' form; a list with others overrides.
+  virtual SingleDownloadRules singleDownloadRules() const { return {}; }
+  void loadSingleFile(const std::shared_ptr<DocRelation>& docRelation);
+  void startSingleDownload(const std::shared_ptr<DocRelation>& docRelation);
+  // The waiting record of the answer's revision (bytes restart on a new
+  // one), the old copy deleted; for one entry also the engine, the badge
+  // and the toast.
+  void loadFileAndSaveData_updateDic_isLoadSingle(const std::shared_ptr<DocRelation>& docRelation,
+                                                  const ns::Dictionary& updateDic, bool isLoadSingle);
+  // The download's network gate: true to go on; otherwise the toast or the
+  // mobile-data prompt has shown.
+  bool passesDownloadGate();
+  // The entry's size and revision (and with the copy kind its watermark
+  // need) from the metadata answer.
+  void refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& entry, const ns::Dictionary& metadata);
+  // A record being queued while the user let this transfer use mobile data
+  // goes on that list.
+  void keepOnMobileDataList(const std::shared_ptr<DocRelation>& entry);
+  // What the entry's download record says of its copy.
+  static browser::DownloadCopy downloadCopyOf(const std::shared_ptr<DocRelation>& entry);
+  // The download permission's "result" (flag "download" or
+  // "mutilDownload"); nothing without a readable answer (the request has
+  // told the user).
+  static std::optional<std::int64_t> downloadPermissionOf(const std::shared_ptr<DocRelation>& entry,
+                                                          const std::string& flag, bool nameForMessages);
+  // The metadata answer; nothing on a failure or a server error (the
+  // request has told the user).
+  static std::optional<ns::Dictionary> downloadMetadataOf(const std::shared_ptr<DocRelation>& entry,
+                                                          const std::string& flag);
+  // Where the entry stands once it took the metadata.
+  browser::EntryState downloadStateAfterMetadata(const std::shared_ptr<DocRelation>& entry,
+                                                 const ns::Dictionary& metadata) const;
+
+  // ---- delete (main queue)
+  // The cloud delete's question: on a pad the alert "云端删除" with "取消"
+  // and "删除", on a phone the sheet with "取消" and "确认删除" from the tab
+  // bar; `confirmed` runs when the user deletes.
+  void askCloudDelete(const std::string& message, Block confirmed);
+  // Whether anything inside the folder is locked; nothing without an answer.
+  static std::optional<bool> folderLockState(const std::string& folderID);
+
+ protected:
+  // Whether the user let the transfer being queued use mobile data while
+  // Wi-Fi only is on; the list's own rule says when that ends.
+  virtual bool takeNoWifiLimit() { return false; }
+  // The gate is about to show the mobile-data prompt.
+  virtual void downloadPromptWillShow() {}
+  // One entry passed the gate and was handed on.
+  virtual void singleDownloadStarted() {}
+
+ public:
   // The type name of an entry's file (nothing without one).
   static std::optional<std::string> fileTypeOf(const std::shared_ptr<DocRelation>& entry);
   // Relative cache paths of downloaded copies as file paths.

@@ -245,4 +245,37 @@ class PXDCategorySearchViewController : public PXDTableViewController,
   ui::IndexPath singleSelectIndex_;
   std::optional<std::string> docID_;
   bool isNoWiFiLimit_ = false;
+
+  // ---- row actions (PXDCategorySearchViewController+Actions.cpp): the
+  // action panel of one hit and what its rows do
+ public:
+  // A hit row's more button (its selected state already toggled): with the
+  // keyboard up only the keyboard goes; a deselected button does nothing.
+  void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
+                                                   PXDCategoryCell& cell) override;
+  // The panel's choice, run on the hit it was opened for; nothing (the panel
+  // closed) when that hit has left the list.
+  void didSelectedAtIndexPath_withBtn_lockType(std::int64_t index, const std::shared_ptr<ui::Button>& button,
+                                               std::uint64_t lockType);
+  // The mobile-data prompt's continue: the chosen hit's download.
+  void transPointViewSelectContinue() override;
+  // The frozen-account and owner checks, then the internal-link screen.
+  void copyInternalSharedLink(const std::shared_ptr<DocRelation>& docRelation);
+  // The link detail, the template, then the external-link screen.
+  void linkButtonTapped_withDocRelation(const std::shared_ptr<ui::Button>& button,
+                                        const std::shared_ptr<DocRelation>& docRelation);
+  // The question, then deleteItem.
+  void deleteButtonTapped(const std::shared_ptr<DocRelation>& docRelation);
+  // The chosen hit deleted on the server; its row goes.
+  void deleteItem();
+  // The chosen hit, found again by its document id (at singleSelectIndex
+  // first); null when it is no longer listed.
+  std::shared_ptr<DocRelation> chosenHit() const;
+  void reloadAfterFavoriteChange() override;
+
+ protected:
+  bool takeNoWifiLimit() override;
+
+ private:
+  std::optional<std::size_t> chosenHitRow() const;
 };

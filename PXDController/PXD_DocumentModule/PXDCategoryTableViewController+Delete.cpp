@@ -15,14 +15,11 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
 #include "newgen/requests/entry/PXDDeleteRequest.h"
-#include "newgen/requests/metadata/PXDGetFolderLockerRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/Application.h"
-#include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
-#include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
 
 namespace folderdelete {
@@ -158,12 +155,6 @@ void PXDCategoryTableViewController::askLockedFolderQuestion(const std::string& 
   alert->show();
 }
 
-std::optional<bool> PXDCategoryTableViewController::folderLockState(const std::string& folderID) {
-  auto answer = PXDGetFolderLockerRequest::initWithGNS(folderID)->sendRequestNativeSyncResult();
-  if (!answer || !answer->contains("islocked")) return std::nullopt;
-  return answer->get("islocked").boolValue();
-}
-
 std::vector<std::shared_ptr<DocRelation>> PXDCategoryTableViewController::selectedEntries() const {
   std::vector<std::shared_ptr<DocRelation>> entries;
   for (const ui::IndexPath& path : selectedIndexPath_)
@@ -196,25 +187,7 @@ void PXDCategoryTableViewController::deleteButtonItemTapped() {
   const std::string message = browser::EntryDeleteChain::confirmationMessage(
       selectedEntries(), [](const std::string& key) { return pxddocument::localized(key); });
   auto self = sharedAs<PXDCategoryTableViewController>();
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  if (ui::isPad()) {
-    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-        pxddocument::localized("云端删除"), message, pxddocument::localized("取消"), pxddocument::localized("删除"),
-        [self](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (index == 1) self->multiDelete_Progress();
-        });
-    ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
-    return;
-  }
-  alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
-      message, {}, pxddocument::localized("取消"), pxddocument::localized("确认删除"),
-      [self](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
-        if (index == 0) self->multiDelete_Progress();
-      },
-      {});
-  auto tabs = tabBarController();
-  std::shared_ptr<ui::TabBar> tabBar = tabs ? tabs->tabBar() : nullptr;
-  ns::DispatchQueue::main()->async([alerts, tabBar] { alerts->showActionSheetFromTabBar(tabBar); });
+  askCloudDelete(message, [self] { self->multiDelete_Progress(); });
 }
 
 void PXDCategoryTableViewController::multiDelete_Progress() {

@@ -1,7 +1,7 @@
-// The folder screen's downloads: one entry from the action menu, or the
-// selection. The pass over a selection is the browsers' shared one
-// (common/browser/DownloadBatch.h); this file gives it the new store's
-// requests, records and messages.
+// The folder screen's download of a selection (one entry is the base
+// list's, PXDTableViewController+Download.cpp). The pass is the browsers'
+// shared one (common/browser/DownloadBatch.h); this file gives it the new
+// store's requests, records and messages.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
 #include "common/PXDSingleAlertView.h"
@@ -11,38 +11,20 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
-#include "common/store/DocRelationHelpers.h"
-#include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
 #include "platform/kits/reachability/Reachability.h"
 
 namespace pxdcategorydownload {
 namespace {
 
-constexpr const char* kSingleFlag = "download";
 constexpr const char* kBatchFlag = "mutilDownload";
-
-std::optional<std::string> textOf(const ns::Value& value) {
-  if (value.isNilOrNull()) return std::nullopt;
-  return value.stringValue();
-}
 
 std::string localized(const std::string& key) {
   return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
-
-// An alert with "提示" and one button; shown by a second main-queue step.
-void showOneButtonAlert(const std::string& message) {
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), message, localized("好"),
-                                                                            std::nullopt, nullptr);
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 
 std::string noDownloadRightText(const std::string& name) {
@@ -53,165 +35,13 @@ void notice(const std::string& key, const std::string& face) {
   PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, face);
 }
 
-// What the entry's download record says of its copy.
-browser::DownloadCopy copyOf(const std::shared_ptr<DocRelation>& entry) {
-  browser::DownloadCopy copy;
-  auto record = entry ? entry->docDownload() : nullptr;
-  if (!record) return copy;
-  copy.hasRecord = true;
-  copy.status = record->status();
-  copy.rev = record->rev();
-  copy.cacheType = record->cacheType();
-  copy.currentNeedCacheType = record->currentNeedCacheType();
-  auto relative = record->cachePath();
-  if (relative && !relative->empty()) {
-    auto path = PXDTableViewController::cachePathResolver()(relative);
-    copy.fileExists = path && ns::FileManager::defaultManager()->fileExistsAtPath(*path);
-  }
-  return copy;
-}
-
-// The permission's "result"; nothing without a readable answer (the
-// request has told the user of its failure).
-std::optional<std::int64_t> downloadPermission(const std::shared_ptr<DocRelation>& entry, const std::string& flag,
-                                               bool nameForMessages) {
-  auto request = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
-      entry->docID().value_or(""), browser::kDownloadPermission, flag, nullptr);
-  if (nameForMessages) request->setFileName(browser::nameOf(entry));
-  std::optional<ns::Value> answer = request->sendRequestNativeSyncResult();
-  if (!answer || !answer->isDictionary()) return std::nullopt;
-  const ns::Value& result = answer->dictionary().get("result");
-  if (!result.isNumber()) return std::nullopt;
-  return result.integerValue();
-}
-
-// The metadata answer; nothing on a failure or a server error (the object
-// request has told the user).
-std::optional<ns::Dictionary> downloadMetadata(const std::shared_ptr<DocRelation>& entry, const std::string& flag) {
-  auto answer = PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(entry->docID().value_or(""), flag,
-                                                                               browser::nameOf(entry));
-  if (!answer || answer->contains("errcode")) return std::nullopt;
-  return answer;
-}
-
-// Where the entry stands once its record took the metadata: a current copy,
-// one already waiting or running, or one that needs a record.
-browser::EntryState stateAfterMetadata(const std::shared_ptr<DocRelation>& entry, const ns::Dictionary& metadata) {
-  const browser::DownloadCopy copy = copyOf(entry);
-  if (browser::isCopyCurrent(copy, textOf(metadata.get("rev")))) return browser::EntryState::Current;
-  return browser::isQueuedOrRunning(copy) ? browser::EntryState::AlreadyQueued : browser::EntryState::NeedsRecord;
-}
-
 }  // namespace
 }  // namespace pxdcategorydownload
 
-void PXDCategoryTableViewController::refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& entry,
-                                                              const ns::Dictionary& metadata) {
-  DocRelationHelpers::refreshEntryFromMetadata(entry, metadata);
-}
-
-void PXDCategoryTableViewController::keepOnMobileDataList(const std::shared_ptr<DocRelation>& entry) {
-  if (!isNoWiFiLimit_) return;
-  auto record = entry->docDownload();
-  if (record && record->docID()) PXDData::addNoWifiLimitTask(*record->docID());
+bool PXDCategoryTableViewController::takeNoWifiLimit() {
+  if (!isNoWiFiLimit_) return false;
   if (!isMutiDownOrUpLoad_) isNoWiFiLimit_ = false;
-}
-
-bool PXDCategoryTableViewController::passesDownloadGate() {
-  const int status =
-      static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
-  const browser::DownloadGate gate = browser::downloadGate(status, PXDData::sharedInstance()->sWifiOnly());
-  switch (gate) {
-    case browser::DownloadGate::NoNetworkNotice:
-      pxdcategorydownload::notice(browser::kNoNetwork, browser::kCryFace);
-      return false;
-    case browser::DownloadGate::WifiOnlyPrompt:
-    case browser::DownloadGate::MobileDataPrompt:
-      // "continue" is the download's now: an upload parked earlier goes.
-      dropParkedUpload();
-      setTransType(browser::promptTypeOf(gate));
-      showTransPointView();
-      return false;
-    case browser::DownloadGate::Go:
-      return true;
-    case browser::DownloadGate::Stop:
-      return false;
-  }
-  return false;
-}
-
-// ---------------------------------------------------------------- one entry
-
-void PXDCategoryTableViewController::loadSingleFile(const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation) return;
-  const browser::DownloadCopy copy = pxdcategorydownload::copyOf(docRelation);
-  if (copy.fileExists && copy.status == 5 && browser::revOf(docRelation) == copy.rev) {
-    // The copy looks current: the server's revision decides.
-    auto metadata = PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(
-        docRelation->docID().value_or(""), std::string(pxdcategorydownload::kSingleFlag), browser::nameOf(docRelation));
-    if (metadata) {
-      const browser::DownloadCopy now = pxdcategorydownload::copyOf(docRelation);
-      if (now.status == 5 && pxdcategorydownload::textOf(metadata->get("rev")) == now.rev &&
-          now.cacheType.value_or(0) == now.currentNeedCacheType.value_or(0)) {
-        pxdcategorydownload::showOneButtonAlert(pxdcategorydownload::localized(browser::kAlreadyDownloaded));
-        return;
-      }
-    }
-  }
-  if (!passesDownloadGate()) return;
-  startSingleDownload(docRelation);
-  setIsMultiSelectMode(false);
-}
-
-void PXDCategoryTableViewController::startSingleDownload(const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation) return;
-  std::optional<std::int64_t> allowed = pxdcategorydownload::downloadPermission(docRelation, pxdcategorydownload::kSingleFlag, false);
-  if (!allowed) return;
-  if (*allowed != 0) {
-    pxdcategorydownload::showOneButtonAlert(pxdcategorydownload::noDownloadRightText(browser::nameOf(docRelation)));
-    return;
-  }
-  std::optional<ns::Dictionary> metadata = pxdcategorydownload::downloadMetadata(docRelation, pxdcategorydownload::kSingleFlag);
-  if (!metadata) return;
-  auto store = PXDData::sharedInstance();
-  store->coreDataOperator()->managedObjectContext()->performBlockAndWait(
-      [&] { refreshEntryFromMetadata(docRelation, *metadata); });
-
-  const browser::EntryState state = pxdcategorydownload::stateAfterMetadata(docRelation, *metadata);
-  if (state == browser::EntryState::Current) {
-    store->saveDownloadFileToCoreData();
-    pxdcategorydownload::showOneButtonAlert(pxdcategorydownload::localized(browser::kAlreadyDownloaded));
-    return;
-  }
-  if (state == browser::EntryState::AlreadyQueued) {
-    store->saveDownloadFileToCoreData();
-    pxdcategorydownload::notice(browser::kAlreadyInDownloadList, browser::kSmileFace);
-    keepOnMobileDataList(docRelation);
-    store->startDownloadKMData();
-    return;
-  }
-  if (!PXDUtil::isDiskEnough(browser::dataSizeOf(docRelation))) return;
-  loadFileAndSaveData_updateDic_isLoadSingle(docRelation, *metadata, true);
-}
-
-void PXDCategoryTableViewController::loadFileAndSaveData_updateDic_isLoadSingle(
-    const std::shared_ptr<DocRelation>& docRelation, const ns::Dictionary& updateDic, bool isLoadSingle) {
-  if (!docRelation) return;
-  // The store's record step: a waiting record of the answer's revision
-  // (bytes restart on a new one) and, for one entry, the engine, the badge
-  // and the toast.
-  PXDData::loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle_handleType(
-      docRelation, 0, updateDic, false, false, isLoadSingle ? pxdcategorydownload::kSingleFlag : pxdcategorydownload::kBatchFlag);
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-  context->performBlockAndWait([&] { keepOnMobileDataList(docRelation); });
-  // What was on disk is not the copy being fetched.
-  if (auto record = docRelation->docDownload()) PXDData::deleteFileIfPathIsExist(record->cachePath());
-  if (isLoadSingle) {
-    auto store = PXDData::sharedInstance();
-    store->startDownloadKMData();
-    ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload();
-    pxdcategorydownload::notice(browser::kAddedToDownloadList, browser::kSmileFace);
-  }
+  return true;
 }
 
 // ---------------------------------------------------------------- the selection
@@ -220,10 +50,10 @@ void PXDCategoryTableViewController::loadButtonItemTapped() {
   std::size_t downloaded = 0;
   for (const ui::IndexPath& indexPath : selectedIndexPath_) {
     auto entry = getDocRelationFromFetchedResultsArray(indexPath);
-    if (entry && browser::isCopyCurrent(pxdcategorydownload::copyOf(entry), browser::revOf(entry), false)) ++downloaded;
+    if (entry && browser::isCopyCurrent(downloadCopyOf(entry), browser::revOf(entry), false)) ++downloaded;
   }
   if (downloaded == selectedIndexPath_.size()) {
-    pxdcategorydownload::showOneButtonAlert(pxdcategorydownload::localized(browser::kAlreadyDownloaded));
+    tellWithAlert(pxdcategorydownload::localized(browser::kAlreadyDownloaded));
     return;
   }
   setNavigationTitle();
@@ -268,7 +98,7 @@ void PXDCategoryTableViewController::loadFileFromArray_openReachability(
     steps.isNamed = [&entries](std::size_t i) {
       return !browser::nameOf(entries[i]).empty() && entries[i]->docID().has_value();
     };
-    steps.permission = [&entries](std::size_t i) { return pxdcategorydownload::downloadPermission(entries[i], pxdcategorydownload::kBatchFlag, true); };
+    steps.permission = [&entries](std::size_t i) { return downloadPermissionOf(entries[i], pxdcategorydownload::kBatchFlag, true); };
     steps.askRefused = [&entries](std::size_t i) {
       auto answered = std::make_shared<ns::Semaphore>(0);
       auto silence = std::make_shared<std::atomic<bool>>(false);
@@ -285,14 +115,14 @@ void PXDCategoryTableViewController::loadFileFromArray_openReachability(
       answered->wait();
       return silence->load();
     };
-    steps.metadata = [&entries](std::size_t i) { return pxdcategorydownload::downloadMetadata(entries[i], pxdcategorydownload::kBatchFlag); };
+    steps.metadata = [&entries](std::size_t i) { return downloadMetadataOf(entries[i], pxdcategorydownload::kBatchFlag); };
     steps.refresh = [&entries, self, context, store](std::size_t i, const ns::Dictionary& metadata) {
       const auto& entry = entries[i];
       context->performBlockAndWait([&] {
         self->refreshEntryFromMetadata(entry, metadata);
         context->save();
       });
-      return pxdcategorydownload::stateAfterMetadata(entry, metadata);
+      return self->downloadStateAfterMetadata(entry, metadata);
     };
     steps.queueRecord = [&entries, self](std::size_t i, const ns::Dictionary& metadata) {
       self->loadFileAndSaveData_updateDic_isLoadSingle(entries[i], metadata, false);
@@ -301,7 +131,7 @@ void PXDCategoryTableViewController::loadFileFromArray_openReachability(
       context->performBlockAndWait([&] { self->keepOnMobileDataList(entries[i]); });
     };
     steps.notice = [](const std::string& key, const std::string& face) { pxdcategorydownload::notice(key, face); };
-    steps.alert = [](const std::string& key) { pxdcategorydownload::showOneButtonAlert(pxdcategorydownload::localized(key)); };
+    steps.alert = [](const std::string& key) { tellWithAlert(pxdcategorydownload::localized(key)); };
     steps.badge = [] {
       ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); });
     };

@@ -4,7 +4,6 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
-#include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/sharing/PXDGetShareLinkAuthorityRequest.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -35,18 +34,7 @@ void PXDCategoryTableViewController::copyInternalSharedLink(const std::shared_pt
   auto store = PXDData::sharedInstance();
   PXDData::showPreventViewOnMainView();
 
-  auto userRequest = PXDGetUserAccountMessageRequest::init();
-  userRequest->setRequestFlag(std::string("userMessage"));
-  std::optional<ns::Dictionary> user = userRequest->sendRequestNativeSyncResult();
-  if (!user) {
-    PXDData::removePreventViewFromMainViewWithTime(0);
-    return;
-  }
-  if (user->get("freezestatus").boolValue()) {
-    store->createMyDefineViewWithTitle_image("无法执行共享，您的账号已被冻结", "哭脸");
-    PXDData::removePreventViewFromMainViewWithTime(0);
-    return;
-  }
+  if (!accountMayShare()) return;
 
   std::int64_t libraryType = rootFolderType_;
   if (isTopMostFloor_) {

@@ -218,8 +218,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   void favoriteCheckEnded() override;
 
   // ---- entry actions (what the action panel and the tool bar start)
-  // Download: one entry, or the selection.
-  void loadSingleFile(const std::shared_ptr<DocRelation>& docRelation);
+  // Download: one entry (the base's loadSingleFile under this list's
+  // rules), or the selection.
+  SingleDownloadRules singleDownloadRules() const override { return {true, true, true}; }
   void loadButtonItemTapped();
 
   // Delete the entries of the selection (one or several).
@@ -262,11 +263,8 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // overlay and multi-select mode. Every flow passes NO.
   void FinishHandleRefreshPage(bool refresh);
 
-  // -- download of one entry and of a selection (the mobile-data prompt's
-  // continue re-enters at startSingleDownload or startMutiDownload)
-  void startSingleDownload(const std::shared_ptr<DocRelation>& docRelation);
-  void loadFileAndSaveData_updateDic_isLoadSingle(const std::shared_ptr<DocRelation>& docRelation,
-                                                  const ns::Dictionary& updateDic, bool isLoadSingle);
+  // -- download of a selection (the mobile-data prompt's continue re-enters
+  // at startSingleDownload or startMutiDownload)
   void startMutiDownload();
   void loadFileFromArray_openReachability(const std::vector<std::shared_ptr<DocRelation>>& entries,
                                           const std::shared_ptr<kit::Reachability>& reachability);
@@ -285,12 +283,11 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   bool isRenaming() const { return isRenaming_; }
 
  private:
-  // The entry records a current-copy test reads, and the metadata's updates.
-  void refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& entry, const ns::Dictionary& metadata);
-  // A record found queued while mobile data is allowed goes on that list.
-  void keepOnMobileDataList(const std::shared_ptr<DocRelation>& entry);
-  // The download's network gate: true to go on.
-  bool passesDownloadGate();
+  // The mobile-data permission lasts through a selection's pass.
+  bool takeNoWifiLimit() override;
+  // "continue" is the download's now: an upload parked earlier goes.
+  void downloadPromptWillShow() override { dropParkedUpload(); }
+  void singleDownloadStarted() override { setIsMultiSelectMode(false); }
   void renameEnded(const std::shared_ptr<DocRelation>& entry, const std::string& newName, bool keep);
   std::atomic<bool> isNoWiFiLimit_{false};
   std::atomic<bool> isMutiDownOrUpLoad_{false};
@@ -521,8 +518,6 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::vector<std::shared_ptr<DocRelation>> selectedEntries() const;
   void raiseClearView();
   void dropClearView();
-  // Whether anything inside the folder is locked; nothing without an answer.
-  static std::optional<bool> folderLockState(const std::string& folderID);
   // delete, move and copy: the network state, its toast and the locked-folder question they share
   static int currentReachability();
   static void showNoNetworkToast();

@@ -60,6 +60,20 @@ bool linkOffered(const PanelOffer& o, bool groupSwitch, bool userSwitch) {
 
 }  // namespace
 
+EntryAction searchPanelActionFor(std::int64_t index, bool isFolder, bool isFavorite) {
+  if (index == 0) return isFolder ? EntryAction::OpenFolder : EntryAction::OpenInOtherApp;
+  // A folder's panel has no download row: its later rows move up one.
+  if (!isFolder && index == 1) return EntryAction::DownloadOne;
+  switch (isFolder ? index + 1 : index) {
+    case 2: return EntryAction::ShareLink;
+    case 3: return EntryAction::InternalLink;
+    case 4: return EntryAction::ExternalLink;
+    case 5: return isFavorite ? EntryAction::RemoveFavorite : EntryAction::AddFavorite;
+    case 6: return EntryAction::Delete;
+    default: return EntryAction::None;
+  }
+}
+
 DispatchedAction dispatchedActionFor(std::int64_t index, const ChosenRowFacts& facts) {
   if (facts.selectedCount == 0 || index < 0 || index >= kPanelRowCount) return {};
   const auto row = static_cast<PanelRow>(index);

@@ -84,6 +84,11 @@ struct DispatchedAction {
 // nothing selected, and for a row that has no handler for a selection.
 DispatchedAction dispatchedActionFor(std::int64_t index, const ChosenRowFacts& facts);
 
+// The search form of the panel, for one hit: open, download (files only),
+// share panel, internal link, external link, favourite, delete. None for an
+// index outside it.
+EntryAction searchPanelActionFor(std::int64_t index, bool isFolder, bool isFavorite);
+
 // What the panel was opened with, and the server's switches for links.
 struct PanelOffer {
   bool isMulti = false;

@@ -5,6 +5,7 @@
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace browser {
@@ -13,6 +14,15 @@ bool decisionSignsOut(const ErrorDecision& decision) {
   auto signsOut = [](const ErrorAction& action) { return action.kind == ErrorAction::Kind::SignOut; };
   return std::any_of(decision.beforeRaise.begin(), decision.beforeRaise.end(), signsOut) ||
          std::any_of(decision.reaction.begin(), decision.reaction.end(), signsOut);
+}
+
+bool keepsRecordAfterDelete(const DocRelation& entry) {
+  constexpr std::int64_t kDownloadFinished = 5;
+  constexpr std::int64_t kUploadFinished = 1;
+  auto download = entry.docDownload();
+  auto upload = entry.docUpload();
+  return (download && download->status() == kDownloadFinished) || (upload && upload->status() == kUploadFinished) ||
+         entry.history() || entry.docPreview() || entry.docThumbnail();
 }
 
 LockedFolderTurn lockedFolderTurn(bool answerRemembered, bool rememberedProceed,

@@ -91,6 +91,11 @@ void finish(const std::shared_ptr<DeleteChainHost>& host);
 
 }  // namespace EntryDeleteChain
 
+// A deleted entry's record that something else still needs (a finished
+// download or upload, a recent file, a preview or a thumbnail) stays,
+// detached from its folder; any other goes.
+bool keepsRecordAfterDelete(const DocRelation& entry);
+
 // A check whose rows signed the user out: the batch it belonged to gets no
 // further step from the request.
 bool decisionSignsOut(const ErrorDecision& decision);

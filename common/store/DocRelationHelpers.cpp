@@ -230,7 +230,7 @@ void DocRelationHelpers::updateSpecialDocDataFromNewDic_withDocRelation(const st
 }
 
 void DocRelationHelpers::refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& relation,
-                                                  const ns::Dictionary& metadata) {
+                                                  const ns::Dictionary& metadata, bool withWatermarkNeed) {
   if (!relation) return;
   if (auto detail = relation->docDetail()) {
     const ns::Value& size = metadata.get("size");
@@ -240,6 +240,7 @@ void DocRelationHelpers::refreshEntryFromMetadata(const std::shared_ptr<DocRelat
     const ns::Value& rev = metadata.get("rev");
     if (!rev.isNilOrNull() && detail->rev() != rev.stringValue()) detail->setRev(rev.stringValue());
   }
+  if (!withWatermarkNeed) return;
   const ns::Value& watermark = metadata.get("needdownloadwatermark");
   if (auto download = relation->docDownload(); download && !watermark.isNilOrNull()) {
     const std::int64_t need = watermark.integerValue();

@@ -85,8 +85,9 @@ class DocRelationHelpers {
   // "size" and "rev" into the detail when they differ, "needdownloadwatermark"
   // into the download record's currentNeedCacheType when it differs. A key
   // that is absent or null changes nothing; an entry without a detail or a
-  // record gets none.
-  static void refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& relation, const ns::Dictionary& metadata);
+  // record gets none. withWatermarkNeed NO leaves the record alone.
+  static void refreshEntryFromMetadata(const std::shared_ptr<DocRelation>& relation, const ns::Dictionary& metadata,
+                                       bool withWatermarkNeed = true);
 
   // ---- file types and pictures
   // The lower-cased extension's entry in the file-type table (nothing
