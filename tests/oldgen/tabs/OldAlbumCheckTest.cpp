@@ -175,7 +175,9 @@ TEST_F(OldAlbumCheckTest, APauseWhileSignedInPausesTheRowInFlight) {
     EXPECT_EQ(engine->isCanceled(), c.canceledAfter);
     auto file = ns::dictionaryWithContentsOfFile(photoInfoPath());
     EXPECT_EQ(file.has_value(), c.signedIn);
-    if (file) EXPECT_TRUE(file->get("photoSaveCanceled").boolValue());
+    if (file) {
+      EXPECT_TRUE(file->get("photoSaveCanceled").boolValue());
+    }
     tree()->performBlockAndWait([&] {
       tree()->deleteObject(inFlight);
       tree()->deleteObject(waiting);
