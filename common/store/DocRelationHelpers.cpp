@@ -296,7 +296,7 @@ std::optional<PictureCandidate> candidateOf(const std::shared_ptr<cd::ManagedObj
     auto detail = record->docDetail();
     if (!detail) return std::nullopt;
     return PictureCandidate{detail->docName(), detail->dataSize(), record};
-  } else if constexpr (std::is_same_v<Record, DocDownload>) {
+  } else if constexpr (std::is_same_v<Record, DocDownload> || std::is_same_v<Record, History>) {
     auto relation = record->docRelation();
     auto detail = relation ? relation->docDetail() : nullptr;
     if (!detail) return std::nullopt;
@@ -306,11 +306,19 @@ std::optional<PictureCandidate> candidateOf(const std::shared_ptr<cd::ManagedObj
   }
 }
 
-template <class Record>
+// A record read as the first kind it is of.
+template <class... Records>
+std::optional<PictureCandidate> candidateOfAny(const std::shared_ptr<cd::ManagedObject>& item) {
+  std::optional<PictureCandidate> found;
+  ((found = found ? found : candidateOf<Records>(item)), ...);
+  return found;
+}
+
+template <class... Record>
 void addPictures(const DocRelationHelpers::Records& items, const std::optional<ns::Dictionary>& fileTypes,
                  DocRelationHelpers::Records& out) {
   for (const auto& item : items) {
-    auto candidate = candidateOf<Record>(item);
+    auto candidate = candidateOfAny<Record...>(item);
     if (!candidate || !candidate->name || candidate->size == std::int64_t{-1}) continue;
     const std::string extension = pathExtensionOf(*candidate->name);
     if (extension.empty() || !fileTypes) continue;
@@ -342,7 +350,9 @@ DocRelationHelpers::Records DocRelationHelpers::getSpecialFilesFromArray(
   Records joined;
   for (const auto& group : groups) joined.insert(joined.end(), group.begin(), group.end());
   Records out;
-  addPictures<DocDownload>(joined, fileTypes, out);
+  // The groups of a grouped screen hold downloads or recent-file rows, both
+  // read through their relation's name and their own size.
+  addPictures<DocDownload, History>(joined, fileTypes, out);
   return out;
 }
 
@@ -379,7 +389,8 @@ std::shared_ptr<DocRelation> DocRelationHelpers::buildSearchParentChain(
     start = slash + 1;
   }
   const std::string docid = hit.get("docid").stringValue();
-  const std::size_t levels = objectIdsOf(docid).size();
+  // The scheme alone names no level: no library is listed for it.
+  const std::size_t levels = docid.size() <= std::string_view(kScheme).size() ? 0 : objectIdsOf(docid).size();
   const std::int64_t size = hit.get("size").integerValue();
   const bool folderHit = size == -1;
 

@@ -103,7 +103,8 @@ class DocRelationHelpers {
   // is added) or an upload (its own name and size); other kinds give
   // nothing. Folders (size -1) are left out.
   static Records getSpecialFilesFromArray(const Records& items, const std::optional<ns::Dictionary>& fileTypes);
-  // Lists of downloads, joined in order.
+  // Lists of downloads or recent-file rows (read as downloads), joined in
+  // order.
   static Records getSpecialFilesFromArray(const std::vector<Records>& groups,
                                           const std::optional<ns::Dictionary>& fileTypes);
 

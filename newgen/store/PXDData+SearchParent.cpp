@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
+#include "common/store/TreeEntries.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
@@ -25,31 +26,33 @@ bool deviceReachable() {
 // personal library's root. A failed listing is reported on the main queue
 // by the request's own check and changes nothing.
 void refreshLibraryRoots() {
-  auto store = PXDData::sharedInstance();
-  auto context = treeContext();
-  auto personal = std::dynamic_pointer_cast<DocRelation>(
-      DocRelationHelpers::firstOfFetch(context, "FETCH_GET_ROOT", "DOCTYPE", ns::Value(std::int64_t{1})));
-
-  auto request = std::make_shared<PXDListDocumentRootRequest>();
-  auto built = request->sendRequestNativeSync();
-  if (!built) return;
-  built->setTimeoutInterval(7);
-  // Waited for on the request's own session: bounded by the time-out on
-  // the main thread.
-  PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (!outcome.isSuccess()) {
-    ns::DispatchQueue::main()->async([request, outcome] {
-      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    });
-    return;
-  }
-  if (!outcome.data) return;
-  auto converted = PXDListDocumentRootRequestConverter().completion()(outcome.data);
-  if (!converted || !converted->isArray() || !deviceReachable()) return;
-  PXDData::Records oldArray = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL",
-                                                                                       std::nullopt);
-  store->updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(converted->array(), personal,
-                                                                                     oldArray, false);
+  TreeEntries::LibraryRootsCalls calls;
+  calls.listRoots = []() -> std::optional<ns::Value> {
+    auto request = std::make_shared<PXDListDocumentRootRequest>();
+    auto built = request->sendRequestNativeSync();
+    if (!built) return std::nullopt;
+    built->setTimeoutInterval(7);
+    // Waited for on the request's own session: bounded by the time-out on
+    // the main thread.
+    PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
+    if (!outcome.isSuccess()) {
+      ns::DispatchQueue::main()->async([request, outcome] {
+        request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+      });
+      return std::nullopt;
+    }
+    if (!outcome.data) return std::nullopt;
+    return PXDListDocumentRootRequestConverter().completion()(outcome.data);
+  };
+  calls.reachable = deviceReachable;
+  calls.rootFolderDetails = [] {
+    return PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
+  };
+  calls.merge = [](const ns::Array& entries, const std::shared_ptr<DocRelation>& personal, PXDData::Records& old) {
+    PXDData::sharedInstance()->updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+        entries, personal, old, false);
+  };
+  TreeEntries::refreshLibraryRoots(treeContext(), calls);
 }
 
 std::int64_t rootTypeOf(const std::string& docid) {
@@ -65,10 +68,7 @@ std::shared_ptr<DocRelation> PXDData::updateSearchParentDocRelation_withInternal
 }
 
 std::int64_t PXDData::getRootFolderTypeFromDocID(const std::string& docid) {
-  const std::string rootID = DocRelationHelpers::getRootDocidFromDocid(docid);
-  if (DocRelationHelpers::relationOfDocID(treeContext(), rootID)) return rootTypeOf(docid);
-  refreshLibraryRoots();
-  return rootTypeOf(docid);
+  return TreeEntries::rootFolderTypeFromDocID(treeContext(), docid, refreshLibraryRoots);
 }
 
 void PXDData::updateParentDocRelation_Completion(

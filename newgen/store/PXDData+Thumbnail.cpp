@@ -4,12 +4,13 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/store/ThumbnailImages.h"
+#include "common/store/ThumbnailStore.h"
+#include "common/store/TreeEntries.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDData+Private.h"
 #include "newgen/store/PXDThumbnailViews.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/VideoFrame.h"
 
@@ -17,26 +18,8 @@ namespace {
 
 using pxdstore::treeContext;
 
-constexpr std::int64_t kThumbnailStored = 2;
-constexpr std::int64_t kThumbnailWriteFailed = 3;
-constexpr const char* kThumbnailCacheType = "thumbnailIconCache";
-// Reading and writing, as the cache paths resolve them.
-constexpr std::int64_t kForWriting = 1;
-constexpr std::int64_t kForReading = 2;
-
-const ui::Rect kIconFrame{{18, 18}, {32, 32}};
-const ui::Rect kThumbnailFrame{{14, 14}, {40, 40}};
-
-// The file path of a resolved cache path's file URL text.
-std::optional<std::string> filePathOf(const std::optional<std::string>& fileURLText) {
-  if (!fileURLText) return std::nullopt;
-  auto url = ns::URL::URLWithString(*fileURLText);
-  if (!url || !url->isFileURL()) return std::nullopt;
-  return url->path();
-}
-
 // The screen that asked is told the entry's thumbnail is settled.
-void tellAsker(const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<DocRelation>& relation) {
+void tellAskingScreen(const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<DocRelation>& relation) {
   if (auto list = std::dynamic_pointer_cast<PXDThumbnailListScreen>(screen)) {
     list->showThumbnailAndStartNext(relation);
     return;
@@ -53,26 +36,41 @@ void tellAsker(const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<
   ns::Log("thumbnail: the screen that asked is not told");
 }
 
-// Stores the bytes as the record's thumbnail file; NO when nothing may be
-// shown of it.
-bool storeThumbnail(const std::shared_ptr<DocThumbnail>& thumbnail, const std::optional<ns::Data>& data) {
-  std::optional<std::string> relative = thumbnail->cachePath();
-  if (!relative || relative->empty()) {
-    relative = PXDData::creatFileCachePathFromFileName_docID_cacheType(
-        thumbnail->docName().value_or(""), thumbnail->docID().value_or(""), kThumbnailCacheType);
-    if (relative->empty()) return false;
-    thumbnail->setCachePath(relative);
+// The browser's screens and cells, reached through the interfaces they
+// implement and the router.
+class PXDThumbnailHands final : public ThumbnailHands {
+ public:
+  DataStoreCore& store() override { return *PXDData::sharedInstance(); }
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override { return pxdstore::treeContext(); }
+  std::string cachePathFor(const std::string& fileName, const std::string& docID) override {
+    return PXDData::creatFileCachePathFromFileName_docID_cacheType(fileName, docID, ThumbnailStore::kCacheType);
   }
-  std::optional<std::string> path =
-      filePathOf(PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, kForWriting));
-  ns::Data bytes = ThumbnailImages::thumbnailBytes(data.value_or(ns::Data{}));
-  PXDData::deleteFileIfPathIsExist(relative);
-  if (!path) return false;
-  // No bytes is no thumbnail: an empty file would show as stored.
-  const bool written = !bytes.empty() && ns::File::writeAtomically(*path, ns::File::Bytes(bytes.data(), bytes.size()));
-  thumbnail->setStatus(written ? kThumbnailStored : kThumbnailWriteFailed);
-  treeContext()->save();
-  return true;
+  std::optional<std::string> absolutePath(const std::optional<std::string>& relativePath,
+                                          std::int64_t handleType) override {
+    return PXDData::getAbsolutePathWithRelativePath_pathHandleType(relativePath, handleType);
+  }
+  void deleteFile(const std::optional<std::string>& relativePath) override {
+    PXDData::deleteFileIfPathIsExist(relativePath);
+  }
+  void placeSearchHit(const std::shared_ptr<DocRelation>& relation) override {
+    PXDData::updateSearchDocRelationFromDocRelation(relation);
+  }
+  void tellAsker(const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<DocRelation>& relation) override {
+    tellAskingScreen(screen, relation);
+  }
+  std::shared_ptr<ui::ImageView> leftImageViewOf(const std::shared_ptr<ui::View>& row) override {
+    auto r = std::dynamic_pointer_cast<PXDThumbnailListRow>(row);
+    return r ? r->leftImageView() : nullptr;
+  }
+  std::shared_ptr<ui::ImageView> mainImageViewOf(const std::shared_ptr<ui::View>& cell) override {
+    auto grid = std::dynamic_pointer_cast<PXDThumbnailGridCell>(cell);
+    return grid ? grid->mainImageView() : nullptr;
+  }
+};
+
+std::shared_ptr<PXDThumbnailHands> pxdThumbnailHands() {
+  static const auto hands = std::make_shared<PXDThumbnailHands>();
+  return hands;
 }
 
 }  // namespace
@@ -80,40 +78,13 @@ bool storeThumbnail(const std::shared_ptr<DocThumbnail>& thumbnail, const std::o
 void PXDData::showThumbnailForCell_CollectionCell_withDocRelation(const std::shared_ptr<ui::View>& cell,
                                                                   const std::shared_ptr<ui::View>& collectionCell,
                                                                   const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation) return;
-  auto row = std::dynamic_pointer_cast<PXDThumbnailListRow>(cell);
-  std::shared_ptr<ui::ImageView> left = row ? row->leftImageView() : nullptr;
-  auto thumbnail = docRelation->docThumbnail();
-  if (!thumbnail || thumbnail->status() != kThumbnailStored) {
-    if (left && left->frame().size.width == kThumbnailFrame.size.width) left->setFrame(kIconFrame);
-    return;
-  }
-  std::optional<std::string> path =
-      filePathOf(getAbsolutePathWithRelativePath_pathHandleType(thumbnail->cachePath(), kForReading));
-  ui::ImagePtr image = path ? ui::Image::imageWithContentsOfFile(*path) : nullptr;
-  if (!image) return;
-  if (left) {
-    if (left->frame().size.width == kIconFrame.size.width) left->setFrame(kThumbnailFrame);
-    left->setImage(image);
-    return;
-  }
-  auto grid = std::dynamic_pointer_cast<PXDThumbnailGridCell>(collectionCell);
-  if (auto main = grid ? grid->mainImageView() : nullptr) main->setImage(image);
+  ThumbnailStore::showForCell(*pxdThumbnailHands(), cell, collectionCell, docRelation);
 }
 
 void PXDData::saveThumbnailToLocalAndShow_withDocThumbnail_withData_withIsSuccess(
     const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<DocThumbnail>& docThumbnail,
     const std::optional<ns::Data>& data, bool isSuccess) {
-  if (!sharedInstance()->sFlagIsLogin()) return;
-  ns::DispatchQueue::main()->async([screen, docThumbnail, data, isSuccess] {
-    if (isSuccess && docThumbnail) {
-      if (!storeThumbnail(docThumbnail, data)) return;
-      auto relation = docThumbnail->docRelation();
-      // A search hit gets its place in the tree.
-      if (relation && !relation->parent()) updateSearchDocRelationFromDocRelation(relation);
-    }
-    tellAsker(screen, docThumbnail ? docThumbnail->docRelation() : nullptr);
-  });
+  ThumbnailStore::saveAndShow(pxdThumbnailHands(), screen, docThumbnail, data, isSuccess);
 }
 
 ui::ImagePtr PXDData::cut_ImageFromImage_inRect(const ui::ImagePtr& image, ui::Rect rect) {
@@ -131,18 +102,5 @@ ui::ImagePtr PXDData::getVideoThumbnailFromLocalVideo(const std::string& path) {
 }
 
 void PXDData::showNoticeCategoryNotPermissionAndUpdateDocRelation(std::vector<std::shared_ptr<DocRelation>>& relations) {
-  auto context = treeContext();
-  for (const auto& relation : relations) {
-    if (!relation) continue;
-    // Rows with transfer, recent, preview or thumbnail records keep them.
-    if (relation->docDownload() || relation->docUpload() || relation->history() || relation->docPreview() ||
-        relation->docThumbnail()) {
-      relation->setParent(nullptr);
-    } else {
-      context->deleteObject(relation);
-    }
-  }
-  relations.clear();
-  context->save();
-  sharedInstance()->createMyDefineViewWithTitle_image("没有权限执行此操作", "哭脸");
+  TreeEntries::removeRowsWithoutPermission(*sharedInstance(), treeContext(), relations);
 }

@@ -32,8 +32,10 @@ class AttributedString;
 }
 class BackGroudMusicTool;
 class DocDownload;
+class DocPhotoAutoUpload;
 class DocPreview;
 class DocRelation;
+class DocThumbnail;
 class DocUpload;
 class History;
 class PXDCoreDataOperator;
@@ -437,5 +439,54 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   SettingsFile::Layout settingsLayout();
   LockedValue<bool> isDevelopMode_;
   SettingsFile settingsFile_;
+
+ public:
+  // ---- the tree outside a listing, thumbnails and the picture list
+  // (KMData+Entries.cpp, over common/store/TreeEntries and ThumbnailStore)
+  // A finished upload's entry, each waiting for the metadata request (7 s,
+  // unreported). The file form: under the given parent, else the folder of
+  // its parentDocID, else none; not saved. The photo form: nothing when
+  // that folder is not in the tree; saved. The second argument is not read.
+  static std::shared_ptr<DocRelation> updateUploadedDocRelationFromDocUpload_withParentDocRelation(
+      const std::shared_ptr<DocUpload>& docUpload, const std::shared_ptr<DocRelation>& parentDocRelation);
+  static std::shared_ptr<DocRelation> updateUploadedDocRelationFromPaUpload_withParentDocRelation(
+      const std::shared_ptr<DocPhotoAutoUpload>& paUpload, const std::shared_ptr<DocRelation>& unused);
+  // A resolved entry and its chain of folders made present in the tree (the
+  // library roots listed once, up to 7 s, when its root is unknown); a
+  // folder's own relation or a file's folder; saved.
+  std::shared_ptr<DocRelation> updateSearchParentDocRelation_withInternalPath(const ns::Dictionary& entry,
+                                                                              const std::string& internalPath);
+  // 1 "userdoc", 2 "groupdoc", 3 "customdoc", 4 "sharedoc"; 0 when none is
+  // found after listing the library roots.
+  std::int64_t getRootFolderTypeFromDocID(const std::string& docid);
+  // The rows of a folder the user may no longer open: rows with a download,
+  // upload, history, preview or thumbnail record leave the tree, the rest
+  // are deleted; the list is emptied, the tree saved and the user told.
+  static void showNoticeCategoryNotPermissionAndUpdateDocRelation(std::vector<std::shared_ptr<DocRelation>>& relations);
+  // previewArray refilled with the pictures of the list, read as the kind
+  // of its first record (relations, downloads, uploads), or of the groups
+  // of a grouped list joined in order.
+  void getSpecialFilesFromArray(const Records& items);
+  void getSpecialFilesFromArray(const std::vector<Records>& groups);
+  // Received thumbnail bytes: signed in, on the main queue, stored as the
+  // centred square (JPEG 0.8) under "thumbnailIconCache", marked 2 or 3 and
+  // saved, a search hit placed in the tree; the asking KMTableViewController
+  // is told to go on in every case (another screen is only logged).
+  static void saveThumbnailToLocalAndShow_withDocThumbnail_withData_withIsSuccess(
+      const std::shared_ptr<ns::Object>& screen, const std::shared_ptr<DocThumbnail>& docThumbnail,
+      const std::optional<ns::Data>& data, bool isSuccess);
+  // A stored thumbnail (status 2) into a yvCategoryCell's left image view
+  // (32 points widened to 40 at 14, 14) or else a KMCollectionViewCell's
+  // main image view; not stored, a 40-point view goes back to the icon
+  // frame.
+  static void showThumbnailForCell_CollectionCell_withDocRelation(const std::shared_ptr<ui::View>& cell,
+                                                                  const std::shared_ptr<ui::View>& collectionCell,
+                                                                  const std::shared_ptr<DocRelation>& docRelation);
+  // The shared crop and redraw (common/store/ThumbnailImages.h).
+  static std::shared_ptr<ui::Image> cut_ImageFromImage_inRect(const std::shared_ptr<ui::Image>& image, ui::Rect rect);
+  static std::shared_ptr<ui::Image> normalizedImage_withScale_withFileSize_withType(
+      const std::shared_ptr<ui::Image>& image, double scale, std::int64_t fileSize, std::string_view type);
+  // A 1-point-wide picture of the colour.
+  std::shared_ptr<ui::Image> GetImageWithColor_andHeight(ui::Color color, double height) const;
 };
 

@@ -1,0 +1,87 @@
+#include "common/store/ThumbnailStore.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
+#include "common/store/ThumbnailImages.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/ImageView.h"
+
+namespace ThumbnailStore {
+
+namespace {
+
+constexpr std::int64_t kForWriting = 1;
+constexpr std::int64_t kForReading = 2;
+
+const ui::Rect kIconFrame{{18, 18}, {32, 32}};
+const ui::Rect kThumbnailFrame{{14, 14}, {40, 40}};
+
+// The file path of a resolved cache path's file URL text.
+std::optional<std::string> filePathOf(const std::optional<std::string>& fileURLText) {
+  if (!fileURLText) return std::nullopt;
+  auto url = ns::URL::URLWithString(*fileURLText);
+  if (!url || !url->isFileURL()) return std::nullopt;
+  return url->path();
+}
+
+// Stores the bytes as the record's thumbnail file; NO when no cache path or
+// file address could be formed.
+bool storeThumbnail(ThumbnailHands& hands, const std::shared_ptr<DocThumbnail>& thumbnail,
+                    const std::optional<ns::Data>& data) {
+  std::optional<std::string> relative = thumbnail->cachePath();
+  if (!relative || relative->empty()) {
+    relative = hands.cachePathFor(thumbnail->docName().value_or(""), thumbnail->docID().value_or(""));
+    if (relative->empty()) return false;
+    thumbnail->setCachePath(relative);
+  }
+  std::optional<std::string> path = filePathOf(hands.absolutePath(relative, kForWriting));
+  ns::Data bytes = ThumbnailImages::thumbnailBytes(data.value_or(ns::Data{}));
+  hands.deleteFile(relative);
+  if (!path) return false;
+  // No bytes is no thumbnail: an empty file would show as stored.
+  const bool written = !bytes.empty() && ns::File::writeAtomically(*path, ns::File::Bytes(bytes.data(), bytes.size()));
+  thumbnail->setStatus(written ? kStored : kWriteFailed);
+  hands.treeContext()->save();
+  return true;
+}
+
+}  // namespace
+
+void saveAndShow(const std::shared_ptr<ThumbnailHands>& hands, const std::shared_ptr<ns::Object>& screen,
+                 const std::shared_ptr<DocThumbnail>& docThumbnail, const std::optional<ns::Data>& data,
+                 bool isSuccess) {
+  if (!hands->store().sFlagIsLogin()) return;
+  ns::DispatchQueue::main()->async([hands, screen, docThumbnail, data, isSuccess] {
+    if (isSuccess && docThumbnail) {
+      auto relation = docThumbnail->docRelation();
+      // A search hit gets its place in the tree.
+      if (storeThumbnail(*hands, docThumbnail, data) && relation && !relation->parent()) hands->placeSearchHit(relation);
+    }
+    hands->tellAsker(screen, docThumbnail ? docThumbnail->docRelation() : nullptr);
+  });
+}
+
+void showForCell(ThumbnailHands& hands, const std::shared_ptr<ui::View>& cell,
+                 const std::shared_ptr<ui::View>& collectionCell, const std::shared_ptr<DocRelation>& docRelation) {
+  if (!docRelation) return;
+  std::shared_ptr<ui::ImageView> left = cell ? hands.leftImageViewOf(cell) : nullptr;
+  auto thumbnail = docRelation->docThumbnail();
+  if (!thumbnail || thumbnail->status() != kStored) {
+    if (left && left->frame().size.width == kThumbnailFrame.size.width) left->setFrame(kIconFrame);
+    return;
+  }
+  std::optional<std::string> path = filePathOf(hands.absolutePath(thumbnail->cachePath(), kForReading));
+  ui::ImagePtr image = path ? ui::Image::imageWithContentsOfFile(*path) : nullptr;
+  if (!image) return;
+  if (left) {
+    if (left->frame().size.width == kIconFrame.size.width) left->setFrame(kThumbnailFrame);
+    left->setImage(image);
+    return;
+  }
+  if (auto main = collectionCell ? hands.mainImageViewOf(collectionCell) : nullptr) main->setImage(image);
+}
+
+}  // namespace ThumbnailStore

@@ -1,0 +1,20 @@
+// The old generation's base list screen. So far only what the data store
+// calls: a thumbnail of the list has been settled.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/TableViewController.h"
+
+class DocRelation;
+
+class KMTableViewController : public ui::TableViewController {
+ public:
+  // The stored (or failed) thumbnail of the relation: the list shows it in
+  // its visible row and starts its next queued thumbnail. The list screens
+  // that queue thumbnails say how.
+  virtual void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) { (void)docRelation; }
+
+  std::string className() const override { return "KMTableViewController"; }
+};
