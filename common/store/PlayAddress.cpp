@@ -92,3 +92,18 @@ std::string PlayAddress::addressForConfiguration(const Session& session, const s
   }
   return {};
 }
+
+std::optional<std::string> PlayAddress::videoOnlineAddress(const VideoAsks& asks,
+                                                           const std::function<Session()>& session,
+                                                           bool cloudEdition) {
+  std::optional<ns::Value> info = asks.playInfo();
+  // Nothing to play: the request has told the user why.
+  if (!info || !info->isDictionary()) return std::nullopt;
+  const ns::Value playedId = info->dictionary().get("docid");
+  if (!playedId.isString() || playedId.string().empty()) return std::nullopt;
+
+  std::optional<ns::Value> host = asks.hostInfo();
+  const Session current = session();
+  const std::string port = playPortFromAnswer(host, current.useHttps, defaultPlayPort(cloudEdition));
+  return addressForConfiguration(current, asks.serverConfig(), port, playedId.string());
+}

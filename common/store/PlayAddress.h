@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,5 +57,23 @@ Form formForServerVersion(const std::optional<std::string>& version);
 // scheme) on the streaming host's port.
 std::string addressForConfiguration(const Session& session, const std::optional<ns::Dictionary>& config,
                                     const std::string& playPort, const std::string& docid);
+
+// The three synchronous asks behind an online video's address, each waited
+// for at most its request's time-out by the store that hands it in.
+struct VideoAsks {
+  // The play information ("docid" of what plays), nothing on a failure.
+  std::function<std::optional<ns::Value>()> playInfo;
+  // The streaming host's ports, nothing on a failure.
+  std::function<std::optional<ns::Value>()> hostInfo;
+  // The server's configuration, nothing on a failure.
+  std::function<std::optional<ns::Dictionary>()> serverConfig;
+};
+
+// getVideoOnlineUrlForDocRelation:WithOD: the play information, then the
+// port and the configuration, the address by the server's version; nothing
+// when there is nothing to play (no play information or no "docid" in it),
+// and then nothing more is asked.
+std::optional<std::string> videoOnlineAddress(const VideoAsks& asks, const std::function<Session()>& session,
+                                              bool cloudEdition);
 
 }  // namespace PlayAddress

@@ -5,6 +5,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/router/RouterObjects.h"
+#include "common/store/DocOpening.h"
 #include "common/store/TransferControl.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -17,7 +18,31 @@ namespace {
 using pxdstore::treeContext;
 
 constexpr auto kWaiting = static_cast<std::int64_t>(DocDownloadStatus::Waiting);
-constexpr auto kFailed = static_cast<std::int64_t>(DocDownloadStatus::Failed);
+
+// The new store's screens, reached through the router.
+class PXDOpeningHands final : public OpeningHands {
+ public:
+  void createOrUpdateDownload(const std::shared_ptr<DocRelation>& relation) override {
+    PXDData::sharedInstance()->creatOrUpdateDocDownload(relation);
+  }
+  void deleteCachedFile(const std::optional<std::string>& relativePath) override {
+    PXDData::deleteFileIfPathIsExist(relativePath);
+  }
+  void showTransferFlag() override { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); }
+  std::shared_ptr<DocDownload> fileDownloading() override {
+    return std::dynamic_pointer_cast<DocDownload>(ModuleRouter::sharedInstance().PXDDownload_IsFileDownloading());
+  }
+  void setOpenDocRelation(const std::shared_ptr<DocRelation>& relation) override {
+    PXDData::sharedInstance()->setOpenDocRelation(relation);
+  }
+  void setOpenWithOtherAppItem(const std::shared_ptr<DocRelation>& relation) override {
+    ModuleRouter::sharedInstance().PXDOpenFileWithOtherappView_SetPreviewItem(relation);
+  }
+  void handOver(const std::shared_ptr<DocDownload>& running, const std::shared_ptr<DocDownload>& target) override {
+    PXDData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+        kWaiting, running, target, false);
+  }
+};
 
 }  // namespace
 
@@ -27,25 +52,8 @@ void PXDData::creatOrUpdateDocDownload(const std::shared_ptr<DocRelation>& docRe
 
 void PXDData::startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(
     const std::shared_ptr<DocRelation>& docRelation, bool isUpdateDocDownload, std::string_view controlType) {
-  if (!docRelation) return;
-  if (isUpdateDocDownload) {
-    creatOrUpdateDocDownload(docRelation);
-    if (auto download = docRelation->docDownload()) deleteFileIfPathIsExist(download->cachePath());
-  } else if (auto download = docRelation->docDownload(); download && download->status() == kFailed) {
-    deleteFileIfPathIsExist(download->cachePath());
-  }
-
-  auto& router = ModuleRouter::sharedInstance();
-  router.PXDTransfer_IsShowFlagOfDownloadAndUpload();
-  auto downloading = std::dynamic_pointer_cast<DocDownload>(router.PXDDownload_IsFileDownloading());
-
-  if (controlType == "commonOpen") {
-    setOpenDocRelation(docRelation);
-  } else if (controlType == "thirdOpen") {
-    router.PXDOpenFileWithOtherappView_SetPreviewItem(docRelation);
-  }
-  pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(kWaiting, downloading,
-                                                                         docRelation->docDownload(), false);
+  PXDOpeningHands hands;
+  DocOpening::startOpenFile(hands, docRelation, isUpdateDocDownload, controlType);
 }
 
 void PXDData::removeOpenView(const ns::Value&) {
@@ -59,26 +67,5 @@ void PXDData::removeOpenView(const ns::Value&) {
 }
 
 std::shared_ptr<DocRelation> PXDData::openFileGetDocRealtionFromObject(const std::shared_ptr<cd::ManagedObject>& object) {
-  std::shared_ptr<DocRelation> relation;
-  std::optional<std::string> rev;
-  if (auto download = std::dynamic_pointer_cast<DocDownload>(object)) {
-    if (auto own = download->docRelation()) return own;
-    relation = creatDocRelationFromDocDownload(download);
-    rev = download->rev();
-  } else if (auto upload = std::dynamic_pointer_cast<DocUpload>(object)) {
-    if (auto own = upload->docRelation()) return own;
-    relation = creatDocRelationFromDocUpload(upload);
-    rev = upload->rev();
-  } else if (auto history = std::dynamic_pointer_cast<History>(object)) {
-    if (auto own = history->docRelation()) return own;
-    relation = creatDocRelationFromHistory(history);
-  } else {
-    return nullptr;
-  }
-  if (!relation) return nullptr;
-  if (auto detail = relation->docDetail()) {
-    if (rev) detail->setRev(rev);
-    detail->setDownloadStatus(std::nullopt);
-  }
-  return updateUploadDownloadRecentPreviewAndRelation(relation);
+  return DocOpening::relationOfRecord(object);
 }

@@ -21,16 +21,11 @@ std::string PXDData::getPlayUrlWithDocid_withObjectStorgeUseHttps(const std::str
 std::optional<ns::URL> PXDData::getVideoOnlineUrlForDocRelation_WithOD(const std::string& docid, bool od) {
   // Each send waits on its own completion; on the main thread for at most
   // its time-out.
-  std::optional<ns::Value> info = PXDVideoKMListRequest::initWithGNS_isODL(docid, od)->sendRequestNativeSyncIsOD(od);
-  // Nothing to play: the request has told the user why.
-  if (!info || !info->isDictionary()) return std::nullopt;
-  const ns::Value playedId = info->dictionary().get("docid");
-  if (!playedId.isString() || playedId.string().empty()) return std::nullopt;
-
-  std::optional<ns::Value> host = PXDVideoOLPlayPortRequest::initWithGNS(docid)->sendRequestNativeSyncWithCompletionss();
-  PlayAddress::Session session = currentPlaySession();
-  const std::string port =
-      PlayAddress::playPortFromAnswer(host, session.useHttps, PlayAddress::defaultPlayPort(isCloudEdition()));
-  return ns::URL::URLWithString(
-      PlayAddress::addressForConfiguration(session, getServerConfig(), port, playedId.string()));
+  PlayAddress::VideoAsks asks{
+      [&] { return PXDVideoKMListRequest::initWithGNS_isODL(docid, od)->sendRequestNativeSyncIsOD(od); },
+      [&] { return PXDVideoOLPlayPortRequest::initWithGNS(docid)->sendRequestNativeSyncWithCompletionss(); },
+      [this] { return getServerConfig(); }};
+  auto address = PlayAddress::videoOnlineAddress(asks, &PXDData::currentPlaySession, isCloudEdition());
+  if (!address) return std::nullopt;
+  return ns::URL::URLWithString(*address);
 }

@@ -435,6 +435,27 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // (the server does not offer the request); YES otherwise.
   bool checkErrorIsSupportWithData(const std::optional<ns::Data>& data) const;
 
+  // ---- opening and online play (KMData+Opening.cpp, over
+  // common/store/DocOpening and common/store/PlayAddress)
+  // Opening a document: resets the record (and its local copy) when asked
+  // or when the last attempt failed, tells the open screen ("commonOpen":
+  // openDocRelation) or the open-with overlay ("thirdOpen") what it shows,
+  // and hands the download over so that it runs at once (main thread).
+  void startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(
+      const std::shared_ptr<DocRelation>& docRelation, bool isUpdateDocDownload, std::string_view controlType);
+  // The entry of a download, upload or history row, made (not saved) when
+  // the row has none; nothing for any other object.
+  static std::shared_ptr<DocRelation> openFileGetDocRealtionFromObject(const std::shared_ptr<cd::ManagedObject>& object);
+  // The direct play address on the file service for the old request
+  // manager's session.
+  std::string getPlayUrlWithDocid_withObjectStorgeUseHttps(const std::string& docid, bool objectStorageUseHttps) const;
+  // Asks the play information, the streaming host and the configuration
+  // (each waited for at most 7 seconds) and builds the address by the
+  // server's version; nothing when there is nothing to play.
+  std::optional<ns::URL> getVideoOnlineUrlForDocRelation_WithOD(const std::string& docid, bool od);
+  // The first picture of a local video; null when none can be made.
+  static std::shared_ptr<ui::Image> getVideoThumbnailFromLocalVideo(const std::string& path);
+
  private:
   SettingsFile::Layout settingsLayout();
   LockedValue<bool> isDevelopMode_;

@@ -1,14 +1,11 @@
 #include "newgen/requests/media/PXDVideoKMListRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/errors/PlayErrorTables.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/media/PXDPlayAnswer.h"
-
-namespace {
-using C = ErrorClass;
-}
 
 PXDVideoKMListRequest::PXDVideoKMListRequest(std::string gns, bool od) : gns_(std::move(gns)), od_(od) {}
 
@@ -56,17 +53,7 @@ std::optional<ns::Value> PXDVideoKMListRequest::sendRequestNativeSyncIsOD(bool i
   return PXDPlayAnswer::answerOrCheck(*this, sendRequestAndWait(requestFor(isOD)));
 }
 
-std::shared_ptr<const ErrorTable> PXDVideoKMListRequest::errorTable() {
-  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
-      ErrorTables::base()
-          // The password codes get the general alert with the server's text.
-          ->withoutCodes({401012, 401013, 401017})
-          .withRows({ErrorTables::row({403205}, C::KMRequestStartScanningForVirusesException,
-                                      TextSpec::fixed("正在扫描病毒，请稍后再试"))})
-          .withReactions({ErrorTables::notice(C::KMRequestStartScanningForVirusesException)})
-          .named("videoPlayInfo"));
-  return table;
-}
+std::shared_ptr<const ErrorTable> PXDVideoKMListRequest::errorTable() { return PlayErrorTables::playInfo(); }
 
 void PXDVideoKMListRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                       const ns::URLResponsePtr& response,
