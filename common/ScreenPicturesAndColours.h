@@ -29,7 +29,11 @@ inline std::optional<ui::Color> colorFromOEMString(const std::optional<std::stri
 inline std::optional<ui::Color> colorFromColorText(const std::optional<std::string>& text) {
   return colorFromConfigString(text);
 }
-// The sharing screens' names for the same lookup.
+// The old sign-in screens' name for the same rule.
+inline std::optional<ui::Color> colorFromHexText(const std::optional<std::string>& text) {
+  return colorFromConfigString(text);
+}
+// The sharing and old sign-in screens' names for the same lookup.
 inline ui::ImagePtr bundleImageNamed(const std::string& name) { return imageNamedForScreenScale(name); }
 inline ui::ImagePtr scaledBundleImage(const std::string& name) { return imageNamedForScreenScale(name); }
 // The metadata screens' name for the same lookup.

@@ -1,15 +1,13 @@
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
 
 #include "common/OstrandRSA.h"
-#include "common/PackageConfig.h"
 #include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/request/PasswordChangeSignature.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/account/PXDLockOutFollowUp.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/Base64.h"
-#include "platform/foundation/Log.h"
 #include "platform/security/Digest.h"
 
 namespace {
@@ -26,20 +24,6 @@ constexpr const char* kLockedText = "您输入旧密码错误次数超过限制�
 
 ErrcodeRow fixedRow(std::int64_t code, ErrorClass raised, std::string text, std::vector<std::string> arguments = {}) {
   return ErrorTables::row({code}, raised, TextSpec::fixed(std::move(text), std::move(arguments)));
-}
-
-std::optional<std::string> messageText(const ns::Dictionary& message, const char* key) {
-  const ns::Value& v = message.get(key);
-  if (!v.isString()) return std::nullopt;
-  return v.stringValue();
-}
-
-// A password as the server reads it: RSA, then Base64 without line breaks.
-std::optional<std::string> encrypted(const OstrandRSA* rsa, const std::string& password) {
-  if (!rsa) return std::nullopt;
-  auto cipher = rsa->encryptWithString(password);
-  if (!cipher) return std::nullopt;
-  return ns::base64EncodedString(*cipher, ns::Base64EncodingEndLineWithLineFeed);
 }
 
 }  // namespace
@@ -63,45 +47,19 @@ ns::Dictionary PXDChangeLoginPasswordRequest::acountMsgDic() const { return acou
 void PXDChangeLoginPasswordRequest::setAcountMsgDic(ns::Dictionary message) { acountMsgDic_ = std::move(message); }
 
 std::optional<std::string> PXDChangeLoginPasswordRequest::clientSignKey() {
-  ns::Value key = packageConfigValue(kClientSignKeySetting);
-  if (!key.isString() || key.stringValue().empty()) return std::nullopt;
-  return key.stringValue();
+  return PasswordChangeSignature::clientSignKey();
 }
 
 std::optional<ns::Array> PXDChangeLoginPasswordRequest::beforeSend() {
   signedBody_.reset();
-  auto account = messageText(acountMsgDic_, "account");
-  auto oldPassword = messageText(acountMsgDic_, "oldpwd");
-  auto newPassword = messageText(acountMsgDic_, "newpwd");
-  if (!account || !oldPassword || !newPassword) {
-    ns::Log("password change not built: the account message is incomplete");
-    return std::nullopt;
-  }
-  auto oldCipher = encrypted(rsa_.get(), *oldPassword);
-  auto newCipher = encrypted(rsa_.get(), *newPassword);
-  if (!oldCipher || !newCipher) {
-    ns::Log("password change not built: a password cannot be encrypted");
-    return std::nullopt;
-  }
-  auto signKey = clientSignKey();
-  if (!signKey) {
-    ns::Log("password change not built: the package has no client signing constant");
-    return std::nullopt;
-  }
-
-  ns::Dictionary body{{"account", *account}, {"newpwd", *newCipher}, {"oldpwd", *oldCipher}};
-  if (acountMsgDic_.contains("vcodeinfo")) body.set("vcodeinfo", acountMsgDic_.get("vcodeinfo"));
-  auto bytes = bodyDataWithJsonParams(body);
-  if (!bytes) return std::nullopt;
-  std::string signingText(bytes->begin(), bytes->end());
-  signingText += *signKey;
-
-  ns::Dictionary query{{"method", "modifypassword"}, {"sign", md5(signingText)}};
+  auto signed_ = PasswordChangeSignature::sign(acountMsgDic_, rsa_.get(), {"vcodeinfo"});
+  if (!signed_) return std::nullopt;
+  ns::Dictionary query{{"method", "modifypassword"}, {"sign", signed_->sign}};
   std::string url = requestStringWithRequestMethod_port_params_isNew(
       openapiVersion() + "/auth1", static_cast<std::int64_t>(PXDRequestManager::sharedManager()->sPortKORP()), query,
       true);
-  signedBody_ = std::move(bytes);
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  signedBody_ = std::move(signed_->bytes);
+  return ns::Array{ns::Value(url), ns::Value(std::move(signed_->body))};
 }
 
 std::optional<ns::URLRequest> PXDChangeLoginPasswordRequest::sendRequestNativeSync() {
@@ -110,9 +68,7 @@ std::optional<ns::URLRequest> PXDChangeLoginPasswordRequest::sendRequestNativeSy
   return requestWithRequestString_isPOST_headFields_body((*pair)[0].stringValue(), 0, std::nullopt, signedBody_);
 }
 
-std::string PXDChangeLoginPasswordRequest::md5(std::string_view text) {
-  return sec::md5Hex(text.substr(0, text.find('\0')));
-}
+std::string PXDChangeLoginPasswordRequest::md5(std::string_view text) { return PasswordChangeSignature::md5(text); }
 
 std::string PXDChangeLoginPasswordRequest::md5String(std::string_view text) { return md5(text); }
 

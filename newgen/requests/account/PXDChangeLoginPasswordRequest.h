@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/request/PasswordChangeSignature.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class OstrandRSA;
@@ -19,7 +20,7 @@ class OstrandRSA;
 class PXDChangeLoginPasswordRequest : public PXDBaseRequest {
  public:
   // The key of the client signing constant in the package's "config".
-  static constexpr const char* kClientSignKeySetting = "clientSignKey";
+  static constexpr const char* kClientSignKeySetting = PasswordChangeSignature::kClientSignKeySetting;
 
   // {"account", "oldpwd", "newpwd" (both in clear), optional "vcodeinfo"
   // ({"uuid", "vcode"})}.

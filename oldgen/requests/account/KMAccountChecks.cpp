@@ -15,6 +15,14 @@ ErrcodeRow fixedRow(std::vector<std::int64_t> codes, ErrorClass raised, const ch
   return ErrorTables::row(std::move(codes), raised, TextSpec::fixed(text));
 }
 
+// The locked account: minutes of "detail"."remainlockTime", else an hour.
+TextSpec lockedAccountText() {
+  return TextSpec::composed([](const TextInputs& in) {
+    return fillTextPlaceholders(in.localize("账号已被锁定，锁定后的%@内无法登录，请稍后重试"),
+                                {ErrorTables::remainLockTimeText(in, true)});
+  });
+}
+
 ErrorTable makeAccount() {
   ErrorTable t = ErrorTables::oldSynchronous()
                      ->withoutReactions({C::KMRequestLoginInvalidAccountPasswordException,
@@ -32,10 +40,7 @@ ErrorTable makeSignIn() {
       fixedRow({401009}, C::KMRequestDeviceInfoException, "登录失败，本设备已被当前账号禁用");
   disabledDevice.field = MessageField::DeviceMessage;
   disabledDevice.before = SignOutKind::InvalidDevice;
-  TextSpec locked = TextSpec::composed([](const TextInputs& in) {
-    return fillTextPlaceholders(in.localize("账号已被锁定，锁定后的%@内无法登录，请稍后重试"),
-                                {ErrorTables::remainLockTimeText(in, true)});
-  });
+  TextSpec locked = lockedAccountText();
   ErrorTable t =
       ErrorTables::oldSynchronous()
           ->withoutCodes({401001, 401009, 401020, 401033})
@@ -149,10 +154,7 @@ ErrorTable makeGetVcode() {
   ErrcodeRow disabledDevice = signingOutFirst(
       fixedRow({401009}, C::KMRequestDeviceInfoException, "登录失败，本设备已被当前账号禁用"), SignOutKind::InvalidDevice);
   disabledDevice.field = MessageField::DeviceMessage;
-  TextSpec locked = TextSpec::composed([](const TextInputs& in) {
-    return fillTextPlaceholders(in.localize("账号已被锁定，锁定后的%@内无法登录，请稍后重试"),
-                                {ErrorTables::remainLockTimeText(in, true)});
-  });
+  TextSpec locked = lockedAccountText();
   ErrorTable t =
       makeLongForm()
           .withoutCodes({401001, 401004, 401009, 401020, 401033})
@@ -244,6 +246,33 @@ ErrorTable makeGetExtAppInfo() {
   return t;
 }
 
+// The password change's: the old rows with the locked account's minutes,
+// the wrong password in the fixed text and the three password offers; it
+// leaves the live list on every way out.
+ErrorTable makeChangeLoginPassword() {
+  ErrorTable t = ErrorTables::oldSynchronous()
+                     ->withoutCodes({401020})
+                     .withRows({ErrorTables::row({401020}, C::KMRequestLoginInfoException, lockedAccountText())})
+                     .withReactions({ErrorTables::alert(C::KMRequestLoginInvalidAccountPasswordException,
+                                                        TextSpec::fixed("账号或密码不正确"))})
+                     .named("KMChangeLoginPasswordRequest");
+  t.removesRequestFromLiveList = true;
+  return t;
+}
+
+// The revocation's: nobody waits for it, so a failure without an answer,
+// 401001 (after its sign-out), 401004, 401006, 401020, 401031, 404027 and a
+// code of no row are not told; the password notices take the general alert.
+// The check leaves it on the live list (its run takes it off).
+ErrorTable makeAuthRemove() {
+  return ErrorTables::withQuietAcknowledgement(makeAccount())
+      .withRows({ErrorTables::quietRow({401004}, TextSpec::fixed("账户已被禁用，请联系管理员")),
+                 ErrorTables::quietRow({401006}, TextSpec::fixed("账号或密码不正确")),
+                 ErrorTables::quietRow({401020}, lockedAccountText())})
+      .withOtherCodes(ErrorTables::quietRow({}, TextSpec::serverMessage()))
+      .named("KMAuthRemoveRequest");
+}
+
 AccountMemberCheck memberCheck(ErrorTable table, StoreGeneration textStore = StoreGeneration::Old) {
   return {std::make_shared<const ErrorTable>(std::move(table)), textStore};
 }
@@ -259,6 +288,8 @@ const AccountMemberCheck& KMAccountChecks::member(AccountMember member) {
       memberCheck(makeLogoutAccount()),
       memberCheck(makeAgreeUserAgreement()),
       memberCheck(makeGetExtAppInfo()),
+      memberCheck(makeChangeLoginPassword()),
+      memberCheck(makeAuthRemove()),
   };
   return members[static_cast<std::size_t>(member)];
 }

@@ -23,6 +23,8 @@ enum class AccountMember {
   LogoutAccount,                // KMLogoutAccountRequest
   AgreeUserAgreement,           // KMAgreeUserAgreementRequest
   GetExtAppInfo,                // KMGetExtAppInfoRequest
+  ChangeLoginPassword,          // KMChangeLoginPasswordRequest
+  AuthRemove,                   // KMAuthRemoveRequest
 };
 
 // A member of the family: its rows (the long form, or the short one that
@@ -62,8 +64,9 @@ class KMAccountChecks {
   // The member's table and text store. The user record's table tells a
   // failed connection and a server failure (500001) only for requestFlag
   // "userMessage", or "userMessageController" while the argument
-  // "hasUserMessage" is 0; the sign-out and the terms consent take the
-  // request off the live list on every way out.
+  // "hasUserMessage" is 0; the sign-out, the terms consent and the password
+  // change take the request off the live list on every way out. The
+  // revocation tells nobody of most failures, and none without an answer.
   static const AccountMemberCheck& member(AccountMember member);
   // The member's check of a failed exchange, carried out on the request
   // through the old performer (the user record's argument read from the

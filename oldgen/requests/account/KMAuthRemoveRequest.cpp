@@ -2,7 +2,6 @@
 
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAccountChecks.h"
-#include "oldgen/requests/account/KMUnwaitedSend.h"
 
 kit::ClassTokenPtr KMAuthRemoveRequest::classToken() {
   static const kit::ClassTokenPtr token = kit::ClassToken::of<KMAuthRemoveRequest>("KMAuthRemoveRequest");
@@ -20,14 +19,21 @@ ns::Array KMAuthRemoveRequest::beforeSend() {
 
 std::optional<ns::URLRequest> KMAuthRemoveRequest::sendRequestNativeSync() {
   ns::Array built = beforeSend();
-  sendWithoutWaiting(std::static_pointer_cast<KMBaseRequest>(shared_from_this()),
-                     requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt,
-                                                                    bodyDataWithJsonParams(built.at(1).dictionary())));
+  auto self = std::static_pointer_cast<KMAuthRemoveRequest>(shared_from_this());
+  // Offline the run tells "无法连接服务器" itself and answers without a body,
+  // which the check then leaves untold.
+  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      requestWithRequestString_isPOST_headFields_body(built.at(0).stringValue(), 0, std::nullopt,
+                                                      bodyDataWithJsonParams(built.at(1).dictionary())),
+      std::nullopt, std::nullopt, [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!RequestOutcome{data, response, error}.isSuccess())
+          self->checkDataException_withResponse_withError(data, response, error);
+      });
   return std::nullopt;
 }
 
 void KMAuthRemoveRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                     const ns::URLResponsePtr& response,
                                                                     const ns::ErrorPtr& error) {
-  checkWithTable(KMAccountChecks::silentConnection(), data, response, error, false);
+  KMAccountChecks::check(AccountMember::AuthRemove, *this, data, response, error);
 }

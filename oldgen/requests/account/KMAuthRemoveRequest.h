@@ -1,7 +1,7 @@
 // The old generation's token revocation: POST "/auth1" with "method"
-// "revoketoken" in the query and the body {"tokenid"}, sent on a URL session
-// of its own without waiting; a failed answer goes to its own check, which
-// tells nobody of a connection failure.
+// "revoketoken" in the query and the body {"tokenid"}, sent on the session
+// road without waiting; a failed answer goes to its own check on the run's
+// queue, which tells nobody of most failures.
 #pragma once
 
 #include <memory>

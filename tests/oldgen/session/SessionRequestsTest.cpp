@@ -53,8 +53,8 @@ TEST_F(OldTokenRevocation, ARefusedRevocationGoesToItsOwnCheck) {
   KMAuthRemoveRequest::init()->sendRequestNativeSync();
   waitUntilAnswered();
   urltest::pollUntil([&] { return !performer().recorded().empty(); });
-  EXPECT_EQ(performer().recorded(),
-            (std::vector<std::string>{"IPDisabled", "alert:提示|账户已失效或过期,请重新登录|好"}));
+  // Nobody waits for the revocation: the expired session signs out untold.
+  EXPECT_EQ(performer().recorded(), (std::vector<std::string>{"IPDisabled"}));
   EXPECT_TRUE(corvane().organisation().userForToken(token_));
 }
 
