@@ -41,6 +41,9 @@ class AppServices {
   // navigation controller the window's root. Until the shell offers it: a
   // log line and null.
   virtual std::shared_ptr<ui::ViewController> oldVersionLoginNavigationController();
+  // The sign-in screen the delegate holds while it is shown (either
+  // generation's); until the shell offers it, nothing is held.
+  virtual void setLoginController(std::shared_ptr<ui::ViewController>) {}
   // ---- oldlife: the old generation's sign-in screen becomes the window's
   // root once a presented lock screen has gone (the first flag hides the
   // server details, the second animates). Until the shell offers it: a log

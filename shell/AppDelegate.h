@@ -241,7 +241,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void setMain(std::shared_ptr<ui::ViewController> main) { main_ = std::move(main); }
   // The sign-in screen while it is the window's root.
   std::shared_ptr<ui::ViewController> LoginController() const { return loginController_; }
-  void setLoginController(std::shared_ptr<ui::ViewController> vc) { loginController_ = std::move(vc); }
+  void setLoginController(std::shared_ptr<ui::ViewController> vc) override { loginController_ = std::move(vc); }
   // Opens the customer's authentication application.
   const std::optional<std::string>& appUrl() const { return appUrl_; }
   void setAppUrl(std::optional<std::string> url) { appUrl_ = std::move(url); }
