@@ -208,10 +208,11 @@ TEST_P(FallBack, ComesAtTheLimitOfBufferingChangesWhileNotReadyAndOnce) {
   double target = 10;
   while (!view->isSD()) {
     ASSERT_LE(view->prepareTime(), limit) << "no fall-back at the limit";
-    bool done = false;
-    original->seekToTime_completionHandler(media::Time::makeWithSeconds(target, 600), [&](bool) { done = true; });
+    // The seek may end after the loop has: its flag outlives the pass.
+    auto done = std::make_shared<bool>(false);
+    original->seekToTime_completionHandler(media::Time::makeWithSeconds(target, 600), [done](bool) { *done = true; });
     target = target == 10 ? 60 : 10;
-    waitUntil([&] { return done || view->isSD(); });
+    waitUntil([&] { return *done || view->isSD(); });
   }
   EXPECT_GE(changes, 1u);
   EXPECT_NE(original->status(), media::PlayerItemStatus::ReadyToPlay);
