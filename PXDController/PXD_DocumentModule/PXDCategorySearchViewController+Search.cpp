@@ -41,10 +41,7 @@ void PXDCategorySearchViewController::startTask(bool throttled, std::function<vo
   });
 }
 
-void PXDCategorySearchViewController::startSearchKey() {
-  clearListAndReload();
-  const std::string text = fieldText();
-  if (text.empty() || isMadeOfSpace(text)) return;
+void PXDCategorySearchViewController::startFirstPage(const std::string& text) {
   ++taskCount_;
   paging_.restart();
   searchKey_ = text;
@@ -56,22 +53,21 @@ void PXDCategorySearchViewController::startSearchKey() {
   });
 }
 
+void PXDCategorySearchViewController::startSearchKey() {
+  clearListAndReload();
+  const std::string text = fieldText();
+  if (text.empty() || isMadeOfSpace(text)) return;
+  startFirstPage(text);
+}
+
 void PXDCategorySearchViewController::startSearchFromLabel() {
   const std::string text = fieldText();
   if (text.empty() || isMadeOfSpace(text)) return;
   clearListAndReload();
-  ++taskCount_;
   openLabelIndexPathArray_.clear();
   isSearchLabel_ = false;
   searchTextField_->resignFirstResponder();
-  paging_.restart();
-  searchKey_ = text;
-  auto self = sharedAs<PXDCategorySearchViewController>();
-  startTask(false, [self] {
-    self->makeHud(pxddocument::localized("加载中..."));
-    self->startSearch_index_nextPosition(self->searchKey_, self->segmentControl_->selectedSegmentIndex(),
-                                         self->paging_.nextPosition());
-  });
+  startFirstPage(text);
 }
 
 void PXDCategorySearchViewController::loadMoreData(const std::shared_ptr<ns::Object>&) {

@@ -207,6 +207,8 @@ class PXDCategorySearchViewController : public PXDTableViewController,
   bool listsHits() const;
   // A debounced or throttled start: run, or the task ends unrun.
   void startTask(bool throttled, std::function<void()> run);
+  // A new search of the text from its first page, as one debounced task.
+  void startFirstPage(const std::string& text);
   void pageAnswered(const std::optional<std::string>& keyword, const std::vector<std::string>& tags,
                     const std::optional<ns::Value>& page);
   void openInternalLinkPath(const std::string& text);
