@@ -5,6 +5,7 @@
 #include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "newgen/store/PXDData.h"
@@ -32,15 +33,6 @@ std::shared_ptr<ui::Button> avFramedButton(const std::string& key) {
   // Laid out 0 wide where it is not offered: its title must not show.
   button->setClipsToBounds(true);
   return button;
-}
-
-std::shared_ptr<ui::Label> avTimeLabel(ui::TextAlignment alignment) {
-  auto label = ui::Label::create();
-  label->setText("00:00");
-  label->setFont(ui::Font::systemFontOfSize(12));
-  label->setTextAlignment(alignment);
-  label->setTextColor(ui::Color::colorWithWhite_alpha(0.9, 1));
-  return label;
 }
 
 std::string avTitleText(std::string text) {
@@ -109,9 +101,9 @@ void PXDAVPlayerView::creatUI() {
   fullScreen_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::transformScreen, ui::ControlEvents::TouchUpInside,
                                                  "transformScreen");
   bottomView_->addSubview(fullScreen_);
-  currentTimeLabel_ = avTimeLabel(ui::TextAlignment::Left);
+  currentTimeLabel_ = player::timeLabel(ui::TextAlignment::Left);
   bottomView_->addSubview(currentTimeLabel_);
-  remainingTimeLabel_ = avTimeLabel(ui::TextAlignment::Right);
+  remainingTimeLabel_ = player::timeLabel(ui::TextAlignment::Right);
   bottomView_->addSubview(remainingTimeLabel_);
 
   playBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);

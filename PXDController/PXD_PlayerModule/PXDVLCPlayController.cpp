@@ -5,6 +5,7 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/preview/PlayerStop.h"
+#include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
 #include "common/AppServices.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -47,15 +48,6 @@ double standardBarHeight() { return std::make_shared<ui::NavigationController>()
 std::string withoutLineBreaks(std::string text) {
   std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
   return text;
-}
-
-std::shared_ptr<ui::Label> timeLabel(ui::TextAlignment alignment) {
-  auto label = ui::Label::create();
-  label->setText("00:00");
-  label->setFont(ui::Font::systemFontOfSize(12));
-  label->setTextAlignment(alignment);
-  label->setTextColor(ui::Color::colorWithWhite_alpha(0.9, 1));
-  return label;
 }
 
 }  // namespace
@@ -401,9 +393,9 @@ void PXDVLCPlayController::creatUI() {
   fullScreen_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::transformScreen,
                                                  ui::ControlEvents::TouchUpInside, "transformScreen");
   bottomView_->addSubview(fullScreen_);
-  currentTimeLabel_ = timeLabel(ui::TextAlignment::Left);
+  currentTimeLabel_ = player::timeLabel(ui::TextAlignment::Left);
   bottomView_->addSubview(currentTimeLabel_);
-  remainingTimeLabel_ = timeLabel(ui::TextAlignment::Right);
+  remainingTimeLabel_ = player::timeLabel(ui::TextAlignment::Right);
   bottomView_->addSubview(remainingTimeLabel_);
 
   playBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
