@@ -16,12 +16,12 @@
 #include "newgen/requests/account/PXDAuthRemoveRequest.h"
 #include "newgen/requests/account/PXDLogoutAccountRequest.h"
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
+#include "common/request/MetadataCalls.h"
 #include "newgen/requests/account/PXDQuotaRequest.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
@@ -204,24 +204,10 @@ void PXDSettingController::requestQuota() {
       *built, std::nullopt, std::nullopt,
       [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         auto self = weak.lock();
-        const PXDRequestOutcome outcome{data, response, error};
-        const long status = outcome.statusCode();
-        if (!error && (status == 200 || status == 201)) {
-          std::int64_t quota = 0;
-          std::int64_t used = 0;
-          auto json = data ? ns::JSONSerialization::JSONObjectWithData_options_error(*data) : std::nullopt;
-          const ns::Value none;
-          const ns::Value& infos = json && json->isDictionary() ? json->dictionary().get("quotainfos") : none;
-          if (infos.isArray()) {
-            for (const ns::Value& entry : infos.array()) {
-              if (!entry.isDictionary()) continue;
-              quota += entry.dictionary().get("quota").longLongValue();
-              used += entry.dictionary().get("used").longLongValue();
-            }
-          }
+        if (auto totals = MetadataCalls::readQuota(PXDRequestOutcome{data, response, error})) {
           if (self) {
-            self->quota_ = quota;
-            self->used_ = used;
+            self->quota_ = totals->quota;
+            self->used_ = totals->used;
           }
         } else {
           request->checkDataException_withResponse_withError(data, response, error);

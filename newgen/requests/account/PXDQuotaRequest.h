@@ -9,11 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "common/request/MetadataCalls.h"
 #include "newgen/requests/PXDTableCheckedRequest.h"
 
 class PXDQuotaRequest : public PXDTableCheckedRequest {
  public:
-  static constexpr double kTimeout = 15;
+  static constexpr double kTimeout = MetadataCalls::kQuotaTimeout;
 
   PXDQuotaRequest() = default;
   static std::shared_ptr<PXDQuotaRequest> init() { return std::make_shared<PXDQuotaRequest>(); }
@@ -38,6 +39,6 @@ class PXDQuotaRequest : public PXDTableCheckedRequest {
   static std::shared_ptr<const ErrorTable> quotaTable();
 
  protected:
-  Call call() const override { return {"/quota", "getuserquota", accessControlPort(), std::nullopt}; }
+  Call call() const override { return MetadataCalls::quota(accessControlPort()); }
   double timeout() const override { return kTimeout; }
 };

@@ -1,11 +1,10 @@
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
 
+#include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
-#include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 std::shared_ptr<PXDCheckWaterMarkRequest> PXDCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation_isnew(
@@ -43,10 +42,9 @@ void PXDCheckWaterMarkRequest::setIsNew(bool isNew) {
 ns::Array PXDCheckWaterMarkRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   manager->addRequest(shared_from_this());
-  ns::Dictionary body{{"docid", gns().value_or(PXDListRequest::kPlaceholderDocid)}};
-  if (auto user = manager->userID()) body.set("userid", *user);
-  return PXDKorpCall::pair(
-      PXDFileServiceCall::urlString(*this, "/dir", isNew() ? "getwatermarkconfig" : "checkwatermark"), body);
+  FileServiceCall::Call call = MetadataCalls::watermarkCheck(gns(), manager->userID(), manager->sPortVLSPFORMAT());
+  if (isNew()) call.method = "getwatermarkconfig";
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this), std::move(call));
 }
 
 std::optional<ns::URLRequest> PXDCheckWaterMarkRequest::creatURLRequestWithFlag(const std::optional<std::string>&) {

@@ -1,9 +1,9 @@
 #include "newgen/requests/metadata/PXDDeleteCommentRequest.h"
 
+#include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDDeleteCommentRequest::classToken() {
@@ -33,8 +33,9 @@ void PXDDeleteCommentRequest::setCommentId(std::string commentId) {
 
 ns::Array PXDDeleteCommentRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(PXDFileServiceCall::urlString(*this, "/file", "deletecomment"),
-                           ns::Dictionary{{"docid", gns()}, {"commentid", commentId()}});
+  return FileServiceCall::pairOf(
+      *PXDRequestManager::sharedManager(), PXDFileServiceCall::writer(*this),
+      MetadataCalls::commentDelete(gns(), commentId(), PXDRequestManager::sharedManager()->sPortVLSPFORMAT()));
 }
 
 std::optional<ns::URLRequest> PXDDeleteCommentRequest::sendRequestNativeSync() {

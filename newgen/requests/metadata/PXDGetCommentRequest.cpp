@@ -1,9 +1,9 @@
 #include "newgen/requests/metadata/PXDGetCommentRequest.h"
 
+#include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/account/PXDKorpCall.h"
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 kit::ClassTokenPtr PXDGetCommentRequest::classToken() {
@@ -23,7 +23,8 @@ void PXDGetCommentRequest::setGns(std::string gns) {
 
 ns::Array PXDGetCommentRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(PXDFileServiceCall::urlString(*this, "/file", "getcomment"), ns::Dictionary{{"docid", gns()}});
+  return FileServiceCall::pairOf(*PXDRequestManager::sharedManager(), PXDFileServiceCall::writer(*this),
+                                 MetadataCalls::commentList(gns(), PXDRequestManager::sharedManager()->sPortVLSPFORMAT()));
 }
 
 std::optional<ns::URLRequest> PXDGetCommentRequest::sendRequestNativeSync() {

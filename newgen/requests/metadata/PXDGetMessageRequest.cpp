@@ -1,6 +1,7 @@
 #include "newgen/requests/metadata/PXDGetMessageRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -24,10 +25,10 @@ void PXDGetMessageRequest::setStamp(std::optional<std::int64_t> stamp) {
 
 ns::Array PXDGetMessageRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url =
-      PXDFileServiceCall::urlString(*this, "/message", "get", PXDRequestManager::sharedManager()->sPortKORP());
   if (!stamp()) setStamp(0);
-  return PXDKorpCall::pair(std::move(url), ns::Dictionary{{"stamp", static_cast<long long>(*stamp())}});
+  auto manager = PXDRequestManager::sharedManager();
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this),
+                                 MetadataCalls::messageList(stamp().value_or(0), manager->sPortKORP()));
 }
 
 std::optional<ns::URLRequest> PXDGetMessageRequest::sendRequestNativeSync() {

@@ -1,6 +1,7 @@
 #include "newgen/requests/metadata/PXDMetadataCheckTables.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/errors/MetadataCheckRows.h"
 #include "common/errors/TextPlaceholders.h"
 
 namespace {
@@ -165,16 +166,13 @@ ErrorTable makeSetWaterMarkChecker() {
 }
 
 ErrorTable makeCheckWaterMarkChecker() {
-  ReactionRow missingFolder = ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
-                                                  TextSpec::fixed("文件所在目录文件已不存在"));
-  missingFolder.when = ReactionCondition::requestFlagIn({"checkWaterMark", "comment"});
   ErrorTable t = familyFrame()
                      .withRows({serverInternalError()})
                      .withoutReactions({ErrorClass::KMRequestLoginInvalidAccountPasswordException,
                                         ErrorClass::KMRequestFileNotExistException, ErrorClass::KMRequestNotInstallSearchException,
                                         ErrorClass::KMRequestNotHandleAuthorizationException,
                                         ErrorClass::KMRequestOnlyOwnerLockerCanUnlockException})
-                     .withReactions({missingFolder, ErrorTables::nothing(ErrorClass::KMRequestFileNotExistException)})
+                     .withReactions(MetadataCheckRows::watermarkMissingEntry())
                      .named("checkWaterMark");
   t.removesRequestFromLiveList = false;
   return t;
@@ -353,23 +351,13 @@ std::shared_ptr<const ErrorTable> PXDMetadataCheckTables::commonCheck() {
 
 ErrorTable PXDMetadataCheckTables::commentCheck(std::string noRight, std::string notEnabled,
                                                 std::string notEnabledWhenDeleting, std::string missingDocument) {
-  return ErrorTables::base()
-      ->withoutCodes({401012, 401013, 401017, 403172})
-      .withRows({
-          fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, "该文档已被冻结"),
-          ErrorTables::row({403002}, ErrorClass::KMRequestNotHandleAuthorizationException),
-          ErrorTables::row({403142}, ErrorClass::KMRequestCommentNotOpen),
-          ErrorTables::row({403143}, ErrorClass::KMRequestCommentNotOpenWhenDelete),
-      })
-      .withoutReactions(kPasswordNotices)
-      .withoutReactions({ErrorClass::KMRequestFileNotExistException})
-      .withReactions(clausesOfUnraisedClasses())
-      .withReactions({
-          fixedAlert(ErrorClass::KMRequestNotHandleAuthorizationException, std::move(noRight)),
-          fixedAlert(ErrorClass::KMRequestCommentNotOpen, std::move(notEnabled)),
-          fixedAlert(ErrorClass::KMRequestCommentNotOpenWhenDelete, std::move(notEnabledWhenDeleting)),
-          fixedAlert(ErrorClass::KMRequestFileNotExistException, std::move(missingDocument)),
-      });
+  return MetadataCheckRows::withCommentCodes(
+      ErrorTables::base()
+          ->withoutCodes({401012, 401013, 401017, 403172})
+          .withRows({fixedTextRow(403172, ErrorClass::KMRequestServerFileCreatorHaveFrozenException, "该文档已被冻结")})
+          .withoutReactions(kPasswordNotices)
+          .withReactions(clausesOfUnraisedClasses()),
+      {std::move(noRight), std::move(notEnabled), std::move(notEnabledWhenDeleting), std::move(missingDocument)});
 }
 
 ErrorTable PXDMetadataCheckTables::withDisabledClientOnlyWhileSignedIn(const ErrorTable& table) {

@@ -1,6 +1,7 @@
 #include "newgen/requests/metadata/PXDReadMessageRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -24,12 +25,11 @@ void PXDReadMessageRequest::setMsgidArr(std::optional<std::vector<std::string>> 
 
 ns::Array PXDReadMessageRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url =
-      PXDFileServiceCall::urlString(*this, "/message", "read2", PXDRequestManager::sharedManager()->sPortKORP());
   if (!msgidArr()) setMsgidArr(std::vector<std::string>{});
-  ns::Array ids;
-  for (const std::string& id : msgidArr().value_or(std::vector<std::string>{})) ids.push_back(ns::Value(id));
-  return PXDKorpCall::pair(std::move(url), ns::Dictionary{{"msgids", std::move(ids)}});
+  auto manager = PXDRequestManager::sharedManager();
+  return FileServiceCall::pairOf(*manager, PXDFileServiceCall::writer(*this),
+                                 MetadataCalls::messageRead(msgidArr().value_or(std::vector<std::string>{}),
+                                                            manager->sPortKORP()));
 }
 
 std::optional<ns::URLRequest> PXDReadMessageRequest::sendRequestNativeSync() {

@@ -1,6 +1,7 @@
 #include "newgen/requests/metadata/PXDSendCommentRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/MetadataCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -44,8 +45,9 @@ void PXDSendCommentRequest::setAnswertoId(std::string answertoId) {
 
 ns::Array PXDSendCommentRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  return PXDKorpCall::pair(PXDFileServiceCall::urlString(*this, "/file", "submitcomment"),
-                           ns::Dictionary{{"docid", gns()}, {"comment", comment()}, {"answertoid", answertoId()}});
+  return FileServiceCall::pairOf(*PXDRequestManager::sharedManager(), PXDFileServiceCall::writer(*this),
+                                 MetadataCalls::commentSubmit(gns(), comment(), answertoId(),
+                                                              PXDRequestManager::sharedManager()->sPortVLSPFORMAT()));
 }
 
 std::optional<ns::URLRequest> PXDSendCommentRequest::sendRequestNativeSync() {

@@ -1,0 +1,73 @@
+#include "common/request/MetadataCalls.h"
+
+#include "common/request/AnswerReading.h"
+#include "platform/foundation/JSON.h"
+
+namespace MetadataCalls {
+
+FileServiceCall::Call commentList(const std::string& gns, std::uint64_t fileServicePort) {
+  return {"/file", "getcomment", fileServicePort, ns::Dictionary{{"docid", gns}}};
+}
+
+FileServiceCall::Call commentSubmit(const std::string& gns, const std::string& comment, const std::string& answertoId,
+                                    std::uint64_t fileServicePort) {
+  return {"/file", "submitcomment", fileServicePort,
+          ns::Dictionary{{"docid", gns}, {"comment", comment}, {"answertoid", answertoId}}};
+}
+
+FileServiceCall::Call commentDelete(const std::string& gns, const std::string& commentId,
+                                    std::uint64_t fileServicePort) {
+  return {"/file", "deletecomment", fileServicePort, ns::Dictionary{{"docid", gns}, {"commentid", commentId}}};
+}
+
+FileServiceCall::Call lockQuery(const std::string& method, const std::string& gns, std::uint64_t accessControlPort) {
+  return {"/autolock", method, accessControlPort, ns::Dictionary{{"docid", gns}}};
+}
+
+FileServiceCall::Call messageList(std::int64_t stamp, std::uint64_t accessControlPort) {
+  return {"/message", "get", accessControlPort, ns::Dictionary{{"stamp", static_cast<long long>(stamp)}}};
+}
+
+FileServiceCall::Call messageRead(const std::vector<std::string>& msgids, std::uint64_t accessControlPort) {
+  ns::Array ids;
+  for (const std::string& id : msgids) ids.push_back(ns::Value(id));
+  return {"/message", "read2", accessControlPort, ns::Dictionary{{"msgids", std::move(ids)}}};
+}
+
+FileServiceCall::Call watermarkCheck(const std::optional<std::string>& gns, const std::optional<std::string>& userid,
+                                     std::uint64_t fileServicePort) {
+  ns::Dictionary body{{"docid", gns.value_or(kPlaceholderDocid)}};
+  if (userid) body.set("userid", *userid);
+  return {"/dir", "checkwatermark", fileServicePort, std::move(body)};
+}
+
+FileServiceCall::Call quota(std::uint64_t accessControlPort) {
+  return {"/quota", "getuserquota", accessControlPort, std::nullopt};
+}
+
+FolderLockReading readFolderLock(const RequestOutcome& outcome) {
+  if (outcome.statusCode() == 200) return {RequestAnswer::dictionary(outcome.data), false};
+  if (auto answer = RequestAnswer::dictionary(outcome.data); answer && answer->contains("errcode")) {
+    const std::int64_t code = answer->get("errcode").integerValue();
+    if (code == 501002 || code == 400003) return {ns::Dictionary{{"islocked", 0}}, false};
+  }
+  return {std::nullopt, true};
+}
+
+std::optional<QuotaTotals> readQuota(const RequestOutcome& outcome) {
+  const long status = outcome.statusCode();
+  if (outcome.error || (status != 200 && status != 201)) return std::nullopt;
+  QuotaTotals totals;
+  auto json = outcome.data ? ns::JSONSerialization::JSONObjectWithData_options_error(*outcome.data) : std::nullopt;
+  if (!json || !json->isDictionary()) return totals;
+  const ns::Value& infos = json->dictionary().get("quotainfos");
+  if (!infos.isArray()) return totals;
+  for (const ns::Value& entry : infos.array()) {
+    if (!entry.isDictionary()) continue;
+    totals.quota += entry.dictionary().get("quota").longLongValue();
+    totals.used += entry.dictionary().get("used").longLongValue();
+  }
+  return totals;
+}
+
+}  // namespace MetadataCalls

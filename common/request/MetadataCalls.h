@@ -1,0 +1,66 @@
+// The comment, lock, message, watermark and quota calls both generations
+// send, and how both read the answers in which they agree: the folder lock
+// query's answer and the quota's totals.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/request/BaseRequestCore.h"
+#include "common/request/FileServiceCall.h"
+#include "common/request/ListingCalls.h"
+
+namespace MetadataCalls {
+
+// The message calls' and the quota's time-out.
+inline constexpr double kMessageTimeout = 15;
+inline constexpr double kQuotaTimeout = 15;
+// The document id a watermark check without one asks about.
+inline constexpr const char* kPlaceholderDocid = ListingCalls::kPlaceholderDocid;
+
+// "/file" "getcomment" with {"docid"}.
+FileServiceCall::Call commentList(const std::string& gns, std::uint64_t fileServicePort);
+// "/file" "submitcomment" with {"docid", "comment", "answertoid"}.
+FileServiceCall::Call commentSubmit(const std::string& gns, const std::string& comment, const std::string& answertoId,
+                                    std::uint64_t fileServicePort);
+// "/file" "deletecomment" with {"docid", "commentid"}.
+FileServiceCall::Call commentDelete(const std::string& gns, const std::string& commentId,
+                                    std::uint64_t fileServicePort);
+// "/autolock" with the method ("getlockinfo", "getdirlockinfo") and {"docid"}.
+FileServiceCall::Call lockQuery(const std::string& method, const std::string& gns, std::uint64_t accessControlPort);
+// "/message" "get" with {"stamp"}.
+FileServiceCall::Call messageList(std::int64_t stamp, std::uint64_t accessControlPort);
+// "/message" "read2" with {"msgids"}.
+FileServiceCall::Call messageRead(const std::vector<std::string>& msgids, std::uint64_t accessControlPort);
+// "/dir" "checkwatermark" with {"docid"} (the placeholder for none) and,
+// when given, "userid".
+FileServiceCall::Call watermarkCheck(const std::optional<std::string>& gns, const std::optional<std::string>& userid,
+                                     std::uint64_t fileServicePort);
+// "/quota" "getuserquota", without a body.
+FileServiceCall::Call quota(std::uint64_t accessControlPort);
+
+// What the folder lock query gives its caller for a run.
+struct FolderLockReading {
+  // The answer: a 200's JSON object (nothing for any other body), or
+  // {"islocked": 0} for a server that cannot tell.
+  std::optional<ns::Dictionary> answer;
+  // The run failed otherwise: the request's check tells the user.
+  bool needsCheck = false;
+};
+// A 200 gives its body. Any other status whose body's "errcode" is 501002
+// or 400003 (a server without the call) locks nothing; every other failure
+// needs the check.
+FolderLockReading readFolderLock(const RequestOutcome& outcome);
+
+struct QuotaTotals {
+  std::int64_t quota = 0;
+  std::int64_t used = 0;
+};
+// A run without an error whose status is 200 or 201: the sums of "quota"
+// and "used" over "quotainfos" (a missing value adds 0; no list, 0 and 0).
+// Nothing for any other run.
+std::optional<QuotaTotals> readQuota(const RequestOutcome& outcome);
+
+}  // namespace MetadataCalls
