@@ -1,0 +1,62 @@
+#include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
+
+#include "common/request/AnswerReading.h"
+#include "common/request/MetadataCalls.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "oldgen/requests/metadata/KMMetadataCheckTables.h"
+#include "platform/foundation/Exception.h"
+
+std::shared_ptr<KMCheckWaterMarkRequest> KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation(
+    std::optional<std::string> gns, std::optional<std::string> flag, const std::shared_ptr<DocRelation>&) {
+  auto request = std::make_shared<KMCheckWaterMarkRequest>(std::move(gns));
+  request->setRequestFlag(std::move(flag));
+  return request;
+}
+
+kit::ClassTokenPtr KMCheckWaterMarkRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<KMCheckWaterMarkRequest>("KMCheckWaterMarkRequest");
+  return token;
+}
+
+std::optional<std::string> KMCheckWaterMarkRequest::gns() const {
+  std::lock_guard lock(fieldsMutex_);
+  return gns_;
+}
+
+void KMCheckWaterMarkRequest::setGns(std::optional<std::string> gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
+}
+
+KMCheckWaterMarkRequest::Call KMCheckWaterMarkRequest::call() const {
+  return MetadataCalls::watermarkCheck(gns(), KMRequestManager::sharedManager()->userID(), fileServicePort());
+}
+
+std::optional<ns::Dictionary> KMCheckWaterMarkRequest::sendRequestNativeSyncResult() {
+  RequestOutcome outcome = sendRequestAndWait(*getMutableURLRequtest());
+  if (!outcome.isSuccess()) {
+    checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return std::nullopt;
+  }
+  return RequestAnswer::dictionary(afterSend(outcome.data));
+}
+
+std::optional<ns::Value> KMCheckWaterMarkRequest::sendRequest() {
+  startOnConnection();
+  try {
+    (void)waitForConnectionAnswer();
+  } catch (const ns::Exception&) {
+    // The connection's own check has told the user.
+  }
+  afterSend(std::nullopt);
+  return std::nullopt;
+}
+
+std::optional<ns::Data> KMCheckWaterMarkRequest::afterSend(std::optional<ns::Data> data) {
+  KMRequestManager::sharedManager()->removeRequest(this);
+  return data;
+}
+
+std::shared_ptr<const ErrorTable> KMCheckWaterMarkRequest::errorTable() const {
+  return KMMetadataCheckTables::watermarkCheck();
+}

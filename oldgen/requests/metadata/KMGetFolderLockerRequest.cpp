@@ -1,0 +1,15 @@
+#include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
+
+#include "common/request/MetadataCalls.h"
+
+kit::ClassTokenPtr KMGetFolderLockerRequest::classToken() {
+  static const kit::ClassTokenPtr token = kit::ClassToken::of<KMGetFolderLockerRequest>("KMGetFolderLockerRequest");
+  return token;
+}
+
+std::optional<ns::Dictionary> KMGetFolderLockerRequest::sendRequestNativeSyncResult() {
+  RequestOutcome outcome = sendRequestAndWait(*buildURLRequest());
+  MetadataCalls::FolderLockReading reading = MetadataCalls::readFolderLock(outcome);
+  if (reading.needsCheck) checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  return reading.answer;
+}
