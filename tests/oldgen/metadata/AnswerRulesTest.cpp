@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/errors/KMRequestExceptions.h"
 #include "common/request/AnswerReading.h"
@@ -16,6 +17,7 @@
 #include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
 #include "oldgen/requests/metadata/KMGetMessageRequest.h"
 #include "oldgen/requests/metadata/KMQuotaRequest.h"
+#include "platform/foundation/Dispatch.h"
 #include "tests/oldgen/metadata/OldMetadataFixture.h"
 
 namespace {
@@ -64,6 +66,28 @@ TEST_F(OldMetadataAnswers, TheLockHolderIsNamedAndEveryFailureGivesNothing) {
   answerKorp("/autolock", "getlockinfo", 200, "<html>ok</html>");
   EXPECT_FALSE(KMGetFileLockerRequest::initWithGNS(notes)->sendRequestNativeSyncResult());
   EXPECT_TRUE(shown().empty());
+}
+
+// The rename, copy and delete checks ask for the holder from inside their
+// run's completion, on its session's queue: the wait ends with the answer.
+TEST_F(OldMetadataAnswers, TheLockHolderIsAskedFromInsideAnotherRunsCompletion) {
+  const std::string notes = docid("Alice/notes.txt");
+  corvane().organisation().setLockHolder(notes, bobId());
+  auto outer = KMGetMessageRequest::initWithStamp(0);
+  std::atomic<bool> done{false};
+  std::atomic<bool> onMain{true};
+  std::optional<ns::Dictionary> holder;
+  outer->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *outer->sendRequestNativeSync(), std::nullopt, std::nullopt,
+      [&](std::optional<ns::Data>, ns::URLResponsePtr, ns::ErrorPtr) {
+        onMain = ns::isMainThread();
+        holder = KMGetFileLockerRequest::initWithGNS(notes)->sendRequestNativeSyncResult();
+        done = true;
+      });
+  waitFor([&] { return done.load(); });
+  EXPECT_FALSE(onMain.load());
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->get("lockername").stringValue(), "Bob");
 }
 
 TEST_F(OldMetadataAnswers, TheFolderLockQueryAnswersAndAServerWithoutItLocksNothing) {
@@ -151,11 +175,20 @@ TEST_F(OldMetadataAnswers, TheConnectionRoadsGiveNothingAndThrowOffline) {
   ASSERT_EQ(korp().requestsFor("/quota", "getuserquota").size(), 1u);
   EXPECT_TRUE(korp().requestsFor("/quota", "getuserquota")[0].body.empty());
 
+  // A refusal on that road is the connection's own to tell; nothing leaves.
+  vlsp().on("/dir", "checkwatermark",
+            [](const ServerRequest&, ServerResponse& out) { out.error(404, 404006, kServerText); });
+  auto refused = KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation(notes, std::nullopt, nullptr);
+  std::optional<ns::Value> given;
+  EXPECT_NO_THROW(given = refused->sendRequest());
+  EXPECT_FALSE(given);
+  EXPECT_FALSE(isLive(refused.get()));
+
   kit::Reachability::setDeviceNetwork(Net::None);
   EXPECT_THROW(KMCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation(notes, std::nullopt, nullptr)->sendRequest(),
                KMConnectionFailedException);
   EXPECT_THROW(KMQuotaRequest::init()->sendRequest(), KMConnectionFailedException);
-  EXPECT_EQ(vlsp().requestsFor("/dir", "checkwatermark").size(), 1u);
+  EXPECT_EQ(vlsp().requestsFor("/dir", "checkwatermark").size(), 2u);
   EXPECT_EQ(korp().requestsFor("/quota", "getuserquota").size(), 1u);
 }
 
