@@ -292,6 +292,41 @@ TEST_F(OldSharingMaps, TheLinkOpeningsFlagsAreSetByTheirAnswersAlone) {
   }
 }
 
+// The class a row raises, where the maps differ in it or only show it alike.
+TEST_F(OldSharingMaps, EachRowRaisesItsClass) {
+  using C = ErrorClass;
+  const struct {
+    const char* map;
+    long errcode;
+    std::optional<ErrorClass> raised;
+  } cases[] = {
+      {"Authority", 403171, C::KMRequestServerAccountHaveFrozenException},
+      {"Department", 403172, C::KMRequestServerFileCreatorHaveFrozenException},
+      {"Department", 500001, C::KMRequestLoginInfoException},
+      {"Template", 500001, C::KMRequestServerInternalErrorException},
+      {"Detail", 401003, C::KMRequestLoginInvalidAccountPasswordException},
+      {"Template", 401012, C::KMRequestLoginNoticeChangeInvalidPasswordException},
+      {"Template", 403002, C::KMRequestNotHandleAuthorizationException},
+      {"Create", 403063, C::KMRequestNotHandleAuthorizationException},
+      {"Create", 403151, C::KMRequestLinkNotSetSharedPassword},
+      {"Create", 403013, std::nullopt},
+      {"Template", 404008, std::nullopt},
+      {"Detail", 404006, C::KMRequestFileNotExistException},
+      {"Department", 403144, C::KMRequestLoginInfoException},
+      {"Authority", 400003, C::KMRequestLoginInfoException},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + " " + std::to_string(c.errcode));
+    Subject s = mapSubject(c.map);
+    answered(s, errorBody(c.errcode), statusOf(c.errcode));
+    auto checked = std::dynamic_pointer_cast<KMTableCheckedRequest>(s.request);
+    ASSERT_TRUE(checked);
+    auto decision = checked->lastCheckDecision();
+    ASSERT_TRUE(decision);
+    EXPECT_EQ(decision->raised, c.raised);
+  }
+}
+
 TEST_F(OldSharingMaps, TheRequestKeepsTheServersTextAndTheDeviceText) {
   Subject s = department();
   answered(s, errorBody(401009), 401);
