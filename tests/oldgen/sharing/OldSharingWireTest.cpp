@@ -249,7 +249,17 @@ TEST_F(OldSharingWire, TheLinkDetailsOtherSends) {
   EXPECT_FALSE(called);
   ns::RunLoop::main().drain();
   EXPECT_EQ(recorder().recorded(), Lines{"alert:提示|gone|好"});
-  // The connection road: offline it throws before anything is sent.
+  // The connection road: what arrived, and the request off the list.
+  auto connected = KMGetSharedLinkRequest::initWithGNS(docs);
+  vlsp().removeRoute("/link", "getdetail");
+  vlsp().answerJSON("/link", "getdetail", ns::Value(ns::Dictionary{{"link", "abc"}}));
+  auto received = connected->sendRequest();
+  ASSERT_TRUE(received && received->isData());
+  auto read = ns::JSONSerialization::JSONObjectWithData_options_error(received->data());
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)["link"].stringValue(), "abc");
+  EXPECT_FALSE(isLive(connected.get()));
+  // Offline it throws before anything is sent.
   vlsp().clearRequests();
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
   auto offline = KMGetSharedLinkRequest::initWithGNS(docs);
