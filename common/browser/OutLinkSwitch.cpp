@@ -26,17 +26,27 @@ bool answerIsUnknownMethod(const std::optional<ns::Data>& data) {
 }
 
 OutLinkSwitch outLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType) {
+  return shareLinkSwitchOf(succeeded, data, libraryType, ShareLinkKind::External);
+}
+
+const char* shareLinkSwitchKey(std::int64_t libraryType, ShareLinkKind kind) {
+  if (kind == ShareLinkKind::Internal)
+    return libraryType == 2 ? "enable_group_doc_inner_link_share" : "enable_user_doc_inner_link_share";
+  return libraryType == 2 ? "enable_group_doc_out_link_share" : "enable_user_doc_out_link_share";
+}
+
+OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType,
+                                ShareLinkKind kind) {
   OutLinkSwitch out;
   if (!succeeded) {
-    // A server without the share configuration allows outside links.
+    // A server without the share configuration allows the link.
     out.goOn = answerIsUnknownMethod(data);
     return out;
   }
-  // 200 without a body leaves the link allowed.
-  if (!data || data->empty()) return out;
+  // Only a run without any body leaves the switch as it was.
+  if (!data) return out;
   const ns::Dictionary body = bodyOf(data).value_or(ns::Dictionary{});
-  const char* key = libraryType == 2 ? "enable_group_doc_out_link_share" : "enable_user_doc_out_link_share";
-  out.allowed = body.get(key).integerValue() != 0;
+  out.allowed = body.get(shareLinkSwitchKey(libraryType, kind)).integerValue() != 0;
   out.switchValue = out.allowed;
   return out;
 }

@@ -28,7 +28,21 @@ struct OutLinkSwitch {
   // for a group library, else "enable_user_doc_out_link_share"), when the answer gave one.
   std::optional<bool> switchValue;
 };
+// The external link's (shareLinkSwitchOf of an outside link).
 OutLinkSwitch outLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType);
+
+// The two kinds of link a library's switch is kept for.
+enum class ShareLinkKind { Internal, External };
+// The switch's key in the share-configuration answer: the group's for a
+// group library (2), the user's otherwise.
+const char* shareLinkSwitchKey(std::int64_t libraryType, ShareLinkKind kind);
+// What a sender that asks right before its link reads of the answer, by the
+// rule every sender of the query follows: a failure with 400003 or 501002
+// goes on as allowed, any other failure stops (its check reports it); a
+// success without any body changes nothing; any other success reads the
+// switch (a body that is empty or no object, or a missing key, closes it).
+OutLinkSwitch shareLinkSwitchOf(bool succeeded, const std::optional<ns::Data>& data, std::int64_t libraryType,
+                                ShareLinkKind kind);
 const char* outLinkRefusalText(std::int64_t libraryType);
 
 // A failed answer of a server that does not know the method (errcode

@@ -432,7 +432,10 @@ RouteTable vlspRoutes() {
        .body = BR::json({"docid", "rev"}),
        .check = checkUploadEnd},
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
-      routeSignedIn("/link", "open", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+      // Servers before 6 know the opening without a watermark.
+      olderBelow6(routeSignedIn("/link", "open",
+                                BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
+                  BR::json({"docid", "open", "endtime", "perm", "limittimes"})),
       // Changes of an open link.
       routeSignedIn("/link", "set", BR::json({"docid", "open", "endtime", "perm", "limittimes", "watermarkconfig?"})),
       routeSignedIn("/link", "setperm", BR::json({"docid", "perm"})),

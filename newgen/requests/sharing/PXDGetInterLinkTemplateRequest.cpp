@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/request/AnswerReading.h"
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
 #include "platform/foundation/Calendar.h"
 
@@ -63,14 +63,10 @@ std::shared_ptr<const ErrorTable> PXDGetInterLinkTemplateRequest::errorTable() c
   return PXDSharingTables::sharingQuery(className());
 }
 
-ns::Dictionary PXDGetInterLinkTemplateRequest::builtInTemplate() {
-  return ns::Dictionary{{"allowexpiredays", -1}, {"allowowner", 1},   {"allowperm", 127},
-                        {"defaultowner", 0},     {"defaultperm", 71}, {"limitexpiredays", 0}};
-}
+ns::Dictionary PXDGetInterLinkTemplateRequest::builtInTemplate() { return LinkTemplateAnswers::internalBuiltIn(); }
 
 ns::Dictionary PXDGetInterLinkTemplateRequest::templateOf(const PXDRequestOutcome& outcome) {
-  if (!outcome.isSuccess()) return builtInTemplate();
-  return RequestAnswer::dictionary(outcome.data).value_or(builtInTemplate());
+  return LinkTemplateAnswers::internalTemplateOf(outcome);
 }
 
 std::int64_t PXDGetInterLinkTemplateRequest::archiveDefaultPerm(std::int64_t defaultPerm) {

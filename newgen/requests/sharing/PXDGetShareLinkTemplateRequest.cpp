@@ -1,7 +1,7 @@
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 
 #include "common/errors/ErrorTables.h"
-#include "common/request/AnswerReading.h"
+#include "common/sharing/LinkTemplateAnswers.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
 
@@ -15,17 +15,10 @@ PXDSharingRequest::Call PXDGetShareLinkTemplateRequest::call() const {
   return {"/perm1", "getexternallinktemplate", accessControlPort(), std::nullopt};
 }
 
-ns::Dictionary PXDGetShareLinkTemplateRequest::fallbackTemplate() {
-  return ns::Dictionary{{"limitexpiredays", false}, {"allowexpiredays", 30},     {"allowperm", 7},
-                        {"defaultperm", 3},         {"limitaccesstimes", false}, {"allowaccesstimes", 10},
-                        {"accesspassword", false}};
-}
+ns::Dictionary PXDGetShareLinkTemplateRequest::fallbackTemplate() { return LinkTemplateAnswers::externalFallback(); }
 
 std::optional<ns::Dictionary> PXDGetShareLinkTemplateRequest::templateOf(const PXDRequestOutcome& outcome) {
-  if (outcome.isSuccess()) return RequestAnswer::dictionary(outcome.data);
-  const std::optional<std::int64_t> code = PXDRequestTableCheck::errcodeOf(outcome.data);
-  if (code == 400003 || code == 501002) return fallbackTemplate();
-  return std::nullopt;
+  return LinkTemplateAnswers::externalTemplateOf(outcome);
 }
 
 std::shared_ptr<const ErrorTable> PXDGetShareLinkTemplateRequest::errorTable() const {

@@ -1,7 +1,6 @@
 #include "oldgen/requests/sharing/KMGetShareLinkAuthorityRequest.h"
 
-#include "oldgen/request/KMRequestManager.h"
-#include "oldgen/requests/KMSessionPost.h"
+#include "oldgen/requests/sharing/KMSharingTables.h"
 
 kit::ClassTokenPtr KMGetShareLinkAuthorityRequest::classToken() {
   static const kit::ClassTokenPtr token =
@@ -9,7 +8,10 @@ kit::ClassTokenPtr KMGetShareLinkAuthorityRequest::classToken() {
   return token;
 }
 
-std::optional<ns::URLRequest> KMGetShareLinkAuthorityRequest::sendRequestNativeSync() {
-  return KMSessionPost::build(*this, "/perm1", static_cast<std::int64_t>(KMRequestManager::sharedManager()->sPortKORP()),
-                              "getsharedocconfig", std::nullopt, kTimeout);
+KMTableCheckedRequest::Call KMGetShareLinkAuthorityRequest::call() const {
+  return {"/perm1", "getsharedocconfig", accessControlPort(), std::nullopt};
+}
+
+std::shared_ptr<const ErrorTable> KMGetShareLinkAuthorityRequest::errorTable() const {
+  return KMSharingTables::map(KMSharingMap::Authority);
 }

@@ -1,0 +1,29 @@
+#include "common/sharing/LinkTemplateAnswers.h"
+
+#include "common/request/AnswerReading.h"
+#include "common/request/BaseRequestCore.h"
+#include "common/request/RequestTableCheck.h"
+#include "common/sharing/InternalLinkRules.h"
+
+namespace LinkTemplateAnswers {
+
+ns::Dictionary externalFallback() {
+  return ns::Dictionary{{"limitexpiredays", false}, {"allowexpiredays", 30},     {"allowperm", 7},
+                        {"defaultperm", 3},         {"limitaccesstimes", false}, {"allowaccesstimes", 10},
+                        {"accesspassword", false}};
+}
+
+std::optional<ns::Dictionary> externalTemplateOf(const RequestOutcome& outcome) {
+  if (outcome.isSuccess()) return RequestAnswer::dictionary(outcome.data);
+  if (RequestTableCheck::hasErrcodeIn(outcome.data, {400003, 501002})) return externalFallback();
+  return std::nullopt;
+}
+
+ns::Dictionary internalBuiltIn() { return InternalLinkRules::fallbackTemplate(); }
+
+ns::Dictionary internalTemplateOf(const RequestOutcome& outcome) {
+  if (!outcome.isSuccess()) return internalBuiltIn();
+  return RequestAnswer::dictionary(outcome.data).value_or(internalBuiltIn());
+}
+
+}  // namespace LinkTemplateAnswers

@@ -1,0 +1,127 @@
+#include "oldgen/requests/sharing/KMSharingTables.h"
+
+#include "common/errors/ErrorTables.h"
+#include "common/errors/SharingTables.h"
+#include "oldgen/request/KMErrorTables.h"
+#include "oldgen/store/KMData.h"
+
+namespace {
+
+using C = ErrorClass;
+
+constexpr const char* kUploadFrozen = "无法执行上传操作，您的账号已被冻结";
+constexpr const char* kInternalLinkFrozen = "无法执行内链共享，您的账号已被冻结";
+
+std::shared_ptr<const ErrorTable> made(ErrorTable t) { return std::make_shared<const ErrorTable>(std::move(t)); }
+
+// The permission, comment and internal-link codes in their fixed alerts,
+// 404006 as "该文件或目录不存在", no rows for 403171, 403172 and 500001, and
+// a connection failure in the one-second notice box.
+ErrorTable permissionFrame() {
+  ReactionRow box = ErrorTables::noticeBox(C::KMConnectionFailedException);
+  box.message = TextSpec::reason(true);
+  return ErrorTables::withPermissionAndLinkCodes(*KMErrorTables::base())
+      .withoutReactions({C::KMConnectionFailedException})
+      .withReactions({box});
+}
+
+// The owner and comment codes with the server's text in fixed alerts, and a
+// missing file as "加载失败，该文件已不存在"; a server failure (500001) a
+// toast, or the general alert.
+ErrorTable commentFrame(bool serverFailureToast) {
+  ErrorTable t = KMErrorTables::base()
+                     ->withRows({
+                         ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
+                         ErrorTables::row({403142}, C::KMRequestCommentNotOpen),
+                         ErrorTables::row({403143}, C::KMRequestCommentNotOpenWhenDelete),
+                     })
+                     .withoutReactions({C::KMRequestFileNotExistException});
+  if (!serverFailureToast) t = t.withoutReactions({C::KMRequestServerInternalErrorException});
+  return t.withReactions({
+      ErrorTables::alert(C::KMRequestNotHandleAuthorizationException, TextSpec::fixed("加载失败，您的访问权限不足")),
+      ErrorTables::alert(C::KMRequestCommentNotOpen, TextSpec::fixed("加载失败，评论功能没有正常启用，请联系管理员")),
+      ErrorTables::alert(C::KMRequestCommentNotOpenWhenDelete,
+                         TextSpec::fixed("删除失败，评论功能没有正常启用，请联系管理员")),
+      ErrorTables::alert(C::KMRequestFileNotExistException, TextSpec::fixed("加载失败，该文件已不存在")),
+  });
+}
+
+// The external-link frame in the old words.
+ErrorTable externalLink() {
+  return SharingTables::externalLink(*KMErrorTables::base(),
+                                     {.folderOwner = "无法开启外链分享，您没有该文件夹的所有者权限",
+                                      .fileOwner = "无法开启外链分享，您没有该文件的所有者权限",
+                                      .noLinkRight = "您没有外链共享权限，请联系管理员"});
+}
+
+ErrorTable makeMember(KMRequestMember member) {
+  switch (member) {
+    case KMRequestMember::InterLinkTemplate:
+      return SharingTables::sharingQuery(permissionFrame(), std::string(kUploadFrozen), true,
+                                         "KMGetInterLinkTemplateRequest");
+    case KMRequestMember::Authority:
+      return SharingTables::sharingQuery(permissionFrame(), std::nullopt, false, "KMGetAuthorityRequest");
+    case KMRequestMember::VideoOLPlayPort:
+      return commentFrame(false).named("KMVideoOLPlayPortRequest");
+    case KMRequestMember::VideoKMList:
+      return KMErrorTables::base()
+          ->withoutReactions({C::KMRequestFileNotExistException})
+          .withReactions({ErrorTables::alert(C::KMRequestFileNotExistException)})
+          .named("VideoKMListRequest");
+  }
+  return KMErrorTables::base()->named("KMBase");
+}
+
+ErrorTable makeMap(KMSharingMap map) {
+  switch (map) {
+    case KMSharingMap::Authority:
+      return commentFrame(true).named("KMGetShareLinkAuthorityRequest");
+    case KMSharingMap::Detail:
+      return ErrorTables::withRealNameAlerts(externalLink(),
+                                             "您未完成实名认证，无法开启外链分享，请在Web客户端进行验证",
+                                             "该文档的创建者未完成实名认证，无法在其文档下开启外链分享")
+          .named("KMGetSharedLinkRequest");
+    case KMSharingMap::Department:
+      return SharingTables::sharingQuery(permissionFrame(), std::string(kInternalLinkFrozen), true,
+                                         "KMGetDepartmentInfoRequest");
+    case KMSharingMap::Create:
+      return externalLink()
+          .withRows(SharingTables::linkTemplateRows({.expireDays = "管理员已限制您设定的外链有效期，不允许超过%@天",
+                                                     .openCountRequired = "管理员已设置您必须限制外链打开次数",
+                                                     .openCountMost = "管理员已限制您设置的外链打开次数，不允许超过%@次"},
+                                                    &KMData::getAccessAuthorityNoticeString_isFile))
+          .withRows(SharingTables::auditorRows())
+          .withRows({
+              ErrorTables::row({400010}, C::KMRequestLoginInfoException,
+                               TextSpec::fixed("您设置的时间已经早于服务器的当前时间，请重新设置或校对时间")),
+              SharingTables::flagRow(403013, SharingTables::kLinkExistsStep),
+              SharingTables::flagRow(404008, SharingTables::kLinkGoneStep),
+          })
+          .named("KMCreateSharedLinkRequest");
+    case KMSharingMap::Template:
+      return externalLink()
+          .withRows({
+              ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
+              ErrorTables::quietRow({403013, 404008}, TextSpec::serverMessage()),
+          })
+          .named("KMGetShareLinkTemplateRequest");
+  }
+  return externalLink();
+}
+
+}  // namespace
+
+std::shared_ptr<const ErrorTable> KMSharingTables::member(KMRequestMember member) {
+  static const std::shared_ptr<const ErrorTable> tables[] = {
+      made(makeMember(KMRequestMember::InterLinkTemplate)), made(makeMember(KMRequestMember::Authority)),
+      made(makeMember(KMRequestMember::VideoOLPlayPort)), made(makeMember(KMRequestMember::VideoKMList))};
+  return tables[static_cast<int>(member)];
+}
+
+std::shared_ptr<const ErrorTable> KMSharingTables::map(KMSharingMap map) {
+  static const std::shared_ptr<const ErrorTable> tables[] = {
+      made(makeMap(KMSharingMap::Authority)), made(makeMap(KMSharingMap::Detail)),
+      made(makeMap(KMSharingMap::Department)), made(makeMap(KMSharingMap::Create)),
+      made(makeMap(KMSharingMap::Template))};
+  return tables[static_cast<int>(map)];
+}
