@@ -242,4 +242,26 @@ TEST_F(OldAlbumSavingTest, TheFloorAndTheSavingMarkDecideWhatReachesTheAlbum) {
   }
 }
 
+// A failed check marks the store and goes to the old check request, which
+// words it by the saving purpose; nothing is fetched or queued.
+TEST_F(OldAlbumSavingTest, AFailedCheckIsReportedByTheOldCheckAndQueuesNothing) {
+  auto relation = cachedPicture();
+  relation->docDownload()->setRev(std::string("an older revision"));
+  context_->save();
+  korp().answerError("/perm1", "check", 404, 404006, "entry not found");
+  store().setCheckFailed(false);
+
+  KMData::saveImageByLoad(relation);
+  settle();
+
+  EXPECT_TRUE(store().checkFailed());
+  auto told = performer().recorded();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("notice:保存失败，文件已不存在|", 0), 0u) << told[0];
+  EXPECT_TRUE(vlsp().requestsFor("/file", "metadata").empty());
+  EXPECT_EQ(relation->docDownload()->handleType(), 0);
+  EXPECT_EQ(relation->docDownload()->status(), kSavedCopyFinished);
+  EXPECT_TRUE(fs::exists(cachedFile_));
+}
+
 }  // namespace
