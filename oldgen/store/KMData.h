@@ -16,6 +16,7 @@
 #include "common/store/LockedValue.h"
 #include "common/store/SettingsFile.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Error.h"
 #include "common/store/TreeFetch.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
@@ -509,5 +510,28 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
       const std::shared_ptr<ui::Image>& image, double scale, std::int64_t fileSize, std::string_view type);
   // A 1-point-wide picture of the colour.
   std::shared_ptr<ui::Image> GetImageWithColor_andHeight(ui::Color color, double height) const;
+
+ public:
+  // ---- saving a picture to the album (KMData+Album.cpp, over
+  // common/store/AlbumSaving)
+  // From the cache when the copy is current (offline, or with the server
+  // marked unreachable, a finished cached copy at once); otherwise after the
+  // permission check and the metadata, by a download queued for saving that
+  // runs at once (main thread).
+  static void saveImageByLoad(const std::shared_ptr<DocRelation>& relation);
+  // Queues the entry's download (for saving with "downloadForSaveImage":
+  // marked with handle type 1) and keeps the user's cellular-prompt answer
+  // for "download" and "mutilDownload" (main thread).
+  static void loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle_handleType(
+      const std::shared_ptr<DocRelation>& relation, std::int64_t buttonIndex, const ns::Dictionary& updateDic,
+      bool isSetWifiPromptAppearedFlag, bool isLoadSingle, const std::string& handleType);
+  // The cached picture into the album when more than 104857600 bytes are
+  // free; with isNeedLoad (a finished download) only for a record queued
+  // for saving. The outcome toast follows 0.4 s later.
+  static void saveImageForAlbum_isNeedLoad(const std::shared_ptr<DocRelation>& relation, bool isNeedLoad);
+  // The platform's album-write completion: the same outcome toasts.
+  void image_didFinishSavingWithError_contextInfo(const std::shared_ptr<ui::Image>& image, const ns::ErrorPtr& error,
+                                                  void* contextInfo);
 };
+
 

@@ -1,7 +1,7 @@
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 
+#include "common/errors/AuthorityCheckTable.h"
 #include "common/errors/ErrorTables.h"
-#include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
@@ -14,22 +14,6 @@
 namespace {
 
 constexpr const char* kAuthorityMultiDownload = "mutilDownload";
-// The entry's name, as the texts of a missing entry read it.
-constexpr const char* kDocName = "docName";
-
-ReactionRow forAuthorityFlags(ReactionRow row, std::vector<std::string> flags) {
-  row.when = ReactionCondition::requestFlagIn(std::move(flags));
-  return row;
-}
-
-// The pattern filled with the entry's name; the server's text without one.
-TextSpec namedOrServerMessage(std::string pattern) {
-  return TextSpec::composed([pattern = std::move(pattern)](const TextInputs& in) {
-    const ns::Value& name = in.answer.arguments.get(kDocName);
-    if (!name.isString()) return in.serverMessage;
-    return fillTextPlaceholders(in.localize(pattern), {name.string()});
-  });
-}
 
 bool goesOnWithoutAnswer(const std::optional<std::string>& flag) { return flag == "move" || flag == "copy"; }
 
@@ -88,36 +72,7 @@ std::optional<ns::Data> PXDAuthorityCheckRequest::afterSend(std::optional<ns::Da
   return data;
 }
 
-std::shared_ptr<const ErrorTable> PXDAuthorityCheckRequest::errorTable() {
-  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
-      ErrorTables::base()
-          ->withoutCodes({401012, 401013, 401017})
-          .withRows({ErrorTables::row({404006}, ErrorClass::KMRequestFileNotExistException,
-                                      TextSpec::composed([](const TextInputs& in) {
-                                        if (in.answer.requestFlag != "open") return in.serverMessage;
-                                        return namedOrServerMessage("无法打开\"%@\"文件，该文件已不存在").compose(in);
-                                      }))})
-          .withoutReactions({ErrorClass::KMRequestFileNotExistException})
-          .withReactions({
-              forAuthorityFlags(ErrorTables::alert(ErrorClass::KMRequestFileNotExistException,
-                                                   namedOrServerMessage("无法评论“%@”文件，该文件已不存在")),
-                                {"comment"}),
-              forAuthorityFlags(ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
-                                                    TextSpec::fixed("上传失败，目标文件夹不存在")),
-                                {"upload"}),
-              forAuthorityFlags(ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
-                                                    TextSpec::fixed("无法下载，该文件不存在")),
-                                {"download"}),
-              // The batch's question waits for the user outside the table.
-              forAuthorityFlags(ErrorTables::nothing(ErrorClass::KMRequestFileNotExistException), {kAuthorityMultiDownload}),
-              forAuthorityFlags(ErrorTables::notice(ErrorClass::KMRequestFileNotExistException,
-                                                    TextSpec::fixed("保存失败，文件已不存在")),
-                                {"downloadForSaveImage"}),
-              ErrorTables::alert(ErrorClass::KMRequestFileNotExistException),
-          })
-          .named("authorityCheck"));
-  return table;
-}
+std::shared_ptr<const ErrorTable> PXDAuthorityCheckRequest::errorTable() { return AuthorityCheckTable::table(); }
 
 void PXDAuthorityCheckRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                          const ns::URLResponsePtr& response,
@@ -125,7 +80,7 @@ void PXDAuthorityCheckRequest::checkDataException_withResponse_withError(const s
   PXDRequestTableCheck::Context context;
   auto relation = std::dynamic_pointer_cast<DocRelation>(docRelation_);
   auto detail = relation ? relation->docDetail() : nullptr;
-  if (auto name = detail ? detail->docName() : std::nullopt) context.arguments.set(kDocName, *name);
+  if (auto name = detail ? detail->docName() : std::nullopt) context.arguments.set(AuthorityCheckTable::kDocName, *name);
   ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
   if (decision.raised == ErrorClass::KMRequestFileNotExistException && requestFlag() == kAuthorityMultiDownload) {
     PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(),
