@@ -189,5 +189,24 @@ TEST_F(FavoritesThumbnails, TheRoutersStepEndFreesTheQueueForTheHandedRecord) {
   EXPECT_FALSE(store->isConverttingThumnail());
 }
 
+// Without a network the fetch fails and every waiting entry is dropped;
+// each is queued again when its row is built.
+TEST_F(FavoritesThumbnails, AFetchWithoutNetworkDropsTheWaitingList) {
+  Target_PXDDownload::registerWithRouter();
+  auto page = openPage();
+  auto a = entry("gns://N/A", "a.jpg", 10), b = entry("gns://N/B", "b.jpg", 10);
+  store->setIsConverttingThumnail(true);
+  page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(a);
+  page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(b);
+  store->setSIsAvailableNetwork(false);
+  store->setIsConverttingThumnail(false);
+  page->tryGetNextThumbnailByServerOrlocalConvert();
+  idle();
+  EXPECT_TRUE(waiting().empty());
+  EXPECT_FALSE(store->isConverttingThumnail());
+  EXPECT_TRUE(server().vlsp().requestsFor("/file", "thumbnail").empty());
+  EXPECT_EQ(a->docThumbnail()->status(), 1) << "the waiting entry was never asked for";
+}
+
 }  // namespace
 }  // namespace favoritestest
