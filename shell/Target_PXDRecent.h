@@ -1,5 +1,6 @@
 // The module router's target "PXDRecent": the frequently-used tab, its
-// recent-files page and that page's reload. Registers itself with the
+// recent-files page and that page's reload, the favourites page, its reload
+// and the end of its thumbnail step. Registers itself with the
 // router when the program starts.
 #pragma once
 
@@ -18,6 +19,15 @@ class Target_PXDRecent : public kit::RouterTarget {
   // The recent-files page under "viewController" reloads; nothing when it is
   // missing, the null placeholder or another screen.
   ns::Value Action_PXDRecentFilesReloadWhenViewAppear(const ns::Value& params);
+
+  // A new favourites page.
+  ns::Value Action_PXDFavoriteVC(const ns::Value& params);
+  // The favourites page under "viewController" reloads; nothing when it is
+  // missing, the null placeholder or another screen.
+  ns::Value Action_PXDFavoriteLocalRefreshFile(const ns::Value& params);
+  // A new favourites page ends the thumbnail step of "docRelation" (the
+  // null placeholder: none) and starts the next.
+  ns::Value Action_PXDFavoriteShowThumbnailAndStartNext(const ns::Value& params);
 
   static void registerWithRouter();
 };
