@@ -4,6 +4,7 @@
 #include "PXDController/PXD_RecentModule/PXDRecentFilesController.h"
 #include "PXDController/PXD_RecentModule/PXDUpdatesController.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/router/RouterObjects.h"
 #include "common/router/RouterParameters.h"
 
 namespace {
@@ -42,7 +43,7 @@ ns::Value Target_PXDRecent::Action_PXDFavoriteLocalRefreshFile(const ns::Value& 
 
 ns::Value Target_PXDRecent::Action_PXDFavoriteShowThumbnailAndStartNext(const ns::Value& params) {
   // A new page ends the step, as the save step's road for other screens asks.
-  PXDFavoriteController::init()->showThumbnailAndStartNext(routerObjectParameter<DocRelation>(params, "docRelation"));
+  PXDFavoriteController::init()->showThumbnailAndStartNext(routerRecordOf<DocRelation>(params["docRelation"]));
   return {};
 }
 

@@ -28,7 +28,7 @@ void PXDTableViewController::setThumbnailForDocRelation_withTableCell_withCollec
     const std::shared_ptr<ui::View>& collectionCell, const std::shared_ptr<PXDTableViewController>& controller) {
   const std::optional<std::string> type = fileTypeOf(entry);
   if (ThumbnailQueue::rowWantsThumbnail(entry, type)) {
-    if (ThumbnailQueue::storedThumbnailIsUsable(entry)) {
+    if (ThumbnailQueue::storedThumbnailIsUsable(entry, thumbnailRevision())) {
       if (tableCell || collectionCell)
         PXDData::showThumbnailForCell_CollectionCell_withDocRelation(tableCell, tableCell ? nullptr : collectionCell,
                                                                      entry);
@@ -72,10 +72,15 @@ void PXDTableViewController::tryGetNextThumbnailByServerOrlocalConvert() {
     return;
   }
   const std::optional<std::string> type = PXDData::getFileTypeFromName(thumbnail->docName().value_or(""));
-  const ThumbnailQueue::Source source = ThumbnailQueue::sourceFor(entry, type, cachePathResolver());
+  const ThumbnailQueue::Source source = ThumbnailQueue::sourceFor(entry, type, cachePathResolver(), thumbnailRevision());
   auto self = sharedAs<PXDTableViewController>();
   if (source != ThumbnailQueue::Source::Server) {
     convertLocally(entry, source);
+    return;
+  }
+  if (!ThumbnailQueue::serverMakesThumbnailOf(type)) {
+    // Nothing would answer: the step ends as a failed one.
+    ns::DispatchQueue::main()->async([self, entry] { self->showThumbnailAndStartNext(entry); });
     return;
   }
   thumbnail->setRev(browser::revOf(entry));
@@ -132,11 +137,17 @@ void PXDTableViewController::convertLocally(const std::shared_ptr<DocRelation>& 
 }
 
 void PXDTableViewController::showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) {
-  if (docRelation && docRelation->parent()) {
-    auto& router = ModuleRouter::sharedInstance();
-    if (router.PXDTransfer_GetTabbarSelectedIndex() == 2) router.PXDTransfer_RefreshSubControllerThumbnailOfCell(docRelation);
-    refreshSubControllerThumbnailOfCell(docRelation);
-  }
+  if (docRelation && docRelation->parent()) refreshThumbnailRows(docRelation);
+  endThumbnailStep(docRelation);
+}
+
+void PXDTableViewController::refreshThumbnailRows(const std::shared_ptr<DocRelation>& docRelation) {
+  auto& router = ModuleRouter::sharedInstance();
+  if (router.PXDTransfer_GetTabbarSelectedIndex() == 2) router.PXDTransfer_RefreshSubControllerThumbnailOfCell(docRelation);
+  refreshSubControllerThumbnailOfCell(docRelation);
+}
+
+void PXDTableViewController::endThumbnailStep(const std::shared_ptr<DocRelation>& docRelation) {
   auto store = PXDData::sharedInstance();
   PXDData::Records waiting = store->convertThumnailArr();
   if (docRelation)

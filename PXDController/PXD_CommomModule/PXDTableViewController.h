@@ -147,6 +147,9 @@ class PXDTableViewController : public ui::ViewController,
   void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) override;
   // A subclass redraws the entry's row; nothing here.
   virtual void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
+  // Whether stored thumbnails and local copies must be of the entry's
+  // revision; a list that shows any written thumbnail overrides.
+  virtual ThumbnailQueue::Revision thumbnailRevision() const { return ThumbnailQueue::Revision::Compared; }
 
   // ---- internal sharing (main queue)
   // The owner check, then the internal-link screen for the entry, pushed
@@ -328,6 +331,12 @@ class PXDTableViewController : public ui::ViewController,
   virtual void downloadPromptWillShow() {}
   // One entry passed the gate and was handed on.
   virtual void singleDownloadStarted() {}
+  // The ended step's rows: the transfer lists' (when their tab shows) and
+  // this list's.
+  void refreshThumbnailRows(const std::shared_ptr<DocRelation>& docRelation);
+  // The entry leaves the waiting list (none: the whole list goes), the queue
+  // is free and the next entry starts.
+  void endThumbnailStep(const std::shared_ptr<DocRelation>& docRelation);
 
  public:
   // The type name of an entry's file (nothing without one).

@@ -346,7 +346,7 @@ void PXDFavoriteController::showPreventViewOnMainView() {
   auto self = sharedAs<PXDFavoriteController>();
   ns::DispatchQueue::main()->async([self] {
     if (self->preventView_) self->preventView_->removeFromSuperview();
-    self->preventView_ = ui::View::create(ui::Rect{{0, 0}, self->view()->bounds().size});
+    self->preventView_ = ui::View::create(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
     self->preventView_->setBackgroundColor(ui::Color::clearColor());
     self->isPviewAppear_ = true;
     if (auto root = windowRootScreen()) root->view()->addSubview(self->preventView_);
@@ -535,5 +535,6 @@ void PXDFavoriteController::refreshSubControllerThumbnailOfCell(const std::share
 }
 
 void PXDFavoriteController::showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) {
-  PXDTableViewController::showThumbnailAndStartNext(docRelation);
+  if (docRelation && PXDData::sharedInstance()->sFlagIsLogin()) refreshThumbnailRows(docRelation);
+  endThumbnailStep(docRelation);
 }

@@ -153,9 +153,13 @@ class PXDFavoriteController : public PXDTableViewController,
       bool isSetWifiPromptAppearedFlag, bool isLoadSingle);
   SingleDownloadRules singleDownloadRules() const override { return {}; }
 
-  // ---- thumbnails: the base's queue without revisions
+  // ---- thumbnails: the base's queue, without revisions; only the list's
+  // visible row is redrawn when a step ends (the grid at its next build)
   void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) override;
+  // Favourites need no place in the tree: any ended step redraws while the
+  // user is signed in.
   void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) override;
+  ThumbnailQueue::Revision thumbnailRevision() const override { return ThumbnailQueue::Revision::Ignored; }
 
   // ---- the entry panel, links, copy, comments, tags, removal, properties
   // A row's or a cell's action button: the entry panel for its entry.

@@ -13,10 +13,10 @@ constexpr std::int64_t kPreviewWhole = 2;
 
 }  // namespace
 
-bool storedThumbnailIsUsable(const std::shared_ptr<DocRelation>& entry) {
+bool storedThumbnailIsUsable(const std::shared_ptr<DocRelation>& entry, Revision revision) {
   auto thumbnail = entry ? entry->docThumbnail() : nullptr;
-  return thumbnail && thumbnail->status() == kThumbnailWritten && thumbnail->rev() &&
-         thumbnail->rev() == browser::revOf(entry);
+  if (!thumbnail || thumbnail->status() != kThumbnailWritten) return false;
+  return revision == Revision::Ignored || (thumbnail->rev() && thumbnail->rev() == browser::revOf(entry));
 }
 
 bool rowWantsThumbnail(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type) {
@@ -44,16 +44,21 @@ std::shared_ptr<DocRelation> next(const Entries& entries) {
 }
 
 Source sourceFor(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type,
-                 const browser::CachePathResolver& resolve) {
+                 const browser::CachePathResolver& resolve, Revision revision) {
   const browser::LocalCopies copies = browser::localCopiesOf(entry, resolve);
   const auto rev = browser::revOf(entry);
+  const bool anyRevision = revision == Revision::Ignored;
   auto thumbnail = entry ? entry->docThumbnail() : nullptr;
   auto preview = entry ? entry->docPreview() : nullptr;
-  const bool fromDownload = copies.finishedDownload && thumbnail && thumbnail->rev() == rev;
-  const bool fromPreview = copies.completePreview && preview && preview->rev() == rev;
+  const bool fromDownload = copies.finishedDownload && thumbnail && (anyRevision || thumbnail->rev() == rev);
+  const bool fromPreview = copies.completePreview && preview && (anyRevision || preview->rev() == rev);
   if (!fromDownload && !fromPreview) return Source::Server;
   if (browser::isWatermarkedVideoType(type)) return Source::VideoFrame;
   return preview && preview->status() == kPreviewWhole ? Source::PreviewCopy : Source::DownloadCopy;
+}
+
+bool serverMakesThumbnailOf(const std::optional<std::string>& type) {
+  return type == browser::kPictureType || browser::isWatermarkedVideoType(type);
 }
 
 }  // namespace ThumbnailQueue

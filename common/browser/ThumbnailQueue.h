@@ -19,9 +19,13 @@ namespace ThumbnailQueue {
 
 using Entries = std::vector<std::shared_ptr<cd::ManagedObject>>;
 
-// A row may show the stored thumbnail: one written (status 2) of the
-// entry's revision.
-bool storedThumbnailIsUsable(const std::shared_ptr<DocRelation>& entry);
+// Whether a stored thumbnail and a local copy must be of the entry's
+// revision (the folder lists) or any written one serves (the favourites).
+enum class Revision { Compared, Ignored };
+
+// A row may show the stored thumbnail: one written (status 2), of the
+// entry's revision where revisions are compared.
+bool storedThumbnailIsUsable(const std::shared_ptr<DocRelation>& entry, Revision revision = Revision::Compared);
 // A row asks for one: a thumbnail type and a known size (not -1).
 bool rowWantsThumbnail(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type);
 // Only a known, non-zero size is queued.
@@ -41,9 +45,13 @@ enum class Source {
   VideoFrame,    // a frame of the finished download
 };
 // Local when a finished download of the thumbnail record's revision, or a
-// complete preview of the entry's, is there (a picture prefers the preview).
+// complete preview of the entry's, is there (a picture prefers the preview);
+// without compared revisions any finished download or complete preview.
 Source sourceFor(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type,
-                 const browser::CachePathResolver& resolve);
+                 const browser::CachePathResolver& resolve, Revision revision = Revision::Compared);
+// The server makes thumbnails of pictures and of the videos it plays; for
+// any other type nothing is asked and nothing answers.
+bool serverMakesThumbnailOf(const std::optional<std::string>& type);
 inline constexpr double kPreviewScale = 0.1;
 inline constexpr double kDownloadScale = 0.05;
 
