@@ -4,6 +4,7 @@
 #include "common/PXDFileTitleButton.h"
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
 #include "common/router/RouterParameters.h"
 #include "tests/PXDController/recent/RecentFixture.h"
 
@@ -197,7 +198,7 @@ TEST_F(RecentTarget, MakesTheTabAndThePageAndReloadsOnlyARecentPage) {
   auto tab = router.PXDUpdates_VC().objectAs<PXDUpdatesController>();
   ASSERT_TRUE(tab);
   EXPECT_TRUE(std::dynamic_pointer_cast<PXDRecentFilesController>(tab->recentViewController()));
-  EXPECT_FALSE(tab->favoriteController());
+  EXPECT_TRUE(std::dynamic_pointer_cast<PXDFavoriteController>(tab->favoriteController()));
   auto page = router.PXDRecentFiles_VC().objectAs<PXDRecentFilesController>();
   ASSERT_TRUE(page);
   EXPECT_NE(page, tab->recentViewController());
