@@ -2,6 +2,7 @@
 // file, a folder and a library root (with and without the watermark row),
 // the lock item after the lock query, what a lock and a take-over tell, and
 // a lock state that comes in after its panel closed.
+#include "PXDController/PXD_ShareModule/View/PXDShareFunctionView.h"
 #include "tests/PXDController/recent/FavoriteActionsFixture.h"
 
 namespace favoritetest {
@@ -173,6 +174,27 @@ TEST_F(FavoritePanelTest, ALockAndATakeOverTellWhatTheAnswersSay) {
     const bool forced = *c.holder != '\0';
     EXPECT_EQ(server().korp().requestsFor("/owner", "get").size(), forced && std::string(c.answer).starts_with("false") ? 1u : 0u);
   }
+}
+
+TEST_F(FavoritePanelTest, AGridCellsPanelActsOnThatCellsFavourite) {
+  ns::UserDefaults::standardUserDefaults()->setInteger_forKey(1, "viewMode");
+  favour({"Alice/Documents/plan.docx", "Alice/Documents/readme.txt"});
+  auto page = openFavourites();
+  ASSERT_EQ(listed(page), (std::vector<std::string>{"readme.txt", "plan.docx"}));
+  auto cell = std::dynamic_pointer_cast<PXDCollectionViewCell>(page->collectionView()->cellForItemAtIndexPath({0, 1}));
+  ASSERT_TRUE(cell);
+  auto panel = panelFor(page, "plan.docx");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->selectedBtn(), cell->rightBgBtn());
+  EXPECT_FALSE(panel->cell());
+  settleAll();
+  tapPanelItem(row(PanelRow::ShareLink));
+  settleAll();
+  auto share = PXDShareFunctionView::shareManger();
+  ASSERT_TRUE(share->isExist());
+  EXPECT_EQ(share->linkStr(), share->makeInterLink(page->filsArray()[1]));
+  share->removeFunctionView();
+  ui::Automation::finishAnimations();
 }
 
 // A lock state that answers after its panel closed says nothing of the
