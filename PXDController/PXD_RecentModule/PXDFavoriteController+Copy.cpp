@@ -27,17 +27,12 @@ class PXDFavoriteMoveCopyHost : public PXDStoreMoveCopyHost {
   void showOverlay(const std::string& text) override {
     auto show = [screen = screen_, text] {
       auto parent = screen->parentViewController();
-      auto hud = kit::ProgressHUD::showHUDAddedTo_animated(parent ? parent->view() : screen->view(), true);
-      hud->label()->setText(text);
-      hud->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(screen));
-      screen->setHud(hud);
+      screen->showHudOn(parent ? parent->view() : screen->view(), text);
     };
     if (ns::isMainThread()) return show();
     ns::DispatchQueue::main()->async(show);
   }
-  void hideOverlay() override {
-    if (auto hud = screen_->hud()) hud->hide_animated(true);
-  }
+  void hideOverlay() override { screen_->hideHud(); }
   void raiseShield() override {}
   void dropShield() override {}
   void leaveMultiSelect() override {}

@@ -9,7 +9,6 @@
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
-#include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/ImageView.h"
 
 namespace favoritelinks {
@@ -29,7 +28,7 @@ std::optional<std::string> linkTextOf(const std::shared_ptr<DocRelation>& entry)
 
 void PXDFavoriteController::setInternalSharedLink(const std::shared_ptr<DocRelation>& docRelation) {
   if (!docRelation) return;
-  if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == kit::kNetworkNotReachable) {
+  if (offline()) {
     PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
     return;
   }

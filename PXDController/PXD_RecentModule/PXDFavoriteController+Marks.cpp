@@ -11,16 +11,13 @@
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
-#include "platform/kits/reachability/Reachability.h"
 
 namespace favoritemarks {
 
 // No network: the toast, and the action goes no further.
-bool offlineTold() {
-  if (kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() != kit::kNetworkNotReachable)
-    return false;
-  PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
-  return true;
+bool offlineTold(bool offline) {
+  if (offline) PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+  return offline;
 }
 
 }  // namespace favoritemarks
@@ -35,7 +32,7 @@ void PXDFavoriteController::writeCommentWithDocRelation(const std::shared_ptr<Do
 // ---------------------------------------------------------------- removal
 
 void PXDFavoriteController::cancelFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation || favoritemarks::offlineTold()) return;
+  if (!docRelation || favoritemarks::offlineTold(offline())) return;
   sendCancelFavoriteRequestWithDocRelation(docRelation);
 }
 
@@ -59,11 +56,8 @@ void PXDFavoriteController::favoriteChangeFailed() { removePreventViewFromMainVi
 // ---------------------------------------------------------------- tags
 
 void PXDFavoriteController::addDocumentsTags() {
-  if (favoritemarks::offlineTold()) return;
-  auto hud = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
-  hud->label()->setText(pxdscreen::localized("正在加载..."));
-  hud->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(sharedAs<PXDFavoriteController>()));
-  setHud(hud);
+  if (favoritemarks::offlineTold(offline())) return;
+  showHudOn(view(), pxdscreen::localized("正在加载..."));
   checkDocumentAttributiesTags(selectedIndexPath().empty() ? nullptr
                                                            : getDocRelationFromFetchedResultsArray(selectedIndexPath().front()));
 }
@@ -79,9 +73,7 @@ void PXDFavoriteController::checkDocumentAttributiesTags(const std::shared_ptr<D
                 auto attributes = ok ? RequestAnswer::dictionary(data) : std::nullopt;
                 if (!attributes) return self->FinishHandleRefreshPage(false);
                 self->pushTagsScreen({docRelation}, attributes);
-                ns::DispatchQueue::main()->async([self] {
-                  if (auto hud = self->hud()) hud->hide_animated(true);
-                });
+                ns::DispatchQueue::main()->async([self] { self->hideHud(); });
               });
 }
 

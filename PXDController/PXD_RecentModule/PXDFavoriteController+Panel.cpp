@@ -98,3 +98,14 @@ void PXDFavoriteController::didSelectedAtIndexPath_withBtn_lockType(std::int64_t
     default: return;
   }
 }
+
+void PXDFavoriteController::showHudOn(const std::shared_ptr<ui::View>& view, const std::string& text) {
+  auto hud = kit::ProgressHUD::showHUDAddedTo_animated(view, true);
+  hud->label()->setText(text);
+  hud->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(sharedAs<PXDFavoriteController>()));
+  setHud(hud);
+}
+
+void PXDFavoriteController::hideHud() {
+  if (auto shown = hud()) shown->hide_animated(true);
+}

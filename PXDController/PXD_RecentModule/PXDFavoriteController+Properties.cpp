@@ -35,10 +35,7 @@ std::optional<ns::URLRequest> withTimeout(std::optional<ns::URLRequest> built) {
 }  // namespace favoriteproperties
 
 void PXDFavoriteController::checkDocumentsProperties() {
-  auto hud = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
-  hud->label()->setText(pxdscreen::localized("正在加载..."));
-  hud->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(sharedAs<PXDFavoriteController>()));
-  setHud(hud);
+  showHudOn(view(), pxdscreen::localized("正在加载..."));
   selectedDocumentArray().clear();
   ui::ImagePtr icon;
   if (selectedIndexPath().size() == 1) {
@@ -158,7 +155,6 @@ void PXDFavoriteController::FinishHandleRefreshPage(bool) {
   selectedDocumentArray().clear();
   std::weak_ptr<PXDFavoriteController> weak = sharedAs<PXDFavoriteController>();
   ns::DispatchQueue::main()->async([weak] {
-    auto self = weak.lock();
-    if (auto hud = self ? self->hud() : nullptr) hud->hide_animated(true);
+    if (auto self = weak.lock()) self->hideHud();
   });
 }

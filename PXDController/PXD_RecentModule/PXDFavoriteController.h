@@ -259,4 +259,8 @@ class PXDFavoriteController : public PXDTableViewController,
   void checkDocumentPropertiesIsSuccess(bool isSuccess);
   // Empties the entries still to measure and hides the overlay.
   void FinishHandleRefreshPage(bool refresh);
+  // The overlay of a long action with the text over the view, kept as hud
+  // (main queue); and hidden again.
+  void showHudOn(const std::shared_ptr<ui::View>& view, const std::string& text);
+  void hideHud();
 };
