@@ -151,7 +151,6 @@ class PXDFavoriteController : public PXDTableViewController,
   void loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(
       const std::shared_ptr<DocRelation>& docRelation, std::int64_t buttonIndex, const ns::Dictionary& updateDic,
       bool isSetWifiPromptAppearedFlag, bool isLoadSingle);
-  SingleDownloadRules singleDownloadRules() const override { return {}; }
 
   // ---- thumbnails: the base's queue, without revisions; only the list's
   // visible row is redrawn when a step ends (the grid at its next build)

@@ -53,7 +53,16 @@ bool storeThumbnail(ThumbnailHands& hands, const std::shared_ptr<DocThumbnail>& 
 void saveAndShow(const std::shared_ptr<ThumbnailHands>& hands, const std::shared_ptr<ns::Object>& screen,
                  const std::shared_ptr<DocThumbnail>& docThumbnail, const std::optional<ns::Data>& data,
                  bool isSuccess) {
-  if (!hands->store().sFlagIsLogin()) return;
+  if (!hands->store().sFlagIsLogin()) {
+    // Nobody is told, but the queue must not stay busy: what waits is
+    // dropped, as signed out nothing more is fetched.
+    ns::DispatchQueue::main()->async([hands] {
+      DataStoreCore& store = hands->store();
+      store.setConvertThumnailArr({});
+      store.setIsConverttingThumnail(false);
+    });
+    return;
+  }
   ns::DispatchQueue::main()->async([hands, screen, docThumbnail, data, isSuccess] {
     if (isSuccess && docThumbnail) {
       auto relation = docThumbnail->docRelation();

@@ -287,7 +287,7 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
         << picture;
   EXPECT_NE(intoTrips[0].name, intoTrips[1].name);
   // The folder's rows, printed before the 常用 tab, show both uploads.
-  const auto recentTab = r.out.rfind("<PXDUpdatesController>");
+  const auto recentTab = r.out.rfind("<PXDRecentFilesController>");
   ASSERT_NE(recentTab, std::string::npos) << r.out;
   const auto recentScreen = r.out.rfind("Window (", recentTab);
   ASSERT_NE(recentScreen, std::string::npos);
@@ -296,13 +296,23 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   const std::string folderTree = r.out.substr(folderScreen, recentScreen - folderScreen);
   EXPECT_NE(folderTree.find("\"Trips\""), std::string::npos) << folderTree;
   for (const auto& u : intoTrips) EXPECT_NE(folderTree.find("\"" + u.name + "\""), std::string::npos) << u.name;
-  // Last, the 常用 tab's recent page lists what the road opened, under today.
-  const std::string recentTree = r.out.substr(recentScreen);
-  EXPECT_EQ(r.out.rfind("Window ("), recentScreen) << "the recent page printed last";
+  // Then the 常用 tab's recent page lists what the road opened, under today.
+  const auto favouritesScreen = r.out.find("Window (", recentTab);
+  ASSERT_NE(favouritesScreen, std::string::npos) << "the favourites page after the recent page\n"
+                                                  << r.out.substr(recentScreen);
+  const std::string recentTree = r.out.substr(recentScreen, favouritesScreen - recentScreen);
   for (const char* text : {"<PXDRecentFilesController>", "\"今天\"", "\"clip.mp4\"", "\"uploads.png\""})
     EXPECT_NE(recentTree.find(text), std::string::npos) << text << "\n" << recentTree;
   EXPECT_EQ(recentTree.find("没有最近文件"), std::string::npos) << recentTree;
   EXPECT_GT(std::filesystem::file_size(shots + "/recent.png"), 1000u);
+  // Last, its favourites page lists alice's favourite from the server.
+  EXPECT_EQ(r.out.rfind("Window ("), favouritesScreen) << "the favourites page printed last";
+  const std::string favouritesTree = r.out.substr(favouritesScreen);
+  for (const char* text : {"<PXDFavoriteController>", "\"plan.docx\""})
+    EXPECT_NE(favouritesTree.find(text), std::string::npos) << text << "\n" << favouritesTree;
+  EXPECT_EQ(favouritesTree.find("<PXDRecentFilesController>"), std::string::npos) << favouritesTree;
+  EXPECT_GE(server->vlsp().requestsFor("/favorites", "list").size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(shots + "/favourites.png"), 1000u);
   // The uploaded picture opened from the library in the gallery, which
   // asked the server for its rendition.
   const auto gallery = r.out.find("<PXDPreviewViewController>");

@@ -12,6 +12,10 @@ void TestCorvane::addSigningInClientResources(std::string privateKeyPem) {
   addMetadataResources();
   addLockAndTagResources();
   addQuotaResources({{10737418240, 1073741824}});
+  // The favourites page lists alice's one favourite.
+  addFavoriteResources();
+  if (auto alice = org_->userByAccount("alice"))
+    if (auto plan = org_->entryAtNamePath("Alice/Documents/plan.docx")) org_->addFavourite(alice->id, plan->docid);
 }
 
 }  // namespace corvane::test

@@ -204,5 +204,31 @@ TEST_F(FavoritesDownload, ARefusedDownloadNamesTheFileAndOfflineNothingIsAsked) 
   EXPECT_TRUE(server().korp().requestsFor("/perm1", "check").empty());
 }
 
+// The form that records an answer to the Wi-Fi question first: button 0
+// turns Wi-Fi only on, 1 off, any other leaves it; the record waits.
+TEST_F(FavoritesDownload, TheFormWithTheWifiAnswerSetsTheSettingThenQueues) {
+  const struct {
+    const char* label;
+    bool before;
+    std::int64_t button;
+    bool recorded;
+    bool after;
+  } cases[] = {{"0", false, 0, true, true},       {"1", true, 1, true, false}, {"2 keeps on", true, 2, true, true},
+               {"2 keeps off", false, 2, true, false}, {"not recorded", false, 0, false, false}};
+  auto chosen = held(page, "readme.txt");
+  const ns::Dictionary metadata{{"rev", revOf(chosen)}, {"size", 43}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    store->setSWifiOnly(c.before);
+    recordFor(chosen, 2, revOf(chosen), false, 20);
+    page->loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(chosen, c.button, metadata,
+                                                                                             c.recorded, false);
+    EXPECT_EQ(store->sWifiOnly(), c.after);
+    ASSERT_TRUE(chosen->docDownload());
+    EXPECT_EQ(chosen->docDownload()->status(), 0);
+    EXPECT_EQ(chosen->docDownload()->downloadedSize(), 20) << "the same revision keeps its bytes";
+  }
+}
+
 }  // namespace
 }  // namespace favoritestest

@@ -2,6 +2,8 @@
 // stored by the document's id, any stored one shown whatever its revision,
 // the last queued served next, and a step nothing would answer ended.
 #include <filesystem>
+#include <mutex>
+#include <ostream>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
@@ -12,14 +14,48 @@
 namespace favoritestest {
 namespace {
 
+// The names the downloaders were made for, from the thumbnail queue's
+// thread.
+class MadeDownloads {
+ public:
+  void add(std::string name) {
+    std::lock_guard lock(mutex_);
+    names_.push_back(std::move(name));
+  }
+  std::vector<std::string> names() const {
+    std::lock_guard lock(mutex_);
+    return names_;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    names_.clear();
+  }
+  bool empty() const { return names().empty(); }
+  // The main queue runs until that many were made.
+  void waitFor(std::size_t n) const {
+    ns::RunLoop::main().runUntil([this, n] { return names().size() >= n; });
+  }
+  friend bool operator==(const MadeDownloads& made, const std::vector<std::string>& names) {
+    return made.names() == names;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const MadeDownloads& made) {
+    for (const auto& name : made.names()) out << name << " ";
+    return out;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> names_;
+};
+
 // Stands for the transfer engine's thumbnail downloader: records whom it
 // was made for and never finishes on its own.
 class RecordingDownloader : public kit::RouterTarget {
  public:
-  explicit RecordingDownloader(std::vector<std::string>& made) {
+  explicit RecordingDownloader(MadeDownloads& made) {
     addAction("Action_PXDDownloadInitWithThumbnailFile", [&made](const ns::Value& params) {
       auto record = routerRecordOf<DocThumbnail>(params["file"]);
-      made.push_back(record ? record->docName().value_or("") : "?");
+      made.add(record ? record->docName().value_or("") : "?");
       return ns::Value(std::make_shared<ns::Object>());
     });
     addAction("Action_PXDDownloadSetControllerWithDownload", [](const ns::Value&) { return ns::Value(); });
@@ -70,7 +106,7 @@ class FavoritesThumbnails : public FavoritesFixture {
     return shown && shown->size() == size;
   }
 
-  std::vector<std::string> downloads;
+  MadeDownloads downloads;
 };
 
 TEST_F(FavoritesThumbnails, APictureIsFetchedStoredByItsIdAndShownInItsRow) {
@@ -120,6 +156,7 @@ TEST_F(FavoritesThumbnails, AStoredThumbnailOfAnEarlierRevisionShowsOnThisPageOn
     c.screen->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(e, row, nullptr, c.screen);
     ns::RunLoop::main().drain();
     EXPECT_EQ(showsPicture(row, {64, 48}), c.shown);
+    if (!c.shown) downloads.waitFor(1);
     EXPECT_EQ(downloads.empty(), c.shown);
   }
 }
@@ -143,10 +180,12 @@ TEST_F(FavoritesThumbnails, TheLastQueuedIsServedNextAndEmptyFilesAreNotQueued) 
   ns::RunLoop::main().drain();
   EXPECT_TRUE(waiting().empty()) << "an ended step without its document drops the waiting list";
   for (const auto& e : {a, b, c}) page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(e);
+  downloads.waitFor(1);
   for (const auto& e : {a, c}) {
     page->showThumbnailAndStartNext(e);
     ns::RunLoop::main().drain();
   }
+  downloads.waitFor(3);
   EXPECT_EQ(downloads, (std::vector<std::string>{"a.jpg", "c.jpg", "b.jpg"}));
 }
 
@@ -180,6 +219,7 @@ TEST_F(FavoritesThumbnails, TheRoutersStepEndFreesTheQueueForTheHandedRecord) {
   page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(b);
   ModuleRouter::sharedInstance().PXDFavorite_ShowThumbnailAndStartNext(std::make_shared<RouterRecord>(b));
   ns::RunLoop::main().drain();
+  downloads.waitFor(1);
   EXPECT_EQ(downloads, std::vector<std::string>{"a.jpg"}) << "b's step ended, a's started";
   EXPECT_EQ(waiting(), std::vector<std::string>{"a.jpg"});
 
@@ -187,6 +227,45 @@ TEST_F(FavoritesThumbnails, TheRoutersStepEndFreesTheQueueForTheHandedRecord) {
   ns::RunLoop::main().drain();
   EXPECT_TRUE(waiting().empty());
   EXPECT_FALSE(store->isConverttingThumnail());
+}
+
+// Without a network the fetch fails and every waiting entry is dropped;
+// each is queued again when its row is built.
+TEST_F(FavoritesThumbnails, AFetchWithoutNetworkDropsTheWaitingList) {
+  Target_PXDDownload::registerWithRouter();
+  auto page = openPage();
+  auto a = entry("gns://N/A", "a.jpg", 10), b = entry("gns://N/B", "b.jpg", 10);
+  store->setIsConverttingThumnail(true);
+  page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(a);
+  page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(b);
+  store->setSIsAvailableNetwork(false);
+  store->setIsConverttingThumnail(false);
+  page->tryGetNextThumbnailByServerOrlocalConvert();
+  idle();
+  EXPECT_TRUE(waiting().empty());
+  EXPECT_FALSE(store->isConverttingThumnail());
+  EXPECT_TRUE(server().vlsp().requestsFor("/file", "thumbnail").empty());
+  EXPECT_EQ(a->docThumbnail()->status(), 1) << "the waiting entry was never asked for";
+}
+
+// A step that ends after sign-out tells nobody, but leaves the queue free.
+TEST_F(FavoritesThumbnails, AStepEndingSignedOutFreesTheQueue) {
+  recordDownloads();
+  auto page = openPage();
+  auto a = entry("gns://S/A", "a.jpg", 10), b = entry("gns://S/B", "b.jpg", 10);
+  page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(a);
+  page->creatDocThumbnailAndTryGetThumbnailFromDocRelation(b);
+  downloads.waitFor(1);
+  ASSERT_EQ(downloads, std::vector<std::string>{"a.jpg"});
+  ASSERT_TRUE(store->isConverttingThumnail());
+  store->setSFlagIsLogin(false);
+  PXDData::saveThumbnailToLocalAndShow_withDocThumbnail_withData_withIsSuccess(page, a->docThumbnail(), std::nullopt,
+                                                                               false);
+  ns::RunLoop::main().drain();
+  store->setSFlagIsLogin(true);
+  EXPECT_FALSE(store->isConverttingThumnail());
+  EXPECT_TRUE(waiting().empty());
+  EXPECT_EQ(downloads, std::vector<std::string>{"a.jpg"}) << "nothing more was fetched";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The frequently-used tab: its bars and pages as the router makes them, the
 // page switch, which page each reload reaches, the title's view-mode menu,
 // and the tab without a favourites screen.
+#include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
 #include "common/PXDFileTitleButton.h"
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -207,9 +208,10 @@ TEST_F(RecentTarget, MakesTheTabAndThePageAndReloadsOnlyARecentPage) {
   router.PXDRecentFiles_ReloadWhenViewAppearWithVC(page);
   EXPECT_EQ(page->groupingArray().size(), 1u);
   // Nothing for a missing value, the null placeholder or another screen.
-  for (const ns::Value& value : {ns::Value(), ns::Value::null(), ns::Value(std::static_pointer_cast<ns::Object>(tab))})
-    kit::Router::sharedInstance().performTarget_action_params_shouldCacheTarget(
-        "PXDRecent", "PXDRecentFilesReloadWhenViewAppear", ns::Value(ns::Dictionary{{"viewController", value}}), false);
+  for (const char* action : {"PXDRecentFilesReloadWhenViewAppear", "PXDFavoriteLocalRefreshFile"})
+    for (const ns::Value& value : {ns::Value(), ns::Value::null(), ns::Value(std::static_pointer_cast<ns::Object>(tab))})
+      kit::Router::sharedInstance().performTarget_action_params_shouldCacheTarget(
+          "PXDRecent", action, ns::Value(ns::Dictionary{{"viewController", value}}), false);
 }
 
 }  // namespace
