@@ -5,7 +5,6 @@
 #include "common/PXDFileTitleButton.h"
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "PXDController/PXD_RecentModule/PXDFavoriteController.h"
 #include "common/router/RouterParameters.h"
 #include "tests/PXDController/recent/RecentFixture.h"
 
