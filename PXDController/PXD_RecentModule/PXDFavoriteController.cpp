@@ -97,6 +97,14 @@ std::shared_ptr<ui::ScrollView> PXDFavoriteController::shownView() const {
   return tableView_;
 }
 
+void PXDFavoriteController::reloadShownView() {
+  if (currentViewMode_ != 0) {
+    if (collectionView_) collectionView_->reloadData();
+  } else if (tableView_) {
+    tableView_->reloadData();
+  }
+}
+
 std::shared_ptr<DocRelation> PXDFavoriteController::entryAt(std::int64_t row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= filsArray_.size()) return nullptr;
   return filsArray_[static_cast<std::size_t>(row)];
@@ -210,10 +218,7 @@ void PXDFavoriteController::refreshPage() {
     shown->setFrame(listFrame());
     shown->addSubview(self->refreshControl_);
     self->view()->addSubview(shown);
-    if (grid)
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
+    self->reloadShownView();
   });
 }
 
@@ -283,12 +288,7 @@ void PXDFavoriteController::makeDataSourceWithDictionary(const std::optional<ns:
     auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
     context->performBlockAndWait([self] { self->filsArray_.clear(); });
     ns::DispatchQueue::main()->async([self] {
-      if (auto shown = self->shownView()) {
-        if (self->currentViewMode_ != 0)
-          self->collectionView_->reloadData();
-        else
-          self->tableView_->reloadData();
-      }
+      self->reloadShownView();
       self->showEmptyView(true);
     });
     return;
@@ -331,10 +331,7 @@ void PXDFavoriteController::makeDataSourceWithDictionary(const std::optional<ns:
     self->filsArray_ = std::move(result);
   });
   ns::DispatchQueue::main()->async([self] {
-    if (self->currentViewMode_ != 0)
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
+    self->reloadShownView();
     self->showEmptyView(false);
   });
 }

@@ -192,6 +192,7 @@ class PXDFavoriteController : public PXDTableViewController,
   static bool offline();
   void openEntry(const std::shared_ptr<DocRelation>& entry, const ui::ImagePtr& shownImage);
   std::shared_ptr<ui::RefreshControl> makeRefreshControl();
+  void reloadShownView();
 
   std::vector<ui::IndexPath> selectedIndexPath_;
   std::vector<std::shared_ptr<DocRelation>> selectedDocumentArray_;
