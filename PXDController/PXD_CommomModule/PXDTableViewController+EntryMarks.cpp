@@ -48,12 +48,13 @@ std::optional<ns::Dictionary> objectOf(const std::optional<ns::Value>& answer) {
 
 void PXDTableViewController::checkDoucumentsLockInfo(const std::shared_ptr<DocRelation>& docRelation) {
   if (!docRelation) return;
+  std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   PXDLockInfoRequest::initWithGNS(docRelation->docID().value_or(""))
-      ->sendAsyncRequestWithCompletion([](std::optional<ns::Value> answer) {
-        ns::DispatchQueue::main()->async([answer] {
+      ->sendAsyncRequestWithCompletion([weak, docRelation](std::optional<ns::Value> answer) {
+        ns::DispatchQueue::main()->async([weak, docRelation, answer] {
           auto info = entrymarks::objectOf(answer);
           if (!info) return;
-          // A panel closed meanwhile keeps the state for nothing.
+          if (auto self = weak.lock(); self && !self->wantsLockStateFor(docRelation)) return;
           auto panel = PXDfileFunctionView::shareManger();
           panel->setLockType(browser::lockStateOf(*info, entrymarks::signedInUser()));
           if (auto grid = panel->collectionView()) grid->reloadData();
@@ -170,40 +171,62 @@ void PXDTableViewController::sendGetConfigRequest() {
 void PXDTableViewController::clickFileCommentForEntry(const std::shared_ptr<DocRelation>& entry) {
   if (isOpenCommentView_) return;
   isOpenCommentView_ = true;
-  [&] {
-    if (entrymarks::offline()) {
-      PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
-      return;
-    }
-    if (!entry) return;
-    sendGetConfigRequest();
-    if (!getConfigSucceed_) return;
-    if (!enable_comment_) {
-      alertOnMainQueue(entrymarks::lookedUp("评论功能没有正常启用，请联系管理员"));
-      return;
-    }
-    auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID(), 2,
-                                                                                         std::string("comment"), entry);
-    auto answer = check->sendRequestNativeSyncResult();
-    if (!answer || !answer->isDictionary()) return;
-    switch (browser::commentPermissionOf(answer->dictionary().get("result"))) {
-      case browser::CommentPermission::Refused:
-        alertOnMainQueue(fillTextPlaceholders(entrymarks::lookedUp("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
-        return;
-      case browser::CommentPermission::Open:
-        pushHidingTabBar(ModuleRouter::sharedInstance().Action_PXDCommentViewController(ns::Value(ns::Dictionary{
-            {"name", browser::nameOf(entry)}, {"gns", entry->docID().value_or("")}})));
-        return;
-      case browser::CommentPermission::Nothing: return;
-    }
-  }();
+  openCommentsAfterChecks(entry, 2, browser::CommentRefusal::OneOrTwo);
   std::weak_ptr<PXDTableViewController> weak = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   ns::DispatchQueue::main()->after(1, [weak] {
     if (auto self = weak.lock()) self->delayClickComment();
   });
 }
 
+void PXDTableViewController::openCommentsAfterChecks(const std::shared_ptr<DocRelation>& entry, std::int64_t perm,
+                                                     browser::CommentRefusal refusal) {
+  if (entrymarks::offline()) {
+    PXDData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸");
+    return;
+  }
+  if (!entry) return;
+  sendGetConfigRequest();
+  if (!getConfigSucceed_) return;
+  if (!enable_comment_) {
+    alertOnMainQueue(entrymarks::lookedUp("评论功能没有正常启用，请联系管理员"));
+    return;
+  }
+  auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID(), perm,
+                                                                                       std::string("comment"), entry);
+  auto answer = check->sendRequestNativeSyncResult();
+  if (!answer || !answer->isDictionary()) return;
+  switch (browser::commentPermissionOf(answer->dictionary().get("result"), refusal)) {
+    case browser::CommentPermission::Refused:
+      alertOnMainQueue(fillTextPlaceholders(entrymarks::lookedUp("无法评论“%@”文件，您的访问权限不足"), {browser::nameOf(entry)}));
+      return;
+    case browser::CommentPermission::Open:
+      pushHidingTabBar(ModuleRouter::sharedInstance().Action_PXDCommentViewController(ns::Value(ns::Dictionary{
+          {"name", browser::nameOf(entry)}, {"gns", entry->docID().value_or("")}})));
+      return;
+    case browser::CommentPermission::Nothing: return;
+  }
+}
+
 // ---------------------------------------------------------------- tags
+
+void PXDTableViewController::runFlowStep(const std::shared_ptr<PXDBaseRequest>& request,
+                                         const std::optional<ns::URLRequest>& built,
+                                         const std::optional<std::string>& handleType,
+                                         const std::optional<std::string>& preventViewType, bool statusOnly,
+                                         StepEnded ended) {
+  if (!built) {
+    ns::DispatchQueue::main()->async([ended] { ended(false, std::nullopt); });
+    return;
+  }
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, handleType, preventViewType,
+      [request, statusOnly, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        PXDRequestOutcome outcome{data, response, error};
+        const bool ok = statusOnly ? outcome.statusCode() == 200 : outcome.isSuccess();
+        if (!ok) request->checkDataException_withResponse_withError(data, response, error);
+        ns::DispatchQueue::main()->async([ended, ok, data = std::move(data)] { ended(ok, data); });
+      });
+}
 
 void PXDTableViewController::pushTagsScreen(const std::vector<std::shared_ptr<DocRelation>>& entries,
                                             const std::optional<ns::Dictionary>& attributes) {

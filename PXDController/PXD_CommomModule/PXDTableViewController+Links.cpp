@@ -144,6 +144,9 @@ void PXDTableViewController::sendFavoriteChange(const std::shared_ptr<PXDBaseReq
                                                      ns::ErrorPtr error) {
         if (!PXDRequestOutcome{data, response, error}.isSuccess()) {
           request->checkDataException_withResponse_withError(data, response, error);
+          ns::DispatchQueue::main()->async([weak] {
+            if (auto screen = weak.lock()) screen->favoriteChangeFailed();
+          });
           return;
         }
         markFavorite(docRelation, favorite);

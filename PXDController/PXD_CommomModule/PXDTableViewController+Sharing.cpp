@@ -29,7 +29,8 @@ bool PXDTableViewController::accountMayShare() {
 
 void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry,
                                                                    std::optional<std::int32_t> rootFolderType,
-                                                                   std::optional<std::int64_t> libraryType) {
+                                                                   std::optional<std::int64_t> libraryType,
+                                                                   std::optional<ns::Value> searchedLink) {
   auto request = PXDOwnerInfoRequset::initWithGNS_AndMethod(entry ? entry->docID().value_or("") : "", "check");
   auto built = request->sendRequestNativeSync();
   if (!entry || !built) {
@@ -39,8 +40,8 @@ void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::sh
   auto self = std::static_pointer_cast<PXDTableViewController>(shared_from_this());
   request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
       *built, std::nullopt, std::string("transparent"),
-      [self, request, entry, rootFolderType, libraryType](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                         ns::ErrorPtr error) {
+      [self, request, entry, rootFolderType, libraryType, searchedLink](
+          std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
         PXDRequestOutcome outcome{data, response, error};
         if (!outcome.isSuccess()) {
           request->checkDataException_withResponse_withError(data, response, error);
@@ -49,13 +50,14 @@ void PXDTableViewController::openInternalLinkScreenAfterOwnerCheck(const std::sh
           const ns::Value isOwner = answer && answer->isDictionary() && answer->dictionary().contains("isowner")
                                         ? answer->dictionary().get("isowner")
                                         : ns::Value(std::string());
-          ns::DispatchQueue::main()->async([self, entry, rootFolderType, libraryType, isOwner] {
+          ns::DispatchQueue::main()->async([self, entry, rootFolderType, libraryType, searchedLink, isOwner] {
             ns::Dictionary params;
             params.set("docRelation", routerRecordValue(entry));
             if (rootFolderType) params.set("rootFolderType", ns::Value(static_cast<std::int64_t>(*rootFolderType)));
             params.set("isOwner", isOwner);
             if (libraryType)
               params.set("isMyDocument", ns::Value(static_cast<std::int64_t>(*libraryType == 1 ? 1 : 0)));
+            if (searchedLink) params.set("searchedLink", *searchedLink);
             auto screen = ModuleRouter::sharedInstance().Action_PXDShareInternalLinkController(ns::Value(params));
             auto stack = self->navigationController();
             if (!screen || !stack) return;

@@ -24,6 +24,7 @@
 #include "PXDController/PXD_TransferModule/View/PXDTransPointView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/DownloadBatch.h"
+#include "common/browser/EntryMarks.h"
 #include "common/browser/ThumbnailQueue.h"
 #include "common/openSwipeTableViewCell.h"
 #include "newgen/store/PXDThumbnailViews.h"
@@ -156,10 +157,11 @@ class PXDTableViewController : public ui::ViewController,
   // personal ... 5 archive). The touch-blocking cover the caller put up goes
   // in every case.
   // Without a library (a list of hits) the screen gets the entry and the
-  // owner answer alone.
+  // owner answer alone. A given link text goes along as "searchedLink".
   void openInternalLinkScreenAfterOwnerCheck(const std::shared_ptr<DocRelation>& entry,
                                              std::optional<std::int32_t> rootFolderType,
-                                             std::optional<std::int64_t> libraryType);
+                                             std::optional<std::int64_t> libraryType,
+                                             std::optional<ns::Value> searchedLink = std::nullopt);
   // The signed-in user's record under the touch-blocking cover: false, and
   // the cover gone, without an answer or for a frozen account (its toast).
   static bool accountMayShare();
@@ -197,6 +199,9 @@ class PXDTableViewController : public ui::ViewController,
   // Asks the file's lock state and hands it to the action panel (its lock
   // row then reads lock, unlock or take over).
   void checkDoucumentsLockInfo(const std::shared_ptr<DocRelation>& docRelation);
+  // Whether a lock state that has just come in is still wanted for the
+  // entry; a list whose panel may have closed or moved on says no then.
+  virtual bool wantsLockStateFor(const std::shared_ptr<DocRelation>&) const { return true; }
   // 1 lock, 2 unlock, 3 take over; any other state does nothing.
   void documentsLockHandle_lockType(const std::shared_ptr<DocRelation>& docRelation, std::uint64_t lockType);
   // The server's watermark switch and the user's ownership, then the
@@ -205,6 +210,11 @@ class PXDTableViewController : public ui::ViewController,
   // The comment switch and the preview permission, then the comments
   // screen; taps within a running check and one second after it do nothing.
   void clickFileCommentForEntry(const std::shared_ptr<DocRelation>& entry);
+  // The same without that guard: the comment switch, then the permission
+  // perm on the entry (flag "comment") and the comments screen or the
+  // refusal by the rule.
+  void openCommentsAfterChecks(const std::shared_ptr<DocRelation>& entry, std::int64_t perm,
+                               browser::CommentRefusal refusal);
   // Reads the server configuration and waits for it (7 s): sets
   // getConfigSucceed and enable_comment.
   void sendGetConfigRequest();
@@ -238,10 +248,12 @@ class PXDTableViewController : public ui::ViewController,
   // A subclass shows the rows again: after a favourite changed, and at the
   // end of every favourites check (its current view). Nothing here.
   virtual void reloadAfterFavoriteChange() {}
+  // After a failed favourite change has been told (main queue); nothing here.
+  virtual void favoriteChangeFailed() {}
   virtual void favoriteCheckEnded() {}
   // Runs a built favourite add or removal: a success marks the entry,
   // reloads the rows and shows the notice; a failure goes to the request's
-  // check.
+  // check, then favoriteChangeFailed.
   void sendFavoriteChange(const std::shared_ptr<PXDBaseRequest>& request, const ns::URLRequest& built,
                           const std::shared_ptr<DocRelation>& docRelation, bool favorite, const char* notice);
 
@@ -302,6 +314,16 @@ class PXDTableViewController : public ui::ViewController,
   static std::optional<bool> folderLockState(const std::string& folderID);
 
  protected:
+  // One request of a list's flow (tags, properties): runs the built request
+  // (none: a failure); a failure is told by the request's own check on the
+  // request queue, then `ended` gets on the main queue whether it went
+  // through and its body. statusOnly: only a status other than 200 is a
+  // failure.
+  using StepEnded = std::function<void(bool ok, const std::optional<ns::Data>& data)>;
+  static void runFlowStep(const std::shared_ptr<PXDBaseRequest>& request, const std::optional<ns::URLRequest>& built,
+                          const std::optional<std::string>& handleType,
+                          const std::optional<std::string>& preventViewType, bool statusOnly, StepEnded ended);
+
   // Whether the user let the transfer being queued use mobile data while
   // Wi-Fi only is on; the list's own rule says when that ends.
   virtual bool takeNoWifiLimit() { return false; }

@@ -37,25 +37,6 @@ std::optional<ns::URLRequest> withTimeout(std::optional<ns::URLRequest> built) {
 
 }  // namespace folderproperties
 
-void PXDCategoryTableViewController::runFlowStep(const std::shared_ptr<PXDBaseRequest>& request,
-                                                 const std::optional<ns::URLRequest>& built,
-                                                 const std::optional<std::string>& handleType,
-                                                 const std::optional<std::string>& preventViewType, bool statusOnly,
-                                                 StepEnded ended) {
-  if (!built) {
-    ns::DispatchQueue::main()->async([ended] { ended(false, std::nullopt); });
-    return;
-  }
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, handleType, preventViewType,
-      [request, statusOnly, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{data, response, error};
-        const bool ok = statusOnly ? outcome.statusCode() == 200 : outcome.isSuccess();
-        if (!ok) request->checkDataException_withResponse_withError(data, response, error);
-        ns::DispatchQueue::main()->async([ended, ok, data = std::move(data)] { ended(ok, data); });
-      });
-}
-
 std::shared_ptr<DocRelation> PXDCategoryTableViewController::measuredEntryAt(std::size_t index) const {
   return index < selectedDocumentArray_.size() ? routerRecordOf<DocRelation>(selectedDocumentArray_[index]) : nullptr;
 }

@@ -557,15 +557,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
                       std::uint64_t lockType);
   void removeTabBarButtons();
 
-  // ---- tags and properties: one request of a flow
-  // Runs the built request (none: a failure); a failure is told by the
-  // request's own check on the request queue, then `ended` gets on the main
-  // queue whether it went through and its body. statusOnly: only a status
-  // other than 200 is a failure.
-  using StepEnded = std::function<void(bool ok, const std::optional<ns::Data>& data)>;
-  void runFlowStep(const std::shared_ptr<PXDBaseRequest>& request, const std::optional<ns::URLRequest>& built,
-                   const std::optional<std::string>& handleType, const std::optional<std::string>& preventViewType,
-                   bool statusOnly, StepEnded ended);
+  // ---- tags and properties
   // The entry of a selected index path, as selectedDocumentArray keeps it.
   std::shared_ptr<DocRelation> measuredEntryAt(std::size_t index) const;
 

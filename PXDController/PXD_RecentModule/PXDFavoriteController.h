@@ -210,4 +210,57 @@ class PXDFavoriteController : public PXDTableViewController,
   bool isPviewAppear_ = false;
   bool isFirstEnter_ = false;
   bool isNoWiFiLimit_ = false;
+
+  // ---- the entry panel and locks, links, copy, comments, tags, removal and
+  // properties
+ public:
+  // The panel for the favourite at the index path, from its row or its cell.
+  void showPanelForEntryAt(const std::optional<ui::IndexPath>& indexPath, const std::shared_ptr<ui::Button>& button,
+                           const std::shared_ptr<PXDCategoryCell>& row,
+                           const std::shared_ptr<PXDCollectionViewCell>& item);
+  // A lock state counts only for the panel still open on its favourite.
+  bool wantsLockStateFor(const std::shared_ptr<DocRelation>& entry) const override;
+  // The internal link: the account checked, then the owner check and the
+  // internal-link screen with the favourite's link text.
+  void setInternalSharedLink(const std::shared_ptr<DocRelation>& docRelation);
+  // The external link: the link detail, the template and its screen; the
+  // button is not used.
+  void linkButtonTapped_button(const std::shared_ptr<DocRelation>& docRelation,
+                               const std::shared_ptr<ui::Button>& button);
+  ui::ImagePtr externalLinkThumbnail() const override;
+  // Copies the favourite into a folder the chooser gives.
+  void copyFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  void showDestinationView(const std::shared_ptr<ns::Object>& sender);
+  // The comments screen once the server's switch and the display right allow.
+  void writeCommentWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  // Removes the favourite on the server, then lists the favourites again.
+  void cancelFavoriteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  void sendCancelFavoriteRequestWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  void reloadAfterFavoriteChange() override;
+  void favoriteChangeFailed() override;
+  // The tags screen of the panel's favourite, with its attributes.
+  void addDocumentsTags();
+  void checkDocumentAttributiesTags(const std::shared_ptr<DocRelation>& docRelation);
+  // The favourite at a row of section 0; null elsewhere.
+  std::shared_ptr<DocRelation> getDocRelationFromFetchedResultsArray(const ui::IndexPath& indexPath) const;
+  // Not offered here: each only writes a log line.
+  void moveFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  void renameFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  void deleteFileWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  // The properties of the panel's favourite: a chain of requests gathered in
+  // propertyDic, then the properties screen.
+  void checkDocumentsProperties();
+  void checkDocumentAttributies(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumenteflevelMessage(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumentLockMessage(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumentsMetadata(const std::shared_ptr<DocRelation>& docRelation);
+  void checkDocumentSizeOneByOne();
+  void updateTotalSizeMessage_dic(ns::Dictionary& properties, const ns::Dictionary& dic);
+  void checkDocumentPropertiesIsSuccess(bool isSuccess);
+  // Empties the entries still to measure and hides the overlay.
+  void FinishHandleRefreshPage(bool refresh);
+  // The overlay of a long action with the text over the view, kept as hud
+  // (main queue); and hidden again.
+  void showHudOn(const std::shared_ptr<ui::View>& view, const std::string& text);
+  void hideHud();
 };

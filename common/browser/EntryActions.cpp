@@ -60,6 +60,28 @@ bool linkOffered(const PanelOffer& o, bool groupSwitch, bool userSwitch) {
 
 }  // namespace
 
+EntryAction favoritesPanelActionFor(std::int64_t index, bool isFolder) {
+  if (index < 0 || index >= kPanelRowCount) return EntryAction::None;
+  switch (static_cast<PanelRow>(index)) {
+    case PanelRow::Open: return isFolder ? EntryAction::OpenFolder : EntryAction::OpenInOtherApp;
+    case PanelRow::Download: return EntryAction::DownloadOne;
+    case PanelRow::ShareLink: return EntryAction::ShareLink;
+    case PanelRow::InternalLink: return EntryAction::InternalLink;
+    case PanelRow::ExternalLink: return EntryAction::ExternalLink;
+    case PanelRow::Comment: return EntryAction::Comment;
+    case PanelRow::Favorite: return EntryAction::RemoveFavorite;
+    case PanelRow::Lock: return EntryAction::Lock;
+    case PanelRow::CopyTo: return EntryAction::CopyOne;
+    case PanelRow::MoveTo:
+    case PanelRow::Rename:
+    case PanelRow::Delete: return EntryAction::None;
+    case PanelRow::Tags: return EntryAction::Tags;
+    case PanelRow::WatermarkOrProperties:
+    case PanelRow::PropertiesAfterWatermark: return EntryAction::Properties;
+  }
+  return EntryAction::None;
+}
+
 EntryAction searchPanelActionFor(std::int64_t index, bool isFolder, bool isFavorite) {
   if (index == 0) return isFolder ? EntryAction::OpenFolder : EntryAction::OpenInOtherApp;
   // A folder's panel has no download row: its later rows move up one.

@@ -84,6 +84,12 @@ struct DispatchedAction {
 // nothing selected, and for a row that has no handler for a selection.
 DispatchedAction dispatchedActionFor(std::int64_t index, const ChosenRowFacts& facts);
 
+// The favourites screen's panel for one favourite: the browsing rows, where
+// the favourite row always removes (every listed entry is a favourite) and
+// the watermark row, like the properties row, opens the properties; move,
+// rename and delete (greyed there) start nothing.
+EntryAction favoritesPanelActionFor(std::int64_t index, bool isFolder);
+
 // The search form of the panel, for one hit: open, download (files only),
 // share panel, internal link, external link, favourite, delete. None for an
 // index outside it.

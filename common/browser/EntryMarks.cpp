@@ -52,8 +52,10 @@ std::optional<ns::Dictionary> watermarkLinkInfo(const ns::Dictionary& answer) {
   return info;
 }
 
-CommentPermission commentPermissionOf(const ns::Value& result) {
+CommentPermission commentPermissionOf(const ns::Value& result, CommentRefusal refusal) {
   if (!result.isNumber()) return CommentPermission::Nothing;
+  if (refusal == CommentRefusal::AnyButZero)
+    return result.integerValue() == 0 ? CommentPermission::Open : CommentPermission::Refused;
   switch (result.integerValue()) {
     case 0: return CommentPermission::Open;
     case 1:

@@ -40,7 +40,10 @@ std::optional<ns::Dictionary> watermarkLinkInfo(const ns::Dictionary& answer);
 // ---- comments
 // What a permission check's "result" means for a comment.
 enum class CommentPermission { Open, Refused, Nothing };
-CommentPermission commentPermissionOf(const ns::Value& result);
+// Which results refuse: 1 and 2 (others tell nothing), or every number but 0.
+enum class CommentRefusal { OneOrTwo, AnyButZero };
+// A result that is no number tells nothing.
+CommentPermission commentPermissionOf(const ns::Value& result, CommentRefusal refusal = CommentRefusal::OneOrTwo);
 
 // ---- properties
 // The size record of a file, made on the device ("dirnum" 0, "filenum" 1,

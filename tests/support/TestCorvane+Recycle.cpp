@@ -255,7 +255,7 @@ void TestCorvane::addFavoriteResources() {
       if (!e || !path) continue;
       list.push_back(ns::Value(ns::Dictionary{{"docid", e->docid},
                                               {"name", e->name},
-                                              {"path", *path},
+                                              {"path", "gns://" + *path},
                                               {"size", e->size()},
                                               {"create_time", e->modified},
                                               {"modified", e->modified}}));

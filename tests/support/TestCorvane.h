@@ -298,7 +298,8 @@ class TestCorvane {
   void addRecycleResources(RecycleSettings settings);
   // The favourite calls of the file service, for signed-in sessions only:
   // "/favorites" "list" (the user's favourites that still exist, as
-  // "docid", "name", "path", "size", "create_time" and "modified"), "check"
+  // "docid", "name", "path" ("gns://" and the names from the library down),
+  // "size", "create_time" and "modified"), "check"
   // ({"docid", "favorited"} for each of "docids"), "add" (a missing entry is
   // 404 with 404006, one the user may not display 403 with 403002) and
   // "delete".

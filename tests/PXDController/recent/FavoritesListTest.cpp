@@ -69,7 +69,8 @@ TEST_F(FavoritesList, TheTabShowsThePageUnderItsSwitchBarAndListsTheFavouritesNe
     ASSERT_TRUE(server);
     EXPECT_EQ(e->docDetail()->isFavorite(), std::optional<bool>(true));
     EXPECT_EQ(e->docDetail()->dataSize(), server->size());
-    EXPECT_EQ(e->docDetail()->path(), org().namePathOf(server->docid));
+    EXPECT_EQ(e->docDetail()->path(),
+              std::optional<std::string>("gns://" + org().namePathOf(server->docid).value_or("")));
     EXPECT_EQ(e->docDetail()->client_mtime(), PXDData::getDateFromNumberTime(ns::Value(server->modified)));
     EXPECT_EQ(e->docDetail()->modified(), PXDData::getDateFromNumberTime(ns::Value(server->modified)));
     // The records are the tree's: a lookup by id finds them.

@@ -119,7 +119,7 @@ TEST_F(SearchTableTest, AHitUnderAFavouriteFolderShowsTheOriginLine) {
   org().addFavourite(aliceId(), box);
   auto search = searchFrom({"Alice", "Box"});
   ASSERT_TRUE(search);
-  EXPECT_EQ(search->collectPathAry(), (std::vector<std::string>{"Alice/Box"}));
+  EXPECT_EQ(search->collectPathAry(), (std::vector<std::string>{"gns://Alice/Box"}));
   ui::Automation::tap(search->documentLabelButton());
   type(search, "季度");
   ui::Automation::pressReturn(search->searchTextField());
