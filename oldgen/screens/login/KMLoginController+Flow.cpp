@@ -7,7 +7,7 @@
 #include "oldgen/screens/login/KMLoginController.h"
 
 #include "common/AppServices.h"
-#include "common/NSString+URLEncode.h"
+#include "common/SignInScreenParts.h"
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
@@ -30,20 +30,8 @@ namespace kmloginflow {
 
 // The customer's outside-party sign-in that checks a security device too.
 constexpr const char* kSecurityDeviceAuthID = "plvrk";
-constexpr double kTermsTop = 64;
-constexpr double kTermsButtonHeight = 50;
-constexpr double kTermsFontSize = 17;
-constexpr double kTermsInset = 25;
 
 std::string localized(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
-
-// The text under key; nothing when it is missing or null.
-std::optional<std::string> textOf(const std::optional<ns::Dictionary>& dic, std::string_view key) {
-  if (!dic) return std::nullopt;
-  const ns::Value* value = dic->find(key);
-  if (!value || value->isNilOrNull()) return std::nullopt;
-  return value->stringValue();
-}
 
 bool isStatus200(const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
@@ -142,22 +130,12 @@ void KMLoginController::mixedLogin(const std::shared_ptr<ui::Button>& sender) {
 }
 
 bool KMLoginController::checkInput() {
-  auto store = KMData::sharedInstance();
-  const char* message = nullptr;
-  if (textFieldAccount_->text().empty())
-    message = "用户名不能为空";
-  else if (textFieldPassword_->text().empty())
-    message = "密码不能为空";
-  else if (!store->sIpAddress())
-    message = "服务器地址不能为空";
-  else if (store->sPortKORP() == 0)
-    message = "应用服务端口不能为空";
-  else if (store->sPortVLSPFORMAT() == 0)
-    message = "文件服务端口不能为空";
+  const auto message =
+      signinscreen::missingInputMessage(textFieldAccount_->text(), textFieldPassword_->text(), *KMData::sharedInstance());
   if (!message) return true;
   auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-      kmloginflow::localized("输入信息有误"), kmloginflow::localized(message), std::static_pointer_cast<ui::AlertViewDelegate>(self()),
-      kmloginflow::localized("好"), {});
+      kmloginflow::localized("输入信息有误"), kmloginflow::localized(*message),
+      std::static_pointer_cast<ui::AlertViewDelegate>(self()), kmloginflow::localized("好"), {});
   ns::DispatchQueue::main()->async([alert] { alert->show(); });
   return false;
 }
@@ -184,7 +162,7 @@ void KMLoginController::btnPressLogin(const std::shared_ptr<ui::Button>& sender)
   store->setSAccount(textFieldAccount_->text());
   store->setSPwd(textFieldPassword_->text());
   const std::string vcode = textFieldVcode_->text();
-  const std::string uuid = kmloginflow::textOf(vcodeInfoDic_, "uuid").value_or(std::string());
+  const std::string uuid = signinscreen::textOf(vcodeInfoDic_, "uuid").value_or(std::string());
 
   auto screen = self();
   ns::DispatchQueue::global(ns::QueuePriority::High)->async([screen, vcode, uuid] {
@@ -232,7 +210,7 @@ void KMLoginController::afterSignInAnswer() {
     return;
   }
   auto userRequest = KMGetUserAccountMessageRequest::initWithUserID_WithTokenID(
-      kmloginflow::textOf(dicLoginInfo_, "userid").value_or(""), kmloginflow::textOf(dicLoginInfo_, "tokenid").value_or(""));
+      signinscreen::textOf(dicLoginInfo_, "userid").value_or(""), signinscreen::textOf(dicLoginInfo_, "tokenid").value_or(""));
   userRequest->setRequestFlag(std::string("userMessage"));
   auto record = userRequest->sendRequestNativeSyncNew();
   if (!record) {
@@ -241,8 +219,8 @@ void KMLoginController::afterSignInAnswer() {
   }
   auto store = KMData::sharedInstance();
   store->setUserMessage(*record);
-  store->setSPName(kmloginflow::textOf(record, "name"));
-  store->setSPAccount(kmloginflow::textOf(record, "account"));
+  store->setSPName(signinscreen::textOf(record, "name"));
+  store->setSPAccount(signinscreen::textOf(record, "account"));
   const ns::Value* agreed = record->find("agreedtotermsofuse");
   needShowAgreement_.store(agreed && !agreed->isNilOrNull() && !agreed->boolValue());
 
@@ -299,8 +277,8 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
   if (needShowAgreement_.load()) {
     loginDicInfo_ = answer;
     auto manager = KMRequestManager::sharedManager();
-    manager->setUserID(kmloginflow::textOf(answer, "userid"));
-    manager->setTokenID(kmloginflow::textOf(answer, "tokenid"));
+    manager->setUserID(signinscreen::textOf(answer, "userid"));
+    manager->setTokenID(signinscreen::textOf(answer, "tokenid"));
     auto branding = KMGetOEMConfigRequest::init();
     auto built = branding->sendRequestNativeSync();
     if (!built) {
@@ -322,7 +300,7 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
             auto body = RequestAnswer::dictionary(data);
             if (body && body->get("autoPopUserAgreement").boolValue()) {
               next = Next::Show;
-              text = kmloginflow::textOf(body, "agreementText");
+              text = signinscreen::textOf(body, "agreementText");
             } else {
               next = Next::GoOn;
             }
@@ -361,40 +339,12 @@ void KMLoginController::creatAgreementViewWithText(const std::optional<std::stri
   }
   auto screen = self();
   ns::DispatchQueue::main()->async([screen, text = *text] {
-    using namespace kmloginflow;
-    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
-    const double W = bounds.width();
-    const double H = bounds.height();
-    auto page = ui::View::create(screen->view()->frame());
-    page->setBackgroundColor(ui::Color::whiteColor());
-
-    auto title = ui::Label::create(ui::RectMake(0, 20, W, 40));
-    title->setText(kmloginflow::localized("用户协议"));
-    title->setTextAlignment(ui::TextAlignment::Center);
-
-    auto terms = ui::TextView::create(ui::RectMake(0, kTermsTop, W, H - kTermsTop - kTermsButtonHeight));
-    terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(screen));
-    terms->setFont(ui::Font::systemFontOfSize(kTermsFontSize));
-    ui::TextAttributes attributes;
-    attributes.font = ui::Font::systemFontOfSize(kTermsFontSize);
-    terms->setAttributedText(ui::AttributedString(text, attributes));
-    terms->setTextContainerInset({kTermsInset, kTermsInset, kTermsInset, kTermsInset});
-    terms->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
-    terms->layer().borderColor = ui::Color::blackColor();
-
-    auto agree = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    agree->setFrame(ui::RectMake(0, H - kTermsButtonHeight, W, kTermsButtonHeight));
-    agree->setTitle_forState(kmloginflow::localized("同意并打开"), ui::ControlState::Normal);
-    agree->setTitleColor_forState(ui::Color::colorWithRed_green_blue_alpha(43.0 / 255, 123.0 / 255, 240.0 / 255, 1),
-                                  ui::ControlState::Normal);
-    agree->addTarget_action_forControlEvents(screen, &KMLoginController::agreeAndLogin,
-                                             ui::ControlEvents::TouchUpInside, "agreeAndLogin:");
-
-    page->addSubview(title);
-    page->addSubview(terms);
-    page->addSubview(agree);
-    screen->agreementView_ = page;
-    screen->view()->addSubview(page);
+    auto made = signinscreen::makeAgreementPage(screen->view()->frame(), text, kmloginflow::localized);
+    made.terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(screen));
+    made.agree->addTarget_action_forControlEvents(screen, &KMLoginController::agreeAndLogin,
+                                                  ui::ControlEvents::TouchUpInside, "agreeAndLogin:");
+    screen->agreementView_ = made.page;
+    screen->view()->addSubview(made.page);
   });
 }
 
@@ -421,7 +371,7 @@ void KMLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender)
           KMRequestManager::sharedManager()->removeRequest(request.get());
         else
           request->checkDataException_withResponse_withError(data, response, error);
-        const bool accepted = answered && kmloginflow::textOf(RequestAnswer::dictionary(data), "result") == "ok";
+        const bool accepted = answered && signinscreen::textOf(RequestAnswer::dictionary(data), "result") == "ok";
         ns::DispatchQueue::main()->async([screen, sender, accepted] {
           if (!accepted || !screen->loginDicInfo_) {
             if (sender) sender->setEnabled(true);
@@ -439,18 +389,9 @@ void KMLoginController::agreeAndLogin(const std::shared_ptr<ui::Button>& sender)
 
 void KMLoginController::OAuthButtonClick(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;
-  std::optional<std::string> url = kmloginflow::textOf(OAuthInfo_, "authServer");
-  std::optional<std::string> service;
-  const std::optional<std::string> kind = kmloginflow::textOf(thirdauthDic_, "id");
-  if (kind == "wisedu_sync" || kind == "wisedu") {
-    // The way back is one query value: escaped, it cannot add keys.
-    if (url.value_or(std::string()).find("login") == std::string::npos)
-      url = kmloginflow::textOf(OAuthInfo_, "oauthServer").value_or(std::string()) + "?service=" +
-            URLEncode(kmloginflow::textOf(OAuthInfo_, "redirectServer").value_or(std::string())).value_or(std::string());
-    service = kmloginflow::textOf(OAuthInfo_, "redirectServer");
-  }
+  const auto target = signinscreen::outsidePartyPage(OAuthInfo_, thirdauthDic_);
   auto page = KMOAuthViewController::initWithAuthURL_authType_serviceURL_matchURL_serverVersion(
-      url, kind, service, kmloginflow::textOf(OAuthInfo_, "matchUrl"), KMData::formattServerVersion(dicConfig_));
+      target.url, target.kind, target.service, target.matchURL, KMData::formattServerVersion(dicConfig_));
   auto navigation = ui::NavigationController::initWithRootViewController(page);
   navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
   presentViewController_animated_completion(navigation, true, nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SignInScreenParts.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
 #include "oldgen/screens/login/KMServerSettingsViewController.h"
@@ -27,7 +28,6 @@
 
 namespace kmlogin {
 
-constexpr std::size_t kMaxInputLength = 100;
 constexpr std::size_t kVcodeFieldIndex = 2;
 
 std::string localized(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
@@ -37,10 +37,6 @@ ui::Rect screenBounds() { return ui::Screen::mainScreen().bounds(); }
 ui::Color rgb(double r, double g, double b) { return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1); }
 
 ui::Color idleUnderlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
-
-std::string nameOf(const std::shared_ptr<Account>& account) {
-  return account ? account->accountName().value_or(std::string()) : std::string();
-}
 
 void moveDown(const std::shared_ptr<ui::View>& view, double dy) {
   ui::Rect frame = view->frame();
@@ -131,16 +127,10 @@ ui::InterfaceOrientationMask KMLoginController::supportedInterfaceOrientations()
 // ---- the saved accounts
 
 std::vector<std::shared_ptr<Account>> KMLoginController::getMatchIPAccounts() {
-  std::vector<std::shared_ptr<Account>> accounts;
   const auto address = KMData::sharedInstance()->sIpAddress();
-  if (!address) return accounts;
-  for (const auto& record : KMData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
-           "FETCH_ACCOUNT_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *address}}))
-    if (auto account = std::dynamic_pointer_cast<Account>(record)) accounts.push_back(account);
-  std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
-    return a->saveAccountTime().value_or(0) > b->saveAccountTime().value_or(0);
-  });
-  return accounts;
+  if (!address) return {};
+  return signinscreen::accountsNewestFirst(KMData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
+      "FETCH_ACCOUNT_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *address}}));
 }
 
 void KMLoginController::clickShowAccount(const std::shared_ptr<ui::Button>& sender) {
@@ -186,37 +176,21 @@ double KMLoginController::tableView_heightForRowAtIndexPath(ui::TableView& table
 
 std::shared_ptr<ui::TableViewCell> KMLoginController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                     const ui::IndexPath& indexPath) {
-  constexpr double kDeleteButtonWidth = 30;
-  // At most five rows: a cell is made for each request.
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "AccountCell");
-  const double W = tableView.bounds().width();
   const auto row = static_cast<std::size_t>(indexPath.row());
-  cell->setBackgroundColor(kmlogin::rgb(243, 249, 255));
-
-  auto name = ui::Label::create({14, 0, W - kDeleteButtonWidth - 14, kAccountRowHeight});
-  name->setBackgroundColor(ui::Color::clearColor());
-  name->setText(row < fetchedAccountArray_.size() ? kmlogin::nameOf(fetchedAccountArray_[row]) : std::string());
-  name->setTextAlignment(ui::TextAlignment::Left);
-  name->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
-  cell->contentView()->addSubview(name);
-
-  auto remove = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  remove->setFrame({W - kDeleteButtonWidth, 0, kDeleteButtonWidth, kAccountRowHeight});
-  auto picture = bundleImageNamed("clear");
-  remove->setImage_forState(picture, ui::ControlState::Normal);
-  remove->setImageEdgeInsets({15, 8, 15, 8});
-  remove->setTag(indexPath.row() + kDeleteButtonTagBase);
-  remove->addTarget_action_forControlEvents(self(), &KMLoginController::deleteSavedAccount,
-                                            ui::ControlEvents::TouchUpInside, "deleteSavedAccount:");
-  cell->contentView()->addSubview(remove);
-  return cell;
+  auto made = signinscreen::makeSavedAccountRow(
+      tableView.bounds().width(),
+      row < fetchedAccountArray_.size() ? signinscreen::accountNameOf(fetchedAccountArray_[row]) : std::string(),
+      indexPath.row());
+  made.deleteButton->addTarget_action_forControlEvents(self(), &KMLoginController::deleteSavedAccount,
+                                                       ui::ControlEvents::TouchUpInside, "deleteSavedAccount:");
+  return made.cell;
 }
 
 void KMLoginController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   (void)tableView;
   const auto row = static_cast<std::size_t>(indexPath.row());
   if (row >= fetchedAccountArray_.size()) return;
-  const std::string name = kmlogin::nameOf(fetchedAccountArray_[row]);
+  const std::string name = signinscreen::accountNameOf(fetchedAccountArray_[row]);
   if (textFieldAccount_->text() != name) textFieldPassword_->setText("");
   textFieldAccount_->setText(name);
   updateLoginButtonByInputs();
@@ -228,12 +202,8 @@ void KMLoginController::deleteSavedAccount(const std::shared_ptr<ui::Button>& se
   const std::int64_t row = sender->tag() - kDeleteButtonTagBase;
   if (row < 0 || static_cast<std::size_t>(row) >= fetchedAccountArray_.size()) return;
   auto account = fetchedAccountArray_[static_cast<std::size_t>(row)];
-  auto context = KMData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext();
-  context->performBlockAndWait([&] {
-    context->deleteObject(account);
-    // A failed save is not reported: the name is gone from the list either way.
-    context->save();
-  });
+  signinscreen::deleteAccountRecord(KMData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext(),
+                                    account);
   fetchedAccountArray_.erase(fetchedAccountArray_.begin() + row);
   tableView_->reloadData();
   if (fetchedAccountArray_.empty()) {
@@ -270,7 +240,7 @@ void KMLoginController::setIsOAuthEnabled_vcodeConfigDic(bool isOAuthEnabled,
     if (fill) {
       isFirst_ = false;
       textFieldAccount_->setText(fetchedAccountArray_.empty() ? std::string()
-                                                              : kmlogin::nameOf(fetchedAccountArray_.front()));
+                                                              : signinscreen::accountNameOf(fetchedAccountArray_.front()));
     }
     OAuthButton_->setHidden(true);
     if (!isPasswordMode()) translateLoginWay(nullptr);
@@ -392,16 +362,9 @@ void KMLoginController::updateLoginButtonByInputs() {
 bool KMLoginController::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
                                                                                 ui::Range range,
                                                                                 const std::string& string) {
-  const std::string edited = ui::textByReplacing(textField.text(), range, string);
-  bool letThrough = true;
-  if (ns::utf16Length(edited) > kmlogin::kMaxInputLength && range.length != 1) {
-    textField.setText(ns::substringWithUTF16Range(edited, 0, kmlogin::kMaxInputLength));
-    letThrough = false;
-  } else if (&textField != textFieldAccount_.get()) {
-    // The password and code fields take the edited text from the screen.
-    textField.setText(edited);
-    letThrough = false;
-  }
+  // The password and code fields take the edited text from the screen.
+  const bool letThrough =
+      signinscreen::applyFieldEdit(textField, range, string, &textField == textFieldAccount_.get());
   updateLoginButtonByInputs();
   return letThrough;
 }

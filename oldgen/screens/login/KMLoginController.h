@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SignInScreenParts.h"
 #include "oldgen/screens/login/MyDefineSecondCertifyView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -59,8 +60,8 @@ class KMLoginController : public ui::ViewController,
   static constexpr double kModeSwitchMove = 130;
   static constexpr double kModeSwitchDuration = 0.5;
   static constexpr double kAlertMessageDelay = 0.6;
-  static constexpr std::int64_t kDeleteButtonTagBase = 5100;
-  static constexpr double kAccountRowHeight = 44;
+  static constexpr std::int64_t kDeleteButtonTagBase = signinscreen::kDeleteButtonTagBase;
+  static constexpr double kAccountRowHeight = signinscreen::kAccountRowHeight;
 
   KMLoginController();
   ~KMLoginController() override;
