@@ -76,12 +76,29 @@ class ProgramTest : public testing::Test {
 };
 
 // With no stored server the old generation starts at once: its sign-in
-// screen inside a navigation controller.
+// screen, which opens its server settings over itself at its first
+// appearance.
 const char* kPhoneTree =
     "Window (0,0,375,667) [key]\n"
     "  LayoutContainerView (0,0,375,667) <NavigationController>\n"
-    "    View (0,0,375,667) <KMLoginController>\n"
-    "    NavigationBar (0,20,375,44)\n";
+    "    View (0,0,375,667) <KMServerSettingsViewController>\n"
+    "      KMNavigationBar (0,0,375,64)\n"
+    "        View (0,63.5,1024,0.5)\n"
+    "        View (10,20,40,44)\n"
+    "          View (0,0,40,44)\n"
+    "            Button (0,2,40,40) [image=back]\n"
+    "        View (50,20,275,44)\n"
+    "          Label (92.5,8.5,90,27) \"服务器设置\"\n"
+    "      TextField (32,104,311,40) id=ipAddress\n"
+    "        Label (0,0,98.24,40) \"服务器地址:  \"\n"
+    "      ImageView (30,144,315,1)\n"
+    "      TextField (32,175,311,40) id=korp \"9999\"\n"
+    "        Label (0,0,100,40) \"应用端口:  \"\n"
+    "      ImageView (30,215,315,1)\n"
+    "      TextField (32,246,311,40) id=vlspformat \"9124\"\n"
+    "        Label (0,0,100,40) \"数据端口:  \"\n"
+    "      ImageView (30,286,315,1)\n"
+    "      Button (30,337,315,44) \"确定\" [disabled]\n";
 // What the launch logs with the plain package (it has no organisation's
 // password key) on a device without biometry.
 const char* kLaunchLog =
@@ -148,6 +165,11 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
   const std::string contents[] = {corvane::test::binaryPlistWithNulInKey(),
                                   corvane::test::binaryPlistSharingWithoutBound(60),
                                   corvane::test::xmlPlistNested(200000)};
+  // The plain package has no pictures: a fresh device's first screen with it.
+  const ProgramRun fresh = run("--resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, "home-fresh");
+  ASSERT_EQ(fresh.status, 0) << fresh.err;
+  ASSERT_EQ(fresh.out.rfind(std::string(kPhoneTree).substr(0, std::string(kPhoneTree).find("      KMNavigationBar")), 0), 0u)
+      << fresh.out;
   int homes = 0;
   for (const auto& file : files) {
     for (const auto& bytes : contents) {
@@ -158,7 +180,7 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
       std::ofstream(path, std::ios::binary) << bytes;
       ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, home);
       EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.out, kPhoneTree);
+      EXPECT_EQ(r.out, fresh.out);
     }
   }
 }
@@ -436,13 +458,9 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
     EXPECT_EQ(r.status, 0) << r.err;
     // Before "idle" the probe may or may not have been answered; after it, it has.
     EXPECT_TRUE(r.out.ends_with(c.printed)) << r.out;
-    // The probe; a new server's sign-in screen then asks for the
+    // The probe; either generation's sign-in screen then asks for the
     // configuration itself.
-    const auto configs = server.korp().requestsFor("/auth1", "getconfig").size();
-    if (c.saved)
-      EXPECT_GE(configs, 2u);
-    else
-      EXPECT_EQ(configs, 1u);
+    EXPECT_GE(server.korp().requestsFor("/auth1", "getconfig").size(), 2u);
     auto saved = ns::dictionaryWithContentsOfFile(settings);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get("isNewBigVersion"), ns::Value(c.saved));
@@ -532,7 +550,7 @@ TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n"
                         "  LayoutContainerView (0,0,1024,768) <NavigationController>\n"
-                        "    View (0,0,1024,768) <KMLoginController>\n",
+                        "    View (0,0,1024,768) <KMServerSettingsViewController>\n",
                         0),
             0u)
       << r.out;
