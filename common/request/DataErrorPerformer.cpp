@@ -1,9 +1,12 @@
 #include "common/request/DataErrorPerformer.h"
 
+#include <map>
+
 #include "common/AppServices.h"
 #include "common/MyDefineView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/SingleAlertView.h"
+#include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/uikit/NavigationController.h"
@@ -152,3 +155,74 @@ void DataErrorPerformer::presentChangePasswordFromRoot(bool dismissFirst) {
 }
 
 void DataErrorPerformer::presentChangePassword() { presentChangePasswordFromRoot(false); }
+
+namespace {
+
+struct BatchProperty {
+  std::function<std::int64_t(const DataStoreCore&)> get;
+  std::function<void(DataStoreCore&, std::int64_t)> set;
+};
+
+BatchProperty flag(bool (DataStoreCore::*get)() const, void (DataStoreCore::*set)(bool)) {
+  return {[get](const DataStoreCore& d) -> std::int64_t { return (d.*get)() ? 1 : 0; },
+          [set](DataStoreCore& d, std::int64_t v) { (d.*set)(v != 0); }};
+}
+
+BatchProperty number(std::int64_t (DataStoreCore::*get)() const, void (DataStoreCore::*set)(std::int64_t)) {
+  return {[get](const DataStoreCore& d) { return (d.*get)(); }, [set](DataStoreCore& d, std::int64_t v) { (d.*set)(v); }};
+}
+
+const std::map<std::string, BatchProperty, std::less<>>& batchProperties() {
+  static const std::map<std::string, BatchProperty, std::less<>> properties = {
+      {"isAlertAppeared", flag(&DataStoreCore::isAlertAppeared, &DataStoreCore::setIsAlertAppeared)},
+      {"isIPDisabled", flag(&DataStoreCore::isIPDisabled, &DataStoreCore::setIsIPDisabled)},
+      {"isNotFileType", flag(&DataStoreCore::isNotFileType, &DataStoreCore::setIsNotFileType)},
+      {"doingReplaceOrMerge", flag(&DataStoreCore::doingReplaceOrMerge, &DataStoreCore::setDoingReplaceOrMerge)},
+      {"appearSameFileNoChangeException", flag(&DataStoreCore::appearSameFileNoChangeException, &DataStoreCore::setAppearSameFileNoChangeException)},
+      {"appearDifferentTypeSameNameException", flag(&DataStoreCore::appearDifferentTypeSameNameException, &DataStoreCore::setAppearDifferentTypeSameNameException)},
+      {"noEnoughSecurityForFile", flag(&DataStoreCore::noEnoughSecurityForFile, &DataStoreCore::setNoEnoughSecurityForFile)},
+      {"noEnoughSecurityForFolder", flag(&DataStoreCore::noEnoughSecurityForFolder, &DataStoreCore::setNoEnoughSecurityForFolder)},
+      {"notWarnFileNotExist", flag(&DataStoreCore::notWarnFileNotExist, &DataStoreCore::setNotWarnFileNotExist)},
+      {"notWarnFolderNotExist", flag(&DataStoreCore::notWarnFolderNotExist, &DataStoreCore::setNotWarnFolderNotExist)},
+      {"notWarnNoRightMove", flag(&DataStoreCore::notWarnNoRightMove, &DataStoreCore::setNotWarnNoRightMove)},
+      {"notWarnFolderNoRightMove", flag(&DataStoreCore::notWarnFolderNoRightMove, &DataStoreCore::setNotWarnFolderNoRightMove)},
+      {"notWarnPathNotExist", flag(&DataStoreCore::notWarnPathNotExist, &DataStoreCore::setNotWarnPathNotExist)},
+      {"notWarnPathForFolderNotExist", flag(&DataStoreCore::notWarnPathForFolderNotExist, &DataStoreCore::setNotWarnPathForFolderNotExist)},
+      {"notWarnNotCreateAuthorization", flag(&DataStoreCore::notWarnNotCreateAuthorization, &DataStoreCore::setNotWarnNotCreateAuthorization)},
+      {"notWarnNoSpaceWhenReplace", flag(&DataStoreCore::notWarnNoSpaceWhenReplace, &DataStoreCore::setNotWarnNoSpaceWhenReplace)},
+      {"notWarnNoSpaceWhenMerge", flag(&DataStoreCore::notWarnNoSpaceWhenMerge, &DataStoreCore::setNotWarnNoSpaceWhenMerge)},
+      {"notWarnNoSpace", flag(&DataStoreCore::notWarnNoSpace, &DataStoreCore::setNotWarnNoSpace)},
+      {"notWarnDestinationFileLocked", flag(&DataStoreCore::notWarnDestinationFileLocked, &DataStoreCore::setNotWarnDestinationFileLocked)},
+      {"notWarnSourceFileLocked", flag(&DataStoreCore::notWarnSourceFileLocked, &DataStoreCore::setNotWarnSourceFileLocked)},
+      {"notWarnIsLocked", flag(&DataStoreCore::notWarnIsLocked, &DataStoreCore::setNotWarnIsLocked)},
+      {"notWarnSameNameNoChangeAuthorization", flag(&DataStoreCore::notWarnSameNameNoChangeAuthorization, &DataStoreCore::setNotWarnSameNameNoChangeAuthorization)},
+      {"notWarnSameNameNoChangeAuthorizationForFolder", flag(&DataStoreCore::notWarnSameNameNoChangeAuthorizationForFolder, &DataStoreCore::setNotWarnSameNameNoChangeAuthorizationForFolder)},
+      {"notWarnDifferentTypeSameNameAuthorization", flag(&DataStoreCore::notWarnDifferentTypeSameNameAuthorization, &DataStoreCore::setNotWarnDifferentTypeSameNameAuthorization)},
+      {"notWarnFolderWithDifferentTypeSameNameAuthorization", flag(&DataStoreCore::notWarnFolderWithDifferentTypeSameNameAuthorization, &DataStoreCore::setNotWarnFolderWithDifferentTypeSameNameAuthorization)},
+      {"isSelectRemember", flag(&DataStoreCore::isSelectRemember, &DataStoreCore::setIsSelectRemember)},
+      {"isSelectRememberForFolder", flag(&DataStoreCore::isSelectRememberForFolder, &DataStoreCore::setIsSelectRememberForFolder)},
+      {"chooseAlertStatus", number(&DataStoreCore::chooseAlertStatus, &DataStoreCore::setChooseAlertStatus)},
+      {"chooseAlertStatusForFolder", number(&DataStoreCore::chooseAlertStatusForFolder, &DataStoreCore::setChooseAlertStatusForFolder)},
+      {"isAuthorityNotice", flag(&DataStoreCore::isAuthorityNotice, &DataStoreCore::setIsAuthorityNotice)},
+      {"isAuthorityClicked", flag(&DataStoreCore::isAuthorityClicked, &DataStoreCore::setIsAuthorityClicked)},
+      {"isDeleteFileLockedNotice", flag(&DataStoreCore::isDeleteFileLockedNotice, &DataStoreCore::setIsDeleteFileLockedNotice)},
+  };
+  return properties;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> DataErrorPerformer::batchValue(std::string_view name) {
+  auto it = batchProperties().find(name);
+  if (it == batchProperties().end()) return std::nullopt;
+  return it->second.get(*generation_.store());
+}
+
+void DataErrorPerformer::setBatchValue(std::string_view name, std::int64_t value) {
+  auto it = batchProperties().find(name);
+  if (it == batchProperties().end()) {
+    ns::Log("no batch value " + std::string(name));
+    return;
+  }
+  it->second.set(*generation_.store(), value);
+}

@@ -74,6 +74,13 @@ class DataErrorPerformer : public ErrorDecisionPerformer {
   // animated, on the main queue, from the window's root screen. Nothing when
   // the screen or the root is missing.
   void presentChangePassword() override;
+  // The store's batch state by property name: isAlertAppeared,
+  // isIPDisabled, the move, copy and delete flags (doingReplaceOrMerge, the
+  // appear flags, the don't-show-again flags, the apply-to-all ticks, the
+  // delete notices) as 0 or 1, and the remembered choices
+  // chooseAlertStatus and chooseAlertStatusForFolder.
+  std::optional<std::int64_t> batchValue(std::string_view name) override;
+  void setBatchValue(std::string_view name, std::int64_t value) override;
 
   // In place of the store's sign-out operations (tests of the mapping
   // alone); nothing restores them.

@@ -1,7 +1,6 @@
 // The new generation's performer (common/request/DataErrorPerformer.h):
 // its checkers' decisions carried out through the new data store, the
-// router's change-password screen, the store's one-second notice box and its
-// batch values.
+// router's change-password screen and the store's one-second notice box.
 #pragma once
 
 #include <memory>
@@ -19,13 +18,6 @@ class PXDDataErrorPerformer : public DataErrorPerformer {
   // With the sign-in screen not in front, the root first dismisses what it
   // presents and presents the change-password screen when that has ended.
   void presentChangePasswordOverCodeScreen() override;
-  // The store's batch state by property name: isAlertAppeared,
-  // isIPDisabled, the move, copy and delete flags (doingReplaceOrMerge, the
-  // appear flags, the don't-show-again flags, the apply-to-all ticks, the
-  // delete notices) as 0 or 1, and the remembered choices
-  // chooseAlertStatus and chooseAlertStatusForFolder.
-  std::optional<std::int64_t> batchValue(std::string_view name) override;
-  void setBatchValue(std::string_view name, std::int64_t value) override;
 
   // Makes the request layer's failures go through the mapping tables
   // (the base check, the base mapping, the probe's) and this performer.

@@ -1,8 +1,10 @@
 #include "newgen/requests/entry/PXDCreateFolderRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/EntryEditCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "newgen/requests/PXDTableCheckedRequest.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 
 PXDCreateFolderRequest::PXDCreateFolderRequest(std::string gns, std::string folderName)
@@ -40,9 +42,9 @@ void PXDCreateFolderRequest::setFolderName(std::string name) {
 
 ns::Array PXDCreateFolderRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/dir", "create");
-  ns::Dictionary body{{"docid", gns()}, {"name", folderName()}, {"ondup", "2"}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto call = EntryEditCalls::createFolder(gns(), folderName(), PXDTableCheckedRequest::fileServicePort());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port);
+  return ns::Array{ns::Value(url), ns::Value(*call.body)};
 }
 
 std::optional<ns::URLRequest> PXDCreateFolderRequest::sendRequestNativeSync() {
@@ -52,10 +54,7 @@ std::optional<ns::URLRequest> PXDCreateFolderRequest::sendRequestNativeSync() {
 
 std::shared_ptr<const ErrorTable> PXDCreateFolderRequest::errorTable() {
   static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
-      ErrorTables::withRealNameAlerts(
-          ErrorTables::withFrozenNotices(ErrorTables::base()->withoutCodes({401012, 401013, 401017}),
-                                         "新建文件夹失败，您的账号已被冻结", "新建文件夹失败，该文档已被冻结"),
-          "您未完成实名认证，无法新建，请在Web客户端进行验证", "该文档的创建者未完成实名认证，无法在其文档下进行新建")
+      EntryEditCalls::createFolderTable(ErrorTables::base()->withoutCodes({401012, 401013, 401017}))
           .named("createFolder"));
   return table;
 }

@@ -1,14 +1,7 @@
-// Rows that several entry requests' checks add to the base table.
+// The shared entry rows under the new generation's name
+// (common/request/EntryCheckRows.h).
 #pragma once
 
-#include "common/errors/ErrorMapping.h"
+#include "common/request/EntryCheckRows.h"
 
-namespace PXDEntryCheckRows {
-
-// 500011, a server without full-text search: "全文检索未安装" (text and name
-// looked up in the old store) raised as KMRequestNotInstallSearchException ...
-ErrcodeRow searchNotInstalled();
-// ... and told by a notice with that text.
-ReactionRow searchNotInstalledNotice();
-
-}  // namespace PXDEntryCheckRows
+namespace PXDEntryCheckRows = EntryCheckRows;

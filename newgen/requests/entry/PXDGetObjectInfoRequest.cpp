@@ -113,11 +113,10 @@ void PXDGetObjectInfoRequest::checkDataException_withResponse_withError(const st
   }
   if (requestFlag() != kMultiDownload) return;
   if (*decision.raised == C::KMRequestFileNotExistException) {
-    PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(), &PXDData::isAlertClicked,
-                            &PXDData::setIsAlertClicked, &PXDData::setSemaphore_fileNotExist);
+    PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(),
+                                                     MultiDownloadWarning::fileNotExistSlots());
   } else if (*decision.raised == C::KMRequestNotHandleAuthorizationException) {
     PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，您的访问权限不足", fileName(),
-                            &PXDData::isNotAuthorityHandleClicked, &PXDData::setIsNotAuthorityHandleClicked,
-                            &PXDData::setSemaphore_NotAuthorityHandle);
+                                                     MultiDownloadWarning::notAuthorityHandleSlots());
   }
 }

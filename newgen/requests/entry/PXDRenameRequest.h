@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/EntryEditCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
@@ -18,13 +19,8 @@ class DocRelation;
 
 class PXDRenameRequest : public PXDBaseRequest {
  public:
-  // What the caller gets: the body, or nothing, as the failure's row says;
-  // `renamed` only for status 200 without an error and without "errcode" (a
-  // returned body alone does not mean the server renamed the entry).
-  struct Result {
-    std::optional<ns::Data> body;
-    bool renamed = false;
-  };
+  // What the caller gets.
+  using Result = EntryEditCalls::RenameResult;
 
   PXDRenameRequest(std::string gns, std::string changeToName, std::string ondup);
   static std::shared_ptr<PXDRenameRequest> initWithGNS_changeToName_ondup(std::string gns, std::string changeToName,

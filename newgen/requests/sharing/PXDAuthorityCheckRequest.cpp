@@ -84,7 +84,6 @@ void PXDAuthorityCheckRequest::checkDataException_withResponse_withError(const s
   ErrorDecision decision = PXDRequestTableCheck::check(*this, errorTable(), data, response, error, context);
   if (decision.raised == ErrorClass::KMRequestFileNotExistException && requestFlag() == kAuthorityMultiDownload) {
     PXDMultiDownloadWarning::warnDuringMultiDownload("无法下载\"%@\"文件，该文件已不存在", fileName(),
-                                                     &PXDData::isAlertClicked, &PXDData::setIsAlertClicked,
-                                                     &PXDData::setSemaphore_fileNotExist);
+                                                     MultiDownloadWarning::fileNotExistSlots());
   }
 }

@@ -1,8 +1,8 @@
-#include "newgen/requests/entry/PXDEntryCheckRows.h"
+#include "common/request/EntryCheckRows.h"
 
 #include "common/errors/ErrorTables.h"
 
-namespace PXDEntryCheckRows {
+namespace EntryCheckRows {
 
 ErrcodeRow searchNotInstalled() {
   return ErrorTables::row({500011}, ErrorClass::KMRequestNotInstallSearchException,
@@ -11,4 +11,4 @@ ErrcodeRow searchNotInstalled() {
 
 ReactionRow searchNotInstalledNotice() { return ErrorTables::notice(ErrorClass::KMRequestNotInstallSearchException); }
 
-}  // namespace PXDEntryCheckRows
+}  // namespace EntryCheckRows
