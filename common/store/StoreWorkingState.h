@@ -132,6 +132,8 @@ class StoreWorkingState {
   STORE_PROPERTY(std::optional<std::string>, reptFileName, setReptFileName)
   STORE_PROPERTY(std::optional<std::string>, tempUpaloadUrl, setTempUpaloadUrl)
   STORE_PROPERTY(bool, isUploadCancelled, setIsUploadCancelled)
+  // YES while every upload record is being deleted.
+  STORE_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)
   STORE_PROPERTY(bool, cancelUploadCP, setCancelUploadCP)
   STORE_PROPERTY(bool, uploadRequestSix, setUploadRequestSix)
   STORE_PROPERTY(bool, isTakePhoto, setIsTakePhoto)

@@ -206,13 +206,13 @@ ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
   return session;
 }
 
-void partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
   DataStoreCore& store = request.uploadStore();
   // The first event after a launch belongs to a part of the earlier run.
   // The launch paused that upload; resumed, it goes on from its recorded part.
   if (store.isFirstEnterAPP()) {
     store.setIsFirstEnterAPP(false);
-    return;
+    return false;
   }
   request.uploadRequestCore().setEtagDic({});
   auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
@@ -220,21 +220,22 @@ void partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
   if (!error && UploadSteps::isSuccessStatus(status)) {
     auto put = std::dynamic_pointer_cast<DocUpload>(store.putDocUpload());
     auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
-    if (!put || !current || put->docID() != current->docID()) return;
+    if (!put || !current || put->docID() != current->docID()) return true;
     std::optional<ns::Dictionary> etag;
     if (auto value = UploadSteps::etagOf(response->allHeaderFields())) {
       etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
       request.uploadRequestCore().setEtagDic(*etag);
     }
     request.partUploadEnded(etag, task);
-    return;
+    return true;
   }
   if (!error) {
     ns::Log("upload part refused by the storage: status " + std::to_string(status));
     request.uploadAnswerUnusable(response);
-    return;
+    return true;
   }
   request.uploadStepFailed(std::nullopt, nullptr, error);
+  return true;
 }
 
 void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t totalBytesExpected) {

@@ -161,7 +161,6 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   PXD_PROPERTY(std::optional<std::string>, imageAutoTempUpaloadUrl, setImageAutoTempUpaloadUrl)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, avAsset, setAvAsset)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, autoAvAsset, setAutoAvAsset)
-  PXD_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)
   PXD_PROPERTY(ns::URLSessionDownloadTaskPtr, previewTask, setPreviewTask)
 
   // ---- queues and work lists, made with the store
