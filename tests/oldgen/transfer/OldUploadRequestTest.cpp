@@ -210,7 +210,7 @@ TEST_F(OldUploadRequestTest, ASmallFileGoesThroughEveryStep) {
 }
 
 // The part goes on the old generation's background session, as a PUT whose
-// Content-Length is the part's own.
+// Content-Length is the part's own, stored by the storage.
 TEST_F(OldUploadRequestTest, APartGoesOnTheOldBackgroundSession) {
   auto session = KMUploadRequest::init()->backgroundSession();
   ASSERT_TRUE(session);
@@ -218,14 +218,25 @@ TEST_F(OldUploadRequestTest, APartGoesOnTheOldBackgroundSession) {
   EXPECT_EQ(session->configuration().timeoutIntervalForResource(), 360);
   EXPECT_EQ(KMUploadRequest::init()->backgroundSession(), session);
 
-  openUpload(10);
-  sendPartOne(10, [&] { return corvane().uploadPartRequests().size() == 1; });
-  auto parts = corvane().uploadPartRequests();
-  ASSERT_EQ(parts.size(), 1u);
-  EXPECT_EQ(parts[0].httpMethod, "PUT");
-  EXPECT_EQ(parts[0].bodySize, 10u);
-  EXPECT_EQ(parts[0].header("Content-Length"), "10");
-  EXPECT_EQ(store().putDocUpload(), store().currentDocUpload());
+  // Wherever the answer puts the part's request; with both forms the
+  // "authrequests" one (the other is signed for another verb).
+  using Form = TestCorvane::UploadAnswerForm;
+  const Form forms[] = {Form::Single, Form::Several, Form::Both};
+  for (std::size_t i = 0; i < std::size(forms); ++i) {
+    SCOPED_TRACE(i);
+    corvane().setUploadAnswerForm(forms[i]);
+    openUpload(10);
+    sendPartOne(10, [&] { return corvane().uploadPartRequests().size() == i + 1; });
+    auto parts = corvane().uploadPartRequests();
+    ASSERT_EQ(parts.size(), i + 1);
+    EXPECT_EQ(parts[i].httpMethod, "PUT");
+    EXPECT_EQ(parts[i].bodySize, 10u);
+    EXPECT_EQ(parts[i].header("Content-Length"), "10");
+    EXPECT_EQ(store().putDocUpload(), store().currentDocUpload());
+    auto stored = corvane().uploadOf(record_->docID().value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->parts.size(), 1u);
+  }
 }
 
 // 200 and 201 are answers; any other status fails the step, whatever the
