@@ -176,11 +176,12 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   ns::URLSessionTaskPtr task = stagingFile ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
                                            : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
   (holder ? holder : &request)->holdUploadTask(task);
-  task->resume();
+  // Noted before it runs: its end may come at once.
   std::optional<std::string> fileUrl;
   if (auto record = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload())) fileUrl = record->fileUrl();
   store.setCheckUploadTask(task);
   store.setCheckUploadFileUrl(fileUrl);
+  task->resume();
   return task;
 }
 
@@ -227,6 +228,12 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
       request.uploadRequestCore().setEtagDic(*etag);
     }
     request.partUploadEnded(etag, task);
+    return true;
+  }
+  // A part the upload no longer waits for (a pause, a restart or another
+  // start took over) fails without touching the upload in flight.
+  if (task != store.checkUploadTask()) {
+    ns::Log("upload part ended after it was given up: status " + std::to_string(status));
     return true;
   }
   if (!error) {

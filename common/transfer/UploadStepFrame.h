@@ -150,8 +150,9 @@ std::optional<ns::Dictionary> sendStorageCompletion(UploadStepHands& request, co
 ns::URLSessionPtr backgroundSession(UploadStepHands& request);
 // A part ended. The first end after a launch belongs to a part of the
 // earlier run and is dropped; a part of another record than the one in
-// flight is left alone; a refusal by status alone is an unusable answer;
-// a transport failure goes to the map. NO for the dropped first end.
+// flight, or a failed part the upload no longer waits for, is left alone;
+// a refusal by status alone is an unusable answer; a transport failure
+// goes to the map. NO for the dropped first end.
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error);
 // Each event to the driver; every fifth to the list.
 void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t totalBytesExpected);

@@ -20,6 +20,7 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/OperationQueue.h"
 #include "tests/newgen/TreeRecords.h"
@@ -299,6 +300,41 @@ TEST_F(OldUploadRequestTest, EveryFifthProgressEventReachesTheList) {
   // Bytes beyond the record's size are not counted.
   events->URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(nullptr, nullptr, 5, 11, 10);
   EXPECT_EQ(store().uploadedLength(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A part that is no longer the one the upload waits for (a newer start took
+// over) and then fails leaves the upload in flight alone: no message, no
+// status, no next-upload call a second later.
+TEST_F(OldUploadRequestTest, ALateFailureOfAnAbandonedPartChangesNothing) {
+  openUpload(10);
+  auto ask = KMUploadRequest::init();
+  auto answer = offMain([&] { return ask->sendUploadpartRequest_withRequest(partBody(1), ask); });
+  ASSERT_TRUE(answer);
+  auto list = TransferViewController::sharedManager()->uploadController();
+  ns::URLSessionTaskPtr task;
+  {
+    auto hold = corvane().holdUploadPart(1);
+    auto part = KMUploadRequest::init();
+    ASSERT_TRUE(part->sendAuthRequest_bodyData_withCacheUrl_withRequest(*answer, std::nullopt, stagingFileOf(10), part));
+    task = store().checkUploadTask();
+    ASSERT_TRUE(task);
+    ASSERT_TRUE(hold.runMainUntilHeld());
+    store().setCheckUploadTask(nullptr);
+    list->setCellCanNotSelect(true);
+    hold.drop();
+  }
+  waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  // The end event has run once the rows take taps again.
+  waitFor([&] { return !list->cellCanNotSelect(); });
+  ns::Clock::advance(KMUploadRequest::kFollowUpDelay);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(recordStatus(), kUploading);
+  EXPECT_TRUE(performer().recorded().empty());
+  EXPECT_EQ(corvane().uploadStepCount(Step::PartMinSize), 0u);
 }
 
 }  // namespace
