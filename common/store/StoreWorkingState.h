@@ -119,12 +119,21 @@ class StoreWorkingState {
   STORE_PROPERTY(std::int64_t, reptSize, setReptSize)
   STORE_PROPERTY(std::optional<ns::Dictionary>, partsMessageDic, setPartsMessageDic)
   STORE_PROPERTY(ns::Array, checkUploadArr, setCheckUploadArr)
+  // The part upload in flight and its record's fileUrl (checkUploadArr's
+  // pair in typed form): events of any other task are dropped.
+  STORE_PROPERTY(ns::URLSessionTaskPtr, checkUploadTask, setCheckUploadTask)
+  STORE_PROPERTY(std::optional<std::string>, checkUploadFileUrl, setCheckUploadFileUrl)
+  // The one background session of this store's part uploads, made at its
+  // first use.
+  STORE_PROPERTY(ns::URLSessionPtr, uploadBackgroundSession, setUploadBackgroundSession)
   STORE_PROPERTY(float, uploadProgress, setUploadProgress)
   STORE_PROPERTY(std::int64_t, uploadedLength, setUploadedLength)
   STORE_PROPERTY(std::int64_t, uploadExpectedLength, setUploadExpectedLength)
   STORE_PROPERTY(std::optional<std::string>, reptFileName, setReptFileName)
   STORE_PROPERTY(std::optional<std::string>, tempUpaloadUrl, setTempUpaloadUrl)
   STORE_PROPERTY(bool, isUploadCancelled, setIsUploadCancelled)
+  // YES while every upload record is being deleted.
+  STORE_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)
   STORE_PROPERTY(bool, cancelUploadCP, setCancelUploadCP)
   STORE_PROPERTY(bool, uploadRequestSix, setUploadRequestSix)
   STORE_PROPERTY(bool, isTakePhoto, setIsTakePhoto)

@@ -157,17 +157,10 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // ---- the running transfers (one download, one upload, one preview)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, backgroundDownloadFileStream, setBackgroundDownloadFileStream)
   PXD_PROPERTY(std::int64_t, totalLenth, setTotalLenth)
-  // The part upload in flight and its record's fileUrl (checkUploadArr's
-  // pair in typed form): events of any other task are dropped.
-  PXD_PROPERTY(ns::URLSessionTaskPtr, checkUploadTask, setCheckUploadTask)
-  PXD_PROPERTY(std::optional<std::string>, checkUploadFileUrl, setCheckUploadFileUrl)
-  // The one background session of part uploads, made at its first use.
-  PXD_PROPERTY(ns::URLSessionPtr, uploadBackgroundSession, setUploadBackgroundSession)
   PXD_PROPERTY(std::optional<std::string>, imageTempUpaloadUrl, setImageTempUpaloadUrl)
   PXD_PROPERTY(std::optional<std::string>, imageAutoTempUpaloadUrl, setImageAutoTempUpaloadUrl)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, avAsset, setAvAsset)
   PXD_PROPERTY(std::shared_ptr<ns::Object>, autoAvAsset, setAutoAvAsset)
-  PXD_PROPERTY(bool, isDeletingAllUploadFile, setIsDeletingAllUploadFile)
   PXD_PROPERTY(ns::URLSessionDownloadTaskPtr, previewTask, setPreviewTask)
 
   // ---- queues and work lists, made with the store

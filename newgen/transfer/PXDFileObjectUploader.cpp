@@ -9,6 +9,9 @@
 #include "common/store/CachePaths.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
+#include "common/transfer/UploadSequence.h"
+#include "common/transfer/UploadStepFrame.h"
+#include "common/ShareInUploadScreen.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -89,23 +92,6 @@ std::weak_ptr<DocUpload>& plannedRecord() {
   return record;
 }
 
-bool isStillThePlannedUpload() {
-  auto current = recordInFlight();
-  if (!current) return false;
-  {
-    std::lock_guard lock(plannedMutex());
-    if (plannedRecord().lock() != current) return false;
-  }
-  const ns::Array info = uploaderStore()->uploadTimesInfoArr();
-  return info.size() >= 2 && info[1].isString() && current->fileUrl() == info[1].string();
-}
-
-std::uint64_t plannedPartCount() {
-  const ns::Array info = uploaderStore()->uploadTimesInfoArr();
-  if (info.empty()) return 0;
-  return static_cast<std::uint64_t>(std::max<std::int64_t>(0, info[0].integerValue()));
-}
-
 std::optional<std::string> pathOfUploadFileText(const std::optional<std::string>& text) {
   return text ? UploadControl::localPathOfFileText(*text) : std::nullopt;
 }
@@ -174,45 +160,9 @@ PXD_UPLOADER_ACCESSORS(std::shared_ptr<ns::DispatchQueue>, uploadQueue, setUploa
 // ---- starting an upload
 
 void PXDFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUpload>& docUpload) {
-  auto store = uploaderStore();
-  if (auto inFlight = getIsUploading()) {
-    const bool same = docUpload && (inFlight == docUpload || (inFlight->docID() && inFlight->docID() == docUpload->docID()));
-    if (!same) {
-      changeUploadRecord(
-          [&] {
-            if (inFlight->status().value_or(kWaitingStatus) != kWaitingStatus) inFlight->setStatus(kWaitingStatus);
-          },
-          true);
-    }
-  }
-  store->setIsFirstEnterAPP(false);
-  store->setIsUploadCancelled(false);
-  store->setUploadProgress(docUpload ? static_cast<float>(docUpload->progress().value_or(0)) : 0.0f);
-  store->setUploadedLength(docUpload ? docUpload->uploadedSize().value_or(0) : 0);
-  store->setUploadRequestArr({});
-  if (!docUpload || docUpload->fileUrl().value_or("").empty()) return;
-
-  refreshUploadListOnMain();
-  changeUploadRecord([&] { docUpload->setStatus(kUploadingStatus); }, true);
-  if (!store->sFlagIsLogin()) return;
-  store->setCurrentDocUpload(docUpload);
-  refreshUploadListOnMain();
-
-  removeUploadFileIfAny(store->tempUpaloadUrl());
+  if (!UploadSequence::takeUp(*this, docUpload)) return;
   const std::string fileName = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*docUpload),
                                                                     docUpload->parentDocID(), docUpload->docName());
-  const std::string staging = PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path() + "/" + fileName;
-  store->setTempUpaloadUrl(ns::URL::fileURLWithPath(staging).absoluteString());
-  removeUploadFileIfAny(staging);
-
-  if (!UploadParts::hasRoomToStart(PXDData::freeDiskSpaceInBytes())) {
-    // Paused, not left uploading: nothing runs for it, and the next start
-    // would otherwise take it for the upload in flight.
-    changeUploadRecord([&] { docUpload->setStatus(kPausedStatus); }, true);
-    showUploadToast(UploadParts::kNoSpaceText);
-    refreshUploadListOnMain();
-    return;
-  }
 
   auto self = shared_from_this();
   auto plan = [self, docUpload] { self->upload_withOriginalPath_withDocupload(std::nullopt, std::nullopt, docUpload); };
@@ -299,56 +249,7 @@ void PXDFileObjectUploader::upload_withOriginalPath_withDocupload(const std::opt
                                                                   const std::optional<std::string>& originalPath,
                                                                   const std::shared_ptr<DocUpload>& docUpload) {
   (void)fileData;
-  if (!docUpload || docUpload->status().value_or(kWaitingStatus) != kUploadingStatus) return;
-  auto store = uploaderStore();
-  auto sizeRequest = PXDUploadRequest::init();
-  addToUploadRequests(sizeRequest);
-  auto answer = sizeRequest->sendPartminsizeRequestWithRequest(sizeRequest);
-  if (!answer || answer->empty()) return;
-
-  const std::int64_t partSize = UploadParts::partSizeFor(answer->get("size"));
-  store->setPartSize(partSize);
-  store->setReptFileName(docUpload->docName());
-  const std::int64_t fileSize = docUpload->dataSize().value_or(0);
-  store->setReptSize(fileSize);
-  setFileUrl(docUpload->fileUrl());
-  setFileOriginalUrl(originalPath);
-
-  const std::uint64_t count = UploadParts::partCount(fileSize, partSize);
-  store->setTotalUploadTimes(count);
-  auto current = recordInFlight();
-  if (!current) current = docUpload;
-  store->setUploadTimesInfoArr(
-      ns::Array{ns::Value(std::to_string(count)), current->fileUrl() ? ns::Value(*current->fileUrl()) : ns::Value()});
-  {
-    std::lock_guard lock(plannedMutex());
-    plannedRecord() = current;
-  }
-
-  if (!current->uploadid().value_or("").empty()) {
-    if (auto resume = UploadParts::resumePoint(*current, partSize, count)) {
-      store->setUploadProgress(resume->progress);
-      store->setUploadedLength(resume->uploadedLength);
-      store->setIndexUploadTimes(resume->nextIndex);
-      store->setPartsMessageDic(resume->table);
-      // An empty file still sends its one empty part.
-      if (resume->nextIndex <= std::max<std::uint64_t>(count, 1)) {
-        circleUploadRequestWithIndexCircleReuquest(resume->nextIndex);
-      } else if (current->status().value_or(kWaitingStatus) != kFailedStatus) {
-        partsUploadComplete();
-        if (auto delegate = uploadProgressDelegate()) delegate->oneFileFinishUpload(current);
-      }
-      return;
-    }
-    // Cut with another part size: those parts cannot be joined with new ones.
-    changeUploadRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
-  }
-  store->setUploadProgress(0);
-  store->setUploadedLength(0);
-  store->setUploadExpectedLength(0);
-  store->setIndexUploadTimes(1);
-  store->setPartsMessageDic(ns::Dictionary{});
-  if (startNewUpload()) circleUploadRequestWithIndexCircleReuquest(store->indexUploadTimes());
+  UploadSequence::plan(*this, originalPath, docUpload);
 }
 
 bool PXDFileObjectUploader::judgeStr_with(const std::string& partSize, const std::string& fileSize) {
@@ -357,108 +258,20 @@ bool PXDFileObjectUploader::judgeStr_with(const std::string& partSize, const std
 
 // ---- the parts
 
-std::optional<ns::Dictionary> PXDFileObjectUploader::startNewUpload() {
-  if (fileOriginalUrl()) return std::nullopt;
-  auto record = recordInFlight();
-  if (!record) return std::nullopt;
-  auto body = bodyDataWithFileData({});
-  if (!body) {
-    // Without a name nothing can be opened: the record fails rather than
-    // stay uploading with nothing running.
-    changeUploadRecord([&] { record->setStatus(kFailedStatus); }, true);
-    refreshUploadListOnMain();
-    startNextWaitingUpload();
-    return std::nullopt;
-  }
-  auto request = PXDUploadRequest::initWithBody(body);
-  request->setUploadDelegate(weak_from_this());
-  addToUploadRequests(request);
-  auto answer = request->sendInitmultiuploadRequestWithRequest(request);
-  if (!answer) return std::nullopt;
-
-  auto textOf = [&](std::string_view key) -> std::optional<std::string> {
-    const ns::Value* value = answer->find(key);
-    if (!value || !value->isString()) return std::nullopt;
-    return value->string();
-  };
-  const auto backName = textOf("name");
-  changeUploadRecord(
-      [&] {
-        record->setDocID(textOf("docid"));
-        record->setDocName(backName);
-        record->setRev(textOf("rev"));
-        record->setUploadid(textOf("uploadid"));
-      },
-      true);
-  alertNotice_backName(uploaderStore()->reptFileName(), backName);
-  if (backName && ns::utf16Length(*backName) >= kLongestServerNameUnits) {
-    record->setStatus(kFailedStatus);
-    uploaderStore()->saveUploadFileToCoreData();
-    refreshUploadListOnMain();
-    startNextWaitingUpload();
-    return std::nullopt;
-  }
-  return answer;
-}
+std::optional<ns::Dictionary> PXDFileObjectUploader::startNewUpload() { return UploadSequence::startNewUpload(*this); }
 
 std::optional<ns::Data> PXDFileObjectUploader::bodyDataWithFileData(const ns::Array& fileData) {
   (void)fileData;
-  auto record = recordInFlight();
-  if (!record) return std::nullopt;
-  if (!record->parentDocID()) changeUploadRecord([&] { record->setParentDocID(std::string()); }, true);
-  if (!record->docName()) return std::nullopt;
-  std::int64_t mtime = 0;
-  if (auto date = record->fileDate()) mtime = static_cast<std::int64_t>(date->timeIntervalSince1970() * 1000000.0);
-  ns::Dictionary body = UploadSteps::initMultiUploadBody(record->parentDocID().value_or(""),
-                                                         record->dataSize().value_or(0), *record->docName(), mtime,
-                                                         uploaderStore()->sIpAddress().value_or(""));
-  return UploadSteps::stepBodyOf(body);
+  return UploadSequence::startBody(*this);
 }
 
 void PXDFileObjectUploader::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index) {
-  auto store = uploaderStore();
-  auto record = recordInFlight();
-  if (!isStillThePlannedUpload() || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
-  removeUploadFileIfAny(store->tempUpaloadUrl());
-  ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
-                                                    record->uploadid().value_or(""), index,
-                                                    store->sIpAddress().value_or(""), store->sUseHttps());
-  auto staging = getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(index, plannedPartCount());
-  if (!staging) {
-    failForMissingSource();
-    return;
-  }
-  auto partRequest = PXDUploadRequest::init();
-  partRequest->setUploadDelegate(weak_from_this());
-  addToUploadRequests(partRequest);
-  auto answer = partRequest->sendUploadpartRequest_withRequest(body, partRequest);
-  if (!answer || answer->empty()) return;
-  auto storageRequest = PXDUploadRequest::init();
-  storageRequest->setUploadDelegate(weak_from_this());
-  addToUploadRequests(storageRequest);
-  storageRequest->sendAuthRequest_bodyData_withCacheUrl_withRequest(*answer, std::nullopt, staging, storageRequest);
-  if (auto text = record->partsMessageDic()) {
-    if (auto table = UploadSteps::tableFromText(*text)) store->setPartsMessageDic(*table);
-  }
+  UploadSequence::sendPart(*this, index);
 }
 
 std::optional<std::string> PXDFileObjectUploader::getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(
     std::uint64_t index, std::uint64_t total) {
-  auto store = uploaderStore();
-  auto record = recordInFlight();
-  auto staging = pathOfUploadFileText(store->tempUpaloadUrl());
-  if (!record || !staging) return std::nullopt;
-  const std::string fileUrl = record->fileUrl().value_or("");
-  std::optional<std::string> source;
-  if (UploadParts::isLocalFile(fileUrl, userCacheFolder())) {
-    source = UploadParts::pathOfFileURL(fileUrl);
-    if (!source) source = pathOfUploadFileText(PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 1));
-  } else {
-    source = record->cachePath();
-  }
-  if (!source) return std::nullopt;
-  if (!UploadParts::cutPart(*source, index, total, store->reptSize(), store->partSize(), *staging)) return std::nullopt;
-  return staging;
+  return UploadSequence::cutPart(*this, index, total);
 }
 
 void PXDFileObjectUploader::addSliceMessage_sliceDic_sliceLength_subIndex(ns::Dictionary& table,
@@ -473,64 +286,90 @@ void PXDFileObjectUploader::addSliceMessage_sliceDic_sliceLength_subIndex(ns::Di
 
 void PXDFileObjectUploader::sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
                                                            const ns::URLSessionTaskPtr& task) {
-  auto store = uploaderStore();
-  ns::Log("sendEtagAndSendNextPart " + (etagDic ? ns::Value(*etagDic).description() : std::string("(null)")));
-  if (!task || store->checkUploadTask() != task) {
-    ns::Log("-------checkTask != task");
-    return;
-  }
-  if (!isStillThePlannedUpload()) {
-    ns::Log("两个DocUpload不相等sendEtagAndSendNextPart");
-    return;
-  }
-  auto record = recordInFlight();
-  ns::Dictionary table = store->partsMessageDic().value_or(ns::Dictionary{});
-  if (auto text = record->partsMessageDic()) {
-    if (auto stored = UploadSteps::tableFromText(*text)) table = *stored;
-  }
-  const std::uint64_t index = store->indexUploadTimes();
-  const std::uint64_t count = plannedPartCount();
-  const bool last = index >= count;
-  const std::int64_t length = UploadParts::partLength(index, count, store->reptSize(), store->partSize());
-  addSliceMessage_sliceDic_sliceLength_subIndex(table, etagDic, last ? length : store->partSize(),
-                                                static_cast<std::int64_t>(index));
-  store->setPartsMessageDic(table);
-  const std::string tableText = UploadSteps::tableText(table);
-  changeUploadRecord(
-      [&] {
-        record->setCurrentPartIndex(std::to_string(index));
-        record->setPartsMessageDic(tableText);
-        if (!last) {
-          record->setProgress(static_cast<double>(store->uploadProgress()));
-          record->setUploadedSize(store->uploadedLength());
-        }
-      },
-      true);
-  store->setIndexUploadTimes(index + 1);
-  store->setUploadRequestArr({});
-  if (index + 1 <= count) {
-    circleUploadRequestWithIndexCircleReuquest(index + 1);
-  } else {
-    partsUploadComplete();
-  }
+  UploadSequence::partEnded(*this, etagDic, task);
 }
 
 void PXDFileObjectUploader::didSendBodyDataProgress_totalUploaded_totalExpected(float progress, std::int64_t bytesSent,
                                                                                 std::int64_t totalExpected) {
   (void)progress;
   (void)totalExpected;
-  auto store = uploaderStore();
-  auto put = std::dynamic_pointer_cast<DocUpload>(store->putDocUpload());
-  auto current = recordInFlight();
-  if (!put || !current || put->docID() != current->docID()) return;
-  const std::int64_t dataSize = current->dataSize().value_or(0);
-  const std::int64_t sent = store->uploadedLength() + bytesSent;
-  if (sent > dataSize) {
-    ns::Log("上传大小超出范围啦！！！");
-    return;
-  }
-  store->setUploadedLength(sent);
-  store->setUploadProgress(dataSize > 0 ? static_cast<float>(sent) / static_cast<float>(dataSize) : 0.0f);
+  UploadSequence::addSentBytes(*uploaderStore(), bytesSent);
+}
+
+// ---- the driver's hands
+
+DataStoreCore& PXDFileObjectUploader::uploadStore() { return *uploaderStore(); }
+
+std::shared_ptr<DocUpload> PXDFileObjectUploader::uploadInFlight() { return getIsUploading(); }
+
+std::string PXDFileObjectUploader::stagingFolder() {
+  return PXDUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+}
+
+void PXDFileObjectUploader::showUploadToast(std::string_view text) { ::showUploadToast(text); }
+
+void PXDFileObjectUploader::changeRecord(const std::function<void()>& change, bool save) {
+  changeUploadRecord(change, save);
+}
+
+std::shared_ptr<UploadStepHands> PXDFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
+  auto request = PXDUploadRequest::initWithBody(std::move(body));
+  request->setUploadDelegate(weak_from_this());
+  addToUploadRequests(request);
+  return request;
+}
+
+std::shared_ptr<DocUpload> PXDFileObjectUploader::plannedUpload() const {
+  std::lock_guard lock(plannedMutex());
+  return plannedRecord().lock();
+}
+
+void PXDFileObjectUploader::setPlannedUpload(const std::shared_ptr<DocUpload>& record) {
+  std::lock_guard lock(plannedMutex());
+  plannedRecord() = record;
+}
+
+std::optional<std::string> PXDFileObjectUploader::partSourcePath(const DocUpload& record) {
+  const std::string fileUrl = record.fileUrl().value_or("");
+  if (!UploadParts::isLocalFile(fileUrl, userCacheFolder())) return record.cachePath();
+  auto source = UploadParts::pathOfFileURL(fileUrl);
+  if (!source) source = pathOfUploadFileText(PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 1));
+  return source;
+}
+
+void PXDFileObjectUploader::failMissingSource() { failForMissingSource(); }
+
+bool PXDFileObjectUploader::refusesServerName(const std::shared_ptr<DocUpload>& record,
+                                              const std::optional<std::string>& name) {
+  if (!name || ns::utf16Length(*name) < kLongestServerNameUnits) return false;
+  record->setStatus(kFailedStatus);
+  uploaderStore()->saveUploadFileToCoreData();
+  refreshUploadListOnMain();
+  startNextWaitingUpload();
+  return true;
+}
+
+void PXDFileObjectUploader::alertNotice(const std::optional<std::string>& asked,
+                                        const std::optional<std::string>& given) {
+  alertNotice_backName(asked, given);
+}
+
+void PXDFileObjectUploader::refreshUploadList() { refreshUploadListOnMain(); }
+
+void PXDFileObjectUploader::startNextUpload() { startNextWaitingUpload(); }
+
+void PXDFileObjectUploader::showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) {
+  if (auto list = uploadProgressDelegate()) list->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected);
+}
+
+void PXDFileObjectUploader::oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) {
+  if (auto list = uploadProgressDelegate()) list->oneFileFinishUpload(record);
+}
+
+std::optional<std::string> PXDFileObjectUploader::exportedSource() const { return uploaderStore()->imageTempUpaloadUrl(); }
+
+std::string PXDFileObjectUploader::appGroup() const {
+  return ShareInUploadScreen::appGroupName(uploaderStore()->OEMConfig());
 }
 
 ns::Array PXDFileObjectUploader::getHeaderAndBodyData(const ns::Data& answer) {

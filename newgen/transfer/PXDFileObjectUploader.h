@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/transfer/UploadSequence.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URLSessionTask.h"
 #include "platform/foundation/Value.h"
@@ -42,6 +45,7 @@ class PXDuploadViewDelegate {
 
 class PXDFileObjectUploader : public ns::Object,
                               public PXDFileObjectUploaderDelegate,
+                              public UploadDriverHands,
                               public std::enable_shared_from_this<PXDFileObjectUploader> {
  public:
   static std::shared_ptr<PXDFileObjectUploader> init() { return std::make_shared<PXDFileObjectUploader>(); }
@@ -54,8 +58,8 @@ class PXDFileObjectUploader : public ns::Object,
   void setDelegate(std::shared_ptr<PXDFileObjectUploaderDelegate> delegate);
   std::optional<std::string> fileUrl() const;
   void setFileUrl(std::optional<std::string> fileUrl);
-  std::optional<std::string> fileOriginalUrl() const;
-  void setFileOriginalUrl(std::optional<std::string> fileOriginalUrl);
+  std::optional<std::string> fileOriginalUrl() const override;
+  void setFileOriginalUrl(std::optional<std::string> fileOriginalUrl) override;
   std::optional<std::string> tempUpaloadUrl() const;
   void setTempUpaloadUrl(std::optional<std::string> url);
   std::shared_ptr<DocUpload> currentDocUpload() const;
@@ -135,6 +139,29 @@ class PXDFileObjectUploader : public ns::Object,
   void alertNotice_backName(const std::optional<std::string>& name, const std::optional<std::string>& backName);
 
  private:
+  // ---- UploadDriverHands (the sequence itself is common/transfer/UploadSequence.h)
+  DataStoreCore& uploadStore() override;
+  std::shared_ptr<DocUpload> uploadInFlight() override;
+  std::string stagingFolder() override;
+  void showUploadToast(std::string_view text) override;
+  void changeRecord(const std::function<void()>& change, bool save) override;
+  std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
+  void setPlannedFileUrl(std::optional<std::string> fileUrl) override { setFileUrl(std::move(fileUrl)); }
+  std::shared_ptr<DocUpload> plannedUpload() const override;
+  void setPlannedUpload(const std::shared_ptr<DocUpload>& record) override;
+  std::optional<std::string> partSourcePath(const DocUpload& record) override;
+  void failMissingSource() override;
+  // A name of 256 UTF-16 units or more fails the upload.
+  bool refusesServerName(const std::shared_ptr<DocUpload>& record, const std::optional<std::string>& name) override;
+  void alertNotice(const std::optional<std::string>& asked, const std::optional<std::string>& given) override;
+  void refreshUploadList() override;
+  void startNextUpload() override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) override;
+  std::optional<std::string> exportedSource() const override;
+  std::string appGroup() const override;
+  void showFinishedUpload(const std::shared_ptr<DocUpload>& record) override;
+
   mutable std::mutex m_;
   std::shared_ptr<PXDuploadViewDelegate> uploadProgressDelegate_;
   std::shared_ptr<PXDFileObjectUploaderDelegate> delegate_;

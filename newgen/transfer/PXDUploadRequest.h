@@ -8,8 +8,8 @@
 // background session reports every part to the object that created it (made
 // at launch for that purpose), never to the one that started the part. The
 // order of the steps and what their answers mean to the record is the
-// driver's; the bodies and the storage requests are built in
-// common/transfer/UploadSteps.h, shared with the old generation.
+// driver's; the steps, the storage requests and the session's events are
+// common/transfer/UploadStepFrame.h, shared with the old generation.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,15 @@
 #include <vector>
 
 #include "common/transfer/StorageRequest.h"
+#include "common/transfer/UploadStepFrame.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
+class DocUpload;
 class PXDFileObjectUploaderDelegate;
 
-class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate {
+class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate, public UploadStepHands {
  public:
   // The one background session of part uploads.
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDBackgroundSessionUpload";
@@ -36,11 +38,13 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   // Time-out of every file-service step but "ospartminsize".
   static constexpr double kStepTimeout = 100;
   // A time-out of 0 on a one-task session means the platform's default.
-  static constexpr double kOneTaskDefaultTimeout = 60;
+  static constexpr double kOneTaskDefaultTimeout = UploadStepFrame::kOneTaskDefaultTimeout;
   // The error map's follow-up waits this long before the queue goes on.
   static constexpr double kFollowUpDelay = 1;
   // Every this many progress events reach the upload list.
-  static constexpr std::uint64_t kProgressRefreshEvery = 5;
+  static constexpr std::uint64_t kProgressRefreshEvery = UploadStepFrame::kProgressRefreshEvery;
+  // The new road's session and time-outs.
+  static const UploadRoad& road();
 
   PXDUploadRequest();
   ~PXDUploadRequest() override;
@@ -120,42 +124,44 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   // The map's follow-up (main queue, one second later): reloads the upload
   // list, then asks, on the transfer screen's upload queue, for the next
   // waiting upload.
-  void delayGetIsUp();
+  void delayGetIsUp() override;
 
  private:
-  enum class StepAnswer { Json, Raw };
-  // Whether a successful step's answer (parsed, or raw) is one the driver
-  // can go on with.
-  using AnswerCheck = std::function<bool(const ns::Value&)>;
   std::shared_ptr<PXDUploadRequest> selfPtr();
-  // Sends on a one-task session and waits; the task goes to the holder
-  // (this object when none). A failure goes to the error map, and so does a
-  // success whose answer fails `usable` (as a bad server answer).
-  std::optional<ns::Value> sendStep(const ns::URLRequest& request, const std::shared_ptr<PXDUploadRequest>& holder,
-                                    StepAnswer answer, const AnswerCheck& usable = nullptr);
-  // A file-service step; its answer must be a JSON object that `usable`
-  // (when given) accepts.
-  std::optional<ns::Dictionary> sendFileServiceStep(std::string_view step, const std::optional<ns::Data>& body,
-                                                    double timeout, const std::shared_ptr<PXDUploadRequest>& holder,
-                                                    const std::function<bool(const ns::Dictionary&)>& usable = nullptr);
-  // sendStep with this object in the request manager's live-request list
-  // while the run lasts.
-  std::optional<ns::Value> sendListedStep(const ns::URLRequest& request,
-                                          const std::shared_ptr<PXDUploadRequest>& holder, StepAnswer answer,
-                                          const AnswerCheck& usable);
-  static ns::URLRequest storageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
-                                          double timeout);
-  // The follow-ups of a mapped failure on the record in flight.
-  void carryOutUploadFollowUps(const std::vector<std::string>& followUps);
-  // A part the storage refused by its HTTP status alone.
-  void storageRefusedByStatus(const ns::URLResponsePtr& response);
+  static PXDUploadRequest* holderOf(const std::shared_ptr<PXDUploadRequest>& request) { return request.get(); }
+
+  // ---- UploadStepHands
+  const UploadRoad& uploadRoad() const override { return road(); }
+  DataStoreCore& uploadStore() const override;
+  std::string uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const override;
+  void joinUploadLiveList() override;
+  void leaveUploadLiveList() override;
+  void holdUploadTask(ns::URLSessionTaskPtr task) override { setTaskPartUploadPut(std::move(task)); }
+  ns::URLSessionTaskPtr heldUploadTask() const override { return taskPartUploadPut(); }
+  BaseRequestCore& uploadRequestCore() override { return *this; }
+  std::shared_ptr<UploadStepHands> uploadHandsPtr() override { return selfPtr(); }
+  void uploadStepFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                        const ns::ErrorPtr& error) override {
+    checkDataException_withResponse_withError(data, response, error);
+  }
+  void uploadAnswerUnusable(const ns::URLResponsePtr& response) override { badServerAnswer(response); }
+  std::shared_ptr<ns::URLSessionDelegate> uploadSessionDelegate() override { return selfPtr(); }
+  std::shared_ptr<ns::Executor> uploadSessionQueue() const override;
+  void partUploadEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
+  void partBytesSent(std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+
   // An answer the upload cannot go on with (a refusal by status, a 200 that
   // is not the step's answer): told as a failed connection, the record in
   // flight paused, the queue goes on.
   void badServerAnswer(const ns::URLResponsePtr& response);
-  // After every mapped failure but a cancelled one: delayGetIsUp a second
-  // later on the main queue.
-  void followUp(const ns::ErrorPtr& error);
+  ErrorDecision checkWithUploadTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                     const ns::ErrorPtr& error, const RequestTableCheck::Context& context) override;
+  void performOnUploadTree(const std::function<void()>& block) override;
+  void saveUploadRecords() override;
+  void refreshUploadList() override;
+  void restartUpload(const std::shared_ptr<DocUpload>& record) override;
+  TransferNetState uploadNetState() const override;
 
   mutable std::mutex uploadMutex_;
   std::optional<ns::Data> dataBody_;

@@ -1,17 +1,29 @@
-// The old generation's upload driver, in its least form: it finds the
-// upload in flight, takes a record up, pauses it, restarts a stalled one
+// The old generation's upload driver: it finds the upload in flight, takes
+// a record up and runs its multipart sequence (common/transfer/
+// UploadSequence.h) with KMUploadRequest, pauses it, restarts a stalled one
 // after the return to the foreground and stops it when the application
-// ends; sending the parts belongs to the upload engine. The store's state
-// (progress, the live part requests) is KMData's, so a fresh driver serves
-// every step.
+// ends. The state of the upload (progress, the live part requests, the
+// plan) is KMData's and the record's, so a fresh driver serves every step.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/transfer/UploadSequence.h"
+#include "oldgen/transfer/KMUploadRequest.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/Value.h"
 
 class DocUpload;
 class UploadViewController;
 
-class KMFileObjectUploader {
+class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
+                             public UploadDriverHands,
+                             public std::enable_shared_from_this<KMFileObjectUploader> {
  public:
   static std::shared_ptr<KMFileObjectUploader> init() { return std::make_shared<KMFileObjectUploader>(); }
 
@@ -23,10 +35,40 @@ class KMFileObjectUploader {
   // The list told of progress and of each finished file.
   void setUploadProgressDelegate(std::weak_ptr<UploadViewController> list) { uploadProgressDelegate_ = std::move(list); }
   std::shared_ptr<UploadViewController> uploadProgressDelegate() const { return uploadProgressDelegate_.lock(); }
-  // Takes the record up as the upload in flight (3, saved) when more than
-  // 219,715,200 bytes are free; otherwise the notice
-  // "本地存储空间不足，请清理后重新上传" and the record stays as it was.
+  std::optional<std::string> fileUrl() const { return fileUrl_; }
+  std::optional<std::string> fileOriginalUrl() const override { return fileOriginalUrl_; }
+  void setFileOriginalUrl(std::optional<std::string> url) override { fileOriginalUrl_ = std::move(url); }
+  // The task of the part last started.
+  ns::URLSessionTaskPtr partsUploadTask() const { return partsUploadTask_; }
+  void setPartsUploadTask(const ns::URLSessionTaskPtr& task) override { partsUploadTask_ = task; }
+
+  // ---- starting an upload
+  // Takes the record up as the upload in flight (uploading, saved; another
+  // record in flight goes back to waiting) and, signed in with room on the
+  // device, plans it on the transfer screen's upload queue. Without room
+  // it is paused with "本地存储空间不足，请清理后重新上传". An album asset
+  // that cannot be looked up fails (-1) with "上传失败，该文件已不存在" and the
+  // next upload starts.
   void startUploadWithDocUpload(const std::shared_ptr<DocUpload>& record);
+  // The part size, the plan and a fresh or resumed start of the record.
+  void upload_withOriginalPath_withDocupload(const std::optional<ns::Data>& representation,
+                                             const std::optional<std::string>& originalPath,
+                                             const std::shared_ptr<DocUpload>& record);
+  // ---- the parts (common/transfer/UploadSequence.h)
+  std::optional<ns::Dictionary> startNewUpload();
+  void circleUploadRequestWithIndexCircleReuquest(std::uint64_t index);
+  void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic, const ns::URLSessionTaskPtr& task);
+  void didSendBodyDataProgress_totalUploaded_totalExpected(float progress, std::int64_t bytesSent,
+                                                           std::int64_t totalExpected);
+  std::optional<ns::Dictionary> partsUploadComplete();
+  // The same-name notice when the server stored the file under another,
+  // non-empty name (not for a photo just taken, whose mark is cleared).
+  void alertNotice_backName(const std::optional<std::string>& name, const std::optional<std::string>& backName);
+  // A finished upload marks its folder for reloading.
+  void uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& record);
+  void addRefreshFolderArrWithDocUpload(const std::shared_ptr<DocUpload>& record);
+
+  // ---- stopping
   // The upload in flight stops: its part tasks are cancelled, it keeps the
   // store's progress and uploaded length and is paused (2), saved.
   void pauseUpload();
@@ -42,5 +84,32 @@ class KMFileObjectUploader {
   void pauseUploadWhenKillApp();
 
  private:
+  // ---- UploadDriverHands
+  DataStoreCore& uploadStore() override;
+  void changeRecord(const std::function<void()>& change, bool save) override;
+  std::shared_ptr<UploadStepHands> newStepRequest(std::optional<ns::Data> body) override;
+  void setPlannedFileUrl(std::optional<std::string> url) override { fileUrl_ = std::move(url); }
+  std::shared_ptr<DocUpload> plannedUpload() const override;
+  void setPlannedUpload(const std::shared_ptr<DocUpload>& record) override;
+  std::shared_ptr<DocUpload> uploadInFlight() override { return getIsUploading(); }
+  std::string stagingFolder() override;
+  void showUploadToast(std::string_view text) override;
+  // A "file:///" URL, else a path under the user's cache folder.
+  std::optional<std::string> partSourcePath(const DocUpload& record) override;
+  void failMissingSource() override;
+  void alertNotice(const std::optional<std::string>& asked, const std::optional<std::string>& given) override {
+    alertNotice_backName(asked, given);
+  }
+  void setRowsLocked(bool locked) override;
+  void refreshUploadList() override;
+  void startNextUpload() override;
+  void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) override;
+  std::string appGroup() const override;
+  void showFinishedUpload(const std::shared_ptr<DocUpload>& record) override;
+
   std::weak_ptr<UploadViewController> uploadProgressDelegate_;
+  std::optional<std::string> fileUrl_;
+  std::optional<std::string> fileOriginalUrl_;
+  ns::URLSessionTaskPtr partsUploadTask_;
 };

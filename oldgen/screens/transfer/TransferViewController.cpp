@@ -16,7 +16,9 @@ bool hasRows(std::string_view fetchName) {
 }  // namespace
 
 TransferViewController::TransferViewController()
-    : downloadController_(DownloadViewController::init()), uploadController_(UploadViewController::init()) {}
+    : downloadController_(DownloadViewController::init()),
+      uploadController_(UploadViewController::init()),
+      upQueue_(ns::DispatchQueue::serial("uploading.queue")) {}
 
 namespace {
 ns::SharedInstance<TransferViewController>& sharedScreen() {

@@ -10,6 +10,9 @@
 #include "common/store/LockedValue.h"
 #include "platform/uikit/ViewController.h"
 
+namespace ns {
+class DispatchQueue;
+}
 class DownloadViewController;
 class KMPhoneNewDetailViewController;
 class UploadViewController;
@@ -25,6 +28,9 @@ class TransferViewController : public ui::ViewController {
 
   const std::shared_ptr<DownloadViewController>& downloadController() const { return downloadController_; }
   const std::shared_ptr<UploadViewController>& uploadController() const { return uploadController_; }
+  // The serial queue "uploading.queue" on which uploads start one after
+  // another.
+  const std::shared_ptr<ns::DispatchQueue>& upQueue() const { return upQueue_; }
 
   // Re-evaluates the transfer tab's dot later on the main queue (any
   // thread): hidden while the transfer tab is shown; otherwise shown while
@@ -51,6 +57,7 @@ class TransferViewController : public ui::ViewController {
  private:
   std::shared_ptr<DownloadViewController> downloadController_;
   std::shared_ptr<UploadViewController> uploadController_;
+  std::shared_ptr<ns::DispatchQueue> upQueue_;
   std::atomic<bool> initMode_{false};
   LockedValue<std::shared_ptr<KMPhoneNewDetailViewController>> viewControllerIPhone_;
 };

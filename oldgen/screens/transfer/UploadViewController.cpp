@@ -34,3 +34,19 @@ void UploadViewController::changeAutoSaveNumberLeft() {
                 .size();
   autoSaveNumberLeft_ = left;
 }
+
+void UploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t uploaded,
+                                                                              std::int64_t expected) {
+  {
+    std::lock_guard lock(progressMutex_);
+    progress_ = {progress, uploaded, expected};
+  }
+  refreshDataView();
+}
+
+UploadViewController::Progress UploadViewController::uploadProgress() const {
+  std::lock_guard lock(progressMutex_);
+  return progress_;
+}
+
+void UploadViewController::oneFileFinishUpload(const std::shared_ptr<DocUpload>&) { refreshDataView(); }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,29 @@ class UploadViewController : public ui::ViewController {
   const std::shared_ptr<KMFileObjectUploader>& currentUploader() const { return currentUploader_; }
   void setCurrentUploader(std::shared_ptr<KMFileObjectUploader> uploader) { currentUploader_ = std::move(uploader); }
 
+  // The running upload's progress as last told (any thread): a fraction
+  // from 0 to 1, bytes sent, bytes expected; the list reloads.
+  struct Progress {
+    float progress = 0;
+    std::int64_t uploaded = 0;
+    std::int64_t expected = 0;
+  };
+  void uploadProgressUpdated_totalUploaded_totalExpected(float progress, std::int64_t uploaded,
+                                                         std::int64_t expected);
+  Progress uploadProgress() const;
+  // A file finished: the list reloads.
+  void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record);
+
+  // YES: the rows ignore taps while an upload step or a failure is being
+  // handled (any thread).
+  void setCellCanNotSelect(bool on) { cellCanNotSelect_ = on; }
+  bool cellCanNotSelect() const { return cellCanNotSelect_; }
+
  private:
   std::vector<Records> uploadArr_{Records{}, Records{}};
   std::shared_ptr<KMFileObjectUploader> currentUploader_;
   std::atomic<std::size_t> autoSaveNumberLeft_{0};
+  std::atomic<bool> cellCanNotSelect_{false};
+  mutable std::mutex progressMutex_;
+  Progress progress_;
 };

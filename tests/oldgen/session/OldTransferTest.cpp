@@ -458,12 +458,16 @@ TEST_F(OldTransferTest, AnUploadIsNotTakenUpWithoutRoomOnTheDevice) {
   context->save();
   KMData::getIsUploadingAndStartUpload();
   ns::RunLoop::main().drain();
-  EXPECT_EQ(u->status(), statusValue(DocUploadStatus::Waiting));
+  // Paused, not left uploading with nothing running.
+  EXPECT_EQ(u->status(), statusValue(DocUploadStatus::Paused));
   EXPECT_EQ(notices, std::vector<std::string>{"本地存储空间不足，请清理后重新上传"});
   store->setNoticePresenter(nullptr);
 }
 
 TEST_F(OldTransferTest, AStalledUploadRestartsAfterTheReturnToTheForeground) {
+  // Signed out, a restart takes the record up without sending a step: no
+  // server answers here.
+  store->setSFlagIsLogin(false);
   for (bool moved : {false, true}) {
     SCOPED_TRACE(moved ? "bytes went out meanwhile" : "stalled");
     treerecords::clearTree(context);

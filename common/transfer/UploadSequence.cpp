@@ -1,0 +1,363 @@
+#include "common/transfer/UploadSequence.h"
+
+#include <algorithm>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
+#include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadParts.h"
+#include "common/transfer/UploadStepFrame.h"
+#include "common/transfer/UploadSteps.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+
+namespace UploadSequence {
+
+namespace {
+
+constexpr std::int64_t kUploadingStatus = static_cast<std::int64_t>(DocUploadStatus::Uploading);
+constexpr std::int64_t kFailedStatus = static_cast<std::int64_t>(DocUploadStatus::Failed);
+constexpr std::int64_t kWaitingStatus = static_cast<std::int64_t>(DocUploadStatus::Waiting);
+constexpr std::int64_t kPausedStatus = static_cast<std::int64_t>(DocUploadStatus::Paused);
+constexpr std::int64_t kFinishedStatus = static_cast<std::int64_t>(DocUploadStatus::Finished);
+
+std::shared_ptr<DocUpload> recordInFlight(UploadDriverHands& driver) {
+  return std::dynamic_pointer_cast<DocUpload>(driver.uploadStore().currentDocUpload());
+}
+
+std::uint64_t plannedPartCount(UploadDriverHands& driver) {
+  const ns::Array info = driver.uploadStore().uploadTimesInfoArr();
+  if (info.empty()) return 0;
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(0, info[0].integerValue()));
+}
+
+std::optional<std::string> pathOfUploadFileText(const std::optional<std::string>& text) {
+  return text ? UploadControl::localPathOfFileText(*text) : std::nullopt;
+}
+
+void removeUploadFileIfAny(const std::optional<std::string>& fileText) {
+  auto path = pathOfUploadFileText(fileText);
+  auto files = ns::FileManager::defaultManager();
+  if (path && files->fileExistsAtPath(*path)) files->removeItemAtPath_error(*path);
+}
+
+// The record whose parts were sent is still the one in flight, uploading.
+bool isCompletingRecord(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& record) {
+  if (!record || record->status() != kUploadingStatus) return false;
+  const ns::Array noted = driver.uploadStore().uploadTimesInfoArr();
+  if (noted.size() < 2 || !noted[1].isString()) return false;
+  return record->fileUrl() == noted[1].string();
+}
+
+}  // namespace
+
+bool takeUp(UploadDriverHands& driver, const std::shared_ptr<DocUpload>& docUpload) {
+  DataStoreCore& store = driver.uploadStore();
+  if (auto inFlight = driver.uploadInFlight()) {
+    const bool same = docUpload && (inFlight == docUpload || (inFlight->docID() && inFlight->docID() == docUpload->docID()));
+    if (!same) {
+      driver.changeRecord(
+          [&] {
+            if (inFlight->status().value_or(kWaitingStatus) != kWaitingStatus) inFlight->setStatus(kWaitingStatus);
+          },
+          true);
+    }
+  }
+  store.setIsFirstEnterAPP(false);
+  store.setIsUploadCancelled(false);
+  store.setUploadProgress(docUpload ? static_cast<float>(docUpload->progress().value_or(0)) : 0.0f);
+  store.setUploadedLength(docUpload ? docUpload->uploadedSize().value_or(0) : 0);
+  store.setUploadRequestArr({});
+  if (!docUpload || docUpload->fileUrl().value_or("").empty()) return false;
+
+  driver.refreshUploadList();
+  driver.changeRecord([&] { docUpload->setStatus(kUploadingStatus); }, true);
+  if (!store.sFlagIsLogin()) return false;
+  store.setCurrentDocUpload(docUpload);
+  driver.refreshUploadList();
+
+  removeUploadFileIfAny(store.tempUpaloadUrl());
+  const std::string fileName = UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(*docUpload),
+                                                                    docUpload->parentDocID(), docUpload->docName());
+  const std::string staging = driver.stagingFolder() + "/" + fileName;
+  store.setTempUpaloadUrl(ns::URL::fileURLWithPath(staging).absoluteString());
+  removeUploadFileIfAny(staging);
+
+  if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {
+    // Paused, not left uploading: nothing runs for it, and the next start
+    // would otherwise take it for the upload in flight.
+    driver.changeRecord([&] { docUpload->setStatus(kPausedStatus); }, true);
+    driver.showUploadToast(UploadParts::kNoSpaceText);
+    driver.refreshUploadList();
+    return false;
+  }
+  return true;
+}
+
+bool isStillThePlannedUpload(UploadDriverHands& driver) {
+  auto current = recordInFlight(driver);
+  if (!current || driver.plannedUpload() != current) return false;
+  const ns::Array info = driver.uploadStore().uploadTimesInfoArr();
+  return info.size() >= 2 && info[1].isString() && current->fileUrl() == info[1].string();
+}
+
+void plan(UploadDriverHands& driver, const std::optional<std::string>& originalPath,
+          const std::shared_ptr<DocUpload>& docUpload) {
+  if (!docUpload || docUpload->status().value_or(kWaitingStatus) != kUploadingStatus) return;
+  DataStoreCore& store = driver.uploadStore();
+  auto sizeRequest = driver.newStepRequest(std::nullopt);
+  auto answer = UploadStepFrame::sendPartMinSize(*sizeRequest, sizeRequest.get());
+  if (!answer || answer->empty()) return;
+  if (driver.takesOtherRoad(*answer, docUpload)) return;
+
+  const std::int64_t partSize = UploadParts::partSizeFor(answer->get("size"));
+  store.setPartSize(partSize);
+  store.setReptFileName(docUpload->docName());
+  const std::int64_t fileSize = docUpload->dataSize().value_or(0);
+  store.setReptSize(fileSize);
+  driver.setRowsLocked(true);
+  driver.setPlannedFileUrl(docUpload->fileUrl());
+  driver.setFileOriginalUrl(originalPath);
+
+  const std::uint64_t count = UploadParts::partCount(fileSize, partSize);
+  store.setTotalUploadTimes(count);
+  auto current = recordInFlight(driver);
+  if (!current) current = docUpload;
+  store.setUploadTimesInfoArr(
+      ns::Array{ns::Value(std::to_string(count)), current->fileUrl() ? ns::Value(*current->fileUrl()) : ns::Value()});
+  driver.setPlannedUpload(current);
+
+  if (!current->uploadid().value_or("").empty()) {
+    driver.setRowsLocked(false);
+    if (auto resume = UploadParts::resumePoint(*current, partSize, count)) {
+      store.setUploadProgress(resume->progress);
+      store.setUploadedLength(resume->uploadedLength);
+      store.setIndexUploadTimes(resume->nextIndex);
+      store.setPartsMessageDic(resume->table);
+      // An empty file still sends its one empty part.
+      if (resume->nextIndex <= std::max<std::uint64_t>(count, 1)) {
+        sendPart(driver, resume->nextIndex);
+      } else if (current->status().value_or(kWaitingStatus) != kFailedStatus) {
+        complete(driver);
+        driver.oneFileFinishUpload(current);
+      }
+      return;
+    }
+    // Cut with another part size: those parts cannot be joined with new ones.
+    driver.changeRecord([&] { UploadParts::forgetMultipartUpload(*current); }, true);
+  }
+  store.setUploadProgress(0);
+  store.setUploadedLength(0);
+  store.setUploadExpectedLength(0);
+  store.setIndexUploadTimes(1);
+  store.setPartsMessageDic(ns::Dictionary{});
+  if (startNewUpload(driver)) {
+    driver.setRowsLocked(false);
+    sendPart(driver, store.indexUploadTimes());
+  }
+}
+
+std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
+  if (driver.fileOriginalUrl()) return std::nullopt;
+  auto record = recordInFlight(driver);
+  if (!record) return std::nullopt;
+  auto body = startBody(driver);
+  if (!body) {
+    // Without a name nothing can be opened: the record fails rather than
+    // stay uploading with nothing running.
+    driver.changeRecord([&] { record->setStatus(kFailedStatus); }, true);
+    driver.refreshUploadList();
+    driver.startNextUpload();
+    return std::nullopt;
+  }
+  auto request = driver.newStepRequest(body);
+  auto answer = UploadStepFrame::sendInitMultiUpload(*request, body, request.get());
+  if (!answer) return std::nullopt;
+
+  auto textOf = [&](std::string_view key) -> std::optional<std::string> {
+    const ns::Value* value = answer->find(key);
+    if (!value || !value->isString()) return std::nullopt;
+    return value->string();
+  };
+  const auto backName = textOf("name");
+  driver.changeRecord(
+      [&] {
+        record->setDocID(textOf("docid"));
+        record->setDocName(backName);
+        record->setRev(textOf("rev"));
+        record->setUploadid(textOf("uploadid"));
+      },
+      true);
+  driver.alertNotice(driver.uploadStore().reptFileName(), backName);
+  if (driver.refusesServerName(record, backName)) return std::nullopt;
+  return answer;
+}
+
+std::optional<ns::Data> startBody(UploadDriverHands& driver) {
+  auto record = recordInFlight(driver);
+  if (!record) return std::nullopt;
+  if (!record->parentDocID()) driver.changeRecord([&] { record->setParentDocID(std::string()); }, true);
+  if (!record->docName()) return std::nullopt;
+  std::int64_t mtime = 0;
+  if (auto date = record->fileDate()) mtime = static_cast<std::int64_t>(date->timeIntervalSince1970() * 1000000.0);
+  ns::Dictionary body = UploadSteps::initMultiUploadBody(record->parentDocID().value_or(""),
+                                                         record->dataSize().value_or(0), *record->docName(), mtime,
+                                                         driver.uploadStore().sIpAddress().value_or(""));
+  return UploadSteps::stepBodyOf(body);
+}
+
+void sendPart(UploadDriverHands& driver, std::uint64_t index) {
+  DataStoreCore& store = driver.uploadStore();
+  auto record = recordInFlight(driver);
+  if (!isStillThePlannedUpload(driver) || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
+  removeUploadFileIfAny(store.tempUpaloadUrl());
+  ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
+                                                    record->uploadid().value_or(""), index,
+                                                    store.sIpAddress().value_or(""), store.sUseHttps());
+  auto staging = cutPart(driver, index, plannedPartCount(driver));
+  if (!staging) {
+    driver.failMissingSource();
+    return;
+  }
+  auto partRequest = driver.newStepRequest(std::nullopt);
+  auto answer = UploadStepFrame::sendUploadPart(*partRequest, body, partRequest.get());
+  if (!answer || answer->empty()) return;
+  auto storageRequest = driver.newStepRequest(std::nullopt);
+  UploadStepFrame::sendPart(*storageRequest, *answer, std::nullopt, staging, storageRequest.get());
+  if (auto text = record->partsMessageDic()) {
+    if (auto table = UploadSteps::tableFromText(*text)) store.setPartsMessageDic(*table);
+  }
+}
+
+std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t index, std::uint64_t total) {
+  DataStoreCore& store = driver.uploadStore();
+  auto record = recordInFlight(driver);
+  auto staging = pathOfUploadFileText(store.tempUpaloadUrl());
+  if (!record || !staging) return std::nullopt;
+  auto source = driver.partSourcePath(*record);
+  if (!source) return std::nullopt;
+  if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging)) return std::nullopt;
+  return staging;
+}
+
+void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& etagDic,
+               const ns::URLSessionTaskPtr& task) {
+  DataStoreCore& store = driver.uploadStore();
+  ns::Log("sendEtagAndSendNextPart " + (etagDic ? ns::Value(*etagDic).description() : std::string("(null)")));
+  if (!task || store.checkUploadTask() != task) {
+    ns::Log("-------checkTask != task");
+    return;
+  }
+  if (!isStillThePlannedUpload(driver)) {
+    ns::Log("两个DocUpload不相等sendEtagAndSendNextPart");
+    return;
+  }
+  auto record = recordInFlight(driver);
+  ns::Dictionary table = store.partsMessageDic().value_or(ns::Dictionary{});
+  if (auto text = record->partsMessageDic()) {
+    if (auto stored = UploadSteps::tableFromText(*text)) table = *stored;
+  }
+  driver.setRowsLocked(true);
+  const std::uint64_t index = store.indexUploadTimes();
+  const std::uint64_t count = plannedPartCount(driver);
+  const bool last = index >= count;
+  const std::int64_t length = UploadParts::partLength(index, count, store.reptSize(), store.partSize());
+  std::optional<std::string> etag;
+  if (etagDic) {
+    if (const ns::Value* value = etagDic->find("Etag"); value && value->isString()) etag = value->string();
+  }
+  UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
+  store.setPartsMessageDic(table);
+  const std::string tableText = UploadSteps::tableText(table);
+  driver.changeRecord(
+      [&] {
+        record->setCurrentPartIndex(std::to_string(index));
+        record->setPartsMessageDic(tableText);
+        if (!last) {
+          record->setProgress(static_cast<double>(store.uploadProgress()));
+          record->setUploadedSize(store.uploadedLength());
+        }
+      },
+      true);
+  if (!last) driver.setRowsLocked(false);
+  store.setIndexUploadTimes(index + 1);
+  store.setUploadRequestArr({});
+  if (index + 1 <= count) {
+    sendPart(driver, index + 1);
+  } else {
+    complete(driver);
+  }
+}
+
+void addSentBytes(DataStoreCore& store, std::int64_t bytesSent) {
+  auto put = std::dynamic_pointer_cast<DocUpload>(store.putDocUpload());
+  auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
+  if (!put || !current || put->docID() != current->docID()) return;
+  const std::int64_t dataSize = current->dataSize().value_or(0);
+  const std::int64_t sent = store.uploadedLength() + bytesSent;
+  if (sent > dataSize) {
+    ns::Log("上传大小超出范围啦！！！");
+    return;
+  }
+  store.setUploadedLength(sent);
+  store.setUploadProgress(dataSize > 0 ? static_cast<float>(sent) / static_cast<float>(dataSize) : 0.0f);
+}
+
+std::optional<ns::Dictionary> complete(UploadDriverHands& driver) {
+  DataStoreCore& store = driver.uploadStore();
+  auto record = recordInFlight(driver);
+  if (!isCompletingRecord(driver, record)) return std::nullopt;
+
+  driver.setRowsLocked(true);
+  driver.showUploadProgress(store.uploadProgress(), store.uploadedLength(), record->dataSize().value_or(0));
+
+  const ns::Dictionary completeBody = UploadSteps::completeUploadBody(
+      record->docID().value_or(""), record->rev().value_or(""), record->uploadid().value_or(""),
+      UploadSteps::partinfo(store.partsMessageDic().value_or(ns::Dictionary{})), store.sIpAddress().value_or(""),
+      store.sUseHttps());
+  auto completeRequest = driver.newStepRequest(std::nullopt);
+  const auto answer = UploadStepFrame::sendCompleteUpload(*completeRequest, completeBody, completeRequest.get());
+  if (!answer || answer->empty()) return std::nullopt;
+
+  // An answer of another form goes no further.
+  const auto split = UploadSteps::splitCompletionAnswer(*answer);
+  if (!split) return std::nullopt;
+  const ns::Value authrequest = split->object.get("authrequest");
+  if (!authrequest.isArray()) return std::nullopt;
+  const ns::Date uploadDate = UploadControl::uploadDateOfStorageRequest(authrequest).value_or(ns::Date::date());
+
+  if (!store.sFlagIsLogin()) return std::nullopt;
+  auto storageRequest = driver.newStepRequest(std::nullopt);
+  // Its answer is not read: the storage may have joined the parts even when
+  // its answer got lost, so the file service decides at the confirmation.
+  UploadStepFrame::sendStorageCompletion(*storageRequest, split->object, split->body, storageRequest.get());
+
+  const ns::Dictionary endBody = UploadSteps::endUploadBody(record->docID().value_or(""), record->rev().value_or(""));
+  if (!store.sFlagIsLogin()) return std::nullopt;
+  auto endRequest = driver.newStepRequest(std::nullopt);
+  auto ended = UploadStepFrame::sendEndUpload(*endRequest, endBody, endRequest.get());
+  if (!ended) {
+    driver.setRowsLocked(false);
+    return std::nullopt;
+  }
+
+  // Saved at once: a kill before the next save must not upload the file again.
+  driver.changeRecord(
+      [&] {
+        record->setStatus(kFinishedStatus);
+        auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
+        if (current && current->docID() == record->docID()) current->setStatus(kFinishedStatus);
+        record->setUploadDate(uploadDate);
+      },
+      true);
+
+  UploadControl::removeFinishedUploadFiles(store.tempUpaloadUrl(), driver.exportedSource(), record->fileUrl(),
+                                           driver.appGroup());
+  // The lists show it; half a second later the next upload starts.
+  driver.showFinishedUpload(record);
+  driver.setRowsLocked(false);
+  return ended;
+}
+
+}  // namespace UploadSequence

@@ -1,0 +1,399 @@
+#include "common/transfer/UploadStepFrame.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "common/AppServices.h"
+#include "common/ShareInUploadScreen.h"
+#include "common/PXUtility.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/request/BaseRequestCore.h"
+#include "common/request/OwnSessionSend.h"
+#include "common/request/SessionChallengeHandler.h"
+#include "common/store/DataStoreCore.h"
+#include "common/transfer/TransferSession.h"
+#include "common/transfer/UploadErrorTable.h"
+#include "common/transfer/UploadSteps.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+
+namespace UploadStepFrame {
+
+namespace {
+
+enum class Answer { Json, Raw };
+using AnswerCheck = std::function<bool(const ns::Value&)>;
+
+ns::URLRequest builtRequest(const std::string& url, std::int64_t methodCode,
+                            const std::optional<ns::Dictionary>& headFields, const std::optional<ns::Data>& body,
+                            double timeout) {
+  // The builder's own time-out is replaced by the step's.
+  ns::URLRequest request = PXUtility::requestWithTimeout(timeout, url, methodCode, headFields, body);
+  request.setTimeoutInterval(timeout);
+  return request;
+}
+
+// Sends on a one-task session and waits. A failure goes to the map, and so
+// does a success whose answer fails `usable`: without the map the record
+// would stay uploading with nothing running.
+std::optional<ns::Value> sendStep(UploadStepHands& request, const ns::URLRequest& urlRequest, UploadStepHands* holder,
+                                  Answer answer, const AnswerCheck& usable) {
+  UploadStepHands* taskHolder = holder ? holder : &request;
+  return sendOnOwnSessionAndWait(
+      urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
+      [&request, answer, usable](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+        if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
+          request.uploadStepFailed(outcome.data, outcome.response, outcome.error);
+          return std::nullopt;
+        }
+        std::optional<ns::Value> result;
+        switch (answer) {
+          case Answer::Json:
+            if (ns::Value parsed = UploadSteps::answerJSONOf(outcome.data); !parsed.isNil()) result = std::move(parsed);
+            break;
+          case Answer::Raw:
+            result = ns::Value(outcome.data.value_or(ns::Data{}));
+            break;
+        }
+        if (usable && !(result && usable(*result))) {
+          // No storage answer is ever logged: status only.
+          ns::Log("upload step answered without a usable answer: status " + std::to_string(outcome.statusCode()));
+          request.uploadAnswerUnusable(outcome.response);
+          return std::nullopt;
+        }
+        return result;
+      },
+      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
+}
+
+std::optional<ns::Value> sendListedStep(UploadStepHands& request, const ns::URLRequest& urlRequest,
+                                        UploadStepHands* holder, Answer answer, const AnswerCheck& usable) {
+  request.joinUploadLiveList();
+  auto result = sendStep(request, urlRequest, holder, answer, usable);
+  // The run has ended, whatever its outcome (a failure's map may have taken
+  // the request off already).
+  request.leaveUploadLiveList();
+  return result;
+}
+
+std::string stepURL(const UploadStepHands& request, std::string_view step) {
+  ns::Dictionary extra;
+  if (UploadSteps::sendsEditedRev(step)) extra.set("editedrev", "");
+  return request.uploadStepURLString(step, extra);
+}
+
+std::optional<ns::Dictionary> sendFileServiceStep(UploadStepHands& request, std::string_view step,
+                                                  const std::optional<ns::Data>& body, double timeout,
+                                                  UploadStepHands* holder,
+                                                  const std::function<bool(const ns::Dictionary&)>& usable = nullptr) {
+  auto isAnswer = [usable](const ns::Value& answer) {
+    return answer.isDictionary() && (!usable || usable(answer.dictionary()));
+  };
+  return UploadSteps::answerDictionaryOf(sendListedStep(
+      request, builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout), holder, Answer::Json, isAnswer));
+}
+
+ns::URLRequest storageURLRequest(const UploadStepHands& request, const StorageRequest& storage,
+                                 const std::optional<ns::Data>& body, double timeout) {
+  std::string url = storage.url;
+  const DataStoreCore& store = request.uploadStore();
+  if (store.isKestro())
+    if (auto rewritten = store.modifyKestroUrl(url)) url = *rewritten;
+  return builtRequest(url, storage.methodCode, storage.headFields, body, timeout);
+}
+
+std::mutex& uploadSessionMutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+std::optional<ns::Dictionary> sendPartMinSize(UploadStepHands& request, UploadStepHands* holder) {
+  // The driver plans nothing on an empty answer.
+  return sendFileServiceStep(request, UploadSteps::kPartMinSize, std::nullopt, request.uploadRoad().partMinSizeTimeout,
+                             holder, [](const ns::Dictionary& answer) { return !answer.empty(); });
+}
+
+std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepHands& request, const std::optional<ns::Data>& body,
+                                                  UploadStepHands* holder) {
+  return sendFileServiceStep(request, UploadSteps::kInitMultiUpload, body, request.uploadRoad().stepTimeout, holder);
+}
+
+std::optional<ns::Dictionary> sendUploadPart(UploadStepHands& request, const ns::Dictionary& body,
+                                             UploadStepHands* holder) {
+  auto describesStorageRequest = [](const ns::Dictionary& answer) {
+    return UploadSteps::partStorageRequest(answer, 0).has_value();
+  };
+  return sendFileServiceStep(request, UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body),
+                             request.uploadRoad().stepTimeout, holder, describesStorageRequest);
+}
+
+std::optional<ns::Data> sendCompleteUpload(UploadStepHands& request, const ns::Dictionary& body,
+                                           UploadStepHands* holder) {
+  // Only an answer that splits into the storage completion is one.
+  auto splits = [](const ns::Value& raw) {
+    if (!raw.isData()) return false;
+    auto split = UploadSteps::splitCompletionAnswer(raw.data());
+    return split && UploadSteps::completionStorageRequest(split->object, split->body.size());
+  };
+  auto raw = sendListedStep(request,
+                            builtRequest(stepURL(request, UploadSteps::kCompleteUpload), 0, std::nullopt,
+                                         UploadSteps::stepBodyOf(body), request.uploadRoad().stepTimeout),
+                            holder, Answer::Raw, splits);
+  if (!raw || !raw->isData()) return std::nullopt;
+  request.uploadRequestCore().setReceivedData(raw->data());
+  return raw->data();
+}
+
+std::optional<ns::Dictionary> sendEndUpload(UploadStepHands& request, const ns::Dictionary& body,
+                                            UploadStepHands* holder) {
+  return sendFileServiceStep(request, UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body),
+                             request.uploadRoad().stepTimeout, holder);
+}
+
+ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
+                               const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
+                               UploadStepHands* holder) {
+  std::uint64_t length = body ? body->size() : 0;
+  if (stagingFile) {
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(*stagingFile, failed);
+    if (failed) return nullptr;
+    length = static_cast<std::uint64_t>(size);
+  }
+  auto storage = UploadSteps::partStorageRequest(answer, length);
+  if (!storage) return nullptr;
+  DataStoreCore& store = request.uploadStore();
+  store.setPutDocUpload(store.currentDocUpload());
+  // The part goes from its staging file when there is one: the bytes need
+  // not stay in memory, and the task survives a relaunch.
+  ns::URLRequest urlRequest =
+      storageURLRequest(request, *storage, stagingFile ? std::nullopt : body, request.uploadRoad().partTimeout);
+  auto session = backgroundSession(request);
+  ns::URLSessionTaskPtr task = stagingFile ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
+                                           : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
+  (holder ? holder : &request)->holdUploadTask(task);
+  // Noted before it runs: its end may come at once.
+  std::optional<std::string> fileUrl;
+  if (auto record = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload())) fileUrl = record->fileUrl();
+  store.setCheckUploadTask(task);
+  store.setCheckUploadFileUrl(fileUrl);
+  task->resume();
+  return task;
+}
+
+std::optional<ns::Dictionary> sendStorageCompletion(UploadStepHands& request, const ns::Dictionary& answer,
+                                                    const ns::Data& body, UploadStepHands* holder) {
+  auto storage = UploadSteps::completionStorageRequest(answer, body.size());
+  if (!storage) return std::nullopt;
+  return UploadSteps::answerDictionaryOf(
+      sendStep(request, storageURLRequest(request, *storage, body, request.uploadRoad().storageCompletionTimeout),
+               holder, Answer::Json, nullptr));
+}
+
+ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
+  DataStoreCore& store = request.uploadStore();
+  std::lock_guard guard(uploadSessionMutex());
+  if (auto session = store.uploadBackgroundSession()) return session;
+  const UploadRoad& road = request.uploadRoad();
+  auto configuration = TransferSession::backgroundConfiguration(road.sessionIdentifier, road.sessionRequestTimeout);
+  if (road.sessionResourceTimeout > 0) configuration.setTimeoutIntervalForResource(road.sessionResourceTimeout);
+  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+      configuration, request.uploadSessionDelegate(), request.uploadSessionQueue());
+  store.setUploadBackgroundSession(session);
+  return session;
+}
+
+bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+  DataStoreCore& store = request.uploadStore();
+  // The first event after a launch belongs to a part of the earlier run.
+  // The launch paused that upload; resumed, it goes on from its recorded part.
+  if (store.isFirstEnterAPP()) {
+    store.setIsFirstEnterAPP(false);
+    return false;
+  }
+  request.uploadRequestCore().setEtagDic({});
+  auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
+  const long status = response ? response->statusCode() : 0;
+  if (!error && UploadSteps::isSuccessStatus(status)) {
+    auto put = std::dynamic_pointer_cast<DocUpload>(store.putDocUpload());
+    auto current = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
+    if (!put || !current || put->docID() != current->docID()) return true;
+    std::optional<ns::Dictionary> etag;
+    if (auto value = UploadSteps::etagOf(response->allHeaderFields())) {
+      etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
+      request.uploadRequestCore().setEtagDic(*etag);
+    }
+    request.partUploadEnded(etag, task);
+    return true;
+  }
+  // A part the upload no longer waits for (a pause, a restart or another
+  // start took over) fails without touching the upload in flight.
+  if (task != store.checkUploadTask()) {
+    ns::Log("upload part ended after it was given up: status " + std::to_string(status));
+    return true;
+  }
+  if (!error) {
+    ns::Log("upload part refused by the storage: status " + std::to_string(status));
+    request.uploadAnswerUnusable(response);
+    return true;
+  }
+  request.uploadStepFailed(std::nullopt, nullptr, error);
+  return true;
+}
+
+void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t totalBytesExpected) {
+  request.partBytesSent(bytesSent, totalBytesExpected);
+  DataStoreCore& store = request.uploadStore();
+  const std::uint64_t count = store.uploadRefreshCount() + 1;
+  if (count < kProgressRefreshEvery) {
+    store.setUploadRefreshCount(count);
+    return;
+  }
+  store.setUploadRefreshCount(0);
+  auto record = std::dynamic_pointer_cast<DocUpload>(store.currentDocUpload());
+  request.showUploadProgress(store.uploadProgress(), store.uploadedLength(),
+                             record ? record->dataSize().value_or(0) : 0);
+}
+
+void backgroundEventsFinished(const std::shared_ptr<ns::URLSession>& session) {
+  auto services = AppServices::current();
+  if (!services || !session) return;
+  if (auto handler = services->takeBackgroundSessionCompletionHandler(session->configuration().identifier()))
+    handler();
+}
+
+// ---------------------------------------------------------------- the error map
+
+namespace {
+
+bool isURLLoadingError(const ns::ErrorPtr& error) { return error && error->domain() == ns::NSURLErrorDomain; }
+
+std::shared_ptr<DocUpload> uploadInFlight(UploadStepHands& request) {
+  return std::dynamic_pointer_cast<DocUpload>(request.uploadStore().currentDocUpload());
+}
+
+void setUploadStatus(UploadStepHands& request, std::int64_t status, bool save) {
+  auto record = uploadInFlight(request);
+  if (!record) return;
+  request.performOnUploadTree([&] { record->setStatus(status); });
+  if (save) request.saveUploadRecords();
+}
+
+void followNetworkChange(UploadStepHands& request) {
+  auto record = uploadInFlight(request);
+  if (!record) return;
+  switch (request.uploadNetState()) {
+    case TransferNetStateAllowed:
+      setUploadStatus(request, 3, true);
+      request.restartUpload(record);
+      break;
+    case TransferNetStateCellularLimited:
+      setUploadStatus(request, 10, true);
+      break;
+    case TransferNetStateNone:
+      setUploadStatus(request, 11, true);
+      break;
+  }
+}
+
+// The map's end: after a stop only the flag is cleared; otherwise the
+// queue goes on a second later.
+void closeMap(UploadStepHands& request, const ns::ErrorPtr& error) {
+  DataStoreCore& store = request.uploadStore();
+  if (store.isUploadCancelled() || (error && error->code() == ns::NSURLErrorCancelled)) {
+    store.setIsUploadCancelled(false);
+    return;
+  }
+  // The request stays alive until its follow-up has run.
+  auto self = request.uploadHandsPtr();
+  ns::DispatchQueue::main()->after(kFollowUpDelay, [self] { self->delayGetIsUp(); });
+  request.uploadMapEnded();
+}
+
+}  // namespace
+
+RequestTableCheck::Context mapContextOf(UploadStepHands& request) {
+  RequestTableCheck::Context context;
+  auto record = uploadInFlight(request);
+  context.arguments.set(UploadErrors::kDocNameArgument, record ? record->docName().value_or("") : std::string());
+  context.arguments.set(UploadErrors::kRealNameAlertArgument,
+                        request.uploadStore().shouldShowNotRealNameExpWhenUpload() ? 1 : 0);
+  return context;
+}
+
+void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> table, const std::optional<ns::Data>& data,
+                const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+                const RequestTableCheck::Context& context) {
+  DataStoreCore& store = request.uploadStore();
+  request.uploadMapEntered();
+  if (store.isUploadCancelled()) {
+    store.setIsUploadCancelled(false);
+    return;
+  }
+  request.uploadMapActing();
+  if (data || error) {
+    const auto errcode = RequestTableCheck::errcodeOf(data);
+    const bool networkWay = isURLLoadingError(error) && (!errcode || !table->rowForCode(*errcode, false, true));
+    if (networkWay && store.isNetChanged()) {
+      store.setIsNetChanged(false);
+      followNetworkChange(request);
+    } else {
+      ErrorDecision decision = request.checkWithUploadTable(data, response, error, context);
+      carryOutFollowUps(request, decision.followUps);
+    }
+  }
+  closeMap(request, error);
+}
+
+void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTable>,
+                       const ns::URLResponsePtr& response) {
+  DataStoreCore& store = request.uploadStore();
+  if (store.isUploadCancelled()) {
+    store.setIsUploadCancelled(false);
+    return;
+  }
+  request.uploadMapActing();
+  auto refusal = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorBadServerResponse, {});
+  ErrorDecision decision = request.checkWithUploadTable(std::nullopt, response, refusal, {});
+  carryOutFollowUps(request, decision.followUps);
+  setUploadStatus(request, 2, true);
+  closeMap(request, nullptr);
+}
+
+void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>& followUps) {
+  DataStoreCore& store = request.uploadStore();
+  auto has = [&](const char* name) { return std::find(followUps.begin(), followUps.end(), name) != followUps.end(); };
+  if (has(UploadErrors::kCancelPartUploads)) {
+    for (const ns::Value& live : store.uploadRequestArr())
+      if (auto part = std::dynamic_pointer_cast<UploadStepHands>(live.object()))
+        if (auto task = part->heldUploadTask()) task->cancel();
+    store.setUploadRequestArr({});
+  }
+  if (has(UploadErrors::kDeleteShareInSource)) {
+    if (auto record = uploadInFlight(request)) {
+      const std::string fileUrl = record->fileUrl().value_or("");
+      if (fileUrl.find("ShareEx") != std::string::npos)
+        ShareInUploadScreen::deleteReceivedFiles({fileUrl}, ShareInUploadScreen::appGroupName(store.OEMConfig()));
+    }
+  }
+  if (has(UploadErrors::kClearRealNameFlag)) store.setShouldShowNotRealNameExpWhenUpload(false);
+  if (has(UploadErrors::kPauseClearingParts)) {
+    if (auto record = uploadInFlight(request))
+      request.performOnUploadTree([&] {
+        record->setPartsMessageDic(std::nullopt);
+        record->setCurrentPartIndex(std::nullopt);
+        record->setUploadedSize(std::nullopt);
+        record->setProgress(std::nullopt);
+        record->setUploadid(std::nullopt);
+      });
+  }
+  if (auto status = UploadErrors::statusOfFollowUps(followUps))
+    setUploadStatus(request, *status, !has(UploadErrors::kFailRecordUnsaved));
+  if (has(UploadErrors::kRefreshUploadList)) request.refreshUploadList();
+}
+
+}  // namespace UploadStepFrame

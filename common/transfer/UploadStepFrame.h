@@ -1,0 +1,184 @@
+// The frame of the upload requests of both generations: the five
+// file-service steps, each on a one-task session of its own while the caller
+// waits; the two storage requests (a part on the background session, the
+// completion like a step); the one background session of part uploads and
+// its events. A generation's request class hands in what differs (its
+// session and time-outs, its store, how it writes a step's URL, its error
+// map, its driver and list) through UploadStepHands; everything else is here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/request/RequestTableCheck.h"
+#include "common/store/TransferSchedule.h"
+#include "common/transfer/StorageRequest.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLResponse.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/Value.h"
+
+class BaseRequestCore;
+class DataStoreCore;
+class DocUpload;
+struct ErrorDecision;
+struct ErrorTable;
+namespace ns {
+class Executor;
+}
+
+// The constants a generation's upload road differs by.
+struct UploadRoad {
+  // The background session of part uploads and its time-outs (0: the
+  // platform's own).
+  std::string sessionIdentifier;
+  double sessionRequestTimeout = 0;
+  double sessionResourceTimeout = 0;
+  // "ospartminsize", every other file-service step, and the storage
+  // completion. A one-task session reads 0 as its own 60 seconds.
+  double partMinSizeTimeout = 0;
+  double stepTimeout = 0;
+  double storageCompletionTimeout = 0;
+  // A part's own time-out on the background session.
+  double partTimeout = 0;
+};
+
+namespace UploadStepFrame {
+// A one-task session's time-out when a request names 0.
+inline constexpr double kOneTaskDefaultTimeout = 60;
+// Every this many progress events of a part reach the upload list.
+inline constexpr std::uint64_t kProgressRefreshEvery = 5;
+}  // namespace UploadStepFrame
+
+class UploadStepHands {
+ public:
+  virtual ~UploadStepHands() = default;
+
+  virtual const UploadRoad& uploadRoad() const = 0;
+  // The store whose upload members the steps and events read and write.
+  virtual DataStoreCore& uploadStore() const = 0;
+  // A file-service step's URL text (the session's ids, then `extraQuery`).
+  virtual std::string uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const = 0;
+  // The request in the generation's live-request list while its step runs.
+  virtual void joinUploadLiveList() = 0;
+  virtual void leaveUploadLiveList() = 0;
+  // The task of the step last sent with this object as its holder.
+  virtual void holdUploadTask(ns::URLSessionTaskPtr task) = 0;
+  virtual ns::URLSessionTaskPtr heldUploadTask() const = 0;
+  // The request itself (its receive buffer and ETag dictionary).
+  virtual BaseRequestCore& uploadRequestCore() = 0;
+  virtual std::shared_ptr<UploadStepHands> uploadHandsPtr() = 0;
+  // The error map: a failed exchange, and a success the upload cannot go on
+  // with (told as a failed connection).
+  virtual void uploadStepFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                const ns::ErrorPtr& error) = 0;
+  virtual void uploadAnswerUnusable(const ns::URLResponsePtr& response) = 0;
+
+  // ---- the background session
+  // The session's delegate (the request that made it) and its queue (null:
+  // the platform's own serial queue).
+  virtual std::shared_ptr<ns::URLSessionDelegate> uploadSessionDelegate() = 0;
+  virtual std::shared_ptr<ns::Executor> uploadSessionQueue() const = 0;
+  // A fresh driver records the part (its ETag, {"Etag": value}, or none)
+  // and goes on.
+  virtual void partUploadEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) = 0;
+  // A fresh driver adds the bytes to the upload's progress.
+  virtual void partBytesSent(std::int64_t bytesSent, std::int64_t totalBytesExpected) = 0;
+  // The upload list shows the progress.
+  virtual void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) = 0;
+
+  // ---- the error map
+  // The generation's check of a failure through the upload table (its
+  // performer shows what the decision says).
+  virtual ErrorDecision checkWithUploadTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                             const ns::ErrorPtr& error, const RequestTableCheck::Context& context) = 0;
+  // The tree context's perform-and-wait, and the save of the upload records.
+  virtual void performOnUploadTree(const std::function<void()>& block) = 0;
+  virtual void saveUploadRecords() = 0;
+  // The upload list reloads (from any thread).
+  virtual void refreshUploadList() = 0;
+  // A fresh driver starts the record again at once.
+  virtual void restartUpload(const std::shared_ptr<DocUpload>& record) = 0;
+  virtual TransferNetState uploadNetState() const = 0;
+  // Before anything else, and once the map acts (the cancelled flag was
+  // clear); the map's end, when the queue goes on.
+  virtual void uploadMapEntered() {}
+  virtual void uploadMapActing() {}
+  virtual void uploadMapEnded() {}
+  // The map's follow-up: the list reloads and the next waiting upload
+  // starts on the transfer screen's upload queue.
+  virtual void delayGetIsUp() = 0;
+};
+
+namespace UploadStepFrame {
+
+// ---- the file-service steps (each blocks until its own session answered)
+// The task goes to `holder` (the request itself when none).
+std::optional<ns::Dictionary> sendPartMinSize(UploadStepHands& request, UploadStepHands* holder);
+std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepHands& request, const std::optional<ns::Data>& body,
+                                                  UploadStepHands* holder);
+std::optional<ns::Dictionary> sendUploadPart(UploadStepHands& request, const ns::Dictionary& body,
+                                             UploadStepHands* holder);
+// The raw answer, also kept by the request; nothing after a failure.
+std::optional<ns::Data> sendCompleteUpload(UploadStepHands& request, const ns::Dictionary& body,
+                                           UploadStepHands* holder);
+std::optional<ns::Dictionary> sendEndUpload(UploadStepHands& request, const ns::Dictionary& body,
+                                            UploadStepHands* holder);
+
+// ---- the storage requests
+// Starts the part on the background session and returns; the outcome comes
+// as the session's events. A staging file, when given, is what the task
+// sends, else the bytes. The store's putDocUpload becomes the upload in
+// flight and its check pair the task with the record's fileUrl. Returns the
+// task; none when the answer describes no storage request or the file
+// cannot be read (nothing started).
+ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
+                               const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
+                               UploadStepHands* holder);
+// The storage completion, blocking like a step; its answer when it is a
+// JSON object.
+std::optional<ns::Dictionary> sendStorageCompletion(UploadStepHands& request, const ns::Dictionary& answer,
+                                                    const ns::Data& body, UploadStepHands* holder);
+
+// ---- the background session and its events
+// Made once per store, at the first call, with that request as delegate.
+ns::URLSessionPtr backgroundSession(UploadStepHands& request);
+// A part ended. The first end after a launch belongs to a part of the
+// earlier run and is dropped; a part of another record than the one in
+// flight, or a failed part the upload no longer waits for, is left alone;
+// a refusal by status alone is an unusable answer; a transport failure
+// goes to the map. NO for the dropped first end.
+bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error);
+// Each event to the driver; every fifth to the list.
+void partBodySent(UploadStepHands& request, std::int64_t bytesSent, std::int64_t totalBytesExpected);
+// The session's completion handler kept by the application, run once.
+void backgroundEventsFinished(const std::shared_ptr<ns::URLSession>& session);
+
+// ---- the error map
+// The map seconds after which the queue goes on.
+inline constexpr double kFollowUpDelay = 1;
+// A failed step: silent after a stop (the cancelled flag, cleared);
+// a transport failure no row names, after a network change, makes the
+// record follow the network (allowed: uploading again at once; cellular
+// only: 10; none: 11); any other failure goes through the table, whose
+// follow-ups act on the record in flight. Then, unless cancelled, the
+// queue goes on a second later.
+void mapFailure(UploadStepHands& request, std::shared_ptr<const ErrorTable> table, const std::optional<ns::Data>& data,
+                const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
+                const RequestTableCheck::Context& context);
+// An answer the upload cannot go on with: told as a failed connection, the
+// record in flight paused, the queue goes on.
+void mapUnusableAnswer(UploadStepHands& request, std::shared_ptr<const ErrorTable> table,
+                       const ns::URLResponsePtr& response);
+// What a mapped row does to the record in flight, the part uploads and
+// the list.
+void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>& followUps);
+// The record in flight's name and the real-name flag, as the table reads them.
+RequestTableCheck::Context mapContextOf(UploadStepHands& request);
+
+}  // namespace UploadStepFrame

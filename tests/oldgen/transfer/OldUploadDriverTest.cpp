@@ -1,0 +1,278 @@
+// KMFileObjectUploader against the old local Corvane: files of every plan
+// arrive with their bytes, a paused upload resumes at its next part, the
+// free space a start needs, one record in flight, and the album source.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/UploadParts.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
+#include "oldgen/transfer/KMUploadRequest.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URL.h"
+#include "tests/newgen/TreeRecords.h"
+#include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using corvane::test::TestCorvane;
+using Step = TestCorvane::UploadStep;
+
+constexpr std::int64_t kPart = 4194304;
+constexpr std::int64_t kTwelveMiB = 12 * 1024 * 1024;
+
+class OldUploadDriverTest : public OldRequestFixture {
+ protected:
+  void SetUp() override {
+    OldRequestFixture::SetUp();
+    ns::Sandbox::setHome(home_.path());
+    corvane().addUploadResources();
+    // A finished upload brings its new entry into the tree.
+    corvane().addEntryResources();
+    const std::string alice = corvane().organisation().userByAccount("alice")->id;
+    store().setSUserId(alice);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setIsIPDisabled(false);
+    folder_ = corvane().organisation().librariesOf(alice).at(0).docid;
+    context_ = store().coreDataOperator()->managedObjectContext();
+    treerecords::clearTree(context_);
+    resetUploadState();
+    KMUploadRequest::init()->backgroundSession();
+  }
+  void TearDown() override {
+    if (auto task = store().checkUploadTask()) task->cancel();
+    drainUploadQueue();
+    treerecords::clearTree(context_);
+    resetUploadState();
+    DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    OldRequestFixture::TearDown();
+  }
+
+  // What a launch finds: nothing of the upload in memory.
+  void resetUploadState() {
+    store().setCurrentDocUpload(nullptr);
+    store().setPutDocUpload(nullptr);
+    store().setCheckUploadTask(nullptr);
+    store().setUploadRequestArr({});
+    store().setUploadTimesInfoArr({});
+    store().setPartsMessageDic(std::nullopt);
+    store().setIndexUploadTimes(0);
+    store().setIsUploadCancelled(false);
+    store().setIsFirstEnterAPP(false);
+    store().setUploadProgress(0);
+    store().setUploadedLength(0);
+  }
+
+  std::string writeSource(const std::string& name, std::size_t size, unsigned seed = 7) {
+    const std::string path = home_.file("Documents/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ns::Data bytes(size);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    EXPECT_TRUE(ns::File::writeAtomically(path, ns::File::Bytes(bytes)));
+    return path;
+  }
+  std::shared_ptr<DocUpload> uploadRecord(const std::string& name, const std::string& fileUrl, std::int64_t size,
+                                          std::int64_t status = statusValue(DocUploadStatus::Waiting)) {
+    auto u = treerecords::insert<DocUpload>(context_);
+    u->setDocName(name);
+    u->setParentDocID(folder_);
+    u->setFileUrl(fileUrl);
+    u->setDataSize(size);
+    u->setStatus(status);
+    u->setProgress(0);
+    u->setUploadedSize(0);
+    context_->save();
+    return u;
+  }
+  static std::string fileURL(const std::string& path) { return ns::URL::fileURLWithPath(path).absoluteString(); }
+  static std::shared_ptr<KMFileObjectUploader> driver() {
+    auto uploader = KMFileObjectUploader::init();
+    uploader->setUploadProgressDelegate(TransferViewController::sharedManager()->uploadController());
+    return uploader;
+  }
+  // As the scheduler starts a record: on the transfer screen's upload queue.
+  void start(const std::shared_ptr<DocUpload>& record) {
+    auto uploader = driver();
+    TransferViewController::sharedManager()->upQueue()->async([uploader, record] {
+      uploader->startUploadWithDocUpload(record);
+    });
+  }
+  std::int64_t statusOf(const std::shared_ptr<DocUpload>& record) {
+    std::int64_t status = 0;
+    context_->performBlockAndWait([&] { status = record->status().value_or(-100); });
+    return status;
+  }
+  void waitForStatus(const std::shared_ptr<DocUpload>& record, DocUploadStatus status) {
+    waitFor([&] { return statusOf(record) == statusValue(status); });
+    drainUploadQueue();
+  }
+  void drainUploadQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    TransferViewController::sharedManager()->upQueue()->async([done] { *done = true; });
+    waitFor([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+  std::vector<std::uint64_t> partSizesOf(const std::string& docid) {
+    std::vector<std::uint64_t> sizes;
+    if (auto upload = corvane().uploadOf(docid))
+      for (const auto& part : upload->parts) sizes.push_back(part.size);
+    return sizes;
+  }
+
+  corvane::test::TempDir home_;
+  std::string folder_;
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+};
+
+// Every plan of the part size: whole parts, a one-byte closing part, and an
+// empty file's one empty part; the server holds the very bytes.
+TEST_F(OldUploadDriverTest, FilesArriveWithTheirBytesInTheirParts) {
+  struct Row {
+    const char* name;
+    std::int64_t size;
+    std::vector<std::uint64_t> parts;
+  };
+  const Row rows[] = {
+      {"twelve.bin", kTwelveMiB, {kPart, kPart, kPart}},
+      {"twelve+1.bin", kTwelveMiB + 1, {kPart, kPart, kPart, 1}},
+      {"empty.bin", 0, {0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = writeSource(r.name, static_cast<std::size_t>(r.size));
+    auto record = uploadRecord(r.name, fileURL(path), r.size);
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const std::string docid = record->docID().value_or("");
+    ASSERT_FALSE(docid.empty());
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, path));
+    const auto upload = corvane().uploadOf(docid);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Ended);
+    EXPECT_EQ(record->currentPartIndex(), std::to_string(r.parts.size()));
+    // The source is the user's own file: it stays.
+    EXPECT_TRUE(std::filesystem::exists(path));
+    resetUploadState();
+  }
+  EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+}
+
+// The part's ETag, in a header of any letter case, is what the completion
+// names for it; a storage that sends none leaves "".
+TEST_F(OldUploadDriverTest, ThePartsETagInAnyCaseReachesTheCompletion) {
+  const std::optional<std::string> headers[] = {"ETag", "etag", "ETAG", std::nullopt};
+  for (std::size_t i = 0; i < std::size(headers); ++i) {
+    SCOPED_TRACE(headers[i].value_or("(none)"));
+    corvane().setUploadETagHeader(headers[i]);
+    const std::string name = "tag" + std::to_string(i) + ".bin";
+    const std::string path = writeSource(name, 10, static_cast<unsigned>(i));
+    auto record = uploadRecord(name, fileURL(path), 10);
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const auto upload = corvane().uploadOf(record->docID().value_or(""));
+    ASSERT_TRUE(upload);
+    ASSERT_EQ(upload->parts.size(), 1u);
+    EXPECT_EQ(upload->parts[0].etag.empty(), !headers[i].has_value());
+    const auto completes = vlsp().requestsFor("/file", "oscompleteupload");
+    ASSERT_EQ(completes.size(), i + 1);
+    EXPECT_EQ(completes[i].json["partinfo"],
+              ns::Value(ns::Dictionary{{"1", ns::Array{ns::Value(upload->parts[0].etag), ns::Value(10)}}}));
+    EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+    resetUploadState();
+  }
+}
+
+// Paused while part 3 goes out, the upload keeps parts 1 and 2 and the
+// next start sends part 3 only.
+TEST_F(OldUploadDriverTest, APausedUploadResumesAtItsNextPart) {
+  const std::string path = writeSource("resume.bin", kTwelveMiB);
+  auto record = uploadRecord("resume.bin", fileURL(path), kTwelveMiB);
+  {
+    auto hold = corvane().holdUploadPart(3);
+    start(record);
+    ASSERT_TRUE(hold.runMainUntilHeld());
+    // The pause keeps the bytes sent so far (the held part's among them).
+    const std::int64_t sent = store().uploadedLength();
+    EXPECT_GE(sent, 2 * kPart);
+    driver()->pauseUpload();
+    EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+    EXPECT_EQ(record->currentPartIndex(), "2");
+    EXPECT_EQ(record->uploadedSize(), sent);
+    hold.drop();
+  }
+  if (auto task = store().checkUploadTask())
+    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, kPart}));
+  EXPECT_TRUE(corvane().matchesUploadedContent(docid, path));
+  EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload), 1u);
+  const auto asks = vlsp().requestsFor("/file", "osuploadpart");
+  std::vector<std::string> numbers;
+  for (const auto& ask : asks) numbers.push_back(ask.json["parts"].stringValue());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "3"}));
+}
+
+// 219,715,200 free bytes are too few: the record waits paused with the
+// notice and nothing is sent; one byte more and it goes.
+TEST_F(OldUploadDriverTest, AStartNeedsMoreFreeSpaceThanTheReserve) {
+  const std::string path = writeSource("space.bin", 1000);
+  auto record = uploadRecord("space.bin", fileURL(path), 1000);
+  DataStoreCore::setFreeDiskSpaceForTesting(219715200);
+  start(record);
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Paused));
+  EXPECT_EQ(corvane().uploadStepCount(Step::PartMinSize), 0u);
+  EXPECT_EQ(notices(), std::vector<std::string>{std::string(UploadParts::kNoSpaceText) + "|哭脸"});
+
+  DataStoreCore::setFreeDiskSpaceForTesting(219715201);
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  EXPECT_TRUE(corvane().matchesUploadedContent(record->docID().value_or(""), path));
+}
+
+// Starting B while A is in flight sets A back to waiting: one in flight.
+TEST_F(OldUploadDriverTest, AStartWhileAnotherRunsKeepsOneInFlight) {
+  const std::string pathA = writeSource("a.bin", 10);
+  auto a = uploadRecord("a.bin", fileURL(pathA), 10, statusValue(DocUploadStatus::Uploading));
+  const std::string pathB = writeSource("b.bin", 10, 9);
+  auto b = uploadRecord("b.bin", fileURL(pathB), 10);
+  start(b);
+  waitForStatus(b, DocUploadStatus::Finished);
+  EXPECT_EQ(statusOf(a), statusValue(DocUploadStatus::Waiting));
+  EXPECT_TRUE(corvane().matchesUploadedContent(b->docID().value_or(""), pathB));
+}
+
+// An album asset the driver cannot look up fails with the notice, and the
+// next waiting upload is asked for.
+TEST_F(OldUploadDriverTest, AnAlbumAssetThatCannotBeFoundFails) {
+  auto record = uploadRecord("IMG_1.JPG", "assets-library://asset/asset.JPG?id=1&ext=JPG", 10);
+  start(record);
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+  EXPECT_EQ(notices(), std::vector<std::string>{std::string(UploadParts::kSourceMissingText) + "|哭脸"});
+  EXPECT_EQ(corvane().uploadStepCount(Step::PartMinSize), 0u);
+  EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+}
+
+}  // namespace
