@@ -6,6 +6,7 @@
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
 #include "common/AppServices.h"
+#include "common/SignInScreenParts.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDAgreeUserAgreementRequest.h"
 #include "newgen/requests/account/PXDGetOEMConfigRequest.h"
@@ -25,10 +26,6 @@ namespace {
 
 // The customer's outside-party sign-in that checks a security device too.
 constexpr const char* kSecurityDeviceAuthID = "plvrk";
-constexpr double kTermsTop = 64;
-constexpr double kTermsButtonHeight = 50;
-constexpr double kTermsFontSize = 17;
-constexpr double kTermsInset = 25;
 
 using pxdscreen::localized;
 
@@ -164,39 +161,12 @@ void PXDLoginController::creatAgreementViewWithText(const std::optional<std::str
     return;
   }
   ns::DispatchQueue::main()->async([screen, text = *text] {
-    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
-    const double W = bounds.width();
-    const double H = bounds.height();
-    auto page = ui::View::create(screen->view()->frame());
-    page->setBackgroundColor(ui::Color::whiteColor());
-
-    auto title = ui::Label::create(ui::RectMake(0, 20, W, 40));
-    title->setText(localized("用户协议"));
-    title->setTextAlignment(ui::TextAlignment::Center);
-
-    auto terms = ui::TextView::create(ui::RectMake(0, kTermsTop, W, H - kTermsTop - kTermsButtonHeight));
-    terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(screen));
-    terms->setFont(ui::Font::systemFontOfSize(kTermsFontSize));
-    ui::TextAttributes attributes;
-    attributes.font = ui::Font::systemFontOfSize(kTermsFontSize);
-    terms->setAttributedText(ui::AttributedString(text, attributes));
-    terms->setTextContainerInset({kTermsInset, kTermsInset, kTermsInset, kTermsInset});
-    terms->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
-    terms->layer().borderColor = ui::Color::blackColor();
-
-    auto agree = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    agree->setFrame(ui::RectMake(0, H - kTermsButtonHeight, W, kTermsButtonHeight));
-    agree->setTitle_forState(localized("同意并打开"), ui::ControlState::Normal);
-    agree->setTitleColor_forState(ui::Color::colorWithRed_green_blue_alpha(43.0 / 255, 123.0 / 255, 240.0 / 255, 1),
-                                  ui::ControlState::Normal);
-    agree->addTarget_action_forControlEvents(screen, &PXDLoginController::agreeAndLogin,
-                                             ui::ControlEvents::TouchUpInside, "agreeAndLogin:");
-
-    page->addSubview(title);
-    page->addSubview(terms);
-    page->addSubview(agree);
-    screen->agreementView_ = page;
-    screen->view()->addSubview(page);
+    auto made = signinscreen::makeAgreementPage(screen->view()->frame(), text, localized);
+    made.terms->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(screen));
+    made.agree->addTarget_action_forControlEvents(screen, &PXDLoginController::agreeAndLogin,
+                                                  ui::ControlEvents::TouchUpInside, "agreeAndLogin:");
+    screen->agreementView_ = made.page;
+    screen->view()->addSubview(made.page);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SignInScreenParts.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetVcodeRequest.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr double kSwitchDuration = 0.5;
-constexpr std::size_t kMaxInputLength = 100;
 constexpr std::size_t kVcodeFieldIndex = 2;
 constexpr std::size_t kDynamicPasswordFieldIndex = 3;
 
@@ -332,16 +332,9 @@ void PXDLoginController::updateLoginButtonByInputs() {
 bool PXDLoginController::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
                                                                                  ui::Range range,
                                                                                  const std::string& string) {
-  const std::string edited = ui::textByReplacing(textField.text(), range, string);
-  bool letThrough = true;
-  if (ns::utf16Length(edited) > kMaxInputLength && range.length != 1) {
-    textField.setText(ns::substringWithUTF16Range(edited, 0, kMaxInputLength));
-    letThrough = false;
-  } else if (&textField != textFieldAccount_.get()) {
-    // The other fields take the edited text from the screen itself.
-    textField.setText(edited);
-    letThrough = false;
-  }
+  // The other fields take the edited text from the screen itself.
+  const bool letThrough =
+      signinscreen::applyFieldEdit(textField, range, string, &textField == textFieldAccount_.get());
   updateLoginButtonByInputs();
   return letThrough;
 }

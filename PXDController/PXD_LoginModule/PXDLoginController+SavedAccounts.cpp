@@ -5,7 +5,7 @@
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 
-#include "common/ScreenPicturesAndColours.h"
+#include "common/SignInScreenParts.h"
 #include "common/model/UniversalMessageEntities.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -14,27 +14,18 @@
 
 namespace {
 
-constexpr std::int64_t kDeleteButtonTagBase = 5100;
-constexpr double kAccountRowHeight = 44;
-constexpr double kDeleteButtonWidth = 30;
+using signinscreen::kAccountRowHeight;
+using signinscreen::kDeleteButtonTagBase;
 
-std::string nameOf(const std::shared_ptr<Account>& account) {
-  return account ? account->accountName().value_or(std::string()) : std::string();
-}
+std::string nameOf(const std::shared_ptr<Account>& account) { return signinscreen::accountNameOf(account); }
 
 }  // namespace
 
 std::vector<std::shared_ptr<Account>> PXDLoginController::getMatchIPAccounts() {
-  std::vector<std::shared_ptr<Account>> accounts;
   const auto address = PXDData::sharedInstance()->sIpAddress();
-  if (!address) return accounts;
-  for (const auto& record : PXDData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
-           "FETCH_ACCOUNT_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *address}}))
-    if (auto account = std::dynamic_pointer_cast<Account>(record)) accounts.push_back(account);
-  std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
-    return a->saveAccountTime().value_or(0) > b->saveAccountTime().value_or(0);
-  });
-  return accounts;
+  if (!address) return {};
+  return signinscreen::accountsNewestFirst(PXDData::getUnivsersalFetchResultWithFetchName_withFetchVariables(
+      "FETCH_ACCOUNT_BY_SERVERIP", ns::Dictionary{{"SERVERIP", *address}}));
 }
 
 void PXDLoginController::fillAccountFieldFromSavedAccounts() {
@@ -104,30 +95,13 @@ double PXDLoginController::tableView_heightForRowAtIndexPath(ui::TableView& tabl
 
 std::shared_ptr<ui::TableViewCell> PXDLoginController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                      const ui::IndexPath& indexPath) {
-  // At most five rows: a cell is made for each request.
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "AccountCell");
-  const double W = tableView.bounds().width();
   const auto row = static_cast<std::size_t>(indexPath.row());
-  cell->setBackgroundColor(ui::Color::colorWithRed_green_blue_alpha(243.0 / 255, 249.0 / 255, 1, 1));
-
-  auto name = ui::Label::create({14, 0, W - kDeleteButtonWidth - 14, kAccountRowHeight});
-  name->setBackgroundColor(ui::Color::clearColor());
-  name->setText(row < fetchedAccountArray_.size() ? nameOf(fetchedAccountArray_[row]) : std::string());
-  name->setTextAlignment(ui::TextAlignment::Left);
-  name->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
-  cell->contentView()->addSubview(name);
-
-  auto remove = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  remove->setFrame({W - kDeleteButtonWidth, 0, kDeleteButtonWidth, kAccountRowHeight});
-  auto picture = imageNamedForScreenScale("clear");
-  remove->setImage_forState(picture, ui::ControlState::Normal);
-  remove->setImage_forState(picture, ui::ControlState::Selected);
-  remove->setImageEdgeInsets({15, 8, 15, 8});
-  remove->setTag(indexPath.row() + kDeleteButtonTagBase);
-  remove->addTarget_action_forControlEvents(self(), &PXDLoginController::deleteSavedAccount,
-                                            ui::ControlEvents::TouchUpInside, "deleteSavedAccount:");
-  cell->contentView()->addSubview(remove);
-  return cell;
+  auto made = signinscreen::makeSavedAccountRow(
+      tableView.bounds().width(), row < fetchedAccountArray_.size() ? nameOf(fetchedAccountArray_[row]) : std::string(),
+      indexPath.row());
+  made.deleteButton->addTarget_action_forControlEvents(self(), &PXDLoginController::deleteSavedAccount,
+                                                       ui::ControlEvents::TouchUpInside, "deleteSavedAccount:");
+  return made.cell;
 }
 
 void PXDLoginController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
@@ -146,12 +120,8 @@ void PXDLoginController::deleteSavedAccount(const std::shared_ptr<ui::Button>& s
   const std::int64_t row = sender->tag() - kDeleteButtonTagBase;
   if (row < 0 || static_cast<std::size_t>(row) >= fetchedAccountArray_.size()) return;
   auto account = fetchedAccountArray_[static_cast<std::size_t>(row)];
-  auto context = PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext();
-  context->performBlockAndWait([&] {
-    context->deleteObject(account);
-    // A failed save is not reported: the name is gone from the list either way.
-    context->save();
-  });
+  signinscreen::deleteAccountRecord(PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext(),
+                                    account);
   fetchedAccountArray_.erase(fetchedAccountArray_.begin() + row);
   tableView_->reloadData();
   if (fetchedAccountArray_.empty()) {

@@ -3,8 +3,8 @@
 #include "PXDController/PXD_LoginModule/PXDOAuthViewController.h"
 #include "PXDController/PXD_LoginModule/PXDSelfServiceModifiedPwdViewController.h"
 #include "PXDController/PXD_LoginModule/PXDServerSettingsViewController.h"
-#include "common/NSString+URLEncode.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SignInScreenParts.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDCoreDataOperator.h"
@@ -133,21 +133,11 @@ void PXDLoginController::handOverFinished(bool handedOver) {
 }
 
 bool PXDLoginController::checkInput() {
-  auto store = PXDData::sharedInstance();
-  const char* message = nullptr;
-  if (textFieldAccount_->text().empty())
-    message = "用户名不能为空";
-  else if (textFieldPassword_->text().empty())
-    message = "密码不能为空";
-  else if (!store->sIpAddress())
-    message = "服务器地址不能为空";
-  else if (store->sPortKORP() == 0)
-    message = "应用服务端口不能为空";
-  else if (store->sPortVLSPFORMAT() == 0)
-    message = "文件服务端口不能为空";
+  const auto message =
+      signinscreen::missingInputMessage(textFieldAccount_->text(), textFieldPassword_->text(), *PXDData::sharedInstance());
   if (!message) return true;
   auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
-      localized("输入信息有误"), localized(message), std::static_pointer_cast<ui::AlertViewDelegate>(self()),
+      localized("输入信息有误"), localized(*message), std::static_pointer_cast<ui::AlertViewDelegate>(self()),
       localized("好"), {});
   ns::DispatchQueue::main()->async([alert] { alert->show(); });
   return false;
@@ -272,24 +262,9 @@ void PXDLoginController::canGoValidcodePage() {
 
 void PXDLoginController::OAuthButtonClick(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;
-  auto text = [](const std::optional<ns::Dictionary>& dic, std::string_view key) -> std::optional<std::string> {
-    if (!dic) return std::nullopt;
-    const ns::Value& v = (*dic)[key];
-    if (v.isNil() || v.isNull()) return std::nullopt;
-    return v.stringValue();
-  };
-  std::optional<std::string> url = text(OAuthInfo_, "authServer");
-  std::optional<std::string> service;
-  std::optional<std::string> kind = text(thirdauthDic_, "id");
-  if (kind == "wisedu_sync" || kind == "wisedu") {
-    // The way back is one query value: escaped, it cannot add keys.
-    if (url.value_or(std::string()).find("login") == std::string::npos)
-      url = text(OAuthInfo_, "oauthServer").value_or(std::string()) + "?service=" +
-            URLEncode(text(OAuthInfo_, "redirectServer").value_or(std::string())).value_or(std::string());
-    service = text(OAuthInfo_, "redirectServer");
-  }
+  const auto target = signinscreen::outsidePartyPage(OAuthInfo_, thirdauthDic_);
   auto page = PXDOAuthViewController::initWithAuthURL_authType_serviceURL_matchURL_serverVersion(
-      url, kind, service, text(OAuthInfo_, "matchUrl"), PXDData::formattServerVersion(dicConfig_));
+      target.url, target.kind, target.service, target.matchURL, PXDData::formattServerVersion(dicConfig_));
   auto navigation = ui::NavigationController::initWithRootViewController(page);
   navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
   presentViewController_animated_completion(navigation, true, nullptr);

@@ -1,0 +1,359 @@
+// The old sign-in's flow past the password: what the server's configuration
+// turns on, the refusals that call for an image code, the user's record, the
+// security-device code, the terms of use and the outside-party page.
+#include "oldgen/screens/login/KMOAuthViewController.h"
+#include "tests/oldgen/login/KMLoginScreenFixture.h"
+
+namespace {
+
+using Settings = corvane::test::TestCorvane::CertifySettings;
+constexpr const char* kDeviceCode = "246810";
+
+class KMLoginFlow : public KMLoginScreenFixture {
+ protected:
+  Settings certify() {
+    Settings settings;
+    settings.deviceCodes = {{kAccount, kDeviceCode}};
+    return settings;
+  }
+  static ns::Dictionary thirdAuth(const std::string& id, ns::Dictionary config = {}) {
+    return ns::Dictionary{{"thirdauth", ns::Dictionary{{"id", id}, {"config", std::move(config)}}}};
+  }
+  // Signs in with the right password on a configured screen.
+  void signInWithPassword(ns::Dictionary changes = {}) {
+    showConfigured(std::move(changes));
+    typeCredentials(kAccount, kPassword);
+    signIn();
+  }
+  std::shared_ptr<MyDefineSecondCertifyView> shownDialog() {
+    return dialogShown() ? screen_->secondCertifyView() : nullptr;
+  }
+  void enterDeviceCode(const std::string& code) {
+    auto field = ui::Automation::find(ui::ViewQuery::withTag(MyDefineSecondCertifyView::kKeyFieldTag));
+    ui::Automation::deleteBackward(field, 64);
+    ui::Automation::typeText(field, code);
+    ui::Automation::tap(ui::ViewQuery::text("确认"));
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+  }
+  bool termsShown() const { return screen_->agreementView() && screen_->agreementView()->superview(); }
+};
+
+// ---- ways that end in the hand-over
+
+struct DirectCase {
+  const char* name;
+  const char* thirdAuthId;
+  std::optional<bool> agreed;
+  std::optional<bool> secondAuth;
+  bool autoPop;
+  std::optional<long> brandingErrcode;
+  std::optional<std::string> customerAuthType;
+  bool asksBranding;
+};
+
+void PrintTo(const DirectCase& c, std::ostream* os) { *os << c.name; }
+
+class KMLoginDirect : public KMLoginFlow, public ::testing::WithParamInterface<DirectCase> {};
+
+TEST_P(KMLoginDirect, TheSessionIsHandedOver) {
+  const auto& c = GetParam();
+  Settings settings = certify();
+  if (c.agreed) settings.agreedTermsOfUse = {{kAccount, *c.agreed}};
+  if (c.secondAuth) settings.needSecondAuth = {{kAccount, *c.secondAuth}};
+  settings.autoPopUserAgreement = c.autoPop;
+  settings.agreementText = "条款";
+  settings.brandingErrcode = c.brandingErrcode;
+  corvane().addCertifyResources(settings);
+  signInWithPassword(*c.thirdAuthId ? thirdAuth(c.thirdAuthId, ns::Dictionary{{"hideThirdLogin", true}})
+                                    : ns::Dictionary{});
+  expectSignedIn();
+  EXPECT_EQ(screen_->appID(), *c.thirdAuthId ? std::optional<std::string>(c.thirdAuthId) : std::nullopt);
+  EXPECT_EQ(store().sCustomerAuthTypeID(), c.customerAuthType);
+  EXPECT_EQ(store().sPAccount(), std::optional<std::string>(kAccount));
+  EXPECT_EQ(calls("/config", "getoemconfigbysection"), c.asksBranding ? 1u : 0u);
+  EXPECT_EQ(calls("/user", "agreedtotermsofuse"), 0u);
+  EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), 0u);
+  EXPECT_FALSE(shownDialog());
+  EXPECT_FALSE(screen_->agreementView());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KMLoginDirect,
+    ::testing::Values(
+        DirectCase{"plain", "", std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, false},
+        DirectCase{"termsAlreadyAgreed", "", true, std::nullopt, true, std::nullopt, std::nullopt, false},
+        DirectCase{"deviceKindWithoutDeviceCheck", "plvrk", std::nullopt, false, false, std::nullopt,
+                   std::string("plvrk"), false},
+        DirectCase{"deviceCheckAskedByAnotherKind", "cas", std::nullopt, true, false, std::nullopt, std::nullopt,
+                   false},
+        DirectCase{"termsNotPoppingUp", "", false, std::nullopt, false, std::nullopt, std::nullopt, true},
+        DirectCase{"brandingNotOffered501002", "", false, std::nullopt, true, 501002, std::nullopt, true},
+        DirectCase{"brandingNotOffered400003", "", false, std::nullopt, true, 400003, std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the terms of use
+
+TEST_F(KMLoginFlow, TermsShownAndAgreedSignIn) {
+  Settings settings = certify();
+  settings.agreedTermsOfUse = {{kAccount, false}};
+  settings.autoPopUserAgreement = true;
+  settings.agreementText = "使用条款全文";
+  corvane().addCertifyResources(settings);
+  signInWithPassword();
+  ASSERT_TRUE(termsShown());
+  EXPECT_FALSE(shownTabs());
+  EXPECT_TRUE(isBusy());
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("用户协议")));
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("使用条款全文")));
+  // The terms page covers the screen; its text cannot be edited.
+  EXPECT_EQ(screen_->agreementView()->frame(), screen_->view()->frame());
+
+  ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
+  waitFor([&] { return shownTabs() != nullptr; });
+  ns::RunLoop::main().drain();
+  expectSignedIn();
+  EXPECT_EQ(calls("/user", "agreedtotermsofuse"), 1u);
+  EXPECT_FALSE(screen_->agreementView());
+  EXPECT_FALSE(screen_->needShowAgreement());
+}
+
+TEST_F(KMLoginFlow, AnAgreementNotAcceptedLeavesTheTermsOnScreen) {
+  Settings settings = certify();
+  settings.agreedTermsOfUse = {{kAccount, false}};
+  settings.autoPopUserAgreement = true;
+  settings.agreementText = "使用条款全文";
+  settings.agreementResult = "no";
+  corvane().addCertifyResources(settings);
+  signInWithPassword();
+  ASSERT_TRUE(termsShown());
+  auto agree = std::dynamic_pointer_cast<ui::Button>(ui::Automation::find(ui::ViewQuery::text("同意并打开")));
+  ui::Automation::tap(agree);
+  waitFor([&] { return calls("/user", "agreedtotermsofuse") == 1 && agree->isEnabled(); });
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(termsShown());
+  EXPECT_FALSE(shownTabs());
+  EXPECT_FALSE(store().sFlagIsLogin());
+}
+
+// Left open by the flow, decided here: the busy state ends and no session
+// is stored.
+struct StopCase {
+  const char* name;
+  std::optional<long> brandingErrcode;
+  const char* agreementText;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class KMLoginStops : public KMLoginFlow, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(KMLoginStops, TheBusyStateEndsWithoutASession) {
+  const auto& c = GetParam();
+  Settings settings = certify();
+  settings.agreedTermsOfUse = {{kAccount, false}};
+  settings.autoPopUserAgreement = true;
+  settings.agreementText = c.agreementText;
+  settings.brandingErrcode = c.brandingErrcode;
+  corvane().addCertifyResources(settings);
+  signInWithPassword();
+  expectNotSignedIn();
+  EXPECT_FALSE(termsShown());
+  EXPECT_TRUE(screen_->buttonLogin()->isEnabled());
+  EXPECT_EQ(calls("/config", "getoemconfigbysection"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KMLoginStops,
+                         ::testing::Values(StopCase{"brandingFailsOtherwise", 500001, "条款"},
+                                           StopCase{"termsWithoutText", std::nullopt, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the security-device code
+
+class KMLoginSecurityDevice : public KMLoginFlow {
+ protected:
+  void SetUp() override {
+    KMLoginFlow::SetUp();
+    Settings settings = certify();
+    settings.needSecondAuth = {{kAccount, true}};
+    corvane().addCertifyResources(settings);
+    signInWithPassword(thirdAuth("plvrk", ns::Dictionary{{"hideThirdLogin", true}}));
+  }
+};
+
+TEST_F(KMLoginSecurityDevice, AWrongCodeIsToldAndTheRightOneSignsIn) {
+  ASSERT_TRUE(shownDialog());
+  EXPECT_TRUE(isBusy());
+  EXPECT_FALSE(shownTabs());
+  EXPECT_EQ(store().sCustomerAuthTypeID(), std::optional<std::string>("plvrk"));
+
+  enterDeviceCode("000000");
+  ns::Clock::advance(KMLoginController::kAlertMessageDelay);
+  EXPECT_EQ(notices(), std::vector<std::string>{"令牌验证码错误！|哭脸"});
+  EXPECT_TRUE(shownDialog());
+  EXPECT_FALSE(isBusy());
+  EXPECT_FALSE(shownTabs());
+
+  enterDeviceCode(kDeviceCode);
+  waitFor([&] { return shownTabs() != nullptr; });
+  expectSignedIn();
+  EXPECT_FALSE(shownDialog());
+  auto checks = korp().requestsFor("/auth1", "validatesecuritydevice");
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[1].json["thirdpartyid"].stringValue(), "plvrk");
+  EXPECT_EQ(checks[1].json["params"]["account"].stringValue(), kAccount);
+  EXPECT_EQ(checks[1].json["params"]["key"].stringValue(), kDeviceCode);
+}
+
+TEST_F(KMLoginSecurityDevice, CancellingRemovesTheDialogAndEndsTheBusyState) {
+  ASSERT_TRUE(shownDialog());
+  ui::Automation::tap(ui::ViewQuery::text("取消"));
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::withTag(MyDefineSecondCertifyView::kCoverTag)));
+  EXPECT_FALSE(dialogShown());
+  expectNotSignedIn();
+  EXPECT_TRUE(screen_->buttonLogin()->isEnabled());
+  EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), 0u);
+}
+
+// ---- what the configuration turns on
+
+TEST_F(KMLoginFlow, AHiddenOutsidePartySignInIsNoneAndAnEmptyTitleIsTheDefault) {
+  auto screen = showConfigured(thirdAuth("cas", ns::Dictionary{{"hideThirdLogin", true}, {"loginButtonText", "X"}}));
+  EXPECT_FALSE(screen->isOAuthEnabled());
+  EXPECT_FALSE(ui::Automation::isShown(*screen->OAuthButton()));
+  screen_.reset();
+  window_->setHidden(true);
+
+  screen = showConfigured(thirdAuth("cas", ns::Dictionary{{"loginButtonText", ""}}));
+  EXPECT_TRUE(screen->isOAuthEnabled());
+  EXPECT_TRUE(ui::Automation::isShown(*screen->OAuthButton()));
+  EXPECT_EQ(screen->thirdLoginText(), std::nullopt);
+  EXPECT_EQ(screen->outsidePartyTitle(), "第三方登录");
+}
+
+TEST_F(KMLoginFlow, SecretModeFollowsTheConfiguration) {
+  store().setIsSecretMode(true);
+  showConfigured(ns::Dictionary{{"enable_secret_mode", 2}});
+  EXPECT_FALSE(store().isSecretMode());
+  window_->setHidden(true);
+  showConfigured(ns::Dictionary{{"enable_secret_mode", 1}});
+  EXPECT_TRUE(store().isSecretMode());
+  window_->setHidden(true);
+  showConfigured(ns::Dictionary{{"enable_secret_mode", ns::Value::null()}});
+  EXPECT_TRUE(store().isSecretMode());
+}
+
+TEST_F(KMLoginFlow, ACodeRequiredFromTheStartIsSentWithItsIdentifier) {
+  corvane().addImageCodeResources({ns::Data{1, 2, 3}});
+  corvane::test::TestCorvane::SignInSettings rules;
+  rules.imageCodeAfterFailures = 0;
+  corvane().setSignInSettings(rules);
+  auto screen = showConfigured(
+      ns::Dictionary{{"vcode_login_config", ns::Dictionary{{"isenable", true}, {"passwderrcnt", 0}}}});
+  ASSERT_TRUE(screen->isShowVcode());
+  EXPECT_TRUE(ui::Automation::isShown(*screen->textFieldVcode()));
+  typeCredentials(kAccount, kPassword);
+  EXPECT_FALSE(screen->buttonLogin()->isEnabled()) << "the code is still missing";
+  ui::Automation::typeText(screen->textFieldVcode(), rules.imageCodeText);
+  EXPECT_TRUE(screen->buttonLogin()->isEnabled());
+  signIn();
+  expectSignedIn();
+  const auto sent = korp().requestsFor("/auth1", "getnew");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].json["vcodeinfo"]["uuid"].stringValue(), imageCodeId());
+}
+
+// A refusal calls for the image code when its code says so, when it sets
+// "isShowStatus", or once the code is required anyway.
+struct RefusalCase {
+  const char* name;
+  long errcode;
+  bool showStatus;
+  bool codeRequired;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class KMLoginRefusals : public KMLoginFlow, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(KMLoginRefusals, TheImageCodeAppearsWhenCalledFor) {
+  const auto& c = GetParam();
+  corvane().addImageCodeResources({ns::Data{1, 2, 3}});
+  // The code after three refused passwords: not before the server asks.
+  auto screen = showConfigured(
+      ns::Dictionary{{"vcode_login_config", ns::Dictionary{{"isenable", true}, {"passwderrcnt", 3}}}});
+  ASSERT_FALSE(screen->isShowVcode());
+  korp().on("/auth1", "getnew", [c](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.error(401, c.errcode, "refused",
+              c.showStatus ? ns::Value(ns::Dictionary{{"isShowStatus", true}}) : ns::Value());
+  });
+  typeCredentials(kAccount, "wrong");
+  signIn();
+  EXPECT_EQ(screen->isShowVcode(), c.codeRequired);
+  EXPECT_EQ(ui::Automation::isShown(*screen->textFieldVcode()), c.codeRequired);
+  EXPECT_EQ(calls("/auth1", "getvcode"), c.codeRequired ? 1u : 0u);
+  EXPECT_FALSE(isBusy());
+  EXPECT_EQ(screen->buttonLogin()->isEnabled(), !c.codeRequired);
+  expectNotSignedIn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, KMLoginRefusals,
+                         ::testing::Values(RefusalCase{"codeMissing401037", 401037, false, true},
+                                           RefusalCase{"codeExpired401038", 401038, false, true},
+                                           RefusalCase{"codeWrong401039", 401039, false, true},
+                                           RefusalCase{"showStatus", 401003, true, true},
+                                           RefusalCase{"plainRefusal", 401003, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the outside-party page
+
+struct PageCase {
+  const char* name;
+  const char* id;
+  const char* authServer;
+  const char* page;
+  std::optional<std::string> service;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class KMLoginOutsidePage : public KMLoginFlow, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(KMLoginOutsidePage, TheSignInButtonOpensThePage) {
+  const auto& c = GetParam();
+  auto screen = showConfigured(thirdAuth(
+      c.id, ns::Dictionary{{"authServer", c.authServer},
+                           {"oauthServer", "https://ids.example/authserver"},
+                           {"redirectServer", "https://docs.example/back?a=1&b=2"},
+                           {"matchUrl", "ticket="}}));
+  ui::Automation::tap(screen->OAuthButton());
+  ns::Clock::advance(KMLoginController::kModeSwitchDuration);
+  ui::Automation::settle();
+  ui::Automation::tap(screen->buttonLogin());
+  ui::Automation::finishAnimations();
+  auto navigation = window_->rootViewController()->presentedViewController();
+  ASSERT_TRUE(navigation && navigation->asNavigationController());
+  auto page = std::dynamic_pointer_cast<KMOAuthViewController>(navigation->asNavigationController()->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->authURL(), std::optional<std::string>(c.page));
+  EXPECT_EQ(page->authType(), std::optional<std::string>(c.id));
+  EXPECT_EQ(page->serviceURL(), c.service);
+  EXPECT_EQ(page->matchURL(), std::optional<std::string>("ticket="));
+  EXPECT_EQ(page->serverVersion(), KMData::formattServerVersion(screen->dicConfig()));
+  EXPECT_TRUE(page->serverVersion());
+  EXPECT_EQ(calls("/auth1", "getnew"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KMLoginOutsidePage,
+    ::testing::Values(
+        PageCase{"other", "cas", "https://sso.example/cas", "https://sso.example/cas", std::nullopt},
+        PageCase{"wiseduWithoutLogin", "wisedu", "https://ids.example/entry",
+                 "https://ids.example/authserver?service=https%3A%2F%2Fdocs.example%2Fback%3Fa%3D1%26b%3D2",
+                 std::string("https://docs.example/back?a=1&b=2")},
+        PageCase{"wiseduSyncWithLogin", "wisedu_sync", "https://ids.example/login", "https://ids.example/login",
+                 std::string("https://docs.example/back?a=1&b=2")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
