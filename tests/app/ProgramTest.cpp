@@ -76,12 +76,35 @@ class ProgramTest : public testing::Test {
 };
 
 // With no stored server the old generation starts at once: its sign-in
-// screen inside a navigation controller.
+// screen, which has no server to ask and so opens the old server settings
+// over itself, with the default ports and no address.
 const char* kPhoneTree =
     "Window (0,0,375,667) [key]\n"
     "  LayoutContainerView (0,0,375,667) <NavigationController>\n"
-    "    View (0,0,375,667) <KMLoginController>\n"
-    "    NavigationBar (0,20,375,44)\n";
+    "    View (0,0,375,667) <KMServerSettingsViewController>\n"
+    "      KMNavigationBar (0,0,375,64)\n"
+    "        View (0,63.5,1024,0.5)\n"
+    "        View (10,20,40,44)\n"
+    "          View (0,0,40,44)\n"
+    "            Button (0,2,40,40) [image=back]\n"
+    "        View (50,20,275,44)\n"
+    "          Label (92.5,8.5,90,27) \"服务器设置\"\n"
+    "      TextField (32,104,311,40) id=ipAddress\n"
+    "        Label (0,0,98.24,40) \"服务器地址:  \"\n"
+    "      ImageView (30,144,315,1)\n"
+    "      TextField (32,175,311,40) id=korp \"9999\"\n"
+    "        Label (0,0,100,40) \"应用端口:  \"\n"
+    "      ImageView (30,215,315,1)\n"
+    "      TextField (32,246,311,40) id=vlspformat \"9124\"\n"
+    "        Label (0,0,100,40) \"数据端口:  \"\n"
+    "      ImageView (30,286,315,1)\n"
+    "      Button (30,337,315,44) \"确定\" [disabled]\n";
+// The same screen from the source package, which holds no pictures.
+std::string withoutPictures(std::string tree) {
+  const std::string mark = " [image=back]";
+  for (auto at = tree.find(mark); at != std::string::npos; at = tree.find(mark)) tree.erase(at, mark.size());
+  return tree;
+}
 // What the launch logs with the plain package (it has no organisation's
 // password key) on a device without biometry.
 const char* kLaunchLog =
@@ -158,7 +181,7 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
       std::ofstream(path, std::ios::binary) << bytes;
       ProgramRun r = run("--resources " + shellQuote(top + "/resources") + " " + script("dump\n"), {}, home);
       EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.out, kPhoneTree);
+      EXPECT_EQ(r.out, withoutPictures(kPhoneTree));
     }
   }
 }
@@ -169,8 +192,9 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
 // folder filled in, the virtual clock.
 class MainRoadTest : public ProgramTest {
  protected:
-  MainRoadTest() {
-    corvane::test::TestCorvaneOptions options;
+  // The new generation's road against the server as it comes.
+  MainRoadTest() : MainRoadTest(corvane::test::TestCorvaneOptions{}, "main-road.txt") {}
+  MainRoadTest(corvane::test::TestCorvaneOptions options, std::string scriptName) : scriptName(std::move(scriptName)) {
     options.https = true;
     server = std::make_unique<corvane::test::TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
@@ -193,7 +217,7 @@ class MainRoadTest : public ProgramTest {
 
   // The road as written, its marks filled in.
   std::string road() {
-    std::ifstream in(top + "/app/scripts/main-road.txt");
+    std::ifstream in(top + "/app/scripts/" + scriptName);
     std::stringstream text;
     text << in.rdbuf();
     std::string out = text.str();
@@ -223,6 +247,7 @@ class MainRoadTest : public ProgramTest {
                {}, home, "SSL_CERT_FILE=" + shellQuote(ca));
   }
 
+  const std::string scriptName;
   const std::string top = CORVANE_SOURCE_DIR;
   const std::string package = dir.file("package");
   const std::string shots = dir.file("shots");
@@ -370,6 +395,44 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   }
 }
 
+// The old generation's road as tools/run-main-road runs it: the same
+// server, reporting a version below 6.
+class OldMainRoadTest : public MainRoadTest {
+ protected:
+  OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {}
+};
+
+TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
+  ProgramRun r = runRoad(road(), "home");
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("generation: old\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("<PXD"), std::string::npos) << "no screen of the new generation\n" << r.out;
+  // The old sign-in, the old server settings over it, the sign-in again
+  // once they closed, and the old main interface last.
+  const auto signIn = r.out.find("<KMLoginController>");
+  const auto settings = r.out.find("<KMServerSettingsViewController>", signIn == std::string::npos ? 0 : signIn);
+  const auto back = r.out.rfind("Window (");
+  const auto again = r.out.rfind("Window (", back == std::string::npos || back == 0 ? 0 : back - 1);
+  ASSERT_NE(signIn, std::string::npos) << r.out;
+  ASSERT_NE(settings, std::string::npos) << r.out;
+  ASSERT_NE(back, std::string::npos) << r.out;
+  EXPECT_GT(again, settings) << r.out;
+  const std::string afterSettings = r.out.substr(again, back - again);
+  EXPECT_NE(afterSettings.find("<KMLoginController>"), std::string::npos) << afterSettings;
+  EXPECT_EQ(afterSettings.find("<KMServerSettingsViewController>"), std::string::npos) << afterSettings;
+  EXPECT_NE(r.out.find("<KMTabBarController>", back), std::string::npos) << r.out.substr(back);
+  // The settings probed the server before they closed; one sign-in, with
+  // account and password, opened the session.
+  EXPECT_GE(server->korp().requestsFor("/auth1", "getconfig").size(), 2u);
+  const auto signIns = server->korp().requestsFor("/auth1", "getnew");
+  ASSERT_EQ(signIns.size(), 1u);
+  EXPECT_EQ(signIns[0].json["account"].stringValue(), "alice");
+  EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
+  EXPECT_EQ(r.err.find("alice-test-fixture-1"), std::string::npos) << "the password is never logged";
+  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png"})
+    EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+}
+
 // Saving a picture takes real time and changes nothing: with a picture after
 // every dump the road still signs in, and each screen dumped after a picture
 // is the one dumped before it.
@@ -426,13 +489,9 @@ TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {
     EXPECT_EQ(r.status, 0) << r.err;
     // Before "idle" the probe may or may not have been answered; after it, it has.
     EXPECT_TRUE(r.out.ends_with(c.printed)) << r.out;
-    // The probe; a new server's sign-in screen then asks for the
+    // The probe; the sign-in screen of either generation then asks for the
     // configuration itself.
-    const auto configs = server.korp().requestsFor("/auth1", "getconfig").size();
-    if (c.saved)
-      EXPECT_GE(configs, 2u);
-    else
-      EXPECT_EQ(configs, 1u);
+    EXPECT_GE(server.korp().requestsFor("/auth1", "getconfig").size(), 2u);
     auto saved = ns::dictionaryWithContentsOfFile(settings);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get("isNewBigVersion"), ns::Value(c.saved));
@@ -522,7 +581,7 @@ TEST_F(ProgramTest, TheDeviceFollowsTheOptions) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Window (0,0,1024,768) [key]\n"
                         "  LayoutContainerView (0,0,1024,768) <NavigationController>\n"
-                        "    View (0,0,1024,768) <KMLoginController>\n",
+                        "    View (0,0,1024,768) <KMServerSettingsViewController>\n",
                         0),
             0u)
       << r.out;
