@@ -109,7 +109,10 @@ TEST_F(KMLoginFlow, TermsShownAndAgreedSignIn) {
   // The terms page covers the screen; its text cannot be edited.
   EXPECT_EQ(screen_->agreementView()->frame(), screen_->view()->frame());
 
-  ui::Automation::tap(ui::ViewQuery::text("同意并打开"));
+  auto agree = std::dynamic_pointer_cast<ui::Button>(ui::Automation::find(ui::ViewQuery::text("同意并打开")));
+  ui::Automation::tap(agree);
+  // One acceptance at a time: a second press would hand the session over twice.
+  EXPECT_FALSE(agree->isEnabled());
   waitFor([&] { return shownTabs() != nullptr; });
   ns::RunLoop::main().drain();
   expectSignedIn();
@@ -214,6 +217,21 @@ TEST_F(KMLoginSecurityDevice, CancellingRemovesTheDialogAndEndsTheBusyState) {
   expectNotSignedIn();
   EXPECT_TRUE(screen_->buttonLogin()->isEnabled());
   EXPECT_EQ(calls("/auth1", "validatesecuritydevice"), 0u);
+}
+
+TEST_F(KMLoginSecurityDevice, AnEmptyCodeIsCheckedToo) {
+  auto dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->keyTextField()->isFirstResponder());
+  EXPECT_EQ(dialog->keyTextField()->placeholder(), "请输入令牌验证码");
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("输入验证码")));
+  ui::Automation::tap(ui::ViewQuery::text("确认"));
+  ns::RunLoop::main().drain();
+  auto checks = korp().requestsFor("/auth1", "validatesecuritydevice");
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].json["params"]["key"].stringValue(), "");
+  EXPECT_TRUE(shownDialog());
+  EXPECT_FALSE(shownTabs());
 }
 
 // ---- what the configuration turns on
