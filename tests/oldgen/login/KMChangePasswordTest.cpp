@@ -5,11 +5,14 @@
 // alice with her sign-in password.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/PXDNavigationBar.h"
+#include "common/ScreenPicturesAndColours.h"
 #include "oldgen/screens/login/KMChangePasswordViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -26,7 +29,7 @@ namespace {
 class KMChangePasswordTest : public oldpasswordtest::OldPasswordRequestsFixture {
  protected:
   void SetUp() override {
-    viewtest::usePhone();
+    viewtest::usePhone(phoneWidth, phoneHeight);
     OldPasswordRequestsFixture::SetUp();
     window = ui::Window::create();
     window->setRootViewController(std::make_shared<ui::ViewController>());
@@ -113,6 +116,7 @@ class KMChangePasswordTest : public oldpasswordtest::OldPasswordRequestsFixture 
     ui::Automation::finishAnimations();
   }
 
+  double phoneWidth = 375, phoneHeight = 667;
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<KMChangePasswordViewController> screen;
 };
@@ -366,6 +370,90 @@ TEST_F(KMChangePasswordTest, TheFieldsStandInOneColumnOnPhoneAndPad) {
     }
     EXPECT_EQ(screen->submitButton()->frame(), ui::RectMake(c.lineX, top - 30 + 50, c.lineWidth, 44));
     closeScreen();
+  }
+}
+
+// On a small phone the lower fields are under the keyboard.
+class KMChangePasswordKeyboardTest : public KMChangePasswordTest {
+ protected:
+  KMChangePasswordKeyboardTest() {
+    phoneWidth = 320;
+    phoneHeight = 480;
+  }
+  double lift() { return screen->view()->bounds().origin.y; }
+  double overlapOf(const std::string& id, double keyboardHeight) {
+    return std::trunc(field(id)->frame().maxY() - (screen->view()->frame().height() - keyboardHeight));
+  }
+  std::shared_ptr<ui::ImageView> underlineOf(const std::string& id) {
+    for (std::size_t i = 0; i < KMChangePasswordViewController::kFieldCount; ++i)
+      if (screen->textFieldArr()[i]->accessibilityIdentifier() == id) return screen->lines()[i];
+    ADD_FAILURE() << "no underline of " << id;
+    return nullptr;
+  }
+  void settle() {
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+  }
+};
+
+TEST_F(KMChangePasswordKeyboardTest, AFieldUnderTheKeyboardSlidesUpAndBackAndItsUnderlineShowsTheFocus) {
+  open();
+  field("confirmPassword")->becomeFirstResponder();
+  settle();
+  const double keyboard = ui::Application::sharedApplication().keyboardFrame().height();
+  ASSERT_GT(keyboard, 0);
+  const double overlap = overlapOf("confirmPassword", keyboard);
+  ASSERT_GE(overlap, 1) << "the case needs a field under the keyboard";
+  EXPECT_EQ(lift(), overlap);
+  const ui::Color grey = ui::Color::colorWithWhite_alpha(0.9, 1);
+  EXPECT_EQ(underlineOf("confirmPassword")->backgroundColor(), PXDMainColor());
+  for (const char* id : {"account", "oldPassword", "newPassword"})
+    EXPECT_EQ(underlineOf(id)->backgroundColor(), grey) << id;
+
+  // A field above the keyboard moves nothing.
+  ASSERT_LT(overlapOf("oldPassword", keyboard), 1);
+  field("oldPassword")->becomeFirstResponder();
+  settle();
+  EXPECT_EQ(lift(), overlap);
+  EXPECT_EQ(underlineOf("oldPassword")->backgroundColor(), PXDMainColor());
+  EXPECT_EQ(underlineOf("confirmPassword")->backgroundColor(), grey);
+
+  ui::Automation::dismissKeyboard();
+  settle();
+  EXPECT_EQ(lift(), 0);
+  for (const char* id : {"account", "oldPassword", "newPassword", "confirmPassword"})
+    EXPECT_EQ(underlineOf(id)->backgroundColor(), grey) << id;
+}
+
+TEST_F(KMChangePasswordKeyboardTest, ATapOutsideTheFieldsPutsTheKeyboardAway) {
+  open();
+  field("newPassword")->becomeFirstResponder();
+  settle();
+  ASSERT_GT(lift(), 0);
+  ui::Automation::tap(screen->view());
+  settle();
+  EXPECT_EQ(lift(), 0);
+  EXPECT_FALSE(field("newPassword")->isFirstResponder());
+  EXPECT_FALSE(ui::Application::sharedApplication().isKeyboardVisible());
+}
+
+// Its own bar in the screen's colour, whether signed in or not, and its
+// back button closes it.
+TEST_F(KMChangePasswordKeyboardTest, TheBarsBackButtonClosesTheScreen) {
+  const ui::Color background = ui::Color::colorWithRed_green_blue_alpha(243 / 255.0, 249 / 255.0, 1, 1);
+  for (bool signedIn : {true, false}) {
+    SCOPED_TRACE(signedIn ? "signed in" : "not signed in");
+    store().setSFlagIsLogin(signedIn);
+    open();
+    EXPECT_EQ(screen->view()->backgroundColor(), background);
+    auto bar = screen->navigationBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->backgroundColor(), background);
+    EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
+    ASSERT_EQ(bar->leftBarButtonItems().size(), 1u);
+    ui::Automation::tap(bar->leftBarButtonItems().front());
+    settle();
+    EXPECT_FALSE(presented());
   }
 }
 
