@@ -15,6 +15,7 @@
 #include "platform/uikit/TableViewCell.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/TextView.h"
+#include "platform/uikit/NavigationController.h"
 
 namespace signinscreen {
 
@@ -129,6 +130,12 @@ AgreementPage makeAgreementPage(ui::Rect frame, const std::string& text,
   made.page->addSubview(made.terms);
   made.page->addSubview(made.agree);
   return made;
+}
+
+std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen) {
+  if (auto presenting = screen.presentingViewController()) return presenting;
+  auto navigation = screen.navigationController();
+  return navigation ? navigation->presentingViewController() : nullptr;
 }
 
 std::optional<std::string> textOf(const std::optional<ns::Dictionary>& dic, std::string_view key) {

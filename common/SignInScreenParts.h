@@ -28,6 +28,7 @@ class TableViewCell;
 class TextField;
 class TextView;
 class View;
+class ViewController;
 }  // namespace ui
 
 namespace signinscreen {
@@ -89,6 +90,10 @@ struct OutsidePartyPage {
 };
 OutsidePartyPage outsidePartyPage(const std::optional<ns::Dictionary>& OAuthInfo,
                                   const std::optional<ns::Dictionary>& thirdauthDic);
+
+// Who presents the screen, or the navigation controller holding it; null
+// for a screen at the window's root.
+std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen);
 
 // The text under key; nothing when it is missing or null.
 std::optional<std::string> textOf(const std::optional<ns::Dictionary>& dic, std::string_view key);

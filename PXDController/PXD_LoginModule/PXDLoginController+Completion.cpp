@@ -38,12 +38,7 @@ std::shared_ptr<ui::View> dialogHost(const std::shared_ptr<ui::View>& fallback) 
   return fallback;
 }
 
-// Who presents the screen, or the navigation controller holding it.
-std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen) {
-  if (auto presenting = screen.presentingViewController()) return presenting;
-  auto navigation = screen.navigationController();
-  return navigation ? navigation->presentingViewController() : nullptr;
-}
+using signinscreen::presenterOf;
 
 }  // namespace
 

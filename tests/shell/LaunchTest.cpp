@@ -129,8 +129,14 @@ TEST_P(LaunchTest, TheProbeChoosesTheGeneration) {
   // The probe does not hand the version text to the stores.
   EXPECT_EQ(PXDData::sharedInstance()->serverVersion(), std::nullopt);
 
+  // The old generation's sign-in screen, which the shell makes itself, asks
+  // for the configuration once more when it appears at a stored server.
+  const std::size_t signInAsks = c.launched == Generation::Old && c.stored == LaunchCase::Stored::TestServer ? 1 : 0;
+  ns::RunLoop::main().runUntil(
+      [&] { return server.korp().requestsFor("/auth1", "getconfig").size() >= c.probes + signInAsks; });
+  ns::RunLoop::main().drain();
   auto probes = server.korp().requestsFor("/auth1", "getconfig");
-  ASSERT_EQ(probes.size(), c.probes);
+  ASSERT_EQ(probes.size(), c.probes + signInAsks);
   if (!probes.empty()) {
     EXPECT_EQ(probes[0].httpMethod, "POST");
     EXPECT_EQ(probes[0].target, "/v1/auth1?method=getconfig");

@@ -328,7 +328,9 @@ void KMLoginController::loginSuccess(const std::optional<ns::Dictionary>& answer
 
   auto store = KMData::sharedInstance();
   KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(*answer, store->sUseHttps(), false);
-  if (auto presenting = presentingViewController()) presenting->dismissViewControllerAnimated_completion(false, nullptr);
+  // A screen presented over another goes; the main interface replaces a root one.
+  if (auto presenting = signinscreen::presenterOf(*this))
+    presenting->dismissViewControllerAnimated_completion(false, nullptr);
 }
 
 void KMLoginController::creatAgreementViewWithText(const std::optional<std::string>& text) {

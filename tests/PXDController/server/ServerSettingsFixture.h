@@ -90,6 +90,12 @@ class ServerSettingsFixture : public testing::Test {
     ASSERT_TRUE(ui::Application::sharedApplication().launch());
     ns::RunLoop::main().drain();
     ASSERT_TRUE(delegate_->window());
+    // The old sign-in, without a stored server, opens its server settings as
+    // it first appears; the tests open the screen they look at themselves.
+    if (auto root = delegate_->window()->rootViewController(); root && root->presentedViewController()) {
+      root->dismissViewControllerAnimated_completion(false, nullptr);
+      ui::Automation::finishAnimations();
+    }
 
     kit::Router::sharedInstance().registerTargetClass("Target_PXDLogin",
                                                       [] { return std::make_shared<RecordingSignInTarget>(); });

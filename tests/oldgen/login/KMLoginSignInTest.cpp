@@ -40,6 +40,25 @@ TEST_F(KMLoginSignIn, AccountAndPasswordSignInReachesTheOldMainInterface) {
   EXPECT_EQ(savedAccountNames("127.0.0.1"), std::vector<std::string>{kAccount});
 }
 
+TEST_F(KMLoginSignIn, AScreenPresentedOverAnotherGoesOnceHandedOver) {
+  auto below = std::make_shared<ui::ViewController>();
+  window_ = ui::Window::create();
+  window_->setRootViewController(below);
+  window_->makeKeyAndVisible();
+  screen_ = KMLoginController::initWithAnimation(false);
+  auto navigation = ui::NavigationController::initWithRootViewController(screen_);
+  navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  below->presentViewController_animated_completion(navigation, false, nullptr);
+  ui::Automation::finishAnimations();
+  waitFor([&] { return screen_->dicConfig().has_value(); });
+  ASSERT_EQ(below->presentedViewController(), navigation);
+  typeCredentials(kAccount, kPassword);
+  signIn();
+  ui::Automation::finishAnimations();
+  expectSignedIn();
+  EXPECT_EQ(below->presentedViewController(), nullptr);
+}
+
 TEST_F(KMLoginSignIn, AWrongPasswordEndsTheBusyStateWithoutASession) {
   auto screen = showConfigured();
   typeCredentials(kAccount, "not-it");
