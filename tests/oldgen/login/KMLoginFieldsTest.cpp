@@ -125,6 +125,20 @@ TEST_F(KMLoginFields, TappingTheCodePictureFetchesANewOne) {
   EXPECT_TRUE(ui::Automation::isShown(*screen->showVcodeButton()));
 }
 
+TEST_F(KMLoginFields, AFailedCodePictureLeavesTheRowHiddenAndTheScreenIdle) {
+  korp().failWith("/auth1", "getvcode", 500);
+  corvane().setServerConfigChanges(
+      ns::Dictionary{{"vcode_login_config", ns::Dictionary{{"isenable", true}, {"passwderrcnt", 0}}}});
+  auto screen = show();
+  waitFor([&] { return calls("/auth1", "getvcode") == 1 && !performer().recorded().empty(); });
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(screen->isShowVcode());
+  EXPECT_FALSE(screen->vcodeInfoDic());
+  EXPECT_FALSE(isBusy());
+  EXPECT_FALSE(ui::Automation::isShown(*screen->textFieldVcode()));
+  EXPECT_FALSE(ui::Automation::isShown(*screen->showVcodeButton()));
+}
+
 // ---- appearances
 
 TEST_F(KMLoginFields, WithoutAServerAddressTheServerSettingsOpen) {
