@@ -1,11 +1,8 @@
 #include "PXDController/PXD_LoginModule/PXDChangePasswordViewController.h"
 
-#include <cmath>
-
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/openAlertViewWithBlock.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDChangeLoginPasswordRequest.h"
@@ -28,23 +25,8 @@ namespace {
 constexpr double kStandardBarHeight = 44;
 constexpr double kFieldHeight = 40;
 constexpr double kFieldGap = 30;
-constexpr double kLeftViewWidth = 66;
-constexpr double kLeftViewHeight = 44;
-
-ui::Color lineGrey() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
 
 bool isPhone() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
-
-// The keyboard's height from a show notification: its bounds rectangle, or
-// else its final frame (the same keyboard); nothing when neither is there.
-std::optional<double> keyboardHeightOf(const ns::Notification& notification) {
-  for (const char* key : {"UIKeyboardBoundsUserInfoKey", ui::UIKeyboardFrameEndUserInfoKey}) {
-    const ns::Value& value = notification.userInfo.get(key);
-    if (!value.isString()) continue;
-    if (auto rect = ui::rectFromString(value.stringValue())) return rect->height();
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -129,17 +111,7 @@ void PXDChangePasswordViewController::creatUI() {
   }};
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const FieldSpec& spec = specs[i];
-    auto field = ui::TextField::create();
-    field->setBackgroundColor(ui::Color::clearColor());
-    auto icon = ui::ImageView::create(ui::RectMake(0, 0, kLeftViewWidth, kLeftViewHeight));
-    icon->setImage(imageNamedForScreenScale(spec.icon));
-    icon->setContentMode(ui::ContentMode::Center);
-    field->setLeftView(icon);
-    field->setLeftViewMode(ui::TextFieldViewMode::Always);
-    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    field->setClearsOnBeginEditing(false);
-    field->setSecureTextEntry(spec.secure);
-    field->setPlaceholder(localized(spec.placeholder));
+    auto field = ChangePasswordForm::makeField(localized(spec.placeholder), spec.icon, spec.secure);
     if (spec.text && !spec.text->empty()) field->setText(*spec.text);
     field->setDelegate(self);
     field->addTarget_action_forControlEvents(self, &PXDChangePasswordViewController::textFieldChanged,
@@ -148,8 +120,7 @@ void PXDChangePasswordViewController::creatUI() {
     view()->addSubview(field);
     _textFieldArr[i] = field;
 
-    auto line = ui::ImageView::create();
-    line->setBackgroundColor(lineGrey());
+    auto line = ChangePasswordForm::makeUnderline();
     view()->addSubview(line);
     lines_[i] = line;
   }
@@ -186,6 +157,12 @@ void PXDChangePasswordViewController::creatUI() {
                                                    ui::ControlEvents::TouchUpInside, "submitClick:");
   _submitButton->setAccessibilityIdentifier("submit");
   view()->addSubview(_submitButton);
+
+  std::weak_ptr<PXDChangePasswordViewController> weak = self;
+  form_.setFields({_textFieldArr.begin(), _textFieldArr.end()}, _submitButton, [weak](std::size_t index) {
+    auto screen = weak.lock();
+    return index != kVcode || (screen && screen->isShowVcode_);
+  });
 }
 
 void PXDChangePasswordViewController::layoutUI() {
@@ -292,70 +269,32 @@ void PXDChangePasswordViewController::clickChangeVcode(const std::shared_ptr<ui:
 
 // ---- enabling the submit button
 
-std::size_t PXDChangePasswordViewController::indexOfField(const ui::TextField& textField) const {
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    if (_textFieldArr[i].get() == &textField) return i;
-  return kFieldCount;
-}
-
-bool PXDChangePasswordViewController::isFilled(std::size_t index) const {
-  if (index == kVcode && !isShowVcode_) return true;
-  return !_textFieldArr[index]->text().empty();
-}
-
-bool PXDChangePasswordViewController::allFilledExcept(std::optional<std::size_t> index) const {
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    if (i != index && !isFilled(i)) return false;
-  return true;
-}
-
 std::size_t PXDChangePasswordViewController::lastFieldInUse() const {
   return isShowVcode_ ? kVcode : kConfirmPassword;
 }
 
 void PXDChangePasswordViewController::textFieldChanged(const std::shared_ptr<ui::TextField>& sender) {
-  if (!sender) return;
-  const std::size_t index = indexOfField(*sender);
-  if (!allFilledExcept(index)) {
-    _submitButton->setEnabled(false);
-    return;
-  }
-  _submitButton->setEnabled(!sender->text().empty());
+  if (sender) form_.fieldChanged(*sender);
 }
 
 bool PXDChangePasswordViewController::textField_shouldChangeCharactersInRange_replacementString(
     ui::TextField& textField, ui::Range range, const std::string& string) {
-  const std::size_t index = indexOfField(textField);
-  const std::string& text = textField.text();
-  const std::string result = ns::substringToIndex(text, range.location) + string +
-                             ns::substringFromIndex(text, range.location + range.length);
-  bool allowed = true;
-  if (range.length != 1 && ns::utf16Length(result) > kMaxTextLength) {
-    textField.setText(ns::substringToIndex(result, kMaxTextLength));
-    allowed = false;
-  }
-  if (string.empty()) {
-    if (range.location == 0 && range.length >= ns::utf16Length(text)) _submitButton->setEnabled(false);
-  } else if (allFilledExcept(index)) {
-    // A cut paste still fills the field.
-    _submitButton->setEnabled(true);
-  }
-  return allowed;
+  return form_.shouldChange(textField, range, string);
 }
 
 bool PXDChangePasswordViewController::textFieldShouldClear(ui::TextField&) {
-  _submitButton->setEnabled(false);
+  form_.fieldCleared();
   return true;
 }
 
 void PXDChangePasswordViewController::touchesBegan_withEvent(const ui::TouchSet&, const ui::Event*) {
-  _submitButton->setEnabled(allFilledExcept(std::nullopt));
+  form_.recheck();
   if (_isKeyboardShowing && _activeTextField) hideKeyBoard();
   if (_activeTextField) _activeTextField->resignFirstResponder();
 }
 
 bool PXDChangePasswordViewController::textFieldShouldReturn(ui::TextField& textField) {
-  const std::size_t index = indexOfField(textField);
+  const std::size_t index = form_.indexOf(textField);
   if (index >= lastFieldInUse()) {
     submitClick(_submitButton);
     return false;
@@ -369,14 +308,14 @@ bool PXDChangePasswordViewController::textFieldShouldReturn(ui::TextField& textF
 
 void PXDChangePasswordViewController::textFieldDidBeginEditing(ui::TextField& textField) {
   _activeTextField = textField.sharedAs<ui::TextField>();
-  setUnderlineColours(indexOfField(textField), true);
+  setUnderlineColours(form_.indexOf(textField), true);
   if (_invokeDelegateNow) autoAdjustTextFieldHeight(textField);
 }
 
 void PXDChangePasswordViewController::setUnderlineColours(std::optional<std::size_t> highlighted, bool includeVcode) {
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (i == kVcode && !includeVcode) continue;
-    lines_[i]->setBackgroundColor(i == highlighted ? PXDMainColor() : lineGrey());
+    lines_[i]->setBackgroundColor(i == highlighted ? PXDMainColor() : ChangePasswordForm::lineGrey());
   }
 }
 
@@ -384,31 +323,16 @@ void PXDChangePasswordViewController::KeyboardWillShow(const ns::Notification& n
   _isKeyboardShowing = true;
   // Without a rectangle the last known height stays: a wrong one would lift
   // the fields by the wrong amount, none lifts nothing.
-  if (auto height = keyboardHeightOf(notification)) _keyboardHeight = *height;
+  if (auto height = ChangePasswordForm::keyboardHeightOf(notification)) _keyboardHeight = *height;
   _invokeDelegateNow = true;
   if (_activeTextField) textFieldDidBeginEditing(*_activeTextField);
 }
 
 void PXDChangePasswordViewController::autoAdjustTextFieldHeight(ui::TextField& textField) {
-  const ui::Rect frame = textField.frame();
-  const double overlap = std::trunc(frame.maxY() - (view()->frame().height() - _keyboardHeight));
-  if (overlap < 1) return;
-  auto content = view();
-  ui::View::animateWithDuration_animations(kKeyboardAnimationDuration, [content, overlap] {
-    ui::Rect bounds = content->bounds();
-    bounds.origin = ui::Point{0, overlap};
-    content->setBounds(bounds);
-  });
+  ChangePasswordForm::slideForField(view(), textField, _keyboardHeight);
 }
 
-void PXDChangePasswordViewController::hideKeyBoard() {
-  auto content = view();
-  ui::View::animateWithDuration_animations(kKeyboardAnimationDuration, [content] {
-    ui::Rect bounds = content->bounds();
-    bounds.origin = ui::Point{0, 0};
-    content->setBounds(bounds);
-  });
-}
+void PXDChangePasswordViewController::hideKeyBoard() { ChangePasswordForm::slideBack(view()); }
 
 void PXDChangePasswordViewController::KeyboardWillHide(const ns::Notification&) {
   _isKeyboardShowing = false;
@@ -419,25 +343,16 @@ void PXDChangePasswordViewController::KeyboardWillHide(const ns::Notification&) 
 // ---- submitting
 
 void PXDChangePasswordViewController::showPrompt(const std::string& message) {
-  auto title = localized("提示");
-  auto text = localized(message);
-  auto button = localized("好");
-  ns::DispatchQueue::main()->async([title, text, button] {
-    ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(title, text, {}, button, {})
-        ->show();
-  });
+  ChangePasswordForm::showPrompt([this](const std::string& key) { return localized(key); }, message);
 }
 
 void PXDChangePasswordViewController::submitClick(const std::shared_ptr<ui::Button>&) {
   if (_activeTextField) _activeTextField->resignFirstResponder();
   if (!_submitButton->isEnabled()) return;
   const std::string& newPassword = _newPasswordTextField->text();
-  if (newPassword != _confirmPasswordTextField->text()) {
-    showPrompt("您输入的新密码与确认密码不符，请重新输入");
-    return;
-  }
-  if (_oldPasswordTextField->text() == newPassword) {
-    showPrompt("您输入的新密码不能与旧密码相同，请重新输入");
+  if (auto refusal =
+          ChangePasswordForm::refusalOf(_oldPasswordTextField->text(), newPassword, _confirmPasswordTextField->text())) {
+    showPrompt(*refusal);
     return;
   }
   ns::Dictionary vcodeinfo;
@@ -483,16 +398,9 @@ void PXDChangePasswordViewController::handleChangeOutcome(const PXDRequestOutcom
   if (outcome.isSuccess()) {
     if (!hasBody) return;
     std::weak_ptr<PXDChangePasswordViewController> weak = sharedAs<PXDChangePasswordViewController>();
-    auto alert = openAlertViewWithBlock::initWithTitle_message_block_cancelButtonTitle_otherButtonTitles(
-        localized("提示"), localized("密码修改成功！"),
-        [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (index != 0) return;
-          ns::DispatchQueue::main()->async([weak] {
-            if (auto self = weak.lock()) self->backOriginalController(nullptr);
-          });
-        },
-        localized("确定"), std::nullopt);
-    ns::DispatchQueue::main()->async([alert] { alert->show(); });
+    ChangePasswordForm::showSuccess([this](const std::string& key) { return localized(key); }, [weak] {
+      if (auto self = weak.lock()) self->backOriginalController(nullptr);
+    });
     return;
   }
   if (!hasBody) return;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/ChangePasswordForm.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"
@@ -30,8 +31,8 @@ class PXDChangePasswordViewController : public ui::ViewController, public ui::Te
   enum FieldIndex : std::size_t { kAccount = 0, kOldPassword = 1, kNewPassword = 2, kConfirmPassword = 3, kVcode = 4 };
   static constexpr std::size_t kFieldCount = 5;
   // Longest text a field takes from one paste, in UTF-16 units.
-  static constexpr std::size_t kMaxTextLength = 100;
-  static constexpr double kKeyboardAnimationDuration = 0.3;
+  static constexpr std::size_t kMaxTextLength = ChangePasswordForm::kMaxTextLength;
+  static constexpr double kKeyboardAnimationDuration = ChangePasswordForm::kKeyboardAnimationDuration;
 
   PXDChangePasswordViewController();
   static std::shared_ptr<PXDChangePasswordViewController> init();
@@ -93,10 +94,6 @@ class PXDChangePasswordViewController : public ui::ViewController, public ui::Te
   bool showVcodeAnswer(const std::optional<ns::Value>& answer);
   void showPrompt(const std::string& message);
 
-  std::size_t indexOfField(const ui::TextField& textField) const;
-  // Filled: not empty; the image code counts only while it is shown.
-  bool isFilled(std::size_t index) const;
-  bool allFilledExcept(std::optional<std::size_t> index) const;
   // The index of the last field the return key leads through.
   std::size_t lastFieldInUse() const;
   void placeSubmitButtonUnder(const std::shared_ptr<ui::ImageView>& line);
@@ -119,4 +116,7 @@ class PXDChangePasswordViewController : public ui::ViewController, public ui::Te
   bool _isKeyboardShowing = false;
   bool _invokeDelegateNow = false;
   bool _addedObserver = false;
+  // The enabling rules over _textFieldArr; the image code counts only
+  // while it is shown.
+  ChangePasswordForm form_;
 };

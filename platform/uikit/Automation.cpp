@@ -250,7 +250,13 @@ std::vector<ViewPtr> Automation::findAll(const ViewQuery& query) {
       }
       case ViewQuery::By::Identifier: match = v->accessibilityIdentifier() == query.value; break;
       case ViewQuery::By::Tag: match = v->tag() == query.tag; break;
-      case ViewQuery::By::ClassName: match = v->className() == query.value; break;
+      case ViewQuery::By::ClassName: {
+        // A screen's view also goes by its controller's class, as the tree
+        // names it ("View (...) <Screen>").
+        auto controller = v->viewController();
+        match = v->className() == query.value || (controller && controller->className() == query.value);
+        break;
+      }
       case ViewQuery::By::Path: break;
     }
     if (match) out.push_back(v);

@@ -47,6 +47,8 @@ struct ViewQuery {
   // "0/2/1": window 0 of the visible windows (bottom first), then subview
   // indexes (in the tree people read, internal parts not counted).
   static ViewQuery path(std::string p) { return {By::Path, std::move(p), 0, 0}; }
+  // The class name matches a view's class or, for a controller's view, the
+  // controller's class.
   // Script form: "id:NAME", "tag:N", "class:NAME" (with "#N" for the n-th),
   // "path:0/1", "text:TEXT" or plain text.
   static ViewQuery parse(const std::string& spec);

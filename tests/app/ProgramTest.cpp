@@ -191,8 +191,9 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsNoFile) {
 // folder filled in, the virtual clock.
 class MainRoadTest : public ProgramTest {
  protected:
-  MainRoadTest() {
-    corvane::test::TestCorvaneOptions options;
+  // The new generation's road against the server as it comes.
+  MainRoadTest() : MainRoadTest(corvane::test::TestCorvaneOptions{}, "main-road.txt") {}
+  MainRoadTest(corvane::test::TestCorvaneOptions options, std::string scriptName) : scriptName(std::move(scriptName)) {
     options.https = true;
     server = std::make_unique<corvane::test::TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
@@ -215,7 +216,7 @@ class MainRoadTest : public ProgramTest {
 
   // The road as written, its marks filled in.
   std::string road() {
-    std::ifstream in(top + "/app/scripts/main-road.txt");
+    std::ifstream in(top + "/app/scripts/" + scriptName);
     std::stringstream text;
     text << in.rdbuf();
     std::string out = text.str();
@@ -245,6 +246,7 @@ class MainRoadTest : public ProgramTest {
                {}, home, "SSL_CERT_FILE=" + shellQuote(ca));
   }
 
+  const std::string scriptName;
   const std::string top = CORVANE_SOURCE_DIR;
   const std::string package = dir.file("package");
   const std::string shots = dir.file("shots");
@@ -400,6 +402,44 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
     else
       EXPECT_LE(ink.red, ink.marked / 4) << "an unselected tab's icon is grey";
   }
+}
+
+// The old generation's road as tools/run-main-road runs it: the same
+// server, reporting a version below 6.
+class OldMainRoadTest : public MainRoadTest {
+ protected:
+  OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {}
+};
+
+TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
+  ProgramRun r = runRoad(road(), "home");
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("generation: old\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("<PXD"), std::string::npos) << "no screen of the new generation\n" << r.out;
+  // The old sign-in, the old server settings over it, the sign-in again
+  // once they closed, and the old main interface last.
+  const auto signIn = r.out.find("<KMLoginController>");
+  const auto settings = r.out.find("<KMServerSettingsViewController>", signIn == std::string::npos ? 0 : signIn);
+  const auto back = r.out.rfind("Window (");
+  const auto again = r.out.rfind("Window (", back == std::string::npos || back == 0 ? 0 : back - 1);
+  ASSERT_NE(signIn, std::string::npos) << r.out;
+  ASSERT_NE(settings, std::string::npos) << r.out;
+  ASSERT_NE(back, std::string::npos) << r.out;
+  EXPECT_GT(again, settings) << r.out;
+  const std::string afterSettings = r.out.substr(again, back - again);
+  EXPECT_NE(afterSettings.find("<KMLoginController>"), std::string::npos) << afterSettings;
+  EXPECT_EQ(afterSettings.find("<KMServerSettingsViewController>"), std::string::npos) << afterSettings;
+  EXPECT_NE(r.out.find("<KMTabBarController>", back), std::string::npos) << r.out.substr(back);
+  // The settings probed the server before they closed; one sign-in, with
+  // account and password, opened the session.
+  EXPECT_GE(server->korp().requestsFor("/auth1", "getconfig").size(), 2u);
+  const auto signIns = server->korp().requestsFor("/auth1", "getnew");
+  ASSERT_EQ(signIns.size(), 1u);
+  EXPECT_EQ(signIns[0].json["account"].stringValue(), "alice");
+  EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
+  EXPECT_EQ(r.err.find("alice-test-fixture-1"), std::string::npos) << "the password is never logged";
+  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png"})
+    EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after

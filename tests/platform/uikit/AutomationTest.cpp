@@ -101,6 +101,7 @@ TEST_F(AutomationTest, FindsByTextIdentifierTagClassAndPath) {
   EXPECT_EQ(Automation::find(ViewQuery::parse("tag:12")), screen->ok);
   EXPECT_EQ(Automation::find(ViewQuery::parse("class:Label")), screen->caption) << "front-most first";
   EXPECT_EQ(Automation::find(ViewQuery::parse("class:Label#1")), screen->title);
+  EXPECT_EQ(Automation::find(ViewQuery::parse("class:Screen")), screen->view()) << "a screen by its controller";
   EXPECT_EQ(Automation::find(ViewQuery::parse("path:0/0/3/0")), screen->caption);
   EXPECT_EQ(Automation::find(ViewQuery::parse("path:0")), window);
   EXPECT_EQ(Automation::findOrNull(ViewQuery::text("Secret")), nullptr) << "hidden views are not on screen";
