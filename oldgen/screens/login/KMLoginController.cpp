@@ -10,6 +10,7 @@
 #include "common/model/UniversalMessageEntities.h"
 #include "oldgen/requests/account/KMGetVcodeRequest.h"
 #include "oldgen/screens/login/KMServerSettingsViewController.h"
+#include "oldgen/screens/settings/KMLanguageSettingController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/store/KMData.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -429,7 +430,9 @@ void KMLoginController::KeyboardWillHide(const ns::Notification& notification) {
 
 void KMLoginController::languageSettingsButtonClick(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;
-  ns::Log("sign-in: the old language screen is not available");
+  auto languages = KMLanguageSettingController::init();
+  languages->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
+  presentViewController_animated_completion(languages, true, nullptr);
 }
 
 void KMLoginController::settingsButtonClick(const std::shared_ptr<ui::Button>& sender) {

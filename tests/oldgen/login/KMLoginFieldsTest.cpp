@@ -4,6 +4,7 @@
 #include <string>
 
 #include "oldgen/screens/login/KMServerSettingsViewController.h"
+#include "oldgen/screens/settings/KMLanguageSettingController.h"
 #include "tests/oldgen/login/KMLoginScreenFixture.h"
 
 namespace {
@@ -174,3 +175,12 @@ TEST_F(KMLoginFields, AFailedConfigurationLeavesPasswordSignInOnly) {
 }
 
 }  // namespace
+
+TEST_F(KMLoginFields, TheLanguageButtonOpensTheLanguageScreenFullScreen) {
+  auto screen = showConfigured();
+  ui::Automation::tap(screen->languageSettings());
+  ui::Automation::finishAnimations();
+  auto presented = window_->rootViewController()->presentedViewController();
+  ASSERT_TRUE(std::dynamic_pointer_cast<KMLanguageSettingController>(presented));
+  EXPECT_EQ(presented->modalPresentationStyle(), ui::ModalPresentationStyle::FullScreen);
+}
