@@ -86,6 +86,12 @@ std::shared_ptr<const ErrorTable> table() {
   return downloadTable;
 }
 
+std::shared_ptr<const ErrorTable> oldGenerationTable() {
+  static const auto oldTable =
+      std::make_shared<const ErrorTable>(table()->withoutCodes({401004, 403205}).named("download (old generation)"));
+  return oldTable;
+}
+
 std::optional<std::string> displayText(const DisplayInputs& in, DisplayPlace place, const Localizer& localize) {
   const bool opening = place != DisplayPlace::DownloadList;
   auto filled = [&](const char* format, std::vector<std::string> arguments) {

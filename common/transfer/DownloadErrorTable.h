@@ -30,6 +30,9 @@ const std::vector<std::int64_t>& mappedCodes();
 const std::vector<std::int64_t>& codesMarkingIPDisabled();
 
 std::shared_ptr<const ErrorTable> table();
+// The old generation's: the same without rows for 401004 and 403205, which
+// take the default row there.
+std::shared_ptr<const ErrorTable> oldGenerationTable();
 
 // Where the display rule shows a text.
 enum class DisplayPlace { OpenScreen, Overlay, DownloadList };

@@ -8,6 +8,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadStageRun.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
@@ -79,21 +80,9 @@ void cancelStrayTask(const ns::URLSessionTaskPtr& task) {
   }
 }
 
-void removePartialFileOf(const ns::Data& resumeData) {
-  auto name = DownloadCompletion::resumeTempFileName(
-      std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
-  if (auto path = name ? PXDDownloadRequest::gettemp_pathWithDocName(*name) : std::nullopt) {
-    std::error_code ec;
-    std::filesystem::remove(*path, ec);
-  }
-}
+void removePartialFileOf(const ns::Data& resumeData) { DownloadStageRun::removePartialFileOf(resumeData); }
 
-void removeUnclaimedPartialFiles() {
-  // Every user's cache and the folders of earlier versions: a download
-  // paused under another account goes on from its data when it signs in.
-  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(
-      {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
-}
+void removeUnclaimedPartialFiles() { DownloadStageRun::removeUnclaimedPartialFiles(); }
 
 long httpStatusOf(const ns::URLSessionTaskPtr& task) {
   auto http = task ? ns::asHTTPURLResponse(task->response()) : nullptr;

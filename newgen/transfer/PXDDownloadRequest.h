@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/DownloadStageRun.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -40,7 +41,10 @@ class PXDDownloadRequestDownloaderDelegate {
   }
 };
 
-class PXDDownloadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate, public ns::URLSessionDownloadDelegate {
+class PXDDownloadRequest : public PXDBaseRequest,
+                           public ns::URLSessionDataDelegate,
+                           public ns::URLSessionDownloadDelegate,
+                           public DownloadStageHost {
  public:
   // The one background session all document downloads run on.
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDbackgroundsessiondownload";
@@ -150,19 +154,46 @@ class PXDDownloadRequest : public PXDBaseRequest, public ns::URLSessionDataDeleg
                                                          const ns::ErrorPtr& error);
 
  private:
-  enum class Stage { Ticket, Watermark };
   std::shared_ptr<PXDDownloadRequest> selfPtr();
-  // The answer of the ticket or the watermark stage.
-  void stageAnswered(Stage stage, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                     const ns::ErrorPtr& error);
-  void continueAfterStage(Stage stage, bool success, const std::optional<ns::Data>& data,
-                          const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
-  void startStorageStage(const std::string& urlString, ns::URLRequest request);
   // The record may go on: present and downloading (or absent), account valid.
   bool recordMayGoOn() const;
-  // The record's state after a failed stage, on the main queue.
-  void probeAnswered(const std::shared_ptr<DocDownload>& record, bool reachable);
-  void carryOutDisplayRule(std::int64_t errcode, const ns::Dictionary& answer, const std::string& reason);
+
+  // ---- the stage run's host
+  std::shared_ptr<DocDownload> stageRecord() const override { return docDownload_; }
+  void keepTicketAnswer(const ns::Dictionary& answer) override { nodeDic_ = answer; }
+  bool watermarkSent() const override { return isNeedDownloadWaterMark_; }
+  void setWatermarkSent(bool on) override { isNeedDownloadWaterMark_ = on; }
+  std::int64_t mappedStatus() const override { return mappedStatus_.load(); }
+  std::shared_ptr<DownloadStageHost> stageHostPtr() override;
+  DataStoreCore& stageStore() override;
+  const DownloadStageTimes& stageTimes() const override;
+  void performOnTree(const std::function<void()>& block) override;
+  void saveRecords() override;
+  void startNextDownload() override;
+  std::optional<std::string> cacheFileOf(const std::shared_ptr<DocDownload>& record) override;
+  std::string absolutePathOf(const std::string& relativePath) override;
+  std::string newCachePathOf(const std::shared_ptr<DocDownload>& record) override;
+  void deleteCachedFile(const std::optional<std::string>& relativePath) override;
+  ns::Array ticketPair() override;
+  ns::URLRequest ticketRequest(const ns::Array& pair, double timeout) override;
+  void leaveLiveRequests() override;
+  ns::URLSessionPtr stageSession() override;
+  std::optional<ns::URLRequest> probeRequest() override;
+  ns::URLRequest storageRequest(const std::string& urlString, std::int64_t isPOST, const ns::Dictionary& headFields,
+                                const std::optional<ns::Data>& body) override;
+  void resetReceiveBuffer() override;
+  ns::URLSessionPtr downloadSession() override;
+  bool isOverlayDownload(const std::shared_ptr<DocDownload>& record) override;
+  void mapStageFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                       const ns::ErrorPtr& error) override;
+
+  void setMappedStatus(std::int64_t status) override { mappedStatus_.store(status); }
+  ErrorDecision checkDownloadTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                   const ns::ErrorPtr& error) override;
+  void removeOverlayView() override;
+  void endOverlayOpen() override;
+  void showAtOpenScreen(const std::string& text) override;
+  void showFailureNotice(const std::string& text) override;
 
   std::shared_ptr<DocDownload> docDownload_;
   std::optional<std::string> fileType_;

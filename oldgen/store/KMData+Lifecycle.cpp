@@ -10,6 +10,7 @@
 #include "common/store/TransferControl.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMBackGroudMusicTool.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
@@ -105,6 +106,20 @@ std::string KMData::storageHostOfDownloadTask(const std::shared_ptr<ns::URLSessi
         if (auto host = url->host()) return *host;
   }
   return sharedInstance()->sIpAddress().value_or("");
+}
+
+std::optional<std::string> KMData::resumeCacheFilePathOfDownload(const std::shared_ptr<DocDownload>& record,
+                                                                 bool giveCachePath) {
+  return cacheFilePathOfDownload(record, giveCachePath);
+}
+
+void KMData::performOnTreeAndWait(const std::function<void()>& block) {
+  auto operatorOfTree = sharedInstance()->coreDataOperator();
+  if (auto context = operatorOfTree ? operatorOfTree->managedObjectContext() : nullptr) {
+    context->performBlockAndWait(block);
+  } else {
+    block();
+  }
 }
 
 void KMData::keepResumeDataOfDownload(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,

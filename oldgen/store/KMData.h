@@ -532,6 +532,16 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // The platform's album-write completion: the same outcome toasts.
   void image_didFinishSavingWithError_contextInfo(const std::shared_ptr<ui::Image>& image, const ns::ErrorPtr& error,
                                                   void* contextInfo);
+
+ public:
+  // ---- the download engine's store (KMData+Lifecycle.cpp)
+  // The absolute path of the record's cache file, where its resume file
+  // lies beside it; a record without a cache path gets one when asked.
+  // Nothing when it has none.
+  static std::optional<std::string> resumeCacheFilePathOfDownload(const std::shared_ptr<DocDownload>& record,
+                                                                  bool giveCachePath);
+  // The block inside the document tree's context, waited for.
+  static void performOnTreeAndWait(const std::function<void()>& block);
 };
 
 

@@ -1,21 +1,172 @@
-// The old generation's download request. So far only its background
-// session: one per process, made by the first request that asks, which
-// stays the session's delegate for the life of the process.
+// The old generation's download of one document into the user's cache: the
+// "osdownload" ticket, the watermark stage when the server asks for a
+// watermarked copy, then a task on the one background download session.
+// The stages are the shared run (common/transfer/DownloadStageRun.h); this
+// class is its old host: the old store, request building and error table,
+// and the old screens.
+//
+// The background session is made once per process by the first request
+// that asks (the launch's bare request), which stays its delegate.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "common/transfer/DownloadStageRun.h"
+#include "oldgen/request/KMBaseRequest.h"
 #include "platform/foundation/URLSession.h"
+#include "platform/foundation/Value.h"
 
-class KMDownloadRequest : public ns::URLSessionDelegate,
-                          public std::enable_shared_from_this<KMDownloadRequest> {
+class DocDownload;
+
+// What the downloader answers for the request. Only downloadDidCancel and
+// needTotalLenth are asked by the request.
+class KMDownloadRequestDownloaderDelegate {
+ public:
+  virtual ~KMDownloadRequestDownloaderDelegate() = default;
+  virtual void downloadDidCancel() {}
+  virtual std::int64_t needTotalLenth() { return 0; }
+  virtual void didDownloadFirstBlock(const ns::Data& data) { (void)data; }
+  virtual std::optional<std::string> getDownloadFilePath() { return std::nullopt; }
+  virtual void didDownloadNonFirstBlock(const ns::Data& data) { (void)data; }
+};
+
+class KMDownloadRequest : public KMBaseRequest, public ns::URLSessionDelegate, public DownloadStageHost {
  public:
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.backgroundsessiondownload";
+  // The old stages wait this long: the ticket, the watermark stage, the
+  // storage request.
+  static constexpr double kTicketTimeout = 15;
+  static constexpr double kWatermarkTimeout = 2;
+  static constexpr double kStorageTimeout = 15;
 
-  static std::shared_ptr<KMDownloadRequest> init() { return std::make_shared<KMDownloadRequest>(); }
+  KMDownloadRequest();
+  ~KMDownloadRequest() override;
+  // A bare request: the background session's delegate, with no record.
+  static std::shared_ptr<KMDownloadRequest> init();
+  static std::shared_ptr<KMDownloadRequest> initWithDocDownload_withFileType(const std::shared_ptr<DocDownload>& record,
+                                                                             const std::optional<std::string>& fileType);
+
+  static kit::ClassTokenPtr classToken();
+  kit::ClassTokenPtr requestClass() const override { return classToken(); }
+  std::string className() const override { return "KMDownloadRequest"; }
+
+  // ---- state
+  std::shared_ptr<DocDownload> docDownload() const { return docDownload_; }
+  void setDocDownload(std::shared_ptr<DocDownload> record) { docDownload_ = std::move(record); }
+  std::optional<std::string> fileType() const { return fileType_; }
+  void setFileType(std::optional<std::string> type) { fileType_ = std::move(type); }
+  std::shared_ptr<KMDownloadRequestDownloaderDelegate> requestDelegate() const { return requestDelegate_; }
+  void setRequestDelegate(std::shared_ptr<KMDownloadRequestDownloaderDelegate> delegate) {
+    requestDelegate_ = std::move(delegate);
+  }
+  // Also keeps the delegate's total size.
+  void setDownloaderDelegate(std::shared_ptr<KMDownloadRequestDownloaderDelegate> delegate);
+  std::int64_t totalLenth() const { return totalLenth_; }
+  bool isOldServer() const { return isOldServer_; }
+  void setIsOldServer(bool on) { isOldServer_ = on; }
+  const ns::Dictionary& nodeDic() const { return nodeDic_; }
+  void setNodeDic(ns::Dictionary answer) { nodeDic_ = std::move(answer); }
+  bool isNeedDownloadWaterMark() const { return isNeedDownloadWaterMark_; }
+  void setIsNeedDownloadWaterMark(bool on) { isNeedDownloadWaterMark_ = on; }
+  bool isPaused() const { return isPaused_; }
+  bool isDownloadFinish() const { return isDownloadFinish_; }
+  void setIsDownloadFinish(bool on) { isDownloadFinish_ = on; }
+  std::int64_t blockSn() const { return blockSn_; }
+  void setBlockSn(std::int64_t sn) { blockSn_ = sn; }
+
+  // ---- the ticket stage
+  // The ticket's URL string and body (an array of two). Adds the request to
+  // the live requests.
+  ns::Array beforeSend();
+  // Starts the ticket asynchronously; the block is not used. Returns nothing.
+  std::optional<ns::Value> sendRequestWithCompletion(std::function<void(std::optional<ns::Value>)> completion);
+
+  // ---- failed stages
+  void checkDownloadStateAndChangeDownloadState_withError_withData_withResponse(
+      const std::shared_ptr<DocDownload>& record, const ns::ErrorPtr& error, const std::optional<ns::Data>& data,
+      const ns::URLResponsePtr& response);
+  void sendPingRequest(const std::shared_ptr<DocDownload>& record);
+
+  // ---- the watermark and storage stages
+  void sendAuthDownloadRequest(const ns::Dictionary& answer);
+  void sendRequest_download_isPOST_headFields_body(const std::string& urlString, std::int64_t isPOST,
+                                                   const ns::Dictionary& headFields,
+                                                   const std::optional<ns::Data>& body);
+
+  // ---- control
+  void pauseRequest() { isPaused_ = true; }
+  void resumeRequest() { isPaused_ = false; }
+  void cancelRequest() override;
 
   // The one background download session: events on the main queue,
   // 10-second request time-out, one connection per host, reloading past
   // any local cache.
   std::shared_ptr<ns::URLSession> getBackgroundSession();
+
+  // ---- helpers
+  static std::optional<std::string> gettemp_pathWithDocName(const std::optional<std::string>& docName);
+  static std::int64_t getFileSize(const std::string& path);
+
+  // ---- the download's error mapping
+  void checkDataDownloadException_withResponse_withError(const std::optional<ns::Data>& data,
+                                                         const ns::URLResponsePtr& response,
+                                                         const ns::ErrorPtr& error);
+
+ private:
+  std::shared_ptr<KMDownloadRequest> selfPtr();
+
+  // ---- the stage run's host
+  std::shared_ptr<DocDownload> stageRecord() const override { return docDownload_; }
+  void keepTicketAnswer(const ns::Dictionary& answer) override { nodeDic_ = answer; }
+  bool watermarkSent() const override { return isNeedDownloadWaterMark_; }
+  void setWatermarkSent(bool on) override { isNeedDownloadWaterMark_ = on; }
+  std::int64_t mappedStatus() const override { return mappedStatus_.load(); }
+  std::shared_ptr<DownloadStageHost> stageHostPtr() override;
+  DataStoreCore& stageStore() override;
+  const DownloadStageTimes& stageTimes() const override;
+  void performOnTree(const std::function<void()>& block) override;
+  void saveRecords() override;
+  void startNextDownload() override;
+  std::optional<std::string> cacheFileOf(const std::shared_ptr<DocDownload>& record) override;
+  std::string absolutePathOf(const std::string& relativePath) override;
+  std::string newCachePathOf(const std::shared_ptr<DocDownload>& record) override;
+  void deleteCachedFile(const std::optional<std::string>& relativePath) override;
+  ns::Array ticketPair() override { return beforeSend(); }
+  ns::URLRequest ticketRequest(const ns::Array& pair, double timeout) override;
+  void leaveLiveRequests() override;
+  ns::URLSessionPtr stageSession() override;
+  std::optional<ns::URLRequest> probeRequest() override;
+  ns::URLRequest storageRequest(const std::string& urlString, std::int64_t isPOST, const ns::Dictionary& headFields,
+                                const std::optional<ns::Data>& body) override;
+  void resetReceiveBuffer() override;
+  ns::URLSessionPtr downloadSession() override { return getBackgroundSession(); }
+  bool isOverlayDownload(const std::shared_ptr<DocDownload>& record) override;
+  void mapStageFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                       const ns::ErrorPtr& error) override {
+    checkDataDownloadException_withResponse_withError(data, response, error);
+  }
+  void setMappedStatus(std::int64_t status) override { mappedStatus_.store(status); }
+  ErrorDecision checkDownloadTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                   const ns::ErrorPtr& error) override;
+  void removeOverlayView() override;
+  void endOverlayOpen() override;
+  void showAtOpenScreen(const std::string& text) override;
+  void showFailureNotice(const std::string& text) override;
+
+  std::shared_ptr<DocDownload> docDownload_;
+  std::optional<std::string> fileType_;
+  std::shared_ptr<KMDownloadRequestDownloaderDelegate> requestDelegate_;
+  std::int64_t totalLenth_ = 0;
+  std::int64_t blockSn_ = 0;
+  bool isOldServer_ = false;
+  ns::Dictionary nodeDic_;
+  bool isNeedDownloadWaterMark_ = false;
+  bool isPaused_ = false;
+  bool isDownloadFinish_ = false;
+  std::atomic<std::int64_t> mappedStatus_{-1};
 };

@@ -19,3 +19,20 @@ void KMPhoneNewDetailViewController::closeCurrentPreview(bool pauseRunningDownlo
     store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
         statusValue(DocDownloadStatus::Paused), running, nullptr, false);
 }
+
+void KMPhoneNewDetailViewController::showDownloadFileIndicator_showProgress(const std::string& notice,
+                                                                         bool showProgress) {
+  std::lock_guard lock(indicatorMutex_);
+  downloadNotice_ = notice;
+  showsDownloadProgress_ = showProgress;
+}
+
+std::string KMPhoneNewDetailViewController::downloadNotice() const {
+  std::lock_guard lock(indicatorMutex_);
+  return downloadNotice_;
+}
+
+bool KMPhoneNewDetailViewController::showsDownloadProgress() const {
+  std::lock_guard lock(indicatorMutex_);
+  return showsDownloadProgress_;
+}

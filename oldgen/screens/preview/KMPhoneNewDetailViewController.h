@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "oldgen/screens/preview/KMPaneScreen.h"
@@ -15,4 +16,15 @@ class KMPhoneNewDetailViewController : public KMPaneScreen {
   // The store forgets the open file and the pane empties; with YES the
   // running download is paused and the next one starts.
   void closeCurrentPreview(bool pauseRunningDownload);
+
+  // What the screen tells the user while it waits for the document (the
+  // download's failure or progress), and whether it shows the progress.
+  void showDownloadFileIndicator_showProgress(const std::string& notice, bool showProgress);
+  std::string downloadNotice() const;
+  bool showsDownloadProgress() const;
+
+ private:
+  mutable std::mutex indicatorMutex_;
+  std::string downloadNotice_;
+  bool showsDownloadProgress_ = false;
 };

@@ -1,0 +1,402 @@
+#include "common/transfer/DownloadStageRun.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/CachePaths.h"
+#include "common/store/DataStoreCore.h"
+#include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadErrorTable.h"
+#include "common/transfer/DownloadSteps.h"
+#include "common/transfer/StorageRequest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kits/reachability/Reachability.h"
+
+namespace DownloadStageRun {
+
+namespace {
+
+constexpr std::int64_t kRecordRunningState = 1;
+constexpr std::int64_t kRecordPausedState = 2;
+constexpr std::int64_t kRecordFailedState = 6;
+constexpr long kNotConnectedToInternet = -1009;
+
+enum class Stage { Ticket, Watermark };
+
+std::int64_t statusOfRecord(const std::shared_ptr<DocDownload>& record) { return record->status().value_or(-1); }
+
+long statusCodeOf(const ns::URLResponsePtr& response) {
+  auto http = ns::asHTTPURLResponse(response);
+  return http ? http->statusCode() : 0;
+}
+
+void continueAfterStage(DownloadStageHost& host, Stage stage, bool success, const std::optional<ns::Data>& data,
+                        const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  auto& store = host.stageStore();
+  store.setDataTask_download(nullptr);
+  if (!recordMayGoOn(host)) {
+    store.setDataTask_download(nullptr);
+    store.setDownloadingTask(nullptr);
+    return;
+  }
+  if (!success) return;
+  auto answer = DownloadSteps::parseTicketAnswer(data);
+  if (!answer) {
+    // No storage request to go on with: the stage failed.
+    triage(host, host.stageRecord(), error, data, response);
+    return;
+  }
+  if (stage == Stage::Ticket) host.keepTicketAnswer(answer->object);
+  host.leaveLiveRequests();
+  sendAuthDownloadRequest(host, answer->object);
+}
+
+void stageAnswered(DownloadStageHost& host, Stage stage, const std::optional<ns::Data>& data,
+                   const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  bool stop = host.stageStore().accountInvalidFlag();
+  const long status = statusCodeOf(response);
+  const bool success = !error && (status == 200 || status == 201);
+  if (!success) {
+    const auto& codes =
+        stage == Stage::Ticket ? DownloadSteps::ticketStopCodes() : DownloadSteps::watermarkStopCodes();
+    if (DownloadSteps::stopCodeOf(data, codes)) {
+      stop = true;
+      host.mapStageFailure(data, response, error);
+    } else {
+      triage(host, host.stageRecord(), error, data, response);
+    }
+  }
+  if (!stop) continueAfterStage(host, stage, success, data, response, error);
+}
+
+// A data task of its own session whose answer comes back on the main queue.
+ns::URLSessionDataTaskPtr stageTask(DownloadStageHost& host, Stage stage, const ns::URLRequest& request) {
+  auto self = host.stageHostPtr();
+  return host.stageSession()->dataTaskWithRequest_completionHandler(
+      request, [self, stage](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        ns::DispatchQueue::main()->async(
+            [self, stage, data, response, error] { stageAnswered(*self, stage, data, response, error); });
+      });
+}
+
+void probeAnswered(DownloadStageHost& host, const std::shared_ptr<DocDownload>& record, bool reachable) {
+  host.performOnTree([&] {
+    if (record->isDeleted()) return;
+    const std::int64_t mapped = host.mappedStatus();
+    if (mapped >= 0) {
+      // The error mapping's state stands.
+      setStatusMirrored(record, mapped);
+    } else if (!reachable) {
+      setStatusMirrored(record, kRecordPausedState);
+    } else if (statusOfRecord(record) != kRecordPausedState) {
+      setStatusMirrored(record, kRecordFailedState);
+    }
+  });
+  host.saveRecords();
+  host.startNextDownload();
+}
+
+void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns::URLRequest request) {
+  auto& store = host.stageStore();
+  const auto record = host.stageRecord();
+  if (!record) return;
+  host.resetReceiveBuffer();
+
+  if (!record->cachePath() || record->cachePath()->empty()) {
+    host.performOnTree([&] { record->setCachePath(host.newCachePathOf(record)); });
+    host.saveRecords();
+  }
+
+  const std::string docName = record->docName().value_or("");
+  std::optional<std::string> limitFailure;
+  if (host.stageTimes().checksCacheLimits)
+    limitFailure = DownloadSteps::cacheLimitFailure(host.absolutePathOf(*record->cachePath()), docName);
+  if (limitFailure) {
+    store.createMyDefineViewWithTitle_image(store.getLocalizableStringForKey_withTable(*limitFailure), "哭脸");
+    host.performOnTree([&] { record->setStatus(kRecordFailedState); });
+    host.saveRecords();
+    store.setDocDownload_downloading(nullptr);
+    if (!store.isClearCacheFlag() && !store.docDownload_downloading()) host.startNextDownload();
+  } else if (auto rewritten = DownloadSteps::rewrittenCachePath(*record->cachePath(), record->cacheType().value_or(0),
+                                                                docName)) {
+    host.performOnTree([&] { record->setCachePath(*rewritten); });
+    host.saveRecords();
+  }
+
+  store.setDocDownload_downloading(record);
+  store.setProgress(static_cast<float>(record->progress().value_or(0)));
+  store.setTotalLenDownloaded(record->downloadedSize().value_or(0));
+  if (!store.backgroundSession()) store.setBackgroundSession(host.downloadSession());
+
+  // Kept resume state serves only the same document, revision and storage
+  // host; the cache file itself is never read as resume state.
+  std::optional<ns::Data> resumeState;
+  if (auto path = host.cacheFileOf(record))
+    resumeState = ResumeFile::read(*path, ResumeFileHeader{record->docID().value_or(""), record->rev().value_or(""),
+                                                           StorageRequests::hostOf(urlString)});
+  store.setDownloadingTask(nullptr);
+
+  auto stopHere = [&] {
+    ns::Log("download: the record is no longer downloading or the account is invalid; the storage download stops");
+    store.setDocDownload_downloading(nullptr);
+    store.setProgress(0);
+    store.setTotalLenDownloaded(0);
+  };
+  if (!recordMayGoOn(host)) {
+    stopHere();
+    return;
+  }
+
+  request.setTimeoutInterval(host.stageTimes().storage);
+  auto session = store.backgroundSession();
+  ns::URLSessionDownloadTaskPtr task;
+  if (resumeState && !resumeState->empty()) {
+    if (auto usable = DownloadSteps::usableResumeData(*resumeState, urlString, DownloadSteps::nowForResumeCheck(),
+                                                      [](const std::string& name) { return temporaryPathOf(name); }))
+      task = session->downloadTaskWithResumeData(*usable);
+  }
+  if (!task) {
+    // The partial data of kept state that cannot serve is of no use.
+    if (resumeState) removePartialFileOf(*resumeState);
+    task = session->downloadTaskWithRequest(request);
+  }
+  removeUnclaimedPartialFiles();
+  store.setDownloadingTask(task);
+  // The description names the record, so that a relaunch finds the task's
+  // record again instead of starting a second transfer.
+  task->setTaskDescription(DownloadTaskClaim::descriptionForDocID(record->docID().value_or("")));
+
+  if (!recordMayGoOn(host)) {
+    stopHere();
+    // A task never started is not left to a later run.
+    store.setDownloadingTask(nullptr);
+    task->cancel();
+    return;
+  }
+  task->resume();
+}
+
+void carryOutDisplayRule(DownloadStageHost& host, std::int64_t errcode, const ns::Dictionary& answer,
+                         const std::string& reason) {
+  auto& store = host.stageStore();
+  const auto record = host.stageRecord();
+  DownloadErrors::DisplayInputs inputs;
+  inputs.errcode = errcode;
+  inputs.docName = record ? record->docName().value_or("") : "";
+  inputs.reason = reason;
+  if (const ns::Value* detail = answer.find("detail"); detail && detail->isDictionary())
+    inputs.fileLimitSize = detail->dictionary().get("file_limit_size").integerValue();
+  const Localizer localize = [&store](std::string_view key) { return store.getLocalizableStringForKey_withTable(key); };
+
+  if (isOpenedDownload(store, record)) {
+    if (auto text = DownloadErrors::displayText(inputs, DownloadErrors::DisplayPlace::OpenScreen, localize))
+      host.showAtOpenScreen(*text);
+    return;
+  }
+  if (host.isOverlayDownload(record)) {
+    host.removeOverlayView();
+    if (auto text = DownloadErrors::displayText(inputs, DownloadErrors::DisplayPlace::Overlay, localize))
+      host.showFailureNotice(*text);
+    return;
+  }
+  if (auto text = DownloadErrors::displayText(inputs, DownloadErrors::DisplayPlace::DownloadList, localize))
+    host.showFailureNotice(*text);
+}
+
+std::optional<std::string> docIDOf(const std::shared_ptr<cd::ManagedObject>& object) {
+  if (!object) return std::nullopt;
+  const ns::Value id = object->valueForKey("docID");
+  if (!id.isString()) return std::nullopt;
+  return id.string();
+}
+
+}  // namespace
+
+bool isOpenedDownload(DataStoreCore& store, const std::shared_ptr<DocDownload>& record) {
+  if (!record || !record->docID()) return false;
+  return docIDOf(store.openDocRelation()) == record->docID() && store.isCommonOpen();
+}
+
+void mapFailure(DownloadStageHost& host, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                const ns::ErrorPtr& error) {
+  auto& store = host.stageStore();
+  const auto record = host.stageRecord();
+  const bool overlay = host.isOverlayDownload(record);
+  if (overlay) host.removeOverlayView();
+  if (store.isClearCacheFlag()) {
+    host.endOverlayOpen();
+    store.setIsCommonOpen(false);
+    return;
+  }
+
+  if (data || error) {
+    std::optional<ns::Dictionary> answer;
+    if (data && !data->empty())
+      if (auto parsed = ns::JSONSerialization::JSONObjectWithData_options_error(*data); parsed && parsed->isDictionary())
+        answer = parsed->dictionary();
+    if (answer && answer->contains("errcode")) {
+      ns::Log("download: the server answered errcode " + answer->get("errcode").stringValue());
+      const ErrorDecision decision = host.checkDownloadTable(data, response, error);
+      const std::int64_t code = answer->get("errcode").integerValue();
+      if (std::find(decision.followUps.begin(), decision.followUps.end(), DownloadErrors::kDisplayRule) !=
+          decision.followUps.end())
+        carryOutDisplayRule(host, code, *answer, decision.reason);
+      if (auto status = DownloadErrors::statusOfFollowUps(decision.followUps); status && record) {
+        host.setMappedStatus(*status);
+        ns::DispatchQueue::main()->async([record, s = *status] { record->setStatus(s); });
+      }
+    } else if (auto key = DownloadErrors::networkMessageKey(
+                   statusCodeOf(response), error,
+                   static_cast<int>(
+                       kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus()),
+                   overlay)) {
+      host.showFailureNotice(*key);
+    }
+  }
+  host.endOverlayOpen();
+}
+
+void setStatusMirrored(const std::shared_ptr<DocDownload>& record, std::int64_t status) {
+  record->setStatus(status);
+  if (auto relation = record->docRelation())
+    if (auto detail = relation->docDetail()) detail->setDownloadStatus(status);
+}
+
+bool recordMayGoOn(DownloadStageHost& host) {
+  if (host.stageStore().accountInvalidFlag()) return false;
+  const auto record = host.stageRecord();
+  if (!record) return true;
+  // A record deleted meanwhile keeps its last values; it must not go on.
+  if (record->isDeleted() || !record->managedObjectContext()) return false;
+  return statusOfRecord(record) == kRecordRunningState;
+}
+
+bool sendTicket(DownloadStageHost& host) {
+  auto& store = host.stageStore();
+  const auto record = host.stageRecord();
+  // Without a record there is nothing to fetch.
+  if (!record || !recordMayGoOn(host)) {
+    ns::Log("download: the record is not downloading or the account is invalid; no ticket is asked for");
+    return false;
+  }
+  const ns::Array pair = host.ticketPair();
+  store.setIsDownloadCanceled(false);
+  const ns::URLRequest request = host.ticketRequest(pair, host.stageTimes().ticket);
+  store.setProgress(static_cast<float>(record->progress().value_or(0)));
+  store.setTotalLenDownloaded(record->downloadedSize().value_or(0));
+  auto task = stageTask(host, Stage::Ticket, request);
+  store.setDataTask_download(task);
+  task->resume();
+  return true;
+}
+
+void triage(DownloadStageHost& host, const std::shared_ptr<DocDownload>& record, const ns::ErrorPtr& error,
+            const std::optional<ns::Data>& data, const ns::URLResponsePtr& response) {
+  if (record && statusOfRecord(record) != kRecordRunningState) {
+    host.startNextDownload();
+    return;
+  }
+  const bool reachable =
+      kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() != kit::kNetworkNotReachable;
+  const long code = error ? error->code() : 0;
+  if (reachable && code != kNotConnectedToInternet) {
+    if (record) sendProbe(host, record);
+  } else if (host.isOverlayDownload(record)) {
+    host.performOnTree([&] { setStatusMirrored(record, kRecordPausedState); });
+    host.saveRecords();
+  }
+  host.mapStageFailure(data, response, error);
+}
+
+void sendProbe(DownloadStageHost& host, const std::shared_ptr<DocDownload>& record) {
+  auto request = host.probeRequest();
+  if (!request) return;
+  auto self = host.stageHostPtr();
+  auto task = host.stageSession()->dataTaskWithRequest_completionHandler(
+      *request, [self, record](std::optional<ns::Data>, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const bool reachable = !error && statusCodeOf(response) == 200;
+        ns::DispatchQueue::main()->async([self, record, reachable] { probeAnswered(*self, record, reachable); });
+      });
+  task->resume();
+}
+
+void sendAuthDownloadRequest(DownloadStageHost& host, const ns::Dictionary& answerObject) {
+  auto body = ns::JSONSerialization::dataWithJSONObject_options_error(ns::Value(answerObject));
+  auto answer = DownloadSteps::parseTicketAnswer(body);
+  const auto record = host.stageRecord();
+  if (!answer || !record) return;
+  auto& store = host.stageStore();
+
+  if (!DownloadSteps::keepsCachedCopy(answer->needWatermark, record->cacheType().value_or(0))) {
+    if (auto path = host.cacheFileOf(record)) ResumeFile::clear(*path);
+    host.deleteCachedFile(record->cachePath());
+  }
+  if (!host.watermarkSent()) {
+    host.performOnTree([&] {
+      if (answer->size && record->dataSize() != answer->size) record->setDataSize(answer->size);
+      if (answer->name && record->docName() != answer->name) record->setDocName(answer->name);
+      if (answer->rev) {
+        // The revision names the bytes: kept resume state must match it.
+        if (record->rev() != answer->rev) record->setRev(answer->rev);
+        if (auto relation = record->docRelation())
+          if (auto detail = relation->docDetail(); detail && detail->rev() != answer->rev) detail->setRev(answer->rev);
+      }
+      record->setCacheType(DownloadSteps::cacheTypeFor(answer->needWatermark));
+    });
+    host.saveRecords();
+  }
+  std::string url = answer->storage.url;
+  if (store.isKestro())
+    if (auto rewritten = store.modifyKestroUrl(url)) url = *rewritten;
+  sendStorageRequest(host, url, answer->storage.methodCode, answer->storage.headFields, std::nullopt);
+}
+
+void sendStorageRequest(DownloadStageHost& host, const std::string& urlString, std::int64_t isPOST,
+                        const ns::Dictionary& headFields, const std::optional<ns::Data>& body) {
+  ns::URLRequest request = host.storageRequest(urlString, isPOST, headFields, body);
+  const auto record = host.stageRecord();
+  if (!host.watermarkSent() && record && record->cacheType().value_or(0) == 1) {
+    host.setWatermarkSent(true);
+    request.setTimeoutInterval(host.stageTimes().watermark);
+    auto task = stageTask(host, Stage::Watermark, request);
+    host.stageStore().setDataTask_download(task);
+    task->resume();
+    return;
+  }
+  startStorageStage(host, urlString, std::move(request));
+}
+
+std::optional<std::string> temporaryPathOf(const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  return (std::filesystem::path(ns::Sandbox::temporaryDirectory()) / CachePaths::pathComponent(*name)).string();
+}
+
+std::int64_t fileSizeOf(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return 0;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+void removePartialFileOf(const ns::Data& resumeData) {
+  auto name = DownloadCompletion::resumeTempFileName(
+      std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+  if (auto path = name ? temporaryPathOf(*name) : std::nullopt) {
+    std::error_code ec;
+    std::filesystem::remove(*path, ec);
+  }
+}
+
+void removeUnclaimedPartialFiles() {
+  // Every user's cache and the folders of earlier versions: a download
+  // paused under another account goes on from its data when it signs in.
+  ns::URLSession::removeUnclaimedPartialDownloads(DownloadCompletion::partialFilesNamedUnder(
+      {ns::Sandbox::documentsDirectory(), ns::Sandbox::cachesDirectory()}));
+}
+
+}  // namespace DownloadStageRun

@@ -1,0 +1,96 @@
+// The old download request against a local Corvane of a version the old
+// generation serves: its download resources, alice signed in on the old
+// store, her first library as the folder, and download records in the old
+// store's tree; a download still running at the end is cancelled.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "oldgen/transfer/KMDownloadRequest.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/URL.h"
+#include "tests/oldgen/request/OldRequestFixture.h"
+
+class OldDownloadFixture : public OldRequestFixture {
+ protected:
+  void SetUp() override {
+    OldRequestFixture::SetUp();
+    corvane().addDownloadResources();
+    const auto alice = corvane().organisation().userByAccount("alice");
+    store().setSUserId(alice->id);
+    store().setSTokenId(corvane().signIn("alice"));
+    folder_ = corvane().organisation().librariesOf(alice->id).at(0).docid;
+    context_ = store().coreDataOperator()->managedObjectContext();
+  }
+  void TearDown() override {
+    if (auto task = store().downloadingTask()) {
+      if (auto record = std::dynamic_pointer_cast<DocDownload>(store().docDownload_downloading())) record->setStatus(2);
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    store().setAccountInvalidFlag(false);
+    store().setIsIPDisabled(false);
+    store().setDocDownload_downloading(nullptr);
+    store().setDownloadingTask(nullptr);
+    store().setDataTask_download(nullptr);
+    OldRequestFixture::TearDown();
+  }
+
+  template <class T>
+  std::shared_ptr<T> insert() {
+    return std::dynamic_pointer_cast<T>(
+        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_));
+  }
+
+  // The record of a hosted file as the download list makes it: downloading,
+  // the list's name, nothing known yet of size and revision.
+  std::shared_ptr<DocDownload> recordOf(const corvane::test::OrgEntry& file) {
+    auto d = insert<DocDownload>();
+    d->setDocID(file.docid);
+    d->setDocName(file.name);
+    d->setStatus(1);
+    d->setCacheType(0);
+    d->setProgress(0);
+    d->setDownloadedSize(0);
+    auto relation = insert<DocRelation>();
+    relation->setDocID(file.docid);
+    auto detail = insert<DocDetail>();
+    detail->setDownloadStatus(1);
+    relation->setDocDetail(detail);
+    d->setDocRelation(relation);
+    context_->save();
+    return d;
+  }
+
+  // What the old downloader does.
+  static std::shared_ptr<KMDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {
+    auto request = KMDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+    request->setIsOldServer(false);
+    request->sendRequestWithCompletion(nullptr);
+    return request;
+  }
+
+  static std::int64_t mirroredStatusOf(const std::shared_ptr<DocDownload>& d) {
+    return d->docRelation()->docDetail()->downloadStatus().value_or(-1);
+  }
+
+  std::size_t ticketsSent() { return vlsp().requestsFor("/file", "osdownload").size(); }
+  std::size_t probesSent() { return korp().requestsFor("/ping").size(); }
+
+  // The storage task the run made, once the storage service has answered it
+  // whole.
+  ns::URLSessionDownloadTaskPtr finishedStorageTask() {
+    waitFor([&] {
+      auto task = store().downloadingTask();
+      return task && task->state() == ns::NSURLSessionTaskStateCompleted;
+    });
+    return store().downloadingTask();
+  }
+
+  std::string folder_;
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+};
