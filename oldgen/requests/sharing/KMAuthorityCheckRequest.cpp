@@ -5,6 +5,7 @@
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/sharing/KMSharingTables.h"
+#include "platform/foundation/Exception.h"
 
 namespace {
 
@@ -54,7 +55,13 @@ std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult() 
 }
 
 std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {
-  sendOnConnectionAndWait();
+  startOnConnection();
+  try {
+    waitForConnectionAnswer();
+  } catch (const ns::Exception&) {
+    // This road reads no answer and tells no failure: only the offline
+    // refusal above reaches the caller.
+  }
   afterSend(std::nullopt);
   return std::nullopt;
 }
