@@ -5,7 +5,6 @@
 #include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/sharing/KMSharingTables.h"
-#include "platform/foundation/Exception.h"
 
 namespace {
 
@@ -55,13 +54,7 @@ std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult() 
 }
 
 std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {
-  startOnConnection();
-  try {
-    waitForConnectionAnswer();
-  } catch (const ns::Exception&) {
-    // This road reads no answer and tells no failure: only the offline
-    // refusal above reaches the caller.
-  }
+  sendOnConnectionAndWait();
   afterSend(std::nullopt);
   return std::nullopt;
 }

@@ -49,7 +49,8 @@ class KMAuthorityCheckRequest : public KMTableCheckedRequest {
   std::optional<ns::Value> sendRequestNativeSyncResult();
   // The connection road, 3 seconds: offline it throws
   // KMConnectionFailedException before sending; otherwise it waits for the
-  // end of the run, whatever it was, and returns nothing.
+  // end of the run (a failed connection is thrown, as the frame's road
+  // does) and returns nothing.
   std::optional<ns::Value> sendRequest() override;
   // Takes the request off the live list; the data unchanged.
   std::optional<ns::Data> afterSend(std::optional<ns::Data> data);

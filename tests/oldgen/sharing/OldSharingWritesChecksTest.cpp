@@ -251,4 +251,27 @@ TEST_F(OldSharingWritesChecks, TransportFailuresAreWordedByTheConnection) {
   }
 }
 
+TEST_F(OldSharingWritesChecks, ANewerSearchCancelsTheOlderOneWhichEndsSilently) {
+  auto held = korp().hold("/department", "search");
+  auto older = KMDepartmentSearchRequest::initWithKey("b");
+  std::atomic<bool> ended{false};
+  older->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *older->sendRequestNativeSync(), std::nullopt, std::nullopt,
+      [older, &ended](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
+        if (!RequestOutcome{d, r, e}.isSuccess()) older->checkDataException_withResponse_withError(d, r, e);
+        ended = true;
+      });
+  ASSERT_TRUE(held.waitUntilHeld(1));
+  recorder().calls.clear();
+  KMRequestManager::sharedManager()->cancelRequest(KMDepartmentSearchRequest::classToken());
+  EXPECT_FALSE(isLive(older.get()));
+  auto newer = KMDepartmentSearchRequest::initWithKey("bo");
+  ASSERT_TRUE(newer->sendRequestNativeSync());
+  EXPECT_TRUE(isLive(newer.get()));
+  held.release();
+  waitFor([&] { return ended.load(); });
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(recorder().recorded().empty());
+}
+
 }  // namespace writes_checks

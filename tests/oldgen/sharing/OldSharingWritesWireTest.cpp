@@ -311,7 +311,8 @@ TEST_F(OldSharingWritesWire, ThePermissionChecksSends) {
   auto pending = std::async(std::launch::async, [slow] { return slow->sendRequestNativeSyncResult(); });
   ASSERT_TRUE(held.waitUntilHeld(1));
   ns::Clock::advance(KMAuthorityCheckRequest::kWaitTimeout + 0.5);
-  waitFor([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  // Its run needs no main queue: the wait is the run's own.
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_FALSE(pending.get());
   held.release();
 
@@ -322,18 +323,11 @@ TEST_F(OldSharingWritesWire, ThePermissionChecksSends) {
   EXPECT_FALSE(connected->sendRequest());
   EXPECT_EQ(korp().requestsFor("/perm1", "check").size(), 1u);
   EXPECT_FALSE(isLive(connected.get()));
-  // A stalled run on this road ends after 3 seconds, and nothing is thrown.
-  {
-    auto stalled = korp().hold("/perm1", "check");
-    auto late = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(docs, 4, "download", nullptr);
-    auto ended = std::async(std::launch::async, [late] { return late->sendRequest(); });
-    ASSERT_TRUE(stalled.waitUntilHeld(1));
-    ns::Clock::advance(3.5);
-    waitFor([&] { return ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    EXPECT_FALSE(ended.get());
-    EXPECT_FALSE(isLive(late.get()));
-    stalled.release();
-  }
+  // A refused check on this road is not thrown at the caller either.
+  korp().answerError("/perm1", "check", 404, 404006, "gone");
+  auto refused = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(docs, 4, "download", nullptr);
+  EXPECT_NO_THROW(EXPECT_FALSE(refused->sendRequest()));
+  EXPECT_FALSE(isLive(refused.get()));
   store().setSIsAvailableNetwork(true);
   korp().clearRequests();
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
