@@ -16,6 +16,13 @@ ns::Value packageConfigValue(std::string_view key) {
   return config ? config->get(key) : ns::Value();
 }
 
+std::uint64_t packageConfiguredPort(std::string_view key) {
+  const ns::Value ports = packageConfigValue("ports");
+  if (!ports.isDictionary()) return 0;
+  const ns::Value& port = ports.dictionary().get(key);
+  return port.isNumber() || port.isString() ? static_cast<std::uint64_t>(port.integerValue()) : 0;
+}
+
 bool isCloudEdition() {
   ns::Value name = packageConfigValue("APPName");
   return name.isString() && name.string() == kCloudEditionAppName;

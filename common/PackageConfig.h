@@ -3,6 +3,7 @@
 // "CorvaneOEMConfig". Both are read from their files each time.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ inline constexpr const char* kCloudEditionAppName = "PXC";
 std::optional<ns::Dictionary> packagePropertyList(std::string_view name);
 // A key of "config"; Nil when the file or the key is missing.
 ns::Value packageConfigValue(std::string_view key);
+// The port under `key` in the "ports" dictionary of "config"; 0 when the
+// file, the dictionary or the key is missing.
+std::uint64_t packageConfiguredPort(std::string_view key);
 // "APPName" of "config" is "PXC".
 bool isCloudEdition();
 // The cloud edition's fixed server, a setting of the build: "cloudServer" of

@@ -92,6 +92,23 @@ std::vector<ErrcodeRow> auditorRows() {
   };
 }
 
+ErrorTable withInternalLinkWriteCodes(const ErrorTable& frame) {
+  return frame.withRows(auditorRows())
+      .withRows({
+          ErrorTables::row({403003}, C::KMRequestOnlyOwnerHasAuthorityException),
+          ErrorTables::row({403156}, C::KMRequestNotOpenShareMyDocumentException),
+          ErrorTables::row({403157}, C::KMRequestNotOpenShareGroupDocumentException),
+      })
+      .withReactions({
+          ErrorTables::alert(C::KMRequestOnlyOwnerHasAuthorityException,
+                             TextSpec::fixed("无法执行权限配置，您没有该文件或文件夹的所有者权限")),
+          ErrorTables::alert(C::KMRequestNotOpenShareMyDocumentException,
+                             TextSpec::fixed("您没有共享个人文档权限，无法进行权限配置")),
+          ErrorTables::alert(C::KMRequestNotOpenShareGroupDocumentException,
+                             TextSpec::fixed("您没有共享群组文档权限，无法进行权限配置")),
+      });
+}
+
 ErrcodeRow flagRow(std::int64_t code, const char* step) {
   ErrcodeRow r = ErrorTables::quietRow({code}, TextSpec::serverMessage());
   r.followUps = {step};

@@ -69,6 +69,11 @@ ErrcodeRow openCountRowOfChange(const LinkTemplateTexts& texts);
 // (403107), in their own words.
 std::vector<ErrcodeRow> auditorRows();
 
+// The codes of the internal-link writes (permission entries and owners) on
+// a frame: only-an-owner (403003), the auditors (403094, 403107) and the
+// sharing switches (403156, 403157) in their own words.
+ErrorTable withInternalLinkWriteCodes(const ErrorTable& frame);
+
 // The steps the external-link checks hand back for their request's flags:
 // the link exists already, or it does not exist (any more).
 inline constexpr const char* kLinkExistsStep = "isExternalSharedExist";

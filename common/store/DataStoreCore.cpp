@@ -120,25 +120,14 @@ void DataStoreCore::setSTokenId(std::optional<std::string> tokenId) {
   if (auto* manager = sessionRequestManager()) manager->setTokenID(std::move(tokenId));
 }
 
-namespace {
-
-std::uint64_t configuredPort(const char* key) {
-  const ns::Value ports = packageConfigValue("ports");
-  if (!ports.isDictionary()) return 0;
-  const ns::Value& port = ports.dictionary().get(key);
-  return port.isNumber() || port.isString() ? static_cast<std::uint64_t>(port.integerValue()) : 0;
-}
-
-}  // namespace
-
 std::uint64_t DataStoreCore::sKORPPort() const {
   std::uint64_t stored = sKORPPort_.load();
-  return stored ? stored : configuredPort("korp");
+  return stored ? stored : packageConfiguredPort("korp");
 }
 
 std::uint64_t DataStoreCore::sVLSPFormatPort() const {
   std::uint64_t stored = sVLSPFormatPort_.load();
-  return stored ? stored : configuredPort("vlspformat");
+  return stored ? stored : packageConfiguredPort("vlspformat");
 }
 
 std::string DataStoreCore::currentUser() const {

@@ -14,6 +14,12 @@ std::uint64_t KMTableCheckedRequest::fileServicePort() {
   return KMRequestManager::sharedManager()->sPortVLSPFORMAT();
 }
 
+bool KMTableCheckedRequest::hasSessionToBuild() {
+  auto manager = KMRequestManager::sharedManager();
+  auto filled = [](const std::optional<std::string>& v) { return v && !v->empty(); };
+  return filled(manager->userID()) && filled(manager->tokenID()) && !openapiVersion().empty();
+}
+
 void KMTableCheckedRequest::joinLiveList() { KMRequestManager::sharedManager()->addRequest(shared_from_this()); }
 
 void KMTableCheckedRequest::startOnConnection() {

@@ -29,6 +29,10 @@ class KMTableCheckedRequest : public KMBaseRequest, public TableCheckedCall {
   // The default: added once more at every call.
   void joinLiveList() override;
 
+  // A user id and token id are kept and the package names its interface
+  // version: what a call that needs the session cannot be built without.
+  static bool hasSessionToBuild();
+
   // Starts the connection road with beforeSend's URL and body and the
   // builder's time-out; throws KMConnectionFailedException offline before
   // anything is sent.

@@ -1,6 +1,7 @@
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/sharing/ExternalLinkChange.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
 
 std::shared_ptr<PXDSetSharedLinkPropertyRequest>
@@ -17,44 +18,16 @@ kit::ClassTokenPtr PXDSetSharedLinkPropertyRequest::classToken() {
   return token;
 }
 
+ExternalLinkChange::Values PXDSetSharedLinkPropertyRequest::changeValues() const {
+  return {gns(), isOpenPassword(), perm(), endTime(), limittimes(), waterMarkDic()};
+}
+
 PXDSharingRequest::Call PXDSetSharedLinkPropertyRequest::callOf(Operation op) const {
-  ns::Dictionary body{{"docid", gns()}};
-  auto setNumber = [&body](const char* key, std::optional<std::int64_t> value) {
-    if (value) body.set(key, static_cast<long long>(*value));
-  };
-  const char* method = "set";
-  switch (op) {
-    case Operation::SetPerm:
-      method = "setperm";
-      setNumber("perm", perm());
-      break;
-    case Operation::SetEndTime:
-      method = "settime";
-      setNumber("endtime", endTime());
-      break;
-    case Operation::Close:
-      method = "close";
-      break;
-    case Operation::SetAll:
-      body.set("open", isOpenPassword());
-      setNumber("endtime", endTime());
-      setNumber("perm", perm());
-      setNumber("limittimes", limittimes());
-      if (auto watermark = waterMarkDic()) body.set("watermarkconfig", *watermark);
-      break;
-  }
-  return {"/link", method, fileServicePort(), std::move(body)};
+  return ExternalLinkChange::callOf(op, changeValues(), fileServicePort());
 }
 
 bool PXDSetSharedLinkPropertyRequest::canSend(Operation op) const {
-  if (gns().empty()) return false;
-  switch (op) {
-    case Operation::SetPerm: return perm().has_value();
-    case Operation::SetEndTime: return endTime().has_value();
-    case Operation::Close: return true;
-    case Operation::SetAll: return perm() && endTime() && limittimes();
-  }
-  return false;
+  return ExternalLinkChange::canSend(op, changeValues());
 }
 
 std::optional<ns::URLRequest> PXDSetSharedLinkPropertyRequest::requestOf(Operation op) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "common/sharing/ExternalLinkChange.h"
 #include "newgen/requests/sharing/PXDCreateSharedLinkRequest.h"
 
 class PXDSetSharedLinkPropertyRequest : public PXDCreateSharedLinkRequest {
@@ -47,7 +48,8 @@ class PXDSetSharedLinkPropertyRequest : public PXDCreateSharedLinkRequest {
   PXDRequestTableCheck::Context checkContext() const override;
 
  private:
-  enum class Operation { SetPerm, SetEndTime, Close, SetAll };
+  using Operation = ExternalLinkChange::Operation;
+  ExternalLinkChange::Values changeValues() const;
   Call callOf(Operation op) const;
   bool canSend(Operation op) const;
   std::optional<ns::URLRequest> requestOf(Operation op);

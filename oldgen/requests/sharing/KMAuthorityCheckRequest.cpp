@@ -2,18 +2,29 @@
 
 #include "common/errors/AuthorityCheckTable.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnswerReading.h"
 #include "oldgen/request/KMRequestManager.h"
-#include "oldgen/requests/KMSessionPost.h"
-#include "oldgen/store/KMData.h"
+#include "oldgen/requests/sharing/KMSharingTables.h"
 
-KMAuthorityCheckRequest::KMAuthorityCheckRequest(std::string gns, std::int64_t perm, std::optional<std::string> flag,
+namespace {
+
+// The id a check without an entry asks about.
+constexpr const char* kPlaceholderDocid = "gns://CD000A00A0000000B0B0A00A0EAB00D0";
+
+bool goesOnWithoutAnswer(const std::optional<std::string>& flag) { return flag == "move" || flag == "copy"; }
+
+}  // namespace
+
+KMAuthorityCheckRequest::KMAuthorityCheckRequest(std::optional<std::string> gns, std::int64_t perm,
+                                                 std::optional<std::string> flag,
                                                  std::shared_ptr<DocRelation> docRelation)
     : gns_(std::move(gns)), perm_(perm), docRelation_(std::move(docRelation)) {
   setRequestFlag(std::move(flag));
 }
 
 std::shared_ptr<KMAuthorityCheckRequest> KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
-    std::string gns, std::int64_t perm, std::optional<std::string> flag, std::shared_ptr<DocRelation> docRelation) {
+    std::optional<std::string> gns, std::int64_t perm, std::optional<std::string> flag,
+    std::shared_ptr<DocRelation> docRelation) {
   return std::make_shared<KMAuthorityCheckRequest>(std::move(gns), perm, std::move(flag), std::move(docRelation));
 }
 
@@ -22,22 +33,42 @@ kit::ClassTokenPtr KMAuthorityCheckRequest::classToken() {
   return token;
 }
 
-ns::URLRequest KMAuthorityCheckRequest::getMutableURLRequtest() {
-  return KMSessionPost::build(*this, "/perm1", static_cast<std::int64_t>(KMRequestManager::sharedManager()->sPortKORP()),
-                              "check",
-                              ns::Dictionary{{"docid", gns_},
-                                             {"perm", static_cast<long long>(perm_)},
-                                             {"userid", KMData::sharedInstance()->sUserId().value_or("")}},
-                              kTimeout);
+KMTableCheckedRequest::Call KMAuthorityCheckRequest::call() const {
+  const std::string docid = gns_ && !gns_->empty() ? *gns_ : std::string(kPlaceholderDocid);
+  ns::Dictionary body{{"docid", docid}, {"perm", static_cast<long long>(perm_)}};
+  body.set("userid", KMRequestManager::sharedManager()->userID().value_or(""));
+  return {"/perm1", "check", accessControlPort(), std::move(body)};
 }
 
-std::shared_ptr<const ErrorTable> KMAuthorityCheckRequest::errorTable() { return AuthorityCheckTable::table(); }
+ns::URLRequest KMAuthorityCheckRequest::getMutableURLRequtest() { return *buildURLRequestWithTimeout(kTimeout); }
 
-void KMAuthorityCheckRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
-                                                                        const ns::URLResponsePtr& response,
-                                                                        const ns::ErrorPtr& error) {
+std::optional<ns::Value> KMAuthorityCheckRequest::sendRequestNativeSyncResult() {
+  auto keep = shared_from_this();
+  RequestOutcome outcome = sendRequestAndWait(*buildURLRequestWithTimeout(kWaitTimeout));
+  if (!outcome.isSuccess()) {
+    if (!goesOnWithoutAnswer(requestFlag()))
+      checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return std::nullopt;
+  }
+  return RequestAnswer::parse(afterSend(std::move(outcome.data)));
+}
+
+std::optional<ns::Value> KMAuthorityCheckRequest::sendRequest() {
+  sendOnConnectionAndWait();
+  afterSend(std::nullopt);
+  return std::nullopt;
+}
+
+std::optional<ns::Data> KMAuthorityCheckRequest::afterSend(std::optional<ns::Data> data) {
+  KMRequestManager::sharedManager()->removeRequest(this);
+  return data;
+}
+
+RequestTableCheck::Context KMAuthorityCheckRequest::checkContext() const {
   RequestTableCheck::Context context;
   auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
   if (auto name = detail ? detail->docName() : std::nullopt) context.arguments.set(AuthorityCheckTable::kDocName, *name);
-  checkWithTable(errorTable(), data, response, error, true, context);
+  return context;
 }
+
+std::shared_ptr<const ErrorTable> KMAuthorityCheckRequest::errorTable() const { return KMSharingTables::authorityCheck(); }

@@ -1,5 +1,6 @@
 #include "oldgen/requests/sharing/KMSharingTables.h"
 
+#include "common/errors/AuthorityCheckTable.h"
 #include "common/errors/ErrorTables.h"
 #include "common/errors/SharingTables.h"
 #include "oldgen/request/KMErrorTables.h"
@@ -11,6 +12,14 @@ using C = ErrorClass;
 
 constexpr const char* kUploadFrozen = "无法执行上传操作，您的账号已被冻结";
 constexpr const char* kInternalLinkFrozen = "无法执行内链共享，您的账号已被冻结";
+
+const SharingTables::LinkTemplateTexts& templateTexts() {
+  static const SharingTables::LinkTemplateTexts texts{
+      .expireDays = "管理员已限制您设定的外链有效期，不允许超过%@天",
+      .openCountRequired = "管理员已设置您必须限制外链打开次数",
+      .openCountMost = "管理员已限制您设置的外链打开次数，不允许超过%@次"};
+  return texts;
+}
 
 std::shared_ptr<const ErrorTable> made(ErrorTable t) { return std::make_shared<const ErrorTable>(std::move(t)); }
 
@@ -86,10 +95,7 @@ ErrorTable makeMap(KMSharingMap map) {
                                          "KMGetDepartmentInfoRequest");
     case KMSharingMap::Create:
       return externalLink()
-          .withRows(SharingTables::linkTemplateRows({.expireDays = "管理员已限制您设定的外链有效期，不允许超过%@天",
-                                                     .openCountRequired = "管理员已设置您必须限制外链打开次数",
-                                                     .openCountMost = "管理员已限制您设置的外链打开次数，不允许超过%@次"},
-                                                    &KMData::getAccessAuthorityNoticeString_isFile))
+          .withRows(SharingTables::linkTemplateRows(templateTexts(), &KMData::getAccessAuthorityNoticeString_isFile))
           .withRows(SharingTables::auditorRows())
           .withRows({
               ErrorTables::row({400010}, C::KMRequestLoginInfoException,
@@ -109,7 +115,95 @@ ErrorTable makeMap(KMSharingMap map) {
   return externalLink();
 }
 
+// The permission entries' own words for the administrator's limits.
+ErrorTable withInterLinkLimits(const ErrorTable& t) {
+  return t.withoutReactions({C::KMRequestInterLinkSetOverMaxTimeException, C::KMRequestInterLinkSetOverMaxPermeException})
+      .withReactions({
+          ErrorTables::alert(C::KMRequestInterLinkSetOverMaxPermeException,
+                             TextSpec::composed([](const TextInputs& in) {
+                               return in.localize("管理员已限制您可设定的访问权限为") + "\"" +
+                                      in.answer.arguments.get(KMSharingTables::kPermErrorString).stringValue() + "\"";
+                             })),
+          ErrorTables::alert(C::KMRequestInterLinkSetOverMaxTimeException,
+                             TextSpec::fixed("管理员已限制您设定的内链有效期，不允许超过%ld天",
+                                             {KMSharingTables::kTimeErrorString}, true)),
+      });
+}
+
+ErrorTable makeChecker(KMSharingChecker checker) {
+  switch (checker) {
+    case KMSharingChecker::InterLinkPerm:
+      return withInterLinkLimits(
+                 ErrorTables::withRealNameAlerts(
+                     ErrorTables::withFrozenNotices(SharingTables::withInternalLinkWriteCodes(permissionFrame()),
+                                                    kInternalLinkFrozen, "无法执行内链共享，该文档已被冻结"),
+                     "您未完成实名认证，无法执行内链共享，请在Web客户端进行验证"))
+          .named("KMSetInterLinkPermRequest");
+    case KMSharingChecker::OwnerInfo:
+      return SharingTables::sharingQuery(permissionFrame(), std::string(kUploadFrozen), false, "KMOwnerInfoRequset");
+    case KMSharingChecker::DepartmentSearch:
+      return SharingTables::sharingQuery(permissionFrame(), std::string(kInternalLinkFrozen), true,
+                                         "KMDepartmentSearchRequest");
+    case KMSharingChecker::SharedLinkProperty:
+      return makeMap(KMSharingMap::Create)
+          .withoutCodes({400010})
+          .withRows({
+              ErrorTables::row({403164}, C::KMRequestUserLinkNotAuthorityException,
+                               TextSpec::fixed("您没有共享个人文档权限")),
+              ErrorTables::row({403165}, C::KMRequestGroupLinkNotAuthorityException,
+                               TextSpec::fixed("您没有共享群组文档权限")),
+              SharingTables::openCountRowOfChange(templateTexts()),
+              ErrorTables::row({501002}, C::KMRequestUseInvalidAPIException,
+                               TextSpec::fixed("当前服务器不支持外链配置")),
+              SharingTables::markingLinkGone(ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException,
+                                                              TextSpec::fixed("您的账号已被冻结"))),
+              SharingTables::markingLinkGone(ErrorTables::row(
+                  {403172}, C::KMRequestServerFileCreatorHaveFrozenException, TextSpec::fixed("该文档已被冻结"))),
+          })
+          .named("KMSetSharedLinkPropertyRequest");
+  }
+  return permissionFrame();
+}
+
+// The frozen codes in the base's words, shown by the base's alerts.
+ErrorTable withUploadFrozenAlerts(const ErrorTable& t) {
+  return t.withRows({
+      ErrorTables::row({403171}, C::KMRequestServerAccountHaveFrozenException, TextSpec::fixed(kUploadFrozen)),
+      ErrorTables::row({403172}, C::KMRequestServerFileCreatorHaveFrozenException, TextSpec::fixed(kUploadFrozen)),
+  });
+}
+
+ErrorTable makeAuthorityCheck() {
+  const std::vector<ErrorClass> refused = {C::KMRequestIPDisabled, C::KMRequestLoginAccountOnlyBoundedDevice,
+                                           C::KMRequestInsufficientSystemResourcesException};
+  ErrorTable t = KMErrorTables::base()->withoutReactions(refused).withReactions(ErrorTables::signOutsMarkingIPDisabled());
+  return AuthorityCheckTable::withMissingEntryByPurpose(withUploadFrozenAlerts(t), false).named("KMAuthorityCheckRequest");
+}
+
+ErrorTable makeSetOwner() {
+  return withUploadFrozenAlerts(SharingTables::withInternalLinkWriteCodes(permissionFrame()))
+      .withoutCodes({403146, 403147})
+      .named("KMSetOwnerRequest");
+}
+
 }  // namespace
+
+std::shared_ptr<const ErrorTable> KMSharingTables::checker(KMSharingChecker checker) {
+  static const std::shared_ptr<const ErrorTable> tables[] = {
+      made(makeChecker(KMSharingChecker::InterLinkPerm)), made(makeChecker(KMSharingChecker::OwnerInfo)),
+      made(makeChecker(KMSharingChecker::DepartmentSearch)), made(makeChecker(KMSharingChecker::SharedLinkProperty))};
+  return tables[static_cast<int>(checker)];
+}
+
+std::shared_ptr<const ErrorTable> KMSharingTables::authorityCheck() {
+  static const std::shared_ptr<const ErrorTable> table = made(makeAuthorityCheck());
+  return table;
+}
+
+std::shared_ptr<const ErrorTable> KMSharingTables::setOwner() {
+  static const std::shared_ptr<const ErrorTable> table = made(makeSetOwner());
+  return table;
+}
 
 std::shared_ptr<const ErrorTable> KMSharingTables::member(KMRequestMember member) {
   static const std::shared_ptr<const ErrorTable> tables[] = {

@@ -32,8 +32,36 @@ enum class KMSharingMap {
   Template,    // KMGetShareLinkTemplateRequest
 };
 
+// The old sharing writes and the visitor search, whose checkers follow one
+// design with a column for each.
+enum class KMSharingChecker {
+  InterLinkPerm,      // KMSetInterLinkPermRequest
+  OwnerInfo,          // KMOwnerInfoRequset
+  DepartmentSearch,   // KMDepartmentSearchRequest
+  SharedLinkProperty, // KMSetSharedLinkPropertyRequest
+};
+
 class KMSharingTables {
  public:
+  // The check arguments the permission entries' limits are worded from: the
+  // allowed permissions' names and the longest validity in days.
+  static constexpr const char* kPermErrorString = "permErrorString";
+  static constexpr const char* kTimeErrorString = "timeErrorString";
+
+  // The permission entries, owner query and visitor search share the
+  // permission frame with the one-second notice box and leave the live list
+  // on every way out; they differ in the frozen codes' words and handlers and
+  // in the internal-link write codes (the permission entries alone). The
+  // link change stands on the link opening's map and stays listed.
+  static std::shared_ptr<const ErrorTable> checker(KMSharingChecker checker);
+  // The permission check: the old base with 404006 worded by the purpose,
+  // the frozen codes in alerts, and isIPDisabled set before the sign-outs
+  // of a refused client (401011, 401031, 404027).
+  static std::shared_ptr<const ErrorTable> authorityCheck();
+  // The owner write: the old base's sign-in and account codes with the
+  // frozen codes in alerts, and the permission and owner codes; the
+  // one-second notice box for a connection failure.
+  static std::shared_ptr<const ErrorTable> setOwner();
   static std::shared_ptr<const ErrorTable> member(KMRequestMember member);
   static std::shared_ptr<const ErrorTable> map(KMSharingMap map);
 };
