@@ -22,25 +22,6 @@ DataErrorPerformer::Generation oldGeneration() {
 
 KMDataErrorPerformer::KMDataErrorPerformer() : DataErrorPerformer(oldGeneration()) {}
 
-namespace {
-
-constexpr std::string_view kIPDisabled = "isIPDisabled";
-
-}  // namespace
-
-std::optional<std::int64_t> KMDataErrorPerformer::batchValue(std::string_view name) {
-  if (name != kIPDisabled) return std::nullopt;
-  return KMData::sharedInstance()->isIPDisabled() ? 1 : 0;
-}
-
-void KMDataErrorPerformer::setBatchValue(std::string_view name, std::int64_t value) {
-  if (name != kIPDisabled) {
-    ns::Log("no store value " + std::string(name));
-    return;
-  }
-  KMData::sharedInstance()->setIsIPDisabled(value != 0);
-}
-
 std::shared_ptr<KMDataErrorPerformer> KMDataErrorPerformer::sharedPerformer() {
   static ns::SharedInstance<KMDataErrorPerformer> instance;
   return instance.get([] { return std::make_shared<KMDataErrorPerformer>(); });
