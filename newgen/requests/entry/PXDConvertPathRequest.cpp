@@ -2,7 +2,8 @@
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
-#include "common/request/AnswerReading.h"
+#include "common/request/PathLookupCalls.h"
+#include "newgen/requests/PXDTableCheckedRequest.h"
 
 PXDConvertPathRequest::PXDConvertPathRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -27,16 +28,14 @@ void PXDConvertPathRequest::setGns(std::string gns) {
 
 ns::Array PXDConvertPathRequest::beforeSend() {
   PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/file", "convertpath");
-  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"docid", gns()}})};
+  auto call = PathLookupCalls::convertPath(gns(), PXDTableCheckedRequest::fileServicePort());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port);
+  return ns::Array{ns::Value(url), ns::Value(*call.body)};
 }
 
 std::optional<ns::Value> PXDConvertPathRequest::sendRequestNativeSyncResult() {
   if (gns().empty()) return std::nullopt;
   ns::Array built = beforeSend();
   PXDRequestOutcome outcome = sendRequestAndWait(PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary()));
-  if (!outcome.data) return std::nullopt;
-  std::optional<ns::Value> answer = RequestAnswer::parse(outcome.data);
-  if (outcome.statusCode() == 200) return answer;
-  return RequestAnswer::errorPair(answer);
+  return PathLookupCalls::conversionResult(outcome, PathLookupCalls::ErrorPairForm::PresentKeys);
 }

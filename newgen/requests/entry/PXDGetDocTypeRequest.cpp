@@ -2,6 +2,7 @@
 
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
+#include "common/request/PathLookupCalls.h"
 
 PXDGetDocTypeRequest::PXDGetDocTypeRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -27,8 +28,9 @@ void PXDGetDocTypeRequest::setGns(std::string gns) {
 ns::Array PXDGetDocTypeRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   manager->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/entrydoc", "getdoctype", manager->sPortKORP());
-  return ns::Array{ns::Value(url), ns::Value(ns::Dictionary{{"docid", gns()}})};
+  auto call = PathLookupCalls::docType(gns(), manager->sPortKORP());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port);
+  return ns::Array{ns::Value(url), ns::Value(*call.body)};
 }
 
 std::optional<ns::URLRequest> PXDGetDocTypeRequest::sendRequestNativeSync() {

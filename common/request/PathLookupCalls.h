@@ -1,0 +1,65 @@
+// The path lookup, the path conversion and the document-type query both
+// generations send: their calls, the lookup's rows and handlers over a
+// generation's map, what its check reads of the request, and how an answer
+// becomes the caller's result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/errors/ErrorMapping.h"
+#include "common/request/BaseRequestCore.h"
+#include "common/request/FileServiceCall.h"
+#include "common/request/RequestTableCheck.h"
+
+namespace PathLookupCalls {
+
+// The lookup's sends wait this long; the request handed out unsent has the
+// longer time-out.
+inline constexpr double kSendTimeout = 7;
+inline constexpr double kBuildOnlyTimeout = 15;
+
+// "/file" "getinfobypath" with {"namepath"}.
+FileServiceCall::Call infoByPath(const std::string& namePath, std::uint64_t fileServicePort);
+// "/file" "convertpath" with {"docid"}.
+FileServiceCall::Call convertPath(const std::string& gns, std::uint64_t fileServicePort);
+// "/entrydoc" "getdoctype" with {"docid"} on the access-control service.
+FileServiceCall::Call docType(const std::string& gns, std::uint64_t accessControlPort);
+
+// What the lookup's map adds to a generation's: 403002, 403024, 403065 and
+// 404006 with their texts (with "shareMessage" the missing entry named by
+// its kind), 501002 with the generation's text, the "findMyPhotoFolder"
+// notice and the alerts of the lookup's own classes.
+struct InfoByPathMap {
+  std::vector<ErrcodeRow> rows;
+  std::vector<ReactionRow> handlers;
+};
+InfoByPathMap infoByPathMap(bool shareMessage, const std::string& unsupportedText);
+
+// The lookup check's context. With "shareMessage" the file name is the
+// entry's name, "/" and a kind mark: "0" a file, any other mark a folder.
+RequestTableCheck::Context infoByPathContext(bool shareMessage, const std::optional<std::string>& fileName,
+                                             std::vector<std::int64_t> marksIPDisabled);
+
+// How an error answer reaches a caller that judges it itself.
+enum class ErrorPairForm {
+  // "errcode" and "errmsg", those present.
+  PresentKeys,
+  // Both, or nothing at all.
+  BothKeys,
+};
+std::optional<ns::Value> errorPairOf(const std::optional<ns::Data>& data, ErrorPairForm form);
+
+// The lookup's result: a 200's body as parsed. Otherwise the check runs
+// (nothing is given back) unless `notCheck`; then a not-found answer
+// (404006) gives nothing, any other the error pair.
+std::optional<ns::Value> lookupResult(const RequestOutcome& outcome, bool notCheck, ErrorPairForm form,
+                                      const std::function<void()>& check);
+// The conversion's result: nothing without a body, a 200's body as parsed,
+// the error pair otherwise.
+std::optional<ns::Value> conversionResult(const RequestOutcome& outcome, ErrorPairForm form);
+
+}  // namespace PathLookupCalls
