@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/AppServices.h"
 #include "common/NSString+URLEncode.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/UniversalMessageEntities.h"
@@ -30,6 +31,7 @@ constexpr double kTermsTop = 64;
 constexpr double kTermsButtonHeight = 50;
 constexpr double kTermsFontSize = 17;
 constexpr double kTermsInset = 25;
+constexpr const char* kSecurityDeviceAuthID = "plvrk";
 
 ui::Color rgb255(double r, double g, double b) {
   return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1);
@@ -290,6 +292,35 @@ AgreementPage makeAgreementPage(ui::Rect frame, const std::string& text,
   made.page->addSubview(made.terms);
   made.page->addSubview(made.agree);
   return made;
+}
+
+bool takeUserRecord(DataStoreCore& store, const ns::Dictionary& record) {
+  store.setUserMessage(record);
+  store.setSPName(textOf(record, "name"));
+  store.setSPAccount(textOf(record, "account"));
+  const ns::Value* agreed = record.find("agreedtotermsofuse");
+  return agreed && !agreed->isNilOrNull() && !agreed->boolValue();
+}
+
+void continueAfterUserRecord(DataStoreCore& store, const ns::Dictionary& record,
+                             const std::optional<std::string>& appID, const std::function<void()>& openDialog,
+                             const std::function<void()>& complete) {
+  if (appID == kSecurityDeviceAuthID) {
+    if (record.get("needsecondauth").boolValue())
+      openDialog();
+    else
+      complete();
+    store.setSCustomerAuthTypeID(appID);
+  } else {
+    store.setSCustomerAuthTypeID(std::nullopt);
+    complete();
+  }
+}
+
+std::shared_ptr<ui::View> securityDialogHost(const std::shared_ptr<ui::View>& fallback) {
+  if (auto services = AppServices::current())
+    if (auto root = services->rootViewController()) return root->view();
+  return fallback;
 }
 
 std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen) {

@@ -154,6 +154,19 @@ struct OutsidePartyPage {
 OutsidePartyPage outsidePartyPage(const std::optional<ns::Dictionary>& OAuthInfo,
                                   const std::optional<ns::Dictionary>& thirdauthDic);
 
+// ---- the user's record after an accepted sign-in
+// The record, its name and account into the store; whether the terms of
+// use still wait for the user's agreement.
+bool takeUserRecord(DataStoreCore& store, const ns::Dictionary& record);
+// The customer's outside-party sign-in that checks a security device too
+// opens its dialog where the record asks for it, else completes; any other
+// completes. The store keeps which of the two it was.
+void continueAfterUserRecord(DataStoreCore& store, const ns::Dictionary& record,
+                             const std::optional<std::string>& appID, const std::function<void()>& openDialog,
+                             const std::function<void()>& complete);
+// The view the security-device dialog covers: the window's root screen's.
+std::shared_ptr<ui::View> securityDialogHost(const std::shared_ptr<ui::View>& fallback);
+
 // Who presents the screen, or the navigation controller holding it; null
 // for a screen at the window's root.
 std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen);
