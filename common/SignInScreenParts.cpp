@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/AppServices.h"
 #include "common/NSString+URLEncode.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/UniversalMessageEntities.h"
@@ -10,9 +11,13 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/TableViewCell.h"
+#include "platform/uikit/TextLayout.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/NavigationController.h"
@@ -26,6 +31,11 @@ constexpr double kTermsTop = 64;
 constexpr double kTermsButtonHeight = 50;
 constexpr double kTermsFontSize = 17;
 constexpr double kTermsInset = 25;
+constexpr const char* kSecurityDeviceAuthID = "plvrk";
+
+ui::Color rgb255(double r, double g, double b) {
+  return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1);
+}
 
 }  // namespace
 
@@ -38,6 +48,127 @@ bool applyFieldEdit(ui::TextField& field, ui::Range range, const std::string& re
   if (platformApplies) return true;
   field.setText(edited);
   return false;
+}
+
+std::shared_ptr<ui::TextField> makeInputField(const std::string& placeholder, const ui::ImagePtr& picture,
+                                              bool secure) {
+  auto field = ui::TextField::create();
+  field->setBackgroundColor(ui::Color::clearColor());
+  field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+  field->setClearsOnBeginEditing(false);
+  field->setPlaceholder(placeholder);
+  auto left = ui::ImageView::create({0, 0, 44, 44});
+  left->setContentMode(ui::ContentMode::Center);
+  left->setImage(picture);
+  field->setLeftView(left);
+  field->setLeftViewMode(ui::TextFieldViewMode::Always);
+  field->setSecureTextEntry(secure);
+  return field;
+}
+
+ui::Color idleUnderlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
+
+std::shared_ptr<ui::ImageView> makeUnderline() {
+  auto line = ui::ImageView::create();
+  line->setBackgroundColor(idleUnderlineColor());
+  return line;
+}
+
+std::shared_ptr<ui::Button> makePlainButton(const std::string& title) {
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setBackgroundColor(ui::Color::clearColor());
+  button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
+  button->setTitle_forState(title, ui::ControlState::Normal);
+  button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
+  return button;
+}
+
+std::shared_ptr<ui::ImageView> makeLogo(const ui::ImagePtr& picture) {
+  auto logo = ui::ImageView::create();
+  logo->setContentMode(ui::ContentMode::ScaleAspectFit);
+  logo->setImage(picture);
+  return logo;
+}
+
+Slogan makeSlogan() {
+  Slogan slogan{ui::Label::create(), 0};
+  auto& label = *slogan.label;
+  label.setText(" ");
+  label.setFont(ui::Font::systemFontOfSize(20));
+  label.setTextAlignment(ui::TextAlignment::Center);
+  label.setTextColor(rgb255(51, 51, 51));
+  label.setNumberOfLines(0);
+  ui::TextStyle style;
+  style.font = label.font();
+  slogan.height = ui::boundingRectWithSize(label.text(), {225, ui::kTextUnlimited}, style).height + 12;
+  return slogan;
+}
+
+std::shared_ptr<ui::Button> makeAccountListToggle() {
+  auto toggle = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  toggle->setImage_forState(imageNamedForScreenScale("向下"), ui::ControlState::Normal);
+  toggle->setImage_forState(imageNamedForScreenScale("向上"), ui::ControlState::Selected);
+  return toggle;
+}
+
+std::shared_ptr<ui::TableView> makeAccountList(const std::shared_ptr<ui::TableViewDelegate>& delegate,
+                                               const std::shared_ptr<ui::TableViewDataSource>& dataSource) {
+  auto list = std::make_shared<ui::TableView>();
+  list->setHidden(true);
+  list->setDelegate(delegate);
+  list->setDataSource(dataSource);
+  list->setBackgroundColor(rgb255(243, 249, 255));
+  list->setSeparatorInset({0, 0, 0, 0});
+  list->setBounces(false);
+  list->setTableFooterView(ui::View::create());
+  return list;
+}
+
+std::shared_ptr<ui::Button> makeSignInButton(const std::string& title) {
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setEnabled(false);
+  button->setBackgroundImage_forState(ui::Image::imageWithColor(PXDMainColor(), {1, 44}), ui::ControlState::Normal);
+  button->layer().cornerRadius = 5;
+  button->setClipsToBounds(true);
+  button->setTitle_forState(title, ui::ControlState::Normal);
+  button->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  return button;
+}
+
+std::shared_ptr<ui::Label> makePoweredByLabel() {
+  auto label = ui::Label::create();
+  label->setText("Powered by Corvane");
+  label->setFont(ui::Font::systemFontOfSize(16));
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setTextColor(rgb255(186, 186, 192));
+  return label;
+}
+
+bool requiredFieldsFilled(const std::vector<std::shared_ptr<ui::TextField>>& fields,
+                          const std::function<bool(std::size_t)>& required) {
+  bool filled = true;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (required(i) && fields[i]->text().empty()) filled = false;
+  return filled;
+}
+
+std::shared_ptr<ui::TextField> fieldOf(const std::vector<std::shared_ptr<ui::TextField>>& fields,
+                                       const ui::TextField& field) {
+  std::shared_ptr<ui::TextField> found;
+  for (const auto& f : fields)
+    if (f.get() == &field) found = f;
+  return found;
+}
+
+void markEditedField(ui::TextField& edited, const std::vector<std::shared_ptr<ui::TextField>>& fields,
+                     const std::vector<std::shared_ptr<ui::ImageView>>& lines) {
+  edited.setTintColor(ui::Color::colorWithWhite_alpha(0.8, 1));
+  for (std::size_t i = 0; i < lines.size() && i < fields.size(); ++i)
+    lines[i]->setBackgroundColor(fields[i].get() == &edited ? PXDMainColor() : idleUnderlineColor());
+}
+
+void resetUnderlines(const std::vector<std::shared_ptr<ui::ImageView>>& lines) {
+  for (const auto& line : lines) line->setBackgroundColor(idleUnderlineColor());
 }
 
 std::optional<std::string> missingInputMessage(const std::string& account, const std::string& password,
@@ -89,6 +220,37 @@ SavedAccountRow makeSavedAccountRow(double width, const std::string& name, std::
   return made;
 }
 
+void showAccountList(ui::View& root, const std::shared_ptr<ui::TableView>& list,
+                     const std::shared_ptr<ui::TextField>& editing,
+                     const std::vector<std::shared_ptr<ui::View>>& covered, bool show) {
+  list->setHidden(!show);
+  if (show) {
+    list->reloadData();
+    root.bringSubviewToFront(list);
+    if (editing) editing->endEditing(true);
+  }
+  for (const auto& v : covered) v->setHidden(show);
+}
+
+bool pickSavedAccount(const std::vector<std::shared_ptr<Account>>& accounts, std::size_t row,
+                      ui::TextField& accountField, ui::TextField& passwordField) {
+  if (row >= accounts.size()) return false;
+  const std::string name = accountNameOf(accounts[row]);
+  if (accountField.text() != name) passwordField.setText("");
+  accountField.setText(name);
+  return true;
+}
+
+bool deleteSavedAccountOf(const ui::Button& deleteButton, std::vector<std::shared_ptr<Account>>& accounts,
+                          const std::shared_ptr<cd::ManagedObjectContext>& context, ui::TableView& list) {
+  const std::int64_t row = deleteButton.tag() - kDeleteButtonTagBase;
+  if (row < 0 || static_cast<std::size_t>(row) >= accounts.size()) return false;
+  deleteAccountRecord(context, accounts[static_cast<std::size_t>(row)]);
+  accounts.erase(accounts.begin() + row);
+  list.reloadData();
+  return true;
+}
+
 void deleteAccountRecord(const std::shared_ptr<cd::ManagedObjectContext>& context,
                          const std::shared_ptr<Account>& account) {
   if (!context || !account) return;
@@ -130,6 +292,35 @@ AgreementPage makeAgreementPage(ui::Rect frame, const std::string& text,
   made.page->addSubview(made.terms);
   made.page->addSubview(made.agree);
   return made;
+}
+
+bool takeUserRecord(DataStoreCore& store, const ns::Dictionary& record) {
+  store.setUserMessage(record);
+  store.setSPName(textOf(record, "name"));
+  store.setSPAccount(textOf(record, "account"));
+  const ns::Value* agreed = record.find("agreedtotermsofuse");
+  return agreed && !agreed->isNilOrNull() && !agreed->boolValue();
+}
+
+void continueAfterUserRecord(DataStoreCore& store, const ns::Dictionary& record,
+                             const std::optional<std::string>& appID, const std::function<void()>& openDialog,
+                             const std::function<void()>& complete) {
+  if (appID == kSecurityDeviceAuthID) {
+    if (record.get("needsecondauth").boolValue())
+      openDialog();
+    else
+      complete();
+    store.setSCustomerAuthTypeID(appID);
+  } else {
+    store.setSCustomerAuthTypeID(std::nullopt);
+    complete();
+  }
+}
+
+std::shared_ptr<ui::View> securityDialogHost(const std::shared_ptr<ui::View>& fallback) {
+  if (auto services = AppServices::current())
+    if (auto root = services->rootViewController()) return root->view();
+  return fallback;
 }
 
 std::shared_ptr<ui::ViewController> presenterOf(const ui::ViewController& screen) {

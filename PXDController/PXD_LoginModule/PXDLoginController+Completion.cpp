@@ -24,19 +24,9 @@
 
 namespace {
 
-// The customer's outside-party sign-in that checks a security device too.
-constexpr const char* kSecurityDeviceAuthID = "plvrk";
-
 using pxdscreen::localized;
 
 using pxdscreen::textOf;
-
-// The view the security-device dialog covers: the window's root screen's.
-std::shared_ptr<ui::View> dialogHost(const std::shared_ptr<ui::View>& fallback) {
-  if (auto services = AppServices::current())
-    if (auto root = services->rootViewController()) return root->view();
-  return fallback;
-}
 
 using signinscreen::presenterOf;
 
@@ -62,30 +52,19 @@ void PXDLoginController::afterGetNew() {
     return;
   }
   auto store = PXDData::sharedInstance();
-  store->setUserMessage(*record);
-  store->setSPName(textOf(*record, "name"));
-  store->setSPAccount(textOf(*record, "account"));
-
-  const ns::Value* agreed = record->find("agreedtotermsofuse");
-  needShowAgreement_.store(agreed && !agreed->isNilOrNull() && !agreed->boolValue());
-
-  if (appID_ == kSecurityDeviceAuthID) {
-    if (record->get("needsecondauth").boolValue()) {
-      auto screen = self();
-      ns::DispatchQueue::main()->async([screen] {
-        screen->secondCertifyView_ = PXDMyDefineSecondCertifyView::init();
-        screen->secondCertifyView_->createSecondCertifyView(dialogHost(screen->view()));
-        screen->secondCertifyView_->setSecondCertifyDelegate(
-            std::static_pointer_cast<PXDMyDefineSecondCertifyDelegate>(screen));
-      });
-    } else {
-      loginSuccess(dicLoginInfo_);
-    }
-    store->setSCustomerAuthTypeID(appID_);
-  } else {
-    store->setSCustomerAuthTypeID(std::nullopt);
-    loginSuccess(dicLoginInfo_);
-  }
+  needShowAgreement_.store(signinscreen::takeUserRecord(*store, *record));
+  auto screen = self();
+  signinscreen::continueAfterUserRecord(
+      *store, *record, appID_,
+      [screen] {
+        ns::DispatchQueue::main()->async([screen] {
+          screen->secondCertifyView_ = PXDMyDefineSecondCertifyView::init();
+          screen->secondCertifyView_->createSecondCertifyView(signinscreen::securityDialogHost(screen->view()));
+          screen->secondCertifyView_->setSecondCertifyDelegate(
+              std::static_pointer_cast<PXDMyDefineSecondCertifyDelegate>(screen));
+        });
+      },
+      [screen] { screen->loginSuccess(screen->dicLoginInfo_); });
 }
 
 void PXDLoginController::checkSecondCertifyKey(const std::string& key) {

@@ -25,7 +25,6 @@ constexpr std::size_t kDynamicPasswordFieldIndex = 3;
 
 using pxdscreen::localized;
 
-ui::Color idleUnderlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
 
 std::optional<ns::Dictionary> objectFor(const std::optional<ns::Dictionary>& dic, std::string_view key) {
   if (!dic) return std::nullopt;
@@ -320,13 +319,11 @@ void PXDLoginController::mixedLogin(const std::shared_ptr<ui::Button>& sender) {
 // ---- the fields
 
 void PXDLoginController::updateLoginButtonByInputs() {
-  bool filled = true;
-  for (std::size_t i = 0; i < inputFocuses_.size(); ++i) {
-    if (i == kVcodeFieldIndex && !isShowVcode_) continue;
-    if (i == kDynamicPasswordFieldIndex && !isAuthByDynamicPassword_) continue;
-    if (inputFocuses_[i]->text().empty()) filled = false;
-  }
-  buttonLogin_->setEnabled(filled);
+  buttonLogin_->setEnabled(signinscreen::requiredFieldsFilled(inputFocuses_, [this](std::size_t i) {
+    if (i == kVcodeFieldIndex) return isShowVcode_;
+    if (i == kDynamicPasswordFieldIndex) return isAuthByDynamicPassword_;
+    return true;
+  }));
 }
 
 bool PXDLoginController::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
@@ -372,13 +369,9 @@ bool PXDLoginController::textFieldShouldReturn(ui::TextField& textField) {
 }
 
 void PXDLoginController::textFieldDidBeginEditing(ui::TextField& textField) {
-  for (const auto& field : inputFocuses_)
-    if (field.get() == &textField) activeTextField_ = field;
-  textField.setTintColor(ui::Color::colorWithWhite_alpha(0.8, 1));
-  const std::vector<std::shared_ptr<ui::ImageView>> lines = {accountLine_, passwordLine_, vcodeLine_,
-                                                             dynamicPasswordLine_};
-  for (std::size_t i = 0; i < lines.size() && i < inputFocuses_.size(); ++i)
-    lines[i]->setBackgroundColor(inputFocuses_[i].get() == &textField ? PXDMainColor() : idleUnderlineColor());
+  if (auto field = signinscreen::fieldOf(inputFocuses_, textField)) activeTextField_ = field;
+  signinscreen::markEditedField(textField, inputFocuses_,
+                                {accountLine_, passwordLine_, vcodeLine_, dynamicPasswordLine_});
   if (&textField == textFieldAccount_.get()) checkCurrentView();
 }
 
@@ -407,6 +400,5 @@ void PXDLoginController::KeyboardWillShow(const ns::Notification& notification) 
 
 void PXDLoginController::KeyboardWillHide(const ns::Notification& notification) {
   (void)notification;
-  for (const auto& line : {accountLine_, passwordLine_, vcodeLine_, dynamicPasswordLine_})
-    line->setBackgroundColor(idleUnderlineColor());
+  signinscreen::resetUnderlines({accountLine_, passwordLine_, vcodeLine_, dynamicPasswordLine_});
 }

@@ -15,7 +15,6 @@
 namespace {
 
 using signinscreen::kAccountRowHeight;
-using signinscreen::kDeleteButtonTagBase;
 
 std::string nameOf(const std::shared_ptr<Account>& account) { return signinscreen::accountNameOf(account); }
 
@@ -62,18 +61,12 @@ void PXDLoginController::checkCurrentView() {
 }
 
 void PXDLoginController::hiddenPsswordOkShowAccount(bool show) {
-  tableView_->setHidden(!show);
-  if (show) {
-    tableView_->reloadData();
-    view()->bringSubviewToFront(tableView_);
-    if (activeTextField_) activeTextField_->endEditing(true);
-  }
   // The rows the open list lies over.
   std::vector<std::shared_ptr<ui::View>> covered = {textFieldPassword_, passwordLine_, buttonLogin_};
   if (isShowVcode_) covered.insert(covered.end(), {textFieldVcode_, vcodeLine_, showVcodeButton_});
   if (isAuthByDynamicPassword_) covered.insert(covered.end(), {textFiledDynamicPassword_, dynamicPasswordLine_});
   if (isOAuthEnabled_) covered.push_back(OAuthButton_);
-  for (const auto& v : covered) v->setHidden(show);
+  signinscreen::showAccountList(*view(), tableView_, activeTextField_, covered, show);
 }
 
 // ---- the list
@@ -106,24 +99,19 @@ std::shared_ptr<ui::TableViewCell> PXDLoginController::tableView_cellForRowAtInd
 
 void PXDLoginController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   (void)tableView;
-  const auto row = static_cast<std::size_t>(indexPath.row());
-  if (row >= fetchedAccountArray_.size()) return;
-  const std::string name = nameOf(fetchedAccountArray_[row]);
-  if (textFieldAccount_->text() != name) textFieldPassword_->setText("");
-  textFieldAccount_->setText(name);
+  if (!signinscreen::pickSavedAccount(fetchedAccountArray_, static_cast<std::size_t>(indexPath.row()),
+                                      *textFieldAccount_, *textFieldPassword_))
+    return;
   textFieldChanged(textFieldAccount_);
   checkCurrentView();
 }
 
 void PXDLoginController::deleteSavedAccount(const std::shared_ptr<ui::Button>& sender) {
-  if (!sender) return;
-  const std::int64_t row = sender->tag() - kDeleteButtonTagBase;
-  if (row < 0 || static_cast<std::size_t>(row) >= fetchedAccountArray_.size()) return;
-  auto account = fetchedAccountArray_[static_cast<std::size_t>(row)];
-  signinscreen::deleteAccountRecord(PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext(),
-                                    account);
-  fetchedAccountArray_.erase(fetchedAccountArray_.begin() + row);
-  tableView_->reloadData();
+  if (!sender ||
+      !signinscreen::deleteSavedAccountOf(
+          *sender, fetchedAccountArray_,
+          PXDData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext(), *tableView_))
+    return;
   if (fetchedAccountArray_.empty()) {
     layoutTextFiledAccountPassword();
     checkCurrentView();

@@ -28,8 +28,6 @@ ui::Rect screenBounds() { return ui::Screen::mainScreen().bounds(); }
 
 using pxdscreen::rgb;
 
-ui::Color underlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
-
 }  // namespace
 
 PXDLoginController::PXDLoginController() = default;
@@ -304,77 +302,41 @@ ui::ImagePtr PXDLoginController::GetImageWithColor_andHeight(const ui::Color& co
 void PXDLoginController::creatUI() {
   auto root = view();
   auto fieldWith = [&](const char* placeholder, const char* picture, bool secure) {
-    auto field = ui::TextField::create();
-    field->setBackgroundColor(ui::Color::clearColor());
+    auto field = signinscreen::makeInputField(localized(placeholder), imageNamedForScreenScale(picture), secure);
     field->setKeyboardType(ui::KeyboardType::Default);
-    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    field->setClearsOnBeginEditing(false);
-    field->setPlaceholder(localized(placeholder));
-    auto left = ui::ImageView::create({0, 0, 44, 44});
-    left->setContentMode(ui::ContentMode::Center);
-    left->setImage(imageNamedForScreenScale(picture));
-    field->setLeftView(left);
-    field->setLeftViewMode(ui::TextFieldViewMode::Always);
-    field->setSecureTextEntry(secure);
     field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     field->addTarget_action_forControlEvents(self(), &PXDLoginController::textFieldChanged,
                                              ui::ControlEvents::EditingChanged, "textFieldChanged:");
     return field;
   };
   auto underline = [] {
-    auto line = ui::ImageView::create();
-    line->setBackgroundColor(underlineColor());
+    auto line = signinscreen::makeUnderline();
     line->setOpaque(true);
     return line;
   };
-  auto plainButton = [](const char* title) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setBackgroundColor(ui::Color::clearColor());
-    button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
-    button->setTitle_forState(localized(title), ui::ControlState::Normal);
-    button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
-    return button;
-  };
+  auto plainButton = [](const char* title) { return signinscreen::makePlainButton(localized(title)); };
   auto screen = self();
 
-  logoImg_ = ui::ImageView::create();
-  logoImg_->setContentMode(ui::ContentMode::ScaleAspectFit);
-  logoImg_->setImage(imageNamedForScreenScale("PX_Logo"));
+  logoImg_ = signinscreen::makeLogo(imageNamedForScreenScale("PX_Logo"));
   root->addSubview(logoImg_);
 
-  sloganLabel_ = ui::Label::create();
-  sloganLabel_->setText(" ");
-  sloganLabel_->setFont(ui::Font::systemFontOfSize(20));
-  sloganLabel_->setTextAlignment(ui::TextAlignment::Center);
-  sloganLabel_->setTextColor(rgb(51, 51, 51));
-  sloganLabel_->setNumberOfLines(0);
-  {
-    ui::TextStyle style;
-    style.font = sloganLabel_->font();
-    sloganLabelHeight_ = ui::boundingRectWithSize(sloganLabel_->text(), {225, ui::kTextUnlimited}, style).height + 12;
-  }
+  auto slogan = signinscreen::makeSlogan();
+  sloganLabel_ = slogan.label;
+  sloganLabelHeight_ = slogan.height;
   root->addSubview(sloganLabel_);
 
   textFieldAccount_ = fieldWith("请输入账号", "用户名", false);
   textFieldAccount_->setAlpha(0);
   root->addSubview(textFieldAccount_);
 
-  showAccountButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  showAccountButton_->setImage_forState(imageNamedForScreenScale("向下"), ui::ControlState::Normal);
-  showAccountButton_->setImage_forState(imageNamedForScreenScale("向上"), ui::ControlState::Selected);
+  showAccountButton_ = signinscreen::makeAccountListToggle();
   showAccountButton_->addTarget_action_forControlEvents(screen, &PXDLoginController::clickShowAccount,
                                                         ui::ControlEvents::TouchUpInside, "clickShowAccount:");
   root->addSubview(showAccountButton_);
 
-  tableView_ = std::make_shared<ui::TableView>();
-  tableView_->setHidden(true);
-  tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
-  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-  tableView_->setBackgroundColor(rgb(243, 249, 255));
+  tableView_ = signinscreen::makeAccountList(std::static_pointer_cast<ui::TableViewDelegate>(self()),
+                                            std::static_pointer_cast<ui::TableViewDataSource>(self()));
   tableView_->setAlpha(1);
-  tableView_->setSeparatorInset({0, 0, 0, 0});
-  tableView_->setBounces(false);
-  tableView_->setTableFooterView(ui::View::create());
   root->addSubview(tableView_);
 
   accountLine_ = underline();
@@ -405,13 +367,7 @@ void PXDLoginController::creatUI() {
   dynamicPasswordLine_->setHidden(true);
   root->addSubview(dynamicPasswordLine_);
 
-  buttonLogin_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  buttonLogin_->setEnabled(false);
-  buttonLogin_->setBackgroundImage_forState(GetImageWithColor_andHeight(PXDMainColor(), 44), ui::ControlState::Normal);
-  buttonLogin_->layer().cornerRadius = 5;
-  buttonLogin_->setClipsToBounds(true);
-  buttonLogin_->setTitle_forState(localized("登录"), ui::ControlState::Normal);
-  buttonLogin_->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  buttonLogin_ = signinscreen::makeSignInButton(localized("登录"));
   buttonLogin_->addTarget_action_forControlEvents(screen, &PXDLoginController::mixedLogin,
                                                   ui::ControlEvents::TouchUpInside, "mixedLogin:");
   root->addSubview(buttonLogin_);
@@ -440,11 +396,7 @@ void PXDLoginController::creatUI() {
       "forgetPasswordSettingsButtonClick:");
   root->addSubview(forgetPasswordSettings_);
 
-  powerLabel_ = ui::Label::create();
-  powerLabel_->setText("Powered by Corvane");
-  powerLabel_->setFont(ui::Font::systemFontOfSize(16));
-  powerLabel_->setTextAlignment(ui::TextAlignment::Center);
-  powerLabel_->setTextColor(rgb(186, 186, 192));
+  powerLabel_ = signinscreen::makePoweredByLabel();
   powerLabel_->setNumberOfLines(0);
   root->addSubview(powerLabel_);
 

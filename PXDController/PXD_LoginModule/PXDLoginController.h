@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "PXDController/PXD_LoginModule/PXDLoginValidcodeViewController.h"
+#include "common/SignInScreenMembers.h"
 #include "PXDController/PXD_LoginModule/PXDMyDefineSecondCertifyView.h"
 #include "newgen/requests/account/PXDLoginRequest.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,7 +58,8 @@ class PXDLoginController : public ui::ViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public PXDMyDefineSecondCertifyDelegate,
-                           public ui::TextViewDelegate {
+                           public ui::TextViewDelegate,
+                           public signinscreen::ScreenMembers {
  public:
   // Column of the middle of the screen.
   static constexpr double kPhoneColumnX = 30;
@@ -187,61 +189,23 @@ class PXDLoginController : public ui::ViewController,
 
   // ======== members (read by tests and by the screens this one opens)
 
-  bool isAnimation() const { return isAnimation_; }
-  const std::optional<ns::Dictionary>& thirdauthDic() const { return thirdauthDic_; }
-  const std::optional<ns::Dictionary>& dicConfig() const { return dicConfig_; }
-  const std::optional<ns::Dictionary>& OAuthInfo() const { return OAuthInfo_; }
-  const std::optional<std::string>& thirdLoginText() const { return thirdLoginText_; }
-  bool isOAuthEnabled() const { return isOAuthEnabled_; }
   bool isDefaultLogin() const { return isDefaultLogin_; }
   bool isOnTheDefaultLogin() const { return isOnTheDefaultLogin_; }
   bool canChangeLogin() const { return canChangeLogin_; }
   bool backFromWeb() const { return backFromWeb_; }
   // The outside-party page tells the screen the user came back from it.
   void setBackFromWeb(bool v) { backFromWeb_ = v; }
-  bool isFinishAnimation() const { return isFinishAnimation_; }
-  double sloganLabelHeight() const { return sloganLabelHeight_; }
-  bool isShowVcode() const { return isShowVcode_; }
-  const std::optional<ns::Dictionary>& vcodeInfoDic() const { return vcodeInfoDic_; }
   bool isAuthByDynamicPassword() const { return isAuthByDynamicPassword_; }
   bool isAuthBySms() const { return isAuthBySms_; }
   bool isAuthByEmail() const { return isAuthByEmail_; }
   bool isAuthByUkey() const { return isAuthByUkey_; }
   const std::shared_ptr<PXDLoginRequest>& loginRequest() const { return loginRequest_; }
-  const std::optional<ns::Dictionary>& dicLoginInfo() const { return dicLoginInfo_; }
-  const std::optional<std::string>& appID() const { return appID_; }
-  bool needShowAgreement() const { return needShowAgreement_.load(); }
-  const std::optional<ns::Dictionary>& loginDicInfo() const { return loginDicInfo_; }
-  const std::shared_ptr<ui::View>& agreementView() const { return agreementView_; }
   const std::shared_ptr<PXDMyDefineSecondCertifyView>& secondCertifyView() const { return secondCertifyView_; }
   const std::shared_ptr<PXDLoginValidcodeViewController>& loginValidcodeVC() const { return loginValidcodeVC_; }
-  const std::vector<std::shared_ptr<Account>>& fetchedAccountArray() const { return fetchedAccountArray_; }
-  const std::optional<std::string>& currentMatchIP() const { return currentMatchIP_; }
-  bool isFirst() const { return isFirst_; }
 
-  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<ui::ImageView>& logoImg() const { return logoImg_; }
-  const std::shared_ptr<ui::Label>& sloganLabel() const { return sloganLabel_; }
-  const std::shared_ptr<ui::ImageView>& accountLine() const { return accountLine_; }
-  const std::shared_ptr<ui::ImageView>& passwordLine() const { return passwordLine_; }
-  const std::shared_ptr<ui::ImageView>& vcodeLine() const { return vcodeLine_; }
   const std::shared_ptr<ui::ImageView>& dynamicPasswordLine() const { return dynamicPasswordLine_; }
-  const std::shared_ptr<ui::TextField>& textFieldAccount() const { return textFieldAccount_; }
-  const std::shared_ptr<ui::TextField>& textFieldPassword() const { return textFieldPassword_; }
-  const std::shared_ptr<ui::TextField>& textFieldVcode() const { return textFieldVcode_; }
   const std::shared_ptr<ui::TextField>& textFiledDynamicPassword() const { return textFiledDynamicPassword_; }
-  const std::vector<std::shared_ptr<ui::TextField>>& inputFocuses() const { return inputFocuses_; }
-  const std::shared_ptr<ui::TextField>& activeTextField() const { return activeTextField_; }
-  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
-  const std::shared_ptr<ui::Button>& showVcodeButton() const { return showVcodeButton_; }
-  const std::shared_ptr<ui::Button>& showAccountButton() const { return showAccountButton_; }
-  const std::shared_ptr<ui::Button>& OAuthButton() const { return OAuthButton_; }
-  const std::shared_ptr<ui::Button>& languageSettings() const { return languageSettings_; }
-  const std::shared_ptr<ui::Button>& settings() const { return settings_; }
   const std::shared_ptr<ui::Button>& forgetPasswordSettings() const { return forgetPasswordSettings_; }
-  const std::shared_ptr<ui::Label>& powerLabel() const { return powerLabel_; }
-  const std::shared_ptr<ui::View>& loginingView() const { return loginingView_; }
-  const std::shared_ptr<ui::ActivityIndicatorView>& loginingIndicator() const { return loginingIndicator_; }
 
  private:
   std::shared_ptr<PXDLoginController> self();
@@ -262,57 +226,19 @@ class PXDLoginController : public ui::ViewController,
   void fillAccountFieldFromSavedAccounts();
 
   // The member list. Every member starts as NO, nil or 0.
-  bool isAnimation_ = false;
-  std::optional<ns::Dictionary> thirdauthDic_;
-  std::optional<ns::Dictionary> dicConfig_;
-  std::optional<ns::Dictionary> OAuthInfo_;
-  std::optional<std::string> thirdLoginText_;
-  bool isOAuthEnabled_ = false;
   bool isDefaultLogin_ = false;
   bool isOnTheDefaultLogin_ = false;
   bool canChangeLogin_ = false;
   bool backFromWeb_ = false;
-  bool isFinishAnimation_ = false;
-  double sloganLabelHeight_ = 0;
-  bool isShowVcode_ = false;
-  std::optional<ns::Dictionary> vcodeInfoDic_;
   bool isAuthByDynamicPassword_ = false;
   bool isAuthBySms_ = false;
   bool isAuthByEmail_ = false;
   bool isAuthByUkey_ = false;
   std::shared_ptr<PXDLoginRequest> loginRequest_;
-  std::optional<ns::Dictionary> dicLoginInfo_;
-  std::optional<std::string> appID_;
-  std::atomic<bool> needShowAgreement_{false};
-  std::optional<ns::Dictionary> loginDicInfo_;
-  std::shared_ptr<ui::View> agreementView_;
   std::shared_ptr<PXDMyDefineSecondCertifyView> secondCertifyView_;
   std::shared_ptr<PXDLoginValidcodeViewController> loginValidcodeVC_;
-  std::vector<std::shared_ptr<Account>> fetchedAccountArray_;
-  std::optional<std::string> currentMatchIP_;
-  bool isFirst_ = false;
-  std::shared_ptr<ui::TableView> tableView_;
-  std::shared_ptr<ui::ImageView> logoImg_;
-  std::shared_ptr<ui::Label> sloganLabel_;
-  std::shared_ptr<ui::ImageView> accountLine_;
-  std::shared_ptr<ui::ImageView> passwordLine_;
-  std::shared_ptr<ui::ImageView> vcodeLine_;
   std::shared_ptr<ui::ImageView> dynamicPasswordLine_;
-  std::shared_ptr<ui::TextField> textFieldAccount_;
-  std::shared_ptr<ui::TextField> textFieldPassword_;
-  std::shared_ptr<ui::TextField> textFieldVcode_;
   std::shared_ptr<ui::TextField> textFiledDynamicPassword_;
-  std::vector<std::shared_ptr<ui::TextField>> inputFocuses_;
-  std::shared_ptr<ui::TextField> activeTextField_;
-  std::shared_ptr<ui::Button> buttonLogin_;
-  std::shared_ptr<ui::Button> showVcodeButton_;
-  std::shared_ptr<ui::Button> showAccountButton_;
-  std::shared_ptr<ui::Button> OAuthButton_;
-  std::shared_ptr<ui::Button> languageSettings_;
-  std::shared_ptr<ui::Button> settings_;
   std::shared_ptr<ui::Button> forgetPasswordSettings_;
-  std::shared_ptr<ui::Label> powerLabel_;
-  std::shared_ptr<ui::View> loginingView_;
-  std::shared_ptr<ui::ActivityIndicatorView> loginingIndicator_;
   bool addedObserver_ = false;
 };

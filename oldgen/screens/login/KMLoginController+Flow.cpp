@@ -28,21 +28,11 @@
 
 namespace kmloginflow {
 
-// The customer's outside-party sign-in that checks a security device too.
-constexpr const char* kSecurityDeviceAuthID = "plvrk";
-
 std::string localized(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
 
 bool isStatus200(const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   auto http = std::dynamic_pointer_cast<ns::HTTPURLResponse>(response);
   return !error && http && http->statusCode() == 200;
-}
-
-// The view the security-device dialog covers: the window's root screen's.
-std::shared_ptr<ui::View> dialogHost(const std::shared_ptr<ui::View>& fallback) {
-  if (auto services = AppServices::current())
-    if (auto root = services->rootViewController()) return root->view();
-  return fallback;
 }
 
 }  // namespace kmloginflow
@@ -218,29 +208,19 @@ void KMLoginController::afterSignInAnswer() {
     return;
   }
   auto store = KMData::sharedInstance();
-  store->setUserMessage(*record);
-  store->setSPName(signinscreen::textOf(record, "name"));
-  store->setSPAccount(signinscreen::textOf(record, "account"));
-  const ns::Value* agreed = record->find("agreedtotermsofuse");
-  needShowAgreement_.store(agreed && !agreed->isNilOrNull() && !agreed->boolValue());
-
-  if (appID_ == kmloginflow::kSecurityDeviceAuthID) {
-    if (record->get("needsecondauth").boolValue()) {
-      auto screen = self();
-      ns::DispatchQueue::main()->async([screen] {
-        screen->secondCertifyView_ = MyDefineSecondCertifyView::init();
-        screen->secondCertifyView_->createSecondCertifyView(kmloginflow::dialogHost(screen->view()));
-        screen->secondCertifyView_->setSecondCertifyDelegate(
-            std::static_pointer_cast<MyDefineSecondCertifyDelegate>(screen));
-      });
-    } else {
-      loginSuccess(dicLoginInfo_);
-    }
-    store->setSCustomerAuthTypeID(appID_);
-  } else {
-    store->setSCustomerAuthTypeID(std::nullopt);
-    loginSuccess(dicLoginInfo_);
-  }
+  needShowAgreement_.store(signinscreen::takeUserRecord(*store, *record));
+  auto screen = self();
+  signinscreen::continueAfterUserRecord(
+      *store, *record, appID_,
+      [screen] {
+        ns::DispatchQueue::main()->async([screen] {
+          screen->secondCertifyView_ = MyDefineSecondCertifyView::init();
+          screen->secondCertifyView_->createSecondCertifyView(signinscreen::securityDialogHost(screen->view()));
+          screen->secondCertifyView_->setSecondCertifyDelegate(
+              std::static_pointer_cast<MyDefineSecondCertifyDelegate>(screen));
+        });
+      },
+      [screen] { screen->loginSuccess(screen->dicLoginInfo_); });
 }
 
 // ---- the security-device code

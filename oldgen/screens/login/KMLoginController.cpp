@@ -37,8 +37,6 @@ ui::Rect screenBounds() { return ui::Screen::mainScreen().bounds(); }
 
 ui::Color rgb(double r, double g, double b) { return ui::Color::colorWithRed_green_blue_alpha(r / 255, g / 255, b / 255, 1); }
 
-ui::Color idleUnderlineColor() { return ui::Color::colorWithWhite_alpha(0.9, 1); }
-
 void moveDown(const std::shared_ptr<ui::View>& view, double dy) {
   ui::Rect frame = view->frame();
   frame.origin.y += dy;
@@ -147,17 +145,11 @@ void KMLoginController::checkCurrentView() {
 }
 
 void KMLoginController::hiddenPsswordOkShowAccount(bool show) {
-  tableView_->setHidden(!show);
-  if (show) {
-    tableView_->reloadData();
-    view()->bringSubviewToFront(tableView_);
-    if (activeTextField_) activeTextField_->endEditing(true);
-  }
   // The rows the open list lies over.
   std::vector<std::shared_ptr<ui::View>> covered = {textFieldPassword_, passwordLine_, buttonLogin_};
   if (isShowVcode_) covered.insert(covered.end(), {textFieldVcode_, vcodeLine_, showVcodeButton_});
   if (isOAuthEnabled_) covered.push_back(OAuthButton_);
-  for (const auto& v : covered) v->setHidden(show);
+  signinscreen::showAccountList(*view(), tableView_, activeTextField_, covered, show);
 }
 
 std::int64_t KMLoginController::numberOfSectionsInTableView(ui::TableView& tableView) {
@@ -189,24 +181,19 @@ std::shared_ptr<ui::TableViewCell> KMLoginController::tableView_cellForRowAtInde
 
 void KMLoginController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   (void)tableView;
-  const auto row = static_cast<std::size_t>(indexPath.row());
-  if (row >= fetchedAccountArray_.size()) return;
-  const std::string name = signinscreen::accountNameOf(fetchedAccountArray_[row]);
-  if (textFieldAccount_->text() != name) textFieldPassword_->setText("");
-  textFieldAccount_->setText(name);
+  if (!signinscreen::pickSavedAccount(fetchedAccountArray_, static_cast<std::size_t>(indexPath.row()),
+                                      *textFieldAccount_, *textFieldPassword_))
+    return;
   updateLoginButtonByInputs();
   checkCurrentView();
 }
 
 void KMLoginController::deleteSavedAccount(const std::shared_ptr<ui::Button>& sender) {
-  if (!sender) return;
-  const std::int64_t row = sender->tag() - kDeleteButtonTagBase;
-  if (row < 0 || static_cast<std::size_t>(row) >= fetchedAccountArray_.size()) return;
-  auto account = fetchedAccountArray_[static_cast<std::size_t>(row)];
-  signinscreen::deleteAccountRecord(KMData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext(),
-                                    account);
-  fetchedAccountArray_.erase(fetchedAccountArray_.begin() + row);
-  tableView_->reloadData();
+  if (!sender ||
+      !signinscreen::deleteSavedAccountOf(
+          *sender, fetchedAccountArray_,
+          KMData::sharedInstance()->universalCoreDataOperator()->universalManagedObjectContext(), *tableView_))
+    return;
   if (fetchedAccountArray_.empty()) {
     layoutTextFiledAccountPassword();
     checkCurrentView();
@@ -352,12 +339,8 @@ void KMLoginController::loginStatusIndicator(bool busy) {
 // ---- the fields
 
 void KMLoginController::updateLoginButtonByInputs() {
-  bool filled = true;
-  for (std::size_t i = 0; i < inputFocuses_.size(); ++i) {
-    if (i == kmlogin::kVcodeFieldIndex && !isShowVcode_) continue;
-    if (inputFocuses_[i]->text().empty()) filled = false;
-  }
-  buttonLogin_->setEnabled(filled);
+  buttonLogin_->setEnabled(signinscreen::requiredFieldsFilled(
+      inputFocuses_, [this](std::size_t i) { return i != kmlogin::kVcodeFieldIndex || isShowVcode_; }));
 }
 
 bool KMLoginController::textField_shouldChangeCharactersInRange_replacementString(ui::TextField& textField,
@@ -390,12 +373,8 @@ bool KMLoginController::textFieldShouldReturn(ui::TextField& textField) {
 }
 
 void KMLoginController::textFieldDidBeginEditing(ui::TextField& textField) {
-  for (const auto& field : inputFocuses_)
-    if (field.get() == &textField) activeTextField_ = field;
-  textField.setTintColor(ui::Color::colorWithWhite_alpha(0.8, 1));
-  const std::vector<std::shared_ptr<ui::ImageView>> lines = {accountLine_, passwordLine_, vcodeLine_};
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    lines[i]->setBackgroundColor(inputFocuses_[i].get() == &textField ? PXDMainColor() : kmlogin::idleUnderlineColor());
+  if (auto field = signinscreen::fieldOf(inputFocuses_, textField)) activeTextField_ = field;
+  signinscreen::markEditedField(textField, inputFocuses_, {accountLine_, passwordLine_, vcodeLine_});
   if (&textField == textFieldAccount_.get()) checkCurrentView();
 }
 
@@ -423,7 +402,7 @@ void KMLoginController::KeyboardWillShow(const ns::Notification& notification) {
 
 void KMLoginController::KeyboardWillHide(const ns::Notification& notification) {
   (void)notification;
-  for (const auto& line : {accountLine_, passwordLine_, vcodeLine_}) line->setBackgroundColor(kmlogin::idleUnderlineColor());
+  signinscreen::resetUnderlines({accountLine_, passwordLine_, vcodeLine_});
 }
 
 // ---- the other screens
@@ -452,88 +431,48 @@ void KMLoginController::creatUI() {
   auto root = view();
   auto screen = self();
   auto fieldWith = [&](const char* placeholder, const char* picture, bool secure) {
-    auto field = ui::TextField::create();
-    field->setBackgroundColor(ui::Color::clearColor());
-    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    field->setClearsOnBeginEditing(false);
-    field->setPlaceholder(kmlogin::localized(placeholder));
-    auto left = ui::ImageView::create({0, 0, 44, 44});
-    left->setContentMode(ui::ContentMode::Center);
-    left->setImage(bundleImageNamed(picture));
-    field->setLeftView(left);
-    field->setLeftViewMode(ui::TextFieldViewMode::Always);
-    field->setSecureTextEntry(secure);
+    auto field = signinscreen::makeInputField(kmlogin::localized(placeholder), bundleImageNamed(picture), secure);
     field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(screen));
     field->addTarget_action_forControlEvents(screen, &KMLoginController::textFieldChanged,
                                              ui::ControlEvents::EditingChanged, "textFieldChanged:");
     return field;
   };
-  auto underline = [] {
-    auto line = ui::ImageView::create();
-    line->setBackgroundColor(kmlogin::idleUnderlineColor());
-    return line;
-  };
-  auto plainButton = [](const char* title) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setBackgroundColor(ui::Color::clearColor());
-    button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
-    button->setTitle_forState(kmlogin::localized(title), ui::ControlState::Normal);
-    button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
-    return button;
-  };
+  auto plainButton = [](const char* title) { return signinscreen::makePlainButton(kmlogin::localized(title)); };
 
-  logoImg_ = ui::ImageView::create();
-  logoImg_->setContentMode(ui::ContentMode::ScaleAspectFit);
-  logoImg_->setImage(bundleImageNamed("PX_Logo"));
+  logoImg_ = signinscreen::makeLogo(bundleImageNamed("PX_Logo"));
   root->addSubview(logoImg_);
 
-  sloganLabel_ = ui::Label::create();
-  sloganLabel_->setText(" ");
-  sloganLabel_->setFont(ui::Font::systemFontOfSize(20));
-  sloganLabel_->setTextAlignment(ui::TextAlignment::Center);
-  sloganLabel_->setTextColor(kmlogin::rgb(51, 51, 51));
-  sloganLabel_->setNumberOfLines(0);
-  {
-    ui::TextStyle style;
-    style.font = sloganLabel_->font();
-    sloganLabelHeight_ = ui::boundingRectWithSize(sloganLabel_->text(), {225, ui::kTextUnlimited}, style).height + 12;
-  }
+  auto slogan = signinscreen::makeSlogan();
+  sloganLabel_ = slogan.label;
+  sloganLabelHeight_ = slogan.height;
   root->addSubview(sloganLabel_);
 
   textFieldAccount_ = fieldWith("请输入账号", "用户名", false);
   textFieldAccount_->setAlpha(0);
   root->addSubview(textFieldAccount_);
 
-  showAccountButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  showAccountButton_->setImage_forState(bundleImageNamed("向下"), ui::ControlState::Normal);
-  showAccountButton_->setImage_forState(bundleImageNamed("向上"), ui::ControlState::Selected);
+  showAccountButton_ = signinscreen::makeAccountListToggle();
   showAccountButton_->addTarget_action_forControlEvents(screen, &KMLoginController::clickShowAccount,
                                                         ui::ControlEvents::TouchUpInside, "clickShowAccount:");
   root->addSubview(showAccountButton_);
 
-  tableView_ = std::make_shared<ui::TableView>();
-  tableView_->setHidden(true);
-  tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(screen));
-  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(screen));
-  tableView_->setBackgroundColor(kmlogin::rgb(243, 249, 255));
-  tableView_->setSeparatorInset({0, 0, 0, 0});
-  tableView_->setBounces(false);
-  tableView_->setTableFooterView(ui::View::create());
+  tableView_ = signinscreen::makeAccountList(std::static_pointer_cast<ui::TableViewDelegate>(screen),
+                                            std::static_pointer_cast<ui::TableViewDataSource>(screen));
   root->addSubview(tableView_);
 
-  accountLine_ = underline();
+  accountLine_ = signinscreen::makeUnderline();
   root->addSubview(accountLine_);
 
   textFieldPassword_ = fieldWith("请输入密码", "密码", true);
   textFieldPassword_->setAlpha(0);
   root->addSubview(textFieldPassword_);
-  passwordLine_ = underline();
+  passwordLine_ = signinscreen::makeUnderline();
   root->addSubview(passwordLine_);
 
   textFieldVcode_ = fieldWith("请输入验证码 ", "验证码_PX", false);
   textFieldVcode_->setHidden(true);
   root->addSubview(textFieldVcode_);
-  vcodeLine_ = underline();
+  vcodeLine_ = signinscreen::makeUnderline();
   vcodeLine_->setHidden(true);
   root->addSubview(vcodeLine_);
   showVcodeButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -542,13 +481,7 @@ void KMLoginController::creatUI() {
                                                       ui::ControlEvents::TouchUpInside, "clickShowVcode:");
   root->addSubview(showVcodeButton_);
 
-  buttonLogin_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  buttonLogin_->setEnabled(false);
-  buttonLogin_->setBackgroundImage_forState(GetImageWithColor_andHeight(PXDMainColor(), 44), ui::ControlState::Normal);
-  buttonLogin_->layer().cornerRadius = 5;
-  buttonLogin_->setClipsToBounds(true);
-  buttonLogin_->setTitle_forState(kmlogin::localized("登录"), ui::ControlState::Normal);
-  buttonLogin_->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  buttonLogin_ = signinscreen::makeSignInButton(kmlogin::localized("登录"));
   buttonLogin_->addTarget_action_forControlEvents(screen, &KMLoginController::mixedLogin,
                                                   ui::ControlEvents::TouchUpInside, "mixedLogin:");
   root->addSubview(buttonLogin_);
@@ -570,11 +503,7 @@ void KMLoginController::creatUI() {
                                                ui::ControlEvents::TouchUpInside, "settingsButtonClick:");
   root->addSubview(settings_);
 
-  powerLabel_ = ui::Label::create();
-  powerLabel_->setText("Powered by Corvane");
-  powerLabel_->setFont(ui::Font::systemFontOfSize(16));
-  powerLabel_->setTextAlignment(ui::TextAlignment::Center);
-  powerLabel_->setTextColor(kmlogin::rgb(186, 186, 192));
+  powerLabel_ = signinscreen::makePoweredByLabel();
   root->addSubview(powerLabel_);
 
   loginingIndicator_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SignInScreenMembers.h"
 #include "common/SignInScreenParts.h"
 #include "oldgen/screens/login/MyDefineSecondCertifyView.h"
 #include "platform/foundation/Error.h"
@@ -49,7 +50,8 @@ class KMLoginController : public ui::ViewController,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
                           public MyDefineSecondCertifyDelegate,
-                          public ui::TextViewDelegate {
+                          public ui::TextViewDelegate,
+                          public signinscreen::ScreenMembers {
  public:
   // Column of the middle of the screen.
   static constexpr double kPhoneColumnX = 30;
@@ -147,48 +149,9 @@ class KMLoginController : public ui::ViewController,
 
   // ======== members (read by tests and by the screens this one opens)
 
-  bool isAnimation() const { return isAnimation_; }
   bool hideLoginInfo() const { return hideLoginInfo_; }
   void setHideLoginInfo(bool hide) { hideLoginInfo_ = hide; }
-  bool isFirst() const { return isFirst_; }
-  bool isFinishAnimation() const { return isFinishAnimation_; }
-  bool isShowVcode() const { return isShowVcode_; }
-  bool isOAuthEnabled() const { return isOAuthEnabled_; }
-  const std::vector<std::shared_ptr<Account>>& fetchedAccountArray() const { return fetchedAccountArray_; }
-  const std::optional<std::string>& currentMatchIP() const { return currentMatchIP_; }
-  const std::optional<ns::Dictionary>& vcodeInfoDic() const { return vcodeInfoDic_; }
-  const std::optional<ns::Dictionary>& thirdauthDic() const { return thirdauthDic_; }
-  const std::optional<ns::Dictionary>& OAuthInfo() const { return OAuthInfo_; }
-  const std::optional<std::string>& thirdLoginText() const { return thirdLoginText_; }
-  const std::optional<ns::Dictionary>& dicConfig() const { return dicConfig_; }
-  const std::optional<ns::Dictionary>& dicLoginInfo() const { return dicLoginInfo_; }
-  const std::optional<ns::Dictionary>& loginDicInfo() const { return loginDicInfo_; }
-  const std::optional<std::string>& appID() const { return appID_; }
-  bool needShowAgreement() const { return needShowAgreement_.load(); }
-  const std::shared_ptr<ui::View>& agreementView() const { return agreementView_; }
   const std::shared_ptr<MyDefineSecondCertifyView>& secondCertifyView() const { return secondCertifyView_; }
-  double sloganLabelHeight() const { return sloganLabelHeight_; }
-
-  const std::shared_ptr<ui::ImageView>& logoImg() const { return logoImg_; }
-  const std::shared_ptr<ui::Label>& sloganLabel() const { return sloganLabel_; }
-  const std::shared_ptr<ui::TextField>& textFieldAccount() const { return textFieldAccount_; }
-  const std::shared_ptr<ui::TextField>& textFieldPassword() const { return textFieldPassword_; }
-  const std::shared_ptr<ui::TextField>& textFieldVcode() const { return textFieldVcode_; }
-  const std::shared_ptr<ui::ImageView>& accountLine() const { return accountLine_; }
-  const std::shared_ptr<ui::ImageView>& passwordLine() const { return passwordLine_; }
-  const std::shared_ptr<ui::ImageView>& vcodeLine() const { return vcodeLine_; }
-  const std::shared_ptr<ui::Button>& showAccountButton() const { return showAccountButton_; }
-  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<ui::Button>& showVcodeButton() const { return showVcodeButton_; }
-  const std::shared_ptr<ui::Button>& buttonLogin() const { return buttonLogin_; }
-  const std::shared_ptr<ui::Button>& OAuthButton() const { return OAuthButton_; }
-  const std::shared_ptr<ui::Button>& languageSettings() const { return languageSettings_; }
-  const std::shared_ptr<ui::Button>& settings() const { return settings_; }
-  const std::shared_ptr<ui::Label>& powerLabel() const { return powerLabel_; }
-  const std::shared_ptr<ui::View>& loginingView() const { return loginingView_; }
-  const std::shared_ptr<ui::ActivityIndicatorView>& loginingIndicator() const { return loginingIndicator_; }
-  const std::vector<std::shared_ptr<ui::TextField>>& inputFocuses() const { return inputFocuses_; }
-  const std::shared_ptr<ui::TextField>& activeTextField() const { return activeTextField_; }
 
  private:
   std::shared_ptr<KMLoginController> self();
@@ -205,46 +168,8 @@ class KMLoginController : public ui::ViewController,
   void loginAnswered(const std::optional<ns::Value>& result, const std::optional<ns::Value>& errorAnswer);
   void afterSignInAnswer();
 
-  bool isAnimation_ = false;
   bool hideLoginInfo_ = false;
-  bool isFirst_ = false;
-  bool isFinishAnimation_ = false;
-  bool isShowVcode_ = false;
-  bool isOAuthEnabled_ = false;
-  std::vector<std::shared_ptr<Account>> fetchedAccountArray_;
-  std::optional<std::string> currentMatchIP_;
-  std::optional<ns::Dictionary> vcodeInfoDic_;
-  std::optional<ns::Dictionary> thirdauthDic_;
-  std::optional<ns::Dictionary> OAuthInfo_;
-  std::optional<std::string> thirdLoginText_;
-  std::optional<ns::Dictionary> dicConfig_;
-  std::optional<ns::Dictionary> dicLoginInfo_;
-  std::optional<ns::Dictionary> loginDicInfo_;
-  std::optional<std::string> appID_;
-  std::atomic<bool> needShowAgreement_{false};
-  std::shared_ptr<ui::View> agreementView_;
   std::shared_ptr<MyDefineSecondCertifyView> secondCertifyView_;
-  double sloganLabelHeight_ = 0;
 
-  std::shared_ptr<ui::ImageView> logoImg_;
-  std::shared_ptr<ui::Label> sloganLabel_;
-  std::shared_ptr<ui::TextField> textFieldAccount_;
-  std::shared_ptr<ui::TextField> textFieldPassword_;
-  std::shared_ptr<ui::TextField> textFieldVcode_;
-  std::shared_ptr<ui::ImageView> accountLine_;
-  std::shared_ptr<ui::ImageView> passwordLine_;
-  std::shared_ptr<ui::ImageView> vcodeLine_;
-  std::shared_ptr<ui::Button> showAccountButton_;
-  std::shared_ptr<ui::TableView> tableView_;
-  std::shared_ptr<ui::Button> showVcodeButton_;
-  std::shared_ptr<ui::Button> buttonLogin_;
-  std::shared_ptr<ui::Button> OAuthButton_;
-  std::shared_ptr<ui::Button> languageSettings_;
-  std::shared_ptr<ui::Button> settings_;
-  std::shared_ptr<ui::Label> powerLabel_;
-  std::shared_ptr<ui::View> loginingView_;
-  std::shared_ptr<ui::ActivityIndicatorView> loginingIndicator_;
-  std::vector<std::shared_ptr<ui::TextField>> inputFocuses_;
-  std::shared_ptr<ui::TextField> activeTextField_;
   bool addedObserver_ = false;
 };
