@@ -1,5 +1,6 @@
 #include "PXDController/PXDScreenHelpers.h"
 
+#include "PXDController/PXD_DocumentModule/PXDCollectionReusableView.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -8,6 +9,7 @@
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Value.h"
+#include "platform/uikit/CollectionView.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
@@ -15,6 +17,27 @@
 #include "platform/uikit/TextField.h"
 
 namespace pxdscreen {
+
+std::shared_ptr<ui::CollectionView> makeDocumentGrid(const ui::Rect& frame, double topInset,
+                                                     const std::shared_ptr<ui::CollectionViewFlowLayout>& layout,
+                                                     std::weak_ptr<ui::CollectionViewDelegate> delegate,
+                                                     std::weak_ptr<ui::CollectionViewDataSource> dataSource) {
+  layout->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
+  layout->setMinimumLineSpacing(8);
+  layout->setMinimumInteritemSpacing(8);
+  layout->setSectionInset({topInset, 11, 0, 11});
+  layout->setSectionHeadersPinToVisibleBounds(false);
+  auto grid = ui::CollectionView::create(frame, layout);
+  grid->setDelegate(std::move(delegate));
+  grid->setDataSource(std::move(dataSource));
+  grid->setShowsVerticalScrollIndicator(true);
+  grid->setShowsHorizontalScrollIndicator(false);
+  grid->setBackgroundColor(ui::Color::whiteColor());
+  grid->setAlwaysBounceVertical(true);
+  grid->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDCollectionReusableView>(
+      ui::UICollectionElementKindSectionHeader, PXDCollectionReusableView::documentIdentifier());
+  return grid;
+}
 
 std::string applicationName() {
   const ns::Value name = PXDData::sharedInstance()->OEMConfig().get("KAppName");

@@ -12,6 +12,10 @@ namespace ns {
 class Dictionary;
 }
 namespace ui {
+class CollectionView;
+class CollectionViewDataSource;
+class CollectionViewDelegate;
+class CollectionViewFlowLayout;
 class Color;
 class Label;
 class TextField;
@@ -22,6 +26,14 @@ struct Rect;
 }
 
 namespace pxdscreen {
+
+// The document grid of the frequently-used tab's pages: vertical, 8-point
+// spacing, 11-point sides, the document section header registered; each page
+// sizes and registers its own cells.
+std::shared_ptr<ui::CollectionView> makeDocumentGrid(const ui::Rect& frame, double topInset,
+                                                     const std::shared_ptr<ui::CollectionViewFlowLayout>& layout,
+                                                     std::weak_ptr<ui::CollectionViewDelegate> delegate,
+                                                     std::weak_ptr<ui::CollectionViewDataSource> dataSource);
 
 // The store's text for a key in the user's language; the key when none.
 std::string localized(std::string_view key);

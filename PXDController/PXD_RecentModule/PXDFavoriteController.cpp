@@ -140,20 +140,8 @@ void PXDFavoriteController::viewDidLoad() {
   if (!collectionView_) {
     setAutomaticallyAdjustsScrollViewInsets(false);
     flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
-    flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
-    flowLayout_->setMinimumLineSpacing(8);
-    flowLayout_->setMinimumInteritemSpacing(8);
-    flowLayout_->setSectionInset({9, 11, 0, 11});
-    flowLayout_->setSectionHeadersPinToVisibleBounds(false);
-    collectionView_ = ui::CollectionView::create(frame, flowLayout_);
-    collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
-    collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
-    collectionView_->setShowsVerticalScrollIndicator(true);
-    collectionView_->setShowsHorizontalScrollIndicator(false);
-    collectionView_->setBackgroundColor(ui::Color::whiteColor());
-    collectionView_->setAlwaysBounceVertical(true);
-    collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDCollectionReusableView>(
-        ui::UICollectionElementKindSectionHeader, PXDCollectionReusableView::documentIdentifier());
+    collectionView_ = pxdscreen::makeDocumentGrid(frame, 9, flowLayout_, std::weak_ptr<ui::CollectionViewDelegate>(self),
+                                                  std::weak_ptr<ui::CollectionViewDataSource>(self));
     const ui::Size item = collectionView_layout_sizeForItemAtIndexPath(*collectionView_, *flowLayout_, {0, 0});
     collectionView_->registerFactory_forCellWithReuseIdentifier(
         [item] { return PXDCollectionViewCell::initWithFrame(ui::RectMake(0, 0, item.width, item.height)); },
