@@ -81,7 +81,7 @@ ns::Array& PXDDatePickerView::timeAry() {
   if (!timeAry_) {
     timeAry_.emplace();
     for (int hour = 0; hour < 24; ++hour) {
-      char tip[8];
+      char tip[16];
       std::snprintf(tip, sizeof tip, "%02d:00", hour);
       timeAry_->push_back(ns::Dictionary{{"tip", std::string(tip)}, {"isEnable", "1"}});
     }
