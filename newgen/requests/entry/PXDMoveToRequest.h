@@ -5,25 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "common/KMEntryBatchDelegates.h"
 #include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
 class PXDMyHaveSameNameAlertView;
 
-// The screen that runs a move batch.
-class PXDMoveRequestDelegate {
- public:
-  virtual ~PXDMoveRequestDelegate() = default;
-  // The next entry of the batch; with none left (or the client refused),
-  // the batch ends.
-  virtual void moves() = 0;
-  // The same-name dialog for the current entry.
-  virtual void showHaveSameNameAlertView() = 0;
-  // The current entry again, with this ondup.
-  virtual void secondRequest(const std::string& ondup) = 0;
-  // Ends the batch.
-  virtual void dismissHudAfterMoveOrCopy() = 0;
-};
+// The screen that runs a move batch, the same protocol in both generations.
+using PXDMoveRequestDelegate = KMMoveRequestDelegate;
 
 class PXDMoveToRequest : public PXDEntryPlacementRequest {
  public:
