@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
+#include "common/request/EntryPlacementTables.h"
 #include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -27,7 +28,7 @@ class PXDCopyToRequest : public PXDEntryPlacementRequest {
   void setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> delegate);
 
   // The check's table: the batch frame with the copy's differences.
-  static std::shared_ptr<const ErrorTable> errorTable();
+  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::copyTable(); }
 
  protected:
   std::string placementMethod() const override { return "copy"; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
+#include "common/request/EntryPlacementTables.h"
 #include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -33,7 +34,7 @@ class PXDMoveToRequest : public PXDEntryPlacementRequest {
   void setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDelegate> delegate);
 
   // The check's table: the batch frame with the move's differences.
-  static std::shared_ptr<const ErrorTable> errorTable();
+  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::moveTable(); }
 
  protected:
   std::string placementMethod() const override { return "move"; }
