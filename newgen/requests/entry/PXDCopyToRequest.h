@@ -7,14 +7,13 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
-#include "common/request/EntryPlacementTables.h"
 #include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
 
 class PXDCopyToRequest : public PXDEntryPlacementRequest {
  public:
-  static constexpr double kTimeout = 300;
+  static constexpr double kTimeout = EntryPlacement::kCopyTimeout;
 
   PXDCopyToRequest(std::string gns, std::string destparent);
   static std::shared_ptr<PXDCopyToRequest> initWithGNS_destparent(std::string gns, std::string destparent);
@@ -31,10 +30,7 @@ class PXDCopyToRequest : public PXDEntryPlacementRequest {
   static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::copyTable(); }
 
  protected:
-  std::string placementMethod() const override { return "copy"; }
-  double timeoutForOndup(const std::string&) const override { return kTimeout; }
-  std::shared_ptr<const ErrorTable> checkTable() const override { return errorTable(); }
-  PXDEntryCheck::Codes lockCodes() const override { return {{403031}, {403031}}; }
+  const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::copy(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:

@@ -32,10 +32,6 @@ void PXDMoveToRequest::setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDeleg
   moveFailedDelegate_ = std::move(delegate);
 }
 
-double PXDMoveToRequest::timeoutForOndup(const std::string& ondup) const { return ondup == "3" ? 0 : kTimeout; }
-
-PXDEntryCheck::Codes PXDMoveToRequest::lockCodes() const { return {{403031, 403175, 403176}, {403175}}; }
-
 BatchDelegateSteps::Calls PXDMoveToRequest::delegateCalls() const {
   return callsOf(moveFailedDelegate(), &PXDMoveRequestDelegate::moves, &PXDMoveRequestDelegate::secondRequest);
 }

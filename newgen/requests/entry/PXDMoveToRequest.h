@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
-#include "common/request/EntryPlacementTables.h"
 #include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -17,7 +16,7 @@ using PXDMoveRequestDelegate = KMMoveRequestDelegate;
 
 class PXDMoveToRequest : public PXDEntryPlacementRequest {
  public:
-  static constexpr double kTimeout = 60;
+  static constexpr double kTimeout = EntryPlacement::kMoveTimeout;
 
   PXDMoveToRequest(std::string gns, std::string destparent);
   static std::shared_ptr<PXDMoveToRequest> initWithGNS_destparent(std::string gns, std::string destparent);
@@ -37,12 +36,7 @@ class PXDMoveToRequest : public PXDEntryPlacementRequest {
   static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::moveTable(); }
 
  protected:
-  std::string placementMethod() const override { return "move"; }
-  // 60 seconds, or with "3" an interval of 0, which the URL session reads
-  // as its own 60 seconds.
-  double timeoutForOndup(const std::string& ondup) const override;
-  std::shared_ptr<const ErrorTable> checkTable() const override { return errorTable(); }
-  PXDEntryCheck::Codes lockCodes() const override;
+  const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::move(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:
