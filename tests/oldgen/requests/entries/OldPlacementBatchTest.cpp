@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "send b.txt ondup=1", "send c.txt ondup=1", "end"},
                  {{"notWarnIsLocked", 1}},
                  {"Alice/Documents/a.txt", "Alice/Documents/b.txt", "Alice/Photos/c.txt"}},
+        // The last entry's notice goes on, and the next step finds none left.
+        Scenario{"ASingleCopysNoticeEndsTheBatchAfterTheTap", K::Copy,
+                 [](OldPlacementBatchRun& t) {
+                   t.refuseAll("copy", 404006);
+                   return Entries{t.entryAt("Alice/notes.txt")};
+                 },
+                 {},
+                 {0},
+                 {"send notes.txt ondup=1", skippableLine("无法执行复制操作，文件\"notes.txt\"已不存在"), "end"},
+                 {{"notWarnFileNotExist", 0}}},
         Scenario{"ATransportFailureEndsTheBatchBeforeItsToast", K::Move,
                  [](OldPlacementBatchRun& t) {
                    t.fileService().failWith("/dir", "move", 502);
@@ -222,6 +232,9 @@ TEST_F(OldPlacementFixture, OfflineEachKindEndsAtItsFirstEntryWithTheConnections
       EXPECT_EQ(run(b), (Lines{"send notes.txt ondup=1", "end", noticeLine(c.text)}));
       EXPECT_TRUE(vlsp().requestsFor("/dir", kind == Kind::Move ? "move" : "copy").empty());
       EXPECT_TRUE(notices().empty());
+      // The offline answer sent a probe, whose outcome marks the network
+      // available again: the next case starts after it.
+      waitFor([&] { return store().sIsAvailableNetwork(); });
     }
   }
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);

@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Missing items, rights and levels: one flag per kind.
         OldCase{"FileGone", 404006, false, {{"notWarnFolderNotExist", 1}}, 1,
                 {skippableLine("无法执行移动操作，文件\"notes.txt\"已不存在"), "moves"}, {{"notWarnFileNotExist", 1}}},
+        OldCase{"FolderGoneNotSilencedByTheFileFlag", 404006, true, {{"notWarnFileNotExist", 1}}, 0,
+                {skippableLine("无法执行移动操作，文件夹\"Documents\"已不存在"), "moves"}},
         OldCase{"FolderGoneSilenced", 404006, true, {{"notWarnFolderNotExist", 1}}, std::nullopt, {"moves"}},
         OldCase{"NoRightFolder", 403002, true, {{"notWarnNoRightMove", 1}}, 0,
                 {skippableLine("无法执行移动操作，您对文件夹\"Documents\"没有复制与删除权限"), "moves"}},
@@ -384,6 +386,9 @@ TEST_F(OldPlacementCheck, QuotaWordingFollowsAReplaceOrMergeUnderWay) {
       {Kind::Copy, true, false, {}, {skippableLine("文件夹\"Documents\"复制失败,目标位置配额空间不足"), "copys"}},
       {Kind::Copy, false, true, {}, {skippableLine("文件\"notes.txt\"替换失败,目标位置配额空间不足"), "copys"}},
       {Kind::Move, true, false, {{"notWarnNoSpace", 1}}, {"moves"}},
+      // Each flag guards its own wording only.
+      {Kind::Move, false, false, {{"notWarnNoSpaceWhenReplace", 1}},
+       {skippableLine("文件\"notes.txt\"移动失败,目标位置配额空间不足"), "moves"}},
       {Kind::Move, false, true, {{"notWarnNoSpace", 1}},
        {skippableLine("文件\"notes.txt\"替换失败,目标位置配额空间不足"), "moves"}},
       {Kind::Copy, true, true, {{"notWarnNoSpaceWhenMerge", 1}}, {"copys"}},
