@@ -11,7 +11,8 @@
 
 class PXDData;
 class KMCopyRequestDelegate;
-class PXDMoveRequestDelegate;
+class KMMoveRequestDelegate;
+using PXDMoveRequestDelegate = KMMoveRequestDelegate;
 class PXDmyHaveSameNameAlertViewDelegate;
 namespace ui {
 class ViewController;

@@ -13,7 +13,7 @@ struct ErrorTable;
 
 class PXDCopyToRequest : public PXDEntryPlacementRequest {
  public:
-  static constexpr double kTimeout = 300;
+  static constexpr double kTimeout = EntryPlacement::kCopyTimeout;
 
   PXDCopyToRequest(std::string gns, std::string destparent);
   static std::shared_ptr<PXDCopyToRequest> initWithGNS_destparent(std::string gns, std::string destparent);
@@ -27,13 +27,10 @@ class PXDCopyToRequest : public PXDEntryPlacementRequest {
   void setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> delegate);
 
   // The check's table: the batch frame with the copy's differences.
-  static std::shared_ptr<const ErrorTable> errorTable();
+  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::copyTable(); }
 
  protected:
-  std::string placementMethod() const override { return "copy"; }
-  double timeoutForOndup(const std::string&) const override { return kTimeout; }
-  std::shared_ptr<const ErrorTable> checkTable() const override { return errorTable(); }
-  PXDEntryCheck::Codes lockCodes() const override { return {{403031}, {403031}}; }
+  const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::copy(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:

@@ -5,29 +5,18 @@
 #include <memory>
 #include <string>
 
+#include "common/KMEntryBatchDelegates.h"
 #include "newgen/requests/entry/PXDEntryPlacementRequest.h"
 
 struct ErrorTable;
 class PXDMyHaveSameNameAlertView;
 
-// The screen that runs a move batch.
-class PXDMoveRequestDelegate {
- public:
-  virtual ~PXDMoveRequestDelegate() = default;
-  // The next entry of the batch; with none left (or the client refused),
-  // the batch ends.
-  virtual void moves() = 0;
-  // The same-name dialog for the current entry.
-  virtual void showHaveSameNameAlertView() = 0;
-  // The current entry again, with this ondup.
-  virtual void secondRequest(const std::string& ondup) = 0;
-  // Ends the batch.
-  virtual void dismissHudAfterMoveOrCopy() = 0;
-};
+// The screen that runs a move batch, the same protocol in both generations.
+using PXDMoveRequestDelegate = KMMoveRequestDelegate;
 
 class PXDMoveToRequest : public PXDEntryPlacementRequest {
  public:
-  static constexpr double kTimeout = 60;
+  static constexpr double kTimeout = EntryPlacement::kMoveTimeout;
 
   PXDMoveToRequest(std::string gns, std::string destparent);
   static std::shared_ptr<PXDMoveToRequest> initWithGNS_destparent(std::string gns, std::string destparent);
@@ -44,15 +33,10 @@ class PXDMoveToRequest : public PXDEntryPlacementRequest {
   void setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDelegate> delegate);
 
   // The check's table: the batch frame with the move's differences.
-  static std::shared_ptr<const ErrorTable> errorTable();
+  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::moveTable(); }
 
  protected:
-  std::string placementMethod() const override { return "move"; }
-  // 60 seconds, or with "3" an interval of 0, which the URL session reads
-  // as its own 60 seconds.
-  double timeoutForOndup(const std::string& ondup) const override;
-  std::shared_ptr<const ErrorTable> checkTable() const override { return errorTable(); }
-  PXDEntryCheck::Codes lockCodes() const override;
+  const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::move(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:
