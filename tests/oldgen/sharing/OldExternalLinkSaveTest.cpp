@@ -192,6 +192,25 @@ TEST_F(OldExternalLinkSave, ASetTheServerHasNoLinkForBecomesAnOpenWithTheSameVal
   }
 }
 
+TEST_F(OldExternalLinkSave, ALinkOpenedWithoutTheHostsAnswerAsksForItAgain) {
+  korp().failWith("/redirect", "gethostinfo", 500);
+  auto share = yvShareViewController::initWithDocRelation_linkInfo_sendImage(recordOf(file), ns::Dictionary{}, nullptr);
+  share->setSharelinkTemplateDic(LinkTemplateAnswers::externalFallback());
+  stack->pushViewController_animated(share, true);
+  settle();
+  ns::RunLoop::main().runUntil([&] { return !performer().recorded().empty(); });
+  ASSERT_FALSE(share->dicPort());
+  korp().clearFaults();
+  auto settings = openSettings(share);
+  A::toggle(settings->externalLinkSharedSwitch());
+  save(settings, 2);
+  ns::RunLoop::main().runUntil([&] { return share->urlLink().has_value(); });
+  auto opened = org().link(file.docid);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(share->urlLink(), "http://127.0.0.1:8080/#/link/" + opened->link);
+  EXPECT_EQ(korp().requestsFor("/redirect").size(), 2u);
+}
+
 TEST_F(OldExternalLinkSave, AServerWithoutTheSetOpensANewLinkSilently) {
   vlsp().failWith("/link", "set", 501, ns::Value(ns::Dictionary{{"errcode", 501002}, {"errmsg", "不支持"}}));
   auto share = open(recordOf(file), ns::Dictionary{}, LinkTemplateAnswers::externalFallback());
