@@ -42,7 +42,7 @@ namespace texts = ExternalLinkShareTexts;
 // The grid's buttons: the logo's picture is also its caption's text key.
 struct ShareLogo {
   int index;
-  const char* name;
+  const char* logoName;
   double top;
   int column;
 };
@@ -284,7 +284,7 @@ std::shared_ptr<ui::TableViewCell> ShareScreen::tableView_cellForRowAtIndexPath(
   box->layer().borderColor = ui::Color::colorWithWhite_alpha(0.9, 1);
   cell->contentView()->addSubview(box);
   for (const ShareLogo& logo : kShareLogos)
-    addshareLinkLogo_logoName_frame_index_fontSize(cell->contentView(), logo.name,
+    addshareLinkLogo_logoName_frame_index_fontSize(cell->contentView(), logo.logoName,
                                                    ui::RectMake(left + logo.column * (icon + gap), logo.top, icon, icon),
                                                    logo.index, fontSize);
   return cell;
