@@ -101,6 +101,16 @@ TEST_F(OldExternalLinkSave, TheDatePickerStaysBetweenNowAndTheTemplatesLastDay) 
     const auto now = static_cast<std::int64_t>(std::trunc(ns::Date::date().timeIntervalSince1970()));
     info.set("endtime", (now + days * 86400) * kMicro);
     auto settings = openSettings(open(recordOf(folder), info, limited));
+    // Cancel takes the picker away and changes nothing.
+    L::selectRow(settings->tableView(), ui::IndexPath::indexPathForRow_inSection(1, 1));
+    settle();
+    ASSERT_TRUE(settings->cancelButton());
+    A::tap(settings->cancelButton());
+    settle();
+    EXPECT_FALSE(settings->isDatePickerAppeared());
+    EXPECT_FALSE(settings->datePicker());
+    EXPECT_FALSE(settings->saveBtn()->isEnabled());
+    EXPECT_EQ(settings->linkInfo()["endtime"], info["endtime"]);
     const double before = ns::Date::date().timeIntervalSince1970();
     L::selectRow(settings->tableView(), ui::IndexPath::indexPathForRow_inSection(1, 1));
     settle();
@@ -209,6 +219,39 @@ TEST_F(OldExternalLinkSave, ALinkOpenedWithoutTheHostsAnswerAsksForItAgain) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(share->urlLink(), "http://127.0.0.1:8080/#/link/" + opened->link);
   EXPECT_EQ(korp().requestsFor("/redirect").size(), 2u);
+}
+
+TEST_F(OldExternalLinkSave, AnAnswerWithoutWhatItShouldHoldLeavesSaveDisabled) {
+  struct Case {
+    const char* name;
+    bool close;
+    ns::Value body;
+  };
+  for (const Case& c : {Case{"set without link", false, ns::Value(ns::Dictionary{{"result", 0}})},
+                        Case{"close with a body", true, ns::Value(ns::Dictionary{{"result", 0}})}}) {
+    SCOPED_TRACE(c.name);
+    vlsp().clearRequests();
+    vlsp().failWith("/link", c.close ? "close" : "set", 200, c.body);
+    auto share = open(recordOf(folder), openOnServer(folder), LinkTemplateAnswers::externalFallback());
+    const ns::Dictionary before = share->linkInfo();
+    auto settings = openSettings(share);
+    A::toggle(c.close ? settings->externalLinkSharedSwitch() : settings->visitPasswordSwitch());
+    A::tap(settings->saveBtn());
+    ns::RunLoop::main().runUntil([&] { return !vlsp().requestsFor("/link").empty(); });
+    for (int i = 0; i < 5; ++i) {
+      ns::Clock::advance(0.5);
+      settle();
+    }
+    EXPECT_EQ(linkMethods(), (std::vector<std::string>{c.close ? "close" : "set"}));
+    EXPECT_TRUE(onStack(settings));
+    EXPECT_FALSE(settings->saveBtn()->isEnabled());
+    EXPECT_EQ(share->linkInfo(), before);
+    EXPECT_EQ(alertMessage(), "<none>");
+    vlsp().clearFaults();
+    stack->popToRootViewControllerAnimated(false);
+    settle();
+    org().closeLink(folder.docid);
+  }
 }
 
 TEST_F(OldExternalLinkSave, AServerWithoutTheSetOpensANewLinkSilently) {
