@@ -11,16 +11,18 @@ std::int64_t newLinkPerm(const ns::Dictionary& linkTemplate, bool isFolder) {
   return perm <= 3 || isFolder ? perm : perm - 4;
 }
 
-std::int64_t newLinkEndTime(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat) {
+std::int64_t newLinkEndTime(const ns::Dictionary& linkTemplate, ns::Date now,
+                            const std::optional<std::string>& dayFormat) {
   const std::int64_t days = linkTemplate["allowexpiredays"].integerValue();
   const double offset =
       linkTemplate["limitexpiredays"].boolValue() && days >= 31 ? 2592000.0 : static_cast<double>(days) * 86400.0;
-  const double seconds = std::trunc(now.timeIntervalSince1970() + offset);
-  return static_cast<std::int64_t>(InternalLinkRules::lastMinuteRule(seconds, dayFormat) * 1000000.0);
+  double seconds = std::trunc(now.timeIntervalSince1970() + offset);
+  if (dayFormat) seconds = InternalLinkRules::lastMinuteRule(seconds, *dayFormat);
+  return static_cast<std::int64_t>(seconds * 1000000.0);
 }
 
 void fillNewLinkDefaults(ns::Dictionary& linkInfo, const ns::Dictionary& linkTemplate, bool isFolder, ns::Date now,
-                         const std::string& dayFormat) {
+                         const std::optional<std::string>& dayFormat) {
   linkInfo.set("perm", newLinkPerm(linkTemplate, isFolder));
   linkInfo.set("endtime", newLinkEndTime(linkTemplate, now, dayFormat));
   if (linkTemplate["accesspassword"].boolValue()) linkInfo.set("password", kPendingPassword);
@@ -59,6 +61,15 @@ bool linkSwitchRefused(const ns::Dictionary& linkTemplate, bool isFile, bool isN
   const std::int64_t allowed = linkTemplate["allowperm"].integerValue();
   const bool uploadOnly = isNewOpenProtocol ? allowed == 4 : allowed > 3;
   return isFile && linkTemplate["defaultperm"].integerValue() == 4 && uploadOnly;
+}
+
+Relock relockAfterRefusal(const ns::Dictionary& linkTemplate, bool passwordOn, bool openTimesOn) {
+  return {linkTemplate["accesspassword"].boolValue() && passwordOn,
+          linkTemplate["limitaccesstimes"].boolValue() && openTimesOn};
+}
+
+bool openCountRefused(const std::string& text, const std::string& maxTimes, bool isForce) {
+  return isForce && ns::integerValueOfText(text) > ns::integerValueOfText(maxTimes);
 }
 
 std::string binaryDigits(std::int64_t n) {
@@ -108,6 +119,12 @@ bool exceedsMax(std::int64_t perm, const std::string& maxDigits) {
   for (std::int64_t r = 0; r < static_cast<std::int64_t>(digits.size()); ++r)
     if (digitBit(digits, r) && !digitBit(maxDigits, r)) return true;
   return false;
+}
+
+std::string limitNotice(bool isFile, std::int64_t reducedMax, const std::string& allowedNames,
+                        const std::function<std::string(std::string_view)>& localized) {
+  if (isFile && reducedMax == 0) return localized("您没有可配置的文件权限，请联系管理员");
+  return fillFormat(localized("管理员已限制您可设定的访问权限为\"%@\""), {allowedNames});
 }
 
 std::vector<std::string> permNameKeys(std::int64_t perm) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +26,18 @@ inline constexpr const char* kPendingPassword = "●●●●";
 
 // The template's "defaultperm", less 4 for a file when it holds upload.
 std::int64_t newLinkPerm(const ns::Dictionary& linkTemplate, bool isFolder);
-// Microseconds since 1970: "allowexpiredays" days from now (at most 30 while
-// "limitexpiredays"), then 23:59 of the day before unless the time already
-// reads 23:59 in dayFormat (the localised "yyyy-MM-dd HH:mm").
-std::int64_t newLinkEndTime(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat);
+// Microseconds since 1970, whole seconds: "allowexpiredays" days from now
+// (at most 30 while "limitexpiredays"). With a day format (the new
+// generation's localised "yyyy-MM-dd HH:mm"), then 23:59 of the day before
+// unless the time already reads 23:59; the old generation gives none and
+// keeps the time of day.
+std::int64_t newLinkEndTime(const ns::Dictionary& linkTemplate, ns::Date now,
+                            const std::optional<std::string>& dayFormat);
 // Fills "perm", "endtime", "limittimes" ("allowaccesstimes" while
 // "limitaccesstimes", else -1) and, when the template requires one, the
 // pending "password" of a document without link.
 void fillNewLinkDefaults(ns::Dictionary& linkInfo, const ns::Dictionary& linkTemplate, bool isFolder, ns::Date now,
-                         const std::string& dayFormat);
+                         const std::optional<std::string>& dayFormat);
 // Settings without "watermarkconfig" get "date", "text" and "user", each
 // with "enabled" false; a configuration present stays as it is.
 void addDefaultWatermarkConfig(ns::Dictionary& linkInfo);
@@ -57,6 +62,19 @@ std::int64_t limitTimesTurnedOn(std::int64_t limittimes, const ns::Dictionary& l
 // link upload alone and allows nothing else (newer protocol: "allowperm" 4;
 // older: above 3).
 bool linkSwitchRefused(const ns::Dictionary& linkTemplate, bool isFile, bool isNewOpenProtocol);
+// After the server refused a save: the switches the template requires that
+// are on are locked again.
+struct Relock {
+  bool password = false;
+  bool openTimes = false;
+};
+Relock relockAfterRefusal(const ns::Dictionary& linkTemplate, bool passwordOn, bool openTimesOn);
+
+// ---- the open-count input
+
+// OK is refused: the maximum binds and the text reads (as an integer, from
+// its leading digits) above the maximum's reading.
+bool openCountRefused(const std::string& text, const std::string& maxTimes, bool isForce);
 
 // ---- the permission picker
 
@@ -78,6 +96,11 @@ struct Tap {
 Tap tapRow(std::int64_t perm, std::int64_t row, const std::string& maxDigits);
 // Some bit of perm lies outside the reduced maximum.
 bool exceedsMax(std::int64_t perm, const std::string& maxDigits);
+// The picker's limit notice: the file text when a file may be granted
+// nothing, else the limit format with the allowed names; `localized` looks
+// the keys up in the caller's generation.
+std::string limitNotice(bool isFile, std::int64_t reducedMax, const std::string& allowedNames,
+                        const std::function<std::string(std::string_view)>& localized);
 
 // The localisation keys of a mask's names on the settings' permission row
 // (1, 3, 4, 5, 7; none for other masks), joined there by "/".

@@ -3,6 +3,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_ShareModule/PXDShareComposers.h"
 #include "PXDController/PXD_ShareModule/PXD_ExternalLinkModule/PXDQRcodeShareViewController.h"
+#include "common/sharing/ExternalLinkShareImages.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -74,11 +75,7 @@ void weixinShare(int scene, const PXDShareChannelState& state) {
 
 }  // namespace
 
-ui::ImagePtr weChatThumbnail(const ui::ImagePtr& image) {
-  if (!image || image->size().width <= 0) return nullptr;
-  const ui::Size size = image->size();
-  return image->scaledToSize({100, 100 * size.height / size.width}, 1);
-}
+ui::ImagePtr weChatThumbnail(const ui::ImagePtr& image) { return ExternalLinkShareImages::thumbnail(image); }
 
 void copyExternalLink(const PXDShareChannelState& state, const std::shared_ptr<ui::ViewController>&) {
   const texts::Pieces p = piecesOf(state);

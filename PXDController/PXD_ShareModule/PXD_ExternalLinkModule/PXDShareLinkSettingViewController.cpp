@@ -399,9 +399,10 @@ void Self::runSave(const std::shared_ptr<PXDCreateSharedLinkRequest>& request, c
 }
 
 void Self::lockSwitchesAndEnableSave() {
-  if (linkTemplateDic_["accesspassword"].boolValue() && visitPasswordSwitch_->isOn())
-    visitPasswordSwitch_->setEnabled(false);
-  if (linkTemplateDic_["limitaccesstimes"].boolValue() && openTimesSwitch_->isOn()) openTimesSwitch_->setEnabled(false);
+  const auto relock =
+      ExternalLinkRules::relockAfterRefusal(linkTemplateDic_, visitPasswordSwitch_->isOn(), openTimesSwitch_->isOn());
+  if (relock.password) visitPasswordSwitch_->setEnabled(false);
+  if (relock.openTimes) openTimesSwitch_->setEnabled(false);
   saveBtn_->setEnabled(true);
 }
 

@@ -123,10 +123,8 @@ void PXDshareAuthorizationViewController::backOriginalController(const std::shar
 }
 
 void PXDshareAuthorizationViewController::showNoticeOutAuthority() {
-  const std::string message =
-      isFile_ && maxPerm_ == 0
-          ? localized("您没有可配置的文件权限，请联系管理员")
-          : ExternalLinkRules::fillFormat(localized("管理员已限制您可设定的访问权限为\"%@\""), {outMaxPermNoticeString_});
+  const std::string message = ExternalLinkRules::limitNotice(
+      isFile_, maxPerm_, outMaxPermNoticeString_, [](std::string_view key) { return localized(key); });
   auto alerts = PXDSingleAlertView::sharedAlertView();
   alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), message, localized("好"),
                                                                             std::nullopt, nullptr);

@@ -9,16 +9,11 @@
 #include <string>
 
 #include "common/PXDNavigationBar.h"
+#include "common/sharing/ExternalLinkDelegates.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
-
-class yvshareAuthorizationViewControllerDelegate {
- public:
-  virtual ~yvshareAuthorizationViewControllerDelegate() = default;
-  virtual void setPerm(const ns::Value& perm) = 0;
-};
 
 class PXDshareAuthorizationViewController : public ui::ViewController,
                                             public ui::TableViewDataSource,

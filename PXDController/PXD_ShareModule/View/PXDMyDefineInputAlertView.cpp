@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/sharing/ExternalLinkRules.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
@@ -55,7 +56,7 @@ void PXDMyDefineInputAlertView::clickOpenOk(const std::shared_ptr<ui::Button>& s
   if (!openTextField_) return;
   openTextField_->resignFirstResponder();
   const std::string typed = openTextField_->text();
-  if (isForce_ && ns::integerValueOfText(typed) > ns::integerValueOfText(maxTimes_)) {
+  if (ExternalLinkRules::openCountRefused(typed, maxTimes_, isForce_)) {
     std::string message = text("管理员已限制您设置的HTTPLink打开次数，不允许超过%@次");
     if (auto at = message.find("%@"); at != std::string::npos) message.replace(at, 2, maxTimes_);
     alertMessageShow(message);

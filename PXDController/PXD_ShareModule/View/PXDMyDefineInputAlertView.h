@@ -9,15 +9,10 @@
 #include <string>
 
 #include "common/AlertLook.h"
+#include "common/sharing/ExternalLinkDelegates.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/View.h"
-
-class MyDefineInputAlertDelegate {
- public:
-  virtual ~MyDefineInputAlertDelegate() = default;
-  virtual void tappedOkMyDefineInputAlert(const std::string& text) = 0;
-};
 
 class PXDMyDefineInputAlertView : public ui::View,
                                   public ui::TextFieldDelegate,

@@ -127,6 +127,18 @@ bool SharePackages::sendDingTalkRequest(DTSendMessageToDingTalkReq request) {
   return installed && isRegistered(SharePackage::DingTalk);
 }
 
+bool SharePackages::sendWeComRequest(WWKSendMessageReq request) {
+  const bool installed = isAppInstalled(SharePackage::WeCom);
+  std::lock_guard<std::mutex> lock(m_);
+  weComSent_.push_back(std::move(request));
+  return installed && isRegistered(SharePackage::WeCom);
+}
+
+std::vector<WWKSendMessageReq> SharePackages::sentWeComRequests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return weComSent_;
+}
+
 std::vector<DTSendMessageToDingTalkReq> SharePackages::sentDingTalkRequests() const {
   std::lock_guard<std::mutex> lock(m_);
   return dingTalkSent_;
@@ -153,6 +165,7 @@ void SharePackages::clearSentRequests() {
   qqSent_.clear();
   weiboSent_.clear();
   dingTalkSent_.clear();
+  weComSent_.clear();
 }
 
 }  // namespace kit

@@ -92,6 +92,17 @@ struct DTSendMessageToDingTalkReq {
   DTMediaMessage message;
 };
 
+// WeCom: a link attachment in a send request.
+struct WWKMessageLinkAttachment {
+  std::string title;
+  std::string summary;
+  std::string url;
+  ns::Data icon;
+};
+struct WWKSendMessageReq {
+  WWKMessageLinkAttachment attachment;
+};
+
 class SharePackages {
  public:
   static SharePackages& shared();
@@ -129,6 +140,9 @@ class SharePackages {
   bool isDingTalkInstalled() const { return isAppInstalled(SharePackage::DingTalk); }
   bool sendDingTalkRequest(DTSendMessageToDingTalkReq request);
   std::vector<DTSendMessageToDingTalkReq> sentDingTalkRequests() const;
+  // WeCom answers YES when its app is there and the package was registered.
+  bool sendWeComRequest(WWKSendMessageReq request);
+  std::vector<WWKSendMessageReq> sentWeComRequests() const;
   bool sendWeChatRequest(SendMessageToWXReq request);
   long sendQQRequest(SendMessageToQQReq request);
   bool sendWeiboRequest(WBSendMessageToWeiboRequest request);
@@ -151,6 +165,7 @@ class SharePackages {
   std::vector<SendMessageToQQReq> qqSent_;
   std::vector<WBSendMessageToWeiboRequest> weiboSent_;
   std::vector<DTSendMessageToDingTalkReq> dingTalkSent_;
+  std::vector<WWKSendMessageReq> weComSent_;
 };
 
 }  // namespace kit
