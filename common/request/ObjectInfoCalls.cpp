@@ -21,36 +21,31 @@ FileServiceCall::Call metadata(const std::optional<std::string>& gns, std::uint6
 }
 
 FlagMap flagMap() {
-  return {
-      .rows =
-          {
-              ErrorTables::row({400004}, C::KMRequestJsonIncorrectException),
-              ErrorTables::row({404010}, C::KMRequestNotCompleteException),
-              ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
-          },
-      .handlers =
-          {
-              onFlags(ErrorTables::nothing(C::KMConnectionFailedException), {"InsertNewFile"}),
-              ErrorTables::nothing(C::KMRequestJsonIncorrectException),
-              ErrorTables::nothing(C::KMRequestNotCompleteException),
-              // The multi-download warnings wait for the user outside the table.
-              onFlags(ErrorTables::nothing(C::KMRequestFileNotExistException), {kMultiDownload, "InsertNewFile"}),
-              onFlags(ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("无法下载，该文件不存在")),
-                      {"download"}),
-              onFlags(ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("保存失败，文件已不存在")),
-                      {"downloadForSaveImage"}),
-              onFlags(ErrorTables::notice(C::KMRequestFileNotExistException,
-                                          TextSpec::fixed("无法打开文件，该文件不存在")),
-                      {"open"}),
-              ErrorTables::alert(C::KMRequestFileNotExistException),
-              onFlags(ErrorTables::nothing(C::KMRequestNotHandleAuthorizationException), {kMultiDownload}),
-              ErrorTables::alert(C::KMRequestNotHandleAuthorizationException),
-          },
-      .withoutHandlers = {C::KMRequestLoginInvalidAccountPasswordException,
-                          C::KMRequestLoginNoticeChangeInvalidPasswordException,
-                          C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
-                          C::KMRequestLoginNoticeChangeInitPasswordException},
-  };
+  FlagMap map;
+  map.rows.push_back(ErrorTables::row({400004}, C::KMRequestJsonIncorrectException));
+  map.rows.push_back(ErrorTables::row({404010}, C::KMRequestNotCompleteException));
+  map.rows.push_back(ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException));
+  auto& h = map.handlers;
+  h.push_back(onFlags(ErrorTables::nothing(C::KMConnectionFailedException), {"InsertNewFile"}));
+  h.push_back(ErrorTables::nothing(C::KMRequestJsonIncorrectException));
+  h.push_back(ErrorTables::nothing(C::KMRequestNotCompleteException));
+  // The multi-download warnings wait for the user outside the table.
+  h.push_back(onFlags(ErrorTables::nothing(C::KMRequestFileNotExistException), {kMultiDownload}));
+  h.push_back(onFlags(ErrorTables::nothing(C::KMRequestFileNotExistException), {"InsertNewFile"}));
+  h.push_back(onFlags(ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("无法下载，该文件不存在")),
+                      {"download"}));
+  h.push_back(onFlags(ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("保存失败，文件已不存在")),
+                      {"downloadForSaveImage"}));
+  h.push_back(onFlags(
+      ErrorTables::notice(C::KMRequestFileNotExistException, TextSpec::fixed("无法打开文件，该文件不存在")), {"open"}));
+  h.push_back(ErrorTables::alert(C::KMRequestFileNotExistException));
+  h.push_back(onFlags(ErrorTables::nothing(C::KMRequestNotHandleAuthorizationException), {kMultiDownload}));
+  h.push_back(ErrorTables::alert(C::KMRequestNotHandleAuthorizationException));
+  map.withoutHandlers = {C::KMRequestLoginInvalidAccountPasswordException,
+                         C::KMRequestLoginNoticeChangeInvalidPasswordException,
+                         C::KMRequestLoginNoticeChangeNoSecurityPasswordException,
+                         C::KMRequestLoginNoticeChangeInitPasswordException};
+  return map;
 }
 
 void warnAfterCheck(const ErrorDecision& decision, const std::optional<std::string>& requestFlag,
