@@ -174,7 +174,9 @@ void checkSearchBody(const ServerRequest& in, std::vector<std::string>& problems
   for (const char* key : {"start", "rows", "doctype", "style"}) requireInteger(in, key, problems);
   for (const char* key : {"keys", "hlpre", "hlpost"})
     if (!in.json[key].isString()) problems.push_back(std::string("\"") + key + "\" is not a text");
-  for (const char* key : {"range", "keysfields", "ext", "tags"}) requireTextList(in, key, problems);
+  for (const char* key : {"range", "keysfields", "ext"}) requireTextList(in, key, problems);
+  // Servers before 6 take no tag list; the body's rows say which sends one.
+  if (!in.json["tags"].isNil()) requireTextList(in, "tags", problems);
 }
 
 // A listing's filters are lists of texts, its page numbers integers.
@@ -462,12 +464,14 @@ RouteTable vlspRoutes() {
                     }),
       routeSignedIn("/favorites", "add", BR::json({"docid"})),
       routeSignedIn("/favorites", "delete", BR::json({"docid"})),
-      {.resource = "/search",
-       .method = "search",
-       .ids = SessionIds::Always,
-       .body = BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields", "ext",
-                         "tags"}),
-       .check = checkSearchBody},
+      olderBelow6({.resource = "/search",
+                   .method = "search",
+                   .ids = SessionIds::Always,
+                   .body = BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range",
+                                     "keysfields", "ext", "tags"}),
+                   .check = checkSearchBody},
+                  BR::json({"start", "rows", "keys", "doctype", "hlpre", "hlpost", "style", "range", "keysfields",
+                            "ext"})),
       routeSignedIn("/search", "tagsuggest", BR::json({"prefix", "count"}), SessionIds::Always, textMembers({"prefix"})),
       // An entry's watermark settings, read and stored; the check before a
       // video plays sends the user's id in its body too.

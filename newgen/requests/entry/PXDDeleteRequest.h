@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
+#include "common/request/EntryDeleteCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
@@ -20,7 +21,7 @@ class DocRelation;
 
 class PXDDeleteRequest : public PXDBaseRequest {
  public:
-  static constexpr double kTimeout = 15;
+  static constexpr double kTimeout = EntryDeleteCalls::kTimeout;
 
   explicit PXDDeleteRequest(std::string gns);
   static std::shared_ptr<PXDDeleteRequest> initWithGNS(std::string gns);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/request/ObjectInfoCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
@@ -18,7 +19,7 @@ struct ErrorTable;
 class PXDGetObjectInfoRequest : public PXDBaseRequest {
  public:
   // The id sent when the request has none.
-  static constexpr const char* kPlaceholderGNS = "gns://CD000A00A0000000B0B0A00A0EAB00D0";
+  static constexpr const char* kPlaceholderGNS = ObjectInfoCalls::kPlaceholderGNS;
 
   PXDGetObjectInfoRequest(std::optional<std::string> gns, std::optional<std::string> requestFlag,
                           std::optional<std::string> fileName);

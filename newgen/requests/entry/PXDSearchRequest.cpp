@@ -1,38 +1,16 @@
 #include "newgen/requests/entry/PXDSearchRequest.h"
 
 #include "common/errors/ErrorTables.h"
+#include "common/request/SearchCall.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDEntryCheckRows.h"
 
-namespace {
-
-// Spaces as "%20"; every other character as typed.
-std::string searchKeyOnTheWire(const std::optional<std::string>& key) {
-  std::string out;
-  for (char c : key.value_or("")) {
-    if (c == ' ') {
-      out += "%20";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-ns::Array stringArray(const std::vector<std::string>& texts) {
-  ns::Array out;
-  for (const std::string& t : texts) out.push_back(ns::Value(t));
-  return out;
-}
-
-}  // namespace
-
 PXDSearchRequest::PXDSearchRequest(std::optional<std::string> searchKey,
                                    std::optional<std::vector<std::string>> labelArray, std::int64_t startPosition,
                                    std::vector<std::string> arrarRange, std::int64_t indexCategory)
-    : searchKey_(searchKeyOnTheWire(searchKey)),
+    : searchKey_(SearchCall::keyOnTheWire(searchKey)),
       labelArray_(labelArray.value_or(std::vector<std::string>{})),
       startPosition_(startPosition),
       indexCategory_(indexCategory),
@@ -63,21 +41,14 @@ void PXDSearchRequest::setArrayRange(std::vector<std::string> range) {
 ns::Array PXDSearchRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   manager->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/search", "search", manager->sPortVLSPFORMAT(), false);
-  ns::Dictionary body{
-      {"start", static_cast<long long>(startPosition_)},
-      {"rows", kPageSize},
-      {"keys", searchKey_},
-      {"doctype", 3},
-      {"hlpre", "<em>"},
-      {"hlpost", "</em>"},
-      {"style", 0},
-      {"range", stringArray(arrayRange())},
-      {"keysfields", stringArray({"basename", "content"})},
-      {"ext", ns::Array{}},
-      {"tags", stringArray(labelArray_)},
-  };
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto call = SearchCall::search({.start = startPosition_,
+                                  .keys = searchKey_,
+                                  .doctype = 3,
+                                  .range = arrayRange(),
+                                  .tags = labelArray_},
+                                 manager->sPortVLSPFORMAT());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port, false);
+  return ns::Array{ns::Value(url), ns::Value(*call.body)};
 }
 
 std::optional<ns::URLRequest> PXDSearchRequest::sendRequestNativeSync() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/request/SearchCall.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
@@ -19,7 +20,7 @@ struct ErrorTable;
 class PXDSearchRequest : public PXDBaseRequest {
  public:
   static constexpr double kTimeout = 15;
-  static constexpr int kPageSize = 20;
+  static constexpr int kPageSize = SearchCall::kPageSize;
 
   PXDSearchRequest() = default;
   // The key goes on the wire with every space written "%20" and nothing else

@@ -1,18 +1,18 @@
 #include "oldgen/requests/entries/KMGetObjectInfoRequest.h"
 
-#include "oldgen/request/KMErrorTables.h"
+#include "common/request/MultiDownloadWarning.h"
+#include "common/request/ObjectInfoCalls.h"
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/requests/entries/KMEntryErrorTables.h"
 #include "oldgen/store/KMData.h"
-
-namespace {
-constexpr double kTimeout = 15;
-}  // namespace
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/JSON.h"
 
 KMGetObjectInfoRequest::KMGetObjectInfoRequest(std::optional<std::string> gns, std::optional<std::string> requestFlag,
                                                std::optional<std::string> fileName)
     : gns_(std::move(gns)) {
-  setRequestFlag(std::move(requestFlag));
   setFileName(std::move(fileName));
+  setRequestFlag(std::move(requestFlag));
 }
 
 std::shared_ptr<KMGetObjectInfoRequest> KMGetObjectInfoRequest::initWithGNS_withRequestFlag_withFileName(
@@ -30,24 +30,57 @@ std::optional<std::string> KMGetObjectInfoRequest::gns() const {
   return gns_;
 }
 
-std::optional<ns::URLRequest> KMGetObjectInfoRequest::sendRequestNativeSync() {
-  auto store = KMData::sharedInstance();
-  KMRequestManager::sharedManager()->addRequest(shared_from_this());
-  const std::string url = requestStringWithRequestMethod_port_params(
-      openapiVersion() + "/file", store->sPortVLSPFORMAT(),
-      ns::Dictionary{{"method", "metadata"},
-                     {"userid", store->sUserId().value_or("")},
-                     {"tokenid", store->sTokenId().value_or("")}});
-  ns::Dictionary body;
-  if (auto id = gns()) body.set("docid", *id);
-  ns::URLRequest request =
-      requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, bodyDataWithJsonParams(body));
-  request.setTimeoutInterval(kTimeout);
-  return request;
+void KMGetObjectInfoRequest::setGns(std::optional<std::string> gns) {
+  std::lock_guard lock(fieldsMutex_);
+  gns_ = std::move(gns);
 }
 
-void KMGetObjectInfoRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
-                                                                       const ns::URLResponsePtr& response,
-                                                                       const ns::ErrorPtr& error) {
-  checkWithTable(KMErrorTables::base(), data, response, error, true);
+KMGetObjectInfoRequest::Call KMGetObjectInfoRequest::call() const {
+  return ObjectInfoCalls::metadata(gns(), fileServicePort());
+}
+
+double KMGetObjectInfoRequest::timeout() const { return ObjectInfoCalls::kBuiltTimeout; }
+
+std::optional<ns::Value> KMGetObjectInfoRequest::sendRequest() {
+  std::optional<ns::Data> answer;
+  startOnConnection();
+  try {
+    answer = waitForConnectionAnswer();
+  } catch (const ns::Exception&) {
+    // A failed connection answers nothing; its own checks told it.
+    return std::nullopt;
+  }
+  if (!answer) return std::nullopt;
+  return afterSend(std::nullopt);
+}
+
+std::optional<ns::Value> KMGetObjectInfoRequest::afterSend(const std::optional<ns::Data>& data) {
+  std::optional<ns::Data> bytes = data ? data : std::optional<ns::Data>(receivedData());
+  KMRequestManager::sharedManager()->removeRequest(this);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return ns::JSONSerialization::JSONObjectWithData_options_error(*bytes, ns::JSONReadingMutableContainers);
+}
+
+std::shared_ptr<const ErrorTable> KMGetObjectInfoRequest::errorTable() const {
+  static const std::shared_ptr<const ErrorTable> table = [] {
+    ObjectInfoCalls::FlagMap map = ObjectInfoCalls::flagMap();
+    return KMEntryErrorTables::withDepartures({
+        .name = "KMGetObjectInfo",
+        .rows = std::move(map.rows),
+        .handlers = std::move(map.handlers),
+        .withoutHandlers = std::move(map.withoutHandlers),
+        .leavesLiveList = false,
+    });
+  }();
+  return table;
+}
+
+void KMGetObjectInfoRequest::afterCheck(const ErrorDecision& decision) {
+  ObjectInfoCalls::warnAfterCheck(
+      decision, requestFlag(), fileName(),
+      [](const std::string& format, const std::optional<std::string>& fileName,
+         const MultiDownloadWarning::StoreSlots& slots) {
+        MultiDownloadWarning::warnDuringMultiDownload(KMData::sharedInstance(), StoreGeneration::Old,
+                                                      KMBaseRequest::performer(), format, fileName, slots);
+      });
 }
