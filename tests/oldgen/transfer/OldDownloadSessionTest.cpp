@@ -8,10 +8,12 @@
 #include <string>
 
 #include "common/store/ResumeFile.h"
+#include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URLSession.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
@@ -210,6 +212,31 @@ TEST_F(OldDownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndF
   EXPECT_LE(storageGets(file.docid).size(), 2u);
   // No second record was made for the document.
   EXPECT_EQ(recordsOf(file.docid), recordsBefore);
+}
+
+TEST_F(OldDownloadSessionTest, TheLaunchStepLetsATaskTakenUpRunAndStartsNoSecondTransfer) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "launch.bin", 400000);
+  auto d = recordOf(file);
+  auto hold = corvane().holdStorage(file.docid, 100000);
+  startUntilHeld(d, hold);
+  const auto taskID = store().downloadingTask()->taskIdentifier();
+
+  simulateRelaunch();
+  KMTabBarController::init()->startDownload();
+  // The list's step, 0.2 s on, finds the record's task running.
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  auto list = TransferViewController::sharedManager()->downloadController();
+  EXPECT_EQ(list->loadingDocID(), "");
+  ASSERT_TRUE(store().downloadingTask());
+  EXPECT_EQ(store().downloadingTask()->taskIdentifier(), taskID);
+  EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Downloading));
+  hold.release();
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+  EXPECT_EQ(ticketsSent(), 1u);
+  EXPECT_LE(storageGets(file.docid).size(), 2u);
 }
 
 }  // namespace
