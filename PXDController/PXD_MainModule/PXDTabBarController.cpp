@@ -8,6 +8,7 @@
 #include "common/router/RouterObjects.h"
 #include "common/store/TransferSchedule.h"
 #include "common/store/VirtualRoot.h"
+#include "common/transfer/DownloadSchedule.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -109,18 +110,21 @@ void PXDTabBarController::startDownload() {
 
   auto running = std::dynamic_pointer_cast<DocDownload>(router.PXDDownload_IsFileDownloading());
   if (running && running->status() == 1) {
-    auto current = std::dynamic_pointer_cast<DocDownload>(store->docDownload_downloading());
     const auto task = store->downloadingTask();
-    if (current && current->docID() == running->docID() && task &&
-        task->state() == ns::NSURLSessionTaskStateRunning) {
-      // The background session took its task up again and it runs: stopping
-      // and restarting it would only throw bytes away. The list's step
-      // keeps it running, or pauses it when the network no longer admits it.
-      store->startDownloadKMData();
-    } else if (current && current->docID() == running->docID()) {
-      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, running, running, false);
-    } else {
-      router.PXDDownload_StartLoadAfterKill(running);
+    switch (DownloadSchedule::launchStepForRunningRecord(
+        running, std::dynamic_pointer_cast<DocDownload>(store->docDownload_downloading()),
+        task && task->state() == ns::NSURLSessionTaskStateRunning)) {
+      case DownloadSchedule::LaunchStep::ListStep:
+        // The list's step keeps it running, or pauses it when the network
+        // no longer admits it.
+        store->startDownloadKMData();
+        break;
+      case DownloadSchedule::LaunchStep::Pause:
+        store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, running, running, false);
+        break;
+      case DownloadSchedule::LaunchStep::Restart:
+        router.PXDDownload_StartLoadAfterKill(running);
+        break;
     }
     return;
   }

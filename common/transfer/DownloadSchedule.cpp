@@ -89,4 +89,10 @@ bool hasRoomFor(std::int64_t freeBytes, std::optional<std::int64_t> dataSize,
   return freeBytes >= 0 && freeBytes > neededBytes(dataSize, downloadedSize);
 }
 
+LaunchStep launchStepForRunningRecord(const std::shared_ptr<DocDownload>& listRecord,
+                                      const std::shared_ptr<DocDownload>& storeRecord, bool taskRunning) {
+  if (!storeRecord || !listRecord || storeRecord->docID() != listRecord->docID()) return LaunchStep::Restart;
+  return taskRunning ? LaunchStep::ListStep : LaunchStep::Pause;
+}
+
 }  // namespace DownloadSchedule

@@ -64,4 +64,13 @@ std::int64_t neededBytes(std::optional<std::int64_t> dataSize, std::optional<std
 bool hasRoomFor(std::int64_t freeBytes, std::optional<std::int64_t> dataSize,
                 std::optional<std::int64_t> downloadedSize);
 
+// What the launch does with the list's record left downloading: when the
+// background session took up its task again and it runs, the list's own
+// step goes on with it (stopping and restarting would only throw bytes
+// away); when the store holds the record without a running task, it is
+// paused; otherwise it is started again.
+enum class LaunchStep { ListStep, Pause, Restart };
+LaunchStep launchStepForRunningRecord(const std::shared_ptr<DocDownload>& listRecord,
+                                      const std::shared_ptr<DocDownload>& storeRecord, bool taskRunning);
+
 }  // namespace DownloadSchedule

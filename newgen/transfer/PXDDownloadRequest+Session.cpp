@@ -1,95 +1,41 @@
 // The background download session's side of the download request: the one
-// session every storage download runs on, its callbacks, progress to the
-// screens and the download marks in the lists. The callbacks work on the
-// data store's running download, never on the receiver's own record: the
-// receiver is whichever request first asked for the session.
-#include <algorithm>
-#include <mutex>
-
-#include "common/transfer/TransferSession.h"
+// session every storage download runs on (common/transfer/DownloadSessionRun.h
+// carries its events out), with this generation's store, lists and screens
+// as the run's host.
 #include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/router/RouterObjects.h"
-#include "common/store/ResumeFile.h"
-#include "common/transfer/DownloadCompletion.h"
+#include "common/transfer/DownloadSessionRun.h"
+#include "common/transfer/TransferSession.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "newgen/transfer/PXDDownloadCompletion.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "newgen/transfer/PXDTransferFolderScreen.h"
 #include "platform/coredata/ManagedObjectContext.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
-#include "platform/kits/router/ClassToken.h"
-#include "platform/uikit/NavigationController.h"
-#include "platform/uikit/TabBarController.h"
 
 namespace {
 
-std::mutex& backgroundSessionMutex() {
-  static std::mutex m;
-  return m;
-}
-
-// Where a redirection or a task goes, without its query: storage URLs carry
-// their signature there.
-std::string loggableURL(const std::optional<ns::URLRequest>& request) {
-  if (!request) return "(none)";
-  auto url = request->URL();
-  if (!url) return "(none)";
-  return url->host().value_or("") + url->path();
+std::shared_ptr<PXDTransferScreen> transferScreen() {
+  return std::dynamic_pointer_cast<PXDTransferScreen>(
+      ModuleRouter::sharedInstance().PXDTransfer_SharedManager().object());
 }
 
 }  // namespace
 
 ns::URLSessionPtr PXDDownloadRequest::getBackgroundSession() {
-  auto store = PXDData::sharedInstance();
-  std::lock_guard guard(backgroundSessionMutex());
-  if (auto session = store->backgroundSession()) return session;
-  auto configuration = TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, 300);
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
-                                                                               ns::DispatchQueue::main());
-  store->setBackgroundSession(session);
-  // Tasks carried over from an earlier run go back to their records, or go,
-  // before anything can start a download again.
-  for (const auto& task : session->allTasks())
-    if (!PXDDownloadSession::isRunningTaskOrAdopts(task)) PXDDownloadSession::cancelStrayTask(task);
-  PXDDownloadSession::removeUnclaimedPartialFiles();
-  return session;
+  return DownloadSessionRun::backgroundSession(
+      *this, TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, 300), selfPtr());
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
     const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask, std::int64_t,
     std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {
-  auto store = PXDData::sharedInstance();
-  const bool current = PXDDownloadSession::isRunningTaskOrAdopts(downloadTask);
-  auto record = PXDDownloadSession::runningRecord();
-  using DownloadProgress::WriteStep;
-  switch (DownloadProgress::stepForWrite(record != nullptr, record ? record->status() : std::nullopt, current)) {
-    case WriteStep::CancelTask:
-      downloadTask->cancel();
-      return;
-    case WriteStep::CancelStrayTask:
-      ns::DispatchQueue::main()->async([downloadTask] { PXDDownloadSession::cancelStrayTask(downloadTask); });
-      return;
-    case WriteStep::Record:
-      break;
-  }
-  store->setTotalLenDownloaded(totalBytesWritten);
-  store->setTotalLenth(DownloadProgress::expectedSize(totalBytesExpectedToWrite, record->dataSize()));
-  const float progress = DownloadProgress::fraction(totalBytesWritten, totalBytesExpectedToWrite, record->dataSize());
-  store->setProgress(progress);
-  if (DownloadProgress::isNearlySaved(progress)) store->setIsDownloadSavingFlag(true);
-  const auto tick = DownloadProgress::countWrite(store->downloadRefreshCount());
-  store->setDownloadRefreshCount(tick.count);
-  if (tick.push) updateProgress(store->progress());
+  DownloadSessionRun::didWriteData(*this, downloadTask, totalBytesWritten, totalBytesExpectedToWrite);
 }
 
 void PXDDownloadRequest::URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(
@@ -101,59 +47,20 @@ void PXDDownloadRequest::URLSession_downloadTask_didResumeAtOffset_expectedTotal
 void PXDDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(
     const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask,
     const std::string& location) {
-  auto store = PXDData::sharedInstance();
-  store->setIsDownloadSavingFlag(true);
-  auto context = store->coreDataOperator()->managedObjectContext();
-  if (!context) return;
-  context->performBlockAndWait([&] {
-    // A task that is not the running one leaves its file where it is.
-    if (!PXDDownloadSession::isRunningTaskOrAdopts(downloadTask)) return;
-    store->setIsDownloadSavingFlag(true);
-    auto record = PXDDownloadSession::recordToSettle();
-    if (!PXDDownloadSession::answeredTheDocument(downloadTask)) {
-      // An error answer of the storage: the copy the user has stays.
-      ns::Log("download: the storage answered status " +
-              std::to_string(PXDDownloadSession::httpStatusOf(downloadTask)) + "; nothing goes into the cache");
-      return;
-    }
-    updateProgress(1.0f);
-    if (record && record->cachePath() && !record->cachePath()->empty()) {
-      auto destination = PXDData::resumeCacheFilePathOfDownload(record, false);
-      auto files = ns::FileManager::defaultManager();
-      ns::ErrorPtr error;
-      bool moved = false;
-      if (destination) {
-        if (files->fileExistsAtPath(*destination)) files->removeItemAtPath_error(*destination);
-        moved = files->moveItemAtPath_toPath_error(location, *destination, &error);
-      }
-      if (moved) {
-        // The whole file is in: resume state of this copy would only mislead.
-        ResumeFile::clear(*destination);
-      } else {
-        ns::Log("download: the finished file could not be moved into the cache (name of " +
-                std::to_string(record->docName().value_or("").size()) + " bytes)" +
-                (error ? ": " + error->localizedDescription() : std::string()));
-      }
-    }
-    setIsDownloadFinish(true);
-  });
+  DownloadSessionRun::didFinishDownloading(*this, downloadTask, location);
 }
 
 void PXDDownloadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
                                                               const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
-  if (error)
-    ns::Log("download task ended: " + error->domain() + " " + std::to_string(error->code()) + " " +
-            error->localizedDescription());
-  auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-  if (!context) return;
-  context->performBlockAndWait([&] { PXDDownloadCompletion::completeTask(task, error, *this); });
+  DownloadSessionRun::didComplete(*this, task, error);
 }
 
 void PXDDownloadRequest::URLSession_task_willPerformHTTPRedirection_newRequest_completionHandler(
     const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, const ns::HTTPURLResponsePtr& response,
     const ns::URLRequest& newRequest, std::function<void(std::optional<ns::URLRequest>)> completionHandler) {
   ns::Log("download redirected: status " + std::to_string(response ? response->statusCode() : 0) + " from " +
-          loggableURL(task ? task->currentRequest() : std::nullopt) + " to " + loggableURL(newRequest));
+          DownloadSessionRun::loggableURL(task ? task->currentRequest() : std::nullopt) + " to " +
+          DownloadSessionRun::loggableURL(newRequest));
   if (completionHandler) completionHandler(newRequest);
 }
 
@@ -171,16 +78,13 @@ void PXDDownloadRequest::URLSession_task_didReceiveChallenge_completionHandler(
 
 void PXDDownloadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
     const std::shared_ptr<ns::URLSession>& session) {
-  auto services = AppServices::current();
-  if (!services || !session) return;
-  if (auto handler = services->takeBackgroundSessionCompletionHandler(session->configuration().identifier()))
-    handler();
+  DownloadSessionRun::didFinishEvents(session);
 }
 
 void PXDDownloadRequest::updateProgress(float progress) {
   auto store = PXDData::sharedInstance();
   ModuleRouter& router = ModuleRouter::sharedInstance();
-  if (auto screen = PXDDownloadSession::transferScreen()) {
+  if (auto screen = transferScreen()) {
     screen->downloadProgressUpdated_downloadedLen(progress, store->totalLenDownloaded());
     if (auto open = screen->viewControllerIPhone()) {
       router.Action_ProgressUpdated_PXDPhoneNewDetailViewController(
@@ -210,4 +114,83 @@ void PXDDownloadRequest::updateDownloadFlagInTableView(const std::shared_ptr<Doc
     if (auto favorites = std::dynamic_pointer_cast<PXDFavoriteMarksScreen>(store->getTopViewController()))
       favorites->updateDownStatusInFavoriteView();
   }
+}
+
+// ---- the session run's host
+
+std::shared_ptr<cd::ManagedObjectContext> PXDDownloadRequest::treeContext() {
+  return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+
+std::vector<std::shared_ptr<cd::ManagedObject>> PXDDownloadRequest::downloadsOfDocID(const std::string& docID) {
+  return PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
+                                                                 ns::Dictionary{{"DOCID", docID}});
+}
+
+std::shared_ptr<DocDownload> PXDDownloadRequest::listRunningRecord() {
+  return std::dynamic_pointer_cast<DocDownload>(ModuleRouter::sharedInstance().PXDDownload_IsFileDownloading());
+}
+
+std::shared_ptr<DocRelation> PXDDownloadRequest::relationForDownload(const std::shared_ptr<DocDownload>& record) {
+  return PXDData::creatDocRelationFromDocDownload(record);
+}
+
+void PXDDownloadRequest::placeSearchRelation(const std::shared_ptr<DocRelation>& relation) {
+  PXDData::updateSearchDocRelationFromDocRelation(relation);
+}
+
+std::optional<std::string> PXDDownloadRequest::readLocationOf(const std::shared_ptr<DocDownload>& record) {
+  return PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2);
+}
+
+void PXDDownloadRequest::saveDownloads() { PXDData::sharedInstance()->saveDownloadFileToCoreData(); }
+
+void PXDDownloadRequest::saveForAlbum(const std::shared_ptr<DocRelation>& relation) {
+  PXDData::saveImageForAlbum_isNeedLoad(relation, true);
+}
+
+void PXDDownloadRequest::keepResumeData(const std::shared_ptr<DocDownload>& record,
+                                        const std::optional<ns::Data>& data, const std::string& storageHost) {
+  PXDData::sharedInstance()->keepResumeDataOfDownload(record, data, storageHost);
+}
+
+std::string PXDDownloadRequest::storageHostOf(const ns::URLSessionDownloadTaskPtr& task) {
+  return PXDData::storageHostOfDownloadTask(task);
+}
+
+void PXDDownloadRequest::keepExpectedSize(std::int64_t size) { PXDData::sharedInstance()->setTotalLenth(size); }
+
+void PXDDownloadRequest::endFileStream() { PXDData::sharedInstance()->setBackgroundDownloadFileStream(nullptr); }
+
+void PXDDownloadRequest::refreshDownloadList() { ModuleRouter::sharedInstance().PXDDownload_RefreshDataView(); }
+
+std::optional<std::string> PXDDownloadRequest::overlayDocID() {
+  return ModuleRouter::sharedInstance().PXDOpenFileWithOtherappView_PreviewItemDocID();
+}
+
+bool PXDDownloadRequest::overlayWaits() {
+  return ModuleRouter::sharedInstance().PXDOpenFileWithOtherappView_IsThirdAppOpen();
+}
+
+void PXDDownloadRequest::closeOverlayNow() {
+  ModuleRouter::sharedInstance().PXDOpenFileWithOtherappView_RemoveMyDefineView();
+}
+
+void PXDDownloadRequest::finishedAtOpenScreen(const std::shared_ptr<DocRelation>& relation) {
+  auto screen = transferScreen();
+  ModuleRouter::sharedInstance().Action_DidFinishDownloadOpenFile_PXDPhoneNewDetailViewController(ns::Dictionary{
+      {"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen ? screen->viewControllerIPhone() : nullptr))},
+      {"DocRelation", routerRecordValue(relation)}});
+}
+
+void PXDDownloadRequest::finishedAtOverlay(const std::shared_ptr<DocRelation>& relation) {
+  ModuleRouter::sharedInstance().PXDOpenFileWithOtherappView_DownloadDidFinishWithFile(relation);
+}
+
+void PXDDownloadRequest::finishedAtList(const std::shared_ptr<DocRelation>& relation) {
+  if (auto screen = transferScreen()) screen->downloadDidFinishWithFile(relation);
+}
+
+void PXDDownloadRequest::showDownloadCompleteAlert() {
+  if (auto screen = transferScreen()) screen->showDownloadCompleteAlert();
 }

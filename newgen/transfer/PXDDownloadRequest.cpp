@@ -17,7 +17,6 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "newgen/transfer/PXDDownloadCompletion.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "common/transfer/DownloadStageRun.h"
+#include "common/transfer/DownloadSessionRun.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -44,7 +44,7 @@ class PXDDownloadRequestDownloaderDelegate {
 class PXDDownloadRequest : public PXDBaseRequest,
                            public ns::URLSessionDataDelegate,
                            public ns::URLSessionDownloadDelegate,
-                           public DownloadStageHost {
+                           public DownloadSessionHost {
  public:
   // The one background session all document downloads run on.
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDbackgroundsessiondownload";
@@ -84,7 +84,7 @@ class PXDDownloadRequest : public PXDBaseRequest,
   bool isPaused() const { return isPaused_; }
   void setIsPaused(bool on) { isPaused_ = on; }
   bool isDownloadFinish() const { return isDownloadFinish_; }
-  void setIsDownloadFinish(bool on) { isDownloadFinish_ = on; }
+  void setIsDownloadFinish(bool on) override { isDownloadFinish_ = on; }
 
   // ---- the ticket stage
   // The ticket's URL string and body (an array of two). Adds the request to
@@ -138,8 +138,8 @@ class PXDDownloadRequest : public PXDBaseRequest,
                                                              const ns::URLAuthenticationChallenge& challenge,
                                                              ns::ChallengeCompletionHandler completionHandler) override;
   void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
-  void updateProgress(float progress);
-  void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record);
+  void updateProgress(float progress) override;
+  void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) override;
 
   // ---- helpers
   // The file of that name in the temporary folder (one component); nothing
@@ -194,6 +194,30 @@ class PXDDownloadRequest : public PXDBaseRequest,
   void endOverlayOpen() override;
   void showAtOpenScreen(const std::string& text) override;
   void showFailureNotice(const std::string& text) override;
+
+  // ---- the session run's host
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override;
+  std::vector<std::shared_ptr<cd::ManagedObject>> downloadsOfDocID(const std::string& docID) override;
+  std::shared_ptr<DocDownload> listRunningRecord() override;
+  std::shared_ptr<DocRelation> relationForDownload(const std::shared_ptr<DocDownload>& record) override;
+  void placeSearchRelation(const std::shared_ptr<DocRelation>& relation) override;
+  std::optional<std::string> readLocationOf(const std::shared_ptr<DocDownload>& record) override;
+  void saveDownloads() override;
+  void saveForAlbum(const std::shared_ptr<DocRelation>& relation) override;
+  void keepResumeData(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                      const std::string& storageHost) override;
+  std::string storageHostOf(const ns::URLSessionDownloadTaskPtr& task) override;
+  void keepExpectedSize(std::int64_t size) override;
+  void endFileStream() override;
+  void refreshDownloadList() override;
+  std::optional<std::string> overlayDocID() override;
+  bool overlayWaits() override;
+  void closeOverlayNow() override;
+  void finishedAtOpenScreen(const std::shared_ptr<DocRelation>& relation) override;
+  void finishedAtOverlay(const std::shared_ptr<DocRelation>& relation) override;
+  void finishedAtList(const std::shared_ptr<DocRelation>& relation) override;
+  void showDownloadCompleteAlert() override;
+  void cancelReceiver() override { cancelRequest(); }
 
   std::shared_ptr<DocDownload> docDownload_;
   std::optional<std::string> fileType_;

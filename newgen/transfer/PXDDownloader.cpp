@@ -1,59 +1,44 @@
 #include "newgen/transfer/PXDDownloader.h"
 
 #include "common/model/FolderStructEntities.h"
-#include "common/store/CachePaths.h"
+#include "common/store/DataStoreCore.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/File.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
-#include "platform/foundation/UUID.h"
+#include "platform/coredata/ManagedObjectContext.h"
 
 namespace {
 
-// Preview record states the downloader sets.
-constexpr std::int64_t kPreviewStored = 2;
-constexpr std::int64_t kPreviewNotWritten = 3;
-// Handle type of a path resolved for writing (its folder is made).
-constexpr std::int64_t kPathForWriting = 1;
+// The new store's paths for the shared steps.
+class PXDDownloaderStore final : public DownloaderStore {
+ public:
+  DataStoreCore& store() override { return *PXDData::sharedInstance(); }
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override {
+    return PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  }
+  std::string newCachePath(const std::string& name, const std::string& docID, const std::string& cacheType) override {
+    return PXDData::creatFileCachePathFromFileName_docID_cacheType(name, docID, cacheType);
+  }
+  std::optional<std::string> absolutePath(const std::optional<std::string>& cachePath,
+                                          std::int64_t handleType) override {
+    return PXDData::getAbsolutePathWithRelativePath_pathHandleType(cachePath, handleType);
+  }
+  std::string fileCacheFolder() override { return PXDUserPathManager::getFileCacheURLWithForceCreate(true).path(); }
+  void deleteFile(const std::optional<std::string>& relativePath) override {
+    PXDData::deleteFileIfPathIsExist(relativePath);
+  }
+  void placeSearchRelation(const std::shared_ptr<DocRelation>& relation) override {
+    PXDData::updateSearchDocRelationFromDocRelation(relation);
+  }
+};
 
-std::optional<std::string> downloaderFilePathOf(const std::optional<std::string>& fileURLText) {
-  if (!fileURLText) return std::nullopt;
-  auto url = ns::URL::URLWithString(*fileURLText);
-  if (!url || !url->isFileURL()) return std::nullopt;
-  return url->path();
+DownloaderStore& downloaderStore() {
+  static PXDDownloaderStore hands;
+  return hands;
 }
 
-// The file request holds its delegate strongly and the downloader holds the
-// request: the request reaches the downloader through this weak forwarder,
-// so neither keeps the other alive for good. The scheduler keeps the file
-// downloader while its download runs.
-class DownloaderFileAnswers : public PXDDownloadRequestDownloaderDelegate {
- public:
-  explicit DownloaderFileAnswers(std::weak_ptr<PXDDownloader> downloader) : downloader_(std::move(downloader)) {}
-  void downloadDidCancel() override {
-    if (auto d = downloader_.lock()) d->downloadDidCancel();
-  }
-  std::int64_t needTotalLenth() override {
-    auto d = downloader_.lock();
-    return d ? d->needTotalLenth() : 0;
-  }
-  void didDownloadFirstBlock(const ns::Data& data) override {
-    if (auto d = downloader_.lock()) d->didDownloadFirstBlock(data);
-  }
-  std::optional<std::string> getDownloadFilePath() override {
-    auto d = downloader_.lock();
-    return d ? d->getDownloadFilePath() : std::nullopt;
-  }
-  void didDownloadNonFirstBlock(const ns::Data& data) override {
-    if (auto d = downloader_.lock()) d->didDownloadNonFirstBlock(data);
-  }
-
- private:
-  std::weak_ptr<PXDDownloader> downloader_;
-};
+using DownloaderFileAnswers = DownloaderSteps::WeakFileAnswers<PXDDownloadRequestDownloaderDelegate, PXDDownloader>;
 
 }  // namespace
 
@@ -146,7 +131,9 @@ void PXDDownloader::setDownloaderDelegate(const std::shared_ptr<PXDDownloaderDel
 
 void PXDDownloader::startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType) {
   auto self = shared_from_this();
-  if (mode == PXDDownloadModePreview) {
+  using DownloaderSteps::Job;
+  const Job job = DownloaderSteps::jobOf(mode, fileType);
+  if (job == Job::Preview) {
     auto record = previewFile();
     auto preview = PXDPreviewDownloadRequest::initWithGNS_withLoadDocPreview(record ? record->docID() : std::nullopt,
                                                                             record);
@@ -156,9 +143,7 @@ void PXDDownloader::startDownload_fileType(std::string_view mode, const std::opt
       requestPreview_ = preview;
     }
     preview->sendImageThumbnailRequestNativeSync();
-  } else if (mode == PXDDownloadModeThumbnail) {
-    const bool picture = fileType == PXDDownloadFileTypePicture;
-    const bool video = fileType == PXDDownloadFileTypeVideo || fileType == PXDDownloadFileTypeOnlineVideo;
+  } else if (job == Job::PictureThumbnail || job == Job::VideoThumbnail || job == Job::UnsentThumbnail) {
     auto record = thumbnailFile();
     auto thumbnail = PXDPreviewDownloadRequest::initWithGNS_withLoadDocThumbnail(
         record ? record->docID() : std::nullopt, record);
@@ -167,15 +152,15 @@ void PXDDownloader::startDownload_fileType(std::string_view mode, const std::opt
       std::lock_guard lock(m_);
       requestPreview_ = thumbnail;
     }
-    if (picture) {
+    if (job == Job::PictureThumbnail) {
       thumbnail->sendRequestGetSmallImageThumbnail();
-    } else if (video) {
+    } else if (job == Job::VideoThumbnail) {
       thumbnail->sendRequestGetSmallVideoImageThumbnail();
     } else {
       // Nothing is sent, so nothing will answer: the request lets go.
       thumbnail->setRequestDelegate(nullptr);
     }
-  } else if (mode == PXDDownloadModeDownload) {
+  } else if (job == Job::Download) {
     auto file = PXDDownloadRequest::initWithDocDownload_withFileType(downloadFile(), fileType);
     file->setRequestDelegate(std::make_shared<DownloaderFileAnswers>(weak_from_this()));
     file->setIsOldServer(false);
@@ -207,44 +192,17 @@ void PXDDownloader::thumnailFileDidDownload_isSuccess(const std::optional<ns::Da
 }
 
 void PXDDownloader::previewFileDidDownloaded_isSuccess(const std::optional<ns::Data>& data, bool isSuccess) {
-  auto record = previewFile();
-  std::shared_ptr<DocRelation> searchHit;
-  if (isSuccess && record) {
-    auto context = PXDData::sharedInstance()->coreDataOperator()->managedObjectContext();
-    context->performBlockAndWait([&] {
-      if (!record->cachePath() || record->cachePath()->empty()) {
-        record->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(
-            record->docName().value_or(""), record->docID().value_or(""), CachePaths::kThumbnailCache));
-      }
-      auto path = downloaderFilePathOf(
-          PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), kPathForWriting));
-      const ns::Data bytes = data.value_or(ns::Data{});
-      const bool written = path && ns::File::writeAtomically(*path, ns::File::Bytes(bytes.data(), bytes.size()));
-      record->setStatus(written ? kPreviewStored : kPreviewNotWritten);
-      context->save();
-      auto relation = record->docRelation();
-      if (relation && !relation->parent()) searchHit = relation;
-    });
-  }
-  // An entry reached through search gets its place in the tree.
-  if (searchHit) PXDData::updateSearchDocRelationFromDocRelation(searchHit);
-  auto relation = record ? record->docRelation() : nullptr;
+  auto relation = DownloaderSteps::storePreview(downloaderStore(), previewFile(), data, isSuccess);
   std::weak_ptr<PXDDownloaderDelegate> delegate = downloaderDelegate();
   ns::DispatchQueue::main()->async([delegate, relation] {
     if (auto d = delegate.lock()) d->downloadDidFinishWithFile(relation);
   });
 }
 
-std::string PXDDownloader::newDownloadFileName() const {
+std::optional<std::string> PXDDownloader::getDownloadFilePath() {
   auto record = downloadFile();
-  const std::string name = record ? record->docName().value_or("") : std::string();
-  const auto dot = name.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  // One component, whatever the server named the document.
-  return CachePaths::pathComponent(ns::UUID().UUIDString() + "." + extension);
+  return DownloaderSteps::newDownloadFileName(record ? record->docName() : std::nullopt);
 }
-
-std::optional<std::string> PXDDownloader::getDownloadFilePath() { return newDownloadFileName(); }
 
 // ---------------------------------------------------------------- the file request's answers
 
@@ -253,31 +211,12 @@ std::int64_t PXDDownloader::needTotalLenth() {
   return record ? record->dataSize().value_or(0) : 0;
 }
 
-void PXDDownloader::downloadDidCancel() {
-  auto running = std::dynamic_pointer_cast<DocDownload>(PXDData::sharedInstance()->docDownload_downloading());
-  if (!running) return;
-  // The partial data or the resume state, whichever the running record left.
-  PXDData::deleteFileIfPathIsExist(running->cachePath());
-}
+void PXDDownloader::downloadDidCancel() { DownloaderSteps::removeRunningPartialFile(downloaderStore()); }
 
 void PXDDownloader::didDownloadFirstBlock(const ns::Data& data) {
-  auto record = downloadFile();
-  if (!record) return;
-  const std::string name = newDownloadFileName();
-  const std::string path = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path() + "/" + name;
-  if (!ns::File::writeAtomically(path, ns::File::Bytes(data.data(), data.size()))) {
-    ns::Log("downloader: the first block could not be written");
-    return;
-  }
-  // Relative to the user's cache, where the next blocks resolve it.
-  record->setCachePath(name);
+  DownloaderSteps::writeFirstBlock(downloaderStore(), downloadFile(), data);
 }
 
 void PXDDownloader::didDownloadNonFirstBlock(const ns::Data& data) {
-  auto record = downloadFile();
-  if (!record) return;
-  auto path = downloaderFilePathOf(
-      PXDData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), kPathForWriting));
-  if (!path || !ns::File::append(*path, ns::File::Bytes(data.data(), data.size())))
-    ns::Log("downloader: a block could not be appended");
+  DownloaderSteps::appendBlock(downloaderStore(), downloadFile(), data);
 }

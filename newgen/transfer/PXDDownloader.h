@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/transfer/DownloaderSteps.h"
 #include "newgen/transfer/PXDDownloadRequest.h"
 #include "newgen/transfer/PXDPreviewDownloadRequest.h"
 #include "platform/foundation/Object.h"
@@ -23,13 +24,13 @@ class DocRelation;
 class DocThumbnail;
 
 // The mode words of startDownload_fileType.
-inline constexpr std::string_view PXDDownloadModeDownload = "isDownload";
-inline constexpr std::string_view PXDDownloadModePreview = "isPreview";
-inline constexpr std::string_view PXDDownloadModeThumbnail = "isThumbnail";
+inline constexpr std::string_view PXDDownloadModeDownload = DownloaderSteps::kModeDownload;
+inline constexpr std::string_view PXDDownloadModePreview = DownloaderSteps::kModePreview;
+inline constexpr std::string_view PXDDownloadModeThumbnail = DownloaderSteps::kModeThumbnail;
 // The file types of a thumbnail: a picture, a video.
-inline constexpr std::string_view PXDDownloadFileTypePicture = "img_normal";
-inline constexpr std::string_view PXDDownloadFileTypeVideo = "video_normal";
-inline constexpr std::string_view PXDDownloadFileTypeOnlineVideo = "video_online";
+inline constexpr std::string_view PXDDownloadFileTypePicture = DownloaderSteps::kFileTypePicture;
+inline constexpr std::string_view PXDDownloadFileTypeVideo = DownloaderSteps::kFileTypeVideo;
+inline constexpr std::string_view PXDDownloadFileTypeOnlineVideo = DownloaderSteps::kFileTypeOnlineVideo;
 
 // Told when a preview has been settled (stored or failed).
 class PXDDownloaderDelegate {
@@ -97,8 +98,6 @@ class PXDDownloader : public ns::Object,
   void didDownloadNonFirstBlock(const ns::Data& data) override;
 
  private:
-  std::string newDownloadFileName() const;
-
   mutable std::mutex m_;
   std::optional<std::string> flag_;
   std::shared_ptr<DocThumbnail> thumbnailFile_;

@@ -1,18 +1,21 @@
 #include "oldgen/transfer/KMDownloadRequest.h"
 
-#include <mutex>
-
 #include "common/model/FolderStructEntities.h"
 #include "common/request/FileServiceCall.h"
 #include "common/store/CachePaths.h"
+#include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/DownloadErrorTable.h"
 #include "common/transfer/DownloadSteps.h"
+#include "common/transfer/TransferSession.h"
+#include "common/transfer/UploadControl.h"
 #include "oldgen/request/KMPingRequest.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 
 KMDownloadRequest::KMDownloadRequest() = default;
@@ -102,21 +105,60 @@ void KMDownloadRequest::cancelRequest() {
 }
 
 std::shared_ptr<ns::URLSession> KMDownloadRequest::getBackgroundSession() {
-  static std::once_flag once;
-  static std::shared_ptr<ns::URLSession> session;
-  std::call_once(once, [this] {
-    auto configuration = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(
-        kBackgroundSessionIdentifier);
-    configuration.setTimeoutIntervalForRequest(10);
-    configuration.setSessionSendsLaunchEvents(true);
-    configuration.setAllowsCellularAccess(true);
-    configuration.setDiscretionary(false);
-    configuration.setRequestCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
-    configuration.setHTTPMaximumConnectionsPerHost(1);
-    session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(),
-                                                                             ns::DispatchQueue::main());
-  });
-  return session;
+  auto configuration = TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, 10);
+  configuration.setRequestCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
+  return DownloadSessionRun::backgroundSession(*this, configuration, selfPtr());
+}
+
+// ---- the background session's events
+
+void KMDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask, std::int64_t,
+    std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {
+  DownloadSessionRun::didWriteData(*this, downloadTask, totalBytesWritten, totalBytesExpectedToWrite);
+}
+
+void KMDownloadRequest::URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr&, std::int64_t, std::int64_t) {}
+
+void KMDownloadRequest::URLSession_downloadTask_didFinishDownloadingToURL(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionDownloadTaskPtr& downloadTask,
+    const std::string& location) {
+  DownloadSessionRun::didFinishDownloading(*this, downloadTask, location);
+}
+
+void KMDownloadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
+                                                             const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
+  DownloadSessionRun::didComplete(*this, task, error);
+}
+
+void KMDownloadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
+    const std::shared_ptr<ns::URLSession>& session) {
+  DownloadSessionRun::didFinishEvents(session);
+}
+
+void KMDownloadRequest::updateProgress(float progress) {
+  auto store = KMData::sharedInstance();
+  auto transfer = TransferViewController::sharedManager();
+  if (auto list = transfer->downloadController())
+    list->progressUpdated_downloadedLen(progress, static_cast<std::uint64_t>(store->totalLenDownloaded()));
+  if (auto open = transfer->viewControllerIPhone()) {
+    open->progressUpdated(progress);
+    store->setOpenProgress(progress);
+  }
+  OpenFileWithOtherappView::sharedManager()->setOpenProgress(progress);
+}
+
+void KMDownloadRequest::updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) {
+  auto relation = record ? record->docRelation() : nullptr;
+  auto parent = relation ? relation->parent() : nullptr;
+  auto parentID = parent ? parent->docID() : std::nullopt;
+  if (!parentID) return;
+  // No old folder list reloads one row of its own yet: the folder is marked
+  // and reloads from the store when it shows next.
+  auto store = KMData::sharedInstance();
+  ns::Array marked = store->viewShouldUpdateArr();
+  if (UploadControl::addFolderToRefreshList(marked, *parentID)) store->setViewShouldUpdateArr(std::move(marked));
 }
 
 // ---- helpers
@@ -235,4 +277,78 @@ bool KMDownloadRequest::isOverlayDownload(const std::shared_ptr<DocDownload>& re
   auto overlay = OpenFileWithOtherappView::sharedManager();
   auto item = overlay->previewItem();
   return overlay->isThirdAppOpen() && item && item->docID() == record->docID();
+}
+
+// ---- the session run's host
+
+std::shared_ptr<cd::ManagedObjectContext> KMDownloadRequest::treeContext() {
+  return KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
+}
+
+std::vector<std::shared_ptr<cd::ManagedObject>> KMDownloadRequest::downloadsOfDocID(const std::string& docID) {
+  return KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
+                                                                ns::Dictionary{{"DOCID", docID}});
+}
+
+std::shared_ptr<DocDownload> KMDownloadRequest::listRunningRecord() {
+  auto list = TransferViewController::sharedManager()->downloadController();
+  return list ? list->isFileDownloading() : nullptr;
+}
+
+std::shared_ptr<DocRelation> KMDownloadRequest::relationForDownload(const std::shared_ptr<DocDownload>& record) {
+  return KMData::creatDocRelationFromDocDownload(record);
+}
+
+void KMDownloadRequest::placeSearchRelation(const std::shared_ptr<DocRelation>& relation) {
+  KMData::updateSearchDocRelationFromDocRelation(relation);
+}
+
+std::optional<std::string> KMDownloadRequest::readLocationOf(const std::shared_ptr<DocDownload>& record) {
+  return KMData::getAbsolutePathWithRelativePath_pathHandleType(record->cachePath(), 2);
+}
+
+void KMDownloadRequest::saveDownloads() { KMData::sharedInstance()->saveDownloadFileToCoreData(); }
+
+void KMDownloadRequest::saveForAlbum(const std::shared_ptr<DocRelation>& relation) {
+  KMData::saveImageForAlbum_isNeedLoad(relation, true);
+}
+
+void KMDownloadRequest::keepResumeData(const std::shared_ptr<DocDownload>& record,
+                                       const std::optional<ns::Data>& data, const std::string& storageHost) {
+  KMData::sharedInstance()->keepResumeDataOfDownload(record, data, storageHost);
+}
+
+std::string KMDownloadRequest::storageHostOf(const ns::URLSessionDownloadTaskPtr& task) {
+  return KMData::storageHostOfDownloadTask(task);
+}
+
+void KMDownloadRequest::refreshDownloadList() {
+  if (auto list = TransferViewController::sharedManager()->downloadController()) list->refreshDataView();
+}
+
+std::optional<std::string> KMDownloadRequest::overlayDocID() {
+  auto item = OpenFileWithOtherappView::sharedManager()->previewItem();
+  return item ? item->docID() : std::nullopt;
+}
+
+bool KMDownloadRequest::overlayWaits() { return OpenFileWithOtherappView::sharedManager()->isThirdAppOpen(); }
+
+void KMDownloadRequest::closeOverlayNow() { OpenFileWithOtherappView::sharedManager()->removeMyDefineView(); }
+
+void KMDownloadRequest::finishedAtOpenScreen(const std::shared_ptr<DocRelation>& relation) {
+  if (auto open = TransferViewController::sharedManager()->viewControllerIPhone())
+    open->didFinishDownloadOpenFile(relation);
+}
+
+void KMDownloadRequest::finishedAtOverlay(const std::shared_ptr<DocRelation>& relation) {
+  OpenFileWithOtherappView::sharedManager()->downloadDidFinishWithFile(relation);
+}
+
+void KMDownloadRequest::finishedAtList(const std::shared_ptr<DocRelation>& relation) {
+  if (auto list = TransferViewController::sharedManager()->downloadController())
+    list->downloadDidFinishWithFile(relation);
+}
+
+void KMDownloadRequest::showDownloadCompleteAlert() {
+  if (auto list = TransferViewController::sharedManager()->downloadController()) list->showDownloadCompleteAlert();
 }

@@ -6,7 +6,9 @@
 // and the old screens.
 //
 // The background session is made once per process by the first request
-// that asks (the launch's bare request), which stays its delegate.
+// that asks (the launch's bare request), which stays its delegate; its
+// events are the shared session run's (common/transfer/DownloadSessionRun.h)
+// on the old store, lists and screens.
 #pragma once
 
 #include <atomic>
@@ -16,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "common/transfer/DownloadStageRun.h"
+#include "common/transfer/DownloadSessionRun.h"
 #include "oldgen/request/KMBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -35,7 +37,9 @@ class KMDownloadRequestDownloaderDelegate {
   virtual void didDownloadNonFirstBlock(const ns::Data& data) { (void)data; }
 };
 
-class KMDownloadRequest : public KMBaseRequest, public ns::URLSessionDelegate, public DownloadStageHost {
+class KMDownloadRequest : public KMBaseRequest,
+                          public ns::URLSessionDownloadDelegate,
+                          public DownloadSessionHost {
  public:
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.backgroundsessiondownload";
   // The old stages wait this long: the ticket, the watermark stage, the
@@ -75,7 +79,7 @@ class KMDownloadRequest : public KMBaseRequest, public ns::URLSessionDelegate, p
   void setIsNeedDownloadWaterMark(bool on) { isNeedDownloadWaterMark_ = on; }
   bool isPaused() const { return isPaused_; }
   bool isDownloadFinish() const { return isDownloadFinish_; }
-  void setIsDownloadFinish(bool on) { isDownloadFinish_ = on; }
+  void setIsDownloadFinish(bool on) override { isDownloadFinish_ = on; }
   std::int64_t blockSn() const { return blockSn_; }
   void setBlockSn(std::int64_t sn) { blockSn_ = sn; }
 
@@ -105,8 +109,28 @@ class KMDownloadRequest : public KMBaseRequest, public ns::URLSessionDelegate, p
 
   // The one background download session: events on the main queue,
   // 10-second request time-out, one connection per host, reloading past
-  // any local cache.
+  // any local cache. Made with the store's first ask; tasks of an earlier
+  // run go back to their records or go.
   std::shared_ptr<ns::URLSession> getBackgroundSession();
+
+  // ---- the background session's events (its delegate's side)
+  void URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionDownloadTaskPtr& downloadTask,
+      std::int64_t bytesWritten, std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) override;
+  void URLSession_downloadTask_didResumeAtOffset_expectedTotalBytes(const std::shared_ptr<ns::URLSession>& session,
+                                                                    const ns::URLSessionDownloadTaskPtr& downloadTask,
+                                                                    std::int64_t fileOffset,
+                                                                    std::int64_t expectedTotalBytes) override;
+  void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
+                                                         const ns::URLSessionDownloadTaskPtr& downloadTask,
+                                                         const std::string& location) override;
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
+  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+  // The download list, the open screen and the overlay hear the progress.
+  void updateProgress(float progress) override;
+  // The folder of the record's entry reloads when its list shows next.
+  void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record) override;
 
   // ---- helpers
   static std::optional<std::string> gettemp_pathWithDocName(const std::optional<std::string>& docName);
@@ -157,6 +181,28 @@ class KMDownloadRequest : public KMBaseRequest, public ns::URLSessionDelegate, p
   void endOverlayOpen() override;
   void showAtOpenScreen(const std::string& text) override;
   void showFailureNotice(const std::string& text) override;
+
+  // ---- the session run's host
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() override;
+  std::vector<std::shared_ptr<cd::ManagedObject>> downloadsOfDocID(const std::string& docID) override;
+  std::shared_ptr<DocDownload> listRunningRecord() override;
+  std::shared_ptr<DocRelation> relationForDownload(const std::shared_ptr<DocDownload>& record) override;
+  void placeSearchRelation(const std::shared_ptr<DocRelation>& relation) override;
+  std::optional<std::string> readLocationOf(const std::shared_ptr<DocDownload>& record) override;
+  void saveDownloads() override;
+  void saveForAlbum(const std::shared_ptr<DocRelation>& relation) override;
+  void keepResumeData(const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                      const std::string& storageHost) override;
+  std::string storageHostOf(const ns::URLSessionDownloadTaskPtr& task) override;
+  void refreshDownloadList() override;
+  std::optional<std::string> overlayDocID() override;
+  bool overlayWaits() override;
+  void closeOverlayNow() override;
+  void finishedAtOpenScreen(const std::shared_ptr<DocRelation>& relation) override;
+  void finishedAtOverlay(const std::shared_ptr<DocRelation>& relation) override;
+  void finishedAtList(const std::shared_ptr<DocRelation>& relation) override;
+  void showDownloadCompleteAlert() override;
+  void cancelReceiver() override { cancelRequest(); }
 
   std::shared_ptr<DocDownload> docDownload_;
   std::optional<std::string> fileType_;

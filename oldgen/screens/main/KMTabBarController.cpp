@@ -4,6 +4,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadSchedule.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMRecentFilesController.h"
 #include "oldgen/screens/browser/yvCategoryNavigationController.h"
@@ -85,11 +86,23 @@ void KMTabBarController::startDownload() {
     list->startLoad_afterKill(record);
     return;
   }
-  // Unlike the new generation, the record left downloading is restarted
-  // without asking whether the store still runs it.
   auto running = list->isFileDownloading();
   if (running && running->status() == statusValue(DocDownloadStatus::Downloading)) {
-    list->startLoad_afterKill(running);
+    const auto task = store->downloadingTask();
+    switch (DownloadSchedule::launchStepForRunningRecord(
+        running, std::dynamic_pointer_cast<DocDownload>(store->docDownload_downloading()),
+        task && task->state() == ns::NSURLSessionTaskStateRunning)) {
+      case DownloadSchedule::LaunchStep::ListStep:
+        store->startDownloadKMData();
+        break;
+      case DownloadSchedule::LaunchStep::Pause:
+        store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+            statusValue(DocDownloadStatus::Paused), running, running, false);
+        break;
+      case DownloadSchedule::LaunchStep::Restart:
+        list->startLoad_afterKill(running);
+        break;
+    }
     return;
   }
   store->startDownloadKMData();

@@ -4,6 +4,7 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "platform/foundation/Dispatch.h"
 
 std::shared_ptr<KMPhoneNewDetailViewController> KMPhoneNewDetailViewController::init() {
   return std::make_shared<KMPhoneNewDetailViewController>();
@@ -35,4 +36,29 @@ std::string KMPhoneNewDetailViewController::downloadNotice() const {
 bool KMPhoneNewDetailViewController::showsDownloadProgress() const {
   std::lock_guard lock(indicatorMutex_);
   return showsDownloadProgress_;
+}
+
+void KMPhoneNewDetailViewController::progressUpdated(float progress) {
+  auto self = sharedAs<KMPhoneNewDetailViewController>();
+  ns::DispatchQueue::main()->async([self, progress] {
+    std::lock_guard lock(self->indicatorMutex_);
+    self->downloadProgress_ = progress;
+  });
+}
+
+float KMPhoneNewDetailViewController::downloadProgress() const {
+  std::lock_guard lock(indicatorMutex_);
+  return downloadProgress_;
+}
+
+void KMPhoneNewDetailViewController::didFinishDownloadOpenFile(const std::shared_ptr<DocRelation>& relation) {
+  std::lock_guard lock(indicatorMutex_);
+  downloadNotice_.clear();
+  showsDownloadProgress_ = false;
+  openedFile_ = relation;
+}
+
+std::shared_ptr<DocRelation> KMPhoneNewDetailViewController::openedFile() const {
+  std::lock_guard lock(indicatorMutex_);
+  return openedFile_;
 }

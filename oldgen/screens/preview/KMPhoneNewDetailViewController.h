@@ -8,6 +8,8 @@
 
 #include "oldgen/screens/preview/KMPaneScreen.h"
 
+class DocRelation;
+
 class KMPhoneNewDetailViewController : public KMPaneScreen {
  public:
   static std::shared_ptr<KMPhoneNewDetailViewController> init();
@@ -23,8 +25,17 @@ class KMPhoneNewDetailViewController : public KMPaneScreen {
   std::string downloadNotice() const;
   bool showsDownloadProgress() const;
 
+  // The download of the document it waits for: its progress, and its end
+  // (the indicator goes and the file is opened).
+  void progressUpdated(float progress);
+  float downloadProgress() const;
+  void didFinishDownloadOpenFile(const std::shared_ptr<DocRelation>& relation);
+  std::shared_ptr<DocRelation> openedFile() const;
+
  private:
   mutable std::mutex indicatorMutex_;
+  float downloadProgress_ = 0;
+  std::shared_ptr<DocRelation> openedFile_;
   std::string downloadNotice_;
   bool showsDownloadProgress_ = false;
 };

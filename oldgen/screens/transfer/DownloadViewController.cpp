@@ -192,3 +192,40 @@ void DownloadViewController::refreshDataView() {
   else
     ns::DispatchQueue::main()->async(rebuild);
 }
+
+void DownloadViewController::progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) {
+  auto self = sharedAs<DownloadViewController>();
+  ns::DispatchQueue::main()->async([self, progress, downloadedLen] {
+    std::lock_guard lock(self->loadingMutex_);
+    self->runningProgress_ = progress;
+    self->runningDownloadedLen_ = downloadedLen;
+  });
+}
+
+float DownloadViewController::runningProgress() const {
+  std::lock_guard lock(loadingMutex_);
+  return runningProgress_;
+}
+
+std::uint64_t DownloadViewController::runningDownloadedLen() const {
+  std::lock_guard lock(loadingMutex_);
+  return runningDownloadedLen_;
+}
+
+void DownloadViewController::downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation) {
+  (void)relation;
+  auto store = KMData::sharedInstance();
+  store->setDocDownload_downloading(nullptr);
+  store->setProgress(0);
+  store->setTotalLenDownloaded(0);
+  if (!store->isClearCacheFlag()) store->startDownloadKMData();
+}
+
+void DownloadViewController::showDownloadCompleteAlert() {
+  auto self = sharedAs<DownloadViewController>();
+  ns::DispatchQueue::main()->async([self] {
+    auto store = KMData::sharedInstance();
+    if (!DownloadSchedule::unfinishedDownload(self->getDownLoadingListArrayDocDownload()) && !store->isClearCacheFlag())
+      store->createMyDefineViewWithTitle_image("下载完成", "笑脸");
+  });
+}

@@ -14,6 +14,7 @@
 #include "platform/uikit/ViewController.h"
 
 class DocDownload;
+class DocRelation;
 class KMDownloader;
 namespace ns {
 class DispatchQueue;
@@ -74,6 +75,17 @@ class DownloadViewController : public ui::ViewController {
   // Empties the sections (no redraw).
   void removeAllDownloads() { downloadArr_ = {Records{}, Records{}}; }
 
+  // ---- what the download engine tells the list
+  // The running row's progress and bytes in (on the main queue).
+  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen);
+  float runningProgress() const;
+  std::uint64_t runningDownloadedLen() const;
+  // The running download is done: the running state goes and, unless the
+  // cache is being cleared, the next download starts.
+  void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation);
+  // "下载完成" once nothing is left to download (on the main queue).
+  void showDownloadCompleteAlert();
+
  private:
   // Carries out what a scheduling step decided for the record.
   void apply(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
@@ -88,4 +100,6 @@ class DownloadViewController : public ui::ViewController {
   std::vector<Records> downloadArr_{Records{}, Records{}};
   mutable std::mutex loadingMutex_;
   std::shared_ptr<KMDownloader> downloader_;
+  float runningProgress_ = 0;
+  std::uint64_t runningDownloadedLen_ = 0;
 };

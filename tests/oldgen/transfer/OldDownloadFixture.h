@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -37,13 +38,19 @@ class OldDownloadFixture : public OldRequestFixture {
     store().setDocDownload_downloading(nullptr);
     store().setDownloadingTask(nullptr);
     store().setDataTask_download(nullptr);
+    // The records go with the test: the list of the next one starts empty.
+    ns::RunLoop::main().drain();
+    for (const auto& object : inserted_)
+      if (!object->isDeleted()) context_->deleteObject(object);
+    context_->save();
     OldRequestFixture::TearDown();
   }
 
   template <class T>
   std::shared_ptr<T> insert() {
-    return std::dynamic_pointer_cast<T>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_));
+    auto object = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_);
+    inserted_.push_back(object);
+    return std::dynamic_pointer_cast<T>(object);
   }
 
   // The record of a hosted file as the download list makes it: downloading,
@@ -82,15 +89,18 @@ class OldDownloadFixture : public OldRequestFixture {
   std::size_t probesSent() { return korp().requestsFor("/ping").size(); }
 
   // The storage task the run made, once the storage service has answered it
-  // whole.
+  // whole and the session's end of it has run.
   ns::URLSessionDownloadTaskPtr finishedStorageTask() {
+    ns::URLSessionDownloadTaskPtr seen;
     waitFor([&] {
-      auto task = store().downloadingTask();
-      return task && task->state() == ns::NSURLSessionTaskStateCompleted;
+      if (auto task = store().downloadingTask()) seen = task;
+      return seen && seen->state() == ns::NSURLSessionTaskStateCompleted && store().downloadingTask() != seen;
     });
-    return store().downloadingTask();
+    ns::RunLoop::main().drain();
+    return seen;
   }
 
   std::string folder_;
   std::shared_ptr<cd::ManagedObjectContext> context_;
+  std::vector<std::shared_ptr<cd::ManagedObject>> inserted_;
 };

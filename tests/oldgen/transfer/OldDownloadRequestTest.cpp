@@ -56,7 +56,9 @@ TEST_F(OldDownloadRequestTest, APlainCopyIsFetchedWholeOnTheOldSessionWithTheTic
   EXPECT_EQ(answer->statusCode(), 200);
   EXPECT_EQ(task->countOfBytesReceived(), 70000);
   EXPECT_EQ(storageGets(TestCorvane::storageObjectPath(file.docid)), 1u);
-  EXPECT_EQ(store().docDownload_downloading(), record);
+  // The session's end took the finished download off the store.
+  EXPECT_EQ(store().docDownload_downloading(), nullptr);
+  EXPECT_EQ(record->status(), 5);
   EXPECT_EQ(store().dataTask_download(), nullptr);
   for (const auto& live : KMRequestManager::sharedManager()->requests()) EXPECT_NE(live.get(), request.get());
   EXPECT_TRUE(performer().recorded().empty());
@@ -153,8 +155,9 @@ TEST_F(OldDownloadRequestTest, ANameOfThreeHundredUnitsIsFetchedWithItsSaveName)
   const auto ticket = vlsp().requestsFor("/file", "osdownload").at(0);
   EXPECT_EQ(ticket.json["savename"].stringValue().size(), 59u);
   EXPECT_EQ(task->countOfBytesReceived(), 2000);
-  EXPECT_EQ(record->status(), 1);
-  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(record->status(), 5);
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, KMData::resumeCacheFilePathOfDownload(record, false).value_or("")));
+  EXPECT_EQ(notices(), std::vector<std::string>{store().getLocalizableStringForKey_withTable("下载完成") + "|笑脸"});
 }
 
 }  // namespace

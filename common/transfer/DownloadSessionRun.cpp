@@ -1,0 +1,416 @@
+#include "common/transfer/DownloadSessionRun.h"
+
+#include <mutex>
+
+#include "common/AppServices.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
+#include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/URLResponse.h"
+
+namespace DownloadSessionRun {
+
+namespace {
+
+using DownloadCompletion::Path;
+
+std::mutex& backgroundSessionMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<DocDetail> detailOfDownload(const std::shared_ptr<DocDownload>& record) {
+  auto relation = record->docRelation();
+  return relation ? relation->docDetail() : nullptr;
+}
+
+std::optional<std::string> completionFilePathOf(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  auto url = ns::URL::URLWithString(*text);
+  return url && url->isFileURL() ? url->path() : *text;
+}
+
+// The size of the record's copy in the cache; 0 when there is none.
+std::int64_t cachedCopySize(DownloadSessionHost& host, const std::shared_ptr<DocDownload>& record) {
+  auto path = completionFilePathOf(host.readLocationOf(record));
+  return path ? DownloadStageRun::fileSizeOf(*path) : 0;
+}
+
+void writeDownloadStatuses(const std::shared_ptr<DocDownload>& record, const DownloadCompletion::Outcome& outcome) {
+  if (outcome.status) record->setStatus(outcome.status);
+  if (outcome.detailStatus)
+    if (auto detail = detailOfDownload(record)) detail->setDownloadStatus(outcome.detailStatus);
+}
+
+void markDownloadFinished(DownloadSessionHost& host, const std::shared_ptr<DocDownload>& record) {
+  auto relation = record->docRelation();
+  if (relation && !relation->parent()) host.placeSearchRelation(relation);
+  record->setProgress(1.0);
+  auto detail = detailOfDownload(record);
+  record->setDownloadedSize(detail && detail->dataSize() ? detail->dataSize() : record->dataSize());
+  writeDownloadStatuses(record, DownloadCompletion::outcomeOf(Path::Finished));
+  record->setDownloadDate(ns::Date::date());
+  host.saveDownloads();
+}
+
+std::optional<std::string> docIDOfEntry(const std::shared_ptr<cd::ManagedObject>& object) {
+  auto relation = std::dynamic_pointer_cast<DocRelation>(object);
+  return relation ? relation->docID() : std::nullopt;
+}
+
+std::optional<ns::Data> resumeDataOfError(const ns::ErrorPtr& error) {
+  if (!error) return std::nullopt;
+  const ns::Value* data = error->userInfo().find(ns::NSURLSessionDownloadTaskResumeData);
+  if (!data || !data->isData() || data->data().empty()) return std::nullopt;
+  return data->data();
+}
+
+void completionToast(DownloadSessionHost& host, const std::string& key) {
+  host.stageStore().createMyDefineViewWithTitle_image(key, "哭脸");
+}
+
+// A task of an earlier run left resume state: it goes to the record's resume
+// file, and the record counts the bytes its partial file holds.
+void keepEarlierRunResume(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task,
+                          const std::shared_ptr<DocDownload>& record, const ns::Data& resumeData) {
+  auto path = host.cacheFileOf(record);
+  if (!path) return;
+  const auto download = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task);
+  const ResumeFileHeader header{record->docID().value_or(""), record->rev().value_or(""), host.storageHostOf(download)};
+  if (!ResumeFile::write(*path, header, resumeData))
+    ns::Log("download: the resume state of a task of an earlier run could not be kept");
+  auto tempName = DownloadCompletion::resumeTempFileName(
+      std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+  auto tempPath = tempName ? DownloadStageRun::temporaryPathOf(tempName) : std::nullopt;
+  const std::int64_t received = tempPath ? DownloadStageRun::fileSizeOf(*tempPath) : 0;
+  record->setDownloadedSize(received);
+  const auto size = record->dataSize().value_or(0);
+  record->setProgress(size > 0 ? static_cast<double>(static_cast<float>(received) / static_cast<float>(size)) : 0.0);
+  host.saveDownloads();
+  ns::Log("download: resume state of a task of an earlier run kept (" + std::to_string(received) + " bytes)");
+}
+
+void startNextUnlessClearing(DownloadSessionHost& host) {
+  if (!host.stageStore().isClearCacheFlag()) host.startNextDownload();
+}
+
+void finishedFileHandedOn(DownloadSessionHost& host, const std::shared_ptr<DocDownload>& record,
+                          bool hadRunningRecord) {
+  auto& store = host.stageStore();
+  auto relation = record->docRelation();
+  const auto docID = record->docID();
+  const auto overlayDocID = host.overlayDocID();
+  const bool overlayWaits = host.overlayWaits();
+  const bool openedHere = docIDOfEntry(store.openDocRelation()) == docID;
+  markDownloadFinished(host, record);
+  if (hadRunningRecord) {
+    if (openedHere && store.isCommonOpen()) host.finishedAtOpenScreen(relation);
+    if (overlayDocID == docID && overlayWaits) host.finishedAtOverlay(relation);
+    host.finishedAtList(relation);
+    store.setDocDownload_downloading(nullptr);
+  } else {
+    // Nobody held the record: the list's scheduler is woken here instead.
+    store.setDocDownload_downloading(nullptr);
+    host.refreshDownloadList();
+    startNextUnlessClearing(host);
+  }
+  host.updateDownloadFlagInTableView(record);
+  const bool quiet =
+      store.isCommonOpen() || overlayWaits || overlayDocID == docID || openedHere || record->handleType() == 1;
+  if (!quiet) host.showDownloadCompleteAlert();
+  host.saveForAlbum(relation);
+}
+
+void endCompletionStep(DownloadSessionHost& host) {
+  host.endFileStream();
+  host.stageStore().setIsDownloadSavingFlag(false);
+}
+
+void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+  auto& store = host.stageStore();
+  DownloadCompletion::Facts facts;
+  facts.accountInvalid = store.accountInvalidFlag();
+  facts.clearingCache = store.isClearCacheFlag();
+
+  if (facts.accountInvalid || facts.clearingCache) {
+    store.setIsDownloadSavingFlag(false);
+    auto running = runningRecord(host);
+    if (!running || running->docID().value_or("").empty()) return;
+    facts.hasRunningRecord = true;
+    facts.fileSize = cachedCopySize(host, running);
+    facts.dataSize = running->dataSize();
+    facts.watermarked = running->cacheType() == 1;
+    if (!error) facts.httpStatus = httpStatusOf(task);
+    if (DownloadCompletion::decide(facts) == Path::GuardedComplete) markDownloadFinished(host, running);
+    return;
+  }
+
+  // A carried-over task that ends here without having written or finished
+  // is not taken up: its resume state is kept for the record instead.
+  const auto currentTask = store.downloadingTask();
+  const bool current = currentTask && task && currentTask.get() == task.get();
+  const bool hadRunningRecord = runningRecord(host) != nullptr;
+  auto record = recordToSettle(host);
+  const auto resumeData = resumeDataOfError(error);
+  facts.hasRunningRecord = hadRunningRecord;
+  facts.hasRecord = record != nullptr;
+  facts.isCurrentTask = current;
+  facts.hasCurrentTask = store.downloadingTask() != nullptr;
+  facts.error = error ? DownloadCompletion::classify(error->domain(), error->code()) : DownloadCompletion::EndError::None;
+  facts.hasResumeData = resumeData.has_value();
+  if (record) {
+    facts.hasCachePath = record->cachePath() && !record->cachePath()->empty();
+    facts.dataSize = record->dataSize();
+    facts.watermarked = record->cacheType() == 1;
+    facts.recordDownloading = record->status() == statusValue(DocDownloadStatus::Downloading);
+    if (current && !error) facts.fileSize = cachedCopySize(host, record);
+    if (current && !error) facts.httpStatus = httpStatusOf(task);
+    if (current && error && facts.error != DownloadCompletion::EndError::CancelledByProgram)
+      facts.overlayHoldsRecord = host.overlayDocID() == record->docID() && host.overlayWaits();
+  }
+  const Path path = DownloadCompletion::decide(facts);
+  const auto outcome = DownloadCompletion::outcomeOf(path, facts.watermarked);
+
+  if (!current) {
+    if (path == Path::EarlierRunPaused) {
+      writeDownloadStatuses(record, outcome);
+      host.saveDownloads();
+      host.refreshDownloadList();
+      store.setDocDownload_downloading(nullptr);
+    } else if (path == Path::EarlierRunKeepResume) {
+      keepEarlierRunResume(host, task, record, *resumeData);
+    }
+    store.setIsDownloadSavingFlag(false);
+    return;
+  }
+
+  store.setDownloadingTask(nullptr);
+  switch (path) {
+    case Path::Finished:
+    case Path::FinishedFromList:
+      host.updateProgress(1.0f);
+      finishedFileHandedOn(host, record, hadRunningRecord);
+      endCompletionStep(host);
+      return;
+    case Path::SizeWrong:
+    case Path::StorageRefused:
+      completionToast(host, outcome.toastKey);
+      host.cancelReceiver();
+      writeDownloadStatuses(record, outcome);
+      host.saveDownloads();
+      startNextUnlessClearing(host);
+      store.setDocDownload_downloading(nullptr);
+      endCompletionStep(host);
+      return;
+    case Path::OverlayFailed:
+      host.closeOverlayNow();
+      host.endOverlayOpen();
+      writeDownloadStatuses(record, outcome);
+      host.saveDownloads();
+      break;
+    case Path::TimedOut:
+      writeDownloadStatuses(record, outcome);
+      host.saveDownloads();
+      host.mapStageFailure(std::nullopt, task->response(), error);
+      store.setDocDownload_downloading(nullptr);
+      break;
+    case Path::LostWithResume:
+      host.keepResumeData(record, resumeData,
+                          host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+      writeDownloadStatuses(record, outcome);
+      host.saveDownloads();
+      store.setDocDownload_downloading(nullptr);
+      break;
+    case Path::NetworkFailed:
+      completionToast(host, outcome.toastKey);
+      writeDownloadStatuses(record, outcome);
+      host.saveDownloads();
+      store.setDocDownload_downloading(nullptr);
+      break;
+    case Path::NoRecord:
+      endCompletionStep(host);
+      return;
+    default:
+      // Another domain, resume data kept by whoever cancelled, or a cancel
+      // of the program's own: the record stays as its canceller left it.
+      break;
+  }
+  if (!store.isClearCacheFlag() && !store.docDownload_downloading()) host.startNextDownload();
+  endCompletionStep(host);
+}
+
+}  // namespace
+
+ns::URLSessionPtr backgroundSession(DownloadSessionHost& host, const ns::URLSessionConfiguration& configuration,
+                                    const std::shared_ptr<ns::URLSessionDelegate>& delegate) {
+  auto& store = host.stageStore();
+  std::lock_guard guard(backgroundSessionMutex());
+  if (auto session = store.backgroundSession()) return session;
+  auto session =
+      ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, delegate, ns::DispatchQueue::main());
+  store.setBackgroundSession(session);
+  for (const auto& task : session->allTasks())
+    if (!isRunningTaskOrAdopts(host, task)) cancelStrayTask(task);
+  DownloadStageRun::removeUnclaimedPartialFiles();
+  return session;
+}
+
+std::shared_ptr<DocDownload> runningRecord(DownloadSessionHost& host) {
+  return std::dynamic_pointer_cast<DocDownload>(host.stageStore().docDownload_downloading());
+}
+
+std::shared_ptr<DocDownload> recordToSettle(DownloadSessionHost& host) {
+  if (auto running = runningRecord(host)) return running;
+  auto record = host.listRunningRecord();
+  if (record && !record->docRelation()) {
+    if (auto relation = host.relationForDownload(record)) {
+      if (!record->docRelation()) record->setDocRelation(relation);
+      host.saveDownloads();
+    }
+  }
+  return record;
+}
+
+bool isRunningTaskOrAdopts(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task) {
+  auto& store = host.stageStore();
+  if (!task) return false;
+  if (auto current = store.downloadingTask()) return current.get() == task.get();
+  auto download = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task);
+  auto docID = DownloadTaskClaim::docIDOfDescription(task->taskDescription());
+  if (!download || !docID || store.docDownload_downloading()) return false;
+  std::shared_ptr<DocDownload> claimed;
+  auto context = host.treeContext();
+  if (!context) return false;
+  context->performBlockAndWait([&] {
+    for (const auto& row : host.downloadsOfDocID(*docID)) {
+      auto record = std::dynamic_pointer_cast<DocDownload>(row);
+      if (record && record->status() == statusValue(DocDownloadStatus::Downloading)) claimed = record;
+    }
+  });
+  if (!claimed) return false;
+  ns::Log("download: a task of an earlier run goes on for its record");
+  store.setDocDownload_downloading(claimed);
+  store.setDownloadingTask(download);
+  store.setProgress(static_cast<float>(claimed->progress().value_or(0)));
+  store.setTotalLenDownloaded(claimed->downloadedSize().value_or(0));
+  return true;
+}
+
+void cancelStrayTask(const ns::URLSessionTaskPtr& task) {
+  task->setPriority(0);
+  if (auto download = std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)) {
+    // The resume data is dropped, and the partial file it names with it.
+    download->cancelByProducingResumeData([](std::optional<ns::Data> data) {
+      if (data) DownloadStageRun::removePartialFileOf(*data);
+    });
+  } else {
+    task->cancel();
+  }
+}
+
+long httpStatusOf(const ns::URLSessionTaskPtr& task) {
+  auto http = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
+  return http ? http->statusCode() : 0;
+}
+
+bool answeredTheDocument(const ns::URLSessionTaskPtr& task) {
+  return DownloadCompletion::isDocumentAnswer(httpStatusOf(task));
+}
+
+void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr& task, std::int64_t totalWritten,
+                  std::int64_t totalExpected) {
+  auto& store = host.stageStore();
+  const bool current = isRunningTaskOrAdopts(host, task);
+  auto record = runningRecord(host);
+  using DownloadProgress::WriteStep;
+  switch (DownloadProgress::stepForWrite(record != nullptr, record ? record->status() : std::nullopt, current)) {
+    case WriteStep::CancelTask:
+      task->cancel();
+      return;
+    case WriteStep::CancelStrayTask:
+      ns::DispatchQueue::main()->async([task] { cancelStrayTask(task); });
+      return;
+    case WriteStep::Record:
+      break;
+  }
+  store.setTotalLenDownloaded(totalWritten);
+  host.keepExpectedSize(DownloadProgress::expectedSize(totalExpected, record->dataSize()));
+  const float progress = DownloadProgress::fraction(totalWritten, totalExpected, record->dataSize());
+  store.setProgress(progress);
+  if (DownloadProgress::isNearlySaved(progress)) store.setIsDownloadSavingFlag(true);
+  const auto tick = DownloadProgress::countWrite(store.downloadRefreshCount());
+  store.setDownloadRefreshCount(tick.count);
+  if (tick.push) host.updateProgress(store.progress());
+}
+
+void didFinishDownloading(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr& task,
+                          const std::string& location) {
+  auto& store = host.stageStore();
+  store.setIsDownloadSavingFlag(true);
+  auto context = host.treeContext();
+  if (!context) return;
+  context->performBlockAndWait([&] {
+    // A task that is not the running one leaves its file where it is.
+    if (!isRunningTaskOrAdopts(host, task)) return;
+    store.setIsDownloadSavingFlag(true);
+    auto record = recordToSettle(host);
+    if (!answeredTheDocument(task)) {
+      // An error answer of the storage: the copy the user has stays.
+      ns::Log("download: the storage answered status " + std::to_string(httpStatusOf(task)) +
+              "; nothing goes into the cache");
+      return;
+    }
+    host.updateProgress(1.0f);
+    if (record && record->cachePath() && !record->cachePath()->empty()) {
+      auto destination = host.cacheFileOf(record);
+      auto files = ns::FileManager::defaultManager();
+      ns::ErrorPtr error;
+      bool moved = false;
+      if (destination) {
+        if (files->fileExistsAtPath(*destination)) files->removeItemAtPath_error(*destination);
+        moved = files->moveItemAtPath_toPath_error(location, *destination, &error);
+      }
+      if (moved) {
+        // The whole file is in: resume state of this copy would only mislead.
+        ResumeFile::clear(*destination);
+      } else {
+        ns::Log("download: the finished file could not be moved into the cache (name of " +
+                std::to_string(record->docName().value_or("").size()) + " bytes)" +
+                (error ? ": " + error->localizedDescription() : std::string()));
+      }
+    }
+    host.setIsDownloadFinish(true);
+  });
+}
+
+void didComplete(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+  if (error)
+    ns::Log("download task ended: " + error->domain() + " " + std::to_string(error->code()) + " " +
+            error->localizedDescription());
+  auto context = host.treeContext();
+  if (!context) return;
+  context->performBlockAndWait([&] { completeTask(host, task, error); });
+}
+
+void didFinishEvents(const std::shared_ptr<ns::URLSession>& session) {
+  auto services = AppServices::current();
+  if (!services || !session) return;
+  if (auto handler = services->takeBackgroundSessionCompletionHandler(session->configuration().identifier()))
+    handler();
+}
+
+std::string loggableURL(const std::optional<ns::URLRequest>& request) {
+  if (!request) return "(none)";
+  auto url = request->URL();
+  if (!url) return "(none)";
+  return url->host().value_or("") + url->path();
+}
+
+}  // namespace DownloadSessionRun

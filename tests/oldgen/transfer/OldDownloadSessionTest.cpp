@@ -1,0 +1,242 @@
+// The old background session's events on the old server: a download ends
+// in the user's cache with its record finished and the old screens told, a
+// pause goes on by a byte range, a new revision starts fresh, and a task
+// carried over a relaunch is taken up by its record, never doubled.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/store/ResumeFile.h"
+#include "oldgen/screens/main/KMTabBarController.h"
+#include "oldgen/screens/preview/OpenFileWithOtherappView.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URLSession.h"
+#include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/TestCorvane.h"
+
+namespace {
+
+using corvane::test::OrgEntry;
+using corvane::test::TestCorvane;
+
+class OldDownloadSessionTest : public OldDownloadFixture {
+ protected:
+  void SetUp() override {
+    OldDownloadFixture::SetUp();
+    // A session an earlier suite of the process made goes, with its tasks.
+    forgetSession();
+  }
+  void TearDown() override {
+    OldDownloadFixture::TearDown();
+    forgetSession();
+  }
+
+  static std::string cacheFileOf(const std::shared_ptr<DocDownload>& d) {
+    return KMData::resumeCacheFilePathOfDownload(d, false).value_or("");
+  }
+  void waitForStatus(const std::shared_ptr<DocDownload>& d, DocDownloadStatus status) {
+    waitFor([&] { return d->status() == statusValue(status) && !store().downloadingTask(); });
+    ns::RunLoop::main().drain();
+  }
+  std::vector<corvane::test::ServerRequest> storageGets(const std::string& docid) {
+    return corvane().storageRequests(docid);
+  }
+
+  // The download is started and its storage transfer held by the server.
+  void startUntilHeld(const std::shared_ptr<DocDownload>& d, corvane::test::TestServer::Hold& hold) {
+    start(d);
+    // The storage task is made on the main queue once the ticket is in.
+    waitFor([&] { return store().downloadingTask() != nullptr; });
+    ASSERT_TRUE(hold.waitUntilHeld());
+  }
+
+  // The user pauses the running download from the list: it stops with its
+  // resume state kept beside the cache file.
+  void pauseFromTheList(const std::shared_ptr<DocDownload>& d) {
+    auto task = store().downloadingTask();
+    ASSERT_TRUE(task);
+    store().pauseDownloading();
+    waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    ns::RunLoop::main().drain();
+    ASSERT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+    ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d))));
+  }
+  void restart(const std::shared_ptr<DocDownload>& d) {
+    d->setStatus(statusValue(DocDownloadStatus::Downloading));
+    context_->save();
+    store().setDocDownload_downloading(nullptr);
+    start(d);
+  }
+
+  // The process ends: the session object, the store's memory and every
+  // transfer in flight go; what the sandbox and the tree's store hold stays.
+  void simulateRelaunch() {
+    context_->save();
+    forgetSession();
+    store().setDocDownload_downloading(nullptr);
+    store().setDownloadingTask(nullptr);
+    store().setProgress(0);
+    store().setTotalLenDownloaded(0);
+    store().setIsDownloadSavingFlag(false);
+  }
+  void forgetSession() {
+    store().setBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+
+  static std::size_t recordsOf(const std::string& docid) {
+    return KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_BY_DOCID",
+                                                                  ns::Dictionary{{"DOCID", docid}})
+        .size();
+  }
+
+  std::string finishedNotice() { return store().getLocalizableStringForKey_withTable("下载完成") + "|笑脸"; }
+};
+
+TEST_F(OldDownloadSessionTest, PlainAndWatermarkedCopiesFinishInTheCacheAndTheListIsTold) {
+  struct Case {
+    const char* what;
+    bool watermarked;
+    const char* name;
+    const char* cacheName;
+  };
+  const Case cases[] = {
+      {"a plain copy", false, "Report.docx", "/downloadCache/Report.docx"},
+      {"a watermarked copy", true, "Plan.docx", "/downloadCache/Plan.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OrgEntry file = corvane().addDownloadFile(folder_, c.name, 70000);
+    if (c.watermarked) {
+      corvane().organisation().updateEntry(file.docid, [](OrgEntry& e) { e.needDownloadWatermark = true; });
+      corvane().setWatermarkedCopy(file.docid, "%PDF-1.4 plan, marked");
+    }
+    const std::size_t noticesBefore = notices().size();
+    auto d = recordOf(file);
+    start(d);
+    waitForStatus(d, DocDownloadStatus::Finished);
+
+    const std::string cacheFile = cacheFileOf(d);
+    EXPECT_TRUE(cacheFile.ends_with(c.cacheName)) << cacheFile;
+    if (c.watermarked) {
+      EXPECT_EQ(ns::File::readText(cacheFile), corvane().watermarkedCopy(file.docid));
+      EXPECT_EQ(corvane().storage().requestsFor(TestCorvane::watermarkStagePath(file.docid)).size(), 1u);
+    } else {
+      EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFile));
+    }
+    EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
+    EXPECT_EQ(d->progress(), 1.0);
+    EXPECT_EQ(d->downloadedSize(), 70000);
+    EXPECT_TRUE(d->downloadDate());
+    EXPECT_FALSE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFile)));
+    // The list took the running download and heard the whole file.
+    EXPECT_EQ(store().docDownload_downloading(), nullptr);
+    EXPECT_EQ(store().isDownloadSavingFlag(), false);
+    EXPECT_EQ(TransferViewController::sharedManager()->downloadController()->runningProgress(), 1.0f);
+    EXPECT_EQ(OpenFileWithOtherappView::sharedManager()->openProgress(), 1.0f);
+    const auto shown = notices();
+    ASSERT_EQ(shown.size(), noticesBefore + 1);
+    EXPECT_EQ(shown.back(), finishedNotice());
+    EXPECT_TRUE(performer().recorded().empty());
+  }
+}
+
+TEST_F(OldDownloadSessionTest, APausedDownloadGoesOnByAByteRangeToTheSameBytes) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "big.bin", 400000, "rev-1");
+  auto d = recordOf(file);
+  {
+    auto hold = corvane().holdStorage(file.docid, 100000);
+    startUntilHeld(d, hold);
+    pauseFromTheList(d);
+  }
+  const std::size_t before = storageGets(file.docid).size();
+  restart(d);
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  const auto gets = storageGets(file.docid);
+  ASSERT_EQ(gets.size(), before + 1);
+  const std::string range = gets.back().header("Range");
+  EXPECT_TRUE(range.starts_with("bytes=")) << range;
+  EXPECT_NE(range, "bytes=0-");
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+  EXPECT_LT(corvane().storageBytesServed(file.docid), 400000u + 100000u);
+  EXPECT_EQ(vlsp().requestsFor("/file", "osdownload").size(), 2u);
+}
+
+TEST_F(OldDownloadSessionTest, ANewRevisionAfterAPauseStartsFromTheFirstByte) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "plan.bin", 300000, "rev-1");
+  auto d = recordOf(file);
+  {
+    auto hold = corvane().holdStorage(file.docid, 100000);
+    startUntilHeld(d, hold);
+    pauseFromTheList(d);
+  }
+  const OrgEntry changed = corvane().changeDownloadFile(file.docid, 250000);
+  const std::size_t before = storageGets(file.docid).size();
+  restart(d);
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  const auto gets = storageGets(file.docid);
+  ASSERT_EQ(gets.size(), before + 1);
+  EXPECT_EQ(gets.back().header("Range"), "");
+  EXPECT_EQ(d->rev(), changed.rev);
+  EXPECT_EQ(d->downloadedSize(), 250000);
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+}
+
+TEST_F(OldDownloadSessionTest, ATaskCarriedOverARelaunchIsTakenUpByItsRecordAndFinishesOnce) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "carried.bin", 400000);
+  auto d = recordOf(file);
+  auto hold = corvane().holdStorage(file.docid, 100000);
+  startUntilHeld(d, hold);
+  const auto taskID = store().downloadingTask()->taskIdentifier();
+  const std::size_t recordsBefore = recordsOf(file.docid);
+
+  simulateRelaunch();
+  auto session = KMDownloadRequest::init()->getBackgroundSession();
+  // Taken up as the session is made.
+  ASSERT_TRUE(store().downloadingTask());
+  EXPECT_EQ(store().downloadingTask()->taskIdentifier(), taskID);
+  EXPECT_EQ(store().docDownload_downloading(), d);
+  hold.release();
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+  EXPECT_EQ(mirroredStatusOf(d), statusValue(DocDownloadStatus::Finished));
+  EXPECT_EQ(ticketsSent(), 1u);
+  EXPECT_LE(storageGets(file.docid).size(), 2u);
+  // No second record was made for the document.
+  EXPECT_EQ(recordsOf(file.docid), recordsBefore);
+}
+
+TEST_F(OldDownloadSessionTest, TheLaunchStepLetsATaskTakenUpRunAndStartsNoSecondTransfer) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "launch.bin", 400000);
+  auto d = recordOf(file);
+  auto hold = corvane().holdStorage(file.docid, 100000);
+  startUntilHeld(d, hold);
+  const auto taskID = store().downloadingTask()->taskIdentifier();
+
+  simulateRelaunch();
+  KMTabBarController::init()->startDownload();
+  // The list's step, 0.2 s on, finds the record's task running.
+  ns::Clock::advance(1);
+  ns::RunLoop::main().drain();
+  auto list = TransferViewController::sharedManager()->downloadController();
+  EXPECT_EQ(list->loadingDocID(), "");
+  ASSERT_TRUE(store().downloadingTask());
+  EXPECT_EQ(store().downloadingTask()->taskIdentifier(), taskID);
+  EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Downloading));
+  hold.release();
+  waitForStatus(d, DocDownloadStatus::Finished);
+
+  EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+  EXPECT_EQ(ticketsSent(), 1u);
+  EXPECT_LE(storageGets(file.docid).size(), 2u);
+}
+
+}  // namespace
