@@ -19,6 +19,7 @@
 #include "oldgen/screens/main/MainNavigationController.h"
 #include "oldgen/screens/panels/KMCollectionViewCell.h"
 #include "oldgen/store/KMData.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -41,6 +42,23 @@ std::shared_ptr<DocRelation> recordOf(const std::shared_ptr<ns::Object>& doc) {
 std::int64_t defaultsViewMode() { return ns::UserDefaults::standardUserDefaults()->integerForKey("viewMode"); }
 
 std::size_t indexOf(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+// "sortMethod" as a number; unreadable or none is 0.
+std::int64_t sortNumber(const std::optional<std::string>& text) {
+  try {
+    return text ? std::stoll(*text) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The marks without the folder's id; none when it was not marked.
+std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& id) {
+  auto at = std::find(marks.begin(), marks.end(), ns::Value(id));
+  if (at == marks.end()) return std::nullopt;
+  marks.erase(at);
+  return marks;
+}
 
 std::string withoutLineBreaks(std::string text) {
   std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
@@ -209,6 +227,72 @@ void yvCategoryTableViewController::creatSortButtonAndSearchBar() {
 
 // The search screen comes with the search; the fields never edit.
 bool yvCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) { return false; }
+
+void yvCategoryTableViewController::viewWillAppear(bool animated) {
+  KMTableViewController::viewWillAppear(animated);
+  if (!isViewLoaded() || !tableView_) return;
+  auto defaults = ns::UserDefaults::standardUserDefaults();
+  const std::int64_t storedMode = defaults->integerForKey("viewMode");
+  const std::optional<std::string> storedSort = defaults->stringForKey("sortMethod");
+  const bool sortChanged = sortNumber(storedSort) != sortNumber(currentSortMode_);
+  auto store = KMData::sharedInstance();
+  const std::string id = parentDoc_ ? parentDoc_->docID().value_or("") : "";
+  auto takeOver = [&] {
+    if (sortChanged) currentSortMode_ = storedSort;
+    if (storedMode != currentViewMode_) {
+      currentViewMode_ = storedMode;
+      changeCurrentViewFormMode_isRefresh(storedMode, false);
+    }
+  };
+  if (auto rest = withoutFolderMark(store->viewShouldUpdateWithNetArr(), id)) {
+    takeOver();
+    refreshTriggered();
+    store->setViewShouldUpdateWithNetArr(std::move(*rest));
+    return;
+  }
+  if (auto rest = withoutFolderMark(store->viewShouldUpdateArr(), id)) {
+    takeOver();
+    reloadDataWithoutNet();
+    store->setViewShouldUpdateArr(std::move(*rest));
+    return;
+  }
+  if (storedMode != currentViewMode_) {
+    currentViewMode_ = storedMode;
+    if (sortChanged) {
+      currentSortMode_ = storedSort;
+      fetchRows(false);
+    }
+    changeCurrentViewFormMode_isRefresh(storedMode, true);
+    return;
+  }
+  if (!sortChanged) return;
+  currentSortMode_ = storedSort;
+  fetchRows(false);
+  auto self = sharedAs<yvCategoryTableViewController>();
+  ns::DispatchQueue::main()->async([self] { self->reloadDataCurrentViewWithStorageMode(false); });
+}
+
+void yvCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
+  auto self = sharedAs<yvCategoryTableViewController>();
+  ns::DispatchQueue::main()->async([self, mode, isRefresh] {
+    const bool grid = mode != 0;
+    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
+                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
+    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
+                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
+    leaving->removeFromSuperview();
+    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
+    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
+        self, &yvCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
+    coming->addSubview(self->refreshHeader_);
+    self->view()->addSubview(coming);
+    if (!isRefresh) return;
+    if (grid)
+      self->collectionView_->reloadData();
+    else
+      self->tableView_->reloadData();
+  });
+}
 
 void yvCategoryTableViewController::viewDidAppear(bool animated) {
   KMTableViewController::viewDidAppear(animated);

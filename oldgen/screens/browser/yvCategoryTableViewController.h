@@ -62,6 +62,9 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   // ---- life cycle
   void viewDidLoad() override;
+  // Re-lists a folder marked for it, redisplays one marked by a transfer,
+  // and otherwise follows the shared view and sort settings from the cache.
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void creatSortButtonAndSearchBar();
   void backOriginalController(const std::shared_ptr<ui::Button>& sender);
@@ -98,6 +101,9 @@ class yvCategoryTableViewController : public KMTableViewController,
   void setNavigationTitle();
   // The photo backup folder first in the personal library's root.
   void changeSortWhenAutoSaveOpen();
+  // The list (0) or the grid (any other) in the view with a new refresh
+  // header in it (on the main queue); reloaded with `isRefresh`.
+  void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
 
   // ---- state others read
   bool isNotRefresh() const { return isNotRefresh_; }
