@@ -62,54 +62,6 @@ std::string transferSizeText(std::int64_t bytes) {
   return ns::formatByteCount(bytes);
 }
 
-std::shared_ptr<ui::TextField> makeSearchField(double fieldWidth, const std::string& placeholder,
-                                               bool systemGreyPlaceholder, bool magnifierInHolder,
-                                               std::weak_ptr<ui::TextFieldDelegate> delegate) {
-  auto field = ui::TextField::create(ui::RectMake(10, 7, fieldWidth - 20, 30));
-  field->layer().cornerRadius = 5;
-  field->setClipsToBounds(true);
-  field->setFont(ui::Font::systemFontOfSize(14));
-  field->setBackgroundColor(ui::Color::whiteColor());
-  field->setPlaceholder(placeholder);
-  ui::TextAttributes grey;
-  grey.foregroundColor = systemGreyPlaceholder ? ui::Color::grayColor() : ui::Color::colorWithWhite_alpha(0.6, 1);
-  field->setAttributedPlaceholder(ui::AttributedString(placeholder, grey));
-  // Each field has its own magnifier.
-  auto magnifier = std::make_shared<ui::ImageView>(ui::RectMake(0, 0, 30, 30));
-  magnifier->setImage(imageNamedForScreenScale("搜索"));
-  magnifier->setContentMode(ui::ContentMode::Center);
-  if (magnifierInHolder) {
-    auto holder = ui::View::create(ui::RectMake(0, 0, 30, 30));
-    holder->addSubview(magnifier);
-    field->setLeftView(holder);
-  } else {
-    field->setLeftView(magnifier);
-  }
-  field->setLeftViewMode(ui::TextFieldViewMode::Always);
-  field->setDelegate(std::move(delegate));
-  return field;
-}
-
-std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::string& text,
-                                        std::shared_ptr<ui::Label>* label) {
-  auto emptyView = ui::View::create(ui::RectMake(0, 44, bounds.width(), bounds.height()));
-  emptyView->setBackgroundColor(ui::Color::whiteColor());
-  emptyView->setUserInteractionEnabled(true);
-  const double imageY = (bounds.height() - 155) / 2 - 108;
-  auto image = std::make_shared<ui::ImageView>(ui::RectMake((bounds.width() - 155) / 2, imageY, 155, 155));
-  image->setImage(imageNamedForScreenScale("网络异常"));
-  emptyView->addSubview(image);
-  auto textLabel = ui::Label::create(ui::RectMake(0, imageY + 155, bounds.width(), 120));
-  textLabel->setTextAlignment(ui::TextAlignment::Center);
-  textLabel->setFont(ui::Font::systemFontOfSize(18));
-  textLabel->setNumberOfLines(0);
-  textLabel->setTextColor(ui::Color::grayColor());
-  textLabel->setText(text);
-  emptyView->addSubview(textLabel);
-  if (label) *label = textLabel;
-  return emptyView;
-}
-
 ResolvedEntry resolveLookedUpEntry(const ns::Dictionary& answer, const std::string& namePath) {
   ResolvedEntry resolved;
   resolved.folder = PXDData::sharedInstance()->updateSearchParentDocRelation_withInternalPath(answer, namePath);

@@ -1,6 +1,8 @@
 // Small helpers the new generation's screens share.
 #pragma once
 
+#include "common/browser/FolderScreenViews.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,17 +54,9 @@ std::optional<std::string> textOf(const ns::Dictionary& dic, std::string_view ke
 // 1024-based byte-count text.
 std::string transferSizeText(std::int64_t bytes);
 
-// A list's search field, 30 high and inset 10 in a strip fieldWidth wide: the
-// placeholder grey, or the platform's grey where systemGreyPlaceholder, and the
-// magnifier on its left (inside a holder view where magnifierInHolder).
-std::shared_ptr<ui::TextField> makeSearchField(double fieldWidth, const std::string& placeholder,
-                                               bool systemGreyPlaceholder, bool magnifierInHolder,
-                                               std::weak_ptr<ui::TextFieldDelegate> delegate);
-
-// The empty page under a 44-high bar of a screen of these bounds: the network
-// picture and the text below it. label, where given, receives the text's label.
-std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::string& text,
-                                        std::shared_ptr<ui::Label>* label = nullptr);
+// The lists' search field and empty page (common/browser/FolderScreenViews.h).
+using browser::makeEmptyView;
+using browser::makeSearchField;
 
 // What a name-path lookup's answer opens: its folder made a member of the
 // tree (the entry itself, or the folder that holds a file; null when the

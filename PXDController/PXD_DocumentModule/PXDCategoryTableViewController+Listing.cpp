@@ -8,10 +8,10 @@
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDRefreshHeader.h"
+#include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
-#include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequest.h"
@@ -27,21 +27,11 @@ int folderReachability() {
   return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
 }
 
-bool folderIsReachable() { return folderReachability() != 0; }
-
 void onFolderMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
 }  // namespace
 
 // ---------------------------------------------------------------- kinds, rows and buttons
-
-PXDCategoryTableViewController::FolderKind PXDCategoryTableViewController::folderKind() const {
-  if (browser::isFakeCategory(parentDoc_)) return FolderKind::FakeCategory;
-  const std::optional<std::string> id = parentDoc_ ? parentDoc_->docID() : std::nullopt;
-  if (id == std::optional<std::string>("/")) return FolderKind::TopLevel;
-  if (id) return FolderKind::Folder;
-  return FolderKind::NoDocID;
-}
 
 void PXDCategoryTableViewController::fetchRows(bool groupsToo) {
   TreeFetch::FolderContents contents =
@@ -75,206 +65,131 @@ void PXDCategoryTableViewController::clearNetworkPage() {
 
 // ---------------------------------------------------------------- refresh
 
+// The shared listing flow carried out with the new store, requests and views.
+class PXDCategoryListingHost : public browser::FolderListingHost {
+ public:
+  explicit PXDCategoryListingHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+
+  std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
+  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
+  int reachability() const override { return folderReachability(); }
+
+  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
+  void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
+  void leaveMultiSelect(bool resetTitle) override {
+    s_->setIsMultiSelectMode(false);
+    if (resetTitle) s_->setNavigationTitle();
+  }
+  void showLoadingOverlay(std::function<void()> step) override {
+    s_->makeHud(pxddocument::localized("加载中..."));
+    onFolderMain(std::move(step));
+  }
+  void fullRefreshStarted() override { PXDData::sharedInstance()->checkChaoGiBiaoGe([](bool) {}); }
+  bool isHeaderRefreshing() const override { return s_->isRefreshing(); }
+  void endHeaderRefreshing() override { s_->refreshHeader_->endRefreshing(); }
+  void dismissOverlay() override { s_->hudDismiss(); }
+
+  void readCachedRows(bool groupsToo) override {
+    s_->fetchRows(groupsToo);
+    s_->changeSortWhenAutoSaveOpen();
+  }
+  bool showsNothing() const override { return s_->rows_.isEmpty() && s_->topMostFloorGroupMessageArray_.empty(); }
+  void clearRows() override { s_->rows_.entries.clear(); }
+  void setRightItems(bool withMoreButton) override { s_->setRightItems(withMoreButton); }
+  void clearRightItems() override { s_->clearRightItems(); }
+  void getEmptyView(const std::string& key) override { s_->getEmptyView(key); }
+  void clearNetworkPage() override { s_->clearNetworkPage(); }
+  void endListing() override { s_->reloadCurrentViewWithRequestData(); }
+  // The favourites check ends the listing.
+  void listingSucceeded() override {
+    s_->checkFavoriteFileWithArray(s_->rows_.isTopLevel ? s_->rows_.groups
+                                                        : std::vector<FolderRows::Entries>{s_->rows_.entries});
+  }
+
+  void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
+    std::shared_ptr<PXDBaseRequest> request;
+    if (roots) {
+      rootRequest_ = std::make_shared<PXDListDocumentRootRequest>();
+      request = rootRequest_;
+    } else {
+      folderRequest_ = PXDListRequest::initWithGNS(s_->parentDoc_ ? s_->parentDoc_->docID() : std::nullopt);
+      request = folderRequest_;
+    }
+    auto built = request->sendRequestNativeSync();
+    if (!built) return endListing();
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::string(isRefresh ? "isRefreshOpenCategory" : "OpenCategory"), std::string("0"),
+        [answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          RequestOutcome answer{std::move(data), std::move(response), std::move(error)};
+          onFolderMain([answered, answer] { answered(answer); });
+        });
+  }
+  void checkRootListingFailure(bool refreshCheck, const RequestOutcome& answer) override {
+    if (refreshCheck)
+      rootRequest_->refreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
+    else
+      rootRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
+  }
+  void checkFolderListingFailure(bool isRefresh, const RequestOutcome& answer) override {
+    if (isRefresh)
+      folderRequest_->secRefreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
+    else
+      folderRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
+  }
+  std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
+    return PXDListDocumentRootRequestConverter::convert(data);
+  }
+  std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const override {
+    return PXDListRequestConverter::convert(data);
+  }
+  void mergeRoots(const ns::Array& entries) override {
+    auto old = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
+    PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
+                                                                                         s_->isTopMostFloor_);
+  }
+  void mergeChildren(const ns::Array& entries) override {
+    auto old = PXDData::getFetchResultWithFetchName_withFetchVariables(
+        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", s_->parentDoc_->docID().value_or("")}});
+    PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
+                                                                                        true);
+  }
+  void dropUnpermittedRows() override {
+    PXDData::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries);
+  }
+  void detachListedFolder() override {
+    s_->parentDoc_->setParent(nullptr);
+    PXDData::sharedInstance()->coreDataOperator()->managedObjectContext()->save();
+  }
+
+ private:
+  std::shared_ptr<PXDCategoryTableViewController> s_;
+  // The last request of each kind, whose checks report its failure.
+  std::shared_ptr<PXDListDocumentRootRequest> rootRequest_;
+  std::shared_ptr<PXDListRequest> folderRequest_;
+};
+
+std::shared_ptr<browser::FolderListingHost> PXDCategoryTableViewController::listingHost() {
+  return std::make_shared<PXDCategoryListingHost>(sharedAs<PXDCategoryTableViewController>());
+}
+
 void PXDCategoryTableViewController::refreshTriggered(const std::shared_ptr<ns::Object>&) {
-  isEnterNewFolder_ = true;
-  isNotRefresh_ = false;
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  onFolderMain([self] { self->setIsMultiSelectMode(false); });
-  makeHud(pxddocument::localized("加载中..."));
-  onFolderMain([self] { self->refreshCurrentPath(); });
-  PXDData::sharedInstance()->checkChaoGiBiaoGe([](bool) {});
+  browser::FolderListing::refreshTriggered(listingHost());
 }
 
-void PXDCategoryTableViewController::listUnlessOfflineAndEmpty(bool nothingCached,
-                                                               void (PXDCategoryTableViewController::*listing)(bool)) {
-  // Offline with nothing cached, no request is sent.
-  if (nothingCached && !folderIsReachable()) {
-    getEmptyView("网络连接失败");
-    reloadCurrentViewWithRequestData();
-    return;
-  }
-  (this->*listing)(false);
-}
-
-void PXDCategoryTableViewController::refreshCurrentPath() {
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  switch (folderKind()) {
-    case FolderKind::FakeCategory:
-      onFolderMain([self] { self->clearRightItems(); });
-      fetchRows(false);
-      changeSortWhenAutoSaveOpen();
-      listUnlessOfflineAndEmpty(rows_.entries.empty(), &PXDCategoryTableViewController::getFakeCategoryEntryRequest);
-      onFolderMain([self] { self->setRightItems(true); });
-      return;
-    case FolderKind::TopLevel:
-      onFolderMain([self] { self->setRightItems(false); });
-      fetchRows(true);
-      changeSortWhenAutoSaveOpen();
-      listUnlessOfflineAndEmpty(rows_.isEmpty() && topMostFloorGroupMessageArray_.empty(),
-                                &PXDCategoryTableViewController::getFakeCategoryEntryRequest);
-      return;
-    case FolderKind::Folder:
-      fetchRows(false);
-      changeSortWhenAutoSaveOpen();
-      listUnlessOfflineAndEmpty(rows_.entries.empty(), &PXDCategoryTableViewController::listRequest);
-      onFolderMain([self] { self->setRightItems(true); });
-      return;
-    case FolderKind::NoDocID:
-      clearRightItems();
-      reloadCurrentViewWithRequestData();
-      return;
-  }
-}
+void PXDCategoryTableViewController::refreshCurrentPath() { browser::FolderListing::refreshCurrentPath(listingHost()); }
 
 void PXDCategoryTableViewController::downRefreshTriggered(const std::shared_ptr<ns::Object>&) {
-  isNotRefresh_ = false;
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  onFolderMain([self] {
-    self->setIsMultiSelectMode(false);
-    self->setNavigationTitle();
-  });
-  if (folderIsReachable()) {
-    makeHud(pxddocument::localized("加载中..."));
-    onFolderMain([self] { self->downRefresh(); });
-    return;
-  }
-  downRefresh();
-  if (isRefreshing()) refreshHeader_->endRefreshing();
-  onFolderMain([self] { self->hudDismiss(); });
+  browser::FolderListing::downRefreshTriggered(listingHost());
 }
 
-void PXDCategoryTableViewController::downRefresh() {
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  switch (folderKind()) {
-    case FolderKind::FakeCategory:
-      getFakeCategoryEntryRequest(true);
-      onFolderMain([self] { self->setRightItems(true); });
-      return;
-    case FolderKind::TopLevel:
-      onFolderMain([self] { self->setRightItems(false); });
-      getFakeCategoryEntryRequest(true);
-      return;
-    case FolderKind::Folder:
-      listRequest(true);
-      onFolderMain([self] { self->setRightItems(true); });
-      return;
-    case FolderKind::NoDocID:
-      onFolderMain([self] {
-        self->rows_.entries.clear();
-        self->clearRightItems();
-        self->reloadCurrentViewWithRequestData();
-      });
-      return;
-  }
-}
-
-// ---------------------------------------------------------------- the root listing
-
-void PXDCategoryTableViewController::sendListing(const std::shared_ptr<PXDBaseRequest>& request, bool isRefresh,
-                                                 ListingEnd ended) {
-  isNotRefresh_ = false;
-  auto built = request->sendRequestNativeSync();
-  if (!built) return reloadCurrentViewWithRequestData();
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::string(isRefresh ? "isRefreshOpenCategory" : "OpenCategory"), std::string("0"),
-      [self, request, isRefresh, ended](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ListingAnswer answer{std::move(data), std::move(response), std::move(error)};
-        onFolderMain([self, request, isRefresh, answer, ended] { ((*self).*ended)(isRefresh, answer, request); });
-      });
-}
+void PXDCategoryTableViewController::downRefresh() { browser::FolderListing::downRefresh(listingHost()); }
 
 void PXDCategoryTableViewController::getFakeCategoryEntryRequest(bool isRefresh) {
-  sendListing(std::make_shared<PXDListDocumentRootRequest>(), isRefresh, &PXDCategoryTableViewController::rootListingEnded);
+  browser::FolderListing::getFakeCategoryEntryRequest(listingHost(), isRefresh);
 }
-
-void PXDCategoryTableViewController::rootListingEnded(bool isRefresh, const ListingAnswer& answer,
-                                                      const std::shared_ptr<PXDBaseRequest>& request) {
-  PXDRequestOutcome outcome{answer.data, answer.response, answer.error};
-  if (!outcome.isSuccess()) {
-    auto root = std::dynamic_pointer_cast<PXDListDocumentRootRequest>(request);
-    if (isRefresh || isTopMostFloor_)
-      root->refreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    else
-      root->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    if (!isRefresh) addNetWorkExceptionNotice(answer.error);
-    reloadCurrentViewWithRequestData();
-    return;
-  }
-  // A level that listed fine shows its rows, whichever way it was started.
-  clearNetworkPage();
-  std::optional<ns::Value> entries = PXDListDocumentRootRequestConverter::convert(answer.data);
-  if (entries && entries->isArray() && folderIsReachable()) {
-    auto old = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
-    PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), parentDoc_,
-                                                                                         old, isTopMostFloor_);
-  }
-  const std::optional<std::string> id = parentDoc_ ? parentDoc_->docID() : std::nullopt;
-  if (!browser::isFakeCategory(parentDoc_) && id && *id != "/" && parentDoc_->parent()) {
-    listRequest(false);
-    return;
-  }
-  if (id != std::optional<std::string>("/") && parentDoc_ && !parentDoc_->parent()) {
-    // The folder may no longer be seen: its rows go and the user is told.
-    PXDData::showNoticeCategoryNotPermissionAndUpdateDocRelation(rows_.entries);
-  }
-  fetchRows(true);
-  changeSortWhenAutoSaveOpen();
-  // The favourites check ends the listing.
-  checkFavoriteFileWithArray(rows_.isTopLevel ? rows_.groups : std::vector<FolderRows::Entries>{rows_.entries});
-}
-
-// ---------------------------------------------------------------- the folder listing
 
 void PXDCategoryTableViewController::listRequest(bool isRefresh) {
-  sendListing(PXDListRequest::initWithGNS(parentDoc_ ? parentDoc_->docID() : std::nullopt), isRefresh,
-              &PXDCategoryTableViewController::folderListingEnded);
-}
-
-void PXDCategoryTableViewController::folderListingEnded(bool isRefresh, const ListingAnswer& answer,
-                                                        const std::shared_ptr<PXDBaseRequest>& request) {
-  PXDRequestOutcome outcome{answer.data, answer.response, answer.error};
-  auto list = std::dynamic_pointer_cast<PXDListRequest>(request);
-  if (outcome.isSuccess()) {
-    clearNetworkPage();
-    std::optional<ns::Value> entries = PXDListRequestConverter::convert(answer.data);
-    const std::string id = parentDoc_ ? parentDoc_->docID().value_or("") : "";
-    if (!id.empty()) {
-      if (entries && entries->isArray() && folderIsReachable()) {
-        auto old = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",
-                                                                           ns::Dictionary{{"DOCID", id}});
-        PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(),
-                                                                                            parentDoc_, old, true);
-      }
-      fetchRows(false);
-      changeSortWhenAutoSaveOpen();
-      // The favourites check ends the listing.
-      checkFavoriteFileWithArray({rows_.entries});
-      return;
-    }
-    // The overlay goes whatever the answer held.
-    reloadCurrentViewWithRequestData();
-    return;
-  }
-  if (answer.data && PXDRequestTableCheck::errcodeOf(answer.data) == std::optional<std::int64_t>(403002)) {
-    // No permission for the folder: it leaves the tree, and the library
-    // listing tells the user and empties the list.
-    parentDoc_->setParent(nullptr);
-    PXDData::sharedInstance()->coreDataOperator()->managedObjectContext()->save();
-    getFakeCategoryEntryRequest(false);
-    return;
-  }
-  if (isRefresh) {
-    list->secRefreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
-  } else {
-    list->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    addNetWorkExceptionNotice(answer.error);
-    if (answer.data) {
-      fetchRows(false);
-      changeSortWhenAutoSaveOpen();
-    }
-  }
-  reloadCurrentViewWithRequestData();
+  browser::FolderListing::listRequest(listingHost(), isRefresh);
 }
 
 // ---------------------------------------------------------------- the end of a listing
@@ -328,16 +243,7 @@ void PXDCategoryTableViewController::reloadDataWithoutNet() {
 }
 
 void PXDCategoryTableViewController::addNetWorkExceptionNotice(const ns::ErrorPtr& error) {
-  if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  // Nothing for a listing the system cancelled (a newer one, a screen
-  // leaving): it ends quietly.
-  auto key = ErrorMapping::transportMessageKey(folderReachability(), error->code());
-  if (!key) return;
-  if (rows_.isEmpty() && topMostFloorGroupMessageArray_.empty()) {
-    auto self = sharedAs<PXDCategoryTableViewController>();
-    const std::string text = *key;
-    onFolderMain([self, text] { self->getEmptyView(text); });
-  }
+  browser::FolderListing::addNetWorkExceptionNotice(listingHost(), error);
 }
 
 void PXDCategoryTableViewController::refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) {

@@ -17,6 +17,7 @@
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/PXDCustomToolBar.h"
 #include "common/browser/EntryActions.h"
+#include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -42,7 +43,6 @@ const ui::Color kSelectedCellBorder{145 / 255.0, 213 / 255.0, 255 / 255.0, 1};
 const ui::Color kCellBorder{0.9, 0.9, 0.9, 1};
 constexpr double kGridHeaderHeight = 44;
 constexpr const char* kPlainCellIdentifier = "UICollectionViewCell";
-constexpr const char* kAlbumFolderName = "我的相册";
 
 void onRowsMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
@@ -575,15 +575,7 @@ void PXDCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::in
 }
 
 void PXDCategoryTableViewController::changeSortWhenAutoSaveOpen() {
-  if (rootFolderType_ != 1 || !parentDoc_) return;
-  auto parent = parentDoc_->parent();
-  if (!parent || parent->docID() != std::optional<std::string>("/")) return;
-  if (rows_.entries.size() < 2) return;
-  auto album = std::find_if(rows_.entries.begin(), rows_.entries.end(), [](const std::shared_ptr<DocRelation>& e) {
-    return browser::nameOf(e) == kAlbumFolderName && browser::dataSizeOf(e) < 0;
-  });
-  if (album == rows_.entries.end()) return;
-  std::rotate(rows_.entries.begin(), album, album + 1);
+  browser::pinAlbumFolderFirst(rows_.entries, rootFolderType_, parentDoc_);
 }
 
 bool PXDCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) {

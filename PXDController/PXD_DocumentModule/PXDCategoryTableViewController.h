@@ -57,6 +57,9 @@ class PXDCustomToolBar;
 class PXDBaseRequest;
 class PXDMyDefineRenameView;
 class PXDMyDefineRenameViewDelegate;
+namespace browser {
+class FolderListingHost;
+}
 namespace kit {
 class Reachability;
 }
@@ -450,30 +453,14 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::string className() const override { return "PXDCategoryTableViewController"; }
 
  private:
-  // The four kinds of level a listing knows.
-  enum class FolderKind { FakeCategory, TopLevel, Folder, NoDocID };
-  FolderKind folderKind() const;
   bool isGridMode() const { return currentViewMode_ > 1; }
   // The store's rows of the folder (and at the top level the groups).
   void fetchRows(bool groupsToo);
   void setRightItems(bool withMoreButton);
   void clearRightItems();
-  // A listing's answer on the main queue.
-  struct ListingAnswer {
-    std::optional<ns::Data> data;
-    ns::URLResponsePtr response;
-    ns::ErrorPtr error;
-  };
-  void rootListingEnded(bool isRefresh, const ListingAnswer& answer, const std::shared_ptr<PXDBaseRequest>& request);
-  void folderListingEnded(bool isRefresh, const ListingAnswer& answer, const std::shared_ptr<PXDBaseRequest>& request);
-  // Sends a listing (its handle type by isRefresh); its answer goes to
-  // `ended` on the main queue.
-  using ListingEnd = void (PXDCategoryTableViewController::*)(bool, const ListingAnswer&,
-                                                              const std::shared_ptr<PXDBaseRequest>&);
-  void sendListing(const std::shared_ptr<PXDBaseRequest>& request, bool isRefresh, ListingEnd ended);
-  // The cache shown first: the listing, or offline with nothing cached the
-  // network page and the end of the listing.
-  void listUnlessOfflineAndEmpty(bool nothingCached, void (PXDCategoryTableViewController::*listing)(bool));
+  // The shared listing flow's host over this screen.
+  std::shared_ptr<browser::FolderListingHost> listingHost();
+  friend class PXDCategoryListingHost;
   // A listing that went through clears the error page.
   void clearNetworkPage();
   void showFeatureGuide();

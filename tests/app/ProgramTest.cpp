@@ -417,10 +417,14 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NE(r.out.find("generation: old\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("<PXD"), std::string::npos) << "no screen of the new generation\n" << r.out;
   // The old sign-in, the old server settings over it, the sign-in again
-  // once they closed, and the old main interface last.
+  // once they closed, the old main interface, and last its documents tab
+  // inside alice's folder.
   const auto signIn = r.out.find("<KMLoginController>");
   const auto settings = r.out.find("<KMServerSettingsViewController>", signIn == std::string::npos ? 0 : signIn);
-  const auto back = r.out.rfind("Window (");
+  const auto browsed = r.out.rfind("Window (");
+  ASSERT_NE(browsed, std::string::npos) << r.out;
+  ASSERT_GT(browsed, 0u) << r.out;
+  const auto back = r.out.rfind("Window (", browsed - 1);
   const auto again = r.out.rfind("Window (", back == std::string::npos || back == 0 ? 0 : back - 1);
   ASSERT_NE(signIn, std::string::npos) << r.out;
   ASSERT_NE(settings, std::string::npos) << r.out;
@@ -430,6 +434,10 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NE(afterSettings.find("<KMLoginController>"), std::string::npos) << afterSettings;
   EXPECT_EQ(afterSettings.find("<KMServerSettingsViewController>"), std::string::npos) << afterSettings;
   EXPECT_NE(r.out.find("<KMTabBarController>", back), std::string::npos) << r.out.substr(back);
+  const std::string folder = r.out.substr(browsed);
+  EXPECT_NE(folder.find("<yvCategoryTableViewController>"), std::string::npos) << folder;
+  EXPECT_NE(folder.find("\"Documents\""), std::string::npos) << folder;
+  EXPECT_NE(folder.find("\"readme.txt\""), std::string::npos) << folder;
   // The settings probed the server before they closed; one sign-in, with
   // account and password, opened the session.
   EXPECT_GE(server->korp().requestsFor("/auth1", "getconfig").size(), 2u);
@@ -438,7 +446,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_EQ(signIns[0].json["account"].stringValue(), "alice");
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
   EXPECT_EQ(r.err.find("alice-test-fixture-1"), std::string::npos) << "the password is never logged";
-  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png"})
+  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 }
 

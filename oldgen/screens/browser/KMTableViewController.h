@@ -1,15 +1,16 @@
-// The old generation's base list screen. So far only what the data store
+// The old generation's base list screen (the browser, search, recent-file
+// and transfer lists derive from it). So far only what the data store
 // calls: a thumbnail of the list has been settled.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/uikit/TableViewController.h"
+#include "platform/uikit/ViewController.h"
 
 class DocRelation;
 
-class KMTableViewController : public ui::TableViewController {
+class KMTableViewController : public ui::ViewController {
  public:
   // The stored (or failed) thumbnail of the relation: the list shows it in
   // its visible row and starts its next queued thumbnail. The list screens

@@ -1,12 +1,88 @@
+// The old browser's creation, views, title, group headers, the list and the
+// grid, and its life cycle.
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
+
+#include <algorithm>
+
+#include "common/CallingApplication.h"
+#include "common/PXDNavigationBar.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/UINavigationController+MainNavigation.h"
+#include "common/browser/BrowserEntries.h"
+#include "common/browser/FolderScreenViews.h"
+#include "common/browser/LibraryGroups.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/router/RouterObjects.h"
+#include "oldgen/browser/KMRefreshHeader.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
+#include "oldgen/screens/main/MainNavigationController.h"
+#include "oldgen/screens/panels/KMCollectionViewCell.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+
+namespace {
+
+const ui::Color kSearchStripColor{244 / 255.0, 243 / 255.0, 244 / 255.0, 1};
+
+std::string textOf(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+double statusBarHeight() { return ui::Application::sharedApplication().statusBarFrame().height(); }
+
+std::shared_ptr<DocRelation> recordOf(const std::shared_ptr<ns::Object>& doc) {
+  auto record = std::dynamic_pointer_cast<RouterRecord>(doc);
+  return record ? std::dynamic_pointer_cast<DocRelation>(record->record()) : nullptr;
+}
+
+std::int64_t defaultsViewMode() { return ns::UserDefaults::standardUserDefaults()->integerForKey("viewMode"); }
+
+std::size_t indexOf(std::int64_t i) { return static_cast<std::size_t>(i); }
+
+// "sortMethod" as a number; unreadable or none is 0.
+std::int64_t sortNumber(const std::optional<std::string>& text) {
+  try {
+    return text ? std::stoll(*text) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The marks without the folder's id; none when it was not marked.
+std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& id) {
+  auto at = std::find(marks.begin(), marks.end(), ns::Value(id));
+  if (at == marks.end()) return std::nullopt;
+  marks.erase(at);
+  return marks;
+}
+
+std::string withoutLineBreaks(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+  return text;
+}
+
+}  // namespace
+
+yvCategoryTableViewController::yvCategoryTableViewController() = default;
 
 yvCategoryTableViewController::yvCategoryTableViewController(std::shared_ptr<ns::Object> doc,
                                                              std::int32_t rootFolderType, std::string handleType,
                                                              std::optional<std::string> internalFile)
     : doc_(std::move(doc)),
+      parentDoc_(recordOf(doc_)),
       rootFolderType_(rootFolderType),
       handleType_(std::move(handleType)),
-      internalFile_(std::move(internalFile)) {}
+      internalFileDocID_(std::move(internalFile)) {
+  isTopMostFloor_ = parentDoc_ && parentDoc_->docID() == std::optional<std::string>("/");
+}
+
+std::shared_ptr<yvCategoryTableViewController> yvCategoryTableViewController::init() {
+  return std::make_shared<yvCategoryTableViewController>();
+}
 
 std::shared_ptr<yvCategoryTableViewController>
 yvCategoryTableViewController::initWithDoc_rootFolderType_withHandleType_withInternalFile(
@@ -14,4 +90,365 @@ yvCategoryTableViewController::initWithDoc_rootFolderType_withHandleType_withInt
     std::optional<std::string> internalFile) {
   return std::make_shared<yvCategoryTableViewController>(std::move(doc), rootFolderType, handleType,
                                                          std::move(internalFile));
+}
+
+// ---------------------------------------------------------------- geometry
+
+double yvCategoryTableViewController::screenWidth() const {
+  return ui::isPad() ? kPadWidth : ui::Screen::mainScreen().bounds().width();
+}
+
+ui::Rect yvCategoryTableViewController::listFrame() const {
+  const double top = statusBarHeight() + NavigationBarCore::kContentHeight;
+  double height = ui::Screen::mainScreen().bounds().height() - top;
+  if (handleType_ == "normalDocument") height -= statusBarHeight() > 20 ? 83 : 49;
+  return ui::RectMake(0, top, screenWidth(), height);
+}
+
+// ---------------------------------------------------------------- building
+
+void yvCategoryTableViewController::viewDidLoad() {
+  KMTableViewController::viewDidLoad();
+  auto self = sharedAs<yvCategoryTableViewController>();
+  if (auto stack = navigationController()) stack->setNavigationBarHidden(true);
+  navigationbar_ = KMNavigationBar::initWithWidth(screenWidth());
+  view()->addSubview(navigationbar_);
+  view()->setBackgroundColor(ui::Color::whiteColor());
+
+  const std::shared_ptr<yvCategoryTableViewController> noTarget;
+  auto button = [&self](const std::optional<std::string>& title, const char* image, bool isLeft, auto action,
+                        std::int64_t index, const char* selector) {
+    return KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        title ? std::optional<std::string>(textOf(*title)) : std::nullopt,
+        image ? imageNamedForScreenScale(image) : nullptr, isLeft, self, action, index, selector);
+  };
+  if (isTopMostFloor_) {
+    listMenuButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    backButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    isFirstLoad_ = true;
+    stretchGorupArray_.clear();
+    setTitle(textOf("文档"));
+  } else {
+    // The more menu comes with its own work; until then the button has no action.
+    listMenuButton_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        std::nullopt, imageNamedForScreenScale("nav_more_open"), false, noTarget, &yvCategoryTableViewController::backToOriginalApp, 1);
+    backButton_ = button(std::nullopt, "back", true, &yvCategoryTableViewController::backOriginalController, 0,
+                         "backOriginalController:");
+    navigationbar_->setLeftBarButtonItems({backButton_});
+    auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
+    if (detail && detail->docName() && !detail->docName()->empty()) setTitle(*detail->docName());
+  }
+  // Multi-select mode comes with its own work; until then these buttons have no action.
+  auto inert = [&noTarget](const std::optional<std::string>& title, const char* image, bool isLeft) {
+    return KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        title ? std::optional<std::string>(textOf(*title)) : std::nullopt,
+        image ? imageNamedForScreenScale(image) : nullptr, isLeft, noTarget,
+        &yvCategoryTableViewController::backToOriginalApp, 0);
+  };
+  selectMenuButton_ = inert(std::nullopt, "多选", false);
+  listCancelButton_ = inert(std::string("取消"), nullptr, false);
+  selectAllButton_ = inert(std::string("全选"), nullptr, true);
+  selectAllNoButton_ = inert(std::string("全不选"), nullptr, true);
+
+  isNotRefresh_ = false;
+  refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
+      self, &yvCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
+
+  // Placeholders until the first listing puts the real buttons in.
+  std::vector<std::shared_ptr<ui::View>> placeholders;
+  for (int i = 0; i < 2; ++i) placeholders.push_back(ui::Button::buttonWithType(ui::ButtonType::Custom));
+  navigationbar_->setRightBarButtonItems(placeholders);
+
+  auto store = KMData::sharedInstance();
+  if (isTopMostFloor_ && store->isCertify() && store->isOnlyJumpAuthorizedLogin())
+    navigationbar_->setLeftBarButtonItems({button(std::nullopt, "nav_back_red", true,
+                                                  &yvCategoryTableViewController::backToOriginalApp, 0,
+                                                  "backToOriginalApp:")});
+  setAutomaticallyAdjustsScrollViewInsets(false);
+
+  const ui::Rect frame = listFrame();
+  tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  tableView_->setAllowsMultipleSelectionDuringEditing(true);
+  tableView_->setTableFooterView(ui::View::create());
+
+  flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
+  flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
+  flowLayout_->setMinimumLineSpacing(15);
+  flowLayout_->setMinimumInteritemSpacing(15);
+  flowLayout_->setSectionInset({isTopMostFloor_ ? 0.0 : 15.0, 15, 0, 15});
+  flowLayout_->setSectionHeadersPinToVisibleBounds(isTopMostFloor_);
+  collectionView_ = ui::CollectionView::create(frame, flowLayout_);
+  collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
+  collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
+  collectionView_->setShowsHorizontalScrollIndicator(false);
+  collectionView_->setShowsVerticalScrollIndicator(true);
+  collectionView_->setBackgroundColor(ui::Color::whiteColor());
+  collectionView_->setAlwaysBounceVertical(true);
+  collectionView_->registerFactory_forCellWithReuseIdentifier(
+      [] { return KMCollectionViewCell::initWithFrame(ui::RectMake(0, 0, 94, 154)); }, "KMCollectionViewCell");
+  collectionView_->registerClass_forCellWithReuseIdentifier<ui::CollectionViewCell>("UICollectionViewCell");
+
+  if (handleType_ == "normalDocument") creatSortButtonAndSearchBar();
+
+  currentViewMode_ = defaultsViewMode();
+  currentSortMode_ = ns::UserDefaults::standardUserDefaults()->stringForKey("sortMethod");
+  auto shown = isGridMode() ? std::static_pointer_cast<ui::ScrollView>(collectionView_)
+                            : std::static_pointer_cast<ui::ScrollView>(tableView_);
+  shown->addSubview(refreshHeader_);
+  view()->addSubview(shown);
+
+  setNavigationTitle();
+  refreshTriggered();
+}
+
+std::shared_ptr<ui::TextField> yvCategoryTableViewController::makeSearchField(double width,
+                                                                              bool platformGreyPlaceholder) {
+  return browser::makeSearchField(width, textOf("搜索关键字、内链路径、外链地址"), platformGreyPlaceholder, false,
+                                  std::weak_ptr<ui::TextFieldDelegate>(sharedAs<yvCategoryTableViewController>()));
+}
+
+void yvCategoryTableViewController::creatSortButtonAndSearchBar() {
+  const double width = screenWidth();
+  auto header = ui::View::create(ui::RectMake(0, 0, width, NavigationBarCore::kContentHeight));
+  header->setBackgroundColor(kSearchStripColor);
+  searchTableBar_ = makeSearchField(tableView_->frame().width(), false);
+  header->addSubview(searchTableBar_);
+  tableView_->setTableHeaderView(header);
+
+  searchCollectionView_ = ui::View::create(ui::RectMake(0, 0, width, NavigationBarCore::kContentHeight));
+  searchCollectionView_->setBackgroundColor(kSearchStripColor);
+  searchCollectionBar_ = makeSearchField(collectionView_->frame().width(), true);
+  searchCollectionView_->addSubview(searchCollectionBar_);
+  collectionView_->addSubview(searchCollectionView_);
+}
+
+// The search screen comes with the search; the fields never edit.
+bool yvCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) { return false; }
+
+void yvCategoryTableViewController::viewWillAppear(bool animated) {
+  KMTableViewController::viewWillAppear(animated);
+  if (!isViewLoaded() || !tableView_) return;
+  auto defaults = ns::UserDefaults::standardUserDefaults();
+  const std::int64_t storedMode = defaults->integerForKey("viewMode");
+  const std::optional<std::string> storedSort = defaults->stringForKey("sortMethod");
+  const bool sortChanged = sortNumber(storedSort) != sortNumber(currentSortMode_);
+  auto store = KMData::sharedInstance();
+  const std::string id = parentDoc_ ? parentDoc_->docID().value_or("") : "";
+  auto takeOver = [&] {
+    if (sortChanged) currentSortMode_ = storedSort;
+    if (storedMode != currentViewMode_) {
+      currentViewMode_ = storedMode;
+      changeCurrentViewFormMode_isRefresh(storedMode, false);
+    }
+  };
+  if (auto rest = withoutFolderMark(store->viewShouldUpdateWithNetArr(), id)) {
+    takeOver();
+    refreshTriggered();
+    store->setViewShouldUpdateWithNetArr(std::move(*rest));
+    return;
+  }
+  if (auto rest = withoutFolderMark(store->viewShouldUpdateArr(), id)) {
+    takeOver();
+    reloadDataWithoutNet();
+    store->setViewShouldUpdateArr(std::move(*rest));
+    return;
+  }
+  if (storedMode != currentViewMode_) {
+    currentViewMode_ = storedMode;
+    if (sortChanged) {
+      currentSortMode_ = storedSort;
+      fetchRows(false);
+    }
+    changeCurrentViewFormMode_isRefresh(storedMode, true);
+    return;
+  }
+  if (!sortChanged) return;
+  currentSortMode_ = storedSort;
+  fetchRows(false);
+  auto self = sharedAs<yvCategoryTableViewController>();
+  ns::DispatchQueue::main()->async([self] { self->reloadDataCurrentViewWithStorageMode(false); });
+}
+
+void yvCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
+  auto self = sharedAs<yvCategoryTableViewController>();
+  ns::DispatchQueue::main()->async([self, mode, isRefresh] {
+    const bool grid = mode != 0;
+    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
+                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
+    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
+                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
+    leaving->removeFromSuperview();
+    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
+    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
+        self, &yvCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
+    coming->addSubview(self->refreshHeader_);
+    self->view()->addSubview(coming);
+    if (!isRefresh) return;
+    if (grid)
+      self->collectionView_->reloadData();
+    else
+      self->tableView_->reloadData();
+  });
+}
+
+void yvCategoryTableViewController::viewDidAppear(bool animated) {
+  KMTableViewController::viewDidAppear(animated);
+  if (auto tabs = tabBarController(); tabs && !isMultiSelectMode_ && handleType_ == "normalDocument")
+    tabs->tabBar()->setHidden(false);
+  if (auto stack = navigationController()) removePlatformTabBarButtons(*stack);
+}
+
+void yvCategoryTableViewController::backOriginalController(const std::shared_ptr<ui::Button>&) {
+  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+void yvCategoryTableViewController::backToOriginalApp(const std::shared_ptr<ui::Button>&) {
+  const auto back = KMData::sharedInstance()->authorizedBackURL();
+  if (!back) return;
+  // Only the edition's calling schemes are opened; another tells the user.
+  openCallingApplication(fillTextPlaceholders("%@://a=1", {*back}), StoreGeneration::Old);
+}
+
+// ---------------------------------------------------------------- the title and multi-select mode
+
+void yvCategoryTableViewController::setNavigationTitle() {
+  if (navigationbar_) navigationbar_->setNavigatioBarTitle(title());
+}
+
+void yvCategoryTableViewController::setIsMultiSelectMode(bool on) {
+  isMultiSelectMode_ = on;
+  if (on) return;
+  selectedIndexPath_.clear();
+  if (tableView_ && tableView_->isEditing()) tableView_->setEditing_animated(false, false);
+}
+
+// ---------------------------------------------------------------- group headers
+
+bool yvCategoryTableViewController::isExpanded(std::int64_t group) const {
+  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return false;
+  const ns::Dictionary& g = topMostFloorGroupMessageArray_[indexOf(group)];
+  return std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g) != stretchGorupArray_.end();
+}
+
+std::shared_ptr<ui::View> yvCategoryTableViewController::getHeaderViewWithSection(std::int64_t section) {
+  const bool known = section >= 0 && section < static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size());
+  const std::string text =
+      known ? LibraryGroups::title(topMostFloorGroupMessageArray_[indexOf(section)],
+                                   [](std::string_view key) { return textOf(key); })
+            : std::string();
+  auto header = LibraryGroups::headerButton(screenWidth(), section, kGroupHeaderTagBase, isExpanded(section), text);
+  header->addTarget_action_forControlEvents(sharedAs<yvCategoryTableViewController>(),
+                                            &yvCategoryTableViewController::clickStretch,
+                                            ui::ControlEvents::TouchUpInside, "clickStretch:");
+  return header;
+}
+
+void yvCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Button>& button) {
+  if (!button) return;
+  button->setSelected(!button->isSelected());
+  const std::int64_t group = button->tag() - kGroupHeaderTagBase;
+  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return;
+  const ns::Dictionary& g = topMostFloorGroupMessageArray_[indexOf(group)];
+  auto at = std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g);
+  if (button->isSelected() && at == stretchGorupArray_.end()) stretchGorupArray_.push_back(g);
+  if (!button->isSelected() && at != stretchGorupArray_.end()) stretchGorupArray_.erase(at);
+  reloadDataCurrentViewWithStorageMode(false);
+  if (!isGridMode() && tableView_->isEditing()) {
+    // The selection survives the reload.
+    const std::vector<ui::IndexPath> kept = selectedIndexPath_;
+    for (const ui::IndexPath& path : kept)
+      tableView_->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
+  }
+}
+
+// ---------------------------------------------------------------- the list
+
+std::shared_ptr<DocRelation> yvCategoryTableViewController::entryAt(const ui::IndexPath& indexPath, bool grid) const {
+  return rows_.entryAt(indexPath, grid);
+}
+
+std::int64_t yvCategoryTableViewController::numberOfSectionsInTableView(ui::TableView&) {
+  return isTopMostFloor_ ? static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size()) : 1;
+}
+
+std::int64_t yvCategoryTableViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+  if (noNetwork_) return 0;
+  if (isTopMostFloor_) {
+    if (!isExpanded(section) || section >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
+    return static_cast<std::int64_t>(rows_.groups[indexOf(section)].size());
+  }
+  return static_cast<std::int64_t>(rows_.entries.size());
+}
+
+std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<yvCategoryCell>(tableView.dequeueReusableCellWithIdentifier("yvCategoryCell"));
+  if (!cell) cell = std::make_shared<yvCategoryCell>(ui::TableViewCellStyle::Default, "yvCategoryCell");
+  auto entry = entryAt(indexPath, false);
+  auto detail = entry ? entry->docDetail() : nullptr;
+  cell->textLabel()->setText(withoutLineBreaks(detail ? detail->docName().value_or("") : ""));
+  return cell;
+}
+
+double yvCategoryTableViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+double yvCategoryTableViewController::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t) {
+  return isTopMostFloor_ ? LibraryGroups::kHeaderHeight : 0;
+}
+
+std::shared_ptr<ui::View> yvCategoryTableViewController::tableView_viewForHeaderInSection(ui::TableView&,
+                                                                                         std::int64_t section) {
+  return isTopMostFloor_ ? getHeaderViewWithSection(section) : nullptr;
+}
+
+void yvCategoryTableViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& indexPath) {
+  if (isMultiSelectMode_) return;
+  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+  openEntry(entryAt(indexPath, false));
+}
+
+// ---------------------------------------------------------------- the grid
+
+std::int64_t yvCategoryTableViewController::numberOfSectionsInCollectionView(ui::CollectionView&) {
+  return isTopMostFloor_ ? static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size()) + 1 : 1;
+}
+
+std::int64_t yvCategoryTableViewController::collectionView_numberOfItemsInSection(ui::CollectionView&,
+                                                                                   std::int64_t section) {
+  if (noNetwork_) return 0;
+  if (isTopMostFloor_) {
+    const std::int64_t group = section - 1;
+    if (group < 0 || !isExpanded(group) || group >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
+    return static_cast<std::int64_t>(rows_.groups[indexOf(group)].size());
+  }
+  return static_cast<std::int64_t>(rows_.entries.size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> yvCategoryTableViewController::collectionView_cellForItemAtIndexPath(
+    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+  return collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath("KMCollectionViewCell", indexPath);
+}
+
+void yvCategoryTableViewController::collectionView_didSelectItemAtIndexPath(ui::CollectionView&,
+                                                                            const ui::IndexPath& indexPath) {
+  if (isMultiSelectMode_) return;
+  openEntry(entryAt(indexPath, true));
+}
+
+// ---------------------------------------------------------------- opening
+
+void yvCategoryTableViewController::openEntry(const std::shared_ptr<DocRelation>& entry) {
+  if (!entry || browser::dataSizeOf(entry) >= 0) return;  // files open with the open decision
+  auto stack = std::dynamic_pointer_cast<MainNavigationController>(navigationController());
+  if (!stack) return;
+  const std::int32_t type =
+      isTopMostFloor_ ? static_cast<std::int32_t>(browser::libraryKindOf(entry)) : rootFolderType_;
+  stack->pushFolder_Animated_WithType_withHandleType_withInternalFile(std::make_shared<RouterRecord>(entry), true,
+                                                                      type, handleType_, std::nullopt);
 }

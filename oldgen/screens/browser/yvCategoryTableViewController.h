@@ -1,32 +1,207 @@
-// The old document browser's folder list screen. So far only what the main
-// navigation controller needs: made for an entry, its root folder type, the
-// handle type and the internal file, which it keeps.
+// The old document browser: one level of the old server's document tree,
+// the top level (the library roots, in groups by kind that fold and unfold)
+// or one folder's entries, as a list or a grid. It shows the cached rows,
+// lists the level from the server (full refresh under the overlay,
+// pull-down refresh), shows the no-network view when a failed listing
+// leaves nothing to show, and pushes a browser for every folder tapped.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/browser/FolderRows.h"
+#include "oldgen/screens/browser/KMTableViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
-#include "platform/uikit/TableViewController.h"
+#include "platform/foundation/Value.h"
+#include "platform/kits/hud/ProgressHUD.h"
+#include "platform/uikit/CollectionView.h"
+#include "platform/uikit/TableView.h"
+#include "platform/uikit/TextField.h"
 
-class yvCategoryTableViewController : public ui::TableViewController {
+class DocRelation;
+class KMNavigationBar;
+class KMRefreshHeader;
+namespace browser {
+class FolderListingHost;
+}
+
+class yvCategoryTableViewController : public KMTableViewController,
+                                      public ui::TableViewDataSource,
+                                      public ui::TableViewDelegate,
+                                      public ui::CollectionViewDataSource,
+                                      public ui::CollectionViewDelegateFlowLayout,
+                                      public ui::TextFieldDelegate,
+                                      public kit::ProgressHUDDelegate {
  public:
+  static constexpr double kRowHeight = 68;
+  static constexpr std::int64_t kGroupHeaderTagBase = 500;
+  static constexpr double kPadWidth = 321;
+
+  yvCategoryTableViewController();
+  // The parent record (a DocRelation, or a router record holding one), its
+  // library kind, the handle type and the document id of a file to bring
+  // into view (or none). Nothing is listed before the view loads.
   yvCategoryTableViewController(std::shared_ptr<ns::Object> doc, std::int32_t rootFolderType, std::string handleType,
                                 std::optional<std::string> internalFile);
+  static std::shared_ptr<yvCategoryTableViewController> init();
   static std::shared_ptr<yvCategoryTableViewController> initWithDoc_rootFolderType_withHandleType_withInternalFile(
       std::shared_ptr<ns::Object> doc, std::int32_t rootFolderType, const std::string& handleType,
       std::optional<std::string> internalFile);
 
+  // ---- the creator's values
   const std::shared_ptr<ns::Object>& doc() const { return doc_; }
   std::int32_t rootFolderType() const { return rootFolderType_; }
   const std::string& handleType() const { return handleType_; }
-  const std::optional<std::string>& internalFile() const { return internalFile_; }
+  const std::optional<std::string>& internalFile() const { return internalFileDocID_; }
+  const std::shared_ptr<DocRelation>& parentDoc() const { return parentDoc_; }
+  bool isTopMostFloor() const { return isTopMostFloor_; }
+
+  // ---- life cycle
+  void viewDidLoad() override;
+  // Re-lists a folder marked for it, redisplays one marked by a transfer,
+  // and otherwise follows the shared view and sort settings from the cache.
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void creatSortButtonAndSearchBar();
+  void backOriginalController(const std::shared_ptr<ui::Button>& sender);
+  // The calling application's "%@://a=1", through the allowed schemes.
+  void backToOriginalApp(const std::shared_ptr<ui::Button>& sender);
+
+  // ---- listing and refresh
+  void refreshTriggered(const std::shared_ptr<ns::Object>& sender = nullptr);
+  void downRefreshTriggered(const std::shared_ptr<ns::Object>& sender = nullptr);
+  void refreshCurrentPath();
+  void downRefresh();
+  void getFakeCategoryEntryRequest(bool isPullDown);
+  void listRequest(bool isPullDown);
+  void getEmptyView(const std::string& key);
+  void addNetWorkExceptionNotice(const ns::ErrorPtr& error);
+  // The end of every listing: the overlay goes, the default groups unfold
+  // on the first one, the view reloads, and 0.6 s later the internal file
+  // is scrolled to.
+  void reloadCurrentViewWithRequestData();
+  // The rows again from the cache, without a request.
+  void reloadDataWithoutNet();
+  // YES: the view by user defaults "viewMode"; NO: by currentViewMode.
+  void reloadDataCurrentViewWithStorageMode(bool storageMode);
+  void hudWasHidden(kit::ProgressHUD& hud) override;
+
+  // ---- root groups
+  std::shared_ptr<ui::View> getHeaderViewWithSection(std::int64_t section);
+  void clickStretch(const std::shared_ptr<ui::Button>& button);
+
+  // ---- multi-select mode (so far only its end)
+  void setIsMultiSelectMode(bool on);
+  bool isMultiSelectMode() const { return isMultiSelectMode_; }
+  // The title: the folder's name, "文档" at the top level.
+  void setNavigationTitle();
+  // The photo backup folder first in the personal library's root.
+  void changeSortWhenAutoSaveOpen();
+  // The list (0) or the grid (any other) in the view with a new refresh
+  // header in it (on the main queue); reloaded with `isRefresh`.
+  void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
+
+  // ---- state others read
+  bool isNotRefresh() const { return isNotRefresh_; }
+  bool isEnterNewFolder() const { return isEnterNewFolder_; }
+  bool noNetwork() const { return noNetwork_; }
+  bool isFirstLoad() const { return isFirstLoad_; }
+  std::int64_t currentViewMode() const { return currentViewMode_; }
+  const std::optional<std::string>& currentSortMode() const { return currentSortMode_; }
+  const FolderRows& fetchedResultsArray() const { return rows_; }
+  const std::vector<ns::Dictionary>& topMostFloorGroupMessageArray() const { return topMostFloorGroupMessageArray_; }
+  const std::vector<ns::Dictionary>& stretchGorupArray() const { return stretchGorupArray_; }
+  const std::optional<ui::IndexPath>& searchedFileIndexPath() const { return searchedFileIndexPath_; }
+  std::shared_ptr<KMNavigationBar> navigationbar() const { return navigationbar_; }
+  std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
+  std::shared_ptr<ui::CollectionView> collectionView() const { return collectionView_; }
+  std::shared_ptr<ui::CollectionViewFlowLayout> flowLayout() const { return flowLayout_; }
+  std::shared_ptr<KMRefreshHeader> refreshHeader() const { return refreshHeader_; }
+  std::shared_ptr<ui::TextField> searchTableBar() const { return searchTableBar_; }
+  std::shared_ptr<ui::TextField> searchCollectionBar() const { return searchCollectionBar_; }
+  std::shared_ptr<ui::View> emptyView() const { return emptyView_; }
+  std::shared_ptr<ui::Button> selectMenuButton() const { return selectMenuButton_; }
+  std::shared_ptr<ui::Button> listMenuButton() const { return listMenuButton_; }
+  std::shared_ptr<ui::Button> backButton() const { return backButton_; }
+
+  // ---- the list
+  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) override;
+  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  double tableView_heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+  // ---- the grid (section 0 of the top level holds the search field)
+  std::int64_t numberOfSectionsInCollectionView(ui::CollectionView& collectionView) override;
+  std::int64_t collectionView_numberOfItemsInSection(ui::CollectionView& collectionView, std::int64_t section) override;
+  std::shared_ptr<ui::CollectionViewCell> collectionView_cellForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                               const ui::IndexPath& indexPath) override;
+  void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
+
+  // The search fields open the search screen instead of editing.
+  bool textFieldShouldBeginEditing(ui::TextField& textField) override;
+
+  std::string className() const override { return "yvCategoryTableViewController"; }
 
  private:
+  friend class yvCategoryListingHost;
+  std::shared_ptr<browser::FolderListingHost> listingHost();
+  bool isGridMode() const { return currentViewMode_ != 0; }
+  double screenWidth() const;
+  ui::Rect listFrame() const;
+  void fetchRows(bool groupsToo);
+  void setRightItems(bool withMoreButton);
+  void clearRightItems();
+  void clearNetworkPage();
+  bool isExpanded(std::int64_t group) const;
+  std::shared_ptr<kit::ProgressHUD> makeHud(const std::string& text);
+  std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
+  // The entry of an index path of the list or (grid) the grid.
+  std::shared_ptr<DocRelation> entryAt(const ui::IndexPath& indexPath, bool grid) const;
+  // A folder pushes the browser of that folder.
+  void openEntry(const std::shared_ptr<DocRelation>& entry);
+
   std::shared_ptr<ns::Object> doc_;
-  std::int32_t rootFolderType_;
+  std::shared_ptr<DocRelation> parentDoc_;
+  std::int32_t rootFolderType_ = 0;
   std::string handleType_;
-  std::optional<std::string> internalFile_;
+  std::optional<std::string> internalFileDocID_;
+  std::optional<ui::IndexPath> searchedFileIndexPath_;
+  bool isTopMostFloor_ = false;
+
+  FolderRows rows_;
+  std::vector<ns::Dictionary> topMostFloorGroupMessageArray_;
+  std::vector<ns::Dictionary> stretchGorupArray_;
+  bool isFirstLoad_ = false;
+  bool noNetwork_ = false;
+  bool isNotRefresh_ = false;
+  bool isEnterNewFolder_ = false;
+  bool isMultiSelectMode_ = false;
+  std::vector<ui::IndexPath> selectedIndexPath_;
+  std::int64_t currentViewMode_ = 0;
+  std::optional<std::string> currentSortMode_;
+
+  std::shared_ptr<KMNavigationBar> navigationbar_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<ui::CollectionView> collectionView_;
+  std::shared_ptr<ui::CollectionViewFlowLayout> flowLayout_;
+  std::shared_ptr<KMRefreshHeader> refreshHeader_;
+  std::shared_ptr<ui::TextField> searchTableBar_;
+  std::shared_ptr<ui::View> searchCollectionView_;
+  std::shared_ptr<ui::TextField> searchCollectionBar_;
+  std::shared_ptr<ui::View> emptyView_;
+  std::shared_ptr<kit::ProgressHUD> hud_;
+  std::shared_ptr<ui::Button> backButton_;
+  std::shared_ptr<ui::Button> listMenuButton_;
+  std::shared_ptr<ui::Button> selectMenuButton_;
+  std::shared_ptr<ui::Button> listCancelButton_;
+  std::shared_ptr<ui::Button> selectAllButton_;
+  std::shared_ptr<ui::Button> selectAllNoButton_;
 };

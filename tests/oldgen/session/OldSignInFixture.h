@@ -28,6 +28,8 @@ class OldSignInFixture : public OldRequestFixture {
     ns::Bundle::setMainBundlePath(package_.path());
     corvane().addSignInResources(keyPair().privateKeyPem());
     corvane().addConfigResources();
+    // The main interface's documents tab lists the user's libraries.
+    corvane().addEntryResources();
     user_ = corvane().organisation().addUser(kAccount, "Old Sign-In", "Secret-42");
   }
 

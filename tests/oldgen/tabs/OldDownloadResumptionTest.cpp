@@ -95,7 +95,11 @@ TEST_P(OldDownloadResumptionTest, TheRecordLeftIsRestartedOrTheListStarts) {
       EXPECT_EQ(row->status(), std::optional<std::int64_t>(0));
     }
   }
-  EXPECT_EQ(notices.empty(), c.statusAfter != 6);
+  // The documents tab lists the libraries from a server this suite does not
+  // run; its connection notice is not the downloads'.
+  const std::string listingNotice = KMData::sharedInstance()->getLocalizableStringForKey_withTable("无法连接服务器");
+  std::erase(notices, listingNotice);
+  EXPECT_EQ(notices.empty(), c.statusAfter != 6) << testing::PrintToString(notices);
   EXPECT_EQ((KMData::sharedInstance()->transferFlag() & 4) != 0, c.downloadsRunning);
   KMData::sharedInstance()->setNoticePresenter(nullptr);
 }

@@ -15,6 +15,8 @@ class OldStartUpQueriesTest : public OldTabsFixture {
   void SetUp() override {
     OldTabsFixture::SetUp();
     server_.addPermissionAndMessageResources();
+    // The documents tab lists the user's libraries.
+    server_.addEntryResources();
     auto store = KMData::sharedInstance();
     store->setSIpAddress(std::string("127.0.0.1"));
     store->setSPortKORP(server_.korp().port());

@@ -65,7 +65,9 @@ TEST_F(OldTabLoadTest, FourStacksWithTheirOwnRootScreensAndTheEditionsLooks) {
     EXPECT_EQ(folder->rootFolderType(), 1);
     EXPECT_EQ(folder->handleType(), "normalDocument");
     EXPECT_EQ(folder->internalFile(), std::nullopt);
-    EXPECT_EQ(folder->title(), "个人文档");
+    // The creator's title "个人文档" gives way to the top level's own once the
+    // browser has loaded.
+    EXPECT_EQ(folder->title(), "文档");
     auto root = docOf(*folder);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->docID(), std::optional<std::string>("/"));

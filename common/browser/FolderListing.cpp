@@ -1,0 +1,209 @@
+#include "common/browser/FolderListing.h"
+
+#include <algorithm>
+
+#include "common/browser/BrowserEntries.h"
+#include "common/errors/ErrorMapping.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/request/RequestTableCheck.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace browser {
+
+namespace {
+
+using Host = std::shared_ptr<FolderListingHost>;
+
+void onMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
+
+bool reachable(const Host& host) { return host->reachability() != 0; }
+
+std::optional<std::string> docIDOf(const Host& host) {
+  auto folder = host->listedFolder();
+  return folder ? folder->docID() : std::nullopt;
+}
+
+// Offline with nothing cached, no request is sent.
+void listUnlessOfflineAndEmpty(const Host& host, bool nothingCached, bool roots) {
+  if (nothingCached && !reachable(host)) {
+    host->getEmptyView("网络连接失败");
+    host->endListing();
+    return;
+  }
+  if (roots)
+    FolderListing::getFakeCategoryEntryRequest(host, false);
+  else
+    FolderListing::listRequest(host, false);
+}
+
+void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& answer) {
+  if (!answer.isSuccess()) {
+    host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
+    if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer.error);
+    host->endListing();
+    return;
+  }
+  // A level that listed fine shows its rows, whichever way it was started.
+  host->clearNetworkPage();
+  std::optional<ns::Value> entries = host->rootEntries(answer.data);
+  if (entries && entries->isArray() && reachable(host)) host->mergeRoots(entries->array());
+  auto folder = host->listedFolder();
+  const std::optional<std::string> id = docIDOf(host);
+  if (!isFakeCategory(folder) && id && *id != "/" && folder->parent()) {
+    // A refused folder the root list linked again is listed anew.
+    FolderListing::listRequest(host, false);
+    return;
+  }
+  // The folder may no longer be seen: its rows go and the user is told.
+  if (id != std::optional<std::string>("/") && folder && !folder->parent()) host->dropUnpermittedRows();
+  host->readCachedRows(true);
+  host->listingSucceeded();
+}
+
+void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& answer) {
+  if (answer.isSuccess()) {
+    host->clearNetworkPage();
+    std::optional<ns::Value> entries = host->folderEntries(answer.data);
+    if (docIDOf(host).value_or("").empty()) {
+      // The overlay goes whatever the answer held.
+      host->endListing();
+      return;
+    }
+    if (entries && entries->isArray() && reachable(host)) host->mergeChildren(entries->array());
+    host->readCachedRows(false);
+    host->listingSucceeded();
+    return;
+  }
+  if (answer.data && RequestTableCheck::errcodeOf(answer.data) == std::optional<std::int64_t>(403002)) {
+    // No permission for the folder: it leaves the tree, and the root listing
+    // either links it again or tells the user and empties the list.
+    host->detachListedFolder();
+    FolderListing::getFakeCategoryEntryRequest(host, false);
+    return;
+  }
+  host->checkFolderListingFailure(isRefresh, answer);
+  if (!isRefresh) {
+    FolderListing::addNetWorkExceptionNotice(host, answer.error);
+    if (answer.data) host->readCachedRows(false);
+  }
+  host->endListing();
+}
+
+}  // namespace
+
+ListingLevel listingLevelOf(const std::shared_ptr<DocRelation>& parent) {
+  if (isFakeCategory(parent)) return ListingLevel::FakeCategory;
+  const std::optional<std::string> id = parent ? parent->docID() : std::nullopt;
+  if (id == std::optional<std::string>("/")) return ListingLevel::TopLevel;
+  if (id) return ListingLevel::Folder;
+  return ListingLevel::NoDocID;
+}
+
+namespace FolderListing {
+
+void refreshTriggered(const Host& host) {
+  host->setIsEnterNewFolder(true);
+  host->setIsNotRefresh(false);
+  onMain([host] { host->leaveMultiSelect(false); });
+  host->showLoadingOverlay([host] { refreshCurrentPath(host); });
+  host->fullRefreshStarted();
+}
+
+void downRefreshTriggered(const Host& host) {
+  host->setIsNotRefresh(false);
+  onMain([host] { host->leaveMultiSelect(true); });
+  if (reachable(host)) {
+    host->showLoadingOverlay([host] { downRefresh(host); });
+    return;
+  }
+  downRefresh(host);
+  if (host->isHeaderRefreshing()) host->endHeaderRefreshing();
+  onMain([host] { host->dismissOverlay(); });
+}
+
+void refreshCurrentPath(const Host& host) {
+  switch (listingLevelOf(host->listedFolder())) {
+    case ListingLevel::FakeCategory:
+      onMain([host] { host->clearRightItems(); });
+      host->readCachedRows(false);
+      listUnlessOfflineAndEmpty(host, host->showsNothing(), true);
+      onMain([host] { host->setRightItems(true); });
+      return;
+    case ListingLevel::TopLevel:
+      onMain([host] { host->setRightItems(false); });
+      host->readCachedRows(true);
+      listUnlessOfflineAndEmpty(host, host->showsNothing(), true);
+      return;
+    case ListingLevel::Folder:
+      host->readCachedRows(false);
+      listUnlessOfflineAndEmpty(host, host->showsNothing(), false);
+      onMain([host] { host->setRightItems(true); });
+      return;
+    case ListingLevel::NoDocID:
+      host->clearRightItems();
+      host->endListing();
+      return;
+  }
+}
+
+void downRefresh(const Host& host) {
+  switch (listingLevelOf(host->listedFolder())) {
+    case ListingLevel::FakeCategory:
+      getFakeCategoryEntryRequest(host, true);
+      onMain([host] { host->setRightItems(true); });
+      return;
+    case ListingLevel::TopLevel:
+      onMain([host] { host->setRightItems(false); });
+      getFakeCategoryEntryRequest(host, true);
+      return;
+    case ListingLevel::Folder:
+      listRequest(host, true);
+      onMain([host] { host->setRightItems(true); });
+      return;
+    case ListingLevel::NoDocID:
+      onMain([host] {
+        host->clearRows();
+        host->clearRightItems();
+        host->endListing();
+      });
+      return;
+  }
+}
+
+void getFakeCategoryEntryRequest(const Host& host, bool isRefresh) {
+  host->setIsNotRefresh(false);
+  host->sendListing(true, isRefresh,
+                    [host, isRefresh](const RequestOutcome& answer) { rootListingEnded(host, isRefresh, answer); });
+}
+
+void listRequest(const Host& host, bool isRefresh) {
+  host->setIsNotRefresh(false);
+  host->sendListing(false, isRefresh,
+                    [host, isRefresh](const RequestOutcome& answer) { folderListingEnded(host, isRefresh, answer); });
+}
+
+void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {
+  if (!error || error->domain() != ns::NSURLErrorDomain) return;
+  auto key = ErrorMapping::transportMessageKey(host->reachability(), error->code());
+  if (!key) return;
+  if (!host->showsNothing()) return;
+  const std::string text = *key;
+  onMain([host, text] { host->getEmptyView(text); });
+}
+
+}  // namespace FolderListing
+
+void pinAlbumFolderFirst(std::vector<std::shared_ptr<DocRelation>>& entries, std::int64_t rootFolderType,
+                         const std::shared_ptr<DocRelation>& parentDoc) {
+  if (rootFolderType != 1 || !parentDoc) return;
+  auto parent = parentDoc->parent();
+  if (!parent || parent->docID() != std::optional<std::string>("/")) return;
+  if (entries.size() < 2) return;
+  auto album = std::find_if(entries.begin(), entries.end(), [](const std::shared_ptr<DocRelation>& e) {
+    return nameOf(e) == "我的相册" && dataSizeOf(e) < 0;
+  });
+  if (album == entries.end()) return;
+  std::rotate(entries.begin(), album, album + 1);
+}
+
+}  // namespace browser

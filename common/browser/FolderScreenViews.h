@@ -1,0 +1,27 @@
+// Views the folder screens of both generations make alike: the search
+// field of their search strips and the no-network page.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/Geometry.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/View.h"
+
+namespace browser {
+
+// A list's search field, 30 high and inset 10 in a strip fieldWidth wide: the
+// placeholder grey, or the platform's grey where systemGreyPlaceholder, and the
+// magnifier on its left (inside a holder view where magnifierInHolder).
+std::shared_ptr<ui::TextField> makeSearchField(double fieldWidth, const std::string& placeholder,
+                                               bool systemGreyPlaceholder, bool magnifierInHolder,
+                                               std::weak_ptr<ui::TextFieldDelegate> delegate);
+
+// The empty page under a 44-high bar of a screen of these bounds: the network
+// picture and the text below it. label, where given, receives the text's label.
+std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::string& text,
+                                        std::shared_ptr<ui::Label>* label = nullptr);
+
+}  // namespace browser

@@ -1,0 +1,12 @@
+// The old lists' pull-to-refresh header: the new lists' header, made with
+// the list's target and refreshing action.
+#pragma once
+
+#include <string>
+
+#include "common/PXDRefreshHeader.h"
+
+class KMRefreshHeader : public PXDRefreshHeader {
+ public:
+  std::string className() const override { return "KMRefreshHeader"; }
+};

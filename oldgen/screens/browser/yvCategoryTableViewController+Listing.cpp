@@ -1,0 +1,261 @@
+// The old browser's listing: the shared flow carried out with the old store
+// and requests; the end of every listing and the no-network view.
+#include <algorithm>
+
+#include "common/PXDNavigationBar.h"
+#include "common/browser/FolderListing.h"
+#include "common/browser/FolderScreenViews.h"
+#include "common/browser/LibraryGroups.h"
+#include "common/model/FolderStructEntities.h"
+#include "oldgen/browser/KMRefreshHeader.h"
+#include "oldgen/request/KMListRequestConverter.h"
+#include "oldgen/requests/entries/KMListDocumentRootRequest.h"
+#include "oldgen/requests/entries/KMListDocumentRootRequestConverter.h"
+#include "oldgen/requests/entries/KMListRequest.h"
+#include "oldgen/screens/browser/yvCategoryTableViewController.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kits/reachability/Reachability.h"
+
+namespace {
+
+int listingReachability() {
+  return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
+}
+
+void onListingMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
+
+std::string listingText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+constexpr double kScrollDelay = 0.6;
+
+}  // namespace
+
+class yvCategoryListingHost : public browser::FolderListingHost {
+ public:
+  explicit yvCategoryListingHost(std::shared_ptr<yvCategoryTableViewController> screen) : s_(std::move(screen)) {}
+
+  std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
+  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
+  int reachability() const override { return listingReachability(); }
+
+  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
+  void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
+  void leaveMultiSelect(bool resetTitle) override {
+    s_->setIsMultiSelectMode(false);
+    if (resetTitle) s_->setNavigationTitle();
+  }
+  void showLoadingOverlay(std::function<void()> step) override {
+    s_->makeHud(listingText("加载中..."));
+    onListingMain(std::move(step));
+  }
+  void fullRefreshStarted() override { KMData::sharedInstance()->checkDirozorododuFlag(); }
+  bool isHeaderRefreshing() const override { return s_->refreshHeader_ && s_->refreshHeader_->isRefreshing(); }
+  void endHeaderRefreshing() override { s_->refreshHeader_->endRefreshing(); }
+  void dismissOverlay() override {
+    if (s_->hud_) s_->hud_->hide_animated(true);
+  }
+
+  void readCachedRows(bool groupsToo) override { s_->fetchRows(groupsToo); }
+  bool showsNothing() const override { return s_->rows_.isEmpty() && s_->topMostFloorGroupMessageArray_.empty(); }
+  void clearRows() override { s_->rows_.entries.clear(); }
+  void setRightItems(bool withMoreButton) override { s_->setRightItems(withMoreButton); }
+  void clearRightItems() override { s_->clearRightItems(); }
+  void getEmptyView(const std::string& key) override { s_->getEmptyView(key); }
+  void clearNetworkPage() override { s_->clearNetworkPage(); }
+  void endListing() override { s_->reloadCurrentViewWithRequestData(); }
+  void listingSucceeded() override { s_->reloadCurrentViewWithRequestData(); }
+
+  void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
+    (void)isRefresh;
+    std::shared_ptr<KMBaseRequest> request;
+    if (roots) {
+      rootRequest_ = std::make_shared<KMListDocumentRootRequest>();
+      request = rootRequest_;
+    } else {
+      folderRequest_ = KMListRequest::initWithGNS(s_->parentDoc_ ? s_->parentDoc_->docID() : std::nullopt);
+      request = folderRequest_;
+    }
+    auto built = request->sendRequestNativeSync();
+    if (!built) return endListing();
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::string("OpenCategory"), std::string("0"),
+        [answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          RequestOutcome answer{std::move(data), std::move(response), std::move(error)};
+          onListingMain([answered, answer] { answered(answer); });
+        });
+  }
+  void checkRootListingFailure(bool refreshCheck, const RequestOutcome& answer) override {
+    if (refreshCheck)
+      rootRequest_->refreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
+    else
+      rootRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
+  }
+  void checkFolderListingFailure(bool isRefresh, const RequestOutcome& answer) override {
+    if (isRefresh)
+      folderRequest_->secRefreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
+    else
+      folderRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
+  }
+  std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
+    return KMListDocumentRootRequestConverter::convert(data);
+  }
+  std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const override {
+    return KMListRequestConverter::convert(data);
+  }
+  void mergeRoots(const ns::Array& entries) override {
+    auto old = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
+    KMData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
+                                                                                        !s_->isTopMostFloor_);
+  }
+  void mergeChildren(const ns::Array& entries) override {
+    auto old = KMData::getFetchResultWithFetchName_withFetchVariables(
+        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", s_->parentDoc_->docID().value_or("")}});
+    KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
+                                                                                       true);
+  }
+  void dropUnpermittedRows() override { KMData::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries); }
+  void detachListedFolder() override {
+    s_->parentDoc_->setParent(nullptr);
+    KMData::sharedInstance()->coreDataOperator()->managedObjectContext()->save();
+  }
+
+ private:
+  std::shared_ptr<yvCategoryTableViewController> s_;
+  // The last request of each kind, whose checks report its failure.
+  std::shared_ptr<KMListDocumentRootRequest> rootRequest_;
+  std::shared_ptr<KMListRequest> folderRequest_;
+};
+
+std::shared_ptr<browser::FolderListingHost> yvCategoryTableViewController::listingHost() {
+  return std::make_shared<yvCategoryListingHost>(sharedAs<yvCategoryTableViewController>());
+}
+
+// ---------------------------------------------------------------- rows and buttons
+
+void yvCategoryTableViewController::fetchRows(bool groupsToo) {
+  TreeFetch::FolderContents contents =
+      KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_);
+  if (isTopMostFloor_) {
+    rows_.isTopLevel = true;
+    if (!contents.lists.empty()) rows_.groups = contents.lists;
+    if (groupsToo && contents.isTopLevel) topMostFloorGroupMessageArray_ = contents.descriptors;
+    return;
+  }
+  rows_.entries = contents.lists.empty() ? FolderRows::Entries{} : contents.lists.front();
+  changeSortWhenAutoSaveOpen();
+}
+
+void yvCategoryTableViewController::changeSortWhenAutoSaveOpen() {
+  browser::pinAlbumFolderFirst(rows_.entries, rootFolderType_, parentDoc_);
+}
+
+void yvCategoryTableViewController::setRightItems(bool withMoreButton) {
+  if (!navigationbar_) return;
+  std::vector<std::shared_ptr<ui::View>> items{selectMenuButton_};
+  if (withMoreButton) items.push_back(listMenuButton_);
+  navigationbar_->setRightBarButtonItems(items);
+}
+
+void yvCategoryTableViewController::clearRightItems() {
+  if (navigationbar_) navigationbar_->setRightBarButtonItems({});
+}
+
+void yvCategoryTableViewController::clearNetworkPage() {
+  noNetwork_ = false;
+  if (emptyView_) emptyView_->removeFromSuperview();
+}
+
+std::shared_ptr<kit::ProgressHUD> yvCategoryTableViewController::makeHud(const std::string& text) {
+  if (hud_) hud_->hide_animated(false);
+  hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
+  hud_->label()->setText(text);
+  hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(sharedAs<yvCategoryTableViewController>()));
+  return hud_;
+}
+
+void yvCategoryTableViewController::hudWasHidden(kit::ProgressHUD& hud) { hud.removeFromSuperview(); }
+
+// ---------------------------------------------------------------- refresh
+
+void yvCategoryTableViewController::refreshTriggered(const std::shared_ptr<ns::Object>&) {
+  browser::FolderListing::refreshTriggered(listingHost());
+}
+
+void yvCategoryTableViewController::downRefreshTriggered(const std::shared_ptr<ns::Object>&) {
+  browser::FolderListing::downRefreshTriggered(listingHost());
+}
+
+void yvCategoryTableViewController::refreshCurrentPath() { browser::FolderListing::refreshCurrentPath(listingHost()); }
+
+void yvCategoryTableViewController::downRefresh() { browser::FolderListing::downRefresh(listingHost()); }
+
+void yvCategoryTableViewController::getFakeCategoryEntryRequest(bool isPullDown) {
+  browser::FolderListing::getFakeCategoryEntryRequest(listingHost(), isPullDown);
+}
+
+void yvCategoryTableViewController::listRequest(bool isPullDown) {
+  browser::FolderListing::listRequest(listingHost(), isPullDown);
+}
+
+void yvCategoryTableViewController::addNetWorkExceptionNotice(const ns::ErrorPtr& error) {
+  browser::FolderListing::addNetWorkExceptionNotice(listingHost(), error);
+}
+
+// ---------------------------------------------------------------- the end of a listing
+
+void yvCategoryTableViewController::reloadCurrentViewWithRequestData() {
+  if (hud_) hud_->hide_animated(true);
+  isEnterNewFolder_ = false;
+  if (refreshHeader_ && refreshHeader_->isRefreshing()) refreshHeader_->endRefreshing();
+  auto self = sharedAs<yvCategoryTableViewController>();
+  onListingMain([self] {
+    if (self->isTopMostFloor_ && self->isFirstLoad_ && !self->topMostFloorGroupMessageArray_.empty()) {
+      for (const ns::Dictionary& group : self->topMostFloorGroupMessageArray_)
+        if (LibraryGroups::opensOnFirstListing(group)) self->stretchGorupArray_.push_back(group);
+      self->isFirstLoad_ = false;
+    }
+    self->reloadDataCurrentViewWithStorageMode(true);
+    self->isNotRefresh_ = true;
+  });
+  if (!internalFileDocID_) return;
+  std::weak_ptr<yvCategoryTableViewController> weak = self;
+  ns::DispatchQueue::main()->after(kScrollDelay, [weak] {
+    auto screen = weak.lock();
+    if (!screen || !screen->internalFileDocID_) return;
+    if (auto row = screen->rows_.rowOfDocID(*screen->internalFileDocID_))
+      screen->searchedFileIndexPath_ = ui::IndexPath(0, *row);
+    if (!screen->searchedFileIndexPath_) return;
+    if (screen->currentViewMode_ == 0)
+      screen->tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(*screen->searchedFileIndexPath_,
+                                                                           ui::TableViewScrollPosition::Middle, true);
+    else
+      screen->collectionView_->scrollToItemAtIndexPath_atScrollPosition_animated(
+          *screen->searchedFileIndexPath_, ui::CollectionViewScrollPosition::CenteredVertically, true);
+  });
+}
+
+void yvCategoryTableViewController::reloadDataCurrentViewWithStorageMode(bool storageMode) {
+  const bool grid = storageMode ? ns::UserDefaults::standardUserDefaults()->integerForKey("viewMode") != 0 : isGridMode();
+  if (grid)
+    collectionView_->reloadData();
+  else
+    tableView_->reloadData();
+}
+
+void yvCategoryTableViewController::reloadDataWithoutNet() {
+  fetchRows(false);
+  if (isGridMode())
+    collectionView_->reloadData();
+  else
+    tableView_->reloadData();
+}
+
+void yvCategoryTableViewController::getEmptyView(const std::string& key) {
+  noNetwork_ = true;
+  if (!emptyView_) emptyView_ = browser::makeEmptyView(view()->bounds(), listingText(key));
+  (isGridMode() ? std::static_pointer_cast<ui::View>(collectionView_) : std::static_pointer_cast<ui::View>(tableView_))
+      ->addSubview(emptyView_);
+}
