@@ -360,8 +360,9 @@ void PXDShareInternalLinkController::setNavBtn() {
   if (saveBtn_) saveBtn_->setEnabled(true);
 }
 
-void PXDShareInternalLinkController::deleteNoAuthorityModel(const std::shared_ptr<PXDShareInternalLinkModel>& model) {
-  lists_.removeShown(model);
+void PXDShareInternalLinkController::deleteNoAuthorityModel(
+    const std::shared_ptr<InternalLinkRules::VisitorFields>& model) {
+  std::erase_if(lists_.visitorArr, [&model](const auto& row) { return row.get() == model.get(); });
 }
 
 std::string PXDShareInternalLinkController::getPermErrorString() const {
@@ -418,7 +419,7 @@ void PXDShareInternalLinkController::changeTxtViewLineSpace(double spacing) {
 
 bool PXDShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& textView) {
   const double h = textView.sizeThatFits({textView.frame().width(), ui::kTextUnlimited}).height;
-  editTxtView(h < 50 ? 40 : h < 100 ? 62 : 75);
+  editTxtView(InternalLinkRules::expandedLinkFieldHeight(h));
   return true;
 }
 
