@@ -1,5 +1,6 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDAddVisitorController.h"
 
+#include "common/sharing/VisitorPicking.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDSearchVisitorController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
@@ -183,10 +184,7 @@ const ns::Value& PXDAddVisitorController::entryAt(std::int64_t row) const {
 
 ns::Dictionary PXDAddVisitorController::chosenRecordAt(std::int64_t row) const {
   const ns::Value& entry = entryAt(row);
-  const bool user = isUserRow(row);
-  return ns::Dictionary{{"depid", entry[user ? "userid" : "depid"].stringValue()},
-                        {"name", entry["name"].stringValue()},
-                        {"type", user ? "user" : "department"}};
+  return isUserRow(row) ? VisitorPicking::chosenFromUser(entry) : VisitorPicking::chosenFromDepartment(entry);
 }
 
 std::shared_ptr<ui::TableViewCell> PXDAddVisitorController::tableView_cellForRowAtIndexPath(

@@ -5,6 +5,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/VisitorPicking.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "platform/foundation/Error.h"
@@ -31,27 +32,6 @@ double searchHeaderHeight() {
 
 bool isCancelledSearch(const ns::ErrorPtr& error) {
   return error && error->domain() == ns::NSURLErrorDomain && error->code() == ns::NSURLErrorCancelled;
-}
-
-// The rows of one list of the answer: an element lacking one of the fields
-// (or not a record) gives no row.
-void appendSearchRows(ns::Array& rows, const ns::Value& answer, bool departments) {
-  const char* idKey = departments ? "depid" : "userid";
-  for (const ns::Value& element : answer[departments ? "depinfos" : "userinfos"].array()) {
-    const ns::Value& id = element[idKey];
-    const ns::Value& name = element["name"];
-    const ns::Value& account = element["account"];
-    if (!id.isString() || !name.isString() || (!departments && !account.isString())) continue;
-    rows.push_back(ns::Value(ns::Dictionary{{"depid", id.string()},
-                                            {"name", name.string()},
-                                            {"account", departments ? localized("部门") : account.string()},
-                                            {"type", departments ? "department" : "user"}}));
-  }
-}
-
-std::string searchRowText(const std::string& name, const std::string& account) {
-  if (!name.empty() && !account.empty()) return name + "(" + account + ")";
-  return name.empty() ? account : name;
 }
 
 }  // namespace
@@ -127,9 +107,7 @@ void PXDSearchVisitorController::creatTableView() {
 
 // ---------------------------------------------------------------- searching
 
-bool PXDSearchVisitorController::isMadeOfSpace(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
+bool PXDSearchVisitorController::isMadeOfSpace(const std::string& text) { return VisitorPicking::isMadeOfSpace(text); }
 
 bool PXDSearchVisitorController::textFieldShouldBeginEditing(ui::TextField&) { return true; }
 
@@ -185,12 +163,8 @@ void PXDSearchVisitorController::sendAsyncSearchRequestWithSearchKey_completionB
 }
 
 void PXDSearchVisitorController::searchAnswered(const std::string& sentText, const std::optional<ns::Value>& answer) {
-  if (!searchBar_ || sentText != searchBar_->text()) return;
-  ns::Array rows;
-  if (answer) {
-    appendSearchRows(rows, *answer, true);
-    appendSearchRows(rows, *answer, false);
-  }
+  if (!searchBar_ || !VisitorPicking::searchAnswerApplies(searchBar_->text(), sentText)) return;
+  ns::Array rows = VisitorPicking::searchRows(answer, localized("部门"));
   if (!rows.empty()) {
     if (noResultView_) noResultView_->removeFromSuperview();
   } else if (noResultView_) {
@@ -253,7 +227,7 @@ std::shared_ptr<ui::TableViewCell> PXDSearchVisitorController::tableView_cellFor
   image->setImage(account == localized("部门") ? scaledBundleImage("部门图片") : scaledBundleImage("个人图片"));
   cell->contentView()->addSubview(image);
   auto label = ui::Label::create(ui::RectMake(46, 0, view()->frame().width() - 41 - 15, kRowHeight));
-  label->setText(searchRowText(row["name"].stringValue(), account));
+  label->setText(VisitorPicking::searchRowText(row["name"].stringValue(), account));
   cell->contentView()->addSubview(label);
   return cell;
 }
@@ -263,7 +237,6 @@ void PXDSearchVisitorController::tableView_didSelectRowAtIndexPath(ui::TableView
   tableView.deselectRowAtIndexPath_animated(indexPath, true);
   if (indexPath.row() < 0 || indexPath.row() >= static_cast<std::int64_t>(resultArray_.size())) return;
   const ns::Value& row = resultArray_[static_cast<std::size_t>(indexPath.row())];
-  PXDAddVisitorTool::shareManger()->chooseOneVisitor(ns::Dictionary{
-      {"depid", row["depid"].stringValue()}, {"name", row["name"].stringValue()}, {"type", row["type"].stringValue()}});
+  PXDAddVisitorTool::shareManger()->chooseOneVisitor(VisitorPicking::chosenFromSearchRow(row));
   cancelButtonClicked();
 }
