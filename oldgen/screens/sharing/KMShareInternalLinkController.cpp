@@ -4,6 +4,7 @@
 
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/InternalLinkHeader.h"
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/request/KMRequestManager.h"
@@ -35,11 +36,6 @@ std::string linkText(std::string_view key) { return KMData::sharedInstance()->ge
 
 ui::Color linkBlue() { return ui::Color::colorWithRed_green_blue_alpha(43 / 255.0, 123 / 255.0, 240 / 255.0, 1); }
 
-// The top of the content below the screen's own bar.
-double oldLinkScreenTop() {
-  return ui::Application::sharedApplication().statusBarFrame().height() +
-         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
 double oldLinkScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
 
 bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
@@ -114,14 +110,9 @@ void KMShareInternalLinkController::setNavigation() {
 }
 
 void KMShareInternalLinkController::setHeaderView() {
-  const double T = oldLinkScreenTop(), W = view()->frame().width();
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width();
   linkTextView_ = InterLinkTxtView::initWithFrame(ui::RectMake(10, T + 12, ui::isPad() ? 231 : W - 90, 40));
-  linkTextView_->setTextContainerInset({10, 5, 10, 5});
-  linkTextView_->setBackgroundColor(ui::Color::whiteColor());
-  linkTextView_->layer().cornerRadius = 5;
-  linkTextView_->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
-  linkTextView_->layer().borderColor = ui::Color::colorWithWhite_alpha(0.8, 1);
-  linkTextView_->setScrollEnabled(false);
+  InternalLinkHeader::styleField(*linkTextView_);
   linkTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(self()));
   linkTextView_->setActionDelegate(std::weak_ptr<InterLinkTxtViewDelegate>(self()));
   changeTxtViewLineSpace(20);
@@ -178,7 +169,7 @@ void KMShareInternalLinkController::setTableView() {
 }
 
 void KMShareInternalLinkController::setNotOwnerView() {
-  const double T = oldLinkScreenTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
   whiteView_ = ui::View::create(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, H - T));
   whiteView_->setBackgroundColor(ui::Color::whiteColor());
   auto notice = ui::Label::create(ui::RectMake(40, (H - T - 44) / 2 - 100, W - 80, 80));
@@ -474,13 +465,7 @@ void KMShareInternalLinkController::copyLink() {
 }
 
 void KMShareInternalLinkController::changeTxtViewLineSpace(double spacing) {
-  if (!linkTextView_) return;
-  ui::TextAttributes attributes;
-  attributes.font = ui::Font::systemFontOfSize(16);
-  linkTextView_->setFont(attributes.font);
-  linkTextView_->setLineSpacing(spacing);
-  linkTextView_->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
-  linkTextView_->setAttributedText(ui::AttributedString(makeInterLink(), attributes));
+  if (linkTextView_) InternalLinkHeader::setLinkText(*linkTextView_, makeInterLink(), spacing);
 }
 
 bool KMShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& textView) {
@@ -490,34 +475,18 @@ bool KMShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& tex
 }
 
 void KMShareInternalLinkController::layoutBelowText(double textHeight, bool editable) {
-  const double T = oldLinkScreenTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
-  linkTextView_->setFrame(ui::RectMake(10, T + 12, linkTextView_->frame().width(), textHeight));
-  linkTextView_->setEditable(editable);
-  const double bottom = linkTextView_->frame().maxY();
-  if (addVisitorBtn_) addVisitorBtn_->setFrame(ui::RectMake(0, bottom + 10, W, 50));
-  if (tableView_) {
-    const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : bottom + 10;
-    tableView_->setFrame(ui::RectMake(0, top, W, H - top));
-  }
-  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, editable ? 54 : textHeight + 14));
-  if (tableFrontView_) tableFrontView_->setFrame(ui::RectMake(0, bottom, W, H));
-  if (whiteView_) whiteView_->setFrame(ui::RectMake(0, bottom + 10, W, H - T));
+  InternalLinkHeader::layoutBelow(
+      {view(), linkTextView_, linkCopyBtn_, addVisitorBtn_, tableView_, whiteView_, tableFrontView_, navFrontView_},
+      textHeight, editable);
 }
 
 void KMShareInternalLinkController::editTxtView(double height) {
-  const double T = oldLinkScreenTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
   std::weak_ptr<KMShareInternalLinkController> weak = self();
   auto overlay = [weak](ui::Rect frame) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame(frame);
-    button->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 0.1));
-    button->setExclusiveTouch(true);
-    button->addAction_forControlEvents(
-        [weak](const std::shared_ptr<ui::Control>& sender) {
-          if (auto me = weak.lock()) me->removeFrontView(sender);
-        },
-        ui::ControlEvents::TouchUpInside);
-    return button;
+    return InternalLinkHeader::frontButton(frame, [weak](const std::shared_ptr<ns::Object>& sender) {
+      if (auto me = weak.lock()) me->removeFrontView(sender);
+    });
   };
   if (tableFrontView_) tableFrontView_->removeFromSuperview();
   if (navFrontView_) navFrontView_->removeFromSuperview();
