@@ -4,6 +4,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/sharing/VisitorPicking.h"
+#include "common/sharing/VisitorPickingViews.h"
 #include "oldgen/requests/sharing/KMGetDepartmentInfoRequest.h"
 #include "oldgen/screens/sharing/KMAddVisitorTool.h"
 #include "oldgen/screens/sharing/KMSearchVisitorController.h"
@@ -192,39 +193,17 @@ const ns::Value& KMAddVisitorController::entryAt(std::int64_t row) const {
 
 std::shared_ptr<ui::TableViewCell> KMAddVisitorController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  const std::int64_t row = indexPath.row();
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "addVisitorCell");
-  const ns::Value& entry = entryAt(row);
-  const bool user = isUserRow(row);
-
-  auto choose = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  choose->setFrame(ui::RectMake(0, 0, 50, 50));
-  choose->setTag(row);
-  choose->setImage_forState(bundleImageNamed("没有选中"), ui::ControlState::Normal);
-  choose->setImage_forState(bundleImageNamed("选中"), ui::ControlState::Selected);
-  choose->setExclusiveTouch(true);
-  choose->addTarget_action_forControlEvents(sharedAs<KMAddVisitorController>(), &KMAddVisitorController::clickBtn,
-                                            ui::ControlEvents::TouchUpInside, "clickBtn:");
-  cell->contentView()->addSubview(choose);
-  auto icon = ui::ImageView::create(ui::RectMake(50, 12, 26, 26));
-  cell->contentView()->addSubview(icon);
-  auto name = ui::Label::create(ui::RectMake(81, 0, oldTreeWidth() - 111, kRowHeight));
-  name->setTextColor(ui::Color::blackColor());
-  name->setText(entry["name"].stringValue());
-  cell->contentView()->addSubview(name);
-
-  auto bar = KMAddVisitorTool::shareManger();
-  if (user) {
-    icon->setImage(bundleImageNamed("个人图片"));
-    choose->setSelected(bar->isVisitorChoosed(entry["userid"].stringValue()));
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  } else {
-    icon->setImage(bundleImageNamed(isRootLevel() ? "公司图片" : "部门图片"));
-    choose->setEnabled(entry["isconfigable"].integerValue() == 1);
-    choose->setSelected(bar->isVisitorChoosed(entry["depid"].stringValue()));
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-  }
-  return cell;
+  VisitorPickingViews::TreeRow shown;
+  shown.row = indexPath.row();
+  shown.entry = &entryAt(shown.row);
+  shown.user = isUserRow(shown.row);
+  shown.topLevel = isRootLevel();
+  shown.chosen = KMAddVisitorTool::shareManger()->isVisitorChoosed((*shown.entry)[shown.user ? "userid" : "depid"].stringValue());
+  shown.width = oldTreeWidth();
+  std::weak_ptr<KMAddVisitorController> weak = sharedAs<KMAddVisitorController>();
+  return VisitorPickingViews::treeCell(shown, [weak](const std::shared_ptr<ui::Button>& button) {
+    if (auto self = weak.lock()) self->clickBtn(button);
+  });
 }
 
 void KMAddVisitorController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,

@@ -2,6 +2,7 @@
 
 #include "common/ScreenPicturesAndColours.h"
 #include "common/sharing/VisitorPicking.h"
+#include "common/sharing/VisitorPickingViews.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/sharing/KMDepartmentSearchRequest.h"
 #include "oldgen/screens/sharing/KMAddVisitorTool.h"
@@ -177,19 +178,7 @@ void KMSearchVisitorController::searchAnswered(const std::string& sentText, cons
 
 void KMSearchVisitorController::setNoSearchView() {
   if (noResultView_) return;
-  const double w = ui::isPad() ? 320 : tableView_->frame().width();
-  const double h = (tableView_->frame().height() - 108) / 2;
-  auto container = ui::Label::create(ui::RectMake(0, 44, w, h));
-  auto image = ui::ImageView::create(ui::RectMake(w / 3, h / 2 - 50, w / 3, w / 3));
-  image->setImage(loadBundleImage("no-searchResult"));
-  container->addSubview(image);
-  auto label = ui::Label::create(ui::RectMake(0, image->frame().maxY() + 10, w, 50));
-  label->setText(searchText("抱歉，没有搜索结果哦～"));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setFont(ui::Font::systemFontOfSize(20));
-  label->setTextColor(ui::Color::colorWithWhite_alpha(0.8, 1));
-  container->addSubview(label);
-  noResultView_ = container;
+  noResultView_ = VisitorPickingViews::noResultView(*tableView_, searchText("抱歉，没有搜索结果哦～"));
   tableView_->addSubview(noResultView_);
 }
 
@@ -213,16 +202,8 @@ double KMSearchVisitorController::tableView_heightForRowAtIndexPath(ui::TableVie
 
 std::shared_ptr<ui::TableViewCell> KMSearchVisitorController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  const ns::Value& row = resultArray_.at(static_cast<std::size_t>(indexPath.row()));
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "visitorSearchCell");
-  const std::string account = row["account"].stringValue();
-  auto image = ui::ImageView::create(ui::RectMake(15, 12, 26, 26));
-  image->setImage(loadBundleImage(account == searchText("部门") ? "部门图片" : "个人图片"));
-  cell->addSubview(image);
-  auto label = ui::Label::create(ui::RectMake(46, 0, view()->frame().width() - 56, kRowHeight));
-  label->setText(VisitorPicking::searchRowText(row["name"].stringValue(), account));
-  cell->addSubview(label);
-  return cell;
+  return VisitorPickingViews::searchResultCell(resultArray_.at(static_cast<std::size_t>(indexPath.row())),
+                                               searchText("部门"), view()->frame().width());
 }
 
 void KMSearchVisitorController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,

@@ -1,6 +1,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDAddVisitorController.h"
 
 #include "common/sharing/VisitorPicking.h"
+#include "common/sharing/VisitorPickingViews.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Controller/PXDSearchVisitorController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
@@ -22,9 +23,6 @@
 namespace {
 
 using pxdscreen::localized;
-
-constexpr double kPickerIconSide = 26;
-constexpr double kPickerButtonSide = 50;
 
 // The dictionaries of a list of the answer; anything else gives no entries.
 ns::Array departmentEntriesOf(const ns::Value& answer, std::string_view key) {
@@ -189,42 +187,17 @@ ns::Dictionary PXDAddVisitorController::chosenRecordAt(std::int64_t row) const {
 
 std::shared_ptr<ui::TableViewCell> PXDAddVisitorController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  const std::int64_t row = indexPath.row();
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "addVisitorCell");
-  const ns::Value& entry = entryAt(row);
-  const bool user = isUserRow(row);
-
-  auto choose = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  choose->setFrame(ui::RectMake(0, 0, kPickerButtonSide, kPickerButtonSide));
-  choose->setTag(row);
-  choose->setImage_forState(bundleImageNamed("没有选中"), ui::ControlState::Normal);
-  choose->setImage_forState(bundleImageNamed("选中"), ui::ControlState::Selected);
-  choose->addTarget_action_forControlEvents(sharedAs<PXDAddVisitorController>(), &PXDAddVisitorController::clickBtn,
-                                            ui::ControlEvents::TouchUpInside, "clickBtn:");
-  choose->setExclusiveTouch(true);
-  cell->contentView()->addSubview(choose);
-
-  auto icon = ui::ImageView::create(ui::RectMake(kPickerButtonSide, 12, kPickerIconSide, kPickerIconSide));
-  cell->contentView()->addSubview(icon);
-
-  const double nameX = kPickerButtonSide + kPickerIconSide + 5;
-  auto name = ui::Label::create(ui::RectMake(nameX, 0, width() - nameX - 30, kRowHeight));
-  name->setTextColor(ui::Color::blackColor());
-  name->setText(entry["name"].stringValue());
-  cell->contentView()->addSubview(name);
-
-  auto bar = PXDAddVisitorTool::shareManger();
-  if (user) {
-    icon->setImage(bundleImageNamed("个人图片"));
-    choose->setSelected(bar->isVisitorChoosed(entry["userid"].stringValue()));
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  } else {
-    icon->setImage(isRootLevel() ? bundleImageNamed("公司图片") : bundleImageNamed("部门图片"));
-    choose->setEnabled(entry["isconfigable"].integerValue() == 1);
-    choose->setSelected(bar->isVisitorChoosed(entry["depid"].stringValue()));
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-  }
-  return cell;
+  VisitorPickingViews::TreeRow shown;
+  shown.row = indexPath.row();
+  shown.entry = &entryAt(shown.row);
+  shown.user = isUserRow(shown.row);
+  shown.topLevel = isRootLevel();
+  shown.chosen = PXDAddVisitorTool::shareManger()->isVisitorChoosed(chosenRecordAt(shown.row)["depid"].stringValue());
+  shown.width = width();
+  std::weak_ptr<PXDAddVisitorController> weak = sharedAs<PXDAddVisitorController>();
+  return VisitorPickingViews::treeCell(shown, [weak](const std::shared_ptr<ui::Button>& button) {
+    if (auto self = weak.lock()) self->clickBtn(button);
+  });
 }
 
 void PXDAddVisitorController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,

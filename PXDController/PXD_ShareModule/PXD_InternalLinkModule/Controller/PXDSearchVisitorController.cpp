@@ -6,6 +6,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDAddVisitorTool.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/sharing/VisitorPicking.h"
+#include "common/sharing/VisitorPickingViews.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "platform/foundation/Error.h"
@@ -181,18 +182,7 @@ void PXDSearchVisitorController::searchAnswered(const std::string& sentText, con
 // in a row make one view.
 void PXDSearchVisitorController::setNoSearchView() {
   if (noResultView_) return;
-  const double w = ui::isPad() ? 320 : tableView_->frame().width();
-  const double h = (tableView_->frame().height() - 108) / 2;
-  noResultView_ = ui::View::create(ui::RectMake(0, 44, w, h));
-  auto image = ui::ImageView::create(ui::RectMake(w / 3, h / 2 - 50, w / 3, w / 3));
-  image->setImage(scaledBundleImage("no-searchResult"));
-  noResultView_->addSubview(image);
-  auto label = ui::Label::create(ui::RectMake(0, image->frame().maxY() + 10, w, 50));
-  label->setText(localized("抱歉，没有找到符合条件的结果～"));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setFont(ui::Font::systemFontOfSize(20));
-  label->setTextColor(ui::Color::colorWithWhite_alpha(0.8, 1));
-  noResultView_->addSubview(label);
+  noResultView_ = VisitorPickingViews::noResultView(*tableView_, localized("抱歉，没有找到符合条件的结果～"));
   tableView_->addSubview(noResultView_);
 }
 
@@ -220,16 +210,8 @@ double PXDSearchVisitorController::tableView_heightForRowAtIndexPath(ui::TableVi
 
 std::shared_ptr<ui::TableViewCell> PXDSearchVisitorController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  const ns::Value& row = resultArray_.at(static_cast<std::size_t>(indexPath.row()));
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "visitorSearchCell");
-  const std::string account = row["account"].stringValue();
-  auto image = ui::ImageView::create(ui::RectMake(15, 12, 26, 26));
-  image->setImage(account == localized("部门") ? scaledBundleImage("部门图片") : scaledBundleImage("个人图片"));
-  cell->contentView()->addSubview(image);
-  auto label = ui::Label::create(ui::RectMake(46, 0, view()->frame().width() - 41 - 15, kRowHeight));
-  label->setText(VisitorPicking::searchRowText(row["name"].stringValue(), account));
-  cell->contentView()->addSubview(label);
-  return cell;
+  return VisitorPickingViews::searchResultCell(resultArray_.at(static_cast<std::size_t>(indexPath.row())),
+                                               localized("部门"), view()->frame().width());
 }
 
 void PXDSearchVisitorController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
