@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/SingleAlertView.h"
+#include "oldgen/screens/sharing/KMInernalLinkPermSettingController.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Clock.h"
@@ -277,6 +278,18 @@ TEST_F(OldShareInternalLink, AReviewedSaveShowsTheNoticeAndARefusedOneKeepsTheOw
 
   org().setSharingNeedsReview(false);
   SingleAlertView::sharedAlertView()->setAlert(nullptr);
+  // A refused owner step: the entries stay stored, the screen open.
+  fixture.korp().failWith("/owner", "set", 403, ns::Value(ns::Dictionary{{"errcode", 403003}, {"errmsg", "no"}}));
+  screen = load();
+  screen->setPermWithSelected({chosen(bob, "Bob", "user")});
+  save(screen);
+  ASSERT_EQ(org().permissions(folder).size(), 1u);
+  EXPECT_EQ(org().permissions(folder)[0].accessorid, bob);
+  EXPECT_TRUE(onStack(screen));
+  EXPECT_FALSE(screen->hud()->superview());
+
+  fixture.korp().clearFaults();
+  org().setPermissions(folder, {}, true);
   fixture.korp().failWith("/perm1", "set", 403, ns::Value(ns::Dictionary{{"errcode", 403003}, {"errmsg", "no"}}));
   const std::size_t ownerWrites = fixture.korp().requestsFor("/owner", "set").size();
   screen = load();
@@ -286,6 +299,37 @@ TEST_F(OldShareInternalLink, AReviewedSaveShowsTheNoticeAndARefusedOneKeepsTheOw
   EXPECT_TRUE(onStack(screen));
   EXPECT_FALSE(screen->hud()->superview());
   EXPECT_EQ(screen->visitorArr().size(), 2u);
+}
+
+TEST_F(OldShareInternalLink, ARowsDetailsEditTheRowAndItsDeleteTakesItOff) {
+  org().setOwners(folder, {{alice, ""}});
+  org().setPermissions(folder, {OrgPermission{bob, "user", 7, 0, -1, ""}}, true);
+  auto screen = load();
+  ASSERT_EQ(screen->visitorArr().size(), 2u);
+  auto cellOf = [&](std::int64_t row) {
+    return std::dynamic_pointer_cast<KMSharelnternalLinkCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, row)));
+  };
+  auto bobCell = cellOf(1);
+  ASSERT_TRUE(bobCell && bobCell->actionButton());
+  A::tap(bobCell->actionButton());
+  settle();
+  auto settings = std::dynamic_pointer_cast<KMInernalLinkPermSettingController>(stack->topViewController());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->model()->accessorid.stringValue(), bob);
+  A::tap(settings->allowButton(8));
+  settle();
+  A::tap(settings->saveBtn());
+  settle();
+  EXPECT_EQ(stack->topViewController(), screen);
+  EXPECT_EQ(screen->visitorArr()[1]->allowPerm.integerValue(), 15);
+  EXPECT_TRUE(screen->saveBtn()->isEnabled());
+
+  bobCell = cellOf(1);
+  ASSERT_TRUE(bobCell && bobCell->deleteButton());
+  A::tap(bobCell->deleteButton());
+  settle();
+  ASSERT_EQ(screen->visitorArr().size(), 1u);
+  EXPECT_EQ(screen->visitorArr()[0]->accessorid.stringValue(), alice);
 }
 
 }  // namespace
