@@ -269,6 +269,34 @@ void VisitorFields::takeValuesForCopy(const VisitorFields& other) {
   parentDocid = other.parentDocid;
 }
 
+void takeSwitches(VisitorFields& edited, bool owner, const std::function<bool(std::int64_t bit, bool deny)>& isOn) {
+  edited.isOwner = owner ? 1 : 0;
+  std::int64_t allow = 0, deny = 0;
+  if (!owner) {
+    for (std::int64_t bit : {1, 2, 4, 8, 16, 32, 64}) {
+      if (isOn(bit, false)) allow += bit;
+      if (isOn(bit, true)) deny += bit;
+    }
+  }
+  edited.allowPerm = allow;
+  edited.prohibitPerm = deny;
+}
+
+bool leavesNoRight(const VisitorFields& edited) {
+  return edited.allowPerm.integerValue() + edited.prohibitPerm.integerValue() < 1 && !edited.isOwner.boolValue();
+}
+
+void writeBack(VisitorFields& listed, const VisitorFields& edited) {
+  listed.isOwner = edited.isOwner;
+  listed.name = edited.name;
+  listed.time = edited.time.isNil() ? ns::Value(-1) : edited.time;
+  listed.allowPerm = edited.allowPerm;
+  listed.prohibitPerm = edited.prohibitPerm;
+  listed.inheritpath = edited.inheritpath;
+  listed.accessorid = edited.accessorid;
+  listed.accessortype = edited.accessortype;
+}
+
 bool ownerRecordIsComplete(const ns::Dictionary& record) {
   return record["userid"].isString() && record["name"].isString() && record["inheritpath"].isString();
 }

@@ -141,6 +141,15 @@ struct OfferedRowsInput {
 // department; in secret mode delete and owner only where the visitor has
 // them already.
 std::vector<std::int64_t> offeredPermRows(const OfferedRowsInput& input);
+// The working entry as the switches leave it: an owner has no bits of its
+// own; anyone else the sum of the bits allowed and the sum of those denied.
+void takeSwitches(VisitorFields& edited, bool owner, const std::function<bool(std::int64_t bit, bool deny)>& isOn);
+// An entry left without any bit and not an owner: the settings screens hand
+// the listed entry back for removal instead of writing it.
+bool leavesNoRight(const VisitorFields& edited);
+// The listed entry takes the edited ownership, name, expiry (-1 for none),
+// bits, path and accessor; its display fields stay.
+void writeBack(VisitorFields& listed, const VisitorFields& edited);
 
 // The two lists of the screen and the operations that build them. Model
 // derives from VisitorFields and offers linkModelWithDict, getModelHeight

@@ -175,22 +175,16 @@ void KMInernalLinkPermSettingController::ownerAllow(const std::shared_ptr<ui::Bu
 }
 
 void KMInernalLinkPermSettingController::setPermValueAction() {
-  if (selected(ownerAllowBtn_)) {
-    model_->isOwner = 1;
-    model_->allowPerm = 0;
-    model_->prohibitPerm = 0;
+  const bool owner = selected(ownerAllowBtn_);
+  InternalLinkRules::takeSwitches(*model_, owner, [this](std::int64_t bit, bool deny) {
+    return selected(deny ? prohibitButton(bit) : allowButton(bit));
+  });
+  if (owner) {
+    // An owner of the old screens holds the document for ever.
     isInfTime_ = true;
     model_->time = -1;
-  } else {
-    model_->isOwner = 0;
-    std::int64_t allow = 0, deny = 0;
-    for (std::int64_t bit : kSingleBits) {
-      if (selected(allowButton(bit))) allow += bit;
-      if (selected(prohibitButton(bit))) deny += bit;
-    }
-    model_->allowPerm = allow;
-    model_->prohibitPerm = deny;
-    if (limited()) isInfTime_ = false;
+  } else if (limited()) {
+    isInfTime_ = false;
   }
   reloadLater();
 }
@@ -362,17 +356,10 @@ void KMInernalLinkPermSettingController::cancelSetEndTime(const std::shared_ptr<
 
 void KMInernalLinkPermSettingController::saveSettings(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (model_->allowPerm.integerValue() + model_->prohibitPerm.integerValue() < 1 && !model_->isOwner.boolValue()) {
+  if (InternalLinkRules::leavesNoRight(*model_)) {
     if (delegate_) delegate_->deleteNoAuthorityModel(visitorModel_);
   } else {
-    visitorModel_->isOwner = model_->isOwner;
-    visitorModel_->name = model_->name;
-    visitorModel_->time = model_->time.isNil() ? ns::Value(-1) : model_->time;
-    visitorModel_->allowPerm = model_->allowPerm;
-    visitorModel_->prohibitPerm = model_->prohibitPerm;
-    visitorModel_->inheritpath = model_->inheritpath;
-    visitorModel_->accessorid = model_->accessorid;
-    visitorModel_->accessortype = model_->accessortype;
+    InternalLinkRules::writeBack(*visitorModel_, *model_);
     visitorModel_->cellHeight = visitorModel_->getModelHeight();
   }
   if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
