@@ -135,7 +135,7 @@ void VisitorCardCell::buildCard() {
       actionBtn_->addSubview(cardLabel(ui::RectMake(15, 0, 150, kCardActionHeight), localized("继承自"), ui::Color::lightGrayColor()));
       foldIndicator_ = ui::ImageView::create(ui::RectMake(C - 28, 12, 16, 16));
       foldIndicator_->setContentMode(ui::ContentMode::ScaleAspectFit);
-      foldIndicator_->setImage(bundleImageNamed(unfolded ? "向上" : "向下"));
+      foldIndicator_->setImage(unfolded ? bundleImageNamed("向上") : bundleImageNamed("向下"));
       actionBtn_->addSubview(foldIndicator_);
       actionBtn_->addTarget_action_forControlEvents(self, &VisitorCardCell::showInheritPath,
                                                     ui::ControlEvents::TouchUpInside, "showInheritPath:");

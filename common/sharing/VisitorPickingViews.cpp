@@ -14,7 +14,7 @@ std::shared_ptr<ui::TableViewCell> searchResultCell(const ns::Value& row, const 
   auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "visitorSearchCell");
   const std::string account = row["account"].stringValue();
   auto image = ui::ImageView::create(ui::RectMake(15, 12, 26, 26));
-  image->setImage(loadBundleImage(account == departmentWord ? "部门图片" : "个人图片"));
+  image->setImage(account == departmentWord ? loadBundleImage("部门图片") : loadBundleImage("个人图片"));
   cell->contentView()->addSubview(image);
   auto label = ui::Label::create(ui::RectMake(46, 0, width - 56, 50));
   label->setText(VisitorPicking::searchRowText(row["name"].stringValue(), account));
@@ -69,7 +69,7 @@ std::shared_ptr<ui::TableViewCell> treeCell(const TreeRow& row,
     icon->setImage(bundleImageNamed("个人图片"));
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   } else {
-    icon->setImage(bundleImageNamed(row.topLevel ? "公司图片" : "部门图片"));
+    icon->setImage(row.topLevel ? bundleImageNamed("公司图片") : bundleImageNamed("部门图片"));
     choose->setEnabled(entry["isconfigable"].integerValue() == 1);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
   }

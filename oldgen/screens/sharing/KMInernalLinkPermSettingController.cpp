@@ -44,12 +44,12 @@ double settingsTop() {
          std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
 }
 
-std::shared_ptr<ui::Button> choiceButton(double x, double width, const std::string& title, const char* onImage) {
+std::shared_ptr<ui::Button> choiceButton(double x, double width, const std::string& title, const ui::ImagePtr& onImage) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setFrame(ui::RectMake(x, 0, width, kRowHeight));
   if (!title.empty()) button->setTitle_forState(title, ui::ControlState::Normal);
   button->setImage_forState(bundleImageNamed("没有选中"), ui::ControlState::Normal);
-  button->setImage_forState(bundleImageNamed(onImage), ui::ControlState::Selected);
+  button->setImage_forState(onImage, ui::ControlState::Selected);
   button->setTitleColor_forState(ui::Color::grayColor(), ui::ControlState::Normal);
   button->setTitleColor_forState(settingBlue(), ui::ControlState::Selected);
   button->setExclusiveTouch(true);
@@ -190,7 +190,7 @@ void KMInernalLinkPermSettingController::setPermValueAction() {
 }
 
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatAllowButton(std::int64_t bit) {
-  auto button = choiceButton(view()->frame().width() - 180, 80, oldText("允许"), "选中");
+  auto button = choiceButton(view()->frame().width() - 180, 80, oldText("允许"), bundleImageNamed("选中"));
   auto self = sharedAs<KMInernalLinkPermSettingController>();
   using C = KMInernalLinkPermSettingController;
   void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
@@ -209,7 +209,7 @@ std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatAllowButton
 }
 
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatProhibitButton(std::int64_t bit) {
-  auto button = choiceButton(view()->frame().width() - 90, 80, oldText("拒绝"), "选中");
+  auto button = choiceButton(view()->frame().width() - 90, 80, oldText("拒绝"), bundleImageNamed("选中"));
   auto self = sharedAs<KMInernalLinkPermSettingController>();
   using C = KMInernalLinkPermSettingController;
   void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
@@ -410,7 +410,7 @@ std::shared_ptr<ui::TableViewCell> KMInernalLinkPermSettingController::tableView
     label->setText(permTool_.getSinglePermNameWithValue(bit).value_or(""));
     addAllowProhibitButtonWithCell_AndPermValue(cell, bit);
   } else {
-    auto choice = choiceButton(W - 50, 50, "", "选中圈");
+    auto choice = choiceButton(W - 50, 50, "", bundleImageNamed("选中圈"));
     auto self = sharedAs<KMInernalLinkPermSettingController>();
     if (indexPath.row() == 0) {
       label->setText(oldText("永久有效"));
