@@ -5,6 +5,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/sharing/InternalLinkHeader.h"
+#include "common/sharing/InternalLinkLoadStep.h"
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/request/KMRequestManager.h"
@@ -245,26 +246,15 @@ void KMShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
 
 // One load step: a failure hides the overlay and is told by the request's
 // own check, an answer without a body hides it too, and an answer goes to
-// the step's own work.
+// the step's own work; a body that is not JSON counts as one without
+// entries.
 void KMShareInternalLinkController::runLoadStep(const std::shared_ptr<KMBaseRequest>& request,
                                                 std::function<void(const ns::Value&)> onAnswer) {
-  auto built = request->sendRequestNativeSync();
-  if (!built) return hideMyHud();
   auto me = self();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [me, request, onAnswer = std::move(onAnswer)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                    ns::ErrorPtr error) {
-        const RequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
-          me->hideMyHud();
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
-        if (!hasBody(data)) return me->hideMyHud();
-        std::optional<ns::Value> answer = parsedBody(data);
-        ns::DispatchQueue::main()->async([answer, onAnswer] { onAnswer(answer.value_or(ns::Value())); });
-      });
+  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
+                            [onAnswer = std::move(onAnswer)](const std::optional<ns::Value>& answer) {
+                              onAnswer(answer.value_or(ns::Value()));
+                            });
 }
 
 void KMShareInternalLinkController::senfGetOwnerRequest() {

@@ -8,6 +8,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/sharing/InternalLinkHeader.h"
+#include "common/sharing/InternalLinkLoadStep.h"
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
@@ -256,24 +257,12 @@ void PXDShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
 // hides it too, and an answer goes to the step's own work on the main queue.
 void PXDShareInternalLinkController::runLoadStep(const std::shared_ptr<PXDSharingRequest>& request,
                                                  std::function<void(const ns::Value& answer)> onAnswer) {
-  auto built = request->sendRequestNativeSync();
-  if (!built) return hideMyHud();
   auto me = self();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [me, request, onAnswer = std::move(onAnswer)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                    ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
-          ns::DispatchQueue::main()->async([me] { me->hideMyHud(); });
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
-        std::optional<ns::Value> answer = parsedAnswer(data);
-        ns::DispatchQueue::main()->async([me, answer, onAnswer] {
-          if (!answer) return me->hideMyHud();
-          onAnswer(*answer);
-        });
+  InternalLinkLoadStep::run(
+      request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
+      [me, onAnswer = std::move(onAnswer)](const std::optional<ns::Value>& answer) {
+        if (!answer) return me->hideMyHud();
+        onAnswer(*answer);
       });
 }
 
