@@ -171,7 +171,8 @@ std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const 
   return prefix + join(names, same, "/");
 }
 
-std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat) {
+std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
+                              const std::optional<std::string>& dayFormat) {
   const std::int64_t days = linkTemplate["allowexpiredays"].integerValue();
   double seconds = now.timeIntervalSince1970();
   if (linkTemplate["limitexpiredays"].boolValue()) {
@@ -181,7 +182,8 @@ std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now, 
   } else {
     seconds += static_cast<double>(days) * 86400.0;
   }
-  return static_cast<std::int64_t>(lastMinuteRule(std::trunc(seconds), dayFormat) * 1000000.0);
+  const double end = std::trunc(seconds);
+  return static_cast<std::int64_t>((dayFormat ? lastMinuteRule(end, *dayFormat) : end) * 1000000.0);
 }
 
 double lastMinuteRule(double seconds, const std::string& dayFormat) {
@@ -195,14 +197,104 @@ double lastMinuteRule(double seconds, const std::string& dayFormat) {
   return seconds;
 }
 
-double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat) {
+double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
+                             const std::optional<std::string>& dayFormat) {
   const std::int64_t days = linkTemplate["allowexpiredays"].integerValue();
   double offset;
   if (linkTemplate["limitexpiredays"].boolValue())
     offset = days >= 31 ? 2592000.0 : static_cast<double>(days) * 86400.0;
   else
     offset = days == -1 ? 2592000.0 : static_cast<double>(days) * 86400.0;
-  return lastMinuteRule(std::trunc(now.timeIntervalSince1970() + offset), dayFormat);
+  const double end = std::trunc(now.timeIntervalSince1970() + offset);
+  return dayFormat ? lastMinuteRule(end, *dayFormat) : end;
+}
+
+std::vector<std::int64_t> permNeeds(std::int64_t bit) {
+  switch (bit) {
+    case 2: case 8: case 32: return {1};
+    case 4: return {1, 2};
+    case 16: case 64: return {1, 2, 4};
+    default: return {};
+  }
+}
+
+std::vector<std::int64_t> permNeededBy(std::int64_t bit) {
+  switch (bit) {
+    case 1: return {2, 4, 8, 16, 32, 64};
+    case 2: return {4, 16, 64};
+    case 4: return {16, 64};
+    default: return {};
+  }
+}
+
+void cascadePermSwitch(const PermSwitches& switches, std::int64_t bit, bool deny, bool on) {
+  if (!on) {
+    for (std::int64_t other : deny ? permNeeds(bit) : permNeededBy(bit)) switches.set(other, deny, false);
+    return;
+  }
+  switches.set(bit, !deny, false);
+  switches.setOwner(false);
+  for (std::int64_t other : deny ? permNeededBy(bit) : permNeeds(bit)) {
+    switches.set(other, deny, true);
+    switches.set(other, !deny, false);
+  }
+}
+
+std::vector<std::int64_t> offeredPermRows(const OfferedRowsInput& input) {
+  constexpr std::int64_t kOwner = 127, kDelete = 32;
+  const std::vector<std::int64_t> own = mergePermLists(splitPermValue(input.allowPerm), splitPermValue(input.prohibitPerm));
+  std::vector<std::int64_t> rows = mergePermLists(splitPermValue(input.templateAllowPerm), own);
+  auto holds = [](const std::vector<std::int64_t>& list, std::int64_t bit) {
+    return std::find(list.begin(), list.end(), bit) != list.end();
+  };
+  if ((input.templateAllowsOwner || input.isOwner) && !holds(rows, kOwner)) rows.push_back(kOwner);
+  if (input.isMyDocument || input.isDepartment) std::erase(rows, kOwner);
+  if (input.secretMode) {
+    if (!holds(own, kDelete)) std::erase(rows, kDelete);
+    if (!holds(own, kOwner)) std::erase(rows, kOwner);
+  }
+  return rows;
+}
+
+void VisitorFields::takeValuesForCopy(const VisitorFields& other) {
+  *this = VisitorFields{};
+  isOwner = other.isOwner;
+  name = other.name;
+  time = other.time;
+  allowPerm = other.allowPerm;
+  prohibitPerm = other.prohibitPerm;
+  inheritpath = other.inheritpath;
+  accessorid = other.accessorid;
+  accessortype = other.accessortype;
+  parentDocid = other.parentDocid;
+}
+
+void takeSwitches(VisitorFields& edited, bool owner, const std::function<bool(std::int64_t bit, bool deny)>& isOn) {
+  edited.isOwner = owner ? 1 : 0;
+  std::int64_t allow = 0, deny = 0;
+  if (!owner) {
+    for (std::int64_t bit : {1, 2, 4, 8, 16, 32, 64}) {
+      if (isOn(bit, false)) allow += bit;
+      if (isOn(bit, true)) deny += bit;
+    }
+  }
+  edited.allowPerm = allow;
+  edited.prohibitPerm = deny;
+}
+
+bool leavesNoRight(const VisitorFields& edited) {
+  return edited.allowPerm.integerValue() + edited.prohibitPerm.integerValue() < 1 && !edited.isOwner.boolValue();
+}
+
+void writeBack(VisitorFields& listed, const VisitorFields& edited) {
+  listed.isOwner = edited.isOwner;
+  listed.name = edited.name;
+  listed.time = edited.time.isNil() ? ns::Value(-1) : edited.time;
+  listed.allowPerm = edited.allowPerm;
+  listed.prohibitPerm = edited.prohibitPerm;
+  listed.inheritpath = edited.inheritpath;
+  listed.accessorid = edited.accessorid;
+  listed.accessortype = edited.accessortype;
 }
 
 bool ownerRecordIsComplete(const ns::Dictionary& record) {

@@ -69,6 +69,9 @@ struct VisitorFields {
 
   // The keyed fields from a dictionary; a missing type is the empty text.
   void takeDictionary(const ns::Dictionary& dict);
+  // A settings screen's working copy: the other's values (ownership, name,
+  // expiry, bits, paths, ids), with the display fields left unset.
+  void takeValuesForCopy(const VisitorFields& other);
   // The folded row height for the signed-in user.
   float modelHeight(const std::optional<std::string>& userID) const;
   // The link of the folder the entry inherits from, from the document's
@@ -87,16 +90,66 @@ struct ListContext {
   bool isNewPort = false;             // the newer permission service answered
 };
 
-// A newly chosen visitor's expiry in microseconds (-1 never): 23:59 on the
-// last day of the allowed span, limited spans at most 30 days. dayFormat is
-// the localised "yyyy-MM-dd HH:mm".
-std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat);
+// A newly chosen visitor's expiry in microseconds (-1 never): the last day
+// of the allowed span, limited spans at most 30 days, in whole seconds. With
+// a dayFormat (the localised "yyyy-MM-dd HH:mm") the end moves to 23:59 by
+// lastMinuteRule; the old screens give none and keep the moment itself.
+std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
+                              const std::optional<std::string>& dayFormat);
 // The moment itself when its text in dayFormat reads "23:59", else 23:59 of
 // the day before (seconds since 1970).
 double lastMinuteRule(double seconds, const std::string& dayFormat);
 // The visitor settings' default date: the allowed span (30 days for an
-// unlimited -1, at most 30 when limited), by the 23:59 rule.
-double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now, const std::string& dayFormat);
+// unlimited -1, at most 30 when limited), by the 23:59 rule when a dayFormat
+// is given, else the whole second itself.
+double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
+                             const std::optional<std::string>& dayFormat);
+
+// ---- one visitor's settings screen
+
+// The bits a bit needs (display, preview, download as the case is) and the
+// bits that need it.
+std::vector<std::int64_t> permNeeds(std::int64_t bit);
+std::vector<std::int64_t> permNeededBy(std::int64_t bit);
+// A settings screen's switches as the rules change them: the allow or deny
+// switch of a bit, and the owner's.
+struct PermSwitches {
+  std::function<void(std::int64_t bit, bool deny, bool on)> set;
+  std::function<void(bool on)> setOwner;
+};
+// What follows once the allow (deny false) or deny switch of a bit was
+// turned on or off: allowing a bit allows what it needs and takes the denies
+// off them, denying one denies what needs it and takes their allows off;
+// either clears the owner. Turning an allow off takes it off what needs the
+// bit, turning a deny off takes it off what the bit needs.
+void cascadePermSwitch(const PermSwitches& switches, std::int64_t bit, bool deny, bool on);
+
+// What the settings screens need to choose their rows.
+struct OfferedRowsInput {
+  std::int64_t templateAllowPerm = 0;  // "allowperm"
+  bool templateAllowsOwner = false;    // "allowowner"
+  std::int64_t allowPerm = 0;          // the visitor's bits
+  std::int64_t prohibitPerm = 0;
+  bool isOwner = false;
+  bool isMyDocument = false;  // the document lies in the user's own documents
+  bool isDepartment = false;
+  bool secretMode = false;
+};
+// The rows offered, in display order, 127 standing for the owner row: the
+// template's bits with the visitor's own; the owner row where owners may be
+// set (or the visitor is one), never for the user's own documents or a
+// department; in secret mode delete and owner only where the visitor has
+// them already.
+std::vector<std::int64_t> offeredPermRows(const OfferedRowsInput& input);
+// The working entry as the switches leave it: an owner has no bits of its
+// own; anyone else the sum of the bits allowed and the sum of those denied.
+void takeSwitches(VisitorFields& edited, bool owner, const std::function<bool(std::int64_t bit, bool deny)>& isOn);
+// An entry left without any bit and not an owner: the settings screens hand
+// the listed entry back for removal instead of writing it.
+bool leavesNoRight(const VisitorFields& edited);
+// The listed entry takes the edited ownership, name, expiry (-1 for none),
+// bits, path and accessor; its display fields stay.
+void writeBack(VisitorFields& listed, const VisitorFields& edited);
 
 // The two lists of the screen and the operations that build them. Model
 // derives from VisitorFields and offers linkModelWithDict, getModelHeight
@@ -145,6 +198,10 @@ std::string conflictNames(const std::vector<const VisitorFields*>& visitors, con
 ns::Array conflictAccessorIds(const ns::Value& answer);
 
 // ---- the link text
+
+// The link field's height while it is being read: 40 for a text that needs
+// less than 50 points, 62 below 100, else 75.
+inline double expandedLinkFieldHeight(double needed) { return needed < 50 ? 40 : needed < 100 ? 62 : 75; }
 
 // The entry's path of names, from the tree, else the search record's parent
 // path, else its stored path; the link text is the prefix followed by it.

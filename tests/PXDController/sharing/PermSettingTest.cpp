@@ -17,9 +17,9 @@ using A = ui::Automation;
 class Caller : public kmInternalLinkSetDelegate {
  public:
   std::vector<std::string> calls;
-  std::shared_ptr<PXDShareInternalLinkModel> dropped;
+  std::shared_ptr<InternalLinkRules::VisitorFields> dropped;
   void setNavBtn() override { calls.push_back("setNavBtn"); }
-  void deleteNoAuthorityModel(const std::shared_ptr<PXDShareInternalLinkModel>& model) override {
+  void deleteNoAuthorityModel(const std::shared_ptr<InternalLinkRules::VisitorFields>& model) override {
     calls.push_back("deleteNoAuthorityModel");
     dropped = model;
   }

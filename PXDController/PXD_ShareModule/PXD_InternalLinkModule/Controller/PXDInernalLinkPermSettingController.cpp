@@ -25,24 +25,6 @@ using pxdscreen::localized;
 constexpr std::int64_t kOwner = 127;
 constexpr std::int64_t kBits[] = {1, 2, 4, 8, 16, 32, 64};
 
-// What each bit needs, and what needs it.
-std::vector<std::int64_t> needs(std::int64_t bit) {
-  switch (bit) {
-    case 2: case 8: case 32: return {1};
-    case 4: return {1, 2};
-    case 16: case 64: return {1, 2, 4};
-    default: return {};
-  }
-}
-std::vector<std::int64_t> neededBy(std::int64_t bit) {
-  switch (bit) {
-    case 1: return {2, 4, 8, 16, 32, 64};
-    case 2: return {4, 16, 64};
-    case 4: return {16, 64};
-    default: return {};
-  }
-}
-
 bool contains(const ns::Array& list, std::int64_t bit) {
   return std::any_of(list.begin(), list.end(), [bit](const ns::Value& v) { return v.integerValue() == bit; });
 }
@@ -101,21 +83,17 @@ void PXDInernalLinkPermSettingController::viewDidLoad() {
 void PXDInernalLinkPermSettingController::setTableViewDataSource() {
   model_ = visitorModel_->copyWithZone();
   dataArray_ = ns::Array{visitorModel_->name};
-  const ns::Array own = permTool_.mergeTwoPermArrWith_and(permTool_.splitPermValue(visitorModel_->allowPerm.integerValue()),
-                                                         permTool_.splitPermValue(visitorModel_->prohibitPerm.integerValue()));
-  ns::Array list = permTool_.mergeTwoPermArrWith_and(
-      permTool_.splitPermValue(templateDic_["allowperm"].integerValue()), own);
-  auto remove = [&list](std::int64_t bit) {
-    std::erase_if(list, [bit](const ns::Value& v) { return v.integerValue() == bit; });
-  };
-  if ((templateDic_["allowowner"].boolValue() || visitorModel_->isOwner.boolValue()) && !contains(list, kOwner))
-    list.push_back(kOwner);
-  if (isMyDocument_ || visitorModel_->accessortype.stringValue() == "department") remove(kOwner);
-  if (secretMode()) {
-    if (!contains(own, 32)) remove(32);
-    if (!contains(own, kOwner)) remove(kOwner);
-  }
-  dataArray_.push_back(list);
+  InternalLinkRules::OfferedRowsInput offered;
+  offered.templateAllowPerm = templateDic_["allowperm"].integerValue();
+  offered.templateAllowsOwner = templateDic_["allowowner"].boolValue();
+  offered.allowPerm = visitorModel_->allowPerm.integerValue();
+  offered.prohibitPerm = visitorModel_->prohibitPerm.integerValue();
+  offered.isOwner = visitorModel_->isOwner.boolValue();
+  offered.isMyDocument = isMyDocument_;
+  offered.isDepartment = visitorModel_->accessortype.stringValue() == "department";
+  offered.secretMode = secretMode();
+  const std::vector<std::int64_t> list = InternalLinkRules::offeredPermRows(offered);
+  dataArray_.push_back(ns::Array(list.begin(), list.end()));
   dataArray_.push_back(templateDic_["limitexpiredays"]);
   isInfTime_ = visitorModel_->time.isNil() || visitorModel_->time.integerValue() == -1;
   if (secretMode()) isInfTime_ = false;
@@ -158,39 +136,21 @@ void PXDInernalLinkPermSettingController::reloadLater() {
   });
 }
 
-void PXDInernalLinkPermSettingController::allowTapped(std::int64_t bit) {
-  auto button = allowButton(bit);
-  if (!button) return;
-  button->setSelected(!button->isSelected());
-  changed();
-  if (button->isSelected()) {
-    set(prohibitButton(bit), false);
-    set(ownerAllowBtn_, false);
-    for (std::int64_t need : needs(bit)) {
-      set(allowButton(need), true);
-      set(prohibitButton(need), false);
-    }
-  } else {
-    for (std::int64_t dependent : neededBy(bit)) set(allowButton(dependent), false);
-  }
-  setPermValueAction();
-}
+void PXDInernalLinkPermSettingController::allowTapped(std::int64_t bit) { switchTapped(bit, false); }
 
-void PXDInernalLinkPermSettingController::prohibitTapped(std::int64_t bit) {
-  auto button = prohibitButton(bit);
+void PXDInernalLinkPermSettingController::prohibitTapped(std::int64_t bit) { switchTapped(bit, true); }
+
+void PXDInernalLinkPermSettingController::switchTapped(std::int64_t bit, bool deny) {
+  auto button = deny ? prohibitButton(bit) : allowButton(bit);
   if (!button) return;
   button->setSelected(!button->isSelected());
   changed();
-  if (button->isSelected()) {
-    set(allowButton(bit), false);
-    set(ownerAllowBtn_, false);
-    for (std::int64_t dependent : neededBy(bit)) {
-      set(allowButton(dependent), false);
-      set(prohibitButton(dependent), true);
-    }
-  } else {
-    for (std::int64_t need : needs(bit)) set(prohibitButton(need), false);
-  }
+  InternalLinkRules::PermSwitches switches;
+  switches.set = [this](std::int64_t other, bool otherDeny, bool on) {
+    set(otherDeny ? prohibitButton(other) : allowButton(other), on);
+  };
+  switches.setOwner = [this](bool on) { set(ownerAllowBtn_, on); };
+  InternalLinkRules::cascadePermSwitch(switches, bit, deny, button->isSelected());
   setPermValueAction();
 }
 
@@ -210,21 +170,14 @@ void PXDInernalLinkPermSettingController::ownerAllow(const std::shared_ptr<ui::B
 }
 
 void PXDInernalLinkPermSettingController::setPermValueAction() {
-  if (selected(ownerAllowBtn_)) {
-    model_->isOwner = 1;
-    model_->allowPerm = 0;
-    model_->prohibitPerm = 0;
+  const bool owner = selected(ownerAllowBtn_);
+  InternalLinkRules::takeSwitches(*model_, owner, [this](std::int64_t bit, bool deny) {
+    return selected(deny ? prohibitButton(bit) : allowButton(bit));
+  });
+  if (owner) {
     isInfTime_ = true;
-  } else {
-    model_->isOwner = 0;
-    std::int64_t allow = 0, deny = 0;
-    for (std::int64_t bit : kBits) {
-      if (selected(allowButton(bit))) allow += bit;
-      if (selected(prohibitButton(bit))) deny += bit;
-    }
-    model_->allowPerm = allow;
-    model_->prohibitPerm = deny;
-    if (limited()) isInfTime_ = false;
+  } else if (limited()) {
+    isInfTime_ = false;
   }
   reloadLater();
 }
@@ -419,17 +372,10 @@ void PXDInernalLinkPermSettingController::cancelBackShadow() {
 
 void PXDInernalLinkPermSettingController::saveSettings(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (model_->allowPerm.integerValue() + model_->prohibitPerm.integerValue() < 1 && !model_->isOwner.boolValue()) {
+  if (InternalLinkRules::leavesNoRight(*model_)) {
     if (delegate_) delegate_->deleteNoAuthorityModel(visitorModel_);
   } else {
-    visitorModel_->isOwner = model_->isOwner;
-    visitorModel_->name = model_->name;
-    visitorModel_->time = model_->time.isNil() ? ns::Value(-1) : model_->time;
-    visitorModel_->allowPerm = model_->allowPerm;
-    visitorModel_->prohibitPerm = model_->prohibitPerm;
-    visitorModel_->inheritpath = model_->inheritpath;
-    visitorModel_->accessorid = model_->accessorid;
-    visitorModel_->accessortype = model_->accessortype;
+    InternalLinkRules::writeBack(*visitorModel_, *model_);
     visitorModel_->cellHeight = visitorModel_->getModelHeight();
   }
   if (auto stack = navigationController()) stack->popViewControllerAnimated(true);

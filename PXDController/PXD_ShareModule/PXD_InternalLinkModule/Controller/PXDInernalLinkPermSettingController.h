@@ -14,15 +14,9 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/Model/PXDShareInternalLinkModel.h"
 #include "PXDController/PXD_ShareModule/View/PXDDatePickerView.h"
 #include "common/PXDNavigationBar.h"
+#include "common/sharing/InternalLinkSetDelegate.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
-
-class kmInternalLinkSetDelegate {
- public:
-  virtual ~kmInternalLinkSetDelegate() = default;
-  virtual void setNavBtn() {}
-  virtual void deleteNoAuthorityModel(const std::shared_ptr<PXDShareInternalLinkModel>& model) { (void)model; }
-};
 
 class PXDInernalLinkPermSettingController : public ui::ViewController,
                                             public ui::TableViewDataSource,
@@ -96,6 +90,7 @@ class PXDInernalLinkPermSettingController : public ui::ViewController,
  private:
   void allowTapped(std::int64_t bit);
   void prohibitTapped(std::int64_t bit);
+  void switchTapped(std::int64_t bit, bool deny);
   void changed();
   void reloadLater();
   bool limited() const;

@@ -1,76 +1,21 @@
-// The visitor search, reached from the picker's field: every edit searches
-// the organisation for the text (departments, then users); a tap on a result
-// adds it to the shared chosen-visitor bar and returns to the picker. A
-// newer search cancels the older ones, which end without a word, and an
-// answer for a text no longer in the field is dropped.
+// The new generation's visitor search (common/sharing/VisitorSearchCore.h),
+// reached from the picker's field: its texts, its bar, its department
+// search request.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Value.h"
-#include "platform/uikit/Button.h"
-#include "platform/uikit/TableView.h"
-#include "platform/uikit/TextField.h"
-#include "platform/uikit/ViewController.h"
+#include "common/sharing/VisitorSearchCore.h"
 
-class PXDSearchVisitorController : public ui::ViewController,
-                                   public ui::TableViewDataSource,
-                                   public ui::TableViewDelegate,
-                                   public ui::TextFieldDelegate {
+class PXDSearchVisitorController : public VisitorSearchCore {
  public:
-  static constexpr double kRowHeight = 50;
-
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  void creatSearchBar();
-  void creatTableView();
-
-  // Cancels the searches under way and sends one for the text; the parsed
-  // answer (nothing for a body that is not JSON) goes to the handler on the
-  // main queue. A failure is shown by the request's own check, a cancelled
-  // search ends silently, and neither calls the handler.
-  using SearchCompletion = std::function<void(const std::optional<ns::Value>& answer)>;
-  void sendAsyncSearchRequestWithSearchKey_completionBlock(const std::string& key, SearchCompletion completion);
-
-  bool textFieldShouldBeginEditing(ui::TextField& textField) override;
-  void textFieldChanged(const std::shared_ptr<ui::TextField>& textField);
-  bool textFieldShouldReturn(ui::TextField& textField) override;
-  void cancelButtonClicked(const std::shared_ptr<ui::Button>& sender = nullptr);
-  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
-  void setNoSearchView();
-  static bool isMadeOfSpace(const std::string& text);
-
-  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override { (void)tableView; return 1; }
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
-  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                     const ui::IndexPath& indexPath) override;
-  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-
-  // Rows of {"depid", "name", "account", "type"}.
-  const ns::Array& resultArray() const { return resultArray_; }
-  std::shared_ptr<ui::Button> cancelButton() const { return cancelButton_; }
-  std::shared_ptr<ui::TextField> searchBar() const { return searchBar_; }
-  std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
-  std::shared_ptr<ui::View> noResultView() const { return noResultView_; }
-
   std::string className() const override { return "PXDSearchVisitorController"; }
 
- private:
-  double width() const;
-  // The handler of a search for `sentText`.
-  void searchAnswered(const std::string& sentText, const std::optional<ns::Value>& answer);
-  void search(const std::string& text);
-
-  std::shared_ptr<ui::Button> cancelButton_;
-  std::shared_ptr<ui::TextField> searchBar_;
-  std::shared_ptr<ui::TableView> tableView_;
-  std::shared_ptr<ui::View> noResultView_;
-  ns::Array resultArray_;
-  std::shared_ptr<ns::DispatchQueue> searchQueue_;
+ protected:
+  std::string localized(std::string_view key) const override;
+  std::string noResultKey() const override { return "抱歉，没有找到符合条件的结果～"; }
+  std::shared_ptr<VisitorBarCore> bar() const override;
+  void cancelSearches() override;
+  Search makeSearch(const std::string& key) override;
 };

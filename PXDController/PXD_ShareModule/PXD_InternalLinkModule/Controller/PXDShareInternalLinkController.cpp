@@ -7,6 +7,8 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/InternalLinkHeader.h"
+#include "common/sharing/InternalLinkLoadStep.h"
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
@@ -35,11 +37,6 @@ namespace {
 
 using pxdscreen::localized;
 
-// T: the top of the content below the screen's own bar.
-double linkScreenTop() {
-  return ui::Application::sharedApplication().statusBarFrame().height() +
-         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
 double linkScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
 
 bool answerHasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
@@ -126,14 +123,9 @@ void PXDShareInternalLinkController::setNavigation() {
 }
 
 void PXDShareInternalLinkController::setHeaderView() {
-  const double T = linkScreenTop(), W = view()->frame().width();
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width();
   linkTextView_ = PXDInterLinkTxtView::initWithFrame(ui::RectMake(10, T + 12, ui::isPad() ? 231 : W - 90, 40));
-  linkTextView_->setTextContainerInset({10, 5, 10, 5});
-  linkTextView_->setBackgroundColor(ui::Color::whiteColor());
-  linkTextView_->layer().cornerRadius = 5;
-  linkTextView_->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
-  linkTextView_->layer().borderColor = ui::Color::colorWithWhite_alpha(0.8, 1);
-  linkTextView_->setScrollEnabled(false);
+  InternalLinkHeader::styleField(*linkTextView_);
   linkTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(self()));
   linkTextView_->setActionDelegate(std::weak_ptr<InterLinkTxtViewDelegate>(self()));
   changeTxtViewLineSpace(20);
@@ -190,7 +182,7 @@ void PXDShareInternalLinkController::setTableView() {
 }
 
 void PXDShareInternalLinkController::setNotOwnerView() {
-  const double T = linkScreenTop(), W = view()->frame().width(), H = linkScreenHeight();
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = linkScreenHeight();
   whiteView_ = ui::View::create(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, H - T));
   whiteView_->setBackgroundColor(ui::Color::whiteColor());
   auto notice = ui::Label::create(ui::RectMake(40, ((H - T) - 44) / 2 - 100, W - 80, 80));
@@ -265,24 +257,12 @@ void PXDShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
 // hides it too, and an answer goes to the step's own work on the main queue.
 void PXDShareInternalLinkController::runLoadStep(const std::shared_ptr<PXDSharingRequest>& request,
                                                  std::function<void(const ns::Value& answer)> onAnswer) {
-  auto built = request->sendRequestNativeSync();
-  if (!built) return hideMyHud();
   auto me = self();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [me, request, onAnswer = std::move(onAnswer)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                    ns::ErrorPtr error) {
-        const PXDRequestOutcome outcome{data, response, error};
-        if (!outcome.isSuccess()) {
-          ns::DispatchQueue::main()->async([me] { me->hideMyHud(); });
-          request->checkDataException_withResponse_withError(data, response, error);
-          return;
-        }
-        std::optional<ns::Value> answer = parsedAnswer(data);
-        ns::DispatchQueue::main()->async([me, answer, onAnswer] {
-          if (!answer) return me->hideMyHud();
-          onAnswer(*answer);
-        });
+  InternalLinkLoadStep::run(
+      request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
+      [me, onAnswer = std::move(onAnswer)](const std::optional<ns::Value>& answer) {
+        if (!answer) return me->hideMyHud();
+        onAnswer(*answer);
       });
 }
 
@@ -360,8 +340,9 @@ void PXDShareInternalLinkController::setNavBtn() {
   if (saveBtn_) saveBtn_->setEnabled(true);
 }
 
-void PXDShareInternalLinkController::deleteNoAuthorityModel(const std::shared_ptr<PXDShareInternalLinkModel>& model) {
-  lists_.removeShown(model);
+void PXDShareInternalLinkController::deleteNoAuthorityModel(
+    const std::shared_ptr<InternalLinkRules::VisitorFields>& model) {
+  std::erase_if(lists_.visitorArr, [&model](const auto& row) { return row.get() == model.get(); });
 }
 
 std::string PXDShareInternalLinkController::getPermErrorString() const {
@@ -407,51 +388,28 @@ void PXDShareInternalLinkController::deleteVisitorWithIndex(const std::shared_pt
 // ---------------------------------------------------------------- the link text
 
 void PXDShareInternalLinkController::changeTxtViewLineSpace(double spacing) {
-  if (!linkTextView_) return;
-  ui::TextAttributes attributes;
-  attributes.font = ui::Font::systemFontOfSize(16);
-  linkTextView_->setFont(attributes.font);
-  linkTextView_->setLineSpacing(spacing);
-  linkTextView_->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
-  linkTextView_->setAttributedText(ui::AttributedString(makeInterLink(), attributes));
+  if (linkTextView_) InternalLinkHeader::setLinkText(*linkTextView_, makeInterLink(), spacing);
 }
 
 bool PXDShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& textView) {
   const double h = textView.sizeThatFits({textView.frame().width(), ui::kTextUnlimited}).height;
-  editTxtView(h < 50 ? 40 : h < 100 ? 62 : 75);
+  editTxtView(InternalLinkRules::expandedLinkFieldHeight(h));
   return true;
 }
 
 void PXDShareInternalLinkController::layoutBelowText(double textHeight, bool editable) {
-  const double T = linkScreenTop(), W = view()->frame().width(), H = linkScreenHeight();
-  ui::Rect text = linkTextView_->frame();
-  linkTextView_->setFrame(ui::RectMake(10, T + 12, text.width(), textHeight));
-  linkTextView_->setEditable(editable);
-  const double bottom = linkTextView_->frame().maxY();
-  if (addVisitorBtn_) addVisitorBtn_->setFrame(ui::RectMake(0, bottom + 10, W, 50));
-  if (tableView_) {
-    const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : bottom + 10;
-    tableView_->setFrame(ui::RectMake(0, top, W, H - top));
-  }
-  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, textHeight + 14));
-  if (tableFrontView_) tableFrontView_->setFrame(ui::RectMake(0, bottom, W, H));
-  if (whiteView_) whiteView_->setFrame(ui::RectMake(0, bottom + 10, W, H - T));
+  InternalLinkHeader::layoutBelow(
+      {view(), linkTextView_, linkCopyBtn_, addVisitorBtn_, tableView_, whiteView_, tableFrontView_, navFrontView_},
+      textHeight, editable);
 }
 
 void PXDShareInternalLinkController::editTxtView(double height) {
-  const double T = linkScreenTop(), W = view()->frame().width(), H = linkScreenHeight();
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = linkScreenHeight();
   std::weak_ptr<PXDShareInternalLinkController> weak = self();
   auto overlay = [weak](ui::Rect frame) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame(frame);
-    button->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 0.1));
-    button->setExclusiveTouch(true);
-    button->addAction_forControlEvents(
-        [weak](const std::shared_ptr<ui::Control>& sender) {
-          if (auto me = weak.lock()) me->removeFrontView(sender);
-        },
-        ui::ControlEvents::TouchUpInside);
-    return button;
+    return InternalLinkHeader::frontButton(frame, [weak](const std::shared_ptr<ns::Object>& sender) {
+      if (auto me = weak.lock()) me->removeFrontView(sender);
+    });
   };
   if (tableFrontView_) tableFrontView_->removeFromSuperview();
   if (navFrontView_) navFrontView_->removeFromSuperview();

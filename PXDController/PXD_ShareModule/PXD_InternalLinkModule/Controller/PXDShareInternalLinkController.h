@@ -118,7 +118,7 @@ class PXDShareInternalLinkController : public ui::ViewController,
   void setPermWithIndex(const std::shared_ptr<PXDSharelnternalLinkCell>& cell);
   void clickShowInheritPath(const std::shared_ptr<PXDSharelnternalLinkCell>& cell);
   void setNavBtn() override;
-  void deleteNoAuthorityModel(const std::shared_ptr<PXDShareInternalLinkModel>& model) override;
+  void deleteNoAuthorityModel(const std::shared_ptr<InternalLinkRules::VisitorFields>& model) override;
   std::string getPermErrorString() const;
   std::string makeInterLink() const;
 

@@ -9,18 +9,7 @@ std::shared_ptr<PXDShareInternalLinkModel> PXDShareInternalLinkModel::linkModelW
 
 std::shared_ptr<PXDShareInternalLinkModel> PXDShareInternalLinkModel::copyWithZone() const {
   auto copy = std::make_shared<PXDShareInternalLinkModel>(ns::Dictionary{});
-  copy->accessortype = ns::Value();
-  copy->isOpenPath = ns::Value();
-  copy->isNewAdded = ns::Value();
-  copy->isOwner = isOwner;
-  copy->name = name;
-  copy->time = time;
-  copy->allowPerm = allowPerm;
-  copy->prohibitPerm = prohibitPerm;
-  copy->inheritpath = inheritpath;
-  copy->accessorid = accessorid;
-  copy->accessortype = accessortype;
-  copy->parentDocid = parentDocid;
+  copy->takeValuesForCopy(*this);
   return copy;
 }
 

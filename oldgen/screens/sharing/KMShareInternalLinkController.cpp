@@ -1,0 +1,546 @@
+#include "oldgen/screens/sharing/KMShareInternalLinkController.h"
+
+#include <algorithm>
+
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/InternalLinkHeader.h"
+#include "common/sharing/InternalLinkLoadStep.h"
+#include "common/SingleAlertView.h"
+#include "common/model/FolderStructEntities.h"
+#include "oldgen/request/KMRequestManager.h"
+#include "oldgen/requests/entries/KMGetDocTypeRequest.h"
+#include "oldgen/requests/sharing/KMGetAuthorityRequest.h"
+#include "oldgen/requests/sharing/KMGetInterLinkTemplateRequest.h"
+#include "oldgen/requests/sharing/KMOwnerInfoRequset.h"
+#include "oldgen/requests/sharing/KMSetInterLinkPermRequest.h"
+#include "oldgen/requests/sharing/KMSetOwnerRequest.h"
+#include "oldgen/screens/sharing/KMAddVisitorController.h"
+#include "oldgen/screens/sharing/KMAddVisitorTool.h"
+#include "oldgen/screens/sharing/KMInernalLinkPermSettingController.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Pasteboard.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TextLayout.h"
+
+namespace {
+
+std::string linkText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+ui::Color linkBlue() { return ui::Color::colorWithRed_green_blue_alpha(43 / 255.0, 123 / 255.0, 240 / 255.0, 1); }
+
+double oldLinkScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
+
+bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
+
+std::optional<ns::Value> parsedBody(const std::optional<ns::Data>& data) {
+  if (!hasBody(data)) return std::nullopt;
+  return ns::JSONSerialization::JSONObjectWithData_options_error(*data);
+}
+
+}  // namespace
+
+std::shared_ptr<KMShareInternalLinkController> KMShareInternalLinkController::initWithDocRelation(
+    std::shared_ptr<DocRelation> relation) {
+  auto screen = std::make_shared<KMShareInternalLinkController>();
+  screen->relation_ = std::move(relation);
+  return screen;
+}
+
+std::string KMShareInternalLinkController::docID() const {
+  return relation_ ? relation_->docID().value_or("") : std::string();
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void KMShareInternalLinkController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  if (auto stack = navigationController()) {
+    stack->navigationBar()->setBarTintColor(ui::Color::whiteColor());
+    stack->navigationBar()->setTintColor(PXDMainColor());
+    stack->setNavigationBarHidden(true);
+  }
+  view()->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  setNavigation();
+  setHeaderView();
+  auto me = self();
+  ns::DispatchQueue::main()->async([me] {
+    if (me->isOwner_) {
+      me->showHud("加载中...");
+      me->getDocType();
+      me->getInterLinkTemplate();
+      me->getAuthInfo();
+    } else {
+      me->setNotOwnerView();
+    }
+  });
+}
+
+void KMShareInternalLinkController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  KMAddVisitorTool::shareManger()->removeToolBar();
+}
+
+void KMShareInternalLinkController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  reloadLater();
+}
+
+// ---------------------------------------------------------------- layout
+
+void KMShareInternalLinkController::setNavigation() {
+  navigationBar_ = KMNavigationBar::initWithWidth(ui::isPad() ? 321 : ui::Screen::mainScreen().bounds().width());
+  auto me = self();
+  cancelBtn_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      linkText("取消"), nullptr, true, me, &KMShareInternalLinkController::cancelAndQuit, 0, "cancelAndQuit:");
+  saveBtn_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      linkText("保存"), nullptr, false, me, &KMShareInternalLinkController::saveSettings, 0, "saveSettings:");
+  saveBtn_->setEnabled(false);
+  navigationBar_->setTitleView(KMUtil::customLabel_inNavigationBar(linkText("内链共享"), navigationBar_));
+  navigationBar_->setLeftBarButtonItems({cancelBtn_});
+  navigationBar_->setRightBarButtonItems({saveBtn_});
+  view()->addSubview(navigationBar_);
+}
+
+void KMShareInternalLinkController::setHeaderView() {
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width();
+  linkTextView_ = InterLinkTxtView::initWithFrame(ui::RectMake(10, T + 12, ui::isPad() ? 231 : W - 90, 40));
+  InternalLinkHeader::styleField(*linkTextView_);
+  linkTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(self()));
+  linkTextView_->setActionDelegate(std::weak_ptr<InterLinkTxtViewDelegate>(self()));
+  changeTxtViewLineSpace(20);
+  view()->addSubview(linkTextView_);
+
+  linkCopyBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, 54));
+  linkCopyBtn_->setTitle_forState(linkText("复制内链"), ui::ControlState::Normal);
+  linkCopyBtn_->setTitleColor_forState(linkBlue(), ui::ControlState::Normal);
+  linkCopyBtn_->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  linkCopyBtn_->addAction_forControlEvents(
+      [weak](const std::shared_ptr<ui::Control>&) {
+        if (auto me = weak.lock()) me->copyLink();
+      },
+      ui::ControlEvents::TouchUpInside);
+  view()->addSubview(linkCopyBtn_);
+}
+
+void KMShareInternalLinkController::setAddVisitorButton() {
+  const double W = view()->frame().width();
+  addVisitorBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  addVisitorBtn_->setFrame(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, 50));
+  addVisitorBtn_->setBackgroundColor(ui::Color::whiteColor());
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  addVisitorBtn_->addAction_forControlEvents(
+      [weak](const std::shared_ptr<ui::Control>&) {
+        if (auto me = weak.lock()) me->addVisitors();
+      },
+      ui::ControlEvents::TouchUpInside);
+  auto title = ui::Label::create(ui::RectMake(16, 0, 150, 50));
+  title->setTextColor(ui::Color::blackColor());
+  title->setText(linkText("添加访问者"));
+  addVisitorBtn_->addSubview(title);
+  auto arrow = ui::ImageView::create(ui::RectMake(W - 30, 17, 18, 16));
+  arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
+  arrow->setImage(bundleImageNamed("accessoryDisclosure"));
+  addVisitorBtn_->addSubview(arrow);
+  view()->addSubview(addVisitorBtn_);
+}
+
+void KMShareInternalLinkController::setTableView() {
+  const double W = view()->frame().width();
+  const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : linkTextView_->frame().maxY() + 10;
+  tableView_ = ui::TableView::create(ui::RectMake(0, top, W, oldLinkScreenHeight() - top), ui::TableViewStyle::Plain);
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
+  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView_->setContentInset({0, 0, 40, 0});
+  tableView_->setTableFooterView(ui::View::create());
+  tableView_->setEstimatedRowHeight(0);
+  view()->addSubview(tableView_);
+}
+
+void KMShareInternalLinkController::setNotOwnerView() {
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
+  whiteView_ = ui::View::create(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, H - T));
+  whiteView_->setBackgroundColor(ui::Color::whiteColor());
+  auto notice = ui::Label::create(ui::RectMake(40, (H - T - 44) / 2 - 100, W - 80, 80));
+  notice->setNumberOfLines(0);
+  notice->setTextAlignment(ui::TextAlignment::Center);
+  notice->setTextColor(ui::Color::lightGrayColor());
+  const bool folder = relation_ && relation_->docDetail() && relation_->docDetail()->dataSize() == -1;
+  notice->setText(linkText(folder ? "无法执行权限配置，您没有该文件夹的所有者权限" : "无法执行权限配置，您没有该文件的所有者权限"));
+  whiteView_->addSubview(notice);
+  view()->addSubview(whiteView_);
+}
+
+void KMShareInternalLinkController::showHud(const std::string& labelKey) {
+  hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
+  hud_->setLabelText(linkText(labelKey));
+  hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(self()));
+}
+
+void KMShareInternalLinkController::hideMyHud() {
+  auto me = self();
+  ns::DispatchQueue::main()->async([me] {
+    if (me->hud_) me->hud_->hide_animated(true);
+  });
+}
+
+void KMShareInternalLinkController::hudWasHidden(kit::ProgressHUD& hud) { hud.removeFromSuperview(); }
+
+void KMShareInternalLinkController::reloadLater() {
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  ns::DispatchQueue::main()->async([weak] {
+    if (auto me = weak.lock(); me && me->tableView_) me->tableView_->reloadData();
+  });
+}
+
+// ---------------------------------------------------------------- loading
+
+void KMShareInternalLinkController::getDocType() {
+  auto request = KMGetDocTypeRequest::initWithGNS(docID());
+  auto built = request->sendRequestNativeSync();
+  if (!built) return;
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+      *built, std::nullopt, std::nullopt,
+      [weak](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        const RequestOutcome outcome{data, response, error};
+        std::optional<ns::Value> answer = outcome.isSuccess() ? parsedBody(data) : std::nullopt;
+        if (!answer || !(*answer)["doctype"].isString()) return;
+        const bool mine = (*answer)["doctype"].string() == "userdoc";
+        ns::DispatchQueue::main()->async([weak, mine] {
+          if (auto me = weak.lock()) me->isMyDocument_ = mine;
+        });
+      });
+}
+
+void KMShareInternalLinkController::getInterLinkTemplate() {
+  auto request = KMGetInterLinkTemplateRequest::init();
+  auto built = request->sendRequestNativeSync();
+  if (!built) {
+    templateDic_ = InternalLinkRules::fallbackTemplate();
+    return;
+  }
+  built->setTimeoutInterval(kTemplateTimeout);
+  const RequestOutcome outcome = request->sendRequestAndWait(*built);
+  if (outcome.isSuccess() && hasBody(outcome.data)) {
+    std::optional<ns::Value> answer = parsedBody(outcome.data);
+    templateDic_ = answer && answer->isDictionary() ? std::optional<ns::Dictionary>(answer->dictionary()) : std::nullopt;
+  } else {
+    templateDic_ = InternalLinkRules::fallbackTemplate();
+  }
+}
+
+void KMShareInternalLinkController::getAuthInfo() { senfGetOwnerRequest(); }
+
+// One load step: a failure hides the overlay and is told by the request's
+// own check, an answer without a body hides it too, and an answer goes to
+// the step's own work; a body that is not JSON counts as one without
+// entries.
+void KMShareInternalLinkController::runLoadStep(const std::shared_ptr<KMBaseRequest>& request,
+                                                std::function<void(const ns::Value&)> onAnswer) {
+  auto me = self();
+  InternalLinkLoadStep::run(request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
+                            [onAnswer = std::move(onAnswer)](const std::optional<ns::Value>& answer) {
+                              onAnswer(answer.value_or(ns::Value()));
+                            });
+}
+
+void KMShareInternalLinkController::senfGetOwnerRequest() {
+  if (docID().empty()) return hideMyHud();
+  auto me = self();
+  runLoadStep(KMOwnerInfoRequset::initWithGNS_AndMethod(docID(), "get"), [me](const ns::Value& answer) {
+    const ns::Value& owners = answer["ownerinfos"];
+    me->setOwnerDataArrWith(owners.isArray() ? owners.array() : ns::Array{});
+    me->sendGetAuthorityRequest();
+  });
+}
+
+void KMShareInternalLinkController::sendGetAuthorityRequest() {
+  if (docID().empty()) return hideMyHud();
+  auto me = self();
+  runLoadStep(KMGetAuthorityRequest::initWithGNS(docID()), [me](const ns::Value& answer) {
+    const ns::Value& perms = answer["perminfos"];
+    me->setPermDataArrWith(perms.isArray() ? perms.array() : ns::Array{});
+    me->hideMyHud();
+    ns::DispatchQueue::main()->async([me] {
+      me->setAddVisitorButton();
+      me->setTableView();
+    });
+  });
+}
+
+// ---------------------------------------------------------------- the visitor list
+
+InternalLinkRules::ListContext KMShareInternalLinkController::listContext() const {
+  InternalLinkRules::ListContext context;
+  context.docID = docID();
+  context.prefix = KMData::makeInternalLinkPrefix();
+  context.linkText = makeInterLink();
+  context.userID = KMRequestManager::sharedManager()->userID();
+  return context;
+}
+
+void KMShareInternalLinkController::setOwnerDataArrWith(const ns::Array& owners) {
+  lists_.setOwnerDataArrWith(owners, listContext());
+}
+
+void KMShareInternalLinkController::setPermDataArrWith(const ns::Array& perms) {
+  lists_.setPermDataArrWith(perms, listContext());
+}
+
+void KMShareInternalLinkController::setPermWithSelected(const ns::Array& chosen) {
+  const ns::Dictionary linkTemplate = templateDic_.value_or(ns::Dictionary{});
+  // The old rule: the allowed days from now in whole seconds, no 23:59.
+  const std::int64_t expiry = InternalLinkRules::newVisitorExpiry(linkTemplate, ns::Date::date(), std::nullopt);
+  if (lists_.setPermWithSelected(chosen, linkTemplate, expiry, listContext()) && saveBtn_) saveBtn_->setEnabled(true);
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  ns::dispatchAfter(0.6, ns::DispatchQueue::main(), [weak] {
+    if (auto me = weak.lock(); me && me->tableView_) me->tableView_->setContentOffset_animated({0, 0}, true);
+  });
+}
+
+void KMShareInternalLinkController::addVisitors() {
+  auto tree = KMAddVisitorController::initWithDepId("");
+  tree->setTitleString(linkText("添加访问者"));
+  if (auto stack = navigationController()) stack->pushViewController_animated(tree, true);
+  auto bar = KMAddVisitorTool::shareManger();
+  bar->creatToolBar();
+  bar->setRootVC(self());
+}
+
+void KMShareInternalLinkController::deleteVisitorWithIndex(const std::shared_ptr<KMSharelnternalLinkCell>& cell) {
+  if (!cell) return;
+  lists_.removeShown(cell->model());
+  if (saveBtn_) saveBtn_->setEnabled(true);
+  reloadLater();
+}
+
+const ns::Dictionary& KMShareInternalLinkController::templateOrFallback() {
+  if (!templateDic_) {
+    // The settings' own fallback: the two bit values as texts.
+    ns::Dictionary fallback = InternalLinkRules::fallbackTemplate();
+    fallback.set("allowperm", "127");
+    fallback.set("defaultperm", "71");
+    templateDic_ = fallback;
+  }
+  return *templateDic_;
+}
+
+void KMShareInternalLinkController::setPermWithIndex(const std::shared_ptr<KMSharelnternalLinkCell>& cell) {
+  if (!cell || !cell->model()) return;
+  auto settings = KMInernalLinkPermSettingController::initWithModel_AndTemplate(cell->model(), templateOrFallback());
+  settings->setIsMyDocument(isMyDocument_);
+  settings->setDelegate(std::static_pointer_cast<kmInternalLinkSetDelegate>(self()));
+  if (auto stack = navigationController()) stack->pushViewController_animated(settings, true);
+}
+
+void KMShareInternalLinkController::clickShowInheritPath(const std::shared_ptr<KMSharelnternalLinkCell>&) {
+  reloadLater();
+}
+
+void KMShareInternalLinkController::setNavBtn() {
+  if (saveBtn_) saveBtn_->setEnabled(true);
+}
+
+void KMShareInternalLinkController::deleteNoAuthorityModel(
+    const std::shared_ptr<InternalLinkRules::VisitorFields>& model) {
+  std::erase_if(lists_.visitorArr, [&model](const auto& row) { return row.get() == model.get(); });
+}
+
+std::string KMShareInternalLinkController::getPermErrorString() const {
+  return InternalLinkRules::permErrorString(templateDic_.value_or(ns::Dictionary{}),
+                                            [](std::string_view key) { return linkText(key); });
+}
+
+// ---------------------------------------------------------------- saving
+
+void KMShareInternalLinkController::saveSettings(const std::shared_ptr<ui::Button>&) {
+  auto me = self();
+  ns::DispatchQueue::main()->async([me] { me->showHud("正在提交..."); });
+  ns::dispatchAfter(0.6, ns::DispatchQueue::main(), [me] {
+    std::vector<InternalLinkRules::VisitorFields*> visitors;
+    for (const auto& row : me->lists_.visitorArr) visitors.push_back(row.get());
+    const InternalLinkRules::SavedEntries saved = InternalLinkRules::savedEntries(visitors, false);
+    me->getInterLinkTemplate();
+    if (!me->savePermSettingWithPermArr(saved.permissions)) return;
+    if (!me->saveOwnerSettingWithOwnerArr(saved.owners)) return;
+    me->hideMyHud();
+    if (!me->isNeedReview_) return me->pop();
+    auto alert = SingleAlertView::sharedAlertView();
+    std::weak_ptr<KMShareInternalLinkController> weak = me;
+    alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+        linkText("提示"), linkText("您的共享已提交审核，请登录Web客户端\"共享申请\"中查看"), linkText("好"), std::nullopt,
+        [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+          if (auto screen = weak.lock(); screen && index == 0) screen->pop();
+        });
+    ns::DispatchQueue::main()->async([alert] { alert->show(); });
+  });
+}
+
+bool KMShareInternalLinkController::storeWith(const std::shared_ptr<KMBaseRequest>& request, bool& review) {
+  review = false;
+  auto built = request->sendRequestNativeSync();
+  if (!built) {
+    hideMyHud();
+    return false;
+  }
+  const RequestOutcome outcome = request->sendRequestAndWait(*built);
+  if (!outcome.isSuccess()) {
+    hideMyHud();
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    return false;
+  }
+  if (!hasBody(outcome.data)) {
+    hideMyHud();
+    return false;
+  }
+  std::optional<ns::Value> answer = parsedBody(outcome.data);
+  review = answer && (*answer)["result"].integerValue() == 1;
+  return true;
+}
+
+bool KMShareInternalLinkController::savePermSettingWithPermArr(const ns::Array& permArr) {
+  if (docID().empty()) {
+    hideMyHud();
+    return false;
+  }
+  auto request = KMSetInterLinkPermRequest::initWithArray_AndGns(permArr, docID());
+  request->setPermErrorString(getPermErrorString());
+  request->setTimeErrorString(templateDic_.value_or(ns::Dictionary{})["allowexpiredays"]);
+  bool review = false;
+  const bool stored = storeWith(request, review);
+  isNeedReview_ = review;
+  return stored;
+}
+
+bool KMShareInternalLinkController::saveOwnerSettingWithOwnerArr(const ns::Array& ownerArr) {
+  if (docID().empty()) {
+    hideMyHud();
+    return false;
+  }
+  bool review = false;
+  const bool stored = storeWith(KMSetOwnerRequest::initWithArray_AndGns(ownerArr, docID()), review);
+  if (review) isNeedReview_ = true;
+  return stored;
+}
+
+// ---------------------------------------------------------------- the link
+
+std::string KMShareInternalLinkController::makeInterLink() const {
+  return InternalLinkRules::linkText(relation_, KMData::makeInternalLinkPrefix());
+}
+
+void KMShareInternalLinkController::pop() {
+  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+void KMShareInternalLinkController::cancelAndQuit(const std::shared_ptr<ui::Button>&) { pop(); }
+
+void KMShareInternalLinkController::copyLink() {
+  ui::Pasteboard::generalPasteboard().setString(makeInterLink());
+  KMData::sharedInstance()->createMyDefineViewWithTitle_image("内链地址已复制", "笑脸");
+  if (linkTextView_) linkTextView_->resignFirstResponder();
+}
+
+void KMShareInternalLinkController::changeTxtViewLineSpace(double spacing) {
+  if (linkTextView_) InternalLinkHeader::setLinkText(*linkTextView_, makeInterLink(), spacing);
+}
+
+bool KMShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& textView) {
+  const double h = textView.sizeThatFits({textView.frame().width(), ui::kTextUnlimited}).height;
+  editTxtView(InternalLinkRules::expandedLinkFieldHeight(h));
+  return true;
+}
+
+void KMShareInternalLinkController::layoutBelowText(double textHeight, bool editable) {
+  InternalLinkHeader::layoutBelow(
+      {view(), linkTextView_, linkCopyBtn_, addVisitorBtn_, tableView_, whiteView_, tableFrontView_, navFrontView_},
+      textHeight, editable);
+}
+
+void KMShareInternalLinkController::editTxtView(double height) {
+  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  auto overlay = [weak](ui::Rect frame) {
+    return InternalLinkHeader::frontButton(frame, [weak](const std::shared_ptr<ns::Object>& sender) {
+      if (auto me = weak.lock()) me->removeFrontView(sender);
+    });
+  };
+  if (tableFrontView_) tableFrontView_->removeFromSuperview();
+  if (navFrontView_) navFrontView_->removeFromSuperview();
+  tableFrontView_ = overlay(ui::RectMake(0, linkTextView_->frame().maxY(), W, H));
+  navFrontView_ = overlay(ui::RectMake(0, 0, W, T));
+  view()->addSubview(tableFrontView_);
+  view()->addSubview(navFrontView_);
+  changeTxtViewLineSpace(2);
+  linkTextView_->setScrollEnabled(true);
+  ui::View::animateWithDuration_animations(0.3, [weak, height] {
+    if (auto me = weak.lock()) me->layoutBelowText(height, false);
+  });
+}
+
+void KMShareInternalLinkController::removeFrontView(const std::shared_ptr<ns::Object>&) {
+  changeTxtViewLineSpace(20);
+  linkTextView_->setScrollEnabled(false);
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  ui::View::animateWithDuration_animations_completion(
+      0.3,
+      [weak] {
+        if (auto me = weak.lock()) me->layoutBelowText(40, true);
+      },
+      [weak](bool) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->linkTextView_->scrollRectToVisible_animated(ui::RectMake(0, 0, 1, 1), true);
+        me->linkTextView_->resignFirstResponder();
+        if (me->tableFrontView_) me->tableFrontView_->removeFromSuperview();
+        if (me->navFrontView_) me->navFrontView_->removeFromSuperview();
+        me->tableFrontView_ = nullptr;
+        me->navFrontView_ = nullptr;
+      });
+}
+
+// ---------------------------------------------------------------- table
+
+std::int64_t KMShareInternalLinkController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
+  return static_cast<std::int64_t>(lists_.visitorArr.size());
+}
+
+double KMShareInternalLinkController::tableView_heightForRowAtIndexPath(ui::TableView&,
+                                                                        const ui::IndexPath& indexPath) {
+  const auto row = static_cast<std::size_t>(indexPath.row());
+  return row < lists_.visitorArr.size() ? lists_.visitorArr[row]->cellHeight : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> KMShareInternalLinkController::tableView_cellForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+  auto cell = KMSharelnternalLinkCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "cell");
+  cell->setBackgroundColor(ui::Color::clearColor());
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  cell->setTempDic(templateDic_.value_or(ns::Dictionary{}));
+  const auto row = static_cast<std::size_t>(indexPath.row());
+  if (row < lists_.visitorArr.size()) cell->setModel(lists_.visitorArr[row]);
+  std::weak_ptr<KMShareInternalLinkController> weak = self();
+  cell->setDeleteVisitorBlock([weak](const std::shared_ptr<KMSharelnternalLinkCell>& c) {
+    if (auto me = weak.lock()) me->deleteVisitorWithIndex(c);
+  });
+  cell->setPermSettingBlock([weak](const std::shared_ptr<KMSharelnternalLinkCell>& c) {
+    if (auto me = weak.lock()) me->setPermWithIndex(c);
+  });
+  cell->setShowInheritPathBlock([weak](const std::shared_ptr<KMSharelnternalLinkCell>& c) {
+    if (auto me = weak.lock()) me->clickShowInheritPath(c);
+  });
+  return cell;
+}
