@@ -203,18 +203,18 @@ void KMUploadRequest::URLSessionDidFinishEventsForBackgroundURLSession(const std
 void KMUploadRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                 const ns::URLResponsePtr& response,
                                                                 const ns::ErrorPtr& error) {
-  UploadStepFrame::mapFailure(*this, UploadErrors::table(), data, response, error,
+  UploadStepFrame::mapFailure(*this, UploadErrors::oldTable(), data, response, error,
                               UploadStepFrame::mapContextOf(*this));
 }
 
 void KMUploadRequest::badServerAnswer(const ns::URLResponsePtr& response) {
-  UploadStepFrame::mapUnusableAnswer(*this, UploadErrors::table(), response);
+  UploadStepFrame::mapUnusableAnswer(*this, UploadErrors::oldTable(), response);
 }
 
 ErrorDecision KMUploadRequest::checkWithUploadTable(const std::optional<ns::Data>& data,
                                                     const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
                                                     const RequestTableCheck::Context& context) {
-  return checkWithTable(UploadErrors::table(), data, response, error, false, context);
+  return checkWithTable(UploadErrors::oldTable(), data, response, error, false, context);
 }
 
 void KMUploadRequest::performOnUploadTree(const std::function<void()>& block) {
