@@ -39,12 +39,16 @@ ns::URLRequest builtRequest(const std::string& url, std::int64_t methodCode,
 // does a success whose answer fails `usable`: without the map the record
 // would stay uploading with nothing running.
 std::optional<ns::Value> sendStep(UploadStepHands& request, const ns::URLRequest& urlRequest, UploadStepHands* holder,
-                                  Answer answer, const AnswerCheck& usable) {
+                                  Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken) {
   UploadStepHands* taskHolder = holder ? holder : &request;
   return sendOnOwnSessionAndWait(
       urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
-      [&request, answer, usable](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+      [&request, answer, usable, refusalTaken](const RequestOutcome& outcome) -> std::optional<ns::Value> {
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
+          if (!outcome.error && refusalTaken) {
+            ns::Value refusal = UploadSteps::answerJSONOf(outcome.data);
+            if (refusalTaken(refusal)) return refusal;
+          }
           request.uploadStepFailed(outcome.data, outcome.response, outcome.error);
           return std::nullopt;
         }
@@ -69,9 +73,10 @@ std::optional<ns::Value> sendStep(UploadStepHands& request, const ns::URLRequest
 }
 
 std::optional<ns::Value> sendListedStep(UploadStepHands& request, const ns::URLRequest& urlRequest,
-                                        UploadStepHands* holder, Answer answer, const AnswerCheck& usable) {
+                                        UploadStepHands* holder, Answer answer, const AnswerCheck& usable,
+                                        const AnswerCheck& refusalTaken = nullptr) {
   request.joinUploadLiveList();
-  auto result = sendStep(request, urlRequest, holder, answer, usable);
+  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken);
   // The run has ended, whatever its outcome (a failure's map may have taken
   // the request off already).
   request.leaveUploadLiveList();
@@ -87,12 +92,14 @@ std::string stepURL(const UploadStepHands& request, std::string_view step) {
 std::optional<ns::Dictionary> sendFileServiceStep(UploadStepHands& request, std::string_view step,
                                                   const std::optional<ns::Data>& body, double timeout,
                                                   UploadStepHands* holder,
-                                                  const std::function<bool(const ns::Dictionary&)>& usable = nullptr) {
+                                                  const std::function<bool(const ns::Dictionary&)>& usable = nullptr,
+                                                  const AnswerCheck& refusalTaken = nullptr) {
   auto isAnswer = [usable](const ns::Value& answer) {
     return answer.isDictionary() && (!usable || usable(answer.dictionary()));
   };
-  return UploadSteps::answerDictionaryOf(sendListedStep(
-      request, builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout), holder, Answer::Json, isAnswer));
+  return UploadSteps::answerDictionaryOf(sendListedStep(request,
+                                                        builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout),
+                                                        holder, Answer::Json, isAnswer, refusalTaken));
 }
 
 ns::URLRequest storageURLRequest(const UploadStepHands& request, const StorageRequest& storage,
@@ -113,8 +120,14 @@ std::mutex& uploadSessionMutex() {
 
 std::optional<ns::Dictionary> sendPartMinSize(UploadStepHands& request, UploadStepHands* holder) {
   // The driver plans nothing on an empty answer.
+  AnswerCheck noMultipart;
+  if (request.uploadRoad().takesPartSizeRefusal)
+    noMultipart = [](const ns::Value& refusal) {
+      return refusal.isDictionary() && refusal.dictionary().get("errcode").isNumber() &&
+             refusal.dictionary().get("errcode").integerValue() == kNoMultipartUpload;
+    };
   return sendFileServiceStep(request, UploadSteps::kPartMinSize, std::nullopt, request.uploadRoad().partMinSizeTimeout,
-                             holder, [](const ns::Dictionary& answer) { return !answer.empty(); });
+                             holder, [](const ns::Dictionary& answer) { return !answer.empty(); }, noMultipart);
 }
 
 std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepHands& request, const std::optional<ns::Data>& body,
@@ -191,7 +204,7 @@ std::optional<ns::Dictionary> sendStorageCompletion(UploadStepHands& request, co
   if (!storage) return std::nullopt;
   return UploadSteps::answerDictionaryOf(
       sendStep(request, storageURLRequest(request, *storage, body, request.uploadRoad().storageCompletionTimeout),
-               holder, Answer::Json, nullptr));
+               holder, Answer::Json, nullptr, nullptr));
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {

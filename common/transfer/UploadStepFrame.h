@@ -46,9 +46,15 @@ struct UploadRoad {
   double storageCompletionTimeout = 0;
   // A part's own time-out on the background session.
   double partTimeout = 0;
+  // The part-size step refused with 501002 (the server has no multipart
+  // upload) hands the driver that answer, for its form upload, and no map
+  // runs; otherwise it fails like any step.
+  bool takesPartSizeRefusal = false;
 };
 
 namespace UploadStepFrame {
+// The errcode of a server without the multipart steps.
+inline constexpr std::int64_t kNoMultipartUpload = 501002;
 // A one-task session's time-out when a request names 0.
 inline constexpr double kOneTaskDefaultTimeout = 60;
 // Every this many progress events of a part reach the upload list.

@@ -54,7 +54,8 @@ const UploadRoad& KMUploadRequest::road() {
                                .partMinSizeTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .stepTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .storageCompletionTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
-                               .partTimeout = kBackgroundSessionTimeout};
+                               .partTimeout = kBackgroundSessionTimeout,
+                               .takesPartSizeRefusal = true};
   return road;
 }
 
@@ -148,6 +149,19 @@ bool KMUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withRequest(
 std::optional<ns::Dictionary> KMUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
     const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<KMUploadRequest>& request) {
   return UploadStepFrame::sendStorageCompletion(*this, answer, body, request.get());
+}
+
+std::optional<ns::Value> KMUploadRequest::sendRequest(const ns::Data& body) {
+  KMRequestManager::sharedManager()->addRequest(selfPtr());
+  const std::string url = uploadStepURLString(kFormUploadMethod, {});
+  setExceptionCache(nullptr);
+  sendRequest_isPOST_headFields_body(url, 0, ns::Dictionary{{"Content-Type", "multipart/form-data;boundary=" + boundary()}},
+                                     body);
+  auto answer = waitForConnectionAnswer();
+  if (!answer) return std::nullopt;
+  ns::Value parsed = UploadSteps::answerJSONOf(answer);
+  if (parsed.isNil()) return std::nullopt;
+  return parsed;
 }
 
 // ---------------------------------------------------------------- the session
