@@ -142,14 +142,15 @@ bool hasFollowUp(const std::vector<std::string>& followUps, const char* name) {
   return std::find(followUps.begin(), followUps.end(), name) != followUps.end();
 }
 
-ProbeOutcome probeOutcome(bool answered200, int reachability, long errorCode, bool backupPaused) {
+ProbeOutcome probeOutcome(bool answered200, int reachability, long errorCode, bool backupPaused,
+                          bool timeoutOverAnyConnection) {
   ProbeOutcome outcome;
   if (answered200) {
     outcome.serverReached = true;
     return outcome;
   }
   if (reachability == 0) return outcome;
-  if (errorCode == ns::NSURLErrorTimedOut && reachability != 2) {
+  if (errorCode == ns::NSURLErrorTimedOut && (reachability != 2 || timeoutOverAnyConnection)) {
     outcome.text = "您的请求已超时";
     return outcome;
   }

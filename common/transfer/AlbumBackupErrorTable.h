@@ -44,6 +44,9 @@ struct ProbeOutcome {
   std::optional<std::string> text;
 };
 // reachability 0 none, 1 cellular, 2 Wi-Fi; errorCode 0 without an error.
-ProbeOutcome probeOutcome(bool answered200, int reachability, long errorCode, bool backupPaused);
+// The old generation tells a time-out as such over Wi-Fi as well
+// (timeoutOverAnyConnection).
+ProbeOutcome probeOutcome(bool answered200, int reachability, long errorCode, bool backupPaused,
+                          bool timeoutOverAnyConnection = false);
 
 }  // namespace AlbumBackupErrors

@@ -155,6 +155,22 @@ ErrorTable makeUploadStepsTable() {
   return t;
 }
 
+ErrorTable makeOldUploadStepsTable(const ErrorTable& shared) {
+  auto missingFileFor = [](const char* flag, const char* text) {
+    ReactionRow r = ErrorTables::notice(ErrorClass::KMRequestFileNotExistException, TextSpec::fixed(text));
+    r.when = ReactionCondition::requestFlagIn({flag});
+    return r;
+  };
+  ErrorTable t = shared.withoutCodes({401004, 403203})
+                     .withRows({uploadRow({403001}, ErrorClass::KMRequestNotSpaceQuotaException,
+                                          TextSpec::serverMessage(), {kFailRecord})})
+                     .withReactions({missingFileFor("download", "无法下载，该文件不存在"),
+                                     missingFileFor("preview", "无法预览，该文件不存在")})
+                     .named("oldUploadSteps");
+  t.timeoutOverAnyConnection = true;
+  return t;
+}
+
 }  // namespace
 
 std::string fileLimitSizeText(const TextInputs& in) { return sizeLimitText(in); }
@@ -170,6 +186,11 @@ const std::vector<std::int64_t>& mappedCodes() {
 std::shared_ptr<const ErrorTable> table() {
   static const auto uploadStepsTable = std::make_shared<const ErrorTable>(makeUploadStepsTable());
   return uploadStepsTable;
+}
+
+std::shared_ptr<const ErrorTable> oldTable() {
+  static const auto oldUploadStepsTable = std::make_shared<const ErrorTable>(makeOldUploadStepsTable(*table()));
+  return oldUploadStepsTable;
 }
 
 std::optional<std::int64_t> statusOfFollowUps(const std::vector<std::string>& followUps) {

@@ -34,6 +34,11 @@ inline constexpr const char* kRealNameAlertArgument = "shouldShowNotRealNameExpW
 const std::vector<std::int64_t>& mappedCodes();
 
 std::shared_ptr<const ErrorTable> table();
+// The old generation's upload map: the same rows less 401004 and 403203
+// (the default row takes them), a full quota deletes no shared-in source,
+// a time-out reads as one over Wi-Fi as well, and a missing file is worded
+// by the request's purpose.
+std::shared_ptr<const ErrorTable> oldTable();
 
 // The size-limit text of 403070: the record's name (argument docName) and
 // the answer's "detail"."file_limit_size" (0 when missing) as a byte count.

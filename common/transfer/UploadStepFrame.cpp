@@ -19,6 +19,13 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
+std::string UploadStepHands::storageAddressOf(const std::string& url) const {
+  const DataStoreCore& store = uploadStore();
+  if (store.isKestro())
+    if (auto rewritten = store.modifyKestroUrl(url)) return *rewritten;
+  return url;
+}
+
 namespace UploadStepFrame {
 
 namespace {
@@ -38,13 +45,17 @@ ns::URLRequest builtRequest(const std::string& url, std::int64_t methodCode,
 // Sends on a one-task session and waits. A failure goes to the map, and so
 // does a success whose answer fails `usable`: without the map the record
 // would stay uploading with nothing running.
-std::optional<ns::Value> sendStep(UploadStepHands& request, const ns::URLRequest& urlRequest, UploadStepHands* holder,
-                                  Answer answer, const AnswerCheck& usable) {
-  UploadStepHands* taskHolder = holder ? holder : &request;
+std::optional<ns::Value> sendStep(UploadStepSender& request, const ns::URLRequest& urlRequest, UploadStepSender* holder,
+                                  Answer answer, const AnswerCheck& usable, const AnswerCheck& refusalTaken) {
+  UploadStepSender* taskHolder = holder ? holder : &request;
   return sendOnOwnSessionAndWait(
       urlRequest, ns::URLSessionConfiguration::defaultSessionConfiguration(), SessionChallengeHandler::sharedHandler(),
-      [&request, answer, usable](const RequestOutcome& outcome) -> std::optional<ns::Value> {
+      [&request, answer, usable, refusalTaken](const RequestOutcome& outcome) -> std::optional<ns::Value> {
         if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
+          if (!outcome.error && refusalTaken) {
+            ns::Value refusal = UploadSteps::answerJSONOf(outcome.data);
+            if (refusalTaken(refusal)) return refusal;
+          }
           request.uploadStepFailed(outcome.data, outcome.response, outcome.error);
           return std::nullopt;
         }
@@ -68,40 +79,39 @@ std::optional<ns::Value> sendStep(UploadStepHands& request, const ns::URLRequest
       [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->holdUploadTask(task); });
 }
 
-std::optional<ns::Value> sendListedStep(UploadStepHands& request, const ns::URLRequest& urlRequest,
-                                        UploadStepHands* holder, Answer answer, const AnswerCheck& usable) {
+std::optional<ns::Value> sendListedStep(UploadStepSender& request, const ns::URLRequest& urlRequest,
+                                        UploadStepSender* holder, Answer answer, const AnswerCheck& usable,
+                                        const AnswerCheck& refusalTaken = nullptr) {
   request.joinUploadLiveList();
-  auto result = sendStep(request, urlRequest, holder, answer, usable);
+  auto result = sendStep(request, urlRequest, holder, answer, usable, refusalTaken);
   // The run has ended, whatever its outcome (a failure's map may have taken
   // the request off already).
   request.leaveUploadLiveList();
   return result;
 }
 
-std::string stepURL(const UploadStepHands& request, std::string_view step) {
+std::string stepURL(const UploadStepSender& request, std::string_view step) {
   ns::Dictionary extra;
   if (UploadSteps::sendsEditedRev(step)) extra.set("editedrev", "");
   return request.uploadStepURLString(step, extra);
 }
 
-std::optional<ns::Dictionary> sendFileServiceStep(UploadStepHands& request, std::string_view step,
+std::optional<ns::Dictionary> sendFileServiceStep(UploadStepSender& request, std::string_view step,
                                                   const std::optional<ns::Data>& body, double timeout,
-                                                  UploadStepHands* holder,
-                                                  const std::function<bool(const ns::Dictionary&)>& usable = nullptr) {
+                                                  UploadStepSender* holder,
+                                                  const std::function<bool(const ns::Dictionary&)>& usable = nullptr,
+                                                  const AnswerCheck& refusalTaken = nullptr) {
   auto isAnswer = [usable](const ns::Value& answer) {
     return answer.isDictionary() && (!usable || usable(answer.dictionary()));
   };
-  return UploadSteps::answerDictionaryOf(sendListedStep(
-      request, builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout), holder, Answer::Json, isAnswer));
+  return UploadSteps::answerDictionaryOf(sendListedStep(request,
+                                                        builtRequest(stepURL(request, step), 0, std::nullopt, body, timeout),
+                                                        holder, Answer::Json, isAnswer, refusalTaken));
 }
 
-ns::URLRequest storageURLRequest(const UploadStepHands& request, const StorageRequest& storage,
+ns::URLRequest storageURLRequest(const UploadStepSender& request, const StorageRequest& storage,
                                  const std::optional<ns::Data>& body, double timeout) {
-  std::string url = storage.url;
-  const DataStoreCore& store = request.uploadStore();
-  if (store.isKestro())
-    if (auto rewritten = store.modifyKestroUrl(url)) url = *rewritten;
-  return builtRequest(url, storage.methodCode, storage.headFields, body, timeout);
+  return builtRequest(request.storageAddressOf(storage.url), storage.methodCode, storage.headFields, body, timeout);
 }
 
 std::mutex& uploadSessionMutex() {
@@ -111,19 +121,28 @@ std::mutex& uploadSessionMutex() {
 
 }  // namespace
 
-std::optional<ns::Dictionary> sendPartMinSize(UploadStepHands& request, UploadStepHands* holder) {
-  // The driver plans nothing on an empty answer.
+std::optional<ns::Dictionary> sendPartMinSize(UploadStepSender& request, UploadStepSender* holder) {
+  // A file driver plans nothing on an empty answer; the album engine plans
+  // its default size (the road says which).
+  AnswerCheck noMultipart;
+  if (request.uploadRoad().takesPartSizeRefusal)
+    noMultipart = [](const ns::Value& refusal) {
+      return refusal.isDictionary() && refusal.dictionary().get("errcode").isNumber() &&
+             refusal.dictionary().get("errcode").integerValue() == kNoMultipartUpload;
+    };
+  const bool takesEmpty = request.uploadRoad().takesEmptyPartSizeAnswer;
   return sendFileServiceStep(request, UploadSteps::kPartMinSize, std::nullopt, request.uploadRoad().partMinSizeTimeout,
-                             holder, [](const ns::Dictionary& answer) { return !answer.empty(); });
+                             holder, [takesEmpty](const ns::Dictionary& answer) { return takesEmpty || !answer.empty(); },
+                             noMultipart);
 }
 
-std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepHands& request, const std::optional<ns::Data>& body,
-                                                  UploadStepHands* holder) {
+std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, const std::optional<ns::Data>& body,
+                                                  UploadStepSender* holder) {
   return sendFileServiceStep(request, UploadSteps::kInitMultiUpload, body, request.uploadRoad().stepTimeout, holder);
 }
 
-std::optional<ns::Dictionary> sendUploadPart(UploadStepHands& request, const ns::Dictionary& body,
-                                             UploadStepHands* holder) {
+std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns::Dictionary& body,
+                                             UploadStepSender* holder) {
   auto describesStorageRequest = [](const ns::Dictionary& answer) {
     return UploadSteps::partStorageRequest(answer, 0).has_value();
   };
@@ -131,8 +150,8 @@ std::optional<ns::Dictionary> sendUploadPart(UploadStepHands& request, const ns:
                              request.uploadRoad().stepTimeout, holder, describesStorageRequest);
 }
 
-std::optional<ns::Data> sendCompleteUpload(UploadStepHands& request, const ns::Dictionary& body,
-                                           UploadStepHands* holder) {
+std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::Dictionary& body,
+                                           UploadStepSender* holder) {
   // Only an answer that splits into the storage completion is one.
   auto splits = [](const ns::Value& raw) {
     if (!raw.isData()) return false;
@@ -148,30 +167,37 @@ std::optional<ns::Data> sendCompleteUpload(UploadStepHands& request, const ns::D
   return raw->data();
 }
 
-std::optional<ns::Dictionary> sendEndUpload(UploadStepHands& request, const ns::Dictionary& body,
-                                            UploadStepHands* holder) {
+std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns::Dictionary& body,
+                                            UploadStepSender* holder) {
   return sendFileServiceStep(request, UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body),
                              request.uploadRoad().stepTimeout, holder);
 }
 
-ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
-                               const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepHands* holder) {
+std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
+                                             const std::optional<ns::Data>& body,
+                                             const std::optional<std::string>& stagingFile) {
   std::uint64_t length = body ? body->size() : 0;
   if (stagingFile) {
     std::error_code failed;
     const auto size = std::filesystem::file_size(*stagingFile, failed);
-    if (failed) return nullptr;
+    if (failed) return std::nullopt;
     length = static_cast<std::uint64_t>(size);
   }
   auto storage = UploadSteps::partStorageRequest(answer, length);
-  if (!storage) return nullptr;
-  DataStoreCore& store = request.uploadStore();
-  store.setPutDocUpload(store.currentDocUpload());
+  if (!storage) return std::nullopt;
   // The part goes from its staging file when there is one: the bytes need
   // not stay in memory, and the task survives a relaunch.
-  ns::URLRequest urlRequest =
-      storageURLRequest(request, *storage, stagingFile ? std::nullopt : body, request.uploadRoad().partTimeout);
+  return storageURLRequest(request, *storage, stagingFile ? std::nullopt : body, request.uploadRoad().partTimeout);
+}
+
+ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
+                               const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
+                               UploadStepSender* holder) {
+  auto built = partURLRequest(request, answer, body, stagingFile);
+  if (!built) return nullptr;
+  const ns::URLRequest& urlRequest = *built;
+  DataStoreCore& store = request.uploadStore();
+  store.setPutDocUpload(store.currentDocUpload());
   auto session = backgroundSession(request);
   ns::URLSessionTaskPtr task = stagingFile ? session->uploadTaskWithRequest_fromFile(urlRequest, *stagingFile)
                                            : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
@@ -185,26 +211,30 @@ ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& a
   return task;
 }
 
-std::optional<ns::Dictionary> sendStorageCompletion(UploadStepHands& request, const ns::Dictionary& answer,
-                                                    const ns::Data& body, UploadStepHands* holder) {
+std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
+                                                    const ns::Data& body, UploadStepSender* holder) {
   auto storage = UploadSteps::completionStorageRequest(answer, body.size());
   if (!storage) return std::nullopt;
   return UploadSteps::answerDictionaryOf(
       sendStep(request, storageURLRequest(request, *storage, body, request.uploadRoad().storageCompletionTimeout),
-               holder, Answer::Json, nullptr));
+               holder, Answer::Json, nullptr, nullptr));
 }
 
 ns::URLSessionPtr backgroundSession(UploadStepHands& request) {
   DataStoreCore& store = request.uploadStore();
   std::lock_guard guard(uploadSessionMutex());
   if (auto session = store.uploadBackgroundSession()) return session;
-  const UploadRoad& road = request.uploadRoad();
-  auto configuration = TransferSession::backgroundConfiguration(road.sessionIdentifier, road.sessionRequestTimeout);
-  if (road.sessionResourceTimeout > 0) configuration.setTimeoutIntervalForResource(road.sessionResourceTimeout);
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-      configuration, request.uploadSessionDelegate(), request.uploadSessionQueue());
+  auto session = makeBackgroundSession(request.uploadRoad(), request.uploadSessionDelegate(), request.uploadSessionQueue());
   store.setUploadBackgroundSession(session);
   return session;
+}
+
+ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                        std::shared_ptr<ns::Executor> queue) {
+  auto configuration = TransferSession::backgroundConfiguration(road.sessionIdentifier, road.sessionRequestTimeout);
+  if (road.sessionResourceTimeout > 0) configuration.setTimeoutIntervalForResource(road.sessionResourceTimeout);
+  return ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, std::move(delegate),
+                                                                         std::move(queue));
 }
 
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {

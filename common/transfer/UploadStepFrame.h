@@ -5,6 +5,9 @@
 // its events. A generation's request class hands in what differs (its
 // session and time-outs, its store, how it writes a step's URL, its error
 // map, its driver and list) through UploadStepHands; everything else is here.
+// The album backup requests send their steps and storage requests through
+// the same frame (UploadStepSender); their parts, session events and map are
+// the backup engine's.
 #pragma once
 
 #include <cstdint>
@@ -46,22 +49,30 @@ struct UploadRoad {
   double storageCompletionTimeout = 0;
   // A part's own time-out on the background session.
   double partTimeout = 0;
+  // The part-size step refused with 501002 (the server has no multipart
+  // upload) hands the driver that answer, for its form upload, and no map
+  // runs; otherwise it fails like any step.
+  bool takesPartSizeRefusal = false;
+  // An empty part-size answer is the server's (its driver plans with the
+  // default size); otherwise it fails the step.
+  bool takesEmptyPartSizeAnswer = false;
 };
 
 namespace UploadStepFrame {
+// The errcode of a server without the multipart steps.
+inline constexpr std::int64_t kNoMultipartUpload = 501002;
 // A one-task session's time-out when a request names 0.
 inline constexpr double kOneTaskDefaultTimeout = 60;
 // Every this many progress events of a part reach the upload list.
 inline constexpr std::uint64_t kProgressRefreshEvery = 5;
 }  // namespace UploadStepFrame
 
-class UploadStepHands {
+// What a file-service step and a storage request need of their request.
+class UploadStepSender {
  public:
-  virtual ~UploadStepHands() = default;
+  virtual ~UploadStepSender() = default;
 
   virtual const UploadRoad& uploadRoad() const = 0;
-  // The store whose upload members the steps and events read and write.
-  virtual DataStoreCore& uploadStore() const = 0;
   // A file-service step's URL text (the session's ids, then `extraQuery`).
   virtual std::string uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const = 0;
   // The request in the generation's live-request list while its step runs.
@@ -72,12 +83,23 @@ class UploadStepHands {
   virtual ns::URLSessionTaskPtr heldUploadTask() const = 0;
   // The request itself (its receive buffer and ETag dictionary).
   virtual BaseRequestCore& uploadRequestCore() = 0;
-  virtual std::shared_ptr<UploadStepHands> uploadHandsPtr() = 0;
   // The error map: a failed exchange, and a success the upload cannot go on
   // with (told as a failed connection).
   virtual void uploadStepFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                 const ns::ErrorPtr& error) = 0;
   virtual void uploadAnswerUnusable(const ns::URLResponsePtr& response) = 0;
+  // The address a storage request goes to (the server's, unless an edition
+  // rewrites it).
+  virtual std::string storageAddressOf(const std::string& url) const { return url; }
+};
+
+class UploadStepHands : public UploadStepSender {
+ public:
+  // The store whose upload members the steps and events read and write.
+  virtual DataStoreCore& uploadStore() const = 0;
+  virtual std::shared_ptr<UploadStepHands> uploadHandsPtr() = 0;
+  // The edition's rewrite of the store.
+  std::string storageAddressOf(const std::string& url) const override;
 
   // ---- the background session
   // The session's delegate (the request that made it) and its queue (null:
@@ -119,16 +141,16 @@ namespace UploadStepFrame {
 
 // ---- the file-service steps (each blocks until its own session answered)
 // The task goes to `holder` (the request itself when none).
-std::optional<ns::Dictionary> sendPartMinSize(UploadStepHands& request, UploadStepHands* holder);
-std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepHands& request, const std::optional<ns::Data>& body,
-                                                  UploadStepHands* holder);
-std::optional<ns::Dictionary> sendUploadPart(UploadStepHands& request, const ns::Dictionary& body,
-                                             UploadStepHands* holder);
+std::optional<ns::Dictionary> sendPartMinSize(UploadStepSender& request, UploadStepSender* holder);
+std::optional<ns::Dictionary> sendInitMultiUpload(UploadStepSender& request, const std::optional<ns::Data>& body,
+                                                  UploadStepSender* holder);
+std::optional<ns::Dictionary> sendUploadPart(UploadStepSender& request, const ns::Dictionary& body,
+                                             UploadStepSender* holder);
 // The raw answer, also kept by the request; nothing after a failure.
-std::optional<ns::Data> sendCompleteUpload(UploadStepHands& request, const ns::Dictionary& body,
-                                           UploadStepHands* holder);
-std::optional<ns::Dictionary> sendEndUpload(UploadStepHands& request, const ns::Dictionary& body,
-                                            UploadStepHands* holder);
+std::optional<ns::Data> sendCompleteUpload(UploadStepSender& request, const ns::Dictionary& body,
+                                           UploadStepSender* holder);
+std::optional<ns::Dictionary> sendEndUpload(UploadStepSender& request, const ns::Dictionary& body,
+                                            UploadStepSender* holder);
 
 // ---- the storage requests
 // Starts the part on the background session and returns; the outcome comes
@@ -139,15 +161,24 @@ std::optional<ns::Dictionary> sendEndUpload(UploadStepHands& request, const ns::
 // cannot be read (nothing started).
 ns::URLSessionTaskPtr sendPart(UploadStepHands& request, const ns::Dictionary& answer,
                                const std::optional<ns::Data>& body, const std::optional<std::string>& stagingFile,
-                               UploadStepHands* holder);
+                               UploadStepSender* holder);
+// A part's storage request: from the staging file when given (its body is
+// left to the task), else with the bytes; none when the answer describes no
+// storage request or the file cannot be read.
+std::optional<ns::URLRequest> partURLRequest(const UploadStepSender& request, const ns::Dictionary& answer,
+                                             const std::optional<ns::Data>& body,
+                                             const std::optional<std::string>& stagingFile);
 // The storage completion, blocking like a step; its answer when it is a
 // JSON object.
-std::optional<ns::Dictionary> sendStorageCompletion(UploadStepHands& request, const ns::Dictionary& answer,
-                                                    const ns::Data& body, UploadStepHands* holder);
+std::optional<ns::Dictionary> sendStorageCompletion(UploadStepSender& request, const ns::Dictionary& answer,
+                                                    const ns::Data& body, UploadStepSender* holder);
 
 // ---- the background session and its events
 // Made once per store, at the first call, with that request as delegate.
 ns::URLSessionPtr backgroundSession(UploadStepHands& request);
+// A background session of the road's identifier and time-outs.
+ns::URLSessionPtr makeBackgroundSession(const UploadRoad& road, std::shared_ptr<ns::URLSessionDelegate> delegate,
+                                        std::shared_ptr<ns::Executor> queue);
 // A part ended. The first end after a launch belongs to a part of the
 // earlier run and is dropped; a part of another record than the one in
 // flight, or a failed part the upload no longer waits for, is left alone;

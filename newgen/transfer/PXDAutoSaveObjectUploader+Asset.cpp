@@ -91,91 +91,16 @@ void PXDAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>&
     std::lock_guard lock(assetMutex_);           \
     return name##_;                              \
   }
-#define PXD_BACKUP_ASSET_SETTER(Type, name, Setter) \
-  void PXDAutoSaveObjectUploader::Setter(Type value) { \
-    std::lock_guard lock(assetMutex_);                 \
-    name##_ = std::move(value);                        \
-  }
 
-PXD_BACKUP_ASSET_GETTER(std::shared_ptr<DocPhotoAutoUpload>, currentUpload)
-PXD_BACKUP_ASSET_SETTER(std::shared_ptr<DocPhotoAutoUpload>, currentUpload, setCurrentUpload)
 PXD_BACKUP_ASSET_GETTER(std::int64_t, reptSize)
 PXD_BACKUP_ASSET_GETTER(std::uint64_t, indexUploadTimes)
 PXD_BACKUP_ASSET_GETTER(std::uint64_t, totalUploadTimes)
 PXD_BACKUP_ASSET_GETTER(ns::Array, uploadTimesInfoArr)
 PXD_BACKUP_ASSET_GETTER(ns::Dictionary, messageDic)
 PXD_BACKUP_ASSET_GETTER(std::optional<std::string>, tempUpaloadUrl)
-PXD_BACKUP_ASSET_GETTER(std::vector<std::shared_ptr<ns::URLSessionTask>>, checkUploadArr)
-PXD_BACKUP_ASSET_SETTER(std::vector<std::shared_ptr<ns::URLSessionTask>>, checkUploadArr, setCheckUploadArr)
-PXD_BACKUP_ASSET_GETTER(std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>>, autoUploadRequestArr)
-PXD_BACKUP_ASSET_SETTER(std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>>, autoUploadRequestArr,
-                        setAutoUploadRequestArr)
 PXD_BACKUP_ASSET_GETTER(std::int64_t, uploadExpectedLength)
 
 #undef PXD_BACKUP_ASSET_GETTER
-#undef PXD_BACKUP_ASSET_SETTER
-
-void PXDAutoSaveObjectUploader::addAutoUploadRequest(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  if (!request) return;
-  std::lock_guard lock(assetMutex_);
-  if (std::find(autoUploadRequestArr_.begin(), autoUploadRequestArr_.end(), request) == autoUploadRequestArr_.end())
-    autoUploadRequestArr_.push_back(request);
-}
-
-void PXDAutoSaveObjectUploader::cancelAutoUploadRequests() {
-  for (const auto& request : autoUploadRequestArr()) request->cancelTaskPartUploadPut();
-}
-
-// ---------------------------------------------------------------- the road in flight
-
-std::uint64_t PXDAutoSaveObjectUploader::beginRoad(const std::shared_ptr<DocPhotoAutoUpload>& record) {
-  std::lock_guard lock(assetMutex_);
-  road_ = ++lastRoad_;
-  currentUpload_ = record;
-  checkUploadArr_.clear();
-  return road_;
-}
-
-std::uint64_t PXDAutoSaveObjectUploader::road() const {
-  std::lock_guard lock(assetMutex_);
-  return road_;
-}
-
-bool PXDAutoSaveObjectUploader::isRoad(std::uint64_t road) const {
-  std::lock_guard lock(assetMutex_);
-  return road != 0 && road_ == road;
-}
-
-bool PXDAutoSaveObjectUploader::isRoadOf(const std::shared_ptr<DocPhotoAutoUpload>& record) const {
-  std::lock_guard lock(assetMutex_);
-  return record && road_ != 0 && currentUpload_ == record;
-}
-
-void PXDAutoSaveObjectUploader::stopRoad() {
-  {
-    std::lock_guard lock(assetMutex_);
-    road_ = 0;
-    currentUpload_ = nullptr;
-    checkUploadArr_.clear();
-  }
-  cancelAutoUploadRequests();
-}
-
-void PXDAutoSaveObjectUploader::stopRoadOfPartTask(const std::shared_ptr<ns::URLSessionTask>& task) {
-  if (isPartTaskInFlight(task)) stopRoad();
-}
-
-bool PXDAutoSaveObjectUploader::installPartTask(const std::shared_ptr<ns::URLSessionTask>& task) {
-  std::lock_guard lock(assetMutex_);
-  if (road_ == 0 || !task) return false;
-  checkUploadArr_ = {task};
-  return true;
-}
-
-bool PXDAutoSaveObjectUploader::isPartTaskInFlight(const std::shared_ptr<ns::URLSessionTask>& task) const {
-  std::lock_guard lock(assetMutex_);
-  return task && road_ != 0 && !checkUploadArr_.empty() && checkUploadArr_.front() == task;
-}
 
 // ---------------------------------------------------------------- export
 
@@ -362,10 +287,10 @@ void PXDAutoSaveObjectUploader::uploadWithOriginalPath_withDocupload(const std::
     auto resume = UploadParts::resumePointOf(record->uploadid(), record->currentPartIndex(), dictionaryOfRecord(*record),
                                              record->uploadedSize().value_or(0), fileSize, partSize, count);
     if (resume) {
+      setUploadProgress(resume->progress);
+      setUploadedLength(resume->uploadedLength);
       {
         std::lock_guard lock(assetMutex_);
-        uploadProgress_ = resume->progress;
-        uploadedLength_ = resume->uploadedLength;
         indexUploadTimes_ = resume->nextIndex;
         messageDic_ = resume->table;
       }
@@ -383,10 +308,10 @@ void PXDAutoSaveObjectUploader::uploadWithOriginalPath_withDocupload(const std::
       record->setMessageDic(ns::Value());
     });
   }
+  setUploadProgress(0);
+  setUploadedLength(0);
   {
     std::lock_guard lock(assetMutex_);
-    uploadProgress_ = 0;
-    uploadedLength_ = 0;
     uploadExpectedLength_ = 0;
     indexUploadTimes_ = 1;
     messageDic_ = ns::Dictionary{};
@@ -478,9 +403,9 @@ void PXDAutoSaveObjectUploader::addSliceMessage_sliceDic_sliceLength_subIndex(
 void PXDAutoSaveObjectUploader::sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
                                                                const std::shared_ptr<ns::URLSessionTask>& task) {
   auto record = currentUpload();
+  if (!isCheckedPartTask(task)) return;
   {
     std::lock_guard lock(assetMutex_);
-    if (!task || checkUploadArr_.empty() || checkUploadArr_.front() != task) return;
     // Counters made for another asset: this end is not the asset's.
     if (!record || uploadTimesInfoArr_.size() < 2 || !uploadTimesInfoArr_[1].isString() ||
         record->fileUrl() != uploadTimesInfoArr_[1].string())
@@ -517,8 +442,8 @@ void PXDAutoSaveObjectUploader::sendEtagAndSendNextPart_inTask(const std::option
   {
     std::lock_guard lock(assetMutex_);
     indexUploadTimes_ = index + 1;
-    autoUploadRequestArr_.clear();
   }
+  setAutoUploadRequestArr({});
   if (index + 1 <= count) {
     circleUploadRequestWithIndexCircleReuquest(index + 1);
   } else {

@@ -9,7 +9,6 @@
 // AlbumBackupScan); the upload of one item is the per-asset road.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/AlbumBackupState.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -44,6 +44,7 @@ class URLSessionTask;
 
 class PXDAutoSaveObjectUploader : public ns::Object,
                                   public AlbumBackupState,
+                                  public AlbumBackupRoad,
                                   public std::enable_shared_from_this<PXDAutoSaveObjectUploader> {
  public:
   PXDAutoSaveObjectUploader();
@@ -145,9 +146,8 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::optional<ns::Dictionary> partsUploadComplete();
   static ns::Array getHeaderAndBodyData(const ns::Data& answer);
 
-  // The asset in flight.
-  std::shared_ptr<DocPhotoAutoUpload> currentUpload() const;
-  void setCurrentUpload(std::shared_ptr<DocPhotoAutoUpload> record);
+  // The record in flight, its road, step requests, part transfer and
+  // progress are the shared AlbumBackupRoad's.
   std::int64_t reptSize() const;
   std::uint64_t indexUploadTimes() const;
   std::uint64_t totalUploadTimes() const;
@@ -155,54 +155,19 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   ns::Array uploadTimesInfoArr() const;
   ns::Dictionary messageDic() const;
   std::optional<std::string> tempUpaloadUrl() const;
-  // The part transfer the engine waits for (the first element).
-  std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr() const;
-  void setCheckUploadArr(std::vector<std::shared_ptr<ns::URLSessionTask>> tasks);
-  // The step requests of the asset in flight.
-  std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> autoUploadRequestArr() const;
-  void setAutoUploadRequestArr(std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> requests);
-  void addAutoUploadRequest(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
-  // Cancels the task of every listed request (a pause, a network change).
-  void cancelAutoUploadRequests();
   std::int64_t uploadExpectedLength() const;
-
-  // ---- the record in flight: one at a time. A take marks its record's
-  // road before the road starts; the road's end, a pause, a network change
-  // or a sign-out clears the mark, and whatever of the old road arrives
-  // later (a part's end, a step's follow-up, an export) is ignored.
-  // The road in flight (a number never reused), or 0.
-  std::uint64_t road() const;
-  bool isRoad(std::uint64_t road) const;
-  bool roadInFlight() const { return road() != 0; }
-  // Leaves the road in flight where it is, its record unchanged: the step
-  // and part transfers are cancelled and nothing of it goes on.
-  void stopRoad();
-  // As stopRoad, when task is the part transfer the road waits for.
-  void stopRoadOfPartTask(const std::shared_ptr<ns::URLSessionTask>& task);
-  // The part transfer becomes the one the road waits for; false (nothing
-  // changed) when no road is in flight any more.
-  bool installPartTask(const std::shared_ptr<ns::URLSessionTask>& task);
-  bool isPartTaskInFlight(const std::shared_ptr<ns::URLSessionTask>& task) const;
 
  private:
   // One asset's road.
   mutable std::mutex assetMutex_;
-  std::shared_ptr<DocPhotoAutoUpload> currentUpload_;
   std::int64_t reptSize_ = 0;
   std::uint64_t indexUploadTimes_ = 0;
   std::uint64_t totalUploadTimes_ = 0;
   ns::Array uploadTimesInfoArr_;
   ns::Dictionary messageDic_;
   std::optional<std::string> tempUpaloadUrl_;
-  std::vector<std::shared_ptr<ns::URLSessionTask>> checkUploadArr_;
-  std::vector<std::shared_ptr<PXDPhotoAutoUploadRequest>> autoUploadRequestArr_;
   std::int64_t uploadExpectedLength_ = 0;
-  std::uint64_t road_ = 0;
-  std::uint64_t lastRoad_ = 0;
   // ---- end of one asset's road
-  // Marks the record's road in flight (currentUpload) and returns it.
-  std::uint64_t beginRoad(const std::shared_ptr<DocPhotoAutoUpload>& record);
-  bool isRoadOf(const std::shared_ptr<DocPhotoAutoUpload>& record) const;
 
  private:
   void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);
@@ -219,23 +184,9 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   // ---- progress of the asset in flight, as the backup header shows it
   // (PXDAutoSaveObjectUploader+Progress.cpp)
  public:
-  // Bytes of the record in flight sent so far.
-  std::int64_t uploadedLength() const { return uploadedLength_.load(); }
-  void setUploadedLength(std::int64_t length) { uploadedLength_.store(length); }
-  // 0 to 1.
-  float uploadProgress() const { return uploadProgress_.load(); }
-  void setUploadProgress(float progress) { uploadProgress_.store(progress); }
-  // Progress events since the header last showed the bytes.
-  std::uint64_t uploadRefreshCount() const { return uploadRefreshCount_.load(); }
-  void setUploadRefreshCount(std::uint64_t count) { uploadRefreshCount_.store(count); }
   // A part's send progress (bytes sent since the previous event) of a record
   // of dataSize bytes: ignored while signed out or with both backups off;
   // otherwise counted, and every fifth event, across parts and assets, the
   // header shows the bytes sent of the record's size.
   void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize);
-
- private:
-  std::atomic<std::int64_t> uploadedLength_{0};
-  std::atomic<float> uploadProgress_{0};
-  std::atomic<std::uint64_t> uploadRefreshCount_{0};
 };

@@ -1,36 +1,19 @@
 // The album backup's steps, its storage requests and its background session.
 #include "newgen/transfer/PXDPhotoAutoUploadRequest.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "common/AppServices.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/PXDTransferScreen.h"
-#include "common/transfer/TransferSession.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDFileServiceCall.h"
-#include "common/request/OwnSessionSend.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDUploadList.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLResponse.h"
 
 namespace {
-
-// The storage address exactly as the server gave it, in every edition.
-ns::URLRequest photoStorageURLRequest(const StorageRequest& storage, const std::optional<ns::Data>& body,
-                                      ns::URLRequestCachePolicy policy) {
-  ns::URLRequest request = PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(
-      storage.url, storage.methodCode, storage.headFields, body);
-  request.setTimeoutInterval(PXDPhotoAutoUploadRequest::kRequestTimeout);
-  request.setCachePolicy(policy);
-  return request;
-}
 
 std::mutex& photoSessionMutex() {
   static std::mutex m;
@@ -63,9 +46,41 @@ std::shared_ptr<PXDPhotoAutoUploadRequest> PXDPhotoAutoUploadRequest::selfPtr() 
   return std::static_pointer_cast<PXDPhotoAutoUploadRequest>(shared_from_this());
 }
 
-std::shared_ptr<PXDPhotoAutoUploadRequest> PXDPhotoAutoUploadRequest::holderOr(
-    const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  return request ? request : selfPtr();
+const UploadRoad& PXDPhotoAutoUploadRequest::road() {
+  static const UploadRoad road = [] {
+    UploadRoad r;
+    r.sessionIdentifier = kBackgroundSessionIdentifier;
+    r.sessionRequestTimeout = kSessionRequestTimeout;
+    r.sessionResourceTimeout = kResourceTimeout;
+    r.partMinSizeTimeout = kRequestTimeout;
+    r.stepTimeout = kRequestTimeout;
+    r.storageCompletionTimeout = kRequestTimeout;
+    r.partTimeout = kRequestTimeout;
+    // The engine plans an empty part-size answer with the default size.
+    r.takesEmptyPartSizeAnswer = true;
+    return r;
+  }();
+  return road;
+}
+
+std::string PXDPhotoAutoUploadRequest::uploadStepURLString(std::string_view step,
+                                                           const ns::Dictionary& extraQuery) const {
+  return PXDFileServiceCall::urlString(*this, UploadSteps::kResource, step, extraQuery);
+}
+
+void PXDPhotoAutoUploadRequest::joinUploadLiveList() {
+  PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(selfPtr());
+}
+
+void PXDPhotoAutoUploadRequest::uploadStepFailed(const std::optional<ns::Data>& data,
+                                                 const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
+  stepFailed_ = true;
+  checkDataException_withResponse_withError(data, response, error);
+}
+
+void PXDPhotoAutoUploadRequest::uploadAnswerUnusable(const ns::URLResponsePtr&) {
+  stepFailed_ = true;
+  checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
 }
 
 std::optional<ns::Data> PXDPhotoAutoUploadRequest::dataBody() const {
@@ -89,94 +104,34 @@ void PXDPhotoAutoUploadRequest::cancelTaskPartUploadPut() {
 
 // ---------------------------------------------------------------- steps
 
-std::optional<ns::Value> PXDPhotoAutoUploadRequest::sendBackupStep(
-    const ns::URLRequest& request, const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder, StepAnswer answer) {
-  auto self = selfPtr();
-  auto taskHolder = holderOr(holder);
-  stepFailed_ = false;
-  return sendOnOwnSessionAndWait(
-      request, ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(),
-      [self, answer](const PXDRequestOutcome& outcome) -> std::optional<ns::Value> {
-        if (outcome.error || !UploadSteps::isSuccessStatus(outcome.statusCode())) {
-          self->stepFailed_ = true;
-          self->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-          return std::nullopt;
-        }
-        if (answer == StepAnswer::Raw) return ns::Value(outcome.data.value_or(ns::Data{}));
-        ns::Value parsed = UploadSteps::answerJSONOf(outcome.data);
-        if (parsed.isNil()) return std::nullopt;
-        return parsed;
-      },
-      [taskHolder](const ns::URLSessionDataTaskPtr& task) { taskHolder->setTaskPartUploadPut(task); });
-}
-
-std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendBackupFileServiceStep(
-    std::string_view step, const std::optional<ns::Data>& body,
-    const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder) {
-  ns::Dictionary extra;
-  if (UploadSteps::sendsEditedRev(step)) extra.set("editedrev", "");
-  const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, step, extra);
-  ns::URLRequest request = PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, body);
-  request.setTimeoutInterval(kRequestTimeout);
-  PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(holder));
-  auto answer = UploadSteps::answerDictionaryOf(sendBackupStep(request, holder, StepAnswer::Json));
-  if (!answer && !stepFailed_) {
-    // A success that is no answer of the file service: the step failed, and
-    // the map moves the backup on instead of leaving the asset in flight.
-    ns::Log("album backup step answer is not a dictionary");
-    stepFailed_ = true;
-    checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-  }
-  return answer;
-}
-
 ns::Dictionary PXDPhotoAutoUploadRequest::sendPartminsizeRequestWithRequest(
     const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  return sendBackupFileServiceStep(UploadSteps::kPartMinSize, std::nullopt, request).value_or(ns::Dictionary{});
+  beginStep();
+  return UploadStepFrame::sendPartMinSize(*this, holderOf(request)).value_or(ns::Dictionary{});
 }
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendInitmultiuploadRequestWithRequest(
     const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  return sendBackupFileServiceStep(UploadSteps::kInitMultiUpload, dataBody(), request);
+  beginStep();
+  return UploadStepFrame::sendInitMultiUpload(*this, dataBody(), holderOf(request));
 }
 
 ns::Dictionary PXDPhotoAutoUploadRequest::sendUploadpartRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  auto answer = sendBackupFileServiceStep(UploadSteps::kUploadPart, UploadSteps::stepBodyOf(body), request);
-  if (!answer) return {};
-  if (!UploadSteps::partStorageRequest(*answer, 0)) {
-    // No storage request can be formed: the step failed, and the map moves
-    // the backup on instead of leaving the asset waiting for nothing.
-    ns::Log("album backup part answer without a storage request");
-    checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-    return {};
-  }
-  return *answer;
+  beginStep();
+  return UploadStepFrame::sendUploadPart(*this, body, holderOf(request)).value_or(ns::Dictionary{});
 }
 
 ns::Data PXDPhotoAutoUploadRequest::sendPartCompleteRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  const std::string url = PXDFileServiceCall::urlString(*this, UploadSteps::kResource, UploadSteps::kCompleteUpload,
-                                                        ns::Dictionary{});
-  ns::URLRequest urlRequest =
-      PXDBaseRequest::requestWithRequestString_isPOST_headFields_body(url, 0, std::nullopt, UploadSteps::stepBodyOf(body));
-  urlRequest.setTimeoutInterval(kRequestTimeout);
-  PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(request));
-  auto raw = sendBackupStep(urlRequest, request, StepAnswer::Raw);
-  if (!raw || !raw->isData()) return {};
-  auto split = UploadSteps::splitCompletionAnswer(raw->data());
-  if (!split || !UploadSteps::completionStorageRequest(split->object, split->body.size())) {
-    ns::Log("album backup completion answer without a storage request");
-    checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-    return {};
-  }
-  setReceivedData(raw->data());
-  return raw->data();
+  beginStep();
+  return UploadStepFrame::sendCompleteUpload(*this, body, holderOf(request)).value_or(ns::Data{});
 }
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendFinishedRequest_withRequest(
     const ns::Dictionary& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  return sendBackupFileServiceStep(UploadSteps::kEndUpload, UploadSteps::stepBodyOf(body), request);
+  beginStep();
+  return UploadStepFrame::sendEndUpload(*this, body, holderOf(request));
 }
 
 // ---------------------------------------------------------------- storage
@@ -185,25 +140,15 @@ bool PXDPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withReques
     const ns::Dictionary& answer, const std::optional<ns::Data>& body, const std::optional<std::string>& cacheFilePath,
     const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
   auto engine = PXDAutoSaveObjectUploader::shareManger();
-  auto holder = holderOr(request);
+  auto holder = request ? request : selfPtr();
   engine->addAutoUploadRequest(holder);
-  std::uint64_t length = body ? body->size() : 0;
-  if (cacheFilePath) {
-    std::error_code failed;
-    const auto size = std::filesystem::file_size(*cacheFilePath, failed);
-    if (failed) return false;
-    length = static_cast<std::uint64_t>(size);
-  }
-  auto storage = UploadSteps::partStorageRequest(answer, length);
-  if (!storage) return false;
-  // The part streams from its file when there is one: one part is never
-  // held in memory, and the task survives a relaunch.
-  ns::URLRequest urlRequest = photoStorageURLRequest(*storage, cacheFilePath ? std::nullopt : body,
-                                                     ns::NSURLRequestReloadIgnoringLocalCacheData);
+  auto urlRequest = UploadStepFrame::partURLRequest(*this, answer, body, cacheFilePath);
+  if (!urlRequest) return false;
+  urlRequest->setCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
   auto session = backgroundSession();
   ns::URLSessionTaskPtr task = cacheFilePath
-                                   ? session->uploadTaskWithRequest_fromFile(urlRequest, *cacheFilePath)
-                                   : session->uploadTaskWithRequest_fromData(urlRequest, body.value_or(ns::Data{}));
+                                   ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
+                                   : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
   holder->setTaskPartUploadPut(task);
   // Waited for before it can end; a road stopped meanwhile sends nothing.
   if (!engine->installPartTask(task)) {
@@ -216,12 +161,10 @@ bool PXDPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withReques
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
     const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  auto storage = UploadSteps::completionStorageRequest(answer, body.size());
-  if (!storage) return std::nullopt;
-  PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(holderOr(request));
-  return UploadSteps::answerDictionaryOf(
-      sendBackupStep(photoStorageURLRequest(*storage, body, ns::NSURLRequestUseProtocolCachePolicy), request,
-                     StepAnswer::Json));
+  if (!UploadSteps::completionStorageRequest(answer, body.size())) return std::nullopt;
+  beginStep();
+  PXDAutoSaveObjectUploader::shareManger()->addAutoUploadRequest(request ? request : selfPtr());
+  return UploadStepFrame::sendStorageCompletion(*this, answer, body, holderOf(request));
 }
 
 // ---------------------------------------------------------------- session
@@ -229,9 +172,7 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_
 ns::URLSessionPtr PXDPhotoAutoUploadRequest::backgroundSession() {
   std::lock_guard guard(photoSessionMutex());
   if (photoSession()) return photoSession();
-  auto configuration = TransferSession::backgroundConfiguration(kBackgroundSessionIdentifier, kSessionRequestTimeout);
-  configuration.setTimeoutIntervalForResource(kResourceTimeout);
-  photoSession() = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(configuration, selfPtr(), nullptr);
+  photoSession() = UploadStepFrame::makeBackgroundSession(road(), selfPtr(), nullptr);
   return photoSession();
 }
 
@@ -310,7 +251,5 @@ void PXDPhotoAutoUploadRequest::URLSession_task_didReceiveChallenge_completionHa
 
 void PXDPhotoAutoUploadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
     const std::shared_ptr<ns::URLSession>& session) {
-  auto services = AppServices::current();
-  if (!services || !session) return;
-  if (auto handler = services->takeBackgroundSessionCompletionHandler(session->configuration().identifier())) handler();
+  UploadStepFrame::backgroundEventsFinished(session);
 }

@@ -3,9 +3,11 @@
 // storage, and the backup's own background session, whose events go back to
 // the backup engine (PXDAutoSaveObjectUploader).
 //
-// It is the upload request's twin (PXDUploadRequest): the bodies, the storage
-// requests and the parts table are common/transfer/UploadSteps, the part
-// plan common/transfer/UploadParts. What differs is said here: every step
+// It is the upload request's twin (PXDUploadRequest): the steps and storage
+// requests go through common/transfer/UploadStepFrame, the bodies and the
+// parts table are common/transfer/UploadSteps, the part plan common/
+// transfer/UploadParts, and the road it serves is the engine's common/
+// transfer/AlbumBackupRoad. What differs is said here: every step
 // and storage request leaves its time-out to the session (360 s at most for
 // a part on the backup session), a step registers in the engine's
 // autoUploadRequestArr (not in the request manager), the storage address is
@@ -22,11 +24,12 @@
 #include <string_view>
 
 #include "common/transfer/StorageRequest.h"
+#include "common/transfer/UploadStepFrame.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
-class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate {
+class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public UploadStepSender, public ns::URLSessionDataDelegate {
  public:
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDphotoAutoUpload";
   // The backup session's limits: a part ends after 360 s whatever it does.
@@ -36,6 +39,8 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDa
   static constexpr double kRequestTimeout = 0;
   // The error map's next asset follows this much later.
   static constexpr double kFollowUpDelay = 1;
+  // The backup's road through the step frame.
+  static const UploadRoad& road();
 
   PXDPhotoAutoUploadRequest();
   ~PXDPhotoAutoUploadRequest() override;
@@ -123,12 +128,25 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public ns::URLSessionDa
 
  private:
   std::shared_ptr<PXDPhotoAutoUploadRequest> selfPtr();
-  std::shared_ptr<PXDPhotoAutoUploadRequest> holderOr(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request);
-  enum class StepAnswer { Json, Raw };
-  std::optional<ns::Value> sendBackupStep(const ns::URLRequest& request,
-                                          const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder, StepAnswer answer);
-  std::optional<ns::Dictionary> sendBackupFileServiceStep(std::string_view step, const std::optional<ns::Data>& body,
-                                                          const std::shared_ptr<PXDPhotoAutoUploadRequest>& holder);
+  static UploadStepSender* holderOf(const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) { return request.get(); }
+  // A step starts with no failure noted.
+  void beginStep() { stepFailed_ = false; }
+
+  // ---- UploadStepSender
+  const UploadRoad& uploadRoad() const override { return road(); }
+  std::string uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const override;
+  // A step joins the engine's list; the engine empties it after each part.
+  void joinUploadLiveList() override;
+  void leaveUploadLiveList() override {}
+  void holdUploadTask(ns::URLSessionTaskPtr task) override { setTaskPartUploadPut(std::move(task)); }
+  ns::URLSessionTaskPtr heldUploadTask() const override { return taskPartUploadPut(); }
+  BaseRequestCore& uploadRequestCore() override { return *this; }
+  void uploadStepFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                        const ns::ErrorPtr& error) override;
+  // A success the backup cannot go on with: the map moves it on instead of
+  // leaving the asset in flight.
+  void uploadAnswerUnusable(const ns::URLResponsePtr& response) override;
+
   // The map's steps 5 to 8 on one failure; false when the continuation was
   // handed to another operation.
   bool mapFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);

@@ -2,7 +2,8 @@
 // photos and videos newer than its cut-offs and queues a backup record for
 // each, over the scan both generations share (common/transfer/
 // AlbumBackupScan). The cut-offs, the pause mark and the backup folder are
-// the user's photo-backup state, which the old store reads and writes.
+// the user's photo-backup state, which the old store reads and writes; the
+// asset in flight is the shared road (common/transfer/AlbumBackupRoad).
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,12 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/AlbumBackupState.h"
 
 class DocPhotoAutoUpload;
 
-class KMAutoSaveObjectUploader : public AlbumBackupState {
+class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad {
  public:
   static std::shared_ptr<KMAutoSaveObjectUploader> shareManger();
 

@@ -68,6 +68,20 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   void uploadFileListIfNeeded(const std::shared_ptr<DocUpload>& record);
   void addRefreshFolderArrWithDocUpload(const std::shared_ptr<DocUpload>& record);
 
+  // ---- the form upload, for servers without the multipart steps
+  // (the part-size query answered 501002). An upload entry is [fields,
+  // content]: the fields "docid", "name" and, when present, "rev", "sn",
+  // "more"; the content the file's bytes. The record's entry (its folder,
+  // name and source) goes as one form: accepted, the record is finished (1)
+  // and shown; refused, it fails (-1); then the next upload starts and no
+  // multipart start follows.
+  // Sends the entry numbered uploadingNumber (from 1) of uploadQueueArr.
+  void startOldUpload();
+  // The form's body of [content bytes, fields] with the boundary.
+  static ns::Data bodyDataWithFileData_boundary(const ns::Array& contentAndFields, const std::string& boundary);
+  // Clears isUploading, whatever its argument.
+  void getOiginalObject(bool unused);
+
   // ---- stopping
   // The upload in flight stops: its part tasks are cancelled, it keeps the
   // store's progress and uploaded length and is paused (2), saved.
@@ -107,9 +121,22 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   void oneFileFinishUpload(const std::shared_ptr<DocUpload>& record) override;
   std::string appGroup() const override;
   void showFinishedUpload(const std::shared_ptr<DocUpload>& record) override;
+  bool takesOtherRoad(const ns::Dictionary& partSizeAnswer, const std::shared_ptr<DocUpload>& record) override;
+  // The form upload's end for the record: finished and shown, or failed;
+  // the next upload starts.
+  void endFormUpload(const std::shared_ptr<DocUpload>& record, const std::optional<ns::Dictionary>& answer);
 
   std::weak_ptr<UploadViewController> uploadProgressDelegate_;
   std::optional<std::string> fileUrl_;
   std::optional<std::string> fileOriginalUrl_;
   ns::URLSessionTaskPtr partsUploadTask_;
+  // The form upload's state.
+  ns::Array uploadQueueArr_;
+  std::int64_t uploadTotalBufferLength_ = 0;
+  std::uint64_t uploadingNumber_ = 0;
+  std::uint64_t uploadSuccessNumber_ = 0;
+  bool isUploading_ = false;
+  std::shared_ptr<KMUploadRequest> uploadRequest_;
+  // The answer of the entry last sent, when the server took it.
+  std::optional<ns::Dictionary> formAnswer_;
 };

@@ -54,7 +54,8 @@ const UploadRoad& KMUploadRequest::road() {
                                .partMinSizeTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .stepTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
                                .storageCompletionTimeout = UploadStepFrame::kOneTaskDefaultTimeout,
-                               .partTimeout = kBackgroundSessionTimeout};
+                               .partTimeout = kBackgroundSessionTimeout,
+                               .takesPartSizeRefusal = true};
   return road;
 }
 
@@ -150,6 +151,19 @@ std::optional<ns::Dictionary> KMUploadRequest::sendPartsFinishRequest_bodyData_w
   return UploadStepFrame::sendStorageCompletion(*this, answer, body, request.get());
 }
 
+std::optional<ns::Value> KMUploadRequest::sendRequest(const ns::Data& body) {
+  KMRequestManager::sharedManager()->addRequest(selfPtr());
+  const std::string url = uploadStepURLString(kFormUploadMethod, {});
+  setExceptionCache(nullptr);
+  sendRequest_isPOST_headFields_body(url, 0, ns::Dictionary{{"Content-Type", "multipart/form-data;boundary=" + boundary()}},
+                                     body);
+  auto answer = waitForConnectionAnswer();
+  if (!answer) return std::nullopt;
+  ns::Value parsed = UploadSteps::answerJSONOf(answer);
+  if (parsed.isNil()) return std::nullopt;
+  return parsed;
+}
+
 // ---------------------------------------------------------------- the session
 
 ns::URLSessionPtr KMUploadRequest::backgroundSession() { return UploadStepFrame::backgroundSession(*this); }
@@ -203,18 +217,18 @@ void KMUploadRequest::URLSessionDidFinishEventsForBackgroundURLSession(const std
 void KMUploadRequest::checkDataException_withResponse_withError(const std::optional<ns::Data>& data,
                                                                 const ns::URLResponsePtr& response,
                                                                 const ns::ErrorPtr& error) {
-  UploadStepFrame::mapFailure(*this, UploadErrors::table(), data, response, error,
+  UploadStepFrame::mapFailure(*this, UploadErrors::oldTable(), data, response, error,
                               UploadStepFrame::mapContextOf(*this));
 }
 
 void KMUploadRequest::badServerAnswer(const ns::URLResponsePtr& response) {
-  UploadStepFrame::mapUnusableAnswer(*this, UploadErrors::table(), response);
+  UploadStepFrame::mapUnusableAnswer(*this, UploadErrors::oldTable(), response);
 }
 
 ErrorDecision KMUploadRequest::checkWithUploadTable(const std::optional<ns::Data>& data,
                                                     const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
                                                     const RequestTableCheck::Context& context) {
-  return checkWithTable(UploadErrors::table(), data, response, error, false, context);
+  return checkWithTable(UploadErrors::oldTable(), data, response, error, false, context);
 }
 
 void KMUploadRequest::performOnUploadTree(const std::function<void()>& block) {

@@ -80,6 +80,14 @@ class KMUploadRequest : public KMBaseRequest, public ns::URLSessionDataDelegate,
   std::optional<ns::Dictionary> sendPartsFinishRequest_bodyData_withRequest(
       const ns::Dictionary& answer, const ns::Data& body, const std::shared_ptr<KMUploadRequest>& request);
 
+  // ---- the form upload ("upload"), for servers without the multipart
+  // steps: the multipart form body (made with the request's boundary) on
+  // the connection road, whose own check tells a failure; the failure is
+  // then thrown to the caller. The answer, nothing when it is not JSON.
+  static constexpr const char* kFormUploadMethod = "upload";
+  using KMBaseRequest::sendRequest;
+  std::optional<ns::Value> sendRequest(const ns::Data& body);
+
   // ---- the background session ("com.talvio"), made at the first call in
   // the process with this object as its delegate
   ns::URLSessionPtr backgroundSession();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "tests/support/ServerText.h"
+#include "tests/support/TestCorvane.h"
 #include "tests/support/TestServer.h"
 
 namespace corvane::test {
@@ -291,6 +292,25 @@ void checkUploadEnd(const ServerRequest& in, std::vector<std::string>& problems)
   requireUploadTexts(in, {"docid", "rev"}, problems);
 }
 
+void checkFormUpload(const ServerRequest& in, std::vector<std::string>& problems) {
+  auto form = TestCorvane::formUploadOf(in.body, in.header("Content-Type"));
+  if (!form) {
+    problems.push_back("the body is no \"multipart/form-data;boundary=\" form of the file and its fields");
+    return;
+  }
+  const ns::Dictionary& fields = form->fields.dictionary();
+  for (const char* key : {"docid", "more", "length", "sn", "rev", "name", "client_mtime"})
+    if (!fields.find(key)) problems.push_back(std::string("the fields lack \"") + key + "\"");
+  if (fields.size() != 7) problems.push_back("the fields hold keys of no form upload");
+  for (const char* key : {"docid", "rev", "name", "client_mtime"})
+    if (fields.find(key) && !fields.get(key).isString()) problems.push_back(std::string("\"") + key + "\" is not text");
+  if (!fields.get("more").isBool()) problems.push_back("\"more\" is not a boolean");
+  if (!fields.get("sn").isInteger()) problems.push_back("\"sn\" is not an integer");
+  if (!fields.get("length").isInteger() ||
+      fields.get("length").integerValue() != static_cast<std::int64_t>(form->content.size()))
+    problems.push_back("\"length\" is not the length of the file's part");
+}
+
 RouteRule routeSignedIn(std::string resource, std::string method, BodyRule body = BodyRule::none(),
                    SessionIds ids = SessionIds::ByVersion, RouteCheck check = {}) {
   return {.resource = std::move(resource), .method = std::move(method), .ids = ids, .body = std::move(body),
@@ -433,6 +453,8 @@ RouteTable vlspRoutes() {
        .query = {"editedrev"},
        .body = BR::json({"docid", "rev"}),
        .check = checkUploadEnd},
+      // The form upload, known only before 6 (a newer server takes no body).
+      olderBelow6(routeSignedIn("/file", "upload", BR::none(), SessionIds::ByVersion, checkFormUpload), BR::any()),
       routeSignedIn("/link", "getdetail", BR::json({"docid"})),
       // Servers before 6 know the opening without a watermark.
       olderBelow6(routeSignedIn("/link", "open",

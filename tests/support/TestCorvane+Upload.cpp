@@ -159,6 +159,7 @@ struct TestCorvane::UploadState {
   UploadAnswerForm form = UploadAnswerForm::Single;
   std::optional<std::string> etagHeader = std::string("ETag");
   std::optional<std::string> completionDate;
+  bool multipartOffered = true;
   std::map<std::string, OpenUpload> byUploadid;
   std::map<std::string, std::string> uploadidOfDocid;
   // The storage routes of an upload are put up when its part is handed out.
@@ -191,6 +192,7 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
   {
     std::lock_guard lock(created.mu);
     created.partSize = settings.partSize;
+    created.multipartOffered = settings.multipartOffered;
   }
   std::shared_ptr<UploadState> state = upload_;
   Organisation& org = *org_;
@@ -200,6 +202,13 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
   // The step's injected failure or unusable answer, if any; true when it
   // answered.
   auto answerFailure = [state](UploadStep step, ServerResponse& out) {
+    {
+      std::lock_guard lock(state->mu);
+      if (!state->multipartOffered) {
+        out.error(501, 501002, "multipart upload is not supported");
+        return true;
+      }
+    }
     if (state->failures.answer(state->mu, step, out, "upload refused")) return true;
     std::optional<UnusableStepAnswer> unusable;
     {
@@ -444,6 +453,58 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     out.json(ns::Value(ns::Dictionary{
         {"docid", e.docid}, {"name", e.name}, {"rev", e.rev}, {"size", static_cast<long long>(e.size())}}));
   });
+
+  // The form upload of servers before 6: the whole file in one request
+  // (this server takes no series of pieces).
+  vlsp_->on("/file", "upload", [=, &org](const ServerRequest& in, ServerResponse& out) {
+    auto user = TestCorvane::sessionUserOf(org, in, out);
+    if (!user) return;
+    auto form = formUploadOf(in.body, in.header("Content-Type"));
+    if (!form) return out.error(400, 400002, "not a form upload");
+    const ns::Dictionary& fields = form->fields.dictionary();
+    if (fields.get("sn").integerValue() != 0 || fields.get("more").boolValue())
+      return out.error(400, 400002, "pieces are not taken");
+    const std::string parent = fields.get("docid").stringValue();
+    const bool isFolder = org.library(parent) || (org.entry(parent) && org.entry(parent)->isFolder);
+    if (parent.empty() || !isFolder) return out.error(404, 404006, "file not exist");
+    if (!org.holdsPermission(user->id, parent, kUploadCreateBit)) return out.error(403, 403002, "no permission");
+    const std::string name = fields.get("name").stringValue();
+    if (name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos)
+      return out.error(400, 400012, "invalid name");
+    OrgEntry e = org.addFile(parent, org.freeName(parent, name, false), form->content, user->id);
+    out.json(ns::Value(ns::Dictionary{{"docid", e.docid},
+                                      {"name", e.name},
+                                      {"rev", e.rev},
+                                      {"editor", user->name},
+                                      {"modified", static_cast<long long>(e.modified)}}));
+  });
+}
+
+std::optional<TestCorvane::FormUpload> TestCorvane::formUploadOf(const std::string& body, const std::string& contentType) {
+  const std::string prefix = "multipart/form-data;boundary=";
+  if (contentType.rfind(prefix, 0) != 0 || contentType.size() == prefix.size()) return std::nullopt;
+  const std::string boundary = contentType.substr(prefix.size());
+  const std::string opening = "--" + boundary + "\r\n", between = "\r\n--" + boundary + "\r\n",
+                    closing = "\r\n--" + boundary + "--";
+  if (body.rfind(opening, 0) != 0 || body.size() < opening.size() + closing.size() ||
+      body.compare(body.size() - closing.size(), closing.size(), closing) != 0)
+    return std::nullopt;
+  const std::string inner = body.substr(opening.size(), body.size() - opening.size() - closing.size());
+  const std::size_t split = inner.find(between);
+  if (split == std::string::npos || inner.find(between, split + between.size()) != std::string::npos)
+    return std::nullopt;
+  // Each part: its header lines, an empty line, its bytes.
+  auto bytesOf = [](const std::string& part) -> std::optional<std::string> {
+    const std::size_t end = part.find("\r\n\r\n");
+    if (end == std::string::npos) return std::nullopt;
+    return part.substr(end + 4);
+  };
+  auto content = bytesOf(inner.substr(0, split));
+  auto fields = bytesOf(inner.substr(split + between.size()));
+  if (!content || !fields) return std::nullopt;
+  FormUpload form{.content = *content, .fields = text::parseJSON(*fields)};
+  if (!form.fields.isDictionary()) return std::nullopt;
+  return form;
 }
 
 void TestCorvane::setUploadPartSize(std::int64_t bytes) {

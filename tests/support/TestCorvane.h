@@ -498,9 +498,24 @@ class TestCorvane {
   enum class UploadStep { PartMinSize, InitMultiUpload, UploadPart, CompleteUpload, EndUpload };
   // The value of "method" of a step.
   static std::string uploadStepMethod(UploadStep step);
+  // Servers before 6 also take the form upload, "upload": a body of
+  // Content-Type "multipart/form-data;boundary=B" with two parts, the file's
+  // bytes and a JSON object {"docid" of the folder, "more", "length", "sn",
+  // "rev", "name", "client_mtime"} whose "length" is the bytes'; the file
+  // enters the folder under the first free name: {"docid", "name", "rev",
+  // "editor", "modified"}. Refused as "osinitmultiupload" is, and a body of
+  // another form 400 with 400002 (this server takes the file in one piece).
   struct UploadSettings {
     std::int64_t partSize = 4 * 1024 * 1024;
+    // Off: the server has no multipart steps; each answers 501 with 501002.
+    bool multipartOffered = true;
   };
+  // The two parts of a form upload's body; nothing when it is not one.
+  struct FormUpload {
+    std::string content;
+    ns::Value fields;
+  };
+  static std::optional<FormUpload> formUploadOf(const std::string& body, const std::string& contentType);
   void addUploadResources() { addUploadResources(UploadSettings()); }
   void addUploadResources(UploadSettings settings);
   // What "ospartminsize" answers from now on.

@@ -214,4 +214,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ProbeCase{"cancelled", false, 2, -999, false, false, std::nullopt}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
+// The old generation's probe tells a time-out as such over Wi-Fi as well;
+// every other outcome is the new one's.
+TEST(AlbumBackupProbeTest, TheOldProbeTellsATimeOutOverAnyConnection) {
+  const ProbeCase cases[] = {
+      {"timeoutWiFi", false, 2, -1001, false, false, "您的请求已超时"},
+      {"timeoutCellular", false, 1, -1001, false, false, "您的请求已超时"},
+      {"timeoutUnreachable", false, 0, -1001, false, false, std::nullopt},
+      {"refused", false, 2, -1004, false, false, "无法连接服务器"},
+      {"pausedMeanwhile", false, 2, -1004, true, false, std::nullopt},
+      {"answered", true, 2, 0, false, true, std::nullopt},
+  };
+  for (const ProbeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outcome = AlbumBackupErrors::probeOutcome(c.answered200, c.reachability, c.errorCode, c.paused, true);
+    EXPECT_EQ(outcome.serverReached, c.serverReached);
+    EXPECT_EQ(outcome.text, c.text);
+  }
+}
+
 }  // namespace
