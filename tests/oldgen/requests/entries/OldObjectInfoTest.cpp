@@ -140,7 +140,9 @@ TEST_F(OldObjectInfo, AfterSendParsesWhatItIsGivenOrWhatArrivedAndLeavesTheLiveL
     request->sendRequestNativeSync();
     std::optional<ns::Value> answer = request->afterSend(c.data);
     EXPECT_EQ(answer.has_value(), c.parsed);
-    if (c.parsed) EXPECT_EQ((*answer)["size"].integerValue(), 3);
+    if (c.parsed) {
+      EXPECT_EQ((*answer)["size"].integerValue(), 3);
+    }
     EXPECT_FALSE(isLive(request.get()));
   }
 }

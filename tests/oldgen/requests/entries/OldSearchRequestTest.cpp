@@ -40,8 +40,9 @@ class OldSearch : public ListingFixture {
       case Form::RunLoop:
         answer = request->sendRequestWithCompletion(keep);
         EXPECT_TRUE(request->connection());
-        if (request->connection())
+        if (request->connection()) {
           EXPECT_EQ(request->connection()->originalRequest().timeoutInterval(), FileServiceCall::kBuilderTimeout);
+        }
         break;
       case Form::Sync:
         answer = request->sendRequestNativeSyncWithCompletion(keep);

@@ -291,7 +291,9 @@ TEST_F(OldPathRequests, TheDocumentTypeNamesTheLibraryHoldingTheDocument) {
     auto answer = RequestAnswer::dictionary(o.data);
     ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["doctype"].isNil(), c.doctype == nullptr);
-    if (c.doctype) EXPECT_EQ((*answer)["doctype"].stringValue(), c.doctype);
+    if (c.doctype) {
+      EXPECT_EQ((*answer)["doctype"].stringValue(), c.doctype);
+    }
   }
   EXPECT_TRUE(recorder_->recorded().empty());
 }
