@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
+#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/requests/entries/KMEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -26,8 +27,11 @@ class KMCopyToRequest : public KMEntryPlacementRequest {
   std::shared_ptr<KMCopyRequestDelegate> coDelegate() const;
   void setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> delegate);
 
-  // The check's table, the new generation's copy table.
-  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::copyTable(); }
+  // The check's table: the shared copy table, a time-out told as one over
+  // any connection.
+  static std::shared_ptr<const ErrorTable> errorTable() {
+    return KMErrorTables::timingOutOverAnyConnection(EntryPlacement::copyTable());
+  }
 
  protected:
   const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::copy(); }

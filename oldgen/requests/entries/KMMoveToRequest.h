@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/KMEntryBatchDelegates.h"
+#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/requests/entries/KMEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -30,8 +31,11 @@ class KMMoveToRequest : public KMEntryPlacementRequest {
   std::shared_ptr<KMMoveRequestDelegate> moveFailedDelegate() const;
   void setMoveFailedDelegate(std::shared_ptr<KMMoveRequestDelegate> delegate);
 
-  // The check's table, the new generation's move table.
-  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::moveTable(); }
+  // The check's table: the shared move table, a time-out told as one over
+  // any connection.
+  static std::shared_ptr<const ErrorTable> errorTable() {
+    return KMErrorTables::timingOutOverAnyConnection(EntryPlacement::moveTable());
+  }
 
  protected:
   const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::move(); }

@@ -1,6 +1,7 @@
 #include "oldgen/requests/entries/KMRenameRequest.h"
 
 #include "common/request/EntryEditCalls.h"
+#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/store/KMData.h"
@@ -63,7 +64,9 @@ TableCheckedCall::Call KMRenameRequest::call() const {
   return EntryEditCalls::rename(gns(), changeToName(), ondup(), fileServicePort());
 }
 
-std::shared_ptr<const ErrorTable> KMRenameRequest::errorTable() const { return EntryEditCalls::renameTable(); }
+std::shared_ptr<const ErrorTable> KMRenameRequest::errorTable() const {
+  return KMErrorTables::timingOutOverAnyConnection(EntryEditCalls::renameTable());
+}
 
 std::optional<ns::Value> KMRenameRequest::sendRequest() {
   startOnConnection();

@@ -221,6 +221,23 @@ TEST_F(EntryEdit, RenameCodesShowWhatTheTableSays) {
   }
 }
 
+// A rename the server leaves unanswered over Wi-Fi is told as a time-out (the
+// shared rule keeps that word for cellular): every old request tells it so.
+TEST_F(EntryEdit, ARenameThatTimesOutOverWiFiSaysSo) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  ns::RunLoop::main().drain();
+  auto request = KMRenameRequest::initWithGNS_changeToName_ondup(docid("Alice/notes.txt"), "late.txt", "1");
+  auto built = *request->getURLRequest();
+  RequestOutcome o = run(request, built, vlsp(), "/file", "rename", true);
+  ASSERT_TRUE(o.error);
+  recorder_->calls.clear();
+  auto result =
+      request->sendSynchronousRequest_rename_data_error_response_relation(built, o.data, o.error, o.response, nullptr);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(recorder_->recorded(), std::vector<std::string>{noticeLine("您的请求已超时") + " +0.6s"});
+  EXPECT_FALSE(result.renamed);
+}
+
 TEST_F(EntryEdit, TheLateNoticeShowsSixTenthsOfASecondLater) {
   std::vector<std::string> shown;
   store().setNoticePresenter([&shown](const std::string& text, const std::string& image) {

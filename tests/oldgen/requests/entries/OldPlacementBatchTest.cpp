@@ -217,7 +217,7 @@ TEST_F(OldPlacementFixture, OfflineEachKindEndsAtItsFirstEntryWithTheConnections
     const char* text;
   } cases[] = {
       {ns::NetworkKind::Cellular, "您的请求已超时"},
-      {ns::NetworkKind::WiFi, "无法连接服务器"},
+      {ns::NetworkKind::WiFi, "您的请求已超时"},
       {ns::NetworkKind::None, "网络连接失败"},
   };
   for (Kind kind : {Kind::Move, Kind::Copy}) {
