@@ -133,7 +133,9 @@ TEST_F(RSAEncryptorTest, OnlyOneBlockOfAtMostOneByteUnderTheChunkDecrypts) {
     wrapped.insert(std::min<std::size_t>(64, wrapped.size()), "\r\n ");
     const auto plain = encryptor->rsaDecryptString(wrapped);
     EXPECT_EQ(plain.has_value(), c.decrypts);
-    if (c.decrypts) EXPECT_EQ(*plain, c.text);
+    if (c.decrypts) {
+      EXPECT_EQ(*plain, c.text);
+    }
   }
   EXPECT_FALSE(RSAEncryptor::init()->rsaDecryptString(*encryptor->rsaEncryptString("x"))) << "no private key";
 }

@@ -163,7 +163,9 @@ TEST_F(KMHandOver, FailuresAreToldAndKeepTheStoredServer) {
     EXPECT_EQ(sent, c.requests);
     std::vector<std::string> told = notices();
     told.erase(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(before.size()));
-    if (!c.notices.empty()) EXPECT_EQ(told, c.notices);
+    if (!c.notices.empty()) {
+      EXPECT_EQ(told, c.notices);
+    }
     expectStoredServerKept();
     EXPECT_EQ(view_->superview(), window_);
     view_->removeFromSuperview();
