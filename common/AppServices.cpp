@@ -61,6 +61,15 @@ void AppServices::newVersionShowGXLockViewController(std::int32_t) { ns::Log("no
 
 void AppServices::newVersionNoticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
 
+void AppServices::newVersionVerifyAuthorizedLogin(const ns::Dictionary&, const ns::Dictionary&, bool,
+                                                  const std::shared_ptr<ui::Button>& button) {
+  ns::Log("the new generation's hand-over sign-in is not available");
+  if (!button) return;
+  ns::DispatchQueue::main()->async([button] { button->setEnabled(true); });
+}
+
+void AppServices::noticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
+
 void AppServices::oldVersionVerifyAuthorizedLogin(const ns::Dictionary&, const ns::Dictionary&, bool,
                                                   const std::shared_ptr<ui::Button>& button) {
   ns::Log("the old generation's hand-over sign-in is not available");

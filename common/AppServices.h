@@ -65,6 +65,14 @@ class AppServices {
   // log line and the button enabled again.
   virtual void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
                                                bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button);
+  // The other way: a hand-over the old view took whose server is of the new
+  // generation; the new view runs it with the old view's button. Until the
+  // shell offers it: a log line and the button enabled again.
+  virtual void newVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
+                                               bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button);
+  // The old generation's notice that the customer's authentication app must
+  // be installed. Until the shell offers it: a log line.
+  virtual void noticeCustomerInstallApp();
   // The feature guide has ended: a deep link and files handed over that
   // waited for it are acted on. Until the shell offers it: a log line.
   virtual void newVersionFeatureGuideDidEnd();

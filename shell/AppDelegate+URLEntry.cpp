@@ -7,6 +7,7 @@
 
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileUploadViewController.h"
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
+#include "oldgen/screens/login/AuthorizedLoginView.h"
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
 #include "common/ShareInUploadScreen.h"
@@ -295,9 +296,20 @@ void AppDelegate::checkUnitCertify(const std::string& text) {
   auto store = KMData::sharedInstance();
   auto accepted = certifiedURL(*url, store->backScheme(), PXDData::sharedInstance()->OEMConfig());
   if (!accepted) return;
+  auto redeemed = ns::URL::URLWithString(*accepted);
+  if (!redeemed) return;
   PXDData::sharedInstance()->setIsThirdAppHandleOpenAuthorized(true);
   store->setIsThirdAppHandleOpenAuthorized(true);
-  ns::Log("The old generation's hand-over view is not offered yet");
+
+  // A view left from an earlier hand-over would surface, stale, once the
+  // new one is done.
+  if (auto previous = store->authorizedLoginView()) previous->removeFromSuperview();
+  auto view = AuthorizedLoginView::initWithAuthRecieveURL(*redeemed);
+  store->setAuthorizedLoginView(view);
+  if (window_) {
+    window_->addSubview(view);
+    window_->bringSubviewToFront(view);
+  }
 }
 
 // ---------------------------------------------------------------- the share extension

@@ -102,6 +102,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // handover: an old server's hand-over runs in the old generation's view (AppDelegate+HandOver.cpp)
   void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
                                        bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button) override;
+  // ... and a new server's in the new generation's view
+  void newVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,
+                                       bool isHexmoorNordvale, const std::shared_ptr<ui::Button>& button) override;
 
   // urlentry: URLs and files other applications hand over (AppDelegate+URLEntry.cpp)
   // While launching the URL is only kept (thirdAppHandleOpenURL); otherwise
@@ -148,7 +151,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   // Asks the user to install the customer's authentication application;
   // either button then closes the application.
   void newVersionNoticeCustomerInstallApp() override;
-  void noticeCustomerInstallApp();
+  void noticeCustomerInstallApp() override;
   // "kReachabilityChangedNotification" of the monitor the launch started.
   void newVersionReachabilityChanged(const ns::Notification& notification);
   void oldVersionReachabilityChanged(const ns::Notification& notification);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/HandOverLook.h"
 #include "common/HandOverParameters.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
@@ -12,12 +13,6 @@
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/errors/TextPlaceholders.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/uikit/Color.h"
-#include "platform/uikit/Device.h"
-#include "platform/uikit/Screen.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
@@ -27,31 +22,11 @@ namespace {
 
 std::string stringOf(const ns::Dictionary& params, const char* key) { return params.get(key).stringValue(); }
 
-using pxdscreen::localized;
-
 }  // namespace
 
-std::string PXDHandOverSignIn::titleText() {
-  std::string appName = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").stringValue();
-  return fillTextPlaceholders(localized("%@登录"), {appName});
-}
+std::string PXDHandOverSignIn::titleText() { return handover::titleText(StoreGeneration::New); }
 
-std::shared_ptr<ui::Button> PXDHandOverSignIn::makeLoginButton() {
-  double width = ui::Screen::mainScreen().bounds().width();
-  auto button = ui::Button::create();
-  button->setEnabled(true);
-  button->setBackgroundImage_forState(PXDData::GetImageWithColor_andHeight(PXDMainColor(), kButtonHeight),
-                                      ui::ControlState::Normal);
-  button->layer().cornerRadius = 5;
-  button->setClipsToBounds(true);
-  button->setTitle_forState(localized("授权登录"), ui::ControlState::Normal);
-  button->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
-  if (ui::isPad())
-    button->setFrame(ui::RectMake((width - kPadButtonWidth) / 2, kButtonTop, kPadButtonWidth, kButtonHeight));
-  else
-    button->setFrame(ui::RectMake(kPhoneButtonInset, kButtonTop, width - 2 * kPhoneButtonInset, kButtonHeight));
-  return button;
-}
+std::shared_ptr<ui::Button> PXDHandOverSignIn::makeLoginButton() { return handover::makeLoginButton(StoreGeneration::New); }
 
 bool PXDHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
   return PXDData::checkIsUseHttpsKorpPort_VlspPort(handover::portOf(params, "korpport"),

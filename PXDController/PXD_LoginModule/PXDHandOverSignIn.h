@@ -12,15 +12,16 @@
 #include <optional>
 #include <string>
 
+#include "common/HandOverLook.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"
 
 class PXDHandOverSignIn {
  public:
-  static constexpr double kButtonTop = 200;
-  static constexpr double kButtonHeight = 44;
-  static constexpr double kPadButtonWidth = 350;
-  static constexpr double kPhoneButtonInset = 30;
+  static constexpr double kButtonTop = handover::kButtonTop;
+  static constexpr double kButtonHeight = handover::kButtonHeight;
+  static constexpr double kPadButtonWidth = handover::kPadButtonWidth;
+  static constexpr double kPhoneButtonInset = handover::kPhoneButtonInset;
 
   // "%@登录" with the application's name.
   static std::string titleText();

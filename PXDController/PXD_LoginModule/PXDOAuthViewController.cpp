@@ -2,6 +2,7 @@
 
 #include "PXDController/PXD_LoginModule/PXDLoginController.h"
 #include "common/AppServices.h"
+#include "common/OutsidePartyTicket.h"
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr double kBarHeight = 44;
-// Servers before this version take the older ticket sign-in for the
-// "wisedu" ids.
-constexpr const char* kThirdPartyVersion = "5.0.12-20170413-5571";
-
-std::string withoutHashes(std::string text) {
-  std::erase(text, '#');
-  return text;
-}
 
 using pxdscreen::textOf;
 
@@ -59,7 +52,7 @@ void PXDOAuthViewController::viewDidLoad() {
   web->setUIDelegate(self);
   view()->addSubview(web);
   if (authURL_)
-    web->loadRequest(pageURLOf(*authURL_));
+    web->loadRequest(outsideparty::pageURLOf(*authURL_));
   else
     ns::Log("The outside party names no sign-in page");
 
@@ -96,35 +89,10 @@ void PXDOAuthViewController::closeThen(std::function<void()> then) {
 
 // ---------------------------------------------------------------- addresses
 
-std::string PXDOAuthViewController::pageURLOf(const std::string& authURL) {
-  const std::size_t hash = authURL.find('#');
-  std::string base = authURL.substr(0, hash);
-  const std::string fragment = hash == std::string::npos ? std::string() : authURL.substr(hash);
-  const std::size_t mark = base.find('?');
-  if (mark == std::string::npos)
-    base += "?platform=iOS";
-  else if (mark + 1 == base.size())
-    base += "platform=iOS";
-  else
-    base += "&platform=iOS";
-  return base + fragment;
-}
+std::string PXDOAuthViewController::pageURLOf(const std::string& authURL) { return outsideparty::pageURLOf(authURL); }
 
 ns::Dictionary PXDOAuthViewController::ticketDictionaryOf(const std::string& url) {
-  ns::Dictionary ticket;
-  const std::size_t mark = url.find('?');
-  if (mark == std::string::npos) return ticket;
-  const std::string query = url.substr(mark + 1);
-  std::size_t start = 0;
-  while (start <= query.size()) {
-    std::size_t end = query.find('&', start);
-    if (end == std::string::npos) end = query.size();
-    const std::string piece = query.substr(start, end - start);
-    if (const std::size_t eq = piece.find('='); eq != std::string::npos)
-      ticket.set(withoutHashes(piece.substr(0, eq)), withoutHashes(piece.substr(eq + 1)));
-    start = end + 1;
-  }
-  return ticket;
+  return outsideparty::ticketDictionaryOf(url);
 }
 
 // ---------------------------------------------------------------- the ticket catcher
@@ -132,18 +100,7 @@ ns::Dictionary PXDOAuthViewController::ticketDictionaryOf(const std::string& url
 void PXDOAuthViewController::webView_decidePolicyForNavigationAction_decisionHandler(
     wk::WebView&, const wk::NavigationAction& action, std::function<void(wk::NavigationActionPolicy)> decisionHandler) {
   const std::string& url = action.requestURL;
-  bool caught = false;
-  if (matchURL_ && !matchURL_->empty() && url.find(*matchURL_) != std::string::npos) {
-    caught = true;
-  } else if (url.find("ticket=") != std::string::npos) {
-    if (indexTicket_ == 2) {
-      indexTicket_ = 1;
-      caught = true;
-    } else {
-      ++indexTicket_;
-    }
-  }
-  if (!caught) return decisionHandler(wk::NavigationActionPolicy::Allow);
+  if (!outsideparty::isAnswer(url, matchURL_, indexTicket_)) return decisionHandler(wk::NavigationActionPolicy::Allow);
   // The exchange waits (bounded) inside the decision; the page never goes
   // to the ticket address itself.
   exchangeTicket(url);
@@ -151,39 +108,28 @@ void PXDOAuthViewController::webView_decidePolicyForNavigationAction_decisionHan
 }
 
 void PXDOAuthViewController::exchangeTicket(const std::string& url) {
-  if (url.find('?') == std::string::npos) return;
-  ns::Dictionary ticket = ticketDictionaryOf(url);
-  auto store = PXDData::sharedInstance();
-
-  const bool olderTicketSignIn =
-      (authType_ == "wisedu_sync" || authType_ == "wisedu") &&
-      (!serverVersion_ || !PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(serverVersion_,
-                                                                                   std::string(kThirdPartyVersion)));
-  std::optional<ns::Dictionary> answer;
-  if (olderTicketSignIn) {
-    if (serviceURL_) ticket.set("service", *serviceURL_);
+  outsideparty::Requests requests;
+  requests.byTicket = [](const ns::Dictionary& ticket) -> std::optional<ns::Dictionary> {
     auto result = PXDLoginRequest::initWithTicket(ticket)->sendRequestNativeSyncResult();
-    if (result && result->isDictionary()) answer = result->dictionary();
-  } else {
-    answer = PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(ticket, authType_, serverVersion_)
-                 ->sendRequestNativeSyncResult();
-  }
-  if (!answer) return;
-  const std::optional<std::string> userid = textOf(*answer, "userid");
-  const std::optional<std::string> tokenid = textOf(*answer, "tokenid");
-  if (!userid || !tokenid) {
-    ns::Log("The outside party's sign-in answer has no session");
-    return;
-  }
-
-  // The account name comes from the user's record; a ticket is never one.
-  std::optional<std::string> account;
-  if (auto record = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(*userid, *tokenid)->sendRequestNativeSyncNew())
-    account = textOf(*record, "account");
-  store->setSAccount(account);
-
+    if (result && result->isDictionary()) return result->dictionary();
+    return std::nullopt;
+  };
+  requests.byCertification = [this](const ns::Dictionary& ticket) {
+    return PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(ticket, authType_, serverVersion_)
+        ->sendRequestNativeSyncResult();
+  };
+  requests.accountOf = [](const std::string& userid, const std::string& tokenid) -> std::optional<std::string> {
+    if (auto record = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(userid, tokenid)->sendRequestNativeSyncNew())
+      return textOf(*record, "account");
+    return std::nullopt;
+  };
+  std::optional<outsideparty::Session> session =
+      outsideparty::exchangeTicket(url, authType_, serviceURL_, serverVersion_, requests);
+  if (!session) return;
+  auto store = PXDData::sharedInstance();
+  store->setSAccount(session->account);
   const bool useHttps = store->sUseHttps();
-  closeThen([answer = *answer, useHttps] {
+  closeThen([answer = std::move(session->answer), useHttps] {
     PXDData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(answer, useHttps, false, nullptr);
   });
 }

@@ -1,26 +1,20 @@
 #include "PXDController/PXD_LoginModule/PXDPXCLoginWebViewController.h"
 
 #include "common/AppServices.h"
-#include "common/PackageConfig.h"
+#include "common/CloudLoginPage.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/requests/account/PXDRefreshTokenRequest.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDGXLockPassword.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/UUID.h"
 #include "platform/uikit/Color.h"
-#include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/View.h"
 
 namespace {
-
-constexpr double kPageTop = 30;
 
 std::optional<std::string> nonEmptyTextOf(const ns::Dictionary& dic, std::string_view key) {
   const ns::Value* value = dic.find(key);
@@ -63,7 +57,8 @@ void PXDPXCLoginWebViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::whiteColor());
   setEdgesForExtendedLayout(ui::RectEdge::None);
   const ui::Rect screen = ui::Screen::mainScreen().bounds();
-  auto web = makeWebView({0, kPageTop, screen.width(), screen.height() - kPageTop}, kMessageName);
+  const double top = cloudloginpage::kPageTop;
+  auto web = makeWebView({0, top, screen.width(), screen.height() - top}, kMessageName);
   web->setBackgroundColor(ui::Color::whiteColor());
   web->setOpaque(false);
   auto self = sharedAs<PXDPXCLoginWebViewController>();
@@ -75,18 +70,9 @@ void PXDPXCLoginWebViewController::viewDidLoad() {
 
 // ---------------------------------------------------------------- the script call
 
-std::string PXDPXCLoginWebViewController::cloudHost() {
-  return "https://" + cloudServerSetting().get("address").stringValue();
-}
+std::string PXDPXCLoginWebViewController::cloudHost() { return cloudloginpage::cloudHost(); }
 
-std::string PXDPXCLoginWebViewController::loginWebCall() {
-  const bool phone = ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone;
-  const std::string version = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion").stringValue();
-  return "PXCLoginWeb({locale:" + scriptStringLiteral(localeForPreferredLanguage(PXDData::getPreferredLanguage())) +
-         ",host:" + scriptStringLiteral(cloudHost()) + "},{devicetype:" + scriptStringLiteral(phone ? "iPhone" : "iPad") +
-         ",name:" + scriptStringLiteral(ns::DeviceSettings::current().deviceName) + ",ostype:1,udid:" +
-         scriptStringLiteral(ns::UUID().UUIDString()) + ",version:" + scriptStringLiteral(version) + "})";
-}
+std::string PXDPXCLoginWebViewController::loginWebCall() { return cloudloginpage::loginWebCall(); }
 
 void PXDPXCLoginWebViewController::webView_didFinishNavigation(wk::WebView&, const wk::Navigation&) {
   evaluatePageCall(loginWebCall());
@@ -96,23 +82,15 @@ void PXDPXCLoginWebViewController::webView_didFinishNavigation(wk::WebView&, con
 
 void PXDPXCLoginWebViewController::userContentController_didReceiveScriptMessage(wk::UserContentController&,
                                                                                  const wk::ScriptMessage& message) {
-  if (message.name != kMessageName) return;
-  if (!isFromLoadedPage(message)) {
-    ns::Log("A sign-in report not from the page's own frame is ignored");
-    return;
-  }
-  if (!message.body.isDictionary()) return;
-  const ns::Dictionary& body = message.body.dictionary();
-  const std::optional<std::string> uuid = nonEmptyTextOf(body, "uuid");
-  const std::optional<std::string> token = nonEmptyTextOf(body, "token");
-  if (!uuid || !token) {
-    ns::Log("A sign-in report without the session's ids is ignored");
-    return;
-  }
-  loginWithUUID_AndToken(*uuid, *token);
+  const std::optional<cloudloginpage::SignInReport> report =
+      cloudloginpage::signInReportOf(message, isFromLoadedPage(message));
+  if (!report) return;
+  const std::string& uuid = report->uuid;
+  const std::string& token = report->token;
+  loginWithUUID_AndToken(uuid, token);
 
   // The session is not stored yet: the record is asked for with its own ids.
-  auto request = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(*uuid, *token);
+  auto request = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(uuid, token);
   request->setRequestFlag(std::string("userMessage"));
   if (auto record = request->sendRequestNativeSyncNew()) {
     auto store = PXDData::sharedInstance();
@@ -144,9 +122,7 @@ void PXDPXCLoginWebViewController::loginWithUUID_AndToken(const std::string& uui
 
 void PXDPXCLoginWebViewController::webView_decidePolicyForNavigationAction_decisionHandler(
     wk::WebView&, const wk::NavigationAction& action, std::function<void(wk::NavigationActionPolicy)> decisionHandler) {
-  const std::string& url = action.requestURL;
-  const std::string cloud = wk::originOfURL(cloudHost());
-  const bool allowed = isInsidePackage(url) || (!cloud.empty() && wk::originOfURL(url) == cloud);
+  const bool allowed = cloudloginpage::mayGoTo(action.requestURL);
   if (!allowed) ns::Log("The sign-in page may go only to the package and the cloud server");
   decisionHandler(allowed ? wk::NavigationActionPolicy::Allow : wk::NavigationActionPolicy::Cancel);
 }

@@ -4,6 +4,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -125,6 +126,25 @@ std::optional<PrivateKey> PrivateKey::fromPEM(std::string_view pem) {
 
 std::size_t PrivateKey::blockSize() const { return modulusBytes(impl_->key); }
 
+std::optional<PrivateKey> PrivateKey::fromPKCS12(ByteView p12, std::string_view passphrase) {
+  const unsigned char* p = p12.data();
+  PKCS12* file = d2i_PKCS12(nullptr, &p, static_cast<long>(p12.size()));
+  if (!file) return failed<PrivateKey>();
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  STACK_OF(X509)* chain = nullptr;
+  const std::string pass(passphrase);
+  const int parsed = PKCS12_parse(file, pass.c_str(), &key, &cert, &chain);
+  PKCS12_free(file);
+  X509_free(cert);
+  sk_X509_pop_free(chain, X509_free);
+  if (parsed != 1 || !isRSA(key)) {
+    EVP_PKEY_free(key);
+    return failed<PrivateKey>();
+  }
+  return PrivateKey(std::shared_ptr<const Impl>(new Impl{key}));
+}
+
 namespace {
 
 // One encrypt or decrypt call with PKCS#1 v1.5 padding.
@@ -156,6 +176,16 @@ std::optional<ns::Data> encryptPKCS1v15(const PublicKey& key, ByteView plain) {
 std::optional<ns::Data> decryptPKCS1v15(const PrivateKey& key, ByteView cipher) {
   if (cipher.size() != key.blockSize()) return std::nullopt;
   return pkcs1Call(key.impl_->key, cipher, EVP_PKEY_decrypt_init, EVP_PKEY_decrypt);
+}
+
+bool verifyPKCS1v15SHA1(const PublicKey& key, ByteView data, ByteView signature) {
+  if (signature.size() != key.blockSize()) return false;
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  const bool verified = ctx && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, key.impl_->key) == 1 &&
+                        EVP_DigestVerify(ctx, signature.data(), signature.size(), data.data(), data.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!verified) ERR_clear_error();
+  return verified;
 }
 
 }  // namespace sec

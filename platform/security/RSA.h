@@ -37,6 +37,7 @@ class PublicKey {
   // Takes ownership of the key; nothing unless it is an RSA key.
   static std::optional<PublicKey> adopt(evp_pkey_st* key);
   friend std::optional<ns::Data> encryptPKCS1v15(const PublicKey&, ByteView);
+  friend bool verifyPKCS1v15SHA1(const PublicKey&, ByteView, ByteView);
   std::shared_ptr<const Impl> impl_;
 };
 
@@ -44,6 +45,9 @@ class PrivateKey {
  public:
   // An unencrypted PEM private key (PKCS#8 or the traditional RSA form).
   static std::optional<PrivateKey> fromPEM(std::string_view pem);
+  // The RSA private key of a PKCS#12 file's identity; nothing for a wrong
+  // passphrase or a file without one.
+  static std::optional<PrivateKey> fromPKCS12(ByteView p12, std::string_view passphrase);
   std::size_t blockSize() const;
 
  private:
@@ -58,5 +62,9 @@ class PrivateKey {
 std::optional<ns::Data> encryptPKCS1v15(const PublicKey& key, ByteView plain);
 // Nothing when the block does not decrypt or its padding is wrong.
 std::optional<ns::Data> decryptPKCS1v15(const PrivateKey& key, ByteView cipher);
+
+// An RSASSA-PKCS1-v1_5 signature with SHA-1 over the data; a signature of
+// any length but blockSize() does not verify.
+bool verifyPKCS1v15SHA1(const PublicKey& key, ByteView data, ByteView signature);
 
 }  // namespace sec

@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -225,6 +226,51 @@ TestCertificate makeLocalServerCertificate() {
   spec.dnsNames = {"localhost"};
   spec.ipAddresses = {"127.0.0.1"};
   return makeLeaf(sharedTestCA(), spec);
+}
+
+namespace {
+
+EVP_PKEY* keyOfPair(const TestCertificate& pair) {
+  BIO* bio = BIO_new_mem_buf(pair.privateKeyPem().data(), static_cast<int>(pair.privateKeyPem().size()));
+  EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+  BIO_free(bio);
+  if (!key) throw std::runtime_error("the test pair's key does not read");
+  return key;
+}
+
+}  // namespace
+
+ns::Data pkcs12Of(const TestCertificate& pair, const std::string& passphrase) {
+  EVP_PKEY* key = keyOfPair(pair);
+  const unsigned char* p = pair.certificateDer().data();
+  X509* cert = d2i_X509(nullptr, &p, static_cast<long>(pair.certificateDer().size()));
+  PKCS12* file = cert ? PKCS12_create(passphrase.c_str(), "test identity", key, cert, nullptr, 0, 0, 0, 0, 0) : nullptr;
+  unsigned char* buf = nullptr;
+  const int len = file ? i2d_PKCS12(file, &buf) : -1;
+  PKCS12_free(file);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  if (len <= 0) throw std::runtime_error("the test pair does not make a PKCS#12 file");
+  ns::Data out(buf, buf + len);
+  OPENSSL_free(buf);
+  return out;
+}
+
+ns::Data signSHA1(const TestCertificate& pair, const ns::Data& data) {
+  EVP_PKEY* key = keyOfPair(pair);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  std::size_t len = 0;
+  ns::Data out;
+  if (ctx && EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1 &&
+      EVP_DigestSign(ctx, nullptr, &len, data.data(), data.size()) == 1) {
+    out.resize(len);
+    if (EVP_DigestSign(ctx, out.data(), &len, data.data(), data.size()) != 1) out.clear();
+    out.resize(len);
+  }
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  if (out.empty()) throw std::runtime_error("the test pair does not sign");
+  return out;
 }
 
 }  // namespace corvane::test

@@ -65,4 +65,10 @@ TestCertificate makeLocalServerCertificate();
 // "public_key.der".
 const TestCertificate& sharedPasswordKeyPair();
 
+// ---- a pair's key in the forms the RSA tests hand the client
+// The certificate and its key as a PKCS#12 file under the passphrase.
+ns::Data pkcs12Of(const TestCertificate& pair, const std::string& passphrase);
+// An RSASSA-PKCS1-v1_5 signature with SHA-1 over the data, by the pair's key.
+ns::Data signSHA1(const TestCertificate& pair, const ns::Data& data);
+
 }  // namespace corvane::test

@@ -10,9 +10,13 @@ namespace {
 
 constexpr const char* kPreventViewType = "transparent";
 
+ns::Dictionary queryFor(const std::optional<std::string>& userid, const std::optional<std::string>& tokenid) {
+  return ns::Dictionary{{"method", "get"}, {"userid", userid.value_or("")}, {"tokenid", tokenid.value_or("")}};
+}
+
 std::string urlFor(const KMBaseRequest& request, const std::optional<std::string>& userid,
                    const std::optional<std::string>& tokenid) {
-  const ns::Dictionary query{{"method", "get"}, {"userid", userid.value_or("")}, {"tokenid", tokenid.value_or("")}};
+  const ns::Dictionary query = queryFor(userid, tokenid);
   return request.requestStringWithRequestMethod_port_params(
       KMBaseRequest::openapiVersion() + "/user",
       static_cast<std::int64_t>(KMRequestManager::sharedManager()->sPortKORP()), query);
@@ -103,6 +107,13 @@ std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeS
 
 std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeSyncNew() {
   return recordOf(sendRequestAndWait(sendingRequest(beforeSendParams(), kSendTimeout)));
+}
+
+std::optional<ns::Dictionary> KMGetUserAccountMessageRequest::sendRequestNativeSyncNewIp_port_useHttps(
+    const std::string& ip, std::int64_t port, bool useHttps) {
+  const std::string url = requestStringWithRequestMethod_port_params_ip_useHttps(
+      KMBaseRequest::openapiVersion() + "/user", port, queryFor(userid(), tokenid()), ip, useHttps);
+  return recordOf(sendRequestAndWait(sendingRequest(ns::Array{ns::Value(url)}, kSendTimeout)));
 }
 
 void KMGetUserAccountMessageRequest::sendAsyncRequestWithCompletion(AnswerCompletion completion) {

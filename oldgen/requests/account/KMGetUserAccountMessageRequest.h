@@ -10,6 +10,7 @@
 // message. The request never joins the live list itself.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,10 @@ class KMGetUserAccountMessageRequest : public KMBaseRequest {
   std::optional<ns::Dictionary> sendRequestNativeSyncResult();
   // The same with the object's own ids.
   std::optional<ns::Dictionary> sendRequestNativeSyncNew();
+  // The same, asked of this server rather than the session's (a handed-over
+  // sign-in not stored yet).
+  std::optional<ns::Dictionary> sendRequestNativeSyncNewIp_port_useHttps(const std::string& ip, std::int64_t port,
+                                                                          bool useHttps);
   // Sends with the manager's ids; the completion gets the record or nothing,
   // once, on the run's session queue (offline: at once, on this thread).
   void sendAsyncRequestWithCompletion(AnswerCompletion completion) override;

@@ -1,5 +1,7 @@
 // The old generation's hand-over view as the new view hands it an old
-// server's sign-in: the road it takes and the shared button it gives back.
+// server's sign-in: the road it takes and the shared button it gives back
+// when no request can go (the roads that reach a server are in
+// tests/oldgen/login/KMHandOverTest.cpp, against the local server).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,9 +30,8 @@ class OldAuthorizedLoginViewTest : public testing::Test {
 };
 
 TEST_F(OldAuthorizedLoginViewTest, EndsEveryAttemptWithTheButtonEnabledAndTellsAboutAMissingOutsideParty) {
-  const ns::Dictionary session{{"ip", "10.0.0.1"}, {"userid", "u"}, {"tokenid", "t"}};
-  const ns::Dictionary ticket{{"ip", "10.0.0.1"}, {"ticket", "x"}};
-  const ns::Dictionary withThirdAuth{{"thirdauth", ns::Dictionary{{"id", "plvrk"}}}};
+  const ns::Dictionary session{{"ip", "127.0.0.9"}, {"userid", "u"}, {"tokenid", "t"}};
+  const ns::Dictionary ticket{{"ip", "127.0.0.9"}, {"ticket", "x"}};
   const std::string missing =
       KMData::sharedInstance()->getLocalizableStringForKey_withTable("当前服务器未开启第三方认证") + "|哭脸";
   struct Case {
@@ -40,10 +41,8 @@ TEST_F(OldAuthorizedLoginViewTest, EndsEveryAttemptWithTheButtonEnabledAndTellsA
     bool fromCustomer;
     bool tellsMissing;
   } cases[] = {
-      {"token road needs no outside party", session, {}, false, false},
       {"ticket without outside party", ticket, {}, false, true},
       {"customer settings force the ticket road", session, {}, true, true},
-      {"ticket with outside party", ticket, withThirdAuth, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,25 +1,20 @@
-#include "PXDController/PXD_LoginModule/PXDWebPageScreen.h"
+#include "common/WebPageScreen.h"
 
 #include "common/preview/PackagePages.h"
-#include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/TextField.h"
-#include "PXDController/PXDScreenHelpers.h"
-
-namespace {
-
-using pxdscreen::localized;
-
-}  // namespace
 
 // ---------------------------------------------------------------- page dialogs
 
-void PXDWebPageScreen::presentDialog(const std::shared_ptr<ui::ViewController>& alert,
-                                     std::function<void()> notShown) {
+std::string WebPageScreen::looked(std::string_view key) const {
+  return DataStoreCore::forGeneration(generation_).getLocalizableStringForKey_withTable(key);
+}
+
+void WebPageScreen::presentDialog(const std::shared_ptr<ui::ViewController>& alert, std::function<void()> notShown) {
   presentViewController_animated_completion(alert, true, nullptr);
   // The platform refuses a second presentation; the page still needs its answer.
   if (alert->presentingViewController() == nullptr) {
@@ -28,12 +23,12 @@ void PXDWebPageScreen::presentDialog(const std::shared_ptr<ui::ViewController>& 
   }
 }
 
-void PXDWebPageScreen::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
+void WebPageScreen::webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame_completionHandler(
     wk::WebView&, const std::string& message, const wk::FrameInfo&, std::function<void()> completionHandler) {
   auto answer = std::make_shared<std::function<void()>>(std::move(completionHandler));
-  auto alert = ui::AlertController::alertControllerWithTitle_message_preferredStyle(localized("提示"), message,
+  auto alert = ui::AlertController::alertControllerWithTitle_message_preferredStyle(looked("提示"), message,
                                                                                     ui::AlertControllerStyle::Alert);
-  alert->addAction(ui::AlertAction::actionWithTitle_style_handler(localized("确认"), ui::AlertActionStyle::Default,
+  alert->addAction(ui::AlertAction::actionWithTitle_style_handler(looked("确认"), ui::AlertActionStyle::Default,
                                                                   [answer](const auto&) {
                                                                     if (*answer) (*answer)();
                                                                   }));
@@ -42,7 +37,7 @@ void PXDWebPageScreen::webView_runJavaScriptAlertPanelWithMessage_initiatedByFra
   });
 }
 
-void PXDWebPageScreen::webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(
+void WebPageScreen::webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame_completionHandler(
     wk::WebView&, const std::string& message, const wk::FrameInfo&, std::function<void(bool)> completionHandler) {
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(completionHandler));
   auto reply = [answer](bool yes) {
@@ -57,7 +52,7 @@ void PXDWebPageScreen::webView_runJavaScriptConfirmPanelWithMessage_initiatedByF
   presentDialog(alert, [reply] { reply(false); });
 }
 
-void PXDWebPageScreen::webView_runJavaScriptTextInputPanelWithPrompt_defaultText_initiatedByFrame_completionHandler(
+void WebPageScreen::webView_runJavaScriptTextInputPanelWithPrompt_defaultText_initiatedByFrame_completionHandler(
     wk::WebView&, const std::string& prompt, const std::optional<std::string>& defaultText, const wk::FrameInfo&,
     std::function<void(std::optional<std::string>)> completionHandler) {
   auto answer = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(completionHandler));
@@ -69,7 +64,8 @@ void PXDWebPageScreen::webView_runJavaScriptTextInputPanelWithPrompt_defaultText
   alert->addAction(ui::AlertAction::actionWithTitle_style_handler(
       "完成", ui::AlertActionStyle::Default, [answer, weakAlert](const auto&) {
         std::string text;
-        if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()) text = shown->textFields().front()->text();
+        if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty())
+          text = shown->textFields().front()->text();
         if (*answer) (*answer)(text);
       }));
   presentDialog(alert, [answer] {
@@ -79,41 +75,40 @@ void PXDWebPageScreen::webView_runJavaScriptTextInputPanelWithPrompt_defaultText
 
 // ---------------------------------------------------------------- navigation
 
-void PXDWebPageScreen::webView_didFailProvisionalNavigation_withError(wk::WebView&, const wk::Navigation&,
-                                                                      const ns::Error&) {
+void WebPageScreen::webView_didFailProvisionalNavigation_withError(wk::WebView&, const wk::Navigation&,
+                                                                   const ns::Error&) {
   ns::Log("网页由于某些原因加载失败");
 }
 
-void PXDWebPageScreen::webView_didFailNavigation_withError(wk::WebView&, const wk::Navigation&,
-                                                           const ns::Error& error) {
+void WebPageScreen::webView_didFailNavigation_withError(wk::WebView&, const wk::Navigation&, const ns::Error& error) {
   ns::Log("加载失败,失败原因:" + error.localizedDescription());
 }
 
-void PXDWebPageScreen::webViewWebContentProcessDidTerminate(wk::WebView&) { ns::Log("网页加载内容进程终止"); }
+void WebPageScreen::webViewWebContentProcessDidTerminate(wk::WebView&) { ns::Log("网页加载内容进程终止"); }
 
-void PXDWebPageScreen::webView_didReceiveAuthenticationChallenge_completionHandler(
+void WebPageScreen::webView_didReceiveAuthenticationChallenge_completionHandler(
     wk::WebView&, const wk::AuthenticationChallenge&, wk::AuthChallengeCompletionHandler completionHandler) {
   if (completionHandler) completionHandler(ns::NSURLSessionAuthChallengePerformDefaultHandling, nullptr);
 }
 
 // ---------------------------------------------------------------- helpers
 
-std::string PXDWebPageScreen::localeForPreferredLanguage(const std::string& language) {
+std::string WebPageScreen::localeForPreferredLanguage(const std::string& language) {
   return ::localeForPreferredLanguage(language);
 }
 
-std::string PXDWebPageScreen::scriptStringLiteral(const std::string& text) { return ::scriptStringLiteral(text); }
+std::string WebPageScreen::scriptStringLiteral(const std::string& text) { return ::scriptStringLiteral(text); }
 
-std::shared_ptr<wk::WebView> PXDWebPageScreen::makeWebView(ui::Rect frame, const std::string& messageName) {
+std::shared_ptr<wk::WebView> WebPageScreen::makeWebView(ui::Rect frame, const std::string& messageName) {
   wk::WebViewConfiguration configuration;
   configuration.userContentController = std::make_shared<wk::UserContentController>();
-  configuration.userContentController->addScriptMessageHandler_name(sharedAs<PXDWebPageScreen>(), messageName);
+  configuration.userContentController->addScriptMessageHandler_name(sharedAs<WebPageScreen>(), messageName);
   configuration.preferMobileContentMode = true;
   webView_ = wk::WebView::create(frame, std::move(configuration));
   return webView_;
 }
 
-void PXDWebPageScreen::loadPackagePage(const std::string& resource) {
+void WebPageScreen::loadPackagePage(const std::string& resource) {
   auto bundle = ns::Bundle::mainBundle();
   previewString_.clear();
   if (auto path = bundle->pathForResource_ofType(resource, "html")) {
@@ -129,14 +124,14 @@ void PXDWebPageScreen::loadPackagePage(const std::string& resource) {
   webView_->loadHTMLString_baseURL(previewString_, baseURL_);
 }
 
-bool PXDWebPageScreen::isInsidePackage(const std::string& url) const { return isPackageFileURL(url); }
+bool WebPageScreen::isInsidePackage(const std::string& url) const { return isPackageFileURL(url); }
 
-bool PXDWebPageScreen::isFromLoadedPage(const wk::ScriptMessage& message) const {
+bool WebPageScreen::isFromLoadedPage(const wk::ScriptMessage& message) const {
   return message.frameInfo.isMainFrame && message.frameInfo.origin == "file://" &&
          isInsidePackage(message.frameInfo.url);
 }
 
-void PXDWebPageScreen::evaluatePageCall(std::string script) {
+void WebPageScreen::evaluatePageCall(std::string script) {
   JSString_ = std::move(script);
   if (webView_) webView_->evaluateJavaScript_completionHandler(JSString_, nullptr);
 }

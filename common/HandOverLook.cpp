@@ -1,0 +1,37 @@
+#include "common/HandOverLook.h"
+
+#include "common/PXUtility.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Screen.h"
+
+namespace handover {
+
+std::string titleText(StoreGeneration generation) {
+  const std::string appName = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").stringValue();
+  return fillTextPlaceholders(DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable("%@登录"),
+                              {appName});
+}
+
+std::shared_ptr<ui::Button> makeLoginButton(StoreGeneration generation) {
+  const double width = ui::Screen::mainScreen().bounds().width();
+  auto button = ui::Button::create();
+  button->setEnabled(true);
+  button->setBackgroundImage_forState(PXUtility::GetImageWithColor_andHeight(PXDMainColor(), kButtonHeight),
+                                      ui::ControlState::Normal);
+  button->layer().cornerRadius = 5;
+  button->setClipsToBounds(true);
+  button->setTitle_forState(DataStoreCore::forGeneration(generation).getLocalizableStringForKey_withTable("授权登录"),
+                            ui::ControlState::Normal);
+  button->setTitleColor_forState(ui::Color::whiteColor(), ui::ControlState::Normal);
+  if (ui::isPad())
+    button->setFrame(ui::RectMake((width - kPadButtonWidth) / 2, kButtonTop, kPadButtonWidth, kButtonHeight));
+  else
+    button->setFrame(ui::RectMake(kPhoneButtonInset, kButtonTop, width - 2 * kPhoneButtonInset, kButtonHeight));
+  return button;
+}
+
+}  // namespace handover

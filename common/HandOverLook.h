@@ -1,0 +1,24 @@
+// What both generations' hand-over views and screens show alike: the title
+// and the "授权登录" button, with texts from the generation's store.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/store/DataStoreCore.h"
+#include "platform/uikit/Button.h"
+
+namespace handover {
+
+inline constexpr double kButtonTop = 200;
+inline constexpr double kButtonHeight = 44;
+inline constexpr double kPadButtonWidth = 350;
+inline constexpr double kPhoneButtonInset = 30;
+
+// "%@登录" with the application's name.
+std::string titleText(StoreGeneration generation);
+// The "授权登录" button in the main colour, placed for this device; the
+// caller adds its action.
+std::shared_ptr<ui::Button> makeLoginButton(StoreGeneration generation);
+
+}  // namespace handover

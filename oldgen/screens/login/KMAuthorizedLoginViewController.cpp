@@ -1,0 +1,95 @@
+#include "oldgen/screens/login/KMAuthorizedLoginViewController.h"
+
+#include "common/HandOverLook.h"
+#include "common/HandOverParameters.h"
+#include "common/PXDNavigationBar.h"
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "oldgen/screens/login/KMHandOverSignIn.h"
+#include "oldgen/store/KMData.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+
+std::shared_ptr<KMAuthorizedLoginViewController> KMAuthorizedLoginViewController::initWithAuthRecieveURL(
+    const ns::URL& url) {
+  auto screen = std::make_shared<KMAuthorizedLoginViewController>();
+  screen->recieveURL_ = url;
+  return screen;
+}
+
+void KMAuthorizedLoginViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  auto self = sharedAs<KMAuthorizedLoginViewController>();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  auto navigation = navigationController();
+  if (navigation) {
+    ui::TextAttributes title;
+    title.font = ui::Font::systemFontOfSize(17);
+    title.foregroundColor = ui::Color::colorWithRed_green_blue_alpha(0.2, 0.2, 0.2, 1);
+    navigation->navigationBar()->setTitleTextAttributes(title);
+    navigation->setNavigationBarHidden(true);
+  }
+  navigationBar_ = KMNavigationBar::initWithWidth(ui::Screen::mainScreen().bounds().width());
+  view()->addSubview(navigationBar_);
+  auto back = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      std::nullopt, bundleImageNamed("back"), true, self,
+      &KMAuthorizedLoginViewController::backOriginalController, 0, "backOriginalController:");
+  navigationBar_->setLeftBarButtonItems({back});
+  navigationBar_->setTitleView(KMUtil::customLabel_inNavigationBar(
+      handover::titleText(StoreGeneration::Old), navigation ? std::shared_ptr<ui::View>(navigation->navigationBar()) : nullptr));
+
+  loginButton_ = handover::makeLoginButton(StoreGeneration::Old);
+  loginButton_->addTarget_action_forControlEvents(self, &KMAuthorizedLoginViewController::clickAuthorizedLogin,
+                                                  ui::ControlEvents::TouchUpInside, "clickAuthorizedLogin:");
+  view()->addSubview(loginButton_);
+}
+
+void KMAuthorizedLoginViewController::didReceiveMemoryWarning() { ui::ViewController::didReceiveMemoryWarning(); }
+
+void KMAuthorizedLoginViewController::clickAuthorizedLogin(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  if (!recieveURL_) return;
+  const std::string& text = recieveURL_->absoluteString();
+  const std::size_t mark = text.find('?');
+  if (mark == std::string::npos) return;
+  const handover::Road road = handover::screenRoad(text);
+  handover::Parsed parsed = handover::parseScreenQuery(std::string_view(text).substr(mark + 1), road);
+  auto store = KMData::sharedInstance();
+  if (parsed.malformed()) {
+    for (std::size_t i = 0; i < parsed.badPieces; ++i)
+      store->createMyDefineViewWithTitle_image(handover::kMalformedParametersText, handover::kFailureFace);
+    return;
+  }
+  ns::Dictionary params = std::move(parsed.params);
+  if (road == handover::Road::CertifiedTicket)
+    handover::takeServerFrom(params, store->certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+  const bool useHttps = KMHandOverSignIn::useHttpsFor(params);
+
+  if (road == handover::Road::Token) {
+    KMHandOverSignIn::checkTokenAndSignIn(params, useHttps, [](bool) {});
+    return;
+  }
+  // The attempt keeps the screen until the configuration has been handled.
+  auto self = sharedAs<KMAuthorizedLoginViewController>();
+  KMHandOverSignIn::fetchConfiguration(params, useHttps,
+                                        [self, params](std::optional<ns::Dictionary> config, std::optional<ns::Data>) {
+                                          if (config)
+                                            self->verifyLoginMessageByGetbythirdpartyRequestDictionary_paramDic(
+                                                *config, params);
+                                        });
+}
+
+void KMAuthorizedLoginViewController::verifyLoginMessageByGetbythirdpartyRequestDictionary_paramDic(
+    const ns::Dictionary& config, const ns::Dictionary& params) {
+  if (!handover::thirdAuthID(config)) return;
+  KMHandOverSignIn::signInWithTicket(config, params, handover::ticketOf(params, false),
+                                      KMHandOverSignIn::useHttpsFor(params), [](bool) {});
+}
+
+void KMAuthorizedLoginViewController::backOriginalController(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  dismissViewControllerAnimated_completion(true, nullptr);
+}
