@@ -54,7 +54,42 @@ ErrorTable makePreviewTable() {
   return t;
 }
 
+ErrorTable makeOldPreviewTable() {
+  std::vector<ErrcodeRow> rows = {
+      previewRow(403023, PC::KMRequestFilePreviewTooBigFailException, TextSpec::serverMessage()),
+      previewRow(403027, PC::KMRequestServerFormatErrorException, TextSpec::serverMessage(), {kNoRendition}),
+      previewRow(403170, PC::KMRequestAddWatermarkFailureException,
+                 TextSpec::fixed("无法预览文件\"%@\"，水印制作失败", {kDocNameArgument})),
+      previewRow(404006, PC::KMRequestFileNotExistException, TextSpec::serverMessage(), {kDocumentGone}),
+      previewRow(503005, PC::KMRequestAddingDownloadWatermarkException, TextSpec::fixed("正在制作水印，请稍后再试")),
+  };
+  std::vector<ReactionRow> reactions = {
+      ErrorTables::nothing(PC::KMRequestFilePreviewTooBigFailException),
+      ErrorTables::nothing(PC::KMRequestServerFormatErrorException),
+      ErrorTables::nothing(PC::KMRequestFileNotExistException),
+      ErrorTables::notice(PC::KMRequestAddWatermarkFailureException),
+      ErrorTables::notice(PC::KMRequestAddingDownloadWatermarkException),
+  };
+  // The changed network has no row in the old generation: the server's text.
+  ErrorTable t = ErrorTables::oldSynchronous()
+                     ->withoutCodes({401036})
+                     .withRows(rows)
+                     .withReactions(reactions)
+                     .withOtherException(ErrorTables::notice(PC::KMRequestOtherException))
+                     .named("preview (old generation)");
+  // The frozen classes and whatever else has no handler are told by their
+  // reason.
+  t.otherException.caught.reset();
+  t.removesRequestFromLiveList = false;
+  return t;
+}
+
 }  // namespace
+
+std::shared_ptr<const ErrorTable> oldGenerationTable() {
+  static const auto oldTable = std::make_shared<const ErrorTable>(makeOldPreviewTable());
+  return oldTable;
+}
 
 std::shared_ptr<const ErrorTable> table() {
   static const auto previewTable = std::make_shared<const ErrorTable>(makePreviewTable());

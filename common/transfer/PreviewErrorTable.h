@@ -24,6 +24,10 @@ inline constexpr const char* kNoRendition = "previewNoRendition";
 inline constexpr const char* kDocNameArgument = "docName";
 
 std::shared_ptr<const ErrorTable> table();
+// The old generation's: the old base with the codes a rendition knows; the
+// password codes offer the change of password, a code without a row is the
+// server's text as an alert.
+std::shared_ptr<const ErrorTable> oldGenerationTable();
 
 // The preview record status a follow-up sets; nothing for other follow-ups.
 std::optional<std::int64_t> statusOfFollowUps(const std::vector<std::string>& followUps);

@@ -1,7 +1,5 @@
 #include "newgen/transfer/PXDPreviewDownloadRequest.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "common/request/BaseRequestCore.h"
@@ -12,36 +10,6 @@
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/uikit/Application.h"
-#include "platform/uikit/Screen.h"
-
-namespace {
-
-constexpr const char* kPreviewThumbnailHandleType = "Thumbnail";
-
-void showPreviewActivityIndicator(bool visible) {
-  ns::DispatchQueue::main()->async(
-      [visible] { ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible); });
-}
-
-// Record changes run inside the tree's main context.
-void markRenditionFailed(const std::shared_ptr<cd::ManagedObject>& record, bool save) {
-  if (!record) return;
-  // After a sign-out the store is gone: nothing is left to mark.
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) return;
-  context->performBlockAndWait([&] {
-    if (auto preview = std::dynamic_pointer_cast<DocPreview>(record))
-      preview->setStatus(PXDPreviewDownloadRequest::kFailedStatus);
-    if (auto thumbnail = std::dynamic_pointer_cast<DocThumbnail>(record))
-      thumbnail->setStatus(PXDPreviewDownloadRequest::kFailedStatus);
-    if (save) context->save();
-  });
-}
-
-}  // namespace
 
 std::shared_ptr<PXDPreviewDownloadRequest> PXDPreviewDownloadRequest::initWithGNS_withLoadDocPreview(
     std::optional<std::string> gns, std::shared_ptr<DocPreview> docPreview) {
@@ -99,147 +67,71 @@ std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> PXDPreviewDownloadR
   return std::exchange(requestDelegate_, nullptr);
 }
 
-// ---------------------------------------------------------------- small thumbnails
+// ---------------------------------------------------------------- the sends
 
-ns::Dictionary PXDPreviewDownloadRequest::smallThumbnailBody(ThumbnailKind kind) const {
-  ns::Dictionary body{{"docid", gns_.value_or(kPlaceholderGNS)}};
-  if (kind == ThumbnailKind::Picture) {
-    // Both sides the screen's width in points, as a real number.
-    const double side = ui::Screen::mainScreen().bounds().size.width;
-    body.set("height", side);
-    body.set("width", side);
-  }
-  return body;
+void PXDPreviewDownloadRequest::sendRequestGetSmallImageThumbnail() {
+  RenditionRun::sendSmallThumbnail(*this, RenditionKind::Picture);
 }
 
-void PXDPreviewDownloadRequest::sendRequestGetSmallImageThumbnail() { sendSmallThumbnail(ThumbnailKind::Picture); }
-
-void PXDPreviewDownloadRequest::sendRequestGetSmallVideoImageThumbnail() { sendSmallThumbnail(ThumbnailKind::Video); }
-
-void PXDPreviewDownloadRequest::sendSmallThumbnail(ThumbnailKind kind) {
-  const char* method = kind == ThumbnailKind::Picture ? "thumbnail" : "playthumbnail";
-  ns::URLRequest request =
-      PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", method), smallThumbnailBody(kind));
-  request.setTimeoutInterval(kThumbnailTimeout);
-  showPreviewActivityIndicator(true);
-  auto self = std::static_pointer_cast<PXDPreviewDownloadRequest>(shared_from_this());
-  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      request, std::string(kPreviewThumbnailHandleType), std::nullopt,
-      [self, kind](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        self->smallThumbnailDidEnd(kind, data, response, error);
-      });
+void PXDPreviewDownloadRequest::sendRequestGetSmallVideoImageThumbnail() {
+  RenditionRun::sendSmallThumbnail(*this, RenditionKind::Video);
 }
 
-void PXDPreviewDownloadRequest::smallThumbnailDidEnd(ThumbnailKind kind, const std::optional<ns::Data>& data,
-                                                     const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
-  showPreviewActivityIndicator(false);
-  // Told at most once, and let go on every way out.
-  auto delegate = takeDelegate();
-  if (PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) {
-    const bool picture = data && !data->empty();
-    // An empty answer is no thumbnail: the record fails, so it is asked again
-    // later instead of showing an empty picture.
-    if (!picture) markRenditionFailed(docThumbnail(), false);
-    if (delegate) delegate->thumnailFileDidDownload_isSuccess(data, picture);
-    return;
-  }
-  markRenditionFailed(docThumbnail(), true);
-  const bool outOfReach = kind == ThumbnailKind::Video ? BaseRequestCore::isUnreachableError(error)
-                                                       : !PXDData::sharedInstance()->sIsAvailableNetwork();
-  // Out of reach the whole list waits for the network; when this
-  // thumbnail was not part of it, its caller hears the failure instead of
-  // waiting for ever.
-  if (outOfReach && releaseThumbnailList()) return;
-  if (delegate) delegate->thumnailFileDidDownload_isSuccess(data, false);
-}
-
-bool PXDPreviewDownloadRequest::releaseThumbnailList() const {
-  auto record = docThumbnail();
-  auto entry = record ? record->docRelation() : nullptr;
-  if (!entry) return false;
-  auto store = PXDData::sharedInstance();
-  const PXDData::Records waiting = store->convertThumnailArr();
-  if (std::find(waiting.begin(), waiting.end(), entry) == waiting.end()) return false;
-  store->setConvertThumnailArr({});
-  store->setIsConverttingThumnail(false);
-  return true;
-}
-
-// ---------------------------------------------------------------- share panels
+void PXDPreviewDownloadRequest::sendImageThumbnailRequestNativeSync() { RenditionRun::sendPreview(*this); }
 
 void PXDPreviewDownloadRequest::getThumbnailForShareMessageWithMethod_completionHandler(std::string_view method,
                                                                                        ShareThumbnailHandler handler) {
-  ThumbnailKind kind;
-  if (method == "thumbnail")
-    kind = ThumbnailKind::Picture;
-  else if (method == "playthumbnail")
-    kind = ThumbnailKind::Video;
-  else
-    return;
-  ns::URLRequest request =
-      PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", method), smallThumbnailBody(kind));
-  request.setTimeoutInterval(kThumbnailTimeout);
-  // The completion holds the request: the panels keep no reference to it.
-  auto self = std::static_pointer_cast<PXDPreviewDownloadRequest>(shared_from_this());
-  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      request, std::string(kPreviewThumbnailHandleType), std::nullopt,
-      [self, handler = std::move(handler)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                           ns::ErrorPtr error) {
-        if (!PXDRequestOutcome{std::nullopt, response, error}.isSuccess() || !data || data->empty()) return;
-        if (handler) handler(*data);
-      });
+  RenditionRun::sendShareThumbnail(*this, method, std::move(handler));
 }
 
-// ---------------------------------------------------------------- the large rendition
+// ---------------------------------------------------------------- the run's host
 
-void PXDPreviewDownloadRequest::sendImageThumbnailRequestNativeSync() {
+std::shared_ptr<RenditionHost> PXDPreviewDownloadRequest::renditionHostPtr() {
+  return std::static_pointer_cast<PXDPreviewDownloadRequest>(shared_from_this());
+}
+
+DataStoreCore& PXDPreviewDownloadRequest::renditionStore() { return *PXDData::sharedInstance(); }
+
+std::shared_ptr<cd::ManagedObjectContext> PXDPreviewDownloadRequest::renditionContext() {
+  auto op = PXDData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
+
+ns::URLRequest PXDPreviewDownloadRequest::fileServiceRequest(std::string_view method, const ns::Dictionary& body) {
+  return PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", method), body);
+}
+
+void PXDPreviewDownloadRequest::runDataTask(const ns::URLRequest& request,
+                                            const std::optional<std::string>& handleType, Completion completion) {
+  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(request, handleType, std::nullopt,
+                                                                            std::move(completion));
+}
+
+void PXDPreviewDownloadRequest::joinLiveRequests() {
   auto manager = PXDRequestManager::sharedManager();
-  {
-    std::lock_guard lock(manager->requestsLock());
-    manager->addRequest(shared_from_this());
-  }
-  // Three times the screen's size in points, whole numbers.
-  const ui::Rect bounds = ui::Screen::mainScreen().bounds();
-  const auto tripled = [](double points) { return static_cast<std::int64_t>(std::trunc(points)) * 3; };
-  ns::Dictionary body{{"docid", gns_.value_or("")},
-                      {"height", tripled(bounds.size.height)},
-                      {"width", tripled(bounds.size.width)}};
-  ns::URLRequest request = PXDFileServiceCall::post(PXDFileServiceCall::urlString(*this, "/file", "thumbnail"), body);
-  request.setTimeoutInterval(kPreviewTimeout);
-  showPreviewActivityIndicator(true);
-  auto self = std::static_pointer_cast<PXDPreviewDownloadRequest>(shared_from_this());
-  useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      request, std::nullopt, std::nullopt,
-      [self](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        self->previewDidEnd(data, response, error);
-      });
+  std::lock_guard lock(manager->requestsLock());
+  manager->addRequest(shared_from_this());
 }
 
-void PXDPreviewDownloadRequest::previewDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                                              const ns::ErrorPtr& error) {
-  showPreviewActivityIndicator(false);
-  {
-    auto manager = PXDRequestManager::sharedManager();
-    std::lock_guard lock(manager->requestsLock());
-    manager->removeRequest(this);
-  }
-  auto delegate = takeDelegate();
-  if (!PXDRequestOutcome{std::nullopt, response, error}.isSuccess()) {
-    markRenditionFailed(docPreview(), false);
-    checkDataException_withResponse_withError(data, response, error);
-    if (delegate) delegate->previewFileDidDownloaded_isSuccess(std::nullopt, false);
-    return;
-  }
-  // An empty rendition is a failure too: stored, it would stand as a good
-  // preview and never be asked for again.
-  if (!data || data->empty()) {
-    markRenditionFailed(docPreview(), false);
-    if (delegate) delegate->previewFileDidDownloaded_isSuccess(std::nullopt, false);
-    return;
-  }
-  // Cancelled: the screen that asked is gone; what arrived is dropped.
-  if (isCancelPreview()) return;
-  if (delegate) delegate->previewFileDidDownloaded_isSuccess(data, true);
+void PXDPreviewDownloadRequest::leaveLiveRequests() {
+  auto manager = PXDRequestManager::sharedManager();
+  std::lock_guard lock(manager->requestsLock());
+  manager->removeRequest(this);
+}
+
+bool PXDPreviewDownloadRequest::thumbnailOutOfReach(RenditionKind kind, const ns::ErrorPtr& error) {
+  // A video's thumbnail goes by its own error; a picture's by the store's
+  // network flag.
+  return kind == RenditionKind::Video ? BaseRequestCore::isUnreachableError(error)
+                                      : !PXDData::sharedInstance()->sIsAvailableNetwork();
+}
+
+void PXDPreviewDownloadRequest::tellThumbnail(const std::optional<ns::Data>& data, bool isSuccess) {
+  if (auto delegate = takeDelegate()) delegate->thumnailFileDidDownload_isSuccess(data, isSuccess);
+}
+
+void PXDPreviewDownloadRequest::tellPreview(const std::optional<ns::Data>& data, bool isSuccess) {
+  if (auto delegate = takeDelegate()) delegate->previewFileDidDownloaded_isSuccess(data, isSuccess);
 }
 
 // ---------------------------------------------------------------- the error map
@@ -251,12 +143,8 @@ void PXDPreviewDownloadRequest::checkDataException_withResponse_withError(const 
   PXDRequestTableCheck::Context context;
   if (record) context.arguments.set(PreviewErrors::kDocNameArgument, record->docName().value_or(""));
   ErrorDecision decision = PXDRequestTableCheck::check(*this, PreviewErrors::table(), data, response, error, context);
-  const auto status = PreviewErrors::statusOfFollowUps(decision.followUps);
-  if (!status || !record) return;
-  // Replaces the failed mark set just before; saved with the record's next
-  // save.
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  auto store = op ? op->managedObjectContext() : nullptr;
-  if (!store) return;
-  store->performBlockAndWait([&] { record->setStatus(*status); });
+  if (const auto status = PreviewErrors::statusOfFollowUps(decision.followUps))
+    // Replaces the failed mark set just before; saved with the record's
+    // next save.
+    RenditionRun::setPreviewStatus(*this, *status);
 }

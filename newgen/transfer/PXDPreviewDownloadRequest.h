@@ -1,12 +1,9 @@
 // Image renditions of a document from the file service: the small thumbnail
-// of a picture ("thumbnail") or of a video ("playthumbnail") for the lists
-// and the share panels, and the large rendition of a picture for the picture
-// viewer. The request keeps no files: it hands the answer's bytes on, marks
-// the record failed when the answer is unusable (an empty picture included),
-// and when a list thumbnail cannot come because the server is out of reach
-// it empties the store's thumbnail list, so the lists stop waiting for it.
-// A failed large rendition goes through its own error map. One request, one
-// send.
+// of a picture or of a video for the lists and the share panels, and the
+// large rendition of a picture for the picture viewer. The sends and their
+// outcomes are the shared run (common/transfer/RenditionRun.h); this class
+// is its new host. A failed large rendition goes through its own error map.
+// One request, one send.
 //
 // Its sessions get no delegate queue: outcomes run on a queue of the
 // session's own, neither the main queue nor the store's request queue.
@@ -20,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/transfer/RenditionRun.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 class DocPreview;
@@ -37,14 +35,14 @@ class PXDPreviewDownloadRequestDownloaderDelegate {
   virtual std::optional<std::string> getDownloadFilePath() { return std::nullopt; }
 };
 
-class PXDPreviewDownloadRequest : public PXDBaseRequest {
+class PXDPreviewDownloadRequest : public PXDBaseRequest, public RenditionHost {
  public:
   // The document id the small thumbnails send for a request without one.
-  static constexpr const char* kPlaceholderGNS = "gns://CD000A00A0000000B0B0A00A0EAB00D0";
-  static constexpr double kThumbnailTimeout = 15;
-  static constexpr double kPreviewTimeout = 60;
+  static constexpr const char* kPlaceholderGNS = RenditionRun::kPlaceholderDocID;
+  static constexpr double kThumbnailTimeout = RenditionRun::kThumbnailTimeout;
+  static constexpr double kPreviewTimeout = RenditionRun::kPreviewTimeout;
   // The record status of a failed rendition.
-  static constexpr std::int64_t kFailedStatus = 3;
+  static constexpr std::int64_t kFailedStatus = RenditionRun::kFailedStatus;
 
   PXDPreviewDownloadRequest() = default;
   static std::shared_ptr<PXDPreviewDownloadRequest> initWithGNS_withLoadDocPreview(
@@ -80,7 +78,7 @@ class PXDPreviewDownloadRequest : public PXDBaseRequest {
   // A share panel's thumbnail: "thumbnail" or "playthumbnail" (any other
   // method sends nothing). The handler gets the picture once, and only a
   // picture: a failure of any kind calls nothing.
-  using ShareThumbnailHandler = std::function<void(const ns::Data& data)>;
+  using ShareThumbnailHandler = RenditionRun::ShareThumbnailHandler;
   void getThumbnailForShareMessageWithMethod_completionHandler(std::string_view method, ShareThumbnailHandler handler);
 
   // The large rendition's error map: the preview record's state for a
@@ -90,17 +88,27 @@ class PXDPreviewDownloadRequest : public PXDBaseRequest {
                                                  const ns::ErrorPtr& error) override;
 
  private:
-  enum class ThumbnailKind { Picture, Video };
-  // The body of a small thumbnail of either kind.
-  ns::Dictionary smallThumbnailBody(ThumbnailKind kind) const;
-  void sendSmallThumbnail(ThumbnailKind kind);
-  void smallThumbnailDidEnd(ThumbnailKind kind, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                            const ns::ErrorPtr& error);
-  // The lists wait for this thumbnail no more: their list is emptied when
-  // it holds the record's entry (true then).
-  bool releaseThumbnailList() const;
-  void previewDidEnd(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                     const ns::ErrorPtr& error);
+  // ---- the rendition run's host
+  std::optional<std::string> renditionDocID() const override { return gns_; }
+  std::shared_ptr<DocThumbnail> renditionThumbnail() const override { return docThumbnail(); }
+  std::shared_ptr<DocPreview> renditionPreview() const override { return docPreview(); }
+  bool previewCancelled() const override { return isCancelPreview(); }
+  std::shared_ptr<RenditionHost> renditionHostPtr() override;
+  DataStoreCore& renditionStore() override;
+  std::shared_ptr<cd::ManagedObjectContext> renditionContext() override;
+  ns::URLRequest fileServiceRequest(std::string_view method, const ns::Dictionary& body) override;
+  void runDataTask(const ns::URLRequest& request, const std::optional<std::string>& handleType,
+                   Completion completion) override;
+  void joinLiveRequests() override;
+  void leaveLiveRequests() override;
+  bool thumbnailOutOfReach(RenditionKind kind, const ns::ErrorPtr& error) override;
+  void mapPreviewFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                         const ns::ErrorPtr& error) override {
+    checkDataException_withResponse_withError(data, response, error);
+  }
+  void tellThumbnail(const std::optional<ns::Data>& data, bool isSuccess) override;
+  void tellPreview(const std::optional<ns::Data>& data, bool isSuccess) override;
+  void letDelegateGo() override { takeDelegate(); }
   std::shared_ptr<PXDPreviewDownloadRequestDownloaderDelegate> takeDelegate();
 
   mutable std::mutex m_;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "oldgen/transfer/KMDownloadRequest.h"
+#include "oldgen/transfer/KMPreviewDownloadRequest.h"
 #include "platform/foundation/Object.h"
 
 class DocDownload;
@@ -39,6 +40,7 @@ class KMDownloaderInProgressDelegate {
 
 class KMDownloader : public ns::Object,
                      public KMDownloadRequestDownloaderDelegate,
+                     public KMPreviewDownloadRequestDownloaderDelegate,
                      public std::enable_shared_from_this<KMDownloader> {
  public:
   // Tagged only (the list's tag for the record it loads).
@@ -64,6 +66,8 @@ class KMDownloader : public ns::Object,
   std::shared_ptr<ns::Object> controller() const;
   void setController(std::shared_ptr<ns::Object> controller);
   std::shared_ptr<KMDownloadRequest> request() const;
+  // The rendition request of a preview or a thumbnail, once sent.
+  std::shared_ptr<KMPreviewDownloadRequest> requestPreview() const;
   std::shared_ptr<KMDownloaderInProgressDelegate> downloaderInProgressDelegate() const;
   void setDownloaderInProgressDelegate(const std::shared_ptr<KMDownloaderInProgressDelegate>& delegate);
   std::shared_ptr<KMDownloaderDelegate> downloaderDelegate() const;
@@ -71,9 +75,14 @@ class KMDownloader : public ns::Object,
 
   // ---- driving
   // "isDownload" makes and sends the file request of the record (kept in
-  // request()); another word sends nothing.
+  // request()); "isPreview" the large rendition of the preview record and
+  // "isThumbnail" the small one of a picture ("img_normal") or a video
+  // ("video_online", "video_normal") of the thumbnail record (kept in
+  // requestPreview(); the request holds the downloader until it answers);
+  // another word, or a thumbnail of another file type, sends nothing.
   void startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType);
-  // Stops the download: the task in flight is the store's and goes with it.
+  // Stops the download: the task in flight is the store's and goes with it;
+  // a preview still to come is dropped.
   void cancelDownload();
   bool isCancelled() const;
   void pauseDownload();
@@ -81,10 +90,10 @@ class KMDownloader : public ns::Object,
   void startPreviewDownload() {}
 
   // ---- what arrives of a preview or a thumbnail
-  void thumnailFileDidDownload_isSuccess(const std::optional<ns::Data>& data, bool isSuccess);
+  void thumnailFileDidDownload_isSuccess(const std::optional<ns::Data>& data, bool isSuccess) override;
   // Success: written at the preview's cache path and its record settled.
   // Either way the delegate hears of it once, on the main queue.
-  void previewFileDidDownloaded_isSuccess(const std::optional<ns::Data>& data, bool isSuccess);
+  void previewFileDidDownloaded_isSuccess(const std::optional<ns::Data>& data, bool isSuccess) override;
 
   // ---- answers to the file request
   // A new file name: a new UUID and the extension of the record's name.
@@ -103,6 +112,7 @@ class KMDownloader : public ns::Object,
   std::shared_ptr<DocDownload> downloadFile_;
   std::shared_ptr<ns::Object> controller_;
   std::shared_ptr<KMDownloadRequest> request_;
+  std::shared_ptr<KMPreviewDownloadRequest> requestPreview_;
   std::weak_ptr<KMDownloaderInProgressDelegate> downloaderInProgressDelegate_;
   std::weak_ptr<KMDownloaderDelegate> downloaderDelegate_;
   bool cancelled_ = false;

@@ -2,7 +2,8 @@
 // request and the words that send nothing, its answers to the file request
 // (size, names, blocks, a cancel's partial file), and an arrived preview
 // written at its own or a new cache path, a search hit placed in the tree,
-// and its delegate told once whatever the outcome.
+// and its delegate told once whatever the outcome; the preview and
+// thumbnail words fetching their renditions from the server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "oldgen/transfer/KMDownloader.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/uikit/Image.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URL.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
@@ -172,6 +175,171 @@ TEST_F(OldDownloaderTest, APreviewOfASearchHitPlacesItsEntryInTheTree) {
   ASSERT_TRUE(parent);
   EXPECT_EQ(parent->docID(), "gns://LIB/SUB");
   EXPECT_EQ(p->status(), 2);
+}
+
+// ---------------------------------------------------------------- the rendition words
+
+class OldDownloaderRenditionTest : public OldDownloaderTest {
+ protected:
+  void SetUp() override {
+    OldDownloaderTest::SetUp();
+    corvane().addEntryResources();
+    previousDevice_ = ns::DeviceSettings::current();
+    ns::DeviceSettings device = previousDevice_;
+    device.screenWidth = 375;
+    device.screenHeight = 667;
+    ns::DeviceSettings::set(device);
+  }
+  void TearDown() override {
+    settle();
+    ns::DeviceSettings::set(previousDevice_);
+    OldDownloaderTest::TearDown();
+  }
+  static void settle() {
+    do {
+      ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+      ns::RunLoop::main().drain();
+    } while (ns::ActivityToken::liveCount() != 0);
+  }
+  static std::string pictureText() {
+    std::vector<std::uint8_t> px(8 * 8 * 4, 200);
+    const ns::Data bytes = ui::Image(8, 8, 1, std::move(px)).PNGRepresentation();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // A hosted file's entry in the old tree.
+  std::shared_ptr<DocRelation> hostedNode(const std::string& name, std::string_view content) {
+    const auto entry = corvane().organisation().addFile(folder_, name, content);
+    auto relation = insert<DocRelation>();
+    relation->setDocID(entry.docid);
+    auto detail = insert<DocDetail>();
+    detail->setDocName(name);
+    relation->setDocDetail(detail);
+    context_->save();
+    return relation;
+  }
+  std::shared_ptr<DocThumbnail> thumbnailOf(const std::shared_ptr<DocRelation>& node) {
+    auto record = insert<DocThumbnail>();
+    record->setDocID(node->docID());
+    record->setStatus(1);
+    node->setDocThumbnail(record);
+    context_->save();
+    return record;
+  }
+  std::shared_ptr<DocPreview> previewOf(const std::shared_ptr<DocRelation>& node, const std::string& name) {
+    auto record = insert<DocPreview>();
+    record->setDocID(node->docID());
+    record->setDocName(name);
+    record->setStatus(1);
+    record->setDocRelation(node);
+    context_->save();
+    return record;
+  }
+  std::size_t renditionsSent() {
+    return vlsp().requestsFor("/file", "thumbnail").size() + vlsp().requestsFor("/file", "playthumbnail").size();
+  }
+
+  ns::DeviceSettings previousDevice_;
+};
+
+TEST_F(OldDownloaderRenditionTest, TheThumbnailWordAsksTheRenditionOfItsFileTypeAndHandsItToTheStore) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> fileType;
+    const char* name;
+    const char* sentMethod;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"picture", "img_normal", "holiday.png", "thumbnail", true},
+      {"video", "video_normal", "clip.mp4", "playthumbnail", true},
+      {"online video", "video_online", "clip.mov", "playthumbnail", true},
+      {"the server has none", "img_normal", "notes.txt", "thumbnail", false},
+      {"a document", "doc_normal", "plan.docx", nullptr, false},
+      {"no file type", std::nullopt, "holiday.png", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vlsp().clearRequests();
+    auto node = hostedNode(c.name, pictureText());
+    auto record = thumbnailOf(node);
+    auto downloader = KMDownloader::initWithThumbnailFile(record);
+    downloader->startDownload_fileType("isThumbnail", c.fileType);
+    settle();
+    ASSERT_TRUE(downloader->requestPreview());
+    EXPECT_EQ(downloader->requestPreview()->docThumbnail(), record);
+    for (const char* method : {"thumbnail", "playthumbnail"}) {
+      SCOPED_TRACE(method);
+      auto sent = vlsp().requestsFor("/file", method);
+      const bool expected = c.sentMethod && std::string(c.sentMethod) == method;
+      ASSERT_EQ(sent.size(), expected ? 1u : 0u);
+      if (expected) EXPECT_EQ(sent[0].json["docid"].stringValue(), node->docID());
+    }
+    if (!c.sentMethod) {
+      EXPECT_EQ(record->status(), 1) << "nothing sent, nothing reported";
+      continue;
+    }
+    EXPECT_EQ(record->status(), c.stored ? 2 : 3);
+    EXPECT_EQ(record->cachePath().has_value() && std::filesystem::exists(readLocationOf(record->cachePath())),
+              c.stored);
+  }
+}
+
+TEST_F(OldDownloaderRenditionTest, ThePreviewWordFetchesTheLargeRenditionStoresItAndTellsItsDelegateOnce) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool stored;
+    std::int64_t status;
+  };
+  const Case cases[] = {
+      {"a picture", "view.png", true, 2},
+      // No picture of a text file: 404006, the document counts as gone.
+      {"no rendition", "notes.txt", false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vlsp().clearRequests();
+    auto node = hostedNode(c.name, pictureText());
+    auto record = previewOf(node, c.name);
+    auto delegate = std::make_shared<CountingDelegate>();
+    auto downloader = KMDownloader::initWithPreviewFile(record);
+    downloader->setDownloaderDelegate(delegate);
+    downloader->startDownload_fileType("isPreview", std::nullopt);
+    settle();
+    auto sent = vlsp().requestsFor("/file", "thumbnail");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json["docid"].stringValue(), node->docID());
+    EXPECT_EQ(sent[0].json["width"].integerValue(), 1125);
+    EXPECT_EQ(sent[0].json["height"].integerValue(), 2001);
+    ASSERT_EQ(delegate->told.size(), 1u);
+    EXPECT_EQ(delegate->told.front(), node);
+    EXPECT_EQ(record->status(), c.status);
+    if (c.stored) {
+      ASSERT_TRUE(record->cachePath());
+      EXPECT_EQ(ns::File::readText(readLocationOf(record->cachePath())), pictureText());
+    } else {
+      EXPECT_FALSE(record->cachePath());
+    }
+    EXPECT_TRUE(performer().recorded().empty());
+  }
+}
+
+TEST_F(OldDownloaderRenditionTest, ACancelledPreviewDropsItsGoodAnswer) {
+  auto node = hostedNode("view.png", pictureText());
+  auto record = previewOf(node, "view.png");
+  auto delegate = std::make_shared<CountingDelegate>();
+  auto downloader = KMDownloader::initWithPreviewFile(record);
+  downloader->setDownloaderDelegate(delegate);
+  auto hold = vlsp().hold("/file", "thumbnail");
+  downloader->startDownload_fileType("isPreview", std::nullopt);
+  ASSERT_TRUE(hold.waitUntilHeld());
+  downloader->cancelDownload();
+  hold.release();
+  settle();
+  EXPECT_TRUE(downloader->requestPreview()->isCancelPreview());
+  EXPECT_TRUE(delegate->told.empty());
+  EXPECT_EQ(record->status(), 1);
+  EXPECT_FALSE(record->cachePath());
 }
 
 }  // namespace
