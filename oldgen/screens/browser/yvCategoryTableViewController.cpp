@@ -60,11 +60,6 @@ std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& i
   return marks;
 }
 
-std::string withoutLineBreaks(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
-  return text;
-}
-
 }  // namespace
 
 yvCategoryTableViewController::yvCategoryTableViewController() = default;
@@ -385,11 +380,15 @@ std::int64_t yvCategoryTableViewController::tableView_numberOfRowsInSection(ui::
 
 std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<yvCategoryCell>(tableView.dequeueReusableCellWithIdentifier("yvCategoryCell"));
-  if (!cell) cell = std::make_shared<yvCategoryCell>(ui::TableViewCellStyle::Default, "yvCategoryCell");
   auto entry = entryAt(indexPath, false);
-  auto detail = entry ? entry->docDetail() : nullptr;
-  cell->textLabel()->setText(withoutLineBreaks(detail ? detail->docName().value_or("") : ""));
+  if (!entry) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+  // A row's style is fixed when it is made: reuse one only of the entry's kind.
+  const bool folder = browser::dataSizeOf(entry) < 0;
+  auto cell = std::dynamic_pointer_cast<yvCategoryCell>(tableView.dequeueReusableCellWithIdentifier(yvCategoryCell::identifier()));
+  if (cell && cell->cellType() == (folder ? 0 : 1))
+    cell->setCellInfo(entry);
+  else
+    cell = yvCategoryCell::initWithObject_stateFlag(entry, "");
   return cell;
 }
 
