@@ -9,6 +9,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/errors/TextPlaceholders.h"
@@ -50,14 +51,6 @@ std::int64_t sortNumber(const std::optional<std::string>& text) {
   } catch (...) {
     return 0;
   }
-}
-
-// The marks without the folder's id; none when it was not marked.
-std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& id) {
-  auto at = std::find(marks.begin(), marks.end(), ns::Value(id));
-  if (at == marks.end()) return std::nullopt;
-  marks.erase(at);
-  return marks;
 }
 
 }  // namespace
@@ -239,13 +232,13 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
       changeCurrentViewFormMode_isRefresh(storedMode, false);
     }
   };
-  if (auto rest = withoutFolderMark(store->viewShouldUpdateWithNetArr(), id)) {
+  if (auto rest = browser::withoutFolderMark(store->viewShouldUpdateWithNetArr(), id)) {
     takeOver();
     refreshTriggered();
     store->setViewShouldUpdateWithNetArr(std::move(*rest));
     return;
   }
-  if (auto rest = withoutFolderMark(store->viewShouldUpdateArr(), id)) {
+  if (auto rest = browser::withoutFolderMark(store->viewShouldUpdateArr(), id)) {
     takeOver();
     reloadDataWithoutNet();
     store->setViewShouldUpdateArr(std::move(*rest));
