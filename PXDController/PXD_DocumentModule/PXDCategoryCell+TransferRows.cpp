@@ -2,6 +2,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/browser/RowTexts.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -36,39 +37,6 @@ TransferStateText uploadStateText(std::int64_t status) {
     case -1: return {"上传失败", true};
     default: return {};
   }
-}
-
-// The progress ring's centre image of a state; nothing leaves it, "" clears.
-std::optional<std::string> downloadStatePicture(std::int64_t state) {
-  switch (state) {
-    case 0:
-    case 3:
-    case 4: return "等待";
-    case 1: return "开始";
-    case 2: return "暂停";
-    case 5:
-    case 6: return "";
-    default: return std::nullopt;
-  }
-}
-
-std::optional<std::string> uploadStatePicture(std::int64_t state) {
-  switch (state) {
-    case 0:
-    case 10:
-    case 11: return "等待";
-    case 3: return "开始";
-    case 2: return "暂停";
-    case -1:
-    case 1: return "";
-    default: return std::nullopt;
-  }
-}
-
-void showStatePicture(MyDefineProgressView& ring, const std::optional<std::string>& picture) {
-  ring.imageView()->setHidden(false);
-  if (!picture) return;
-  ring.imageView()->setImage(picture->empty() ? nullptr : imageForScaleNamed(*picture));
 }
 
 std::optional<std::string> textOfLookup(const char* key) {
@@ -190,9 +158,9 @@ void PXDCategoryCell::setUploadingCellInfo_count(const std::shared_ptr<DocUpload
                 record ? record->dataSize().value_or(0) : 0, textOfLookup(state.text), state.failed);
 }
 
-void PXDCategoryCell::setCellStateImage(std::int64_t state) { showStatePicture(*progressView(), downloadStatePicture(state)); }
+void PXDCategoryCell::setCellStateImage(std::int64_t state) { rowtexts::showStatePicture(*progressView(), rowtexts::downloadStatePicture(state)); }
 
-void PXDCategoryCell::setImageStatus(std::int64_t state) { showStatePicture(*progressView(), uploadStatePicture(state)); }
+void PXDCategoryCell::setImageStatus(std::int64_t state) { rowtexts::showStatePicture(*progressView(), rowtexts::uploadStatePicture(state)); }
 
 // ---------------------------------------------------------------- the recycle bin
 

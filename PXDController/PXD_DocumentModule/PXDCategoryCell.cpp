@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/browser/RowTexts.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -22,10 +23,7 @@ constexpr double kTagGap = 10;
 constexpr double kTagInset = 5;
 
 // The layout step's places, recorded once by the first row that needs them.
-double gStoreLabelHomeX = 0;
-double gStoreLabelShiftedX = 0;
-double gNameHomeWidth = 0;
-double gNameShiftedWidth = 0;
+rowtexts::LayoutMemory gLayoutMemory;
 
 // The measure the base class lays its subviews out for.
 double rowMeasure() { return openSwipeTableViewCell::rowWidth(); }
@@ -92,7 +90,7 @@ std::string PXDCategoryCell::recycleIdentifier() { return "recycleCellCategory";
 std::string PXDCategoryCell::documentLabelIdentifier() { return "documentLabelCellIdentifier"; }
 
 void PXDCategoryCell::resetLayoutValues() {
-  gStoreLabelHomeX = gStoreLabelShiftedX = gNameHomeWidth = gNameShiftedWidth = 0;
+  gLayoutMemory = {};
 }
 
 // ---------------------------------------------------------------- creation
@@ -131,23 +129,10 @@ std::shared_ptr<PXDCategoryCell> PXDCategoryCell::initWithLabelObject_stateFlag_
 // ---------------------------------------------------------------- shared rules
 
 void PXDCategoryCell::setNameLine(const std::string& name, double oneLineHeight) {
-  auto label = mainTextLabel();
-  label->setBackgroundColor(ui::Color::clearColor());
-  label->setNumberOfLines(2);
-  label->setFont(ui::Font::systemFontOfSize(16));
-  label->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
-  const double width = label->frame().width();
-  const bool twoLines = ui::sizeWithFont(name, label->font()).width > width;
-  label->setFrame(twoLines ? ui::RectMake(60, 3, width, 48) : ui::RectMake(60, 20, width, oneLineHeight));
+  rowtexts::setNameLine(*this, name, oneLineHeight);
 }
 
-void PXDCategoryCell::setSizeLabel(std::int64_t size, double fontSize) {
-  auto label = subStoreLabel();
-  label->setText(pxddocument::sizeText(size < 0 ? 0 : size));
-  label->setBackgroundColor(ui::Color::clearColor());
-  label->setFont(ui::Font::systemFontOfSize(fontSize));
-  label->setTextColor(kRowSubtextColor);
-}
+void PXDCategoryCell::setSizeLabel(std::int64_t size, double fontSize) { rowtexts::setSizeLabel(*this, size, fontSize); }
 
 // ---------------------------------------------------------------- the document row
 
@@ -363,32 +348,10 @@ void PXDCategoryCell::progressControlByButton(const std::shared_ptr<ui::Button>&
 
 void PXDCategoryCell::layoutSubviews() {
   openSwipeTableViewCell::layoutSubviews();
-  const double c = contentView()->frame().minX();
-  if (stateFlag_ != std::optional<std::string>(identifier())) {
-    auto size = subStoreLabel();
-    ui::Rect frame = size->frame();
-    if (c == 0) {
-      if (gStoreLabelHomeX == 0) gStoreLabelHomeX = frame.minX();
-      frame.origin.x = gStoreLabelHomeX;
-    } else {
-      if (gStoreLabelShiftedX == 0) gStoreLabelShiftedX = frame.minX() - c;
-      frame.origin.x = gStoreLabelShiftedX;
-    }
-    size->setFrame(frame);
-  }
   static const std::string kTransferFlags[] = {downloadIdentifier(), downloadingFirstIdentifier(),
                                                downloadingIdentifier(), uploadIdentifier()};
-  if (propertyFlag_ && std::find(std::begin(kTransferFlags), std::end(kTransferFlags), *propertyFlag_) !=
-                           std::end(kTransferFlags)) {
-    auto name = mainTextLabel();
-    ui::Rect frame = name->frame();
-    if (c == 0) {
-      if (gNameHomeWidth == 0) gNameHomeWidth = frame.width();
-      frame.size.width = gNameHomeWidth;
-    } else {
-      if (gNameShiftedWidth == 0) gNameShiftedWidth = frame.width() - c;
-      frame.size.width = gNameShiftedWidth;
-    }
-    name->setFrame(frame);
-  }
+  const bool transfer = propertyFlag_ && std::find(std::begin(kTransferFlags), std::end(kTransferFlags),
+                                                   *propertyFlag_) != std::end(kTransferFlags);
+  rowtexts::keepPlacesInEditMode(*this, gLayoutMemory, stateFlag_ != std::optional<std::string>(identifier()),
+                                 transfer);
 }

@@ -11,6 +11,7 @@
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/CallingApplication.h"
+#include "common/browser/FolderListing.h"
 #include "common/MyDefineView.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "common/PXDFileTitleButton.h"
@@ -440,11 +441,9 @@ void PXDCategoryTableViewController::viewWillAppear(bool animated) {
   auto store = PXDData::sharedInstance();
   const std::string id = parentDoc_ ? parentDoc_->docID().value_or("") : "";
   auto take = [&id](ns::Array list, const std::function<void(ns::Array)>& store) {
-    auto at = std::find(list.begin(), list.end(), ns::Value(id));
-    if (at == list.end()) return false;
-    list.erase(at);
-    store(std::move(list));
-    return true;
+    auto rest = browser::withoutFolderMark(std::move(list), id);
+    if (rest) store(std::move(*rest));
+    return rest.has_value();
   };
   auto adjust = [&] {
     if (sortChanged) currentSortMode_ = storedSort;

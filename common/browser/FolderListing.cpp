@@ -206,4 +206,11 @@ void pinAlbumFolderFirst(std::vector<std::shared_ptr<DocRelation>>& entries, std
   std::rotate(entries.begin(), album, album + 1);
 }
 
+std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& folderID) {
+  auto at = std::find(marks.begin(), marks.end(), ns::Value(folderID));
+  if (at == marks.end()) return std::nullopt;
+  marks.erase(at);
+  return marks;
+}
+
 }  // namespace browser

@@ -113,4 +113,8 @@ void addNetWorkExceptionNotice(const std::shared_ptr<FolderListingHost>& host, c
 void pinAlbumFolderFirst(std::vector<std::shared_ptr<DocRelation>>& entries, std::int64_t rootFolderType,
                          const std::shared_ptr<DocRelation>& parentDoc);
 
+// The marks a transfer or a move left for screens coming back on top,
+// without the folder's id; none when the folder was not marked.
+std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& folderID);
+
 }  // namespace browser

@@ -9,6 +9,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/errors/TextPlaceholders.h"
@@ -50,19 +51,6 @@ std::int64_t sortNumber(const std::optional<std::string>& text) {
   } catch (...) {
     return 0;
   }
-}
-
-// The marks without the folder's id; none when it was not marked.
-std::optional<ns::Array> withoutFolderMark(ns::Array marks, const std::string& id) {
-  auto at = std::find(marks.begin(), marks.end(), ns::Value(id));
-  if (at == marks.end()) return std::nullopt;
-  marks.erase(at);
-  return marks;
-}
-
-std::string withoutLineBreaks(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
-  return text;
 }
 
 }  // namespace
@@ -244,13 +232,13 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
       changeCurrentViewFormMode_isRefresh(storedMode, false);
     }
   };
-  if (auto rest = withoutFolderMark(store->viewShouldUpdateWithNetArr(), id)) {
+  if (auto rest = browser::withoutFolderMark(store->viewShouldUpdateWithNetArr(), id)) {
     takeOver();
     refreshTriggered();
     store->setViewShouldUpdateWithNetArr(std::move(*rest));
     return;
   }
-  if (auto rest = withoutFolderMark(store->viewShouldUpdateArr(), id)) {
+  if (auto rest = browser::withoutFolderMark(store->viewShouldUpdateArr(), id)) {
     takeOver();
     reloadDataWithoutNet();
     store->setViewShouldUpdateArr(std::move(*rest));
@@ -385,11 +373,15 @@ std::int64_t yvCategoryTableViewController::tableView_numberOfRowsInSection(ui::
 
 std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<yvCategoryCell>(tableView.dequeueReusableCellWithIdentifier("yvCategoryCell"));
-  if (!cell) cell = std::make_shared<yvCategoryCell>(ui::TableViewCellStyle::Default, "yvCategoryCell");
   auto entry = entryAt(indexPath, false);
-  auto detail = entry ? entry->docDetail() : nullptr;
-  cell->textLabel()->setText(withoutLineBreaks(detail ? detail->docName().value_or("") : ""));
+  if (!entry) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+  // A row's style is fixed when it is made: reuse one only of the entry's kind.
+  const bool folder = browser::dataSizeOf(entry) < 0;
+  auto cell = std::dynamic_pointer_cast<yvCategoryCell>(tableView.dequeueReusableCellWithIdentifier(yvCategoryCell::identifier()));
+  if (cell && cell->cellType() == (folder ? 0 : 1))
+    cell->setCellInfo(entry);
+  else
+    cell = yvCategoryCell::initWithObject_stateFlag(entry, "");
   return cell;
 }
 

@@ -17,6 +17,7 @@
 #include "common/store/VirtualRoot.h"
 #include "oldgen/request/KMBaseRequest.h"
 #include "oldgen/request/KMRequestManager.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/screens/main/MainNavigationController.h"
 #include "oldgen/store/KMData.h"
@@ -147,8 +148,8 @@ class OldBrowserFixture : public viewtest::ScreenTest {
   }
   // What the list shows in a row.
   static std::string rowText(const std::shared_ptr<yvCategoryTableViewController>& screen, const ui::IndexPath& path) {
-    auto row = screen->tableView()->cellForRowAtIndexPath(path);
-    return row ? row->textLabel()->text() : std::string();
+    auto row = std::dynamic_pointer_cast<yvCategoryCell>(screen->tableView()->cellForRowAtIndexPath(path));
+    return row ? row->mainTextLabel()->text() : std::string();
   }
 
   std::shared_ptr<KMData> store;

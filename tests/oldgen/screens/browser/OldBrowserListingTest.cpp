@@ -259,6 +259,30 @@ TEST_P(OldBrowserListingTest, ABrowserForAFileScrollsToItSixTenthsOfASecondAfter
   EXPECT_EQ(*folder->searchedFileIndexPath(), ui::IndexPath(0, 1));
 }
 
+TEST_P(OldBrowserListingTest, RowsAreTheOldListRowsOfTheirEntrysKind) {
+  auto alice = openByTaps({"Alice"});
+  auto documents = openByTaps({"Alice", "Documents"});
+  struct Row {
+    std::shared_ptr<yvCategoryTableViewController> screen;
+    std::string namePath;
+  } rows[] = {{alice, "Alice/Documents"}, {documents, "Alice/Documents/readme.txt"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.namePath);
+    auto entry = org().entryAtNamePath(r.namePath);
+    ASSERT_TRUE(entry);
+    std::optional<ui::IndexPath> path;
+    for (std::int64_t i = 0; i < r.screen->tableView()->numberOfRowsInSection(0); ++i)
+      if (rowText(r.screen, {0, i}) == entry->name) path = ui::IndexPath{0, i};
+    ASSERT_TRUE(path);
+    auto row = std::dynamic_pointer_cast<yvCategoryCell>(r.screen->tableView()->cellForRowAtIndexPath(*path));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->cellType(), entry->isFolder ? 0 : 1);
+    EXPECT_EQ(row->cellStyle(), entry->isFolder ? ui::TableViewCellStyle::Default : ui::TableViewCellStyle::Subtitle);
+    EXPECT_EQ(row->subStoreLabel()->text(), entry->isFolder ? "" : std::to_string(entry->size()) + " B");
+    EXPECT_FALSE(row->subTextLable()->text().empty()) << "the modification date";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneAndPad, OldBrowserListingTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Pad" : "Phone"; });
 
