@@ -272,7 +272,9 @@ TEST_F(OldDownloaderRenditionTest, TheThumbnailWordAsksTheRenditionOfItsFileType
       auto sent = vlsp().requestsFor("/file", method);
       const bool expected = c.sentMethod && std::string(c.sentMethod) == method;
       ASSERT_EQ(sent.size(), expected ? 1u : 0u);
-      if (expected) EXPECT_EQ(sent[0].json["docid"].stringValue(), node->docID());
+      if (expected) {
+        EXPECT_EQ(sent[0].json["docid"].stringValue(), node->docID());
+      }
     }
     if (!c.sentMethod) {
       EXPECT_EQ(record->status(), 1) << "nothing sent, nothing reported";

@@ -247,8 +247,12 @@ TEST_P(OldThumbnailOutcomes, TellTheListOrReleaseItAndMarkTheRecord) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0].preview);
     EXPECT_EQ(reports[0].isSuccess, c.told == Told::Yes);
-    if (c.told == Told::Yes) EXPECT_EQ(reports[0].data, bytesOf(kPicture));
-    if (c.answer == Answer::Empty) EXPECT_EQ(reports[0].data, ns::Data());
+    if (c.told == Told::Yes) {
+      EXPECT_EQ(reports[0].data, bytesOf(kPicture));
+    }
+    if (c.answer == Answer::Empty) {
+      EXPECT_EQ(reports[0].data, ns::Data());
+    }
     // A refusal hands its answer on as it came.
     if (c.answer == Answer::Refused) {
       ASSERT_TRUE(reports[0].data);
@@ -411,7 +415,9 @@ TEST_P(OldShareThumbnails, CallBackOnceWithAPictureAndNeverOtherwise) {
   EXPECT_EQ(sent, c.sent ? 1u : 0u);
   std::lock_guard lock(*m);
   ASSERT_EQ(calls->size(), c.called ? 1u : 0u);
-  if (c.called) EXPECT_EQ((*calls)[0], bytesOf(c.content));
+  if (c.called) {
+    EXPECT_EQ((*calls)[0], bytesOf(c.content));
+  }
   EXPECT_TRUE(performer().recorded().empty());
 }
 
@@ -457,19 +463,19 @@ class OldPreviewMap : public OldRenditionFixture {
   }
 };
 
-struct CodeCase {
+struct PreviewCodeCase {
   std::string errcode;
   Lines shown;
   std::int64_t status = 3;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.errcode; }
+void PrintTo(const PreviewCodeCase& c, std::ostream* os) { *os << c.errcode; }
 
 const std::string kFrozen = "无法执行上传操作，您的账号已被冻结";
 const std::string kBoundDevice = "当前设备无法登录，请使用绑定的设备登录或联系管理员";
 std::string offer(const std::string& question) { return "alert:登录失败|" + question + "|否|是"; }
 
-const CodeCase kCodeCases[] = {
+const PreviewCodeCase kPreviewCodeCases[] = {
     {"401001", {"IPDisabled", alert("账户已失效或过期,请重新登录")}},
     {"401003", {alert("用户名或密码不正确")}},
     {"401004", {alert("账户已被禁用，请联系管理员")}},
@@ -504,10 +510,10 @@ const CodeCase kCodeCases[] = {
     {"403002", {alert(kServerText)}},
 };
 
-class OldPreviewCodes : public OldPreviewMap, public testing::WithParamInterface<CodeCase> {};
+class OldPreviewCodes : public OldPreviewMap, public testing::WithParamInterface<PreviewCodeCase> {};
 
 TEST_P(OldPreviewCodes, ShowsItsRowAndSetsThePreviewState) {
-  const CodeCase& c = GetParam();
+  const PreviewCodeCase& c = GetParam();
   auto record = failedPreview();
   EXPECT_EQ(check(record, errorAnswer(c.errcode), 403, nullptr), c.shown);
   EXPECT_EQ(record->status(), c.status);
@@ -515,10 +521,10 @@ TEST_P(OldPreviewCodes, ShowsItsRowAndSetsThePreviewState) {
   EXPECT_EQ(record->hasChanges(), c.status != 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(TableOne, OldPreviewCodes, testing::ValuesIn(kCodeCases),
+INSTANTIATE_TEST_SUITE_P(TableOne, OldPreviewCodes, testing::ValuesIn(kPreviewCodeCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-struct NoCodeCase {
+struct PreviewNoCodeCase {
   const char* what;
   std::optional<std::string> body;
   long status;
@@ -527,9 +533,9 @@ struct NoCodeCase {
   Lines shown;
 };
 
-void PrintTo(const NoCodeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PreviewNoCodeCase& c, std::ostream* os) { *os << c.what; }
 
-const NoCodeCase kNoCodeCases[] = {
+const PreviewNoCodeCase kPreviewNoCodeCases[] = {
     {"a body without errcode, 200, with an error", std::string("{\"a\":1}"), 200,
      std::make_pair(std::string(ns::NSURLErrorDomain), -1001L), ns::NetworkKind::WiFi, {}},
     {"an HTML body, 502", std::string("<html>"), 502, std::nullopt, ns::NetworkKind::WiFi,
@@ -545,10 +551,10 @@ const NoCodeCase kNoCodeCases[] = {
      {notice("无法连接服务器")}},
 };
 
-class OldPreviewAnswersWithoutCode : public OldPreviewMap, public testing::WithParamInterface<NoCodeCase> {};
+class OldPreviewAnswersWithoutCode : public OldPreviewMap, public testing::WithParamInterface<PreviewNoCodeCase> {};
 
 TEST_P(OldPreviewAnswersWithoutCode, TellOnlyConnectionFailures) {
-  const NoCodeCase& c = GetParam();
+  const PreviewNoCodeCase& c = GetParam();
   kit::Reachability::setDeviceNetwork(c.network);
   auto record = failedPreview();
   std::optional<ns::Data> body;
@@ -558,7 +564,7 @@ TEST_P(OldPreviewAnswersWithoutCode, TellOnlyConnectionFailures) {
   EXPECT_EQ(record->status(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, OldPreviewAnswersWithoutCode, testing::ValuesIn(kNoCodeCases),
+INSTANTIATE_TEST_SUITE_P(Answers, OldPreviewAnswersWithoutCode, testing::ValuesIn(kPreviewNoCodeCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // The old store carries the prompt out: "是" presents the old
