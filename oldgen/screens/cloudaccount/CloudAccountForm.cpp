@@ -39,6 +39,11 @@ std::shared_ptr<ui::TextField> CloudAccountForm::fieldWithTag(std::int64_t tag) 
 
 // ---- life cycle
 
+CloudAccountForm::~CloudAccountForm() {
+  if (timer_) timer_->invalidate();
+  if (observing_) ns::NotificationCenter::defaultCenter()->removeObserver(this);
+}
+
 void CloudAccountForm::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   buildView();
@@ -131,7 +136,7 @@ void CloudAccountForm::buildView() {
   codeButton_->layer().cornerRadius = 3;
   paintCodeButton(false);
   codeButton_->addTarget_action_forControlEvents(self, &CloudAccountForm::sendCodeAction,
-                                                 ui::ControlEvents::TouchUpInside, "sendAction:");
+                                                 ui::ControlEvents::TouchUpInside, variant_.codeSelector);
   view()->addSubview(codeButton_);
 
   pwdTextField_ = makeField(localized(variant_.passwordPlaceholder), "密码", kPasswordTag);
@@ -150,7 +155,7 @@ void CloudAccountForm::buildView() {
   formButton_->layer().cornerRadius = 3;
   formButton_->layer().masksToBounds = true;
   formButton_->addTarget_action_forControlEvents(self, &CloudAccountForm::sendFormAction,
-                                                 ui::ControlEvents::TouchUpInside, "registerAction:");
+                                                 ui::ControlEvents::TouchUpInside, variant_.sendSelector);
   view()->addSubview(formButton_);
 }
 

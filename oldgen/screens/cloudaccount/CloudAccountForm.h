@@ -37,9 +37,12 @@ class CloudAccountForm : public ui::ViewController, public ui::TextFieldDelegate
     bool paintsReadyOnNotSent;        // that answer and a failure also paint the button red
     bool keyFor500;                   // a failed code request of status 500 shows the key "500"
     bool tickPaintsGrey;              // a running tick paints the button grey
+    const char* codeSelector;         // the actions' names, as the buttons report them
+    const char* sendSelector;
   };
 
   explicit CloudAccountForm(const Variant& variant) : variant_(variant) {}
+  ~CloudAccountForm() override;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -96,11 +99,9 @@ class CloudAccountForm : public ui::ViewController, public ui::TextFieldDelegate
   virtual void sendForm() = 0;
   // A text field of the view tree by tag.
   std::shared_ptr<ui::TextField> fieldWithTag(std::int64_t tag);
-  // The sending button's touches and the rule of the code button.
+  // The code button enabled and red, or disabled and grey.
   void paintCodeButton(bool enabled);
   double viewWidth() const;
-
-  std::shared_ptr<ui::Button> loginBtn_;
 
  private:
   void buildView();

@@ -13,6 +13,8 @@ const CloudAccountForm::Variant FindPWDViewController::kVariant = {
     .paintsReadyOnNotSent = true,
     .keyFor500 = false,
     .tickPaintsGrey = true,
+    .codeSelector = "SMSAction:",
+    .sendSelector = "OKAction:",
 };
 
 void FindPWDViewController::sendForm() {

@@ -20,6 +20,8 @@ const CloudAccountForm::Variant RegisterViewController::kVariant = {
     .paintsReadyOnNotSent = false,
     .keyFor500 = true,
     .tickPaintsGrey = false,
+    .codeSelector = "sendAction:",
+    .sendSelector = "registerAction:",
 };
 
 namespace {

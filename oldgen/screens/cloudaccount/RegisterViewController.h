@@ -27,4 +27,6 @@ class RegisterViewController : public CloudAccountForm {
 
  private:
   void registered(const ns::Value& answer);
+
+  std::shared_ptr<ui::Button> loginBtn_;
 };
