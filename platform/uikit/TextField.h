@@ -9,6 +9,7 @@
 
 #include "platform/uikit/Control.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/TextInputTraits.h"
 #include "platform/uikit/TextLayout.h"
 
@@ -77,6 +78,9 @@ class TextField : public Control {
   void setRightViewMode(TextFieldViewMode m) { rightViewMode_ = m; setNeedsLayout(); }
   std::shared_ptr<View> inputAccessoryView() const { return inputAccessoryView_; }
   void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
+  // The picture drawn behind the text (border style none).
+  ImagePtr background() const { return background_; }
+  void setBackground(ImagePtr image) { background_ = std::move(image); setNeedsDisplay(); }
 
   TextInputTraits& traits() { return traits_; }
   const TextInputTraits& traits() const { return traits_; }
@@ -142,6 +146,7 @@ class TextField : public Control {
   bool clearsOnBeginEditing_ = false;
   TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   std::shared_ptr<View> leftView_, rightView_, inputAccessoryView_;
+  ImagePtr background_;
   TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
   TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
   TextInputTraits traits_;
