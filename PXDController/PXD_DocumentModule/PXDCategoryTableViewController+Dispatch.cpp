@@ -10,15 +10,6 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
 
-namespace {
-
-bool folderScreenShowsTopLevel(const std::shared_ptr<DocRelation>& parentDoc) {
-  const auto id = parentDoc ? parentDoc->docID() : std::nullopt;
-  return !id || *id == "/";
-}
-
-}  // namespace
-
 void PXDCategoryTableViewController::didSelectedBtnToDoSomethingWithBtn_withCell(
     const std::shared_ptr<ui::Button>& button, PXDCategoryCell& cell) {
   if (!button || !button->isSelected()) return;
@@ -52,7 +43,7 @@ void PXDCategoryTableViewController::showFunctionViewForEntryAt(const ui::IndexP
   setSelDocRelation(entry);
   auto store = PXDData::sharedInstance();
   auto panel = PXDfileFunctionView::shareManger();
-  const bool topLevel = folderScreenShowsTopLevel(parentDoc_);
+  const bool topLevel = browser::isRootLevelParent(parentDoc_);
   const bool folder = browser::dataSizeOf(entry) == -1;
   // A library root carries its own library type. A file below the top
   // level asks for its lock state: the answer finds the panel shown below
@@ -123,6 +114,7 @@ void PXDCategoryTableViewController::runEntryAction(browser::EntryAction action,
     case EntryAction::ExternalLink: linkButtonTapped_button(entry, button); return;
     case EntryAction::AddFavorite: addFavoriteFileWithDocRelation(entry); return;
     case EntryAction::RemoveFavorite: deleteFavoriteFileWithDocRelation(entry); return;
+    case EntryAction::DeleteOne:
     case EntryAction::None: return;
   }
 }

@@ -73,6 +73,11 @@ std::int64_t libraryKindOf(const std::shared_ptr<DocRelation>& entry) {
   return kind >= 2 && kind <= 5 ? kind : 1;
 }
 
+bool isRootLevelParent(const std::shared_ptr<DocRelation>& parentDoc) {
+  const auto id = parentDoc ? parentDoc->docID() : std::nullopt;
+  return !id || *id == "/";
+}
+
 LocalCopies localCopiesOf(const std::shared_ptr<DocRelation>& entry, const CachePathResolver& resolve) {
   LocalCopies copies;
   if (!entry) return copies;

@@ -43,6 +43,9 @@ bool isFakeCategory(const std::shared_ptr<DocRelation>& entry);
 // The library kind of a library root: 2 group, 3 custom, 4 shared, 5
 // archive; anything else (none) reads as 1, personal.
 std::int64_t libraryKindOf(const std::shared_ptr<DocRelation>& entry);
+// A folder screen's parent shows the library roots: its document id is "/"
+// or it has none (no parent at all included).
+bool isRootLevelParent(const std::shared_ptr<DocRelation>& parentDoc);
 
 // ---- local copies
 // A relative cache path to the file path it names; nothing when it names

@@ -104,6 +104,34 @@ DispatchedAction dispatchedActionFor(std::int64_t index, const ChosenRowFacts& f
   return DispatchedAction{selectionAction(row), false, false};
 }
 
+DispatchedAction oldDispatchedActionFor(std::int64_t index, const OldChosenRowFacts& facts) {
+  if (facts.selectedCount == 0 || index < 0 || index >= kOldPanelRowCount) return {};
+  const auto row = static_cast<OldPanelRow>(index);
+  if (facts.selectedCount > 1) {
+    switch (row) {
+      case OldPanelRow::Download: return {EntryAction::DownloadSelection, false, false};
+      case OldPanelRow::CopyTo: return {EntryAction::CopySelection, false, false};
+      case OldPanelRow::MoveTo: return {EntryAction::MoveSelection, false, false};
+      case OldPanelRow::Delete: return {EntryAction::Delete, false, false};
+      default: return {};
+    }
+  }
+  auto leaving = [](EntryAction a) { return DispatchedAction{a, true, false}; };
+  const bool batch = facts.fromSelectionOfOne;
+  switch (row) {
+    case OldPanelRow::Open: return leaving(facts.entryIsFolder ? EntryAction::OpenFolder : EntryAction::OpenInOtherApp);
+    case OldPanelRow::Download: return leaving(EntryAction::DownloadOne);
+    case OldPanelRow::InternalLink: return leaving(EntryAction::InternalLink);
+    case OldPanelRow::ExternalLink: return leaving(EntryAction::ExternalLink);
+    case OldPanelRow::CopyTo: return {batch ? EntryAction::CopySelection : EntryAction::CopyOne, false, false};
+    case OldPanelRow::MoveTo: return {batch ? EntryAction::MoveSelection : EntryAction::MoveOne, false, false};
+    case OldPanelRow::Rename: return leaving(EntryAction::Rename);
+    case OldPanelRow::Delete: return leaving(EntryAction::DeleteOne);
+    case OldPanelRow::Comment: return leaving(EntryAction::Comment);
+  }
+  return {};
+}
+
 bool isPanelRowOffered(std::int64_t index, const PanelOffer& o) {
   if (index < 0 || index >= kPanelRowCount) return false;
   const bool archive = o.libraryType == 5;

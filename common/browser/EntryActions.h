@@ -58,6 +58,7 @@ enum class EntryAction {
   Tags,
   Watermark,
   Properties,
+  DeleteOne,  // the old panel: one entry's delete, apart from the selection's
 };
 
 // What the dispatch knows when a row comes back.
@@ -83,6 +84,35 @@ struct DispatchedAction {
 // The action of a chosen row; None for an index outside the panel, for
 // nothing selected, and for a row that has no handler for a selection.
 DispatchedAction dispatchedActionFor(std::int64_t index, const ChosenRowFacts& facts);
+
+// The old generation's panel: nine rows by position.
+enum class OldPanelRow : std::int64_t {
+  Open = 0,
+  Download = 1,
+  InternalLink = 2,
+  ExternalLink = 3,
+  CopyTo = 4,
+  MoveTo = 5,
+  Rename = 6,
+  Delete = 7,
+  Comment = 8,
+};
+inline constexpr std::int64_t kOldPanelRowCount = 9;
+
+struct OldChosenRowFacts {
+  std::size_t selectedCount = 0;
+  // Of the one entry: a negative data size.
+  bool entryIsFolder = false;
+  // The one entry was a multi-select mode selection of one: copy and move
+  // take the selection's flows, so it is copied or moved like a batch.
+  bool fromSelectionOfOne = false;
+};
+
+// The old panel's dispatch. One entry: every row but copy and move leaves
+// multi-select mode right after (copy and move leave it once their
+// destination is chosen). A selection of two or more: download, copy, move
+// and delete only. None for an index outside the panel or nothing selected.
+DispatchedAction oldDispatchedActionFor(std::int64_t index, const OldChosenRowFacts& facts);
 
 // The favourites screen's panel for one favourite: the browsing rows, where
 // the favourite row always removes (every listed entry is a favourite) and

@@ -170,7 +170,8 @@ void yvCategoryCell::setImageStatus(std::int64_t state) {
 // ---------------------------------------------------------------- buttons and layout
 
 void yvCategoryCell::arrowAction_type(const std::shared_ptr<ui::Button>& button, std::int32_t type) {
-  if (type == 0 && yvcategorycellDelegate_) yvcategorycellDelegate_->didSelectedBtnToDoSomethingWithBtn_withCell(button, *this);
+  if (type != 0) return;
+  if (auto receiver = yvcategorycellDelegate_.lock()) receiver->didSelectedBtnToDoSomethingWithBtn_withCell(button, *this);
 }
 
 void yvCategoryCell::progressControlByButton(const std::shared_ptr<ui::Button>& button) {

@@ -92,8 +92,9 @@ class yvCategoryCell : public openSwipeTableViewCell {
   void setStateFlag(std::optional<std::string> flag) { stateFlag_ = std::move(flag); }
   const std::optional<std::string>& propertyFlag() const { return propertyFlag_; }
   void setPropertyFlag(std::optional<std::string> flag) { propertyFlag_ = std::move(flag); }
-  std::shared_ptr<yvCategoryCellDelegate> yvcategorycellDelegate() const { return yvcategorycellDelegate_; }
-  void setYvcategorycellDelegate(std::shared_ptr<yvCategoryCellDelegate> d) { yvcategorycellDelegate_ = std::move(d); }
+  // Held weakly: the screen that owns the list is the usual receiver.
+  std::shared_ptr<yvCategoryCellDelegate> yvcategorycellDelegate() const { return yvcategorycellDelegate_.lock(); }
+  void setYvcategorycellDelegate(std::weak_ptr<yvCategoryCellDelegate> d) { yvcategorycellDelegate_ = std::move(d); }
   std::shared_ptr<ControlDelegate> yvCategoryCellControlDelegate() const {
     return yvCategoryCellControlDelegate_;
   }
@@ -115,6 +116,6 @@ class yvCategoryCell : public openSwipeTableViewCell {
   std::int32_t cellType_ = 0;
   std::optional<std::string> stateFlag_;
   std::optional<std::string> propertyFlag_;
-  std::shared_ptr<yvCategoryCellDelegate> yvcategorycellDelegate_;
+  std::weak_ptr<yvCategoryCellDelegate> yvcategorycellDelegate_;
   std::shared_ptr<ControlDelegate> yvCategoryCellControlDelegate_;
 };

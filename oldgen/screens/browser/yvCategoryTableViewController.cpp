@@ -382,6 +382,7 @@ std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cell
     cell->setCellInfo(entry);
   else
     cell = yvCategoryCell::initWithObject_stateFlag(entry, "");
+  cell->setYvcategorycellDelegate(std::static_pointer_cast<yvCategoryCellDelegate>(sharedAs<yvCategoryTableViewController>()));
   return cell;
 }
 
@@ -402,6 +403,11 @@ void yvCategoryTableViewController::tableView_didSelectRowAtIndexPath(ui::TableV
                                                                       const ui::IndexPath& indexPath) {
   if (isMultiSelectMode_) return;
   tableView.deselectRowAtIndexPath_animated(indexPath, true);
+  didSelectTableViewCellInNormalMode_RowAtIndexPath(tableView_, indexPath);
+}
+
+void yvCategoryTableViewController::didSelectTableViewCellInNormalMode_RowAtIndexPath(
+    const std::shared_ptr<ui::TableView>&, const ui::IndexPath& indexPath) {
   openEntry(entryAt(indexPath, false));
 }
 

@@ -14,6 +14,8 @@
 
 #include "common/browser/FolderRows.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
+#include "oldgen/screens/panels/fileFunctionView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -27,6 +29,7 @@ class KMNavigationBar;
 class KMRefreshHeader;
 namespace browser {
 class FolderListingHost;
+struct DispatchedAction;
 }
 
 class yvCategoryTableViewController : public KMTableViewController,
@@ -35,7 +38,9 @@ class yvCategoryTableViewController : public KMTableViewController,
                                       public ui::CollectionViewDataSource,
                                       public ui::CollectionViewDelegateFlowLayout,
                                       public ui::TextFieldDelegate,
-                                      public kit::ProgressHUDDelegate {
+                                      public kit::ProgressHUDDelegate,
+                                      public yvCategoryCellDelegate,
+                                      public fileFunctionViewDelegate {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -105,6 +110,46 @@ class yvCategoryTableViewController : public KMTableViewController,
   // header in it (on the main queue); reloaded with `isRefresh`.
   void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
 
+  // ---- the entry panel and its dispatch
+  // The entry shown at an index path of the view in use (the grid's top
+  // level one section down), or none.
+  std::shared_ptr<DocRelation> getDocRelationFromFetchedResultsArray(const ui::IndexPath& indexPath) const;
+  // A row's option button: opens the panel for that row when the button is
+  // selected.
+  void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
+                                                   yvCategoryCell& cell) override;
+  // The panel has closed: its button is no longer selected, nothing opens.
+  void didSelectedBtnToDoSomethingWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
+                                                   const std::shared_ptr<yvCategoryCell>& cell) override;
+  // The panel's chosen item, for the entry it was opened for or the
+  // multi-select mode selection.
+  void didSelectedAtIndexPath_withBtn(std::int64_t index, const std::shared_ptr<ui::Button>& button) override;
+  // A tap on a row outside multi-select mode: a folder's browser is pushed.
+  void didSelectTableViewCellInNormalMode_RowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                                         const ui::IndexPath& indexPath);
+  const std::optional<ui::IndexPath>& singleSelectIndex() const { return singleSelectIndex_; }
+  const std::vector<ui::IndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
+  void setSelectedIndexPath(std::vector<ui::IndexPath> paths) { selectedIndexPath_ = std::move(paths); }
+
+  // ---- the entry actions the panel starts (their flows are their own)
+  virtual void openFileWithThirdApp(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+  virtual void loadSingleFile(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+  virtual void loadButtonItemTapped() {}
+  virtual void copyInternalSharedLink(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+  virtual void linkButtonTapped_button(const std::shared_ptr<DocRelation>& entry,
+                                       const std::shared_ptr<ui::Button>& button) {
+    (void)entry, (void)button;
+  }
+  virtual void copyFileAndFolderToDestination() {}
+  virtual void copyButtonItemTapped() {}
+  virtual void moveFileAndFolderToDestination() {}
+  virtual void moveButtonItemTapped() {}
+  virtual void renameButtonTapped(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+  // One entry's delete; without an entry, the one at singleSelectIndex.
+  virtual void deleteButtonTapped(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+  virtual void deleteButtonItemTapped() {}
+  virtual void clickFileComment() {}
+
   // ---- state others read
   bool isNotRefresh() const { return isNotRefresh_; }
   bool isEnterNewFolder() const { return isEnterNewFolder_; }
@@ -167,6 +212,9 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<DocRelation> entryAt(const ui::IndexPath& indexPath, bool grid) const;
   // A folder pushes the browser of that folder.
   void openEntry(const std::shared_ptr<DocRelation>& entry);
+  void actOnOneEntry(std::int64_t index, const std::shared_ptr<ui::Button>& button, bool fromSelectionOfOne);
+  void runEntryAction(const browser::DispatchedAction& chosen, const std::shared_ptr<DocRelation>& entry,
+                      const std::shared_ptr<ui::Button>& button);
 
   std::shared_ptr<ns::Object> doc_;
   std::shared_ptr<DocRelation> parentDoc_;
@@ -185,6 +233,7 @@ class yvCategoryTableViewController : public KMTableViewController,
   bool isEnterNewFolder_ = false;
   bool isMultiSelectMode_ = false;
   std::vector<ui::IndexPath> selectedIndexPath_;
+  std::optional<ui::IndexPath> singleSelectIndex_;
   std::int64_t currentViewMode_ = 0;
   std::optional<std::string> currentSortMode_;
 

@@ -108,6 +108,47 @@ TEST(EntryDispatch, NothingSelectedOrAnIndexOutsideThePanelStartsNothing) {
   }
 }
 
+// The old panel: one entry gets an action of its own per row, a selection
+// of one differs only in copy and move taking the batch flows, and a larger
+// selection acts on the right-hand column alone.
+TEST(OldEntryDispatch, OneEntryASelectionOfOneAndOfManyTakeTheirOwnFlows) {
+  browser::OldChosenRowFacts file{1, false, false}, folder{1, true, false}, marked{1, false, true}, many{3, false, false};
+  std::set<EntryAction> seen;
+  for (std::int64_t index = 0; index < browser::kOldPanelRowCount; ++index) {
+    const auto one = browser::oldDispatchedActionFor(index, file);
+    EXPECT_NE(one.action, EntryAction::None) << index;
+    seen.insert(one.action);
+    const bool copyOrMove = index == 4 || index == 5;
+    EXPECT_EQ(one.leavesMultiSelectMode, !copyOrMove) << index;
+    EXPECT_FALSE(one.leavesModeThroughCallback) << index;
+    const auto ofOne = browser::oldDispatchedActionFor(index, marked);
+    if (copyOrMove) {
+      EXPECT_NE(ofOne.action, one.action) << index;
+      EXPECT_EQ(ofOne.action, browser::oldDispatchedActionFor(index, many).action) << index;
+    } else {
+      EXPECT_EQ(ofOne.action, one.action) << index;
+    }
+    const auto batch = browser::oldDispatchedActionFor(index, many);
+    const bool rightColumn = index == 1 || index == 4 || index == 5 || index == 7;
+    EXPECT_EQ(batch.action != EntryAction::None, rightColumn) << index;
+    EXPECT_FALSE(batch.leavesMultiSelectMode) << index;
+    if (rightColumn) {
+      EXPECT_NE(batch.action, one.action) << index << ": a selection's flow, not one entry's";
+    }
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(browser::kOldPanelRowCount));
+  EXPECT_EQ(browser::oldDispatchedActionFor(0, folder).action, EntryAction::OpenFolder);
+  EXPECT_EQ(browser::oldDispatchedActionFor(0, file).action, EntryAction::OpenInOtherApp);
+  for (std::int64_t index : {-1, 9, 10, 14}) {
+    for (const auto& facts : {file, marked, many}) {
+      EXPECT_EQ(browser::oldDispatchedActionFor(index, facts).action, EntryAction::None) << index;
+    }
+  }
+  for (std::int64_t index = 0; index < browser::kOldPanelRowCount; ++index) {
+    EXPECT_EQ(browser::oldDispatchedActionFor(index, browser::OldChosenRowFacts{}).action, EntryAction::None) << index;
+  }
+}
+
 // ---------------------------------------------------------------- offered rows
 
 struct OfferCase {
