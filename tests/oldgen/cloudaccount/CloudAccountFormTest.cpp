@@ -288,7 +288,9 @@ TEST_F(CloudAccountFormTest, ResetAnswers) {
     ns::RunLoop::main().runUntil([&] { return signInAccount->text() == "13800138000"; });
     ns::RunLoop::main().drain();
     EXPECT_EQ(toasts().size(), toastsBefore + (c.toastKey.empty() ? 0 : 1));
-    if (!c.toastKey.empty()) EXPECT_EQ(lastToast(), loc(c.toastKey));
+    if (!c.toastKey.empty()) {
+      EXPECT_EQ(lastToast(), loc(c.toastKey));
+    }
     EXPECT_EQ(form->view()->viewWithTag(FindPWDViewController::kShadeTag) != nullptr, c.closes);
     EXPECT_EQ(form->formButton()->isUserInteractionEnabled(), !c.closes);
     ns::Clock::advance(2.9);

@@ -198,6 +198,25 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"Expired", 401001, false, true, {}, 0, {"IPDisabled", stopLine("账户已失效或过期,请重新登录")}}),
     [](const testing::TestParamInfo<DeleteCase>& info) { return info.param.label; });
 
+// An answer that came through with status 200 but with a transport error and
+// a body without "errcode" is the transport case: told, and a multi-delete
+// goes on with its next entry.
+TEST_F(OldDelete, AnAnswerCarryingATransportErrorIsTheTransportCase) {
+  auto request = KMDeleteRequest::initWithGNS(docid("Alice/notes.txt"));
+  request->setName("notes.txt");
+  request->setIsMultiDeleteFlag(true);
+  request->setDeleteFailedDelegate(std::make_shared<entrybatch::StepRecorder>(trace_));
+  auto built = *request->getURLRequest();
+  RequestOutcome o = run(request, built, vlsp(), "/file", "delete");
+  ASSERT_TRUE(o.isSuccess());
+  request->sendSynchronousRequest_data_error_response_relation(
+      built, o.data, ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorNetworkConnectionLost),
+      o.response, nullptr);
+  settle();
+  EXPECT_EQ(trace_->lines(), (Lines{noticeLine("无法连接服务器"), kNext}));
+  EXPECT_FALSE(isLive(request.get()));
+}
+
 // A failed run without a body: the transport texts by the connection, a
 // multi-delete goes on with its next entry at once.
 TEST_F(OldDelete, ATimedOutDeleteIsToldByTheConnectionAndAMultiDeleteGoesOn) {
