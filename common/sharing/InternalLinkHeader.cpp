@@ -56,4 +56,48 @@ std::shared_ptr<ui::Button> frontButton(ui::Rect frame, std::function<void(const
   return button;
 }
 
+void expand(const std::shared_ptr<ExpandingField>& screen, double height) {
+  const Views views = screen->linkViews();
+  const double T = contentTop(), W = views.host->frame().width(), H = ui::Screen::mainScreen().bounds().height();
+  std::weak_ptr<ExpandingField> weak = screen;
+  auto overlay = [weak](ui::Rect frame) {
+    return frontButton(frame, [weak](const std::shared_ptr<ns::Object>& sender) {
+      if (auto me = weak.lock()) me->removeFrontView(sender);
+    });
+  };
+  if (views.tableFront) views.tableFront->removeFromSuperview();
+  if (views.navFront) views.navFront->removeFromSuperview();
+  auto tableFront = overlay(ui::RectMake(0, views.text->frame().maxY(), W, H));
+  auto navFront = overlay(ui::RectMake(0, 0, W, T));
+  screen->setFrontButtons(tableFront, navFront);
+  views.host->addSubview(tableFront);
+  views.host->addSubview(navFront);
+  screen->changeTxtViewLineSpace(2);
+  views.text->setScrollEnabled(true);
+  ui::View::animateWithDuration_animations(0.3, [weak, height] {
+    if (auto me = weak.lock()) layoutBelow(me->linkViews(), height, false);
+  });
+}
+
+void collapse(const std::shared_ptr<ExpandingField>& screen) {
+  screen->changeTxtViewLineSpace(20);
+  screen->linkViews().text->setScrollEnabled(false);
+  std::weak_ptr<ExpandingField> weak = screen;
+  ui::View::animateWithDuration_animations_completion(
+      0.3,
+      [weak] {
+        if (auto me = weak.lock()) layoutBelow(me->linkViews(), 40, true);
+      },
+      [weak](bool) {
+        auto me = weak.lock();
+        if (!me) return;
+        const Views views = me->linkViews();
+        views.text->scrollRectToVisible_animated(ui::RectMake(0, 0, 1, 1), true);
+        views.text->resignFirstResponder();
+        if (views.tableFront) views.tableFront->removeFromSuperview();
+        if (views.navFront) views.navFront->removeFromSuperview();
+        me->setFrontButtons(nullptr, nullptr);
+      });
+}
+
 }  // namespace InternalLinkHeader

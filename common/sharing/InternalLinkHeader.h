@@ -44,4 +44,20 @@ void layoutBelow(const Views& views, double textHeight, bool editable);
 // A see-through button over the frame whose tap runs the action.
 std::shared_ptr<ui::Button> frontButton(ui::Rect frame, std::function<void(const std::shared_ptr<ns::Object>&)> action);
 
+// A screen whose field expands for reading. It keeps the views, the two
+// see-through buttons while they are up, and sets its own link text; a tap
+// on either button comes back as removeFrontView.
+class ExpandingField : public InterLinkTxtViewDelegate {
+ public:
+  virtual Views linkViews() = 0;
+  virtual void setFrontButtons(std::shared_ptr<ui::Button> table, std::shared_ptr<ui::Button> nav) = 0;
+  virtual void changeTxtViewLineSpace(double spacing) = 0;
+};
+
+// Expands the field to this height: the see-through buttons go over the
+// table and the bar, the link is set tight and scrolls.
+void expand(const std::shared_ptr<ExpandingField>& screen, double height);
+// Collapses it again to 40 points and takes the see-through buttons away.
+void collapse(const std::shared_ptr<ExpandingField>& screen);
+
 }  // namespace InternalLinkHeader

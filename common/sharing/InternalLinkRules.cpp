@@ -240,6 +240,20 @@ void cascadePermSwitch(const PermSwitches& switches, std::int64_t bit, bool deny
   }
 }
 
+OfferedRowsInput offeredRowsInput(const VisitorFields& visitor, const ns::Dictionary& linkTemplate, bool isMyDocument,
+                                  bool secretMode) {
+  OfferedRowsInput offered;
+  offered.templateAllowPerm = linkTemplate["allowperm"].integerValue();
+  offered.templateAllowsOwner = linkTemplate["allowowner"].boolValue();
+  offered.allowPerm = visitor.allowPerm.integerValue();
+  offered.prohibitPerm = visitor.prohibitPerm.integerValue();
+  offered.isOwner = visitor.isOwner.boolValue();
+  offered.isMyDocument = isMyDocument;
+  offered.isDepartment = visitor.accessortype.stringValue() == "department";
+  offered.secretMode = secretMode;
+  return offered;
+}
+
 std::vector<std::int64_t> offeredPermRows(const OfferedRowsInput& input) {
   constexpr std::int64_t kOwner = 127, kDelete = 32;
   const std::vector<std::int64_t> own = mergePermLists(splitPermValue(input.allowPerm), splitPermValue(input.prohibitPerm));

@@ -141,6 +141,9 @@ struct OfferedRowsInput {
 // department; in secret mode delete and owner only where the visitor has
 // them already.
 std::vector<std::int64_t> offeredPermRows(const OfferedRowsInput& input);
+// The input for a visitor under the link template.
+OfferedRowsInput offeredRowsInput(const VisitorFields& visitor, const ns::Dictionary& linkTemplate, bool isMyDocument,
+                                  bool secretMode);
 // The working entry as the switches leave it: an owner has no bits of its
 // own; anyone else the sum of the bits allowed and the sum of those denied.
 void takeSwitches(VisitorFields& edited, bool owner, const std::function<bool(std::int64_t bit, bool deny)>& isOn);

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr std::int64_t kOwnerRow = 127;
-constexpr std::int64_t kSingleBits[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr std::int64_t kOwnerRow = PermSwitchBoard::kOwner;
 constexpr double kRowHeight = 50, kPickerRowHeight = 300;
 
 std::string oldText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
@@ -67,14 +66,11 @@ std::shared_ptr<KMInernalLinkPermSettingController> KMInernalLinkPermSettingCont
 }
 
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::allowButton(std::int64_t bit) const {
-  if (bit == kOwnerRow) return ownerAllowBtn_;
-  auto at = allowBtns_.find(bit);
-  return at == allowBtns_.end() ? nullptr : at->second;
+  return switches_.allow(bit);
 }
 
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::prohibitButton(std::int64_t bit) const {
-  auto at = prohibitBtns_.find(bit);
-  return at == prohibitBtns_.end() ? nullptr : at->second;
+  return switches_.prohibit(bit);
 }
 
 bool KMInernalLinkPermSettingController::limited() const { return templateDic_["limitexpiredays"].boolValue(); }
@@ -92,16 +88,8 @@ void KMInernalLinkPermSettingController::viewDidLoad() {
 void KMInernalLinkPermSettingController::setTableViewDataSource() {
   model_ = visitorModel_->copy();
   dataArray_ = ns::Array{visitorModel_->name};
-  InternalLinkRules::OfferedRowsInput offered;
-  offered.templateAllowPerm = templateDic_["allowperm"].integerValue();
-  offered.templateAllowsOwner = templateDic_["allowowner"].boolValue();
-  offered.allowPerm = visitorModel_->allowPerm.integerValue();
-  offered.prohibitPerm = visitorModel_->prohibitPerm.integerValue();
-  offered.isOwner = visitorModel_->isOwner.boolValue();
-  offered.isMyDocument = isMyDocument_;
-  offered.isDepartment = visitorModel_->accessortype.stringValue() == "department";
-  offered.secretMode = oldSecretMode();
-  const std::vector<std::int64_t> list = InternalLinkRules::offeredPermRows(offered);
+  const std::vector<std::int64_t> list = InternalLinkRules::offeredPermRows(
+      InternalLinkRules::offeredRowsInput(*visitorModel_, templateDic_, isMyDocument_, oldSecretMode()));
   dataArray_.push_back(ns::Array(list.begin(), list.end()));
   dataArray_.push_back(ns::Array{ns::Value(0), ns::Value(1)});
   isInfTime_ = visitorModel_->time.isNil() || visitorModel_->time.integerValue() == -1;
@@ -146,39 +134,20 @@ void KMInernalLinkPermSettingController::reloadLater() {
 }
 
 void KMInernalLinkPermSettingController::switchTapped(std::int64_t bit, bool deny) {
-  auto button = deny ? prohibitButton(bit) : allowButton(bit);
-  if (!button) return;
-  button->setSelected(!button->isSelected());
-  changed();
-  InternalLinkRules::PermSwitches switches;
-  switches.set = [this](std::int64_t other, bool otherDeny, bool on) {
-    set(otherDeny ? prohibitButton(other) : allowButton(other), on);
-  };
-  switches.setOwner = [this](bool on) { set(ownerAllowBtn_, on); };
-  InternalLinkRules::cascadePermSwitch(switches, bit, deny, button->isSelected());
+  if (!switches_.flip(bit, deny, [this] { changed(); })) return;
   setPermValueAction();
 }
 
 void KMInernalLinkPermSettingController::ownerAllow(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (!ownerAllowBtn_) return;
-  ownerAllowBtn_->setSelected(!ownerAllowBtn_->isSelected());
-  changed();
-  if (ownerAllowBtn_->isSelected()) {
-    for (std::int64_t bit : kSingleBits) {
-      set(allowButton(bit), false);
-      set(prohibitButton(bit), false);
-    }
-  }
+  if (!switches_.flipOwner([this] { changed(); })) return;
   closePicker();
   setPermValueAction();
 }
 
 void KMInernalLinkPermSettingController::setPermValueAction() {
-  const bool owner = selected(ownerAllowBtn_);
-  InternalLinkRules::takeSwitches(*model_, owner, [this](std::int64_t bit, bool deny) {
-    return selected(deny ? prohibitButton(bit) : allowButton(bit));
-  });
+  const bool owner = switches_.ownerOn();
+  switches_.takeInto(*model_);
   if (owner) {
     // An owner of the old screens holds the document for ever.
     isInfTime_ = true;
@@ -229,17 +198,17 @@ std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatProhibitBut
 void KMInernalLinkPermSettingController::addAllowProhibitButtonWithCell_AndPermValue(
     const std::shared_ptr<ui::TableViewCell>& cell, std::int64_t bit) {
   if (bit == kOwnerRow) {
-    ownerAllowBtn_ = creatAllowButton(kOwnerRow);
-    ownerAllowBtn_->setSelected(model_->isOwner.integerValue() == 1);
-    cell->contentView()->addSubview(ownerAllowBtn_);
+    auto ownerSwitch = creatAllowButton(kOwnerRow);
+    switches_.keepOwner(ownerSwitch);
+    ownerSwitch->setSelected(model_->isOwner.integerValue() == 1);
+    cell->contentView()->addSubview(ownerSwitch);
     return;
   }
-  if (std::find(std::begin(kSingleBits), std::end(kSingleBits), bit) == std::end(kSingleBits)) return;
+  if (!PermSwitchBoard::isSingleBit(bit)) return;
   auto allow = creatAllowButton(bit), deny = creatProhibitButton(bit);
   allow->setSelected(listHolds(permTool_.splitPermValue(model_->allowPerm.integerValue()), bit));
   deny->setSelected(listHolds(permTool_.splitPermValue(model_->prohibitPerm.integerValue()), bit));
-  allowBtns_[bit] = allow;
-  prohibitBtns_[bit] = deny;
+  switches_.keep(bit, allow, deny);
   cell->contentView()->addSubview(allow);
   cell->contentView()->addSubview(deny);
 }
@@ -431,7 +400,7 @@ std::shared_ptr<ui::TableViewCell> KMInernalLinkPermSettingController::tableView
         choice->setSelected(false);
         showTimeBtn_->setHidden(true);
       }
-      if (selected(ownerAllowBtn_)) label->setTextColor(ui::Color::lightGrayColor());
+      if (switches_.ownerOn()) label->setTextColor(ui::Color::lightGrayColor());
     }
     cell->contentView()->addSubview(choice);
   }

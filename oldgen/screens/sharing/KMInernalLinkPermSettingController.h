@@ -12,6 +12,7 @@
 
 #include "common/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkSetDelegate.h"
+#include "common/sharing/PermSwitchBoard.h"
 #include "oldgen/screens/sharing/KMPermTransferTool.h"
 #include "oldgen/screens/sharing/KMShareInternalLinkModel.h"
 #include "platform/uikit/Button.h"
@@ -116,8 +117,7 @@ class KMInernalLinkPermSettingController : public ui::ViewController,
   std::shared_ptr<KMNavigationBar> navigationBar_;
   std::shared_ptr<ui::Button> cancelBtn_, saveBtn_;
   std::shared_ptr<ui::TableView> tableView_;
-  std::map<std::int64_t, std::shared_ptr<ui::Button>> allowBtns_, prohibitBtns_;
-  std::shared_ptr<ui::Button> ownerAllowBtn_;
+  PermSwitchBoard switches_;
   std::shared_ptr<ui::Button> infTimeBtn_, pickerTimeBtn_, showTimeBtn_;
   std::shared_ptr<ui::DatePicker> datePicker_;
   std::shared_ptr<ui::Button> cancelButton_, okButton_;

@@ -464,52 +464,20 @@ bool KMShareInternalLinkController::textViewShouldBeginEditing(ui::TextView& tex
   return true;
 }
 
-void KMShareInternalLinkController::layoutBelowText(double textHeight, bool editable) {
-  InternalLinkHeader::layoutBelow(
-      {view(), linkTextView_, linkCopyBtn_, addVisitorBtn_, tableView_, whiteView_, tableFrontView_, navFrontView_},
-      textHeight, editable);
+InternalLinkHeader::Views KMShareInternalLinkController::linkViews() {
+  return {view(), linkTextView_, linkCopyBtn_, addVisitorBtn_, tableView_, whiteView_, tableFrontView_, navFrontView_};
 }
 
-void KMShareInternalLinkController::editTxtView(double height) {
-  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
-  std::weak_ptr<KMShareInternalLinkController> weak = self();
-  auto overlay = [weak](ui::Rect frame) {
-    return InternalLinkHeader::frontButton(frame, [weak](const std::shared_ptr<ns::Object>& sender) {
-      if (auto me = weak.lock()) me->removeFrontView(sender);
-    });
-  };
-  if (tableFrontView_) tableFrontView_->removeFromSuperview();
-  if (navFrontView_) navFrontView_->removeFromSuperview();
-  tableFrontView_ = overlay(ui::RectMake(0, linkTextView_->frame().maxY(), W, H));
-  navFrontView_ = overlay(ui::RectMake(0, 0, W, T));
-  view()->addSubview(tableFrontView_);
-  view()->addSubview(navFrontView_);
-  changeTxtViewLineSpace(2);
-  linkTextView_->setScrollEnabled(true);
-  ui::View::animateWithDuration_animations(0.3, [weak, height] {
-    if (auto me = weak.lock()) me->layoutBelowText(height, false);
-  });
+void KMShareInternalLinkController::setFrontButtons(std::shared_ptr<ui::Button> table,
+                                                   std::shared_ptr<ui::Button> nav) {
+  tableFrontView_ = std::move(table);
+  navFrontView_ = std::move(nav);
 }
+
+void KMShareInternalLinkController::editTxtView(double height) { InternalLinkHeader::expand(self(), height); }
 
 void KMShareInternalLinkController::removeFrontView(const std::shared_ptr<ns::Object>&) {
-  changeTxtViewLineSpace(20);
-  linkTextView_->setScrollEnabled(false);
-  std::weak_ptr<KMShareInternalLinkController> weak = self();
-  ui::View::animateWithDuration_animations_completion(
-      0.3,
-      [weak] {
-        if (auto me = weak.lock()) me->layoutBelowText(40, true);
-      },
-      [weak](bool) {
-        auto me = weak.lock();
-        if (!me) return;
-        me->linkTextView_->scrollRectToVisible_animated(ui::RectMake(0, 0, 1, 1), true);
-        me->linkTextView_->resignFirstResponder();
-        if (me->tableFrontView_) me->tableFrontView_->removeFromSuperview();
-        if (me->navFrontView_) me->navFrontView_->removeFromSuperview();
-        me->tableFrontView_ = nullptr;
-        me->navFrontView_ = nullptr;
-      });
+  InternalLinkHeader::collapse(self());
 }
 
 // ---------------------------------------------------------------- table

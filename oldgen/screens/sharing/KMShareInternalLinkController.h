@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/PXDNavigationBar.h"
+#include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/InternalLinkSetDelegate.h"
 #include "common/sharing/VisitorBarCore.h"
@@ -35,7 +36,7 @@ class KMShareInternalLinkController : public ui::ViewController,
                                       public ui::TextViewDelegate,
                                       public kmInternalLinkSetDelegate,
                                       public kit::ProgressHUDDelegate,
-                                      public InterLinkTxtViewDelegate,
+                                      public InternalLinkHeader::ExpandingField,
                                       public VisitorReceiver {
  public:
   using Lists = InternalLinkRules::VisitorLists<KMShareInternalLinkModel>;
@@ -111,9 +112,11 @@ class KMShareInternalLinkController : public ui::ViewController,
   // ---- the link
   std::string makeInterLink() const;
   void copyLink();
-  void changeTxtViewLineSpace(double spacing);
+  void changeTxtViewLineSpace(double spacing) override;
   bool textViewShouldBeginEditing(ui::TextView& textView) override;
   void editTxtView(double height);
+  InternalLinkHeader::Views linkViews() override;
+  void setFrontButtons(std::shared_ptr<ui::Button> table, std::shared_ptr<ui::Button> nav) override;
   void removeFrontView(const std::shared_ptr<ns::Object>& sender) override;
   void cancelAndQuit(const std::shared_ptr<ui::Button>& sender);
 
@@ -131,7 +134,6 @@ class KMShareInternalLinkController : public ui::ViewController,
   const ns::Dictionary& templateOrFallback();
   void showHud(const std::string& labelKey);
   void reloadLater();
-  void layoutBelowText(double textHeight, bool editable);
   void runLoadStep(const std::shared_ptr<KMBaseRequest>& request, std::function<void(const ns::Value&)> onAnswer);
   bool storeWith(const std::shared_ptr<KMBaseRequest>& request, bool& review);
   void pop();

@@ -101,7 +101,7 @@ class OldUploadErrorMapTest : public OldRequestFixture {
   std::shared_ptr<cd::ManagedObjectContext> context_;
 };
 
-struct CodeCase {
+struct UploadCodeCase {
   long code;
   std::vector<std::string> calls;
   std::int64_t status;
@@ -110,7 +110,7 @@ struct CodeCase {
 
 TEST_F(OldUploadErrorMapTest, EveryCodeOfTheMapShowsSignsOutAndSetsTheRecordAsItsRowSays) {
   const std::string limit = "上传失败，文件\"ten.bin\"已超出" + ns::formatByteCount(0) + "文件的大小限制";
-  const CodeCase cases[] = {
+  const UploadCodeCase cases[] = {
       {400002, {alert(kServerText)}, -1},
       {400004, {}, 0},
       {401001, {"IPDisabled", alert("账户已失效或过期,请重新登录")}, kMapUploading},
@@ -141,7 +141,7 @@ TEST_F(OldUploadErrorMapTest, EveryCodeOfTheMapShowsSignsOutAndSetsTheRecordAsIt
       {501002, {}, kMapUploading},
       {403175, {alert(kServerText)}, -1},
   };
-  for (const CodeCase& c : cases) {
+  for (const UploadCodeCase& c : cases) {
     SCOPED_TRACE(c.code);
     store().setShouldShowNotRealNameExpWhenUpload(true);
     auto record = recordInFlight();

@@ -22,8 +22,7 @@ namespace {
 
 using pxdscreen::localized;
 
-constexpr std::int64_t kOwner = 127;
-constexpr std::int64_t kBits[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr std::int64_t kOwner = PermSwitchBoard::kOwner;
 
 bool contains(const ns::Array& list, std::int64_t bit) {
   return std::any_of(list.begin(), list.end(), [bit](const ns::Value& v) { return v.integerValue() == bit; });
@@ -58,14 +57,11 @@ PXDInernalLinkPermSettingController::initWithModel_AndTemplate_rootFolderType(
 }
 
 std::shared_ptr<ui::Button> PXDInernalLinkPermSettingController::allowButton(std::int64_t bit) const {
-  if (bit == kOwner) return ownerAllowBtn_;
-  auto at = allowBtns_.find(bit);
-  return at == allowBtns_.end() ? nullptr : at->second;
+  return switches_.allow(bit);
 }
 
 std::shared_ptr<ui::Button> PXDInernalLinkPermSettingController::prohibitButton(std::int64_t bit) const {
-  auto at = prohibitBtns_.find(bit);
-  return at == prohibitBtns_.end() ? nullptr : at->second;
+  return switches_.prohibit(bit);
 }
 
 bool PXDInernalLinkPermSettingController::limited() const { return templateDic_["limitexpiredays"].boolValue(); }
@@ -83,16 +79,8 @@ void PXDInernalLinkPermSettingController::viewDidLoad() {
 void PXDInernalLinkPermSettingController::setTableViewDataSource() {
   model_ = visitorModel_->copyWithZone();
   dataArray_ = ns::Array{visitorModel_->name};
-  InternalLinkRules::OfferedRowsInput offered;
-  offered.templateAllowPerm = templateDic_["allowperm"].integerValue();
-  offered.templateAllowsOwner = templateDic_["allowowner"].boolValue();
-  offered.allowPerm = visitorModel_->allowPerm.integerValue();
-  offered.prohibitPerm = visitorModel_->prohibitPerm.integerValue();
-  offered.isOwner = visitorModel_->isOwner.boolValue();
-  offered.isMyDocument = isMyDocument_;
-  offered.isDepartment = visitorModel_->accessortype.stringValue() == "department";
-  offered.secretMode = secretMode();
-  const std::vector<std::int64_t> list = InternalLinkRules::offeredPermRows(offered);
+  const std::vector<std::int64_t> list = InternalLinkRules::offeredPermRows(
+      InternalLinkRules::offeredRowsInput(*visitorModel_, templateDic_, isMyDocument_, secretMode()));
   dataArray_.push_back(ns::Array(list.begin(), list.end()));
   dataArray_.push_back(templateDic_["limitexpiredays"]);
   isInfTime_ = visitorModel_->time.isNil() || visitorModel_->time.integerValue() == -1;
@@ -141,39 +129,20 @@ void PXDInernalLinkPermSettingController::allowTapped(std::int64_t bit) { switch
 void PXDInernalLinkPermSettingController::prohibitTapped(std::int64_t bit) { switchTapped(bit, true); }
 
 void PXDInernalLinkPermSettingController::switchTapped(std::int64_t bit, bool deny) {
-  auto button = deny ? prohibitButton(bit) : allowButton(bit);
-  if (!button) return;
-  button->setSelected(!button->isSelected());
-  changed();
-  InternalLinkRules::PermSwitches switches;
-  switches.set = [this](std::int64_t other, bool otherDeny, bool on) {
-    set(otherDeny ? prohibitButton(other) : allowButton(other), on);
-  };
-  switches.setOwner = [this](bool on) { set(ownerAllowBtn_, on); };
-  InternalLinkRules::cascadePermSwitch(switches, bit, deny, button->isSelected());
+  if (!switches_.flip(bit, deny, [this] { changed(); })) return;
   setPermValueAction();
 }
 
 void PXDInernalLinkPermSettingController::ownerAllow(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (!ownerAllowBtn_) return;
-  ownerAllowBtn_->setSelected(!ownerAllowBtn_->isSelected());
-  changed();
-  if (ownerAllowBtn_->isSelected()) {
-    for (std::int64_t bit : kBits) {
-      set(allowButton(bit), false);
-      set(prohibitButton(bit), false);
-    }
-  }
+  if (!switches_.flipOwner([this] { changed(); })) return;
   isDatePickerAppeared_ = false;
   setPermValueAction();
 }
 
 void PXDInernalLinkPermSettingController::setPermValueAction() {
-  const bool owner = selected(ownerAllowBtn_);
-  InternalLinkRules::takeSwitches(*model_, owner, [this](std::int64_t bit, bool deny) {
-    return selected(deny ? prohibitButton(bit) : allowButton(bit));
-  });
+  const bool owner = switches_.ownerOn();
+  switches_.takeInto(*model_);
   if (owner) {
     isInfTime_ = true;
   } else if (limited()) {
@@ -241,12 +210,13 @@ void PXDInernalLinkPermSettingController::addAllowProhibitButtonWithCell_AndPerm
   const ns::Array allowed = permTool_.splitPermValue(model_->allowPerm.integerValue());
   const ns::Array denied = permTool_.splitPermValue(model_->prohibitPerm.integerValue());
   if (bit == kOwner) {
-    ownerAllowBtn_ = creatAllowButton(kOwner);
-    ownerAllowBtn_->setSelected(model_->isOwner.integerValue() == 1);
-    cell->contentView()->addSubview(ownerAllowBtn_);
+    auto ownerSwitch = creatAllowButton(kOwner);
+    switches_.keepOwner(ownerSwitch);
+    ownerSwitch->setSelected(model_->isOwner.integerValue() == 1);
+    cell->contentView()->addSubview(ownerSwitch);
     return;
   }
-  if (std::find(std::begin(kBits), std::end(kBits), bit) == std::end(kBits)) return;
+  if (!PermSwitchBoard::isSingleBit(bit)) return;
   auto allow = creatAllowButton(bit), deny = creatProhibitButton(bit);
   if ((bit == 16 || bit == 32) && rootFolderType_ == 5) {
     allow->setEnabled(false);
@@ -255,8 +225,7 @@ void PXDInernalLinkPermSettingController::addAllowProhibitButtonWithCell_AndPerm
     allow->setSelected(contains(allowed, bit));
     deny->setSelected(contains(denied, bit));
   }
-  allowBtns_[bit] = allow;
-  prohibitBtns_[bit] = deny;
+  switches_.keep(bit, allow, deny);
   cell->contentView()->addSubview(allow);
   cell->contentView()->addSubview(deny);
 }
@@ -451,7 +420,7 @@ std::shared_ptr<ui::TableViewCell> PXDInernalLinkPermSettingController::tableVie
         choice->setSelected(false);
         showTimeBtn_->setHidden(true);
       }
-      if (selected(ownerAllowBtn_) || ownerChosen) label->setTextColor(ui::Color::lightGrayColor());
+      if (switches_.ownerOn() || ownerChosen) label->setTextColor(ui::Color::lightGrayColor());
     }
     cell->contentView()->addSubview(choice);
   }

@@ -15,6 +15,7 @@
 #include "PXDController/PXD_ShareModule/View/PXDDatePickerView.h"
 #include "common/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkSetDelegate.h"
+#include "common/sharing/PermSwitchBoard.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 
@@ -114,8 +115,7 @@ class PXDInernalLinkPermSettingController : public ui::ViewController,
   std::shared_ptr<PXDNavigationBar> navigationBar_;
   std::shared_ptr<ui::Button> cancelBtn_, saveBtn_;
   std::shared_ptr<ui::TableView> tableView_;
-  std::map<std::int64_t, std::shared_ptr<ui::Button>> allowBtns_, prohibitBtns_;
-  std::shared_ptr<ui::Button> ownerAllowBtn_;
+  PermSwitchBoard switches_;
   std::shared_ptr<ui::Button> infTimeBtn_, pickerTimeBtn_, showTimeBtn_;
   std::shared_ptr<PXDDatePickerView> pick_;
   std::shared_ptr<ui::Button> backShadow_;

@@ -20,6 +20,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDInterLinkTxtView.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDSharelnternalLinkCell.h"
 #include "common/PXDNavigationBar.h"
+#include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/uikit/GestureRecognizer.h"
@@ -37,7 +38,7 @@ class PXDShareInternalLinkController : public ui::ViewController,
                                        public ui::TextViewDelegate,
                                        public kmInternalLinkSetDelegate,
                                        public kit::ProgressHUDDelegate,
-                                       public InterLinkTxtViewDelegate,
+                                       public InternalLinkHeader::ExpandingField,
                                        public ui::GestureRecognizerDelegate,
                                        public PXDVisitorReceiver {
  public:
@@ -108,8 +109,10 @@ class PXDShareInternalLinkController : public ui::ViewController,
   // ---- the link text
   bool textViewShouldBeginEditing(ui::TextView& textView) override;
   void editTxtView(double height);
+  InternalLinkHeader::Views linkViews() override;
+  void setFrontButtons(std::shared_ptr<ui::Button> table, std::shared_ptr<ui::Button> nav) override;
   void removeFrontView(const std::shared_ptr<ns::Object>& sender) override;
-  void changeTxtViewLineSpace(double spacing);
+  void changeTxtViewLineSpace(double spacing) override;
 
   // ---- the visitor list
   void setOwnerDataArrWith(const ns::Array& owners);
@@ -141,7 +144,6 @@ class PXDShareInternalLinkController : public ui::ViewController,
   void showHud(const std::string& labelKey);
   void reloadLater();
   // Places the views below the link text for a text view of this height.
-  void layoutBelowText(double textHeight, bool editable);
   // The save steps' shared frame: the request sent and waited for, and its
   // outcome read; the review flag of a success goes to `review`.
   bool storeWith(const std::shared_ptr<PXDSharingRequest>& request, bool& review);
