@@ -282,6 +282,16 @@ TEST_F(OldRowTest, ButtonsReachOnlyReceiversThatAnswer) {
   row->arrowAction_type(button, 0);
   row->progressControlByButton(button);
   EXPECT_EQ(receiver->calls, (std::vector<std::string>{"more 4 uploadCellCategory", "progress 4 uploadCellCategory"}));
+
+  // The row does not keep its button receiver alive: the screen that owns the
+  // list is the usual one, and would otherwise never be freed.
+  auto screen = std::make_shared<Receiver>();
+  std::weak_ptr<Receiver> watched = screen;
+  row->setYvcategorycellDelegate(screen);
+  screen.reset();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(row->yvcategorycellDelegate(), nullptr);
+  row->arrowAction_type(button, 0);
 }
 
 // A table showing the given rows, for its edit mode.
