@@ -34,4 +34,20 @@ std::shared_ptr<ui::Button> makeLoginButton(StoreGeneration generation) {
   return button;
 }
 
+std::optional<ScreenAttempt> screenAttempt(const std::string& urlText, DataStoreCore& store) {
+  const std::size_t mark = urlText.find('?');
+  if (mark == std::string::npos) return std::nullopt;
+  const Road road = screenRoad(urlText);
+  Parsed parsed = parseScreenQuery(std::string_view(urlText).substr(mark + 1), road);
+  if (parsed.malformed()) {
+    for (std::size_t i = 0; i < parsed.badPieces; ++i)
+      store.createMyDefineViewWithTitle_image(kMalformedParametersText, kFailureFace);
+    return std::nullopt;
+  }
+  ScreenAttempt attempt{road, std::move(parsed.params)};
+  if (road == Road::CertifiedTicket)
+    takeServerFrom(attempt.params, store.certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+  return attempt;
+}
+
 }  // namespace handover

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/HandOverParameters.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/uikit/Button.h"
 
@@ -20,5 +22,14 @@ std::string titleText(StoreGeneration generation);
 // The "授权登录" button in the main colour, placed for this device; the
 // caller adds its action.
 std::shared_ptr<ui::Button> makeLoginButton(StoreGeneration generation);
+
+// What the screen's button reads from the address it was handed: nothing
+// without a query or when malformed (one toast per bad piece); a certified
+// ticket takes the server from the store's certification settings.
+struct ScreenAttempt {
+  Road road;
+  ns::Dictionary params;
+};
+std::optional<ScreenAttempt> screenAttempt(const std::string& urlText, DataStoreCore& store);
 
 }  // namespace handover

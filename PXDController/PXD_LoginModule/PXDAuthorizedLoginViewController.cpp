@@ -52,20 +52,11 @@ void PXDAuthorizedLoginViewController::didReceiveMemoryWarning() { ui::ViewContr
 void PXDAuthorizedLoginViewController::clickAuthorizedLogin(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;
   if (!recieveURL_) return;
-  const std::string& text = recieveURL_->absoluteString();
-  const std::size_t mark = text.find('?');
-  if (mark == std::string::npos) return;
-  const handover::Road road = handover::screenRoad(text);
-  handover::Parsed parsed = handover::parseScreenQuery(std::string_view(text).substr(mark + 1), road);
   auto store = PXDData::sharedInstance();
-  if (parsed.malformed()) {
-    for (std::size_t i = 0; i < parsed.badPieces; ++i)
-      store->createMyDefineViewWithTitle_image(handover::kMalformedParametersText, handover::kFailureFace);
-    return;
-  }
-  ns::Dictionary params = std::move(parsed.params);
-  if (road == handover::Road::CertifiedTicket)
-    handover::takeServerFrom(params, store->certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+  std::optional<handover::ScreenAttempt> attempt = handover::screenAttempt(recieveURL_->absoluteString(), *store);
+  if (!attempt) return;
+  const handover::Road road = attempt->road;
+  ns::Dictionary params = std::move(attempt->params);
   const bool useHttps = PXDHandOverSignIn::useHttpsFor(params);
 
   if (road == handover::Road::Token) {
