@@ -50,4 +50,27 @@ std::optional<ScreenAttempt> screenAttempt(const std::string& urlText, DataStore
   return attempt;
 }
 
+std::optional<ViewAttempt> viewAttempt(const std::optional<ns::URL>& url, DataStoreCore& store) {
+  const std::optional<std::string> backScheme = store.backScheme();
+  const bool fromBackScheme =
+      url && backScheme && !backScheme->empty() && url->scheme() && *url->scheme() == *backScheme;
+  // A text whose escapes do not decode has no usable query.
+  const std::optional<std::string> text = url ? ns::percentDecode(url->absoluteString()) : std::nullopt;
+  const std::optional<std::string> query = text ? viewQuery(*text, fromBackScheme) : std::nullopt;
+  if (!query) return std::nullopt;
+  Parsed parsed = parseViewQuery(*query, fromBackScheme);
+  ViewAttempt attempt{std::move(parsed.params), false};
+  if (!parsed.malformed() && attempt.params.get("ip").isNilOrNull()) {
+    attempt.params.remove("iportal.signature");
+    takeServerFrom(attempt.params, store.certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+    attempt.fromCustomer = true;
+  }
+  // Without any server there is nobody to ask.
+  if (parsed.malformed() || attempt.params.get("ip").isNilOrNull() || attempt.params.get("ip").stringValue().empty()) {
+    store.createMyDefineViewWithTitle_image(kMalformedParametersText, kFailureFace);
+    return std::nullopt;
+  }
+  return attempt;
+}
+
 }  // namespace handover

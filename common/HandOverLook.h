@@ -8,6 +8,7 @@
 
 #include "common/HandOverParameters.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/foundation/URL.h"
 #include "platform/uikit/Button.h"
 
 namespace handover {
@@ -31,5 +32,15 @@ struct ScreenAttempt {
   ns::Dictionary params;
 };
 std::optional<ScreenAttempt> screenAttempt(const std::string& urlText, DataStoreCore& store);
+
+// What the view's button reads from the address it was handed: nothing
+// without a usable query; a malformed one or one without a server, after the
+// toast. An address without "ip" takes the server from the store's
+// certification settings and drops the signature (fromCustomer).
+struct ViewAttempt {
+  ns::Dictionary params;
+  bool fromCustomer = false;
+};
+std::optional<ViewAttempt> viewAttempt(const std::optional<ns::URL>& url, DataStoreCore& store);
 
 }  // namespace handover
