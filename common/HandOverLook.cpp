@@ -6,9 +6,21 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 
 namespace handover {
+
+void hideNavigationBar(ui::NavigationController* navigation) {
+  if (!navigation) return;
+  ui::TextAttributes title;
+  title.font = ui::Font::systemFontOfSize(17);
+  title.foregroundColor = ui::Color::colorWithRed_green_blue_alpha(0.2, 0.2, 0.2, 1);
+  navigation->navigationBar()->setTitleTextAttributes(title);
+  navigation->setNavigationBarHidden(true);
+}
 
 std::string titleText(StoreGeneration generation) {
   const std::string appName = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").stringValue();

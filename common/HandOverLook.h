@@ -11,12 +11,20 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Button.h"
 
+namespace ui {
+class NavigationController;
+}
+
 namespace handover {
 
 inline constexpr double kButtonTop = 200;
 inline constexpr double kButtonHeight = 44;
 inline constexpr double kPadButtonWidth = 350;
 inline constexpr double kPhoneButtonInset = 30;
+
+// The hand-over screen draws its own bar: the navigation's bar is hidden,
+// its title style set for the screens that follow.
+void hideNavigationBar(ui::NavigationController* navigation);
 
 // "%@登录" with the application's name.
 std::string titleText(StoreGeneration generation);
