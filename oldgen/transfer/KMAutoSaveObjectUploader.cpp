@@ -1,5 +1,7 @@
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 
+#include <charconv>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/AlbumBackupScan.h"
@@ -112,14 +114,14 @@ std::shared_ptr<UploadViewController> backupHeader() {
   return TransferViewController::sharedManager()->uploadController();
 }
 
+// The parts recorded so far; a stored index that is no count is none.
 std::uint64_t recordedParts(const DocPhotoAutoUpload& record) {
   const auto index = record.currentPartIndex();
   if (!index || index->empty()) return 0;
-  try {
-    return std::stoull(*index);
-  } catch (const std::exception&) {
-    return 0;
-  }
+  std::uint64_t parts = 0;
+  const char* end = index->data() + index->size();
+  auto [at, failed] = std::from_chars(index->data(), end, parts);
+  return failed == std::errc() && at == end ? parts : 0;
 }
 
 }  // namespace

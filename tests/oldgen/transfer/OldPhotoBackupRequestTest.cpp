@@ -261,6 +261,44 @@ TEST_F(OldPhotoBackupRequestTest, APartsETagReachesTheEngineWhateverTheHeadersCa
   EXPECT_EQ(parts[0].header("Content-Length"), "10");
 }
 
+// The engine records a part after those the row has recorded, keeping them;
+// a stored index that is no count counts as none. Only the part the road
+// waits for is recorded.
+TEST_F(OldPhotoBackupRequestTest, TheEngineRecordsAPartAfterTheRecordedOnes) {
+  struct PhotoIndexCase {
+    std::optional<std::string> storedIndex;
+    std::uint64_t recordedAs;
+  };
+  const PhotoIndexCase cases[] = {{std::nullopt, 1}, {"2", 3}, {"-1", 1}, {"2x", 1}};
+  auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  for (const PhotoIndexCase& c : cases) {
+    SCOPED_TRACE(c.storedIndex.value_or("none"));
+    takeAgain();
+    ns::Dictionary before;
+    if (c.recordedAs > 1) {
+      UploadSteps::recordPart(before, 1, std::string("\"one\""), 4);
+      UploadSteps::recordPart(before, 2, std::string("\"two\""), 4);
+    }
+    context_->performBlockAndWait([&] {
+      row_->setCurrentPartIndex(c.storedIndex);
+      row_->setMessageDic(before.empty() ? ns::Value() : ns::Value(before));
+    });
+    auto task = session->uploadTaskWithRequest_fromData(fileServiceRequest("/file", "osuploadpart"), tenBytes());
+    auto stray = session->uploadTaskWithRequest_fromData(fileServiceRequest("/file", "osuploadpart"), tenBytes());
+    ASSERT_TRUE(engine()->installPartTask(task));
+    engine()->sendEtagAndSendNextPart_inTask(ns::Dictionary{{"Etag", "\"new\""}}, stray);
+    EXPECT_TRUE(engine()->roadInFlight());
+    engine()->sendEtagAndSendNextPart_inTask(ns::Dictionary{{"Etag", "\"new\""}}, task);
+    ns::Dictionary expected = before;
+    UploadSteps::recordPart(expected, c.recordedAs, std::string("\"new\""), task->countOfBytesSent());
+    EXPECT_EQ(onContext<ns::Value>([&] { return row_->messageDic(); }), ns::Value(expected));
+    EXPECT_EQ(onContext<std::optional<std::string>>([&] { return row_->currentPartIndex(); }),
+              std::optional<std::string>(std::to_string(c.recordedAs)));
+    task->cancel();
+    stray->cancel();
+  }
+}
+
 // Ends the backup does not take: signed out or with both backups off the
 // road only stops; after the ordinary upload's cancel a failed part is not
 // mapped either. Nothing is recorded and nothing is shown.
