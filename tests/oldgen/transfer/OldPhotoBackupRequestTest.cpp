@@ -27,6 +27,7 @@
 #include "platform/foundation/URLSessionTask.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/newgen/checks/CheckTexts.h"
+#include "tests/newgen/session/RecordingTargets.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -259,6 +260,29 @@ TEST_F(OldPhotoBackupRequestTest, APartsETagReachesTheEngineWhateverTheHeadersCa
   ASSERT_EQ(parts.size(), std::size(headers));
   EXPECT_EQ(parts[0].httpMethod, "PUT");
   EXPECT_EQ(parts[0].header("Content-Length"), "10");
+}
+
+// The end of the backup session's background events calls the handler the
+// application keeps for that session once, and not the file uploads' one.
+TEST_F(OldPhotoBackupRequestTest, TheAllEventsCallbackCallsThePhotoSessionsHandlerOnce) {
+  RecordedCalls calls;
+  auto services = std::make_shared<FakeAppServices>(calls);
+  AppServices::registerServices(services);
+  struct Unregister {
+    ~Unregister() { AppServices::registerServices(nullptr); }
+  } unregister;
+  int ours = 0, theirs = 0;
+  services->backgroundHandlers["com.talvio.photoAutoUpload"] = [&] { ++ours; };
+  services->backgroundHandlers["com.talvio"] = [&] { ++theirs; };
+  auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+  ASSERT_TRUE(session);
+  auto delegate = std::dynamic_pointer_cast<KMPhotoAutoUploadRequest>(session->delegate());
+  ASSERT_TRUE(delegate);
+  delegate->URLSessionDidFinishEventsForBackgroundURLSession(session);
+  delegate->URLSessionDidFinishEventsForBackgroundURLSession(session);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(ours, 1);
+  EXPECT_EQ(theirs, 0);
 }
 
 // The engine records a part after those the row has recorded, keeping them;
