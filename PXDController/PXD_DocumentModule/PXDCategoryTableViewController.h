@@ -21,6 +21,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDCollectionViewCell.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
+#include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -468,6 +469,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   ui::Rect listFrame() const;
   bool isExpanded(std::int64_t group) const;
   bool isRefreshing() const;
+  // What the list's and the grid's counts read.
+  browser::LevelShape levelShape() const;
+  friend class PXDCategoryLongPressHost;
   void removeEmptyView();
   void selectionChanged(bool allSelected);
   std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
