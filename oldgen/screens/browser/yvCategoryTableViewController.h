@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/uikit/CollectionView.h"
+#include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
 
@@ -190,6 +192,49 @@ class yvCategoryTableViewController : public KMTableViewController,
                                                                                const ui::IndexPath& indexPath) override;
   void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
 
+  // ---- table and grid presentation
+  // A folder item is square, a file's and the empty level's placeholder 40
+  // points taller: w = (screen width - 60) / 3 - 1 on a phone, 86 elsewhere.
+  static ui::Size gridItemSize(bool folder);
+  double tableView_estimatedHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  bool tableView_canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  // Delete and insert together: the selection circle while the list edits.
+  ui::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                                       const ui::IndexPath& indexPath) override;
+  // The top level's row leaves its group (the server and the tree are not
+  // told); a folder level's rows stay.
+  void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                                                      const ui::IndexPath& indexPath) override;
+  void tableView_didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  ui::Size collectionView_layout_sizeForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                        ui::CollectionViewLayout& layout,
+                                                        const ui::IndexPath& indexPath) override;
+  ui::Size collectionView_layout_referenceSizeForHeaderInSection(ui::CollectionView& collectionView,
+                                                                 ui::CollectionViewLayout& layout,
+                                                                 std::int64_t section) override;
+  std::shared_ptr<ui::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
+      ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
+  void collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(ui::CollectionView& collectionView,
+                                                                              ui::CollectionReusableView& view,
+                                                                              const std::string& kind,
+                                                                              const ui::IndexPath& indexPath) override;
+  void collectionView_didDeselectItemAtIndexPath(ui::CollectionView& collectionView,
+                                                 const ui::IndexPath& indexPath) override;
+  void didSelectTableViewCellInMultiSelectMode_RowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                                              const ui::IndexPath& indexPath);
+  // Outside multi-select mode, a press of 1 s on an entry starts the mode
+  // with that entry ticked.
+  void collectionViewCellLongPressedHandle(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+  // The open decision of a tapped file (its flow is its own).
+  virtual void openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(
+      const std::shared_ptr<DocRelation>& entry, const std::string& categoryType, const FolderRows::Entries& entries) {
+    (void)entry, (void)categoryType, (void)entries;
+  }
+  // A finished download of the entry's revision whose file is there.
+  static bool countsAsDownloaded(const std::shared_ptr<DocRelation>& entry);
+  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
+  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
+
   // The search fields open the search screen instead of editing.
   bool textFieldShouldBeginEditing(ui::TextField& textField) override;
 
@@ -197,6 +242,12 @@ class yvCategoryTableViewController : public KMTableViewController,
 
  private:
   friend class yvCategoryListingHost;
+  friend class yvCategoryLongPressHost;
+  browser::LevelShape levelShape() const;
+  std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
+  // After a tick or an untick: "全不选" once every entry is ticked, else
+  // "全选", and the title.
+  void selectionChanged(bool allSelected);
   std::shared_ptr<browser::FolderListingHost> listingHost();
   bool isGridMode() const { return currentViewMode_ != 0; }
   double screenWidth() const;
@@ -210,8 +261,6 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
   // The entry of an index path of the list or (grid) the grid.
   std::shared_ptr<DocRelation> entryAt(const ui::IndexPath& indexPath, bool grid) const;
-  // A folder pushes the browser of that folder.
-  void openEntry(const std::shared_ptr<DocRelation>& entry);
   void actOnOneEntry(std::int64_t index, const std::shared_ptr<ui::Button>& button, bool fromSelectionOfOne);
   void runEntryAction(const browser::DispatchedAction& chosen, const std::shared_ptr<DocRelation>& entry,
                       const std::shared_ptr<ui::Button>& button);
