@@ -60,6 +60,7 @@ class PXDMyDefineRenameView;
 class PXDMyDefineRenameViewDelegate;
 namespace browser {
 class FolderListingHost;
+class RowUpdatesHost;
 }
 namespace kit {
 class Reachability;
@@ -553,9 +554,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<DocRelation> measuredEntryAt(std::size_t index) const;
 
   // ---- row updates from transfers
-  // Places the entry at row p of section 0 (appended when told), then the
-  // selection and the bar buttons follow.
-  void insertUploadedEntry(const std::shared_ptr<DocRelation>& entry, bool photoBackup);
-  void reselectRows(const std::vector<ui::IndexPath>& paths);
-  void selectAllButtonAfterInsertion();
+  // The shared row-update flow's host over this screen.
+  std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
+  friend class PXDCategoryRowUpdatesHost;
 };
