@@ -229,6 +229,7 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
   auto defaults = ns::UserDefaults::standardUserDefaults();
   const std::int64_t storedMode = defaults->integerForKey("viewMode");
   const std::optional<std::string> storedSort = defaults->stringForKey("sortMethod");
+  getExtAppInfoRequest_.reset();
   const bool sortChanged = sortNumber(storedSort) != sortNumber(currentSortMode_);
   auto store = KMData::sharedInstance();
   const std::string id = parentDoc_ ? parentDoc_->docID().value_or("") : "";

@@ -26,11 +26,17 @@
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
 
+class DocDownload;
+class DocPhotoAutoUpload;
 class DocRelation;
+class DocUpload;
+class KMGetExtAppInfoRequest;
 class KMNavigationBar;
+class MyDefineView;
 class KMRefreshHeader;
 namespace browser {
 class FolderListingHost;
+class RowUpdatesHost;
 struct DispatchedAction;
 }
 
@@ -235,6 +241,31 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
   std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
 
+  // ---- row updates from transfers (only on an idle level; without network
+  // the level is listed again instead)
+  // The row or item of the download's entry, in place.
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<DocDownload>& download);
+  // A new entry as the first row, unless one of its name and size is listed.
+  void addOneCellRowWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  // A backed-up photo's or an uploaded file's entry at its sorted place; the
+  // row is shown later on the main queue.
+  void addOneCellRowForPaUpload(const std::shared_ptr<DocPhotoAutoUpload>& paUpload);
+  void addOneCellRowForUploadedFile(const std::shared_ptr<DocUpload>& docUpload);
+
+  // ---- going off screen
+  // The touch shield and the delete flag go, the outside-application
+  // request is cancelled, and 0.1 s later the more menu and the sort
+  // chooser close.
+  void viewWillDisappear(bool animated) override;
+  std::shared_ptr<ui::View> clearView() const { return clearView_; }
+  void setClearView(std::shared_ptr<ui::View> view) { clearView_ = std::move(view); }
+  std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest() const { return getExtAppInfoRequest_; }
+  void setGetExtAppInfoRequest(std::shared_ptr<KMGetExtAppInfoRequest> request) {
+    getExtAppInfoRequest_ = std::move(request);
+  }
+  std::shared_ptr<MyDefineView> myDefineMenuView() const { return myDefineMenuView_; }
+  void setMyDefineMenuView(std::shared_ptr<MyDefineView> menu) { myDefineMenuView_ = std::move(menu); }
+
   // The search fields open the search screen instead of editing.
   bool textFieldShouldBeginEditing(ui::TextField& textField) override;
 
@@ -243,6 +274,8 @@ class yvCategoryTableViewController : public KMTableViewController,
  private:
   friend class yvCategoryListingHost;
   friend class yvCategoryLongPressHost;
+  friend class yvCategoryRowUpdatesHost;
+  std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
   browser::LevelShape levelShape() const;
   std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
   // After a tick or an untick: "全不选" once every entry is ticked, else
@@ -302,4 +335,9 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> listCancelButton_;
   std::shared_ptr<ui::Button> selectAllButton_;
   std::shared_ptr<ui::Button> selectAllNoButton_;
+
+  // ---- what going off screen closes
+  std::shared_ptr<ui::View> clearView_;
+  std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest_;
+  std::shared_ptr<MyDefineView> myDefineMenuView_;
 };
