@@ -372,5 +372,35 @@ TEST_F(OldGridTest, ATapOpensAFolderOnlyWhileABrowserIsOnTop) {
   }
 }
 
+TEST_F(OldGridTest, ARowEditTakesATopLevelRowOutOfItsGroupAndLeavesAFolderAlone) {
+  const auto style = static_cast<ui::TableViewCellEditingStyle>(3);
+  auto screen = openTopLevel();
+  waitForListing(screen);
+  std::int64_t section = -1;
+  const auto& groups = screen->fetchedResultsArray().groups;
+  for (std::size_t g = 0; g < groups.size() && section < 0; ++g)
+    if (!groups[g].empty()) section = static_cast<std::int64_t>(g);
+  ASSERT_GE(section, 0) << "a group with a library";
+  auto header = std::dynamic_pointer_cast<ui::Button>(screen->getHeaderViewWithSection(section));
+  if (!header->isSelected()) screen->clickStretch(header);
+  ui::Automation::settle();
+  auto group = screen->fetchedResultsArray().groups[static_cast<std::size_t>(section)];
+  const std::size_t listings = server().korp().requestsFor("/entrydoc", "get").size();
+  screen->tableView_commitEditingStyle_forRowAtIndexPath(*screen->tableView(), style, {section, 0});
+  ui::Automation::settle();
+  const auto& left = screen->fetchedResultsArray().groups[static_cast<std::size_t>(section)];
+  EXPECT_EQ(left, FolderRows::Entries(group.begin() + 1, group.end()));
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(section), static_cast<std::int64_t>(group.size()) - 1);
+  EXPECT_EQ(server().korp().requestsFor("/entrydoc", "get").size(), listings) << "nothing asked of the server";
+  EXPECT_TRUE(group[0]->docDetail()) << "the tree keeps the library";
+
+  auto documents = openByTaps({"Alice", "Documents"});
+  const auto before = names(documents);
+  documents->tableView_commitEditingStyle_forRowAtIndexPath(*documents->tableView(), style, {0, 0});
+  ui::Automation::settle();
+  EXPECT_EQ(names(documents), before);
+  EXPECT_EQ(documents->tableView()->numberOfRowsInSection(0), static_cast<std::int64_t>(before.size()));
+}
+
 }  // namespace
 }  // namespace oldbrowsertest
