@@ -4,6 +4,7 @@
 
 #include "common/PXDUtil.h"
 #include "common/browser/OpenDecision.h"
+#include "common/browser/OpenFlow.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DocRelationHelpers.h"
 #include "newgen/request/PXDBaseRequest.h"
@@ -32,6 +33,78 @@ int listReachability() {
 void openNotice(const std::string& key) { PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, kOpenFailureFace); }
 
 }  // namespace
+
+// The list's steps of the shared open flow.
+class PXDTableViewController::OpenHost final : public OpenFlow::Host {
+ public:
+  explicit OpenHost(std::shared_ptr<PXDTableViewController> screen) : screen_(std::move(screen)) {}
+
+  void openNotice(const std::string& key) override { ::openNotice(key); }
+  void showLocally(const std::shared_ptr<DocRelation>& entry, const OpenFlow::Type& type) override {
+    screen_->showLocally(entry, type);
+  }
+  void showWebPreview(const std::shared_ptr<DocRelation>& entry) override { screen_->showFileDetailWithWeb(entry); }
+  void pingServer() override {
+    PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(nullptr, false, true);
+  }
+  void sendPermissionCheck(const std::shared_ptr<DocRelation>& entry, const OpenFlow::Type& type) override {
+    // The download permission, asked without blocking the list.
+    auto request = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
+        entry->docID().value_or(""), 4, std::string("open"), entry);
+    auto built = request->getMutableURLRequtest();
+    if (!built) return;
+    auto self = screen_;
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::string("OpenFile"), std::nullopt,
+        [self, entry, type, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          ns::DispatchQueue::main()->async([self, entry, type, request, data, response, error] {
+            OpenHost host(self);
+            host.check_ = request;
+            OpenFlow::permissionCheckEnded(host, entry, type, data, response, error);
+          });
+        });
+  }
+  void permissionCheckFailed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                             const ns::ErrorPtr& error) override {
+    PXDData::sharedInstance()->setCheckFailed(true);
+    if (check_) check_->checkDataException_withResponse_withError(data, response, error);
+  }
+  void previewOnly(const std::shared_ptr<DocRelation>& entry, const OpenFlow::Type& type) override {
+    screen_->openFileWithPreviewDocRelation_withFileType(entry, type);
+  }
+  OpenDecision::NameRefusal nameRefusal(const std::shared_ptr<DocRelation>& entry) override {
+    const std::string name = browser::nameOf(entry);
+    const std::string relative =
+        PXDData::creatFileCachePathFromFileName_docID_cacheType(name, entry->docID().value_or(""), "downloadCache");
+    return OpenDecision::nameRefusal(PXDData::getAbsolutePathWithRelativePath(relative), name);
+  }
+  std::optional<ns::Dictionary> metadata(const std::shared_ptr<DocRelation>& entry) override {
+    // Waited for on the main queue (7 s); a failure has told the user.
+    return PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(entry->docID().value_or(""),
+                                                                         std::string("open"), browser::nameOf(entry));
+  }
+  void saveTree() override { PXDData::sharedInstance()->saveDownloadFileToCoreData(); }
+  bool hasRoomFor(std::int64_t size) override { return PXDUtil::isDiskEnough(size); }
+  void playOnline(const std::shared_ptr<DocRelation>& entry, const OpenFlow::Type& type) override {
+    screen_->showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(
+        entry, false, false, type, false, screen_->categoryArray_);
+  }
+  void download(const std::shared_ptr<DocRelation>& entry, const OpenFlow::Type& type,
+                const OpenDecision::Route& route) override {
+    std::weak_ptr<PXDTableViewController> weak = screen_;
+    screen_->openDownLoadBlock_ = [weak, entry, type, route] {
+      if (auto screen = weak.lock())
+        screen->showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(
+            entry, true, route.isUpdateDocDownload, type, route.isLocalAvailable, screen->categoryArray_);
+    };
+    screen_->chargeIsShowPointView_isThird_isGoOn(entry, false, route.isGoOn);
+  }
+  browser::CachePathResolver cachePaths() const override { return cachePathResolver(); }
+
+ private:
+  std::shared_ptr<PXDTableViewController> screen_;
+  std::shared_ptr<PXDAuthorityCheckRequest> check_;
+};
 
 PXDTableViewController::PXDTableViewController() = default;
 
@@ -73,123 +146,14 @@ void PXDTableViewController::openFileWithDownloadDocRelation_withCategoryType_Wi
   if (!entry) entry = PXDData::openFileGetDocRealtionFromObject(object);
   if (!entry) return;
   const std::optional<std::string> type = fileTypeOf(entry);
-  const browser::LocalCopies copies = browser::localCopiesOf(entry, cachePathResolver());
-  auto store = PXDData::sharedInstance();
-
-  switch (OpenDecision::firstStep(listReachability(), store->sIsAvailableNetwork(), type, copies)) {
-    case OpenDecision::FirstStep::NoNetworkNotice:
-      openNotice("网络连接失败");
-      return;
-    case OpenDecision::FirstStep::WebPreview:
-      showFileDetailWithWeb(entry);
-      return;
-    case OpenDecision::FirstStep::ShowLocally:
-      showLocally(entry, type);
-      return;
-    case OpenDecision::FirstStep::ShowLocallyAndPing:
-      showLocally(entry, type);
-      PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer(nullptr, false, true);
-      return;
-    case OpenDecision::FirstStep::CheckPermission:
-      break;
-  }
-
-  // The download permission, asked without blocking the list.
-  auto request = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(entry->docID().value_or(""), 4,
-                                                                                       std::string("open"), entry);
-  auto built = request->getMutableURLRequtest();
-  if (!built) return;
-  auto self = sharedAs<PXDTableViewController>();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::string("OpenFile"), std::nullopt,
-      [self, entry, type, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ns::DispatchQueue::main()->async([self, entry, type, request, data, response, error] {
-          self->permissionCheckEnded(entry, type, data, response, error, request);
-        });
-      });
-}
-
-void PXDTableViewController::permissionCheckEnded(const std::shared_ptr<DocRelation>& entry,
-                                                  const std::optional<std::string>& type,
-                                                  const std::optional<ns::Data>& data,
-                                                  const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
-                                                  const std::shared_ptr<ns::Object>& request) {
-  PXDRequestOutcome outcome{data, response, error};
-  if (!outcome.isSuccess()) {
-    PXDData::sharedInstance()->setCheckFailed(true);
-    if (auto check = std::dynamic_pointer_cast<PXDAuthorityCheckRequest>(request))
-      check->checkDataException_withResponse_withError(data, response, error);
-    return;
-  }
-  std::optional<ns::Dictionary> answer = RequestAnswer::dictionary(data);
-  if (!answer || !answer->get("result").isNumber()) return;
-  switch (OpenDecision::checkAnswer(answer->get("result").integerValue())) {
-    case OpenDecision::CheckAnswer::PreviewRoute:
-      openFileWithPreviewDocRelation_withFileType(entry, type);
-      return;
-    case OpenDecision::CheckAnswer::Nothing:
-      return;
-    case OpenDecision::CheckAnswer::Download:
-      downloadRoute(entry, type);
-      return;
-  }
+  OpenHost host(sharedAs<PXDTableViewController>());
+  OpenFlow::open(host, entry, type, listReachability(), PXDData::sharedInstance()->sIsAvailableNetwork());
 }
 
 void PXDTableViewController::showLocally(const std::shared_ptr<DocRelation>& entry,
                                          const std::optional<std::string>& type) {
   showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(entry, false, false, type, true,
                                                                                          categoryArray_);
-}
-
-void PXDTableViewController::downloadRoute(const std::shared_ptr<DocRelation>& entry,
-                                           const std::optional<std::string>& type) {
-  const std::string name = browser::nameOf(entry);
-  const std::string docID = entry->docID().value_or("");
-  const std::string relative = PXDData::creatFileCachePathFromFileName_docID_cacheType(name, docID, "downloadCache");
-  switch (OpenDecision::nameRefusal(PXDData::getAbsolutePathWithRelativePath(relative), name)) {
-    case OpenDecision::NameRefusal::PathTooLong:
-      openNotice("无法预览该文件，文件路径过长");
-      return;
-    case OpenDecision::NameRefusal::NameTooLong:
-      openNotice("无法预览该文件，文件名过长");
-      return;
-    case OpenDecision::NameRefusal::None:
-      break;
-  }
-
-  // Waited for on the main queue (7 s); a failure has told the user.
-  std::optional<ns::Dictionary> metadata =
-      PXDData::getObjectMetadataMessage_WithRequestFlag_withFileName(docID, std::string("open"), name);
-  if (!metadata) return;
-  DocRelationHelpers::refreshEntryFromMetadata(entry, *metadata);
-  PXDData::sharedInstance()->saveDownloadFileToCoreData();
-
-  const std::int64_t size = browser::dataSizeOf(entry);
-  if (!PXDUtil::isDiskEnough(size)) return;
-
-  const OpenDecision::Route route =
-      OpenDecision::downloadRoute(type, size, browser::localCopiesOf(entry, cachePathResolver()));
-  switch (route.kind) {
-    case OpenDecision::Route::Kind::ShowLocally:
-      showLocally(entry, type);
-      return;
-    case OpenDecision::Route::Kind::WebPreview:
-      showFileDetailWithWeb(entry);
-      return;
-    case OpenDecision::Route::Kind::PlayOnline:
-      showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(entry, false, false, type,
-                                                                                             false, categoryArray_);
-      return;
-    case OpenDecision::Route::Kind::Download:
-      break;
-  }
-  std::weak_ptr<PXDTableViewController> weak = sharedAs<PXDTableViewController>();
-  openDownLoadBlock_ = [weak, entry, type, route] {
-    if (auto screen = weak.lock())
-      screen->showDetail_isNeedDownload_isUpdateDocDownload_fileType_isLocalAvailable_categoryArray(
-          entry, true, route.isUpdateDocDownload, type, route.isLocalAvailable, screen->categoryArray_);
-  };
-  chargeIsShowPointView_isThird_isGoOn(entry, false, route.isGoOn);
 }
 
 // ---------------------------------------------------------------- the mobile-data prompt

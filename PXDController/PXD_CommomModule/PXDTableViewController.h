@@ -351,12 +351,8 @@ class PXDTableViewController : public ui::ViewController,
   std::string className() const override { return "PXDTableViewController"; }
 
  private:
-  // The permission check's answer, on the main queue.
-  void permissionCheckEnded(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type,
-                            const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                            const ns::ErrorPtr& error, const std::shared_ptr<ns::Object>& request);
-  // Metadata, free space and the route of a file the user may download.
-  void downloadRoute(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type);
+  // The shared open flow's steps on this list.
+  class OpenHost;
   void showLocally(const std::shared_ptr<DocRelation>& entry, const std::optional<std::string>& type);
   // The pad's detail pane (null on a phone or before the main interface).
   static std::shared_ptr<DetailNavigationControllerCore> detailNavigationController();
