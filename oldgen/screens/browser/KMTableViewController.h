@@ -1,14 +1,20 @@
 // The old generation's base list screen (the browser, search, recent-file
-// and transfer lists derive from it). So far only what the data store
-// calls: a thumbnail of the list has been settled.
+// and transfer lists derive from it): what a tapped file leads to (the open
+// decision, online play, the web preview), and what the data store calls:
+// a thumbnail of the list has been settled.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/uikit/ViewController.h"
 
 class DocRelation;
+namespace cd {
+class ManagedObject;
+}
 
 class KMTableViewController : public ui::ViewController {
  public:
@@ -18,4 +24,38 @@ class KMTableViewController : public ui::ViewController {
   virtual void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) { (void)docRelation; }
 
   std::string className() const override { return "KMTableViewController"; }
+
+  // ---- opening a tapped file (main queue)
+  using Records = std::vector<std::shared_ptr<cd::ManagedObject>>;
+  using Type = std::optional<std::string>;
+  // The busy time of the detail screen after each accepted open.
+  static constexpr double kOpenGuard = 0.6;
+  // The object is a DocRelation or a download, upload or history record.
+  void openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(const std::shared_ptr<cd::ManagedObject>& object,
+                                                                          const std::string& categoryType,
+                                                                          const Records& categoryArray);
+  // The download is refused: the preview permission decides.
+  void openFileWithPreviewDocRelation_withFileType(const std::shared_ptr<DocRelation>& entry, const Type& type);
+  // The picture pager, a local player or the quick-look open screen.
+  void showDetail_isNeedDownload_isUpdateDocDownload_fileType_categoryArray(const std::shared_ptr<DocRelation>& entry,
+                                                                            bool isNeedDownload,
+                                                                            bool isUpdateDocDownload, const Type& type,
+                                                                            const Records& categoryArray);
+  // The play information, the streaming host and the server's version,
+  // then the online player (or the web play page, or the alert).
+  void playFileDocRelation_withType(const std::shared_ptr<DocRelation>& entry, const Type& type);
+  // handleType "preview" (the package's page) or "play" (the server's).
+  void showFileDetailWithWeb_handleType(const std::shared_ptr<DocRelation>& entry, const std::string& handleType);
+  bool isPreviewCanClick() const { return isPreviewCanClick_; }
+  const Records& categoryArray() const { return categoryArray_; }
+  // The type name of an entry's file (nothing without one).
+  static Type fileTypeOf(const std::shared_ptr<DocRelation>& entry);
+
+ private:
+  class OpenHost;
+  // Shown on the phone: in a new navigation stack, or directly.
+  void presentFullScreen(const std::shared_ptr<ui::ViewController>& screen, bool inNavigationController);
+
+  bool isPreviewCanClick_ = false;
+  Records categoryArray_;
 };

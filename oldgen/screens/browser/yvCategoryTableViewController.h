@@ -231,11 +231,10 @@ class yvCategoryTableViewController : public KMTableViewController,
   // Outside multi-select mode, a press of 1 s on an entry starts the mode
   // with that entry ticked.
   void collectionViewCellLongPressedHandle(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
-  // The open decision of a tapped file (its flow is its own).
-  virtual void openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(
-      const std::shared_ptr<DocRelation>& entry, const std::string& categoryType, const FolderRows::Entries& entries) {
-    (void)entry, (void)categoryType, (void)entries;
-  }
+  // The open decision of a tapped file, with the level's rows.
+  void openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(const std::shared_ptr<DocRelation>& entry,
+                                                                          const std::string& categoryType,
+                                                                          const FolderRows::Entries& entries);
   // A finished download of the entry's revision whose file is there.
   static bool countsAsDownloaded(const std::shared_ptr<DocRelation>& entry);
   std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }

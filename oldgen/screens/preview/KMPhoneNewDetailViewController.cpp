@@ -10,6 +10,35 @@ std::shared_ptr<KMPhoneNewDetailViewController> KMPhoneNewDetailViewController::
   return std::make_shared<KMPhoneNewDetailViewController>();
 }
 
+std::shared_ptr<KMPhoneNewDetailViewController>
+KMPhoneNewDetailViewController::initWithDocRelation_isNeedDownload_isUpdateDocDownload(
+    std::shared_ptr<DocRelation> docRelation, bool isNeedDownload, bool isUpdateDocDownload) {
+  auto screen = init();
+  screen->docRelation_ = std::move(docRelation);
+  screen->isNeedDownload_ = isNeedDownload;
+  screen->isUpdateDocDownload_ = isUpdateDocDownload;
+  screen->downloadFileIndicator_ = std::make_shared<ui::View>();
+  return screen;
+}
+
+void KMPhoneNewDetailViewController::previewItem_title(const ns::URL& url, std::optional<std::string> title) {
+  std::weak_ptr<KMPhoneNewDetailViewController> weak = sharedAs<KMPhoneNewDetailViewController>();
+  ns::DispatchQueue::main()->async([weak, url, title] {
+    auto screen = weak.lock();
+    if (!screen) return;
+    {
+      std::lock_guard lock(screen->indicatorMutex_);
+      screen->previewedItem_ = url;
+    }
+    if (title) screen->setTitle(*title);
+  });
+}
+
+std::optional<ns::URL> KMPhoneNewDetailViewController::previewedItem() const {
+  std::lock_guard lock(indicatorMutex_);
+  return previewedItem_;
+}
+
 void KMPhoneNewDetailViewController::closeCurrentPreview(bool pauseRunningDownload) {
   auto store = KMData::sharedInstance();
   store->setIsCommonOpen(false);

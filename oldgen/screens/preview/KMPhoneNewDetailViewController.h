@@ -4,9 +4,12 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "oldgen/screens/preview/KMPaneScreen.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/View.h"
 
 class DocRelation;
 
@@ -32,7 +35,25 @@ class KMPhoneNewDetailViewController : public KMPaneScreen {
   void didFinishDownloadOpenFile(const std::shared_ptr<DocRelation>& relation);
   std::shared_ptr<DocRelation> openedFile() const;
 
+  // ---- the open screen of a tapped file and what it was asked: download
+  // first, renew the download record
+  static std::shared_ptr<KMPhoneNewDetailViewController> initWithDocRelation_isNeedDownload_isUpdateDocDownload(
+      std::shared_ptr<DocRelation> docRelation, bool isNeedDownload, bool isUpdateDocDownload);
+  const std::shared_ptr<DocRelation>& docRelation() const { return docRelation_; }
+  bool isNeedDownload() const { return isNeedDownload_; }
+  bool isUpdateDocDownload() const { return isUpdateDocDownload_; }
+  // The download's progress overlay over the screen.
+  const std::shared_ptr<ui::View>& downloadFileIndicator() const { return downloadFileIndicator_; }
+  // The file becomes the only previewed item (main queue).
+  void previewItem_title(const ns::URL& url, std::optional<std::string> title);
+  std::optional<ns::URL> previewedItem() const;
+
  private:
+  std::shared_ptr<DocRelation> docRelation_;
+  bool isNeedDownload_ = false;
+  bool isUpdateDocDownload_ = false;
+  std::shared_ptr<ui::View> downloadFileIndicator_;
+  std::optional<ns::URL> previewedItem_;
   mutable std::mutex indicatorMutex_;
   float downloadProgress_ = 0;
   std::shared_ptr<DocRelation> openedFile_;

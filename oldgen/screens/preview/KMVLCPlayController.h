@@ -1,6 +1,10 @@
 // The old local player screen, as far as the pad's detail pane holds it.
 #pragma once
 
+#include <optional>
+
+#include "platform/foundation/URL.h"
+
 #include <memory>
 #include <string>
 
@@ -20,6 +24,10 @@ class KMVLCPlayController : public ui::ViewController {
 
   // Playback stops and the screen leaves.
   void dismissVLCView();
+
+  // ---- the local file it plays and its title (no address: nothing plays)
+  std::optional<ns::URL> url;
+  std::string videoTitle;
 
  private:
   std::shared_ptr<media::MediaPlayer> mediaPlayer_;
