@@ -152,6 +152,8 @@ TEST_F(OldOnlinePlayTest, ThePlayerLearnsTheRenditionAndTheKindOfMedia) {
   server().vlsp().answerError("/file", "playinfo", 404, 404006, "gone");
   EXPECT_FALSE(play("clip.mp4"));
   EXPECT_EQ(alertMessage(), "抱歉，文件格式不支持！");
+  ui::Automation::tap(ui::ViewQuery::text("好"));
+  ui::Automation::finishAnimations();
 }
 
 }  // namespace

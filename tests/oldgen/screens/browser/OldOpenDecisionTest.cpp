@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/DetailNavigationController.h"
 #include "common/SingleAlertView.h"
+#include "common/openSplitViewController.h"
 #include "oldgen/screens/preview/KMAVPlayerController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/KMPreviewViewController.h"
@@ -292,6 +294,70 @@ TEST_F(OldOpenDecisionTest, TwoDetailScreensWithinTheGuardOpenOne) {
   // The pager pages through the list's pictures.
   auto pictures = store->previewArray();
   ASSERT_FALSE(pictures.empty());
+}
+
+// On the pad every screen becomes the detail pane's only one; a new detail
+// screen stops the player shown there and empties its slot, the web page
+// stops only the online player.
+class OldPadOpenTest : public OldOpenDecisionTest {
+ protected:
+  void SetUp() override {
+    OldOpenDecisionTest::SetUp();
+    viewtest::usePad();
+    pane = std::make_shared<DetailNavigationControllerCore>();
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({tab, pane});
+    showWindow(split);
+    ui::Automation::settle();
+    rows = KMTableViewController::Records(media->fetchedResultsArray().entries.begin(),
+                                          media->fetchedResultsArray().entries.end());
+  }
+  void pastTheGuard() {
+    ns::Clock::advance(KMTableViewController::kOpenGuard + 0.01);
+    ns::RunLoop::main().drain();
+  }
+  std::vector<std::shared_ptr<ui::ViewController>> paneScreens() { return pane->viewControllers(); }
+
+  std::shared_ptr<DetailNavigationControllerCore> pane;
+  KMTableViewController::Records rows;
+};
+
+TEST_F(OldPadOpenTest, EachScreenIsThePanesOnlyOne) {
+  server().korp().answerJSON("/auth1", "getconfig", ns::Value(ns::Dictionary{{"server_version", "5.2.1-20190101-1000"}}));
+  auto clip = file("clip.mp4");
+  media->playFileDocRelation_withType(clip, KMTableViewController::fileTypeOf(clip));
+  auto online = std::dynamic_pointer_cast<KMAVPlayerController>(pane->playerViewController());
+  ASSERT_TRUE(online);
+  EXPECT_EQ(paneScreens(), (std::vector<std::shared_ptr<ui::ViewController>>{online}));
+  EXPECT_FALSE(media->presentedViewController());
+  EXPECT_FALSE(tab->presentedViewController());
+
+  // The web page stops the online player and takes the pane.
+  media->showFileDetailWithWeb_handleType(file("readme.txt"), "preview");
+  auto web = std::dynamic_pointer_cast<KMPreviewWebViewController>(store->previewWebViewController());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(paneScreens(), (std::vector<std::shared_ptr<ui::ViewController>>{web}));
+  EXPECT_FALSE(pane->playerViewController());
+
+  // A document: the open screen, held for the transfer screens.
+  media->showDetail_isNeedDownload_isUpdateDocDownload_fileType_categoryArray(file("bundle.zip"), true, false,
+                                                                              std::nullopt, rows);
+  auto open = TransferViewController::sharedManager()->viewControllerIPhone();
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->isNeedDownload());
+  EXPECT_FALSE(open->isUpdateDocDownload());
+  EXPECT_EQ(paneScreens(), (std::vector<std::shared_ptr<ui::ViewController>>{open}));
+
+  // A picture replaces it; the pager opens at the tapped picture.
+  pastTheGuard();
+  auto still = file("still.png");
+  media->showDetail_isNeedDownload_isUpdateDocDownload_fileType_categoryArray(
+      still, false, false, KMTableViewController::fileTypeOf(still), rows);
+  ASSERT_EQ(paneScreens().size(), 1u);
+  auto pager = std::dynamic_pointer_cast<KMPreviewViewController>(paneScreens().front());
+  ASSERT_TRUE(pager);
+  EXPECT_EQ(pager->previewDocRelation(), still);
+  TransferViewController::sharedManager()->setViewControllerIPhone(nullptr);
 }
 
 }  // namespace
