@@ -38,12 +38,19 @@ std::optional<std::string> textOf(const ns::Value& value) {
 
 // "提示" with the message and the buttons, built and then shown in two
 // main-queue steps.
+// `replaced` runs instead of the block when a later alert takes this one's
+// place unanswered.
 void showAlert(const std::string& message, const std::string& cancel, std::optional<std::string> other,
-               SingleAlertViewCore::Block block) {
+               SingleAlertViewCore::Block block, std::function<void()> replaced = nullptr) {
   auto alerts = SingleAlertView::sharedAlertView();
-  ns::DispatchQueue::main()->async([alerts, message, cancel, other = std::move(other), block = std::move(block)] {
-    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), message, localized(cancel),
-                                                                              other, block);
+  ns::DispatchQueue::main()->async([alerts, message, cancel, other = std::move(other), block = std::move(block),
+                                    replaced = std::move(replaced)] {
+    if (replaced)
+      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+          localized("提示"), message, localized(cancel), other, block, replaced);
+    else
+      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(localized("提示"), message,
+                                                                                localized(cancel), other, block);
   });
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
@@ -225,6 +232,12 @@ void yvCategoryTableViewController::loadFileFromArray_openReachability(
                     [self, entry, metadata, answered](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
                       self->loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(
                           entry, index, metadata, true, false);
+                      answered->signal();
+                    },
+                    // Replaced unanswered: queued as without a prompt, so the run never stalls.
+                    [self, entry, metadata, answered] {
+                      self->loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(
+                          entry, browser::kNoPromptIndex, metadata, false, false);
                       answered->signal();
                     });
       answered->wait();

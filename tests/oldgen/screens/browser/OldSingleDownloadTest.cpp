@@ -289,6 +289,25 @@ TEST_F(OldBatchDownloadTest, OnMobileDataTheFirstQueuedFileAsksAndTheAnswerHolds
   EXPECT_EQ(b->docDownload()->status(), 0);
 }
 
+TEST_F(OldBatchDownloadTest, APromptReplacedByAnotherAlertDoesNotHoldThePass) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  store->setSWifiOnly(true);
+  store->setIsAlertShowedWhileAppStart(false);
+  auto a = file("held-a.txt"), b = file("held-b.txt");
+  screen->loadFileFromArray_openReachability({a, b}, kit::Reachability::reachabilityForInternetConnection());
+  ns::RunLoop::main().runUntil([&] { return !alertShown().empty(); });
+  // Another part of the program puts up its own alert before the user answers.
+  alerts()->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block("提示", "另一个提示", "好", std::nullopt, nullptr);
+  // The first file is queued as without a prompt; waiting, it keeps the
+  // prompt away from the second.
+  ns::RunLoop::main().runUntil([&] { return b->docDownload() != nullptr; });
+  ASSERT_TRUE(a->docDownload());
+  EXPECT_EQ(a->docDownload()->status(), 0);
+  EXPECT_EQ(b->docDownload()->status(), 0);
+  EXPECT_EQ(alertShown(), "另一个提示");
+  EXPECT_TRUE(store->sWifiOnly()) << "no answer: the setting stays";
+}
+
 TEST_F(OldBatchDownloadTest, EveryFileCurrentEndsWithOneAlreadyDownloaded) {
   auto a = file("have-a.txt"), b = file("have-b.txt");
   record(a, 5, serverRev(a), true);
