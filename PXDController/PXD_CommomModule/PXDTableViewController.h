@@ -41,6 +41,9 @@ namespace cd {
 class ManagedObject;
 }
 class DocRelation;
+namespace ThumbnailQueue {
+class DriverHost;
+}
 class PXDBaseRequest;
 class DetailNavigationControllerCore;
 
@@ -373,8 +376,8 @@ class PXDTableViewController : public ui::ViewController,
   // The open in another app behind the touch-blocking cover.
   void decideOpenIn(const std::shared_ptr<DocRelation>& entry);
   void runContinuation();
-  // The image work of a local thumbnail (thumbnail queue).
-  void convertLocally(const std::shared_ptr<DocRelation>& entry, ThumbnailQueue::Source source);
+  // This screen as the thumbnail driver's host.
+  std::shared_ptr<ThumbnailQueue::DriverHost> thumbnailHost();
 
   bool isPreviewCanClick_ = false;
   std::shared_ptr<PXDTransPointView> pointView_;

@@ -33,7 +33,7 @@ DownloadGate downloadGate(int reachability, bool wifiOnly) {
 
 std::int32_t promptTypeOf(DownloadGate gate) { return gate == DownloadGate::WifiOnlyPrompt ? 0 : 1; }
 
-DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps& steps) {
+DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps& steps, DownloadBatchOrder order) {
   DownloadBatchResult result;
   bool askAgain = true;
   bool toastShown = false;
@@ -44,6 +44,18 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
   // Set when the pass was cut short without looking at the rest: then it
   // cannot say that everything was downloaded already.
   bool cutShort = false;
+  const auto kickCheck = [&] {
+    if (counter != kKickEvery) return;
+    if (kicked) {
+      steps.refreshList();
+    } else {
+      steps.badge();
+    }
+    steps.startEngine();
+    ++result.kicks;
+    counter = 0;
+    kicked = true;
+  };
   if (count >= 2) steps.setMulti(true);
 
   for (std::size_t i = 0; i < count; ++i) {
@@ -63,29 +75,45 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
       break;
     }
 
+    std::optional<ns::Dictionary> metadata;
+    std::optional<EntryState> state;
+    if (order.metadataFirst) {
+      metadata = steps.metadata(i);
+      ++counter;
+      ++result.metadataFetches;
+      if (!metadata) {
+        result.handled = true;
+        continue;
+      }
+      state = steps.refresh(i, *metadata);
+    }
     std::optional<std::int64_t> allowed = steps.permission(i);
-    ++counter;
+    if (!order.metadataFirst) ++counter;
     ++result.permissionRequests;
     // The request has told the user why it failed; the end must not say
     // that everything was downloaded already.
-    if (!allowed) {
+    if (!allowed || *allowed != 0) {
       result.handled = true;
+      if (allowed && askAgain && steps.askRefused(i)) askAgain = false;
+      if (order.metadataFirst) kickCheck();
       continue;
     }
-    if (*allowed != 0) {
-      result.handled = true;
-      if (askAgain && steps.askRefused(i)) askAgain = false;
-      continue;
+    if (!order.metadataFirst) {
+      metadata = steps.metadata(i);
+      if (!metadata) {
+        result.handled = true;
+        continue;
+      }
+      state = steps.refresh(i, *metadata);
     }
-    std::optional<ns::Dictionary> metadata = steps.metadata(i);
-    if (!metadata) {
-      result.handled = true;
-      continue;
-    }
-    switch (steps.refresh(i, *metadata)) {
+    switch (*state) {
       case EntryState::Current:
         break;
       case EntryState::NeedsRecord:
+        if (order.metadataFirst && steps.isClearingCache()) {
+          result.handled = cutShort = true;
+          break;
+        }
         steps.queueRecord(i, *metadata);
         ++result.recordsAdded;
         if (!toastShown) steps.notice(kAddedToDownloadList, kSmileFace);
@@ -97,17 +125,8 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
         result.handled = toastShown = true;
         break;
     }
-    if (counter == kKickEvery) {
-      if (kicked) {
-        steps.refreshList();
-      } else {
-        steps.badge();
-      }
-      steps.startEngine();
-      ++result.kicks;
-      counter = 0;
-      kicked = true;
-    }
+    if (cutShort) break;
+    kickCheck();
   }
 
   steps.setMulti(false);
@@ -116,6 +135,61 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
   if (result.handled && result.recordsAdded > 0) steps.badge();
   steps.startEngine();
   return result;
+}
+
+CellularPrompt cellularPromptFor(const CellularPromptState& state, const std::function<std::int64_t()>& unfinished) {
+  if (state.reachability != 1 || (state.answeredOnce && state.appearedThisStretch)) return CellularPrompt::None;
+  if (unfinished() > 0) return CellularPrompt::None;
+  return state.wifiOnly ? CellularPrompt::WifiOnly : CellularPrompt::MobileData;
+}
+
+const char* cellularPromptMessage(CellularPrompt prompt) {
+  switch (prompt) {
+    case CellularPrompt::WifiOnly:
+      return kWaitForWifiPrompt;
+    case CellularPrompt::MobileData:
+      return kMobileDataPrompt;
+    case CellularPrompt::None:
+      break;
+  }
+  return nullptr;
+}
+
+SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps) {
+  const int reachability = steps.reachability();
+  if (reachability == 0) {
+    steps.notice(kNoNetwork, kCryFace);
+    return SingleDownloadEnd::NoNetwork;
+  }
+  std::optional<ns::Dictionary> metadata = steps.metadata();
+  if (!metadata) return SingleDownloadEnd::NoMetadata;
+  steps.refresh(*metadata);
+  std::optional<std::int64_t> allowed = steps.permission();
+  if (!allowed) return SingleDownloadEnd::NoPermissionAnswer;
+  if (*allowed != 0) {
+    steps.refused();
+    return SingleDownloadEnd::Refused;
+  }
+  const DownloadCopy copy = steps.copy();
+  if (isCopyCurrent(copy, steps.revOf(*metadata))) {
+    steps.alert(kAlreadyDownloaded);
+    return SingleDownloadEnd::Current;
+  }
+  if (isQueuedOrRunning(copy)) {
+    steps.notice(kAlreadyInDownloadList, kSmileFace);
+    return SingleDownloadEnd::AlreadyQueued;
+  }
+  CellularPromptState state = steps.promptState();
+  // The network read at the start decides, as the first step saw it.
+  state.reachability = reachability;
+  const CellularPrompt prompt = cellularPromptFor(state, steps.unfinishedTransfers);
+  if (prompt == CellularPrompt::None) {
+    steps.record(kNoPromptIndex, *metadata, false);
+    return SingleDownloadEnd::Recorded;
+  }
+  auto record = steps.record;
+  steps.ask(prompt, [record, answer = *metadata](std::int64_t index) { record(index, answer, true); });
+  return SingleDownloadEnd::Asked;
 }
 
 }  // namespace browser

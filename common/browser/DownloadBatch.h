@@ -86,17 +86,85 @@ struct DownloadBatchSteps {
   // The multi-download flag of the screen, and the end of the pass.
   std::function<void(bool)> setMulti;
   std::function<void()> clearSilencedPrompts;
+  // The old order only: a cache clearing has begun (read before a record).
+  std::function<bool()> isClearingCache;
+};
+
+// Where the browsers' passes differ. The new one asks the permission first
+// and counts its requests for the kick; the old one fetches the metadata
+// first and counts the fetches, checks for the kick after a refused or
+// unanswered permission too, and ends when a cache clearing has begun just
+// before an entry's record (its queueRecord runs the cellular prompt).
+struct DownloadBatchOrder {
+  bool metadataFirst = false;
 };
 
 // What one pass did (what its screen and tests can see of it).
 struct DownloadBatchResult {
   std::size_t permissionRequests = 0;
+  std::size_t metadataFetches = 0;
   std::size_t recordsAdded = 0;
   std::size_t kicks = 0;
   bool handled = false;
 };
 
 // One pass over `count` entries, in order.
-DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps& steps);
+DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps& steps,
+                                     DownloadBatchOrder order = {});
+
+// ---- the cellular prompt before a download is queued (the old browser)
+inline constexpr const char* kWaitForWifiPrompt = "当前设置为仅在Wi-Fi，只能在Wi-Fi环境传输，是否等待Wi-Fi?";
+inline constexpr const char* kMobileDataPrompt = "在移动网络环境中传输会消耗流量，建议开启\"仅在Wi-Fi上传/下载\"";
+inline constexpr const char* kWaitForWifi = "等待Wi-Fi";
+inline constexpr const char* kGoOnTransfer = "继续传输";
+// The record step's button index when no prompt was shown.
+inline constexpr std::int64_t kNoPromptIndex = 10;
+
+enum class CellularPrompt { None, WifiOnly, MobileData };
+struct CellularPromptState {
+  int reachability = 2;  // 0 none, 1 mobile data, 2 Wi-Fi
+  bool wifiOnly = true;
+  bool answeredOnce = false;        // isAlertShowedWhileAppStart
+  bool appearedThisStretch = true;  // wifiPromptAppeared
+};
+// Due on mobile data unless answered once and already shown this stretch;
+// `unfinished` (transfers not done) is asked only then, and any keeps the
+// prompt away.
+CellularPrompt cellularPromptFor(const CellularPromptState& state, const std::function<std::int64_t()>& unfinished);
+// The prompt's message (none for CellularPrompt::None).
+const char* cellularPromptMessage(CellularPrompt prompt);
+
+// The steps of one file's download in the old browser's order: network,
+// metadata, permission, current copy, already queued, cellular prompt,
+// record. Every step is required; the prompt and the record run on the
+// caller's thread.
+struct SingleDownloadSteps {
+  std::function<int()> reachability;
+  // The metadata answer (without "errcode"); nothing on a failure, which
+  // the request has reported.
+  std::function<std::optional<ns::Dictionary>()> metadata;
+  // Brings the entry up to date with the answer.
+  std::function<void(const ns::Dictionary&)> refresh;
+  // The permission's "result"; nothing when the request had no answer.
+  std::function<std::optional<std::int64_t>()> permission;
+  // The record's copy after the refresh.
+  std::function<DownloadCopy()> copy;
+  // The server's revision of the answer.
+  std::function<std::optional<std::string>(const ns::Dictionary&)> revOf;
+  std::function<CellularPromptState()> promptState;
+  std::function<std::int64_t()> unfinishedTransfers;
+  // Shows the prompt; the tap's index goes to `answered`.
+  std::function<void(CellularPrompt, std::function<void(std::int64_t)> answered)> ask;
+  // The record step: the tapped index (kNoPromptIndex without a prompt),
+  // the answer and whether a prompt was answered.
+  std::function<void(std::int64_t, const ns::Dictionary&, bool)> record;
+  std::function<void(const std::string&, const std::string&)> notice;
+  // "提示" with the message and "好"; the refusal names the file.
+  std::function<void(const std::string&)> alert;
+  std::function<void()> refused;
+};
+// What the pass ended with (before a prompt's answer).
+enum class SingleDownloadEnd { NoNetwork, NoMetadata, NoPermissionAnswer, Refused, Current, AlreadyQueued, Asked, Recorded };
+SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps);
 
 }  // namespace browser

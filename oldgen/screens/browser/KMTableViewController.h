@@ -1,7 +1,6 @@
 // The old generation's base list screen (the browser, search, recent-file
 // and transfer lists derive from it): what a tapped file leads to (the open
-// decision, online play, the web preview), and what the data store calls:
-// a thumbnail of the list has been settled.
+// decision, online play, the web preview) and the thumbnail queue of its rows.
 #pragma once
 
 #include <memory>
@@ -15,14 +14,15 @@ class DocRelation;
 namespace cd {
 class ManagedObject;
 }
+namespace ThumbnailQueue {
+class DriverHost;
+}
+namespace ui {
+class View;
+}
 
 class KMTableViewController : public ui::ViewController {
  public:
-  // The stored (or failed) thumbnail of the relation: the list shows it in
-  // its visible row and starts its next queued thumbnail. The list screens
-  // that queue thumbnails say how.
-  virtual void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation) { (void)docRelation; }
-
   std::string className() const override { return "KMTableViewController"; }
 
   // ---- opening a tapped file (main queue)
@@ -51,6 +51,20 @@ class KMTableViewController : public ui::ViewController {
   // The type name of an entry's file (nothing without one).
   static Type fileTypeOf(const std::shared_ptr<DocRelation>& entry);
 
+  // ---- the thumbnail queue (main queue; KMTableViewController+Thumbnail.cpp)
+  // A row or grid cell being filled: the stored thumbnail, or the entry
+  // queued on the given screen and the 32-point icon.
+  void setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(
+      const std::shared_ptr<DocRelation>& entry, const std::shared_ptr<ui::View>& tableCell,
+      const std::shared_ptr<ui::View>& collectionCell, const std::shared_ptr<KMTableViewController>& controller);
+  void creatDocThumbnailAndTryGetThumbnailFromDocRelation(const std::shared_ptr<DocRelation>& entry);
+  void tryGetNextThumbnailByServerOrlocalConvert();
+  // The stored (or failed) thumbnail of the relation: its rows are redrawn
+  // and the next queued thumbnail starts; none empties the queue.
+  virtual void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation);
+  // A subclass redraws the entry's visible row; nothing here.
+  virtual void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
+
  private:
   class OpenHost;
   // Shown on the phone: in a new navigation stack, or directly.
@@ -58,4 +72,5 @@ class KMTableViewController : public ui::ViewController {
 
   bool isPreviewCanClick_ = false;
   Records categoryArray_;
+  std::shared_ptr<ThumbnailQueue::DriverHost> thumbnailHost();
 };

@@ -34,6 +34,9 @@ class KMGetExtAppInfoRequest;
 class KMNavigationBar;
 class MyDefineView;
 class KMRefreshHeader;
+namespace kit {
+class Reachability;
+}
 namespace browser {
 class FolderListingHost;
 class RowUpdatesHost;
@@ -141,8 +144,10 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   // ---- the entry actions the panel starts (their flows are their own)
   virtual void openFileWithThirdApp(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
-  virtual void loadSingleFile(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
-  virtual void loadButtonItemTapped() {}
+  // The download of one file (yvCategoryTableViewController+Download.cpp).
+  virtual void loadSingleFile(const std::shared_ptr<DocRelation>& entry);
+  // The download of the multi-selection (yvCategoryTableViewController+Download.cpp).
+  virtual void loadButtonItemTapped();
   virtual void copyInternalSharedLink(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
   virtual void linkButtonTapped_button(const std::shared_ptr<DocRelation>& entry,
                                        const std::shared_ptr<ui::Button>& button) {
@@ -269,6 +274,18 @@ class yvCategoryTableViewController : public KMTableViewController,
   bool textFieldShouldBeginEditing(ui::TextField& textField) override;
 
   std::string className() const override { return "yvCategoryTableViewController"; }
+
+  // ---- downloads (yvCategoryTableViewController+Download.cpp)
+  // The record step: a prompt's answer (index 0 Wi-Fi only on, 1 off)
+  // kept, the waiting record of the answer's revision written, the old copy
+  // deleted; for one file also the engine, the badge and the toast.
+  void loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(
+      const std::shared_ptr<DocRelation>& entry, std::int64_t buttonIndex, const ns::Dictionary& updateDic,
+      bool isSetWifiPromptAppearedFlag, bool isLoadSingle);
+  // Queues one pass over the entries, in order, on the download list's
+  // "addToLoad.queue"; returns at once.
+  void loadFileFromArray_openReachability(const std::vector<std::shared_ptr<DocRelation>>& entries,
+                                          const std::shared_ptr<kit::Reachability>& reachability);
 
  private:
   friend class yvCategoryListingHost;

@@ -53,6 +53,13 @@ void TransferViewController::isShowFlagOfDownloadAndUpload() {
   });
 }
 
+std::int64_t TransferViewController::getTransferUnCompletedList() {
+  const std::size_t downloads = downloadController_->getDownLoadingListArray_docDownload().size();
+  const std::size_t uploads =
+      KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt).size();
+  return static_cast<std::int64_t>(downloads + uploads);
+}
+
 void TransferViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());

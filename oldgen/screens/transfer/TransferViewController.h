@@ -50,6 +50,9 @@ class TransferViewController : public ui::ViewController {
     viewControllerIPhone_.set(std::move(screen));
   }
 
+  // The downloads and uploads not yet finished, counted afresh.
+  std::int64_t getTransferUnCompletedList();
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
