@@ -40,6 +40,11 @@ bool TransferViewController::shouldShowRedByAutoSavePhoto() const {
          (videos && hasRows("FETCH_DOCPHOTOAUTOUPLOAD_VIDEO_NEEDUPLOAD"));
 }
 
+std::size_t TransferViewController::getTransferUnCompletedList() const {
+  return downloadController_->getDownLoadingListArray_docDownload().size() +
+         KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt).size();
+}
+
 void TransferViewController::isShowFlagOfDownloadAndUpload() {
   auto self = sharedManager();
   ns::DispatchQueue::main()->async([self] {

@@ -38,6 +38,9 @@ class TransferViewController : public ui::ViewController {
   void isShowFlagOfDownloadAndUpload();
   // Photo or video backup is on and has rows left to upload.
   bool shouldShowRedByAutoSavePhoto() const;
+  // How many transfers are unfinished: the running downloads and the upload
+  // records not yet uploaded (main thread).
+  std::size_t getTransferUnCompletedList() const;
 
   // YES while the lists choose rows for a batch action; a sign-out leaves
   // that mode (NO).
