@@ -30,8 +30,13 @@ std::optional<std::size_t> renameCaretOffset(std::string_view name, bool isFile)
 }
 
 std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name) {
+  return newFolderRefusal(name, kRenameMaxUnits - 1, kNewFolderTooLongText);
+}
+
+std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name, std::size_t longestUnits,
+                                                 const char* tooLongKey) {
   if (name.empty()) return NewFolderRefusal{kNewFolderEmptyText, true};
-  if (ns::utf16Length(name) >= kRenameMaxUnits) return NewFolderRefusal{kNewFolderTooLongText, false};
+  if (ns::utf16Length(name) > longestUnits) return NewFolderRefusal{tooLongKey, false};
   if (name.back() == '.') return NewFolderRefusal{kFolderTrailingDotText, true};
   return std::nullopt;
 }

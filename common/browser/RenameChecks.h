@@ -45,5 +45,10 @@ struct NewFolderRefusal {
   bool asAlert = false;
 };
 std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name);
+// The old generation's browser takes names of up to 244 UTF-16 units.
+inline constexpr std::size_t kOldNewFolderLongestUnits = 244;
+inline constexpr const char* kOldNewFolderTooLongText = "文件夹名长度不能大于244个字符";
+std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name, std::size_t longestUnits,
+                                                 const char* tooLongKey);
 
 }  // namespace browser

@@ -1,11 +1,13 @@
 #include "platform/photos/AssetsLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace ph {
 
@@ -253,6 +255,40 @@ void AssetsLibrary::addAssetsGroupAlbumWithName_resultBlock_failureBlock(const s
         answer(AssetsGroupPtr(new AssetsGroup(group_type::album, name, made)));
       },
       std::move(failure));
+}
+
+void AssetsLibrary::writeImageDataToSavedPhotosAlbum_metadata_completionBlock(
+    const ns::Data& imageData, const ns::Dictionary&,
+    std::function<void(std::optional<std::string> assetURL, ns::ErrorPtr error)> completion) {
+  auto answer = [completion](std::optional<std::string> url, ns::ErrorPtr error) {
+    ns::DispatchQueue::main()->async([completion, url = std::move(url), error] {
+      if (completion) completion(url, error);
+    });
+  };
+  withAccess(
+      [imageData, answer] {
+        // The library takes a picture from a file: the bytes go through one
+        // of their own in the temporary folder.
+        static std::atomic<std::uint64_t> written{0};
+        const std::string folder = ns::Sandbox::temporaryDirectory();
+        std::error_code made_folder;
+        std::filesystem::create_directories(folder, made_folder);
+        const std::string path = folder + "/library-write-" + std::to_string(++written);
+        ns::ErrorPtr error;
+        if (!ns::File::writeAtomically(path, ns::File::Bytes(imageData.data(), imageData.size()), &error))
+          return answer(std::nullopt, error);
+        ChangeRequest request;
+        const std::string made = request.creationRequestForAssetFromImageAtFileURL(path);
+        auto library = PhotoLibrary::sharedPhotoLibrary();
+        error = library->apply(request);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        if (error) return answer(std::nullopt, error);
+        auto asset = library->assetWithLocalIdentifier(made);
+        if (!asset) return answer(std::nullopt, nullptr);
+        answer(assetURLOf(*asset), nullptr);
+      },
+      [answer](ns::ErrorPtr error) { answer(std::nullopt, error); });
 }
 
 }  // namespace ph

@@ -138,6 +138,14 @@ class AssetsLibrary : public ns::Object {
                                                             std::function<void(AssetsGroupPtr group)> result,
                                                             FailureBlock failure);
 
+  // Keeps the picture bytes (JPEG or PNG) as a new asset of the saved
+  // photos: the completion gets its URL, or an error (no access: the
+  // failure of accessDenied; bytes that are no picture). The metadata is
+  // not kept. On the main queue.
+  void writeImageDataToSavedPhotosAlbum_metadata_completionBlock(
+      const ns::Data& imageData, const ns::Dictionary& metadata,
+      std::function<void(std::optional<std::string> assetURL, ns::ErrorPtr error)> completion);
+
   // The URL the library gives the asset.
   static std::string assetURLOf(const Asset& asset);
 };

@@ -73,4 +73,12 @@ class KMTableViewController : public ui::ViewController {
   bool isPreviewCanClick_ = false;
   Records categoryArray_;
   std::shared_ptr<ThumbnailQueue::DriverHost> thumbnailHost();
+  // ---- open in another app
+  // Checks the download right, refreshes the record and hands the local copy
+  // to the open-in menu, or has the open-in overlay download it first (main
+  // thread).
+  virtual void openFileWithThirdApp(const std::shared_ptr<DocRelation>& entry);
+  // The open-in menu for the local file, when the device keeps room enough
+  // beyond the download's size; the overlay calls it after its download.
+  void showDocControllerWithURL_docRelation(const std::string& url, const std::shared_ptr<DocRelation>& docRelation);
 };

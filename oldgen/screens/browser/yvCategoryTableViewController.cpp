@@ -118,9 +118,9 @@ void yvCategoryTableViewController::viewDidLoad() {
     stretchGorupArray_.clear();
     setTitle(textOf("文档"));
   } else {
-    // The more menu comes with its own work; until then the button has no action.
     listMenuButton_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        std::nullopt, imageNamedForScreenScale("nav_more_open"), false, noTarget, &yvCategoryTableViewController::backToOriginalApp, 1);
+        std::nullopt, imageNamedForScreenScale("nav_more_open"), false, self,
+        &yvCategoryTableViewController::moreButtonItemTapped, 1, "moreButtonItemTapped:");
     backButton_ = button(std::nullopt, "back", true, &yvCategoryTableViewController::backOriginalController, 0,
                          "backOriginalController:");
     navigationbar_->setLeftBarButtonItems({backButton_});

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,15 +15,19 @@
 
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
+#include "common/MyDefineView.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
+#include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/hud/ProgressHUD.h"
+#include "platform/uikit/AlertView.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/ImagePickerController.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
 
@@ -51,7 +56,11 @@ class yvCategoryTableViewController : public KMTableViewController,
                                       public ui::TextFieldDelegate,
                                       public kit::ProgressHUDDelegate,
                                       public yvCategoryCellDelegate,
-                                      public fileFunctionViewDelegate {
+                                      public fileFunctionViewDelegate,
+                                      public MyDefinePullDownMenuDelegate,
+                                      public openAssetsPickerControllerDelegate,
+                                      public ui::ImagePickerControllerDelegate,
+                                      public ui::NavigationControllerDelegate {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -143,7 +152,6 @@ class yvCategoryTableViewController : public KMTableViewController,
   void setSelectedIndexPath(std::vector<ui::IndexPath> paths) { selectedIndexPath_ = std::move(paths); }
 
   // ---- the entry actions the panel starts (their flows are their own)
-  virtual void openFileWithThirdApp(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
   // The download of one file (yvCategoryTableViewController+Download.cpp).
   virtual void loadSingleFile(const std::shared_ptr<DocRelation>& entry);
   // The download of the multi-selection (yvCategoryTableViewController+Download.cpp).
@@ -286,6 +294,44 @@ class yvCategoryTableViewController : public KMTableViewController,
   // "addToLoad.queue"; returns at once.
   void loadFileFromArray_openReachability(const std::vector<std::shared_ptr<DocRelation>>& entries,
                                           const std::shared_ptr<kit::Reachability>& reachability);
+  // ---- the more menu and the uploads from the album and the camera
+  // Opens the menu, or closes it when it is open (ignored during a delete).
+  void moreButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void didSelectedButtonMenuItemAtIndex_withBtn(std::int64_t index, const std::shared_ptr<ui::Button>& btn) override;
+  // The outside spreadsheet's address fetched and opened; runs on the
+  // overlay's worker thread and returns when its request has ended.
+  void selectedDirozorododu();
+  void showCamera();
+  void showAlbum();
+  // While the album picker shows, the status bar shows, dark on iOS 13 on.
+  void navigationController_willShowViewController_animated(ui::NavigationController& navigationController,
+                                                            const ui::ViewControllerPtr& viewController,
+                                                            bool animated) override;
+  // The uploads: one record per picked asset, or the shot saved into the
+  // album "Corvane" first; then the upload queue starts.
+  void assetsPickerController_didFinishPickingAssets(openAssetsPickerController& picker,
+                                                     const std::vector<ph::LibraryAssetPtr>& assets) override;
+  void imagePickerController_didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                                           const ui::ImagePickerMediaInfo& info) override;
+  // The saved shot's upload; the record takes the asset's own file name,
+  // not the given one.
+  void uploadWithShoot_ALAsset(const std::string& name, const ph::LibraryAssetPtr& asset);
+
+ private:
+  void newFolderChosen(const std::shared_ptr<ui::AlertView>& alert, std::int64_t index);
+  void createFolderNamed(const std::string& name);
+  // The create permission on the folder shown; a refusal has been told.
+  bool mayUploadHere();
+  // The start of both upload roads: NO (the picker gone, the user told)
+  // without a network.
+  bool startUploadRoad(ui::ViewController& picker);
+  // Runs go after the mobile-data prompt's answer, or at once when none is
+  // due.
+  void decideOnMobileData(std::function<void()> go);
+  static void queueUploadsAndConfirm();
+  // The first number of the system's version.
+  static int systemMajorVersion();
+  void saveShotIntoAlbum(ns::Data jpeg);
 
  private:
   friend class yvCategoryListingHost;

@@ -1,5 +1,6 @@
-// The old generation's one open-in-another-app overlay, as far as the store
-// tells it which document it opens.
+// The old generation's one open-in-another-app overlay: it has the document
+// downloaded ahead of the others ("thirdOpen") under a progress bar over the
+// key window, and hands the finished file to the list screen that asked.
 #pragma once
 
 #include <atomic>
@@ -7,14 +8,26 @@
 #include <mutex>
 #include <string>
 
+#include "platform/uikit/ProgressView.h"
 #include "platform/uikit/View.h"
 
 class DocRelation;
+class KMTableViewController;
 
 class OpenFileWithOtherappView : public ui::View {
  public:
   static std::shared_ptr<OpenFileWithOtherappView> sharedManager();
   std::string className() const override { return "OpenFileWithOtherappView"; }
+
+  // The full bar shows this long before the screen gets the file.
+  static constexpr double kFinishDelay = 0.2;
+  // Unless an open-in download runs already: the document downloaded,
+  // its record renewed when asked; the screen gets the local file when it
+  // is in (main thread).
+  void thirdPartyOpenFileDocRelation_withIsUpdate_withObject(const std::shared_ptr<DocRelation>& docRelation,
+                                                             bool isUpdate,
+                                                             const std::shared_ptr<KMTableViewController>& object);
+  std::shared_ptr<ui::ProgressView> openProgressView() const { return openProgressView_; }
 
   std::shared_ptr<DocRelation> previewItem() const;
   void setPreviewItem(std::shared_ptr<DocRelation> item);
@@ -27,8 +40,8 @@ class OpenFileWithOtherappView : public ui::View {
   void setOpenProgress(float progress);
   float openProgress() const { return openProgress_.load(); }
   // The document is in (on the main queue): while the overlay waits, its
-  // progress is full and the file is handed on to be opened; it no longer
-  // waits.
+  // progress is full and, a moment later, the overlay leaves and the file
+  // goes to the screen that asked; it no longer waits.
   void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation);
   std::shared_ptr<DocRelation> finishedFile() const;
 
@@ -38,4 +51,7 @@ class OpenFileWithOtherappView : public ui::View {
   mutable std::mutex itemMutex_;
   std::shared_ptr<DocRelation> previewItem_;
   std::atomic<bool> isThirdAppOpen_{false};
+  // Main thread only.
+  std::weak_ptr<KMTableViewController> openNowObject_;
+  std::shared_ptr<ui::ProgressView> openProgressView_;
 };

@@ -40,6 +40,11 @@ bool TransferViewController::shouldShowRedByAutoSavePhoto() const {
          (videos && hasRows("FETCH_DOCPHOTOAUTOUPLOAD_VIDEO_NEEDUPLOAD"));
 }
 
+std::size_t TransferViewController::getTransferUnCompletedList() const {
+  return downloadController_->getDownLoadingListArray_docDownload().size() +
+         KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt).size();
+}
+
 void TransferViewController::isShowFlagOfDownloadAndUpload() {
   auto self = sharedManager();
   ns::DispatchQueue::main()->async([self] {
@@ -51,13 +56,6 @@ void TransferViewController::isShowFlagOfDownloadAndUpload() {
          },
          [self] { return self->shouldShowRedByAutoSavePhoto(); }});
   });
-}
-
-std::int64_t TransferViewController::getTransferUnCompletedList() {
-  const std::size_t downloads = downloadController_->getDownLoadingListArray_docDownload().size();
-  const std::size_t uploads =
-      KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt).size();
-  return static_cast<std::int64_t>(downloads + uploads);
 }
 
 void TransferViewController::viewDidLoad() {

@@ -38,6 +38,9 @@ class TransferViewController : public ui::ViewController {
   void isShowFlagOfDownloadAndUpload();
   // Photo or video backup is on and has rows left to upload.
   bool shouldShowRedByAutoSavePhoto() const;
+  // How many transfers are unfinished: the running downloads and the upload
+  // records not yet uploaded (main thread).
+  std::size_t getTransferUnCompletedList() const;
 
   // YES while the lists choose rows for a batch action; a sign-out leaves
   // that mode (NO).
@@ -49,9 +52,6 @@ class TransferViewController : public ui::ViewController {
   void setViewControllerIPhone(std::shared_ptr<KMPhoneNewDetailViewController> screen) {
     viewControllerIPhone_.set(std::move(screen));
   }
-
-  // The downloads and uploads not yet finished, counted afresh.
-  std::int64_t getTransferUnCompletedList();
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

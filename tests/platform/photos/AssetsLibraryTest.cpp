@@ -262,3 +262,51 @@ TEST_F(AssetsLibraryTest, GroupsAreTheSavedPhotosAndTheAlbumsMadeByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// JPEG bytes become a new asset of the saved photos, the completion on the
+// main queue with its URL; bytes that are no picture, or no access, give an
+// error and no asset.
+TEST_F(AssetsLibraryTest, PictureBytesAreWrittenIntoTheSavedPhotos) {
+  struct Written {
+    bool answered = false;
+    bool onMain = false;
+    std::optional<std::string> url;
+    ns::ErrorPtr error;
+  };
+  auto write = [](const ns::Data& bytes) {
+    auto got = std::make_shared<Written>();
+    AssetsLibrary::init()->writeImageDataToSavedPhotosAlbum_metadata_completionBlock(
+        bytes, ns::Dictionary{}, [got](std::optional<std::string> url, ns::ErrorPtr error) {
+          got->answered = true;
+          got->onMain = ns::DispatchQueue::current() == ns::DispatchQueue::main();
+          got->url = std::move(url);
+          got->error = std::move(error);
+        });
+    ns::RunLoop::main().runUntil([got] { return got->answered; });
+    return *got;
+  };
+  const ns::Data jpeg = ui::Image::imageWithColor(ui::Color(1, 0, 0, 1), {12, 9})->JPEGRepresentation(1.0);
+  const Written done = write(jpeg);
+  EXPECT_TRUE(done.onMain);
+  EXPECT_FALSE(done.error);
+  ASSERT_TRUE(done.url);
+  const Lookup found = lookUp(*done.url);
+  ASSERT_TRUE(found.asset);
+  EXPECT_EQ(found.asset->valueForProperty(ph::kAssetPropertyType).stringValue(), ph::kAssetTypePhoto);
+  EXPECT_EQ(found.asset->defaultRepresentation()->size(), static_cast<std::int64_t>(jpeg.size()));
+  EXPECT_EQ(library_->fetchAllAssets().size(), 1u);
+
+  const Written notAPicture = write(ns::Data{1, 2, 3});
+  EXPECT_TRUE(notAPicture.error);
+  EXPECT_FALSE(notAPicture.url);
+
+  PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::Denied);
+  const Written refused = write(jpeg);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code(), ph::error::accessDenied);
+  EXPECT_EQ(library_->fetchAllAssets().size(), 1u);
+}
+
+}  // namespace
