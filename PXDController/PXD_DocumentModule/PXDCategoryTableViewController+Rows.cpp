@@ -19,6 +19,7 @@
 #include "common/browser/EntryActions.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
+#include "common/browser/MultiSelectMode.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
@@ -51,10 +52,6 @@ std::size_t indexOf(std::int64_t n) { return static_cast<std::size_t>(n); }
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
-
-std::shared_ptr<ui::View> PXDCategoryTableViewController::visibleList() const {
-  return isGridMode() ? std::static_pointer_cast<ui::View>(collectionView_) : std::static_pointer_cast<ui::View>(tableView_);
-}
 
 std::shared_ptr<DocRelation> PXDCategoryTableViewController::getDocRelationFromFetchedResultsArray(
     const ui::IndexPath& indexPath) const {
@@ -393,65 +390,7 @@ void PXDCategoryTableViewController::collectionViewCellLongPressedHandle(
 // ---------------------------------------------------------------- multi-select mode
 
 void PXDCategoryTableViewController::setIsMultiSelectMode(bool on) {
-  if (rows_.isEmpty()) return;
-  auto tabs = tabBarController();
-  const bool onDocumentsTab = handleType_ == "normalDocument";
-  if (on) {
-    isMultiSelectMode_ = true;
-    selectedIndexPath_.clear();
-    navigationBar_->setRightBarButtonItems({listCancelButton_});
-    // Off the documents tab the list makes room for the tool bar itself.
-    if (!onDocumentsTab) visibleList()->setFrame(searchListFrame(true));
-    if (isGridMode()) {
-      collectionView_->setAllowsMultipleSelection(true);
-      collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
-    } else {
-      tableView_->setEditing_animated(true, true);
-    }
-    auto store = PXDData::sharedInstance();
-    if (!store->filesWhichMoveArr().empty()) store->setFilesWhichMoveArr({});
-    navigationBar_->setLeftBarButtonItems({selectAllButton_});
-    if (tabs) tabs->tabBar()->setHidden(true);
-    moreButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    moreButton_->setFrame(
-        ui::RectMake(0, 0, ui::isPad() ? 281 : ui::Screen::mainScreen().bounds().width() - 40, 49));
-    moreButton_->setBackgroundColor(ui::Color::clearColor());
-    moreButton_->setTitle_forState(pxddocument::localized("更多操作..."), ui::ControlState::Normal);
-    moreButton_->setTitleColor_forState(ui::Color{43 / 255.0, 123 / 255.0, 240 / 255.0, 1}, ui::ControlState::Normal);
-    moreButton_->setTitleColor_forState(ui::Color::colorWithWhite_alpha(0.8, 1), ui::ControlState::Disabled);
-    moreButton_->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(),
-                                                   &PXDCategoryTableViewController::moreHandle,
-                                                   ui::ControlEvents::TouchUpInside, "moreHandle:");
-    const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
-    myToolBar_ = PXDCustomToolBar::initWithWidth_Height(view()->frame().width(), statusBar > 20 ? 83 : 49);
-    myToolBar_->setItems({ui::BarButtonItem::initWithCustomView(moreButton_)});
-    view()->addSubview(myToolBar_);
-    setNavigationTitle();
-    removeTabBarButtons();
-    return;
-  }
-  // The selection stays: the action that ends the mode still reads it.
-  isMultiSelectMode_ = false;
-  std::vector<std::shared_ptr<ui::View>> right{selectMenuButton_};
-  if (!isTopMostFloor_) right.push_back(listMenuButton_);
-  navigationBar_->setRightBarButtonItems(right);
-  if (auto stack = navigationController()) stack->setToolbarHidden_animated(true, true);
-  if (onDocumentsTab) {
-    if (tabs) tabs->tabBar()->setHidden(false);
-  } else {
-    visibleList()->setFrame(searchListFrame(false));
-  }
-  if (isGridMode()) {
-    collectionView_->setAllowsMultipleSelection(false);
-    if (isNotRefresh_) collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
-  } else {
-    tableView_->setEditing_animated(false, true);
-    tableView_->reloadData();
-  }
-  if (myToolBar_) myToolBar_->setHidden(true);
-  navigationBar_->setLeftBarButtonItems({backButton_});
-  setNavigationTitle();
-  removeTabBarButtons();
+  browser::MultiSelectMode::setIsMultiSelectMode(multiSelectHost(), on);
 }
 
 void PXDCategoryTableViewController::multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>&) {
@@ -459,52 +398,15 @@ void PXDCategoryTableViewController::multiSelectButtonItemTapped(const std::shar
 }
 
 void PXDCategoryTableViewController::cancelButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  selectedIndexPath_.clear();
-  setIsMultiSelectMode(false);
-  setNavigationTitle();
+  browser::MultiSelectMode::cancelButtonItemTapped(multiSelectHost());
 }
 
 void PXDCategoryTableViewController::selectAllButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  if (isSelected_) return;
-  isSelected_ = true;
-  resetIsSelected();
-  selectedIndexPath_.clear();
-  navigationBar_->setLeftBarButtonItems({selectAllNoButton_});
-  if (rows_.isEmpty()) return;
-  if (isGridMode()) {
-    // Collapsed groups' entries too.
-    selectedIndexPath_ = browser::allGridIndexPaths(rows_);
-    auto self = sharedAs<PXDCategoryTableViewController>();
-    onRowsMain([self] { self->collectionView_->reloadItemsAtIndexPaths(self->collectionView_->indexPathsForVisibleItems()); });
-    setNavigationTitle();
-    return;
-  }
-  for (std::int64_t s = 0; s < tableView_->numberOfSections(); ++s) {
-    for (std::int64_t r = 0; r < tableView_->numberOfRowsInSection(s); ++r) {
-      const ui::IndexPath path(s, r);
-      if (auto row = tableView_->cellForRowAtIndexPath(path)) row->setSelectedBackgroundView(ui::View::create());
-      tableView_->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
-    }
-  }
-  for (const ui::IndexPath& path : tableView_->indexPathsForSelectedRows()) selectedIndexPath_.push_back(path);
-  setNavigationTitle();
+  browser::MultiSelectMode::selectAllButtonItemTapped(multiSelectHost());
 }
 
 void PXDCategoryTableViewController::selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  if (isSelected_) return;
-  isSelected_ = true;
-  resetIsSelected();
-  navigationBar_->setLeftBarButtonItems({selectAllButton_});
-  selectedIndexPath_.clear();
-  if (!rows_.isEmpty()) {
-    if (isGridMode()) {
-      collectionView_->reloadData();
-    } else {
-      for (const ui::IndexPath& path : tableView_->indexPathsForSelectedRows())
-        tableView_->deselectRowAtIndexPath_animated(path, true);
-    }
-  }
-  setNavigationTitle();
+  browser::MultiSelectMode::selectAllNoButtonItemTapped(multiSelectHost());
 }
 
 // ---------------------------------------------------------------- the overlay
