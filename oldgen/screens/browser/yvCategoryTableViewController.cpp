@@ -126,17 +126,15 @@ void yvCategoryTableViewController::viewDidLoad() {
     auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
     if (detail && detail->docName() && !detail->docName()->empty()) setTitle(*detail->docName());
   }
-  // Multi-select mode comes with its own work; until then these buttons have no action.
-  auto inert = [&noTarget](const std::optional<std::string>& title, const char* image, bool isLeft) {
-    return KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        title ? std::optional<std::string>(textOf(*title)) : std::nullopt,
-        image ? imageNamedForScreenScale(image) : nullptr, isLeft, noTarget,
-        &yvCategoryTableViewController::backToOriginalApp, 0);
-  };
-  selectMenuButton_ = inert(std::nullopt, "多选", false);
-  listCancelButton_ = inert(std::string("取消"), nullptr, false);
-  selectAllButton_ = inert(std::string("全选"), nullptr, true);
-  selectAllNoButton_ = inert(std::string("全不选"), nullptr, true);
+  selectMenuButton_ = button(std::nullopt, "多选", false, &yvCategoryTableViewController::multiSelectButtonItemTapped, 0,
+                             "multiSelectButtonItemTapped:");
+  listCancelButton_ = button(std::string("取消"), nullptr, false, &yvCategoryTableViewController::cancelButtonItemTapped,
+                             0, "cancelButtonItemTapped:");
+  selectAllButton_ = button(std::string("全选"), nullptr, true, &yvCategoryTableViewController::selectAllButtonItemTapped,
+                            0, "selectAllButtonItemTapped:");
+  selectAllNoButton_ = button(std::string("全不选"), nullptr, true,
+                              &yvCategoryTableViewController::selectAllNoButtonItemTapped, 0,
+                              "selectAllNoButtonItemTapped:");
 
   isNotRefresh_ = false;
   refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
@@ -298,19 +296,6 @@ void yvCategoryTableViewController::backToOriginalApp(const std::shared_ptr<ui::
   if (!back) return;
   // Only the edition's calling schemes are opened; another tells the user.
   openCallingApplication(fillTextPlaceholders("%@://a=1", {*back}), StoreGeneration::Old);
-}
-
-// ---------------------------------------------------------------- the title and multi-select mode
-
-void yvCategoryTableViewController::setNavigationTitle() {
-  if (navigationbar_) navigationbar_->setNavigatioBarTitle(title());
-}
-
-void yvCategoryTableViewController::setIsMultiSelectMode(bool on) {
-  isMultiSelectMode_ = on;
-  if (on) return;
-  selectedIndexPath_.clear();
-  if (tableView_ && tableView_->isEditing()) tableView_->setEditing_animated(false, false);
 }
 
 // ---------------------------------------------------------------- group headers

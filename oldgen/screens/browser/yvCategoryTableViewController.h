@@ -25,10 +25,12 @@
 #include "platform/uikit/TextField.h"
 
 class DocRelation;
+class KMCustomToolBar;
 class KMNavigationBar;
 class KMRefreshHeader;
 namespace browser {
 class FolderListingHost;
+class MultiSelectHost;
 struct DispatchedAction;
 }
 
@@ -99,10 +101,12 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::View> getHeaderViewWithSection(std::int64_t section);
   void clickStretch(const std::shared_ptr<ui::Button>& button);
 
-  // ---- multi-select mode (so far only its end)
+  // ---- multi-select mode
+  // On a level without entries nothing happens; leaving keeps the selection.
   void setIsMultiSelectMode(bool on);
   bool isMultiSelectMode() const { return isMultiSelectMode_; }
-  // The title: the folder's name, "文档" at the top level.
+  // The folder's name, "文档" at the top level; in multi-select mode the
+  // count of the selection.
   void setNavigationTitle();
   // The photo backup folder first in the personal library's root.
   void changeSortWhenAutoSaveOpen();
@@ -195,6 +199,21 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   std::string className() const override { return "yvCategoryTableViewController"; }
 
+  // ---- multi-select mode: its buttons, the tool bar and the 0.6-s guard
+  void multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void cancelButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void selectAllButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void resetIsSelected();
+  // The panel for the selection: with one entry that entry and its cell.
+  void moreHandle(const std::shared_ptr<ui::Button>& sender);
+  bool isSelected() const { return isSelected_; }
+  std::shared_ptr<ui::Button> listCancelButton() const { return listCancelButton_; }
+  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
+  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
+  std::shared_ptr<ui::Button> moreButton() const { return moreButton_; }
+  std::shared_ptr<KMCustomToolBar> myToolBar() const { return myToolBar_; }
+
  private:
   friend class yvCategoryListingHost;
   std::shared_ptr<browser::FolderListingHost> listingHost();
@@ -253,4 +272,11 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> listCancelButton_;
   std::shared_ptr<ui::Button> selectAllButton_;
   std::shared_ptr<ui::Button> selectAllNoButton_;
+
+  // ---- multi-select mode
+  friend class yvCategoryMultiSelectHost;
+  std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
+  bool isSelected_ = false;
+  std::shared_ptr<ui::Button> moreButton_;
+  std::shared_ptr<KMCustomToolBar> myToolBar_;
 };
