@@ -20,6 +20,7 @@
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/browser/MultiSelectMode.h"
+#include "common/browser/SortAndViewMode.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
@@ -44,8 +45,6 @@ const ui::Color kSelectedCellBorder{145 / 255.0, 213 / 255.0, 255 / 255.0, 1};
 const ui::Color kCellBorder{0.9, 0.9, 0.9, 1};
 constexpr double kGridHeaderHeight = 44;
 constexpr const char* kPlainCellIdentifier = "UICollectionViewCell";
-
-void onRowsMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
 std::size_t indexOf(std::int64_t n) { return static_cast<std::size_t>(n); }
 
@@ -425,23 +424,49 @@ void PXDCategoryTableViewController::hudDismiss() {
 
 // ---------------------------------------------------------------- sort and view mode
 
-void PXDCategoryTableViewController::sortList() {
-  currentSortMode_ = ns::UserDefaults::standardUserDefaults()->stringForKey("sortMethod");
-  isNotRefresh_ = false;
-  fetchRows(false);
-  changeSortWhenAutoSaveOpen();
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  onRowsMain([self] {
-    if (self->isTopMostFloor_ && PXDData::sharedInstance()->isUseDisplayorder())
+class PXDCategorySortHost : public browser::SortAndViewHost {
+ public:
+  explicit PXDCategorySortHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+
+  std::shared_ptr<ui::View> screenView() const override { return s_->view(); }
+  std::shared_ptr<ui::TableView> table() const override { return s_->tableView_; }
+  std::shared_ptr<ui::CollectionView> grid() const override { return s_->collectionView_; }
+  bool isGridMode() const override { return s_->isGridMode(); }
+  void setCurrentSortMode(std::optional<std::string> mode) override { s_->currentSortMode_ = std::move(mode); }
+  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
+  void readSortedRows() override {
+    s_->fetchRows(false);
+    s_->changeSortWhenAutoSaveOpen();
+  }
+  void sortedRowsShowing() override {
+    if (s_->isTopMostFloor_ && PXDData::sharedInstance()->isUseDisplayorder())
       PXDData::sharedInstance()->createMyDefineViewWithTitle_image(pxddocument::localized("管理员已设定文档库顺序"), "");
-    if (self->isGridMode())
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
-    self->isNotRefresh_ = true;
-  });
-  unSelectBtn();
+  }
+  void unSelectBtn() override { s_->unSelectBtn(); }
+  void removeRefreshHeader() override {
+    if (s_->refreshHeader_) s_->refreshHeader_->removeFromSuperview();
+  }
+  std::shared_ptr<ui::View> makeRefreshHeader() override {
+    s_->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(
+        s_, &PXDCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
+    return s_->refreshHeader_;
+  }
+  // The folder keeps its mode: 1 list, 2 grid.
+  void viewModeShown(bool grid) override {
+    const std::int64_t stored = grid ? 2 : 1;
+    if (auto detail = s_->parentDoc_ ? s_->parentDoc_->docDetail() : nullptr) detail->setViewMode(stored);
+    s_->currentViewMode_ = stored;
+  }
+
+ private:
+  std::shared_ptr<PXDCategoryTableViewController> s_;
+};
+
+std::shared_ptr<browser::SortAndViewHost> PXDCategoryTableViewController::sortHost() {
+  return std::make_shared<PXDCategorySortHost>(sharedAs<PXDCategoryTableViewController>());
 }
+
+void PXDCategoryTableViewController::sortList() { browser::SortAndViewMode::sortList(sortHost()); }
 
 void PXDCategoryTableViewController::unSelectBtn() {
   if (auto titleButton = navigationBar_ ? navigationBar_->titleBtnView() : nullptr) titleButton->changeArrowDown();
@@ -452,28 +477,7 @@ void PXDCategoryTableViewController::switchDocumentsViewMode(std::int64_t mode) 
 }
 
 void PXDCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  onRowsMain([self, mode, isRefresh] {
-    const bool grid = mode >= 2;
-    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
-                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
-    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
-                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
-    leaving->removeFromSuperview();
-    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
-    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(
-        self, &PXDCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
-    coming->addSubview(self->refreshHeader_);
-    self->view()->addSubview(coming);
-    const std::int64_t stored = grid ? 2 : 1;
-    if (auto detail = self->parentDoc_ ? self->parentDoc_->docDetail() : nullptr) detail->setViewMode(stored);
-    self->currentViewMode_ = stored;
-    if (!isRefresh) return;
-    if (grid)
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
-  });
+  browser::SortAndViewMode::changeCurrentViewFormMode(sortHost(), mode >= 2, isRefresh);
 }
 
 void PXDCategoryTableViewController::changeSortWhenAutoSaveOpen() {

@@ -60,6 +60,7 @@ class PXDMyDefineRenameViewDelegate;
 namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
+class SortAndViewHost;
 }
 namespace kit {
 class Reachability;
@@ -537,6 +538,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared multi-select flow's host over this screen.
   std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
   friend class PXDCategoryMultiSelectHost;
+  // The shared sort and view-mode flow's host over this screen.
+  std::shared_ptr<browser::SortAndViewHost> sortHost();
+  friend class PXDCategorySortHost;
   // The title button with its pull-down menu over the title.
   void showTitleButton();
   void showFunctionViewForEntryAt(const ui::IndexPath& indexPath, const std::shared_ptr<ui::Button>& button,
