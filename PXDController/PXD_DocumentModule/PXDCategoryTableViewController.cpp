@@ -472,10 +472,7 @@ void PXDCategoryTableViewController::viewWillDisappear(bool animated) {
   auto menu = myDefineMenuView_;
   ns::DispatchQueue::main()->after(0.1, [menu] {
     if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
-    auto chooser = PXDMySortChooseView::sharedAlertView();
-    for (const auto& part : {chooser->grayView(), chooser->blackView(), chooser->trangleView()})
-      if (part) part->removeFromSuperview();
-    chooser->setIsNotDismiss(false);
+    PXDMySortChooseView::sharedAlertView()->removeParts();
   });
 }
 
