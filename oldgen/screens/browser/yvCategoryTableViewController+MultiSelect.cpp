@@ -56,9 +56,7 @@ class yvCategoryMultiSelectHost : public browser::MultiSelectHost {
     return s_->myToolBar_;
   }
   void setNavigationTitle() override { s_->setNavigationTitle(); }
-  void showPlainTitle() override {
-    if (s_->navigationbar_) s_->navigationbar_->setNavigatioBarTitle(s_->title());
-  }
+  void showPlainTitle() override { s_->showNavTitleButton(); }
 
  private:
   std::shared_ptr<yvCategoryTableViewController> s_;

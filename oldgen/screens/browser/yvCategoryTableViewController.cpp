@@ -211,9 +211,6 @@ void yvCategoryTableViewController::creatSortButtonAndSearchBar() {
   collectionView_->addSubview(searchCollectionView_);
 }
 
-// The search screen comes with the search; the fields never edit.
-bool yvCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) { return false; }
-
 void yvCategoryTableViewController::viewWillAppear(bool animated) {
   KMTableViewController::viewWillAppear(animated);
   if (!isViewLoaded() || !tableView_) return;
@@ -256,28 +253,6 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
   fetchRows(false);
   auto self = sharedAs<yvCategoryTableViewController>();
   ns::DispatchQueue::main()->async([self] { self->reloadDataCurrentViewWithStorageMode(false); });
-}
-
-void yvCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
-  auto self = sharedAs<yvCategoryTableViewController>();
-  ns::DispatchQueue::main()->async([self, mode, isRefresh] {
-    const bool grid = mode != 0;
-    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
-                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
-    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
-                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
-    leaving->removeFromSuperview();
-    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
-    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
-        self, &yvCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
-    coming->addSubview(self->refreshHeader_);
-    self->view()->addSubview(coming);
-    if (!isRefresh) return;
-    if (grid)
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
-  });
 }
 
 void yvCategoryTableViewController::viewDidAppear(bool animated) {

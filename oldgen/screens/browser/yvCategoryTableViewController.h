@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/browser/FolderRows.h"
+#include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/uikit/CollectionView.h"
+#include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
 
@@ -31,6 +33,7 @@ class KMRefreshHeader;
 namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
+class SortAndViewHost;
 struct DispatchedAction;
 }
 
@@ -42,7 +45,9 @@ class yvCategoryTableViewController : public KMTableViewController,
                                       public ui::TextFieldDelegate,
                                       public kit::ProgressHUDDelegate,
                                       public yvCategoryCellDelegate,
-                                      public fileFunctionViewDelegate {
+                                      public fileFunctionViewDelegate,
+                                      public pullDownNavViewDelegate,
+                                      public ui::GestureRecognizerDelegate {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -113,6 +118,23 @@ class yvCategoryTableViewController : public KMTableViewController,
   // The list (0) or the grid (any other) in the view with a new refresh
   // header in it (on the main queue); reloaded with `isRefresh`.
   void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
+
+  // ---- sort order and view mode (the pull-down menu's choices)
+  // "sortMethod" applied from the tree, without a request.
+  void sortList() override;
+  // "viewMode" applied: the list or the grid, reloaded.
+  void switchDocumentsViewMode() override;
+  // The menu has closed: the title button is no longer selected.
+  void unSelectBtn() override;
+  // The title without line breaks, its arrow to its right in the OEM colour.
+  std::shared_ptr<ui::Button> leftTitleRightImageButtonWithTitle(const std::string& title);
+  // Opens the pull-down menu, or closes it when open.
+  void clickBtn(const std::shared_ptr<ui::Button>& button);
+  std::shared_ptr<ui::Button> navTitleBtn() const { return navTitleBtn_; }
+  // The back swipe begins while the navigation controller holds a screen.
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
+  // 0.1 s later the sort chooser is tidied away.
+  void viewWillDisappear(bool animated) override;
 
   // ---- the entry panel and its dispatch
   // The entry shown at an index path of the view in use (the grid's top
@@ -272,6 +294,14 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> listCancelButton_;
   std::shared_ptr<ui::Button> selectAllButton_;
   std::shared_ptr<ui::Button> selectAllNoButton_;
+
+  // ---- sort order and view mode
+  friend class yvCategorySortHost;
+  std::shared_ptr<browser::SortAndViewHost> sortHost();
+  // Outside multi-select mode: navTitleBtn, made for the title, is the
+  // bar's title view.
+  void showNavTitleButton();
+  std::shared_ptr<ui::Button> navTitleBtn_;
 
   // ---- multi-select mode
   friend class yvCategoryMultiSelectHost;
