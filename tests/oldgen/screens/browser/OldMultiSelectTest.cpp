@@ -275,14 +275,19 @@ TEST_P(OldMultiSelectTest, AListingEndsTheModeAndPutsTheFolderNameBack) {
   auto documents = openInTabs({"Alice", "Documents"});
   documents->setIsMultiSelectMode(true);
   ASSERT_TRUE(toolBarShows(documents));
+  documents->setSelectedIndexPath({{0, 1}});
   documents->downRefreshTriggered();
   waitForListing(documents);
   EXPECT_FALSE(documents->isMultiSelectMode());
+  EXPECT_EQ(documents->selectedIndexPath(), std::vector<ui::IndexPath>{ui::IndexPath(0, 1)})
+      << "leaving keeps the selection";
   EXPECT_FALSE(documents->tableView()->isEditing());
   EXPECT_FALSE(toolBarShows(documents));
   EXPECT_FALSE(tabs->tabBar()->isHidden());
   EXPECT_EQ(documents->title(), "Documents");
   EXPECT_EQ(documents->navigationbar()->leftBarButtonItems(), Items{documents->backButton()});
+  documents->setIsMultiSelectMode(true);
+  EXPECT_TRUE(documents->selectedIndexPath().empty()) << "every way in starts empty";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndPad, OldMultiSelectTest, testing::Bool(),
