@@ -74,13 +74,12 @@ std::shared_ptr<ui::Button> yvCategoryTableViewController::leftTitleRightImageBu
   button->setBackgroundColor(ui::Color::clearColor());
   button->titleLabel()->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
   button->setTitleColor_forState(ui::Color{51 / 255.0, 51 / 255.0, 51 / 255.0, 1}, ui::ControlState::Normal);
-  const auto arrow = [](const char* name) {
-    auto image = imageNamedForScreenScale(name);
+  const auto tinted = [](const ui::ImagePtr& image) {
     return image ? image->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysTemplate) : nullptr;
   };
-  auto down = arrow("下拉箭头");
+  auto down = tinted(imageNamedForScreenScale("下拉箭头"));
   button->setImage_forState(down, ui::ControlState::Normal);
-  button->setImage_forState(arrow("上拉箭头"), ui::ControlState::Selected);
+  button->setImage_forState(tinted(imageNamedForScreenScale("上拉箭头")), ui::ControlState::Selected);
   // PXDMainColor is the OEM colour rule with its 221, 51, 51 fallback.
   button->setTintColor(PXDMainColor());
   button->addTarget_action_forControlEvents(sharedAs<yvCategoryTableViewController>(),
