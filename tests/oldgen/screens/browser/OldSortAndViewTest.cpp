@@ -50,13 +50,13 @@ class OldSortAndViewTest : public OldBrowserFixture, public testing::WithParamIn
     ui::Automation::finishAnimations();
     ui::Automation::settle();
   }
-  // A finger's pull on the shown view, until its listing has ended.
-  static void pull(const std::shared_ptr<yvCategoryTableViewController>& screen,
-                   const std::shared_ptr<ui::ScrollView>& shown) {
+  // A finger's pull on the shown view, until the listing it starts has
+  // reached the server and ended.
+  void pull(const std::shared_ptr<yvCategoryTableViewController>& screen, const std::shared_ptr<ui::ScrollView>& shown) {
+    const std::size_t before = folderListings();
     kit::pullDown(shown, 120);
     ui::Automation::finishAnimations();
-    ASSERT_TRUE(screen->refreshHeader()->isRefreshing());
-    ns::RunLoop::main().drain();
+    ns::RunLoop::main().runUntil([&] { return folderListings() > before; });
     waitForListing(screen);
   }
   std::size_t folderListings() { return server().vlsp().requestsFor("/dir", "list").size(); }
