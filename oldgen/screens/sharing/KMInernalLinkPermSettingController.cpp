@@ -5,6 +5,7 @@
 
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/PermSettingRows.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::int64_t kOwnerRow = PermSwitchBoard::kOwner;
 constexpr double kRowHeight = 50, kPickerRowHeight = 300;
 
 std::string oldText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
@@ -25,10 +25,6 @@ std::string oldText(std::string_view key) { return KMData::sharedInstance()->get
 ui::Color settingBlue() { return ui::Color::colorWithRed_green_blue_alpha(43 / 255.0, 123 / 255.0, 240 / 255.0, 1); }
 
 bool oldSecretMode() { return KMData::sharedInstance()->isSecretMode(); }
-
-bool listHolds(const ns::Array& list, std::int64_t bit) {
-  return std::any_of(list.begin(), list.end(), [bit](const ns::Value& v) { return v.integerValue() == bit; });
-}
 
 std::string dayText(ns::Date date) {
   ns::DateFormatter formatter;
@@ -161,56 +157,25 @@ void KMInernalLinkPermSettingController::setPermValueAction() {
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatAllowButton(std::int64_t bit) {
   auto button = choiceButton(view()->frame().width() - 180, 80, oldText("允许"), bundleImageNamed("选中"));
   auto self = sharedAs<KMInernalLinkPermSettingController>();
-  using C = KMInernalLinkPermSettingController;
-  void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
-  switch (bit) {
-    case 1: action = &C::showAllow; break;
-    case 2: action = &C::viewAllow; break;
-    case 4: action = &C::downAllow; break;
-    case 8: action = &C::creatAllow; break;
-    case 16: action = &C::editAllow; break;
-    case 32: action = &C::deleteAllow; break;
-    case 64: action = &C::copAllow; break;
-    default: action = &C::ownerAllow; break;
-  }
-  button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside);
+  button->addTarget_action_forControlEvents(self, PermSettingRows::allowAction<KMInernalLinkPermSettingController>(bit),
+                                            ui::ControlEvents::TouchUpInside);
   return button;
 }
 
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatProhibitButton(std::int64_t bit) {
   auto button = choiceButton(view()->frame().width() - 90, 80, oldText("拒绝"), bundleImageNamed("选中"));
   auto self = sharedAs<KMInernalLinkPermSettingController>();
-  using C = KMInernalLinkPermSettingController;
-  void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
-  switch (bit) {
-    case 1: action = &C::showProhibit; break;
-    case 2: action = &C::viewProhibit; break;
-    case 4: action = &C::downProhibit; break;
-    case 8: action = &C::creatProhibit; break;
-    case 16: action = &C::editProhibit; break;
-    case 32: action = &C::deleteProhibit; break;
-    default: action = &C::copProhibit; break;
-  }
-  button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside);
+  button->addTarget_action_forControlEvents(self, PermSettingRows::prohibitAction<KMInernalLinkPermSettingController>(bit),
+                                            ui::ControlEvents::TouchUpInside);
   return button;
 }
 
 void KMInernalLinkPermSettingController::addAllowProhibitButtonWithCell_AndPermValue(
     const std::shared_ptr<ui::TableViewCell>& cell, std::int64_t bit) {
-  if (bit == kOwnerRow) {
-    auto ownerSwitch = creatAllowButton(kOwnerRow);
-    switches_.keepOwner(ownerSwitch);
-    ownerSwitch->setSelected(model_->isOwner.integerValue() == 1);
-    cell->contentView()->addSubview(ownerSwitch);
-    return;
-  }
-  if (!PermSwitchBoard::isSingleBit(bit)) return;
-  auto allow = creatAllowButton(bit), deny = creatProhibitButton(bit);
-  allow->setSelected(listHolds(permTool_.splitPermValue(model_->allowPerm.integerValue()), bit));
-  deny->setSelected(listHolds(permTool_.splitPermValue(model_->prohibitPerm.integerValue()), bit));
-  switches_.keep(bit, allow, deny);
-  cell->contentView()->addSubview(allow);
-  cell->contentView()->addSubview(deny);
+  PermSettingRows::addSwitches(*cell, bit, *model_, permTool_, switches_,
+                               {[this](std::int64_t b) { return creatAllowButton(b); },
+                                [this](std::int64_t b) { return creatProhibitButton(b); }},
+                               false);
 }
 
 void KMInernalLinkPermSettingController::addTimeLabelWithCell(const std::shared_ptr<ui::TableViewCell>& cell) {
@@ -358,22 +323,13 @@ std::shared_ptr<ui::TableViewCell> KMInernalLinkPermSettingController::tableView
   (void)tableView;
   auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "internalLinkSetting");
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  auto label = ui::Label::create(ui::RectMake(20, 0, 140, kRowHeight));
-  label->setFont(ui::Font::systemFontOfSize(18));
-  label->setTextColor(ui::Color::blackColor());
-  cell->contentView()->addSubview(label);
+  auto label = PermSettingRows::addTitle(*cell);
   const double W = view()->frame().width();
   const bool ownerRow = model_->isOwner.integerValue() == 1;
   const bool secret = oldSecretMode();
   if (indexPath.section() == 0) {
     label->setText(oldText("访问者"));
-    const std::string name = visitorModel_->name.stringValue();
-    auto shown = ui::Label::create(ui::RectMake(W - 190, 0, 175, kRowHeight));
-    shown->setFont(ui::Font::systemFontOfSize(18));
-    shown->setTextColor(ui::Color::blackColor());
-    shown->setTextAlignment(ui::TextAlignment::Right);
-    shown->setText(name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1));
-    cell->contentView()->addSubview(shown);
+    PermSettingRows::addVisitorName(*cell, W, visitorModel_->name.stringValue());
   } else if (indexPath.section() == 1) {
     const std::int64_t bit = rows()[static_cast<std::size_t>(indexPath.row())].integerValue();
     label->setText(permTool_.getSinglePermNameWithValue(bit).value_or(""));
