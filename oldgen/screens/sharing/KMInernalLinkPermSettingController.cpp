@@ -290,14 +290,9 @@ void KMInernalLinkPermSettingController::cancelSetEndTime(const std::shared_ptr<
 
 void KMInernalLinkPermSettingController::saveSettings(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (InternalLinkRules::leavesNoRight(*model_)) {
-    if (delegate_) delegate_->deleteNoAuthorityModel(visitorModel_);
-  } else {
-    InternalLinkRules::writeBack(*visitorModel_, *model_);
-    visitorModel_->cellHeight = visitorModel_->getModelHeight();
-  }
-  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
-  if (delegate_) delegate_->setNavBtn();
+  finishVisitorSettings(visitorModel_, *model_, delegate_, [this] {
+    if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+  });
 }
 
 void KMInernalLinkPermSettingController::cancelAndQuit(const std::shared_ptr<ui::Button>& b) {

@@ -298,14 +298,9 @@ void PXDInernalLinkPermSettingController::cancelBackShadow() {
 
 void PXDInernalLinkPermSettingController::saveSettings(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (InternalLinkRules::leavesNoRight(*model_)) {
-    if (delegate_) delegate_->deleteNoAuthorityModel(visitorModel_);
-  } else {
-    InternalLinkRules::writeBack(*visitorModel_, *model_);
-    visitorModel_->cellHeight = visitorModel_->getModelHeight();
-  }
-  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
-  if (delegate_) delegate_->setNavBtn();
+  finishVisitorSettings(visitorModel_, *model_, delegate_, [this] {
+    if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+  });
 }
 
 void PXDInernalLinkPermSettingController::cancelAndQuit(const std::shared_ptr<ui::Button>& b) {
