@@ -10,6 +10,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ShareGrid.h"
+#include "common/sharing/ShareSenderName.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
@@ -180,17 +181,7 @@ void PXDShareViewController::getServerConfigIsHttps_withDicPort_Button(const std
         std::optional<ns::Dictionary> config = shareAnswerOf(data);
         // The display name for the title; the fetch waits here, on the
         // request queue, never on the main queue.
-        auto store = PXDData::sharedInstance();
-        const auto name = store->sPName();
-        if (!name || name->empty()) {
-          auto user = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(store->sUserId().value_or(""),
-                                                                                  store->sTokenId().value_or(""));
-          user->setRequestFlag(std::string("userMessage"));
-          if (auto record = user->sendRequestNativeSyncNew()) {
-            if ((*record)["name"].isString()) store->setSPName((*record)["name"].string());
-            if ((*record)["account"].isString()) store->setSPAccount((*record)["account"].string());
-          }
-        }
+        ShareSenderName::fillIfMissing<PXDGetUserAccountMessageRequest>(*PXDData::sharedInstance());
         ns::DispatchQueue::main()->async([weak, config, link] {
           if (auto me = weak.lock()) me->takeConfiguration(config, link);
         });

@@ -12,8 +12,9 @@
 #include "common/sharing/ExternalLinkShareImages.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
 #include "common/sharing/LinkTemplateAnswers.h"
-#include "common/sharing/ShareGrid.h"
 #include "common/sharing/ShareComposers.h"
+#include "common/sharing/ShareGrid.h"
+#include "common/sharing/ShareSenderName.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
@@ -163,17 +164,7 @@ void ShareScreen::getServerConfigIsHttps_withDicPort_Button(const std::optional<
         std::optional<ns::Dictionary> config = RequestAnswer::dictionary(data);
         // The display name for the invitation line; the fetch waits here, on
         // the request's queue, never on the main queue.
-        auto store = KMData::sharedInstance();
-        const auto name = store->sPName();
-        if (!name || name->empty()) {
-          auto user = KMGetUserAccountMessageRequest::initWithUserID_WithTokenID(store->sUserId().value_or(""),
-                                                                                store->sTokenId().value_or(""));
-          user->setRequestFlag(std::string("userMessage"));
-          if (auto record = user->sendRequestNativeSyncNew()) {
-            if ((*record)["name"].isString()) store->setSPName((*record)["name"].string());
-            if ((*record)["account"].isString()) store->setSPAccount((*record)["account"].string());
-          }
-        }
+        ShareSenderName::fillIfMissing<KMGetUserAccountMessageRequest>(*KMData::sharedInstance());
         ns::DispatchQueue::main()->async([weak, config, link] {
           if (auto me = weak.lock()) me->takeConfiguration(config, link);
         });
