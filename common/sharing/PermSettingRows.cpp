@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/PXDUtil.h"
+#include "common/sharing/InternalLinkHeader.h"
 #include "platform/uikit/Font.h"
 
 namespace PermSettingRows {
@@ -22,6 +24,28 @@ std::shared_ptr<ui::Label> rowLabel(ui::Rect frame) {
 }
 
 }  // namespace
+
+void placeBar(ui::View& host, const std::shared_ptr<NavigationBarCore>& bar, const std::shared_ptr<ui::Button>& cancel,
+              const std::shared_ptr<ui::Button>& ok, const std::string& title) {
+  ok->setEnabled(false);
+  bar->setLeftBarButtonItems({cancel});
+  bar->setRightBarButtonItems({ok});
+  bar->setTitleView(UtilOperations::customLabel_inNavigationBar(title, bar));
+  host.addSubview(bar);
+}
+
+std::shared_ptr<ui::TableView> addTable(ui::View& host, double width, std::weak_ptr<ui::TableViewDataSource> dataSource,
+                                        std::weak_ptr<ui::TableViewDelegate> delegate) {
+  const double top = InternalLinkHeader::contentTop();
+  auto table = ui::TableView::create(ui::RectMake(0, top, width, host.frame().height() - top), ui::TableViewStyle::Plain);
+  table->setDataSource(std::move(dataSource));
+  table->setDelegate(std::move(delegate));
+  table->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  table->setContentInset({0, 0, 20, 0});
+  table->setTableFooterView(ui::View::create());
+  host.addSubview(table);
+  return table;
+}
 
 std::shared_ptr<ui::Label> addTitle(ui::TableViewCell& cell) {
   auto label = rowLabel(ui::RectMake(20, 0, 140, kRowHeight));

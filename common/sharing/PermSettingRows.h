@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/PXDNavigationBar.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/PermSwitchBoard.h"
 #include "common/sharing/PermTransferToolCore.h"
@@ -50,6 +51,15 @@ Action<Screen> prohibitAction(std::int64_t bit) {
     default: return &Screen::copProhibit;
   }
 }
+
+// The bar with the cancel and (disabled) OK buttons, then the title, added
+// to the host.
+void placeBar(ui::View& host, const std::shared_ptr<NavigationBarCore>& bar, const std::shared_ptr<ui::Button>& cancel,
+              const std::shared_ptr<ui::Button>& ok, const std::string& title);
+// The grey table of this width from below the bar to the host's foot, 20
+// points of inset below, added to the host.
+std::shared_ptr<ui::TableView> addTable(ui::View& host, double width, std::weak_ptr<ui::TableViewDataSource> dataSource,
+                                        std::weak_ptr<ui::TableViewDelegate> delegate);
 
 // The row's title label, 20 points in and 140 wide, black in 18 points.
 std::shared_ptr<ui::Label> addTitle(ui::TableViewCell& cell);

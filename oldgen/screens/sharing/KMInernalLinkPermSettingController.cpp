@@ -34,11 +34,6 @@ std::string dayText(ns::Date date) {
 
 std::int64_t microseconds(ns::Date date) { return static_cast<std::int64_t>(date.timeIntervalSince1970() * 1000000.0); }
 
-double settingsTop() {
-  return ui::Application::sharedApplication().statusBarFrame().height() +
-         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
-
 std::shared_ptr<ui::Button> choiceButton(double x, double width, const std::string& title, const ui::ImagePtr& onImage) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setFrame(ui::RectMake(x, 0, width, kRowHeight));
@@ -100,24 +95,13 @@ void KMInernalLinkPermSettingController::setNavigation() {
       oldText("取消"), nullptr, true, self, &KMInernalLinkPermSettingController::cancelAndQuit, 0, "cancelAndQuit:");
   saveBtn_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       oldText("确定"), nullptr, false, self, &KMInernalLinkPermSettingController::saveSettings, 0, "saveSettings:");
-  saveBtn_->setEnabled(false);
-  navigationBar_->setLeftBarButtonItems({cancelBtn_});
-  navigationBar_->setRightBarButtonItems({saveBtn_});
-  navigationBar_->setTitleView(KMUtil::customLabel_inNavigationBar(oldText("详情配置"), navigationBar_));
-  view()->addSubview(navigationBar_);
+  PermSettingRows::placeBar(*view(), navigationBar_, cancelBtn_, saveBtn_, oldText("详情配置"));
 }
 
 void KMInernalLinkPermSettingController::setTableView() {
-  const double top = settingsTop();
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, view()->frame().width(), view()->frame().height() - top),
-                                     ui::TableViewStyle::Plain);
   auto self = sharedAs<KMInernalLinkPermSettingController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setContentInset({0, 0, 20, 0});
-  tableView_->setTableFooterView(ui::View::create());
-  view()->addSubview(tableView_);
+  tableView_ = PermSettingRows::addTable(*view(), view()->frame().width(), std::weak_ptr<ui::TableViewDataSource>(self),
+                                         std::weak_ptr<ui::TableViewDelegate>(self));
 }
 
 void KMInernalLinkPermSettingController::changed() { saveBtn_->setEnabled(true); }

@@ -33,11 +33,6 @@ std::string text(ns::Date date) {
 
 bool secretMode() { return PXDData::sharedInstance()->isSecretMode(); }
 
-double topOfContent() {
-  return ui::Application::sharedApplication().statusBarFrame().height() +
-         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
-
 }  // namespace
 
 std::shared_ptr<PXDInernalLinkPermSettingController>
@@ -90,24 +85,15 @@ void PXDInernalLinkPermSettingController::setNavigation() {
       localized("取消"), nullptr, true, self, &PXDInernalLinkPermSettingController::cancelAndQuit, 0, "cancelAndQuit:");
   saveBtn_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       localized("确定"), nullptr, false, self, &PXDInernalLinkPermSettingController::saveSettings, 0, "saveSettings:");
-  saveBtn_->setEnabled(false);
-  navigationBar_->setLeftBarButtonItems({cancelBtn_});
-  navigationBar_->setRightBarButtonItems({saveBtn_});
-  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(localized("详情配置"), navigationBar_));
-  view()->addSubview(navigationBar_);
+  PermSettingRows::placeBar(*view(), navigationBar_, cancelBtn_, saveBtn_, localized("详情配置"));
 }
 
 void PXDInernalLinkPermSettingController::setTableView() {
-  const double top = topOfContent();
+  // As wide as the bar.
   const double width = navigationBar_ ? navigationBar_->frame().width() : view()->frame().width();
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, width, view()->frame().height() - top), ui::TableViewStyle::Plain);
   auto self = sharedAs<PXDInernalLinkPermSettingController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setContentInset({0, 0, 20, 0});
-  tableView_->setTableFooterView(ui::View::create());
-  view()->addSubview(tableView_);
+  tableView_ = PermSettingRows::addTable(*view(), width, std::weak_ptr<ui::TableViewDataSource>(self),
+                                         std::weak_ptr<ui::TableViewDelegate>(self));
 }
 
 void PXDInernalLinkPermSettingController::changed() { saveBtn_->setEnabled(true); }
