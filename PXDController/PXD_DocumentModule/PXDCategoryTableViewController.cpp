@@ -12,6 +12,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/CallingApplication.h"
 #include "common/browser/FolderListing.h"
+#include "common/browser/FolderScreenViews.h"
 #include "common/MyDefineView.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "common/PXDFileTitleButton.h"
@@ -502,14 +503,9 @@ void PXDCategoryTableViewController::viewWillDisappear(bool animated) {
   PXDData::sharedInstance()->setIsDeleting(false);
   // The spreadsheet's address is not opened for a screen that has gone.
   if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();
-  auto menu = myDefineMenuView_;
-  ns::DispatchQueue::main()->after(0.1, [menu] {
-    if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
-    auto chooser = PXDMySortChooseView::sharedAlertView();
-    for (const auto& part : {chooser->grayView(), chooser->blackView(), chooser->trangleView()})
-      if (part) part->removeFromSuperview();
-    chooser->setIsNotDismiss(false);
-  });
+  auto chooser = PXDMySortChooseView::sharedAlertView();
+  browser::closeMenusAfterLeaving(myDefineMenuView_, {chooser->grayView(), chooser->blackView(), chooser->trangleView()},
+                                  [chooser] { chooser->setIsNotDismiss(false); });
 }
 
 void PXDCategoryTableViewController::backOriginalController(const std::shared_ptr<ui::Button>&) {

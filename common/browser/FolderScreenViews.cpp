@@ -1,6 +1,8 @@
 #include "common/browser/FolderScreenViews.h"
 
+#include "common/MyDefineView.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
@@ -53,6 +55,16 @@ std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::strin
   emptyView->addSubview(textLabel);
   if (label) *label = textLabel;
   return emptyView;
+}
+
+void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::vector<std::shared_ptr<ui::View>> chooserParts,
+                            std::function<void()> chooserClosed) {
+  ns::DispatchQueue::main()->after(0.1, [menu, chooserParts, chooserClosed] {
+    if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
+    for (const auto& part : chooserParts)
+      if (part) part->removeFromSuperview();
+    if (chooserClosed) chooserClosed();
+  });
 }
 
 }  // namespace browser

@@ -10,6 +10,7 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/store/KMData+Session.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/foundation/Dispatch.h"
@@ -45,7 +46,9 @@ std::shared_ptr<KMFileObjectUploader> uploaderOfList(const std::shared_ptr<Uploa
   return uploader;
 }
 
-void resumeUploadInFlight() {
+}  // namespace
+
+void kmsession::resumeUploadInFlight() {
   auto list = TransferViewController::sharedManager()->uploadController();
   auto op = KMData::sharedInstance()->coreDataOperator();
   SignInSuccess::resumeUploadInFlight(
@@ -53,8 +56,6 @@ void resumeUploadInFlight() {
       [list] { ns::DispatchQueue::main()->async([list] { list->refreshDataView(); }); },
       [list](const std::shared_ptr<DocUpload>& upload) { uploaderOfList(list)->startUploadWithDocUpload(upload); });
 }
-
-}  // namespace
 
 void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
                                                                              bool isCertifyLogin) {
@@ -67,6 +68,6 @@ void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(con
     auto uploads = transfers->uploadController();
     ns::DispatchQueue::main()->async([uploads] { uploads->refreshDataView(); });
     if (!uploads->uploadArr().empty())
-      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { resumeUploadInFlight(); });
+      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { kmsession::resumeUploadInFlight(); });
   });
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <typeinfo>
 
@@ -569,6 +570,11 @@ bool View::areAnimationsEnabled() { return gAnimationsEnabled; }
 std::size_t View::pendingAnimationCount() { return gAnimationDue.size(); }
 
 double View::pendingAnimationDeadline() { return gAnimationDue.empty() ? -1 : *gAnimationDue.rbegin(); }
+
+double View::pendingAnimationDeadlineBefore(double limit) {
+  auto after = gAnimationDue.upper_bound(limit);
+  return after == gAnimationDue.begin() ? -1 : *std::prev(after);
+}
 
 void View::afterAnimation(double delay, std::function<void()> block) {
   delay = std::max(0.0, delay);

@@ -280,6 +280,8 @@ class View : public Responder {
   // When (on the process clock) the last waiting one is due; negative when
   // none waits.
   static double pendingAnimationDeadline();
+  // The last waiting one due no later than `limit`; negative when none is.
+  static double pendingAnimationDeadlineBefore(double limit);
   // Runs `block` on the main queue after `delay` (at once: 0) on the process
   // clock, counted as a waiting animation. Controller transitions use it.
   static void afterAnimation(double delay, std::function<void()> block);
