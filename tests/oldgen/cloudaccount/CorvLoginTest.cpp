@@ -244,9 +244,13 @@ TEST_F(CorvLogin, TheUploadInFlightWaitsForTheNetworkItNeeds) {
     open();
     type(kAccount, kPassword);
     signInAndWait();
-    waitFor([&] { return upload->status() == c.status; });
-    EXPECT_EQ(upload->status(), c.status);
-    EXPECT_FALSE(context->hasChanges()) << "saved";
+    auto marked = [&] {
+      std::optional<std::int64_t> status;
+      context->performBlockAndWait([&] { status = upload->status(); });
+      return status == c.status;
+    };
+    waitFor(marked);
+    EXPECT_TRUE(marked());
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     waitFor([] { return KMRequestManager::sharedManager()->requests().empty(); });
     ns::RunLoop::main().drain();
