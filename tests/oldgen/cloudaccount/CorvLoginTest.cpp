@@ -120,7 +120,10 @@ TEST_F(CorvLogin, ABlankAccountOrPasswordIsToldAndNothingIsSent) {
     SCOPED_TRACE(c.name);
     const std::size_t toastsBefore = toasts().size();
     type(c.account, c.password);
+    // Cleared by every tap, so that the next sign-in reads the configuration.
+    store().setRequestSuccessed_dirozorododuFlag(true);
     ui::Automation::tap(login_->loginBtn());
+    EXPECT_FALSE(store().requestSuccessed_dirozorododuFlag());
     ns::RunLoop::main().drain();
     ASSERT_EQ(toasts().size(), toastsBefore + 1);
     EXPECT_EQ(toasts().back(), loc("输入内容不能为空"));
@@ -179,6 +182,21 @@ TEST_F(CorvLogin, ARefusedSignInEndsTheBusyStateKeepingWhatWasTyped) {
   EXPECT_FALSE(store().sUserId());
   EXPECT_EQ(store().sAccount(), std::string(kAccount));
   EXPECT_EQ(store().sPwd(), std::string("not-it"));
+  EXPECT_EQ(calls("/auth1", "refreshtoken"), 0u);
+}
+
+TEST_F(CorvLogin, AnAnswerArrivingAfterTheSignInWasCancelledIsDropped) {
+  open();
+  login_->setLoginCancel(true);
+  type(kAccount, kPassword);
+  ui::Automation::tap(login_->loginBtn());
+  // Set on the sign-in's queue just before the cancel is read.
+  waitFor([&] { return store().sFlagIsLogin(); });
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_EQ(signIns(), 1u);
+  EXPECT_FALSE(shownTabs());
+  EXPECT_FALSE(store().sUserId()) << "the answer's session is not taken";
   EXPECT_EQ(calls("/auth1", "refreshtoken"), 0u);
 }
 
