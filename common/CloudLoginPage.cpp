@@ -12,15 +12,11 @@
 
 namespace cloudloginpage {
 
-namespace {
-
 std::optional<std::string> nonEmptyTextOf(const ns::Dictionary& dic, std::string_view key) {
   const ns::Value* value = dic.find(key);
   if (!value || !value->isString() || value->string().empty()) return std::nullopt;
   return value->string();
 }
-
-}  // namespace
 
 std::string cloudHost() { return "https://" + cloudServerSetting().get("address").stringValue(); }
 

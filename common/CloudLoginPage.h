@@ -6,6 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
 
 namespace wk {
 struct ScriptMessage;
@@ -25,6 +28,9 @@ std::string cloudHost();
 std::string loginWebCall();
 // Inside the application package or on the cloud server's origin.
 bool mayGoTo(const std::string& url);
+
+// The text under the key, when it is a text and not empty.
+std::optional<std::string> nonEmptyTextOf(const ns::Dictionary& dic, std::string_view key);
 
 struct SignInReport {
   std::string uuid;

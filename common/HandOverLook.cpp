@@ -6,9 +6,21 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 
 namespace handover {
+
+void hideNavigationBar(ui::NavigationController* navigation) {
+  if (!navigation) return;
+  ui::TextAttributes title;
+  title.font = ui::Font::systemFontOfSize(17);
+  title.foregroundColor = ui::Color::colorWithRed_green_blue_alpha(0.2, 0.2, 0.2, 1);
+  navigation->navigationBar()->setTitleTextAttributes(title);
+  navigation->setNavigationBarHidden(true);
+}
 
 std::string titleText(StoreGeneration generation) {
   const std::string appName = ns::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").stringValue();
@@ -47,6 +59,29 @@ std::optional<ScreenAttempt> screenAttempt(const std::string& urlText, DataStore
   ScreenAttempt attempt{road, std::move(parsed.params)};
   if (road == Road::CertifiedTicket)
     takeServerFrom(attempt.params, store.certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+  return attempt;
+}
+
+std::optional<ViewAttempt> viewAttempt(const std::optional<ns::URL>& url, DataStoreCore& store) {
+  const std::optional<std::string> backScheme = store.backScheme();
+  const bool fromBackScheme =
+      url && backScheme && !backScheme->empty() && url->scheme() && *url->scheme() == *backScheme;
+  // A text whose escapes do not decode has no usable query.
+  const std::optional<std::string> text = url ? ns::percentDecode(url->absoluteString()) : std::nullopt;
+  const std::optional<std::string> query = text ? viewQuery(*text, fromBackScheme) : std::nullopt;
+  if (!query) return std::nullopt;
+  Parsed parsed = parseViewQuery(*query, fromBackScheme);
+  ViewAttempt attempt{std::move(parsed.params), false};
+  if (!parsed.malformed() && attempt.params.get("ip").isNilOrNull()) {
+    attempt.params.remove("iportal.signature");
+    takeServerFrom(attempt.params, store.certifyCustomerMessageDic().value_or(ns::Dictionary{}));
+    attempt.fromCustomer = true;
+  }
+  // Without any server there is nobody to ask.
+  if (parsed.malformed() || attempt.params.get("ip").isNilOrNull() || attempt.params.get("ip").stringValue().empty()) {
+    store.createMyDefineViewWithTitle_image(kMalformedParametersText, kFailureFace);
+    return std::nullopt;
+  }
   return attempt;
 }
 

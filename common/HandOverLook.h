@@ -8,7 +8,12 @@
 
 #include "common/HandOverParameters.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/foundation/URL.h"
 #include "platform/uikit/Button.h"
+
+namespace ui {
+class NavigationController;
+}
 
 namespace handover {
 
@@ -16,6 +21,10 @@ inline constexpr double kButtonTop = 200;
 inline constexpr double kButtonHeight = 44;
 inline constexpr double kPadButtonWidth = 350;
 inline constexpr double kPhoneButtonInset = 30;
+
+// The hand-over screen draws its own bar: the navigation's bar is hidden,
+// its title style set for the screens that follow.
+void hideNavigationBar(ui::NavigationController* navigation);
 
 // "%@登录" with the application's name.
 std::string titleText(StoreGeneration generation);
@@ -31,5 +40,15 @@ struct ScreenAttempt {
   ns::Dictionary params;
 };
 std::optional<ScreenAttempt> screenAttempt(const std::string& urlText, DataStoreCore& store);
+
+// What the view's button reads from the address it was handed: nothing
+// without a usable query; a malformed one or one without a server, after the
+// toast. An address without "ip" takes the server from the store's
+// certification settings and drops the signature (fromCustomer).
+struct ViewAttempt {
+  ns::Dictionary params;
+  bool fromCustomer = false;
+};
+std::optional<ViewAttempt> viewAttempt(const std::optional<ns::URL>& url, DataStoreCore& store);
 
 }  // namespace handover

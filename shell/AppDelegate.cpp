@@ -17,6 +17,7 @@
 #include "newgen/store/PXDData.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/screens/login/KMLoginController.h"
+#include "oldgen/screens/login/PXCLoginWebViewController.h"
 #include "oldgen/screens/main/KMDetailBackgroundViewController.h"
 #include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/main/yvDetailNavigationController.h"
@@ -553,9 +554,17 @@ std::shared_ptr<ui::NavigationController> AppDelegate::makeOldLoginNavigationCon
 }
 
 void AppDelegate::presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) {
+  KMData::sharedInstance()->setMsgNotReadNumber(0);
+  ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+  // The cloud edition signs in on its own web page.
+  if (isCloudEdition()) {
+    auto page = PXCLoginWebViewController::init();
+    setLoginController(page);
+    replaceRootAfterLockScreen(page, false);
+    return;
+  }
   // No old request outlives the session it was sent for.
   KMRequestManager::sharedManager()->cancelAllRequests();
-  ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
   ui::Application::sharedApplication().setStatusBarStyle(systemIsAtLeast(13) ? ui::StatusBarStyle::DarkContent
                                                                               : ui::StatusBarStyle::Default);
   auto navigation = makeOldLoginNavigationController(hideLoginInfo, animation);

@@ -2,6 +2,7 @@
 
 #include "PXDController/PXD_CommentModule/PXDCommentTableViewCell.h"
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/KeyboardNotices.h"
 #include "common/MyDefineView.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDSingleAlertView.h"
@@ -120,14 +121,8 @@ void PXDCommentViewController::viewDidLoad() {
   navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(name_, navigationBar_));
 
   if (!observing_) {
-    std::weak_ptr<PXDCommentViewController> weak = self;
-    auto center = ns::NotificationCenter::defaultCenter();
-    center->addObserver(this, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& note) {
-      if (auto screen = weak.lock()) screen->keyboardWillShow(note);
-    });
-    center->addObserver(this, ui::UIKeyboardWillHideNotification, [weak](const ns::Notification& note) {
-      if (auto screen = weak.lock()) screen->keyboardWillHide(note);
-    });
+    observeKeyboardNotices(self, &PXDCommentViewController::keyboardWillShow,
+                           &PXDCommentViewController::keyboardWillHide, ui::UIKeyboardWillHideNotification);
     observing_ = true;
   }
 }

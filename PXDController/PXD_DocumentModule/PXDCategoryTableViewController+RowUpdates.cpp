@@ -1,207 +1,86 @@
-// The folder screen's rows changed by transfers elsewhere: a download's row
-// redrawn in place, a new entry or a finished upload inserted at its place,
-// with the selection and the bar buttons kept in step. An insertion the
-// table or the grid refuses ends in a full reload instead.
+// The folder screen's rows changed by transfers elsewhere: the shared flow
+// of common/browser/RowUpdates carried out with the new store and views.
 #include "PXDController/PXD_DocumentModule/PXDCategoryTableViewController.h"
 
-#include <algorithm>
-
 #include "common/PXDNavigationBar.h"
-#include "common/browser/BrowserEntries.h"
+#include "common/browser/EntryActions.h"
+#include "common/browser/RowUpdates.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 
-namespace {
+class PXDCategoryRowUpdatesHost : public browser::RowUpdatesHost {
+ public:
+  explicit PXDCategoryRowUpdatesHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
 
-bool rowUpdateHasDocID(const std::optional<std::string>& id) { return id && !id->empty(); }
+  bool isIdle() const override { return s_->isNotRefresh_ && !s_->isRefreshing(); }
+  bool noNetwork() const override { return s_->noNetwork_; }
+  void refreshWithoutNetwork(bool deferred) override {
+    if (!deferred) return s_->downRefreshTriggered(nullptr);
+    auto screen = s_;
+    ns::DispatchQueue::main()->async([screen] { screen->downRefreshTriggered(nullptr); });
+  }
+  bool isGridMode() const override { return s_->isGridMode(); }
+  bool isMultiSelectMode() const override { return s_->isMultiSelectMode_; }
+  FolderRows::Entries& entries() override { return s_->rows_.entries; }
+  std::vector<ui::IndexPath>& selectedIndexPath() override { return s_->selectedIndexPath_; }
+  ui::TableView& tableView() override { return *s_->tableView_; }
+  ui::CollectionView& collectionView() override { return *s_->collectionView_; }
 
-}  // namespace
+  bool readsListSelectionOutsideMultiSelect() const override { return false; }
+  void listRowInserted(std::int64_t row) override {
+    // Outside the mode a single path is the entry the panel was opened for.
+    if (!s_->isMultiSelectMode_ && s_->selectedIndexPath_.size() == 1)
+      browser::shiftSelectionForInsertedRow(s_->selectedIndexPath_, row);
+  }
+  void offerSelectAll() override {
+    auto& bar = s_->navigationBar_;
+    if (bar && bar->leftBarButtonItems() == std::vector<std::shared_ptr<ui::View>>{s_->selectAllNoButton_})
+      bar->setLeftBarButtonItems({s_->selectAllButton_});
+  }
+  void relayoutGrid() override {
+    s_->flowLayout_->invalidateLayout();
+    s_->collectionView_->layoutIfNeeded();
+  }
+
+  std::optional<FolderRows::Entries> sortedEntries() override {
+    const TreeFetch::FolderContents contents =
+        PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt,
+                                                                                             s_->parentDoc_);
+    if (contents.lists.empty()) return std::nullopt;
+    return contents.lists.front();
+  }
+  std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<DocUpload>& upload) override {
+    return PXDData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(upload, nullptr);
+  }
+  std::shared_ptr<DocRelation> entryOfBackup(const std::shared_ptr<DocPhotoAutoUpload>& backup) override {
+    return PXDData::updateUploadedDocRelationFromPaUpload_withParentDocRelation(backup, nullptr);
+  }
+
+ private:
+  std::shared_ptr<PXDCategoryTableViewController> s_;
+};
+
+std::shared_ptr<browser::RowUpdatesHost> PXDCategoryTableViewController::rowUpdatesHost() {
+  return std::make_shared<PXDCategoryRowUpdatesHost>(sharedAs<PXDCategoryTableViewController>());
+}
 
 std::optional<std::string> PXDCategoryTableViewController::parentDocID() const {
   return parentDoc_ ? parentDoc_->docID() : std::nullopt;
 }
 
-void PXDCategoryTableViewController::reselectRows(const std::vector<ui::IndexPath>& paths) {
-  for (const ui::IndexPath& path : paths) {
-    if (auto row = tableView_->cellForRowAtIndexPath(path)) row->setSelectedBackgroundView(ui::View::create());
-    try {
-      tableView_->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
-    } catch (const ui::InternalInconsistencyException&) {
-      // A path the table no longer has stays unselected.
-    }
-  }
-}
-
-void PXDCategoryTableViewController::selectAllButtonAfterInsertion() {
-  // A new entry is not selected: "全不选" no longer fits.
-  if (navigationBar_ && navigationBar_->leftBarButtonItems() == std::vector<std::shared_ptr<ui::View>>{selectAllNoButton_})
-    navigationBar_->setLeftBarButtonItems({selectAllButton_});
-}
-
 void PXDCategoryTableViewController::reloadOneSingleRowWithDownload(const std::shared_ptr<cd::ManagedObject>& record) {
-  auto download = std::dynamic_pointer_cast<DocDownload>(record);
-  if (!download || !isNotRefresh_ || isRefreshing()) return;
-  const auto id = download->docID();
-  if (!id) return;
-  const auto row = rows_.rowOfDocID(*id);
-  if (!row) return;
-  const ui::IndexPath path(0, *row);
-  if (!isGridMode()) {
-    try {
-      tableView_->reloadRowsAtIndexPaths_withRowAnimation({path}, ui::TableViewRowAnimation::None);
-    } catch (const ui::InternalInconsistencyException&) {
-      tableView_->reloadData();
-    }
-    if (isMultiSelectMode_ &&
-        std::find(selectedIndexPath_.begin(), selectedIndexPath_.end(), path) != selectedIndexPath_.end())
-      reselectRows({path});
-    return;
-  }
-  // The selection marks stay as they are.
-  if (isMultiSelectMode_) return;
-  try {
-    collectionView_->reloadItemsAtIndexPaths({path});
-  } catch (const ui::InternalInconsistencyException&) {
-    collectionView_->reloadData();
-  }
+  browser::RowUpdates::reloadOneSingleRowWithDownload(*rowUpdatesHost(), std::dynamic_pointer_cast<DocDownload>(record));
 }
 
 void PXDCategoryTableViewController::addOneCellRowWithDocRelation(const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation || !rowUpdateHasDocID(docRelation->docID())) return;
-  if (!isNotRefresh_ || isRefreshing()) return;
-  if (noNetwork_) {
-    downRefreshTriggered(nullptr);
-    return;
-  }
-  const std::string name = browser::nameOf(docRelation);
-  const std::int64_t size = browser::dataSizeOf(docRelation);
-  for (const auto& shown : rows_.entries)
-    if (shown && browser::nameOf(shown) == name && browser::dataSizeOf(shown) == size) return;
-  rows_.entries.insert(rows_.entries.begin(), docRelation);
-  const bool more = rows_.entries.size() > 1;
-
-  if (isGridMode()) {
-    if (more) {
-      try {
-        collectionView_->performBatchUpdates_completion(
-            [this] {
-              browser::shiftSelectionForInsertedRow(selectedIndexPath_, 0);
-              collectionView_->insertItemsAtIndexPaths({ui::IndexPath(0, 0)});
-            },
-            nullptr);
-      } catch (const ui::InternalInconsistencyException&) {
-        collectionView_->reloadData();
-      }
-    } else {
-      collectionView_->reloadData();
-    }
-  } else {
-    if (isMultiSelectMode_) selectedIndexPath_ = tableView_->indexPathsForSelectedRows();
-    if (more) {
-      try {
-        tableView_->beginUpdates();
-        tableView_->insertRowsAtIndexPaths_withRowAnimation({ui::IndexPath(0, 0)}, ui::TableViewRowAnimation::Right);
-        tableView_->endUpdates();
-      } catch (const ui::InternalInconsistencyException&) {
-        tableView_->reloadData();
-      }
-    } else {
-      tableView_->reloadData();
-      reselectRows(selectedIndexPath_);
-    }
-    if (isMultiSelectMode_)
-      selectedIndexPath_ = tableView_->indexPathsForSelectedRows();
-    else if (selectedIndexPath_.size() == 1)
-      browser::shiftSelectionForInsertedRow(selectedIndexPath_, 0);
-  }
-  selectAllButtonAfterInsertion();
+  browser::RowUpdates::addOneCellRowWithDocRelation(*rowUpdatesHost(), docRelation);
 }
 
 void PXDCategoryTableViewController::addOneCellRowForUploadedFile(const std::shared_ptr<DocUpload>& docUpload) {
-  if (!docUpload || !rowUpdateHasDocID(docUpload->docID())) return;
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  if (noNetwork_) {
-    ns::DispatchQueue::main()->async([self] { self->downRefreshTriggered(nullptr); });
-    return;
-  }
-  ns::DispatchQueue::main()->async([self, docUpload] {
-    auto entry = PXDData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(docUpload, nullptr);
-    if (!entry) return;
-    if (!self->isNotRefresh_ || self->isRefreshing()) return;
-    self->insertUploadedEntry(entry, false);
-  });
+  browser::RowUpdates::addOneCellRowForUploadedFile(rowUpdatesHost(), docUpload);
 }
 
 void PXDCategoryTableViewController::addOneCellRowForPaUpload(const std::shared_ptr<DocPhotoAutoUpload>& paUpload) {
-  if (!paUpload || !rowUpdateHasDocID(paUpload->docID())) return;
-  auto entry = PXDData::updateUploadedDocRelationFromPaUpload_withParentDocRelation(paUpload, nullptr);
-  if (!entry) return;
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  ns::DispatchQueue::main()->async([self, entry] {
-    if (!self->isNotRefresh_ || self->isRefreshing()) return;
-    if (self->noNetwork_) {
-      self->downRefreshTriggered(nullptr);
-      return;
-    }
-    self->insertUploadedEntry(entry, true);
-  });
-}
-
-void PXDCategoryTableViewController::insertUploadedEntry(const std::shared_ptr<DocRelation>& entry, bool photoBackup) {
-  const TreeFetch::FolderContents contents =
-      PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_);
-  if (contents.lists.empty()) return;
-  // A file uploaded over one already listed (replaced) is listed once.
-  if (entry->docID() && rows_.rowOfDocID(*entry->docID())) {
-    if (isGridMode())
-      collectionView_->reloadData();
-    else
-      tableView_->reloadData();
-    return;
-  }
-  const browser::InsertionPlace place = browser::insertionPlaceFor(entry, contents.lists.front(), rows_.entries.size());
-  std::int64_t p = place.row;
-  if (place.appended) {
-    rows_.entries.push_back(entry);
-    p = static_cast<std::int64_t>(rows_.entries.size());
-  } else {
-    rows_.entries.insert(rows_.entries.begin() + p, entry);
-  }
-  const auto count = static_cast<std::int64_t>(rows_.entries.size());
-
-  if (isGridMode()) {
-    browser::shiftSelectionForInsertedRow(selectedIndexPath_, p);
-    try {
-      if (collectionView_->numberOfItemsInSection(0) > p && count > p)
-        collectionView_->performBatchUpdates_completion(
-            [this, p] { collectionView_->insertItemsAtIndexPaths({ui::IndexPath(0, p)}); }, nullptr);
-      else
-        collectionView_->reloadData();
-    } catch (const ui::InternalInconsistencyException&) {
-      collectionView_->reloadData();
-    }
-    if (!photoBackup) {
-      flowLayout_->invalidateLayout();
-      collectionView_->layoutIfNeeded();
-    }
-  } else {
-    if (isMultiSelectMode_) selectedIndexPath_ = tableView_->indexPathsForSelectedRows();
-    if (p == count) {
-      tableView_->reloadData();
-      if (photoBackup || isMultiSelectMode_) reselectRows(selectedIndexPath_);
-    } else {
-      try {
-        tableView_->insertRowsAtIndexPaths_withRowAnimation({ui::IndexPath(0, p)}, ui::TableViewRowAnimation::Right);
-      } catch (const ui::InternalInconsistencyException&) {
-        tableView_->reloadData();
-        if (isMultiSelectMode_) reselectRows(selectedIndexPath_);
-      }
-    }
-    if (isMultiSelectMode_)
-      selectedIndexPath_ = tableView_->indexPathsForSelectedRows();
-    else if (selectedIndexPath_.size() == 1)
-      browser::shiftSelectionForInsertedRow(selectedIndexPath_, p);
-  }
-  selectAllButtonAfterInsertion();
+  browser::RowUpdates::addOneCellRowForPaUpload(rowUpdatesHost(), paUpload);
 }

@@ -17,6 +17,7 @@
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/PXDCustomToolBar.h"
 #include "common/browser/EntryActions.h"
+#include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/browser/MultiSelectMode.h"
@@ -39,14 +40,13 @@
 
 namespace {
 
-const ui::Color kHighlightedRowColor{244 / 255.0, 243 / 255.0, 244 / 255.0, 1};
-const ui::Color kHighlightedCellShadow{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
 const ui::Color kSelectedCellBorder{145 / 255.0, 213 / 255.0, 255 / 255.0, 1};
 const ui::Color kCellBorder{0.9, 0.9, 0.9, 1};
 constexpr double kGridHeaderHeight = 44;
 constexpr const char* kPlainCellIdentifier = "UICollectionViewCell";
 
 std::size_t indexOf(std::int64_t n) { return static_cast<std::size_t>(n); }
+void onRowsMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
 }  // namespace
 
@@ -68,6 +68,10 @@ void PXDCategoryTableViewController::selectionChanged(bool allSelected) {
   setNavigationTitle();
 }
 
+browser::LevelShape PXDCategoryTableViewController::levelShape() const {
+  return {rows_, isTopMostFloor_, noNetwork_, isRefreshing(), [this](std::int64_t group) { return isExpanded(group); }};
+}
+
 // ---------------------------------------------------------------- table
 
 std::int64_t PXDCategoryTableViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -75,13 +79,7 @@ std::int64_t PXDCategoryTableViewController::numberOfSectionsInTableView(ui::Tab
 }
 
 std::int64_t PXDCategoryTableViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-  if (isTopMostFloor_) {
-    if (!isExpanded(section) || section >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
-    return static_cast<std::int64_t>(rows_.groups[indexOf(section)].size());
-  }
-  if (noNetwork_) return 0;
-  if (isRefreshing() || rows_.entries.empty()) return 1;
-  return static_cast<std::int64_t>(rows_.entries.size());
+  return browser::listRowCount(levelShape(), section);
 }
 
 double PXDCategoryTableViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -142,12 +140,9 @@ std::shared_ptr<ui::TableViewCell> PXDCategoryTableViewController::tableView_cel
     setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(
         entry, row, nullptr, sharedAs<PXDTableViewController>());
   }
-  if (auto more = row->moreButton()) more->setSelected(false);
-  if (!isTopMostFloor_ && row->tipImageView())
-    row->tipImageView()->setHidden(!browser::hasCurrentDownload(entry, cachePathResolver()));
-  if (tableView.isEditing()) row->setSelectedBackgroundView(ui::View::create());
-  const bool marked = internalFileDocID_ && entry->docID() == internalFileDocID_;
-  row->contentView()->setBackgroundColor(marked ? kHighlightedRowColor : ui::Color::clearColor());
+  std::optional<bool> downloaded;
+  if (!isTopMostFloor_) downloaded = browser::hasCurrentDownload(entry, cachePathResolver());
+  browser::finishEntryRow(*row, downloaded, tableView.isEditing(), internalFileDocID_ && entry->docID() == internalFileDocID_);
   return row;
 }
 
@@ -187,14 +182,7 @@ std::int64_t PXDCategoryTableViewController::numberOfSectionsInCollectionView(ui
 
 std::int64_t PXDCategoryTableViewController::collectionView_numberOfItemsInSection(ui::CollectionView&,
                                                                                     std::int64_t section) {
-  if (isTopMostFloor_) {
-    const std::int64_t group = section - 1;
-    if (group < 0 || !isExpanded(group) || group >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
-    return static_cast<std::int64_t>(rows_.groups[indexOf(group)].size());
-  }
-  if (noNetwork_) return 0;
-  if (isRefreshing() || rows_.entries.empty()) return 1;
-  return static_cast<std::int64_t>(rows_.entries.size());
+  return browser::gridItemCount(levelShape(), section);
 }
 
 ui::Size PXDCategoryTableViewController::collectionView_layout_referenceSizeForHeaderInSection(ui::CollectionView&,
@@ -272,17 +260,7 @@ std::shared_ptr<ui::CollectionViewCell> PXDCategoryTableViewController::collecti
     cell->tipButton()->setHidden(!browser::hasCurrentDownload(entry, cachePathResolver()));
   }
   ui::Layer& layer = cell->layer();
-  if (internalFileDocID_ && entry->docID() == internalFileDocID_) {
-    layer.shadowOpacity = 0.95;
-    layer.shadowColor = kHighlightedCellShadow;
-    layer.shadowRadius = 6;
-    layer.shadowOffset = {1, 1};
-  } else {
-    layer.shadowOpacity = 0;
-    layer.shadowColor = ui::Color::clearColor();
-    layer.shadowRadius = 3;
-    layer.shadowOffset = {0, -3};
-  }
+  browser::shadeGridItem(layer, internalFileDocID_ && entry->docID() == internalFileDocID_);
   layer.borderWidth = 1;
   layer.borderColor = kCellBorder;
   return cell;
@@ -327,21 +305,15 @@ void PXDCategoryTableViewController::collectionView_didDeselectItemAtIndexPath(u
 void PXDCategoryTableViewController::didSelectTableViewCellInNormalMode_RowAtIndexPath(
     const std::shared_ptr<ui::View>& listView, const ui::IndexPath& indexPath) {
   auto entry = getDocRelationFromFetchedResultsArray(indexPath);
-  if (!entry) return;
-  const std::int64_t type = isTopMostFloor_ ? browser::libraryKindOf(entry) : rootFolderType_;
-  if (browser::isFakeCategory(entry)) {
-    pushFolder(entry, type);
-    return;
-  }
   auto stack = navigationController();
-  if (!stack || !std::dynamic_pointer_cast<PXDCategoryTableViewController>(stack->topViewController())) return;
-  const std::int64_t size = browser::dataSizeOf(entry);
-  if (size == -1) {
-    pushFolder(entry, type);
+  const bool browserOnTop =
+      stack && std::dynamic_pointer_cast<PXDCategoryTableViewController>(stack->topViewController());
+  const browser::Opening opening = browser::openingFor(entry, isTopMostFloor_, rootFolderType_, browserOnTop);
+  if (opening.kind == browser::OpeningKind::Folder) {
+    pushFolder(entry, opening.libraryType);
     return;
   }
-  // Another negative size is neither folder nor file.
-  if (size < 0) return;
+  if (opening.kind != browser::OpeningKind::File) return;
   ui::ImagePtr icon;
   if (std::dynamic_pointer_cast<ui::TableView>(listView)) {
     if (auto row = std::dynamic_pointer_cast<PXDCategoryCell>(tableView_->cellForRowAtIndexPath(indexPath)))
@@ -359,31 +331,43 @@ void PXDCategoryTableViewController::didSelectTableViewCellInMultiSelectMode_Row
     selectedIndexPath_.push_back(indexPath);
 }
 
+class PXDCategoryLongPressHost : public browser::LongPressHost {
+ public:
+  explicit PXDCategoryLongPressHost(PXDCategoryTableViewController& screen) : s_(screen) {}
+  bool isMultiSelectMode() const override { return s_.isMultiSelectMode_; }
+  bool isGridMode() const override { return s_.isGridMode(); }
+  std::optional<ui::IndexPath> pathUnder(const ui::GestureRecognizer& recognizer, bool grid) const override {
+    if (grid) return s_.collectionView()->indexPathForItemAtPoint(recognizer.locationInView(s_.collectionView().get()));
+    return s_.tableView()->indexPathForRowAtPoint(recognizer.locationInView(s_.tableView().get()));
+  }
+  bool hasEntryAt(const ui::IndexPath& path) const override {
+    return s_.getDocRelationFromFetchedResultsArray(path) != nullptr;
+  }
+  void setIsMultiSelectMode(bool on) override { s_.setIsMultiSelectMode(on); }
+  std::vector<ui::IndexPath>& selectedIndexPath() override { return s_.selectedIndexPath_; }
+  void pressedEntry(const ui::IndexPath& path) override {
+    if (!isGridMode()) s_.setSelDocRelation(s_.getDocRelationFromFetchedResultsArray(path));
+  }
+  void setNavigationTitle() override { s_.setNavigationTitle(); }
+  void showTicked(const ui::IndexPath& path, bool grid) override {
+    if (!grid) {
+      if (auto row = s_.tableView()->cellForRowAtIndexPath(path)) row->setSelectedBackgroundView(ui::View::create());
+      s_.tableView()->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
+      return;
+    }
+    s_.collectionView()->reloadItemsAtIndexPaths({path});
+    if (auto cell = s_.collectionView()->cellForItemAtIndexPath(path)) cell->layer().borderColor = kSelectedCellBorder;
+  }
+
+ private:
+  PXDCategoryTableViewController& s_;
+};
+
 void PXDCategoryTableViewController::collectionViewCellLongPressedHandle(
     const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
-  if (!recognizer || recognizer->state() != ui::GestureRecognizerState::Began || isMultiSelectMode_) return;
-  if (!isGridMode()) {
-    auto path = tableView_->indexPathForRowAtPoint(recognizer->locationInView(tableView_.get()));
-    if (!path) return;
-    auto entry = getDocRelationFromFetchedResultsArray(*path);
-    if (!entry) return;
-    setIsMultiSelectMode(true);
-    if (!isMultiSelectMode_) return;
-    selectedIndexPath_.push_back(*path);
-    setSelDocRelation(entry);
-    setNavigationTitle();
-    if (auto row = tableView_->cellForRowAtIndexPath(*path)) row->setSelectedBackgroundView(ui::View::create());
-    tableView_->selectRowAtIndexPath_animated_scrollPosition(*path, true, ui::TableViewScrollPosition::None);
-    return;
-  }
-  auto path = collectionView_->indexPathForItemAtPoint(recognizer->locationInView(collectionView_.get()));
-  if (!path || !getDocRelationFromFetchedResultsArray(*path)) return;
-  setIsMultiSelectMode(true);
-  if (!isMultiSelectMode_) return;
-  selectedIndexPath_.push_back(*path);
-  setNavigationTitle();
-  collectionView_->reloadItemsAtIndexPaths({*path});
-  if (auto cell = collectionView_->cellForItemAtIndexPath(*path)) cell->layer().borderColor = kSelectedCellBorder;
+  if (!recognizer) return;
+  PXDCategoryLongPressHost host(*this);
+  browser::longPressed(host, *recognizer);
 }
 
 // ---------------------------------------------------------------- multi-select mode

@@ -12,6 +12,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/CallingApplication.h"
 #include "common/browser/FolderListing.h"
+#include "common/browser/FolderScreenViews.h"
 #include "common/MyDefineView.h"
 #include "common/PXDAutoCatchLinkAlertControl.h"
 #include "common/PXDFileTitleButton.h"
@@ -469,11 +470,7 @@ void PXDCategoryTableViewController::viewWillDisappear(bool animated) {
   PXDData::sharedInstance()->setIsDeleting(false);
   // The spreadsheet's address is not opened for a screen that has gone.
   if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();
-  auto menu = myDefineMenuView_;
-  ns::DispatchQueue::main()->after(0.1, [menu] {
-    if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
-    PXDMySortChooseView::sharedAlertView()->removeParts();
-  });
+  browser::closeMenusAfterLeaving(myDefineMenuView_, PXDMySortChooseView::sharedAlertView());
 }
 
 void PXDCategoryTableViewController::backOriginalController(const std::shared_ptr<ui::Button>&) {

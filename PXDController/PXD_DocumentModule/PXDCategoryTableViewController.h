@@ -21,6 +21,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDCollectionViewCell.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
+#include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -61,6 +62,7 @@ namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
 class SortAndViewHost;
+class RowUpdatesHost;
 }
 namespace kit {
 class Reachability;
@@ -470,6 +472,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   ui::Rect listFrame() const;
   bool isExpanded(std::int64_t group) const;
   bool isRefreshing() const;
+  // What the list's and the grid's counts read.
+  browser::LevelShape levelShape() const;
+  friend class PXDCategoryLongPressHost;
   void removeEmptyView();
   void selectionChanged(bool allSelected);
   std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
@@ -555,9 +560,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<DocRelation> measuredEntryAt(std::size_t index) const;
 
   // ---- row updates from transfers
-  // Places the entry at row p of section 0 (appended when told), then the
-  // selection and the bar buttons follow.
-  void insertUploadedEntry(const std::shared_ptr<DocRelation>& entry, bool photoBackup);
-  void reselectRows(const std::vector<ui::IndexPath>& paths);
-  void selectAllButtonAfterInsertion();
+  // The shared row-update flow's host over this screen.
+  std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
+  friend class PXDCategoryRowUpdatesHost;
 };

@@ -3,6 +3,7 @@
 #include "PXDController/PXD_LoginModule/PXDHandOverSignIn.h"
 #include "common/AppServices.h"
 #include "common/CallingApplication.h"
+#include "common/HandOverLook.h"
 #include "common/HandOverParameters.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXUtility.h"
@@ -92,30 +93,13 @@ void PXDAuthorizedLoginView::clickAuthorizedLogin(const std::shared_ptr<ui::Butt
   auto store = PXDData::sharedInstance();
   store->setSIsAvailableNetwork(true);
 
-  const std::optional<std::string> backScheme = store->backScheme();
-  const bool fromBackScheme = recieveURL_ && backScheme && !backScheme->empty() && recieveURL_->scheme() &&
-                              *recieveURL_->scheme() == *backScheme;
-  // A text whose escapes do not decode has no usable query.
-  std::optional<std::string> text = recieveURL_ ? ns::percentDecode(recieveURL_->absoluteString()) : std::nullopt;
-  std::optional<std::string> query = text ? handover::viewQuery(*text, fromBackScheme) : std::nullopt;
-  if (!query) {
+  std::optional<handover::ViewAttempt> attempt = handover::viewAttempt(recieveURL_, *store);
+  if (!attempt) {
     setLoginButtonIsEnabled(true);
     return;
   }
-  handover::Parsed parsed = handover::parseViewQuery(*query, fromBackScheme);
-  ns::Dictionary params = std::move(parsed.params);
-  bool fromCustomer = false;
-  if (!parsed.malformed() && params.get("ip").isNilOrNull()) {
-    params.remove("iportal.signature");
-    handover::takeServerFrom(params, store->certifyCustomerMessageDic().value_or(ns::Dictionary{}));
-    fromCustomer = true;
-  }
-  // Without any server there is nobody to ask.
-  if (parsed.malformed() || params.get("ip").isNilOrNull() || params.get("ip").stringValue().empty()) {
-    store->createMyDefineViewWithTitle_image(handover::kMalformedParametersText, handover::kFailureFace);
-    setLoginButtonIsEnabled(true);
-    return;
-  }
+  ns::Dictionary params = std::move(attempt->params);
+  const bool fromCustomer = attempt->fromCustomer;
 
   const bool useHttps = PXDHandOverSignIn::useHttpsFor(params);
   auto self = sharedAs<PXDAuthorizedLoginView>();

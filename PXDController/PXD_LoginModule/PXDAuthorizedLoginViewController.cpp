@@ -1,6 +1,7 @@
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginViewController.h"
 
 #include "PXDController/PXD_LoginModule/PXDHandOverSignIn.h"
+#include "common/HandOverLook.h"
 #include "common/HandOverParameters.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
@@ -25,13 +26,7 @@ void PXDAuthorizedLoginViewController::viewDidLoad() {
   auto self = sharedAs<PXDAuthorizedLoginViewController>();
   view()->setBackgroundColor(ui::Color::whiteColor());
   auto navigation = navigationController();
-  if (navigation) {
-    ui::TextAttributes title;
-    title.font = ui::Font::systemFontOfSize(17);
-    title.foregroundColor = ui::Color::colorWithRed_green_blue_alpha(0.2, 0.2, 0.2, 1);
-    navigation->navigationBar()->setTitleTextAttributes(title);
-    navigation->setNavigationBarHidden(true);
-  }
+  handover::hideNavigationBar(navigation.get());
   navigationBar_ = PXDNavigationBar::initWithWidth(ui::Screen::mainScreen().bounds().width());
   view()->addSubview(navigationBar_);
   auto back = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(

@@ -1,5 +1,6 @@
 #include "PXDController/PXD_LoginModule/PXDChangePasswordViewController.h"
 
+#include "common/KeyboardNotices.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -50,15 +51,8 @@ std::shared_ptr<ui::Image> PXDChangePasswordViewController::GetImageWithColor_an
 void PXDChangePasswordViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   if (!_addedObserver) {
-    auto self = sharedAs<PXDChangePasswordViewController>();
-    std::weak_ptr<PXDChangePasswordViewController> weak = self;
-    auto center = ns::NotificationCenter::defaultCenter();
-    center->addObserver(self, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& n) {
-      if (auto s = weak.lock()) s->KeyboardWillShow(n);
-    });
-    center->addObserver(self, ui::UIKeyboardDidHideNotification, [weak](const ns::Notification& n) {
-      if (auto s = weak.lock()) s->KeyboardWillHide(n);
-    });
+    observeKeyboardNotices(sharedAs<PXDChangePasswordViewController>(), &PXDChangePasswordViewController::KeyboardWillShow,
+                           &PXDChangePasswordViewController::KeyboardWillHide);
     _addedObserver = true;
   }
   setBGColorAndNavBar();

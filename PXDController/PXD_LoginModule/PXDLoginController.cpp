@@ -3,6 +3,7 @@
 #include "PXDController/PXD_LoginModule/PXDOAuthViewController.h"
 #include "PXDController/PXD_LoginModule/PXDSelfServiceModifiedPwdViewController.h"
 #include "PXDController/PXD_LoginModule/PXDServerSettingsViewController.h"
+#include "common/KeyboardNotices.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SignInScreenParts.h"
 #include "common/errors/TextPlaceholders.h"
@@ -52,14 +53,7 @@ std::shared_ptr<PXDLoginController> PXDLoginController::initWithAnimation_thirdA
 void PXDLoginController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   if (!addedObserver_) {
-    std::weak_ptr<PXDLoginController> weak = self();
-    auto center = ns::NotificationCenter::defaultCenter();
-    center->addObserver(this, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& note) {
-      if (auto screen = weak.lock()) screen->KeyboardWillShow(note);
-    });
-    center->addObserver(this, ui::UIKeyboardDidHideNotification, [weak](const ns::Notification& note) {
-      if (auto screen = weak.lock()) screen->KeyboardWillHide(note);
-    });
+    observeKeyboardNotices(self(), &PXDLoginController::KeyboardWillShow, &PXDLoginController::KeyboardWillHide);
     addedObserver_ = true;
   }
   isFinishAnimation_ = false;

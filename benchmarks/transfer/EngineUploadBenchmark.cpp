@@ -8,7 +8,11 @@
 // PUTs the same file, whole, as one part of an upload of its own to the same
 // storage service. 64 MiB and 1 GiB; each iteration runs the engine and curl
 // once, in alternating order, on the real clock; the iteration's time is the
-// engine's. Counters per size as the download benchmark's:
+// engine's. EngineUploadOldRoad runs the old generation's driver on its own
+// road (a server of version 5 in a process of its own, the "com.talvio"
+// session) against the new engine's, alternating the same way; there the
+// ratio is the new road's time / the old one's and new_… counters are the
+// new road's. Counters per size as the download benchmark's:
 //   ratio          median of curl's time / the engine's (1 = as fast as curl)
 //   min_ratio      the smallest of those ratios
 //   MiB/s          the engine's median throughput (curl_MiB/s: curl's)
@@ -19,7 +23,8 @@
 //   build-release/benchmarks/transfer/engine_upload_benchmark
 //
 // Files live in a temporary folder under /tmp, removed at the end. The
-// server keeps what was uploaded (some 6 GiB by the end) until it stops, on
+// servers keep what was uploaded (some 6 GiB by the end, 9 GiB more with
+// the old road; --benchmark_filter picks one) until they stop, on
 // the memory file system /dev/shm where there is one: the benchmark measures
 // the client, whose own writes then have the disk to themselves.
 #include <benchmark/benchmark.h>
@@ -43,7 +48,12 @@
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "newgen/transfer/PXDUploadRequest.h"
+#include "oldgen/requests/account/KMLoginRequest.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMFileObjectUploader.h"
+#include "oldgen/transfer/KMUploadRequest.h"
 #include "platform/coredata/EntityDescription.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -51,7 +61,9 @@
 
 namespace {
 
+using transfer_measures::alternateRuns;
 using transfer_measures::alternateWithCurl;
+using transfer_measures::kAccount;
 using transfer_measures::fileSize;
 using transfer_measures::kMiB;
 using transfer_measures::kPassword;
@@ -75,11 +87,17 @@ constexpr std::int64_t kUploadPaused = 2;
 
 constexpr const char* kMemoryFolder = "/dev/shm";
 
+// What the old generation's servers are.
+constexpr const char* kOldServerVersion = "5.2.1-20190101-1000";
+
 struct UploadSetup {
   ScratchDir dir;
   std::unique_ptr<ServerProcess> server;
   // The request object made at launch for the background upload session.
   std::shared_ptr<PXDUploadRequest> sessionOwner;
+  // The old road: its server and the owner of "com.talvio".
+  std::unique_ptr<ServerProcess> oldServer;
+  std::shared_ptr<KMUploadRequest> oldSessionOwner;
   std::map<std::int64_t, std::string> sources;  // by size
   // curl's own upload per size: part 1's storage request, PUT again each
   // round (the storage keeps the latest).
@@ -109,23 +127,52 @@ ns::Value fileServiceStep(const std::string& method, const ns::Dictionary& body)
   return ns::JSONSerialization::JSONObjectWithData_options_error(text.str()).value_or(ns::Value());
 }
 
+// A server of that version whose sign-in key goes into the package.
+std::unique_ptr<ServerProcess> startServer(const char* version, const std::string& package) {
+  std::filesystem::create_directories(package);
+  std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
+  std::vector<std::string> serverArguments = {"--server-version", version, "--password", kPassword,
+                                               "--sign-in-key-file", package + "/public_key.der", "--keep-connections"};
+  if (std::filesystem::is_directory(kMemoryFolder))
+    serverArguments.insert(serverArguments.end(), {"--content-folder", kMemoryFolder});
+  auto server = std::make_unique<ServerProcess>(serverArguments);
+  require(!server->home.empty(), "the server named no library for uploads");
+  return server;
+}
+
+// The old store pointed at the old server and signed in, as the old
+// sign-in leaves it; then the launch's "com.talvio" session.
+void signInOldEngine(const ServerProcess& server, const std::string& package) {
+  UploadSetup& s = uploadSetup();
+  ns::Bundle::setMainBundlePath(package);
+  auto store = KMData::sharedInstance();
+  store->setSIpAddress(std::string("127.0.0.1"));
+  store->setSUseHttps(false);
+  store->setSPortKORP(server.ports.at("korp"));
+  store->setSPortVLSPFORMAT(server.ports.at("vlsp"));
+  store->setSIsAvailableNetwork(true);
+  auto answer = KMLoginRequest::initWithAccount_password_vcode_uuid(kAccount, kPassword, "", "")->sendRequestNativeSyncResult();
+  require(answer && (*answer)["userid"].isString() && (*answer)["tokenid"].isString(), "the old sign-in failed");
+  store->setSUserId((*answer)["userid"].string());
+  store->setSTokenId((*answer)["tokenid"].string());
+  store->setSFlagIsLogin(true);
+  s.oldSessionOwner = KMUploadRequest::init();
+  s.oldSessionOwner->backgroundSession();
+}
+
 void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   UploadSetup& s = uploadSetup();
   const std::string package = s.dir.file("package");
   const std::string sources = s.dir.file("sources");
   const std::string home = s.dir.file("home");
-  for (const auto& folder : {package, sources, home}) std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::string(CORVANE_PACKAGE_DIR) + "/config.plist", package + "/config.plist");
-  std::vector<std::string> serverArguments = {"--server-version", kServerVersion, "--password", kPassword,
-                                               "--sign-in-key-file", package + "/public_key.der", "--keep-connections"};
-  if (std::filesystem::is_directory(kMemoryFolder))
-    serverArguments.insert(serverArguments.end(), {"--content-folder", kMemoryFolder});
-  s.server = std::make_unique<ServerProcess>(serverArguments);
-  require(!s.server->home.empty(), "the server named no library for uploads");
+  for (const auto& folder : {sources, home}) std::filesystem::create_directories(folder);
+  s.server = startServer(kServerVersion, package);
   signInEngine(*s.server, package, home);
   // As the launch does, before any upload.
   s.sessionOwner = PXDUploadRequest::init();
   s.sessionOwner->backgroundSession();
+  s.oldServer = startServer(kOldServerVersion, s.dir.file("old-package"));
+  signInOldEngine(*s.oldServer, s.dir.file("old-package"));
 
   for (std::int64_t size : sizes) {
     const std::string path = sources + "/" + uploadSourceName(size);
@@ -149,18 +196,19 @@ void startServerAndSession(const std::vector<std::int64_t>& sizes) {
   }
 }
 
-// One upload from the record to the file on the server, as the upload list
-// starts it; the record goes afterwards.
-Run runEngineUpload(std::int64_t size) {
+// One upload from the record to the file in the folder, as the upload list
+// starts it; the record goes afterwards, once the next upload's start
+// (half a second after the end) has found nothing to start.
+template <class Start>
+Run timeUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::string& folder, std::int64_t size,
+               Start startUpload) {
   UploadSetup& s = uploadSetup();
-  auto store = PXDData::sharedInstance();
-  auto context = store->coreDataOperator()->managedObjectContext();
   std::shared_ptr<DocUpload> record;
   context->performBlockAndWait([&] {
     record = std::dynamic_pointer_cast<DocUpload>(cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(
         DocUpload::kEntityName, context));
     record->setDocName(uploadSourceName(size));
-    record->setParentDocID(s.server->home);
+    record->setParentDocID(folder);
     record->setFileUrl("file://" + s.sources.at(size));
     record->setFileDate(ns::Date::date());
     record->setDataSize(size);
@@ -174,7 +222,7 @@ Run runEngineUpload(std::int64_t size) {
   resetPeakMemory();
   const double cpuBefore = processorSeconds(RUSAGE_SELF);
   const auto start = std::chrono::steady_clock::now();
-  PXDFileObjectUploader::init()->startUploadWithDocUpload(record);
+  startUpload(record);
   // Bounded: an engine that never ends its upload fails the benchmark
   // rather than holding it.
   const auto limit = start + std::chrono::seconds(60 + size / (8 * kMiB));
@@ -188,6 +236,9 @@ Run runEngineUpload(std::int64_t size) {
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = processorSeconds(RUSAGE_SELF) - cpuBefore;
   run.peakMiB = peakMemoryMiB();
+  // Both generations keep their records in one tree file: the other road's
+  // next record must not meet this road's start of the next upload.
+  ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.7));
   ns::RunLoop::main().drain();
   require(record->status() == kUploadFinished, "the engine's upload did not finish");
   require(record->docID().has_value(), "the engine's upload names no file");
@@ -197,6 +248,20 @@ Run runEngineUpload(std::int64_t size) {
     context->save();
   });
   return run;
+}
+
+Run runEngineUpload(std::int64_t size) {
+  return timeUpload(PXDData::sharedInstance()->coreDataOperator()->managedObjectContext(), uploadSetup().server->home,
+                    size, [](const std::shared_ptr<DocUpload>& record) {
+                      PXDFileObjectUploader::init()->startUploadWithDocUpload(record);
+                    });
+}
+
+Run runOldEngineUpload(std::int64_t size) {
+  return timeUpload(KMData::sharedInstance()->coreDataOperator()->managedObjectContext(),
+                    uploadSetup().oldServer->home, size, [](const std::shared_ptr<DocUpload>& record) {
+                      KMFileObjectUploader::init()->startUploadWithDocUpload(record);
+                    });
 }
 
 // curl PUTs the whole file as part 1 of its own upload, with the part
@@ -222,6 +287,16 @@ void EngineUploadAgainstCurl(benchmark::State& state) {
   }
 }
 
+void EngineUploadOldRoad(benchmark::State& state) {
+  const std::int64_t size = state.range(0) * kMiB;
+  try {
+    alternateRuns(state, size, [size] { return runOldEngineUpload(size); }, [size] { return runEngineUpload(size); },
+                  "new");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,9 +309,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   registerBySize("EngineUpload", EngineUploadAgainstCurl);
+  registerBySize("EngineUploadOldRoad", EngineUploadOldRoad);
   if (!runRegisteredBenchmarks(argc, argv)) return 1;
-  // The folder goes with the server stopped first.
+  // The folder goes with the servers stopped first.
   uploadSetup().server.reset();
+  uploadSetup().oldServer.reset();
   delete &uploadSetup();
   return 0;
 }

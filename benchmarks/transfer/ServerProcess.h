@@ -3,6 +3,7 @@
 // library from the line it prints first.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@ class ServerProcess {
  public:
   ServerProcess(const std::vector<std::string>& arguments) {
     int in[2], out[2];
-    require(pipe(in) == 0 && pipe(out) == 0, "no pipes for the server");
+    // Close-on-exec: a second server must not hold this one's standard
+    // input open, or closing it would not end this one.
+    require(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "no pipes for the server");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -129,44 +130,50 @@ inline Run runCurlWith(const std::vector<std::string>& arguments) {
   return run;
 }
 
-// The iterations of a benchmark of `size` bytes: ours and curl's run once
-// each, in alternating order so that neither side always meets a warm
-// cache; the iteration's time is ours. Counters: ratio (median of curl's
-// time / ours; 1 = as fast as curl) and min_ratio, MiB/s and curl_MiB/s
-// (medians), peak_MiB and curl_peak_MiB (largest), cpu_s and curl_cpu_s
-// (medians).
-template <class Ours, class Curls>
-void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs, Curls runCurl) {
-  std::vector<double> ratios, ours, theirs, cpu, curlCpu;
-  double peak = 0, curlPeak = 0;
+// The iterations of a benchmark of `size` bytes: ours and another road's
+// (named `other`) run once each, in alternating order so that neither side
+// always meets a warm cache; the iteration's time is ours. Counters: ratio
+// (median of the other's time / ours; 1 = as fast) and min_ratio, MiB/s and
+// <other>_MiB/s (medians), peak_MiB and <other>_peak_MiB (largest), cpu_s
+// and <other>_cpu_s (medians).
+template <class Ours, class Others>
+void alternateRuns(benchmark::State& state, std::int64_t size, Ours runOurs, Others runOther, const std::string& other) {
+  std::vector<double> ratios, ours, theirs, cpu, otherCpu;
+  double peak = 0, otherPeak = 0;
   int round = 0;
   for (auto _ : state) {
-    Run mine, curl;
+    Run mine, their;
     if (round++ % 2 == 0) {
       mine = runOurs();
-      curl = runCurl();
+      their = runOther();
     } else {
-      curl = runCurl();
+      their = runOther();
       mine = runOurs();
     }
     state.SetIterationTime(mine.seconds);
-    ratios.push_back(curl.seconds / mine.seconds);
+    ratios.push_back(their.seconds / mine.seconds);
     ours.push_back(mine.seconds);
-    theirs.push_back(curl.seconds);
+    theirs.push_back(their.seconds);
     cpu.push_back(mine.cpuSeconds);
-    curlCpu.push_back(curl.cpuSeconds);
+    otherCpu.push_back(their.cpuSeconds);
     peak = std::max(peak, mine.peakMiB);
-    curlPeak = std::max(curlPeak, curl.peakMiB);
+    otherPeak = std::max(otherPeak, their.peakMiB);
   }
   const double mib = static_cast<double>(size) / kMiB;
   state.counters["ratio"] = median(ratios);
   state.counters["min_ratio"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
   state.counters["MiB/s"] = mib / median(ours);
-  state.counters["curl_MiB/s"] = mib / median(theirs);
+  state.counters[other + "_MiB/s"] = mib / median(theirs);
   state.counters["peak_MiB"] = peak;
-  state.counters["curl_peak_MiB"] = curlPeak;
+  state.counters[other + "_peak_MiB"] = otherPeak;
   state.counters["cpu_s"] = median(cpu);
-  state.counters["curl_cpu_s"] = median(curlCpu);
+  state.counters[other + "_cpu_s"] = median(otherCpu);
+}
+
+// The same against curl (counters curl_MiB/s, curl_peak_MiB, curl_cpu_s).
+template <class Ours, class Curls>
+void alternateWithCurl(benchmark::State& state, std::int64_t size, Ours runOurs, Curls runCurl) {
+  alternateRuns(state, size, std::move(runOurs), std::move(runCurl), "curl");
 }
 
 // Registers `name` for 64 MiB (8 rounds) and 1 GiB (4 rounds), timed by

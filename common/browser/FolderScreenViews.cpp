@@ -1,6 +1,10 @@
 #include "common/browser/FolderScreenViews.h"
 
+#include "common/SortChooseViewCore.h"
+
+#include "common/MyDefineView.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
@@ -53,6 +57,13 @@ std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::strin
   emptyView->addSubview(textLabel);
   if (label) *label = textLabel;
   return emptyView;
+}
+
+void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::shared_ptr<SortChooseViewCore> chooser) {
+  ns::DispatchQueue::main()->after(0.1, [menu, chooser] {
+    if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
+    if (chooser) chooser->removeParts();
+  });
 }
 
 }  // namespace browser

@@ -2,13 +2,18 @@
 // field of their search strips and the no-network page.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/uikit/Geometry.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/View.h"
+
+class MyDefineViewCore;
+class SortChooseViewCore;
 
 namespace browser {
 
@@ -23,5 +28,10 @@ std::shared_ptr<ui::TextField> makeSearchField(double fieldWidth, const std::str
 // picture and the text below it. label, where given, receives the text's label.
 std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::string& text,
                                         std::shared_ptr<ui::Label>* label = nullptr);
+
+// What a folder screen that left the top closes 0.1 s later on the main
+// queue: the more menu's pull-down (a menu it opened, or none) and the sort
+// chooser, which is then no longer kept open.
+void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::shared_ptr<SortChooseViewCore> chooser);
 
 }  // namespace browser

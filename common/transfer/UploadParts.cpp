@@ -9,6 +9,7 @@
 #include "platform/coredata/ManagedObject.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/AssetsLibrary.h"
 
 namespace UploadParts {
 
@@ -67,6 +68,30 @@ bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t c
                                               static_cast<std::uint64_t>(length), stagingPath, nullptr,
                                               ns::File::Durability::Scratch);
   return copied && *copied == static_cast<std::uint64_t>(length);
+}
+
+std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,
+                                              std::int64_t length) {
+  if (offset < 0 || length < 0) return std::nullopt;
+  ns::Data bytes(static_cast<std::size_t>(length));
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    ns::ErrorPtr error;
+    const std::size_t n = representation.getBytes_fromOffset_length_error(
+        bytes.data() + filled, offset + static_cast<std::int64_t>(filled), bytes.size() - filled, &error);
+    if (n == 0) return std::nullopt;
+    filled += n;
+  }
+  return bytes;
+}
+
+bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
+                             std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath) {
+  if (index == 0) return false;
+  const auto bytes =
+      bytesOfRepresentation(representation, partOffset(index, partSize), partLength(index, count, fileSize, partSize));
+  return bytes && ns::File::writeAtomically(stagingPath, ns::File::Bytes(*bytes), nullptr, ns::File::Access::Kept,
+                                            ns::File::Durability::Scratch);
 }
 
 bool isLocalFile(std::string_view fileUrl, const std::string& userCacheRoot) {

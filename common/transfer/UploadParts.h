@@ -16,6 +16,9 @@ class DocUpload;
 namespace cd {
 class ManagedObject;
 }
+namespace ph {
+class AssetRepresentation;
+}
 
 namespace UploadParts {
 
@@ -53,6 +56,13 @@ std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t f
 // sent without all of its bytes.
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
              std::int64_t partSize, const std::string& stagingPath);
+// Length bytes of an album asset's representation from offset; nothing
+// when it holds fewer.
+std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,
+                                              std::int64_t length);
+// cutPart out of an album asset's representation.
+bool cutPartOfRepresentation(const ph::AssetRepresentation& representation, std::uint64_t index, std::uint64_t count,
+                             std::int64_t fileSize, std::int64_t partSize, const std::string& stagingPath);
 
 // ---- the source
 // Whether a record's fileUrl names a file rather than a photo-library

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/AssetsLibrary.h"
 
 namespace UploadSequence {
 
@@ -113,11 +114,12 @@ void plan(UploadDriverHands& driver, const std::optional<std::string>& originalP
 
   const std::int64_t partSize = UploadParts::partSizeFor(answer->get("size"));
   store.setPartSize(partSize);
-  store.setReptFileName(docUpload->docName());
-  const std::int64_t fileSize = docUpload->dataSize().value_or(0);
+  const auto representation = driver.partRepresentation();
+  store.setReptFileName(representation ? std::optional<std::string>(representation->filename()) : docUpload->docName());
+  const std::int64_t fileSize = representation ? representation->size() : docUpload->dataSize().value_or(0);
   store.setReptSize(fileSize);
   driver.setRowsLocked(true);
-  driver.setPlannedFileUrl(docUpload->fileUrl());
+  driver.setPlannedFileUrl(representation ? representation->url() : docUpload->fileUrl());
   driver.setFileOriginalUrl(originalPath);
 
   const std::uint64_t count = UploadParts::partCount(fileSize, partSize);
@@ -235,6 +237,12 @@ std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t inde
   auto record = recordInFlight(driver);
   auto staging = pathOfUploadFileText(store.tempUpaloadUrl());
   if (!record || !staging) return std::nullopt;
+  if (auto representation = driver.partRepresentation()) {
+    if (!UploadParts::cutPartOfRepresentation(*representation, index, total, store.reptSize(), store.partSize(),
+                                              *staging))
+      return std::nullopt;
+    return staging;
+  }
   auto source = driver.partSourcePath(*record);
   if (!source) return std::nullopt;
   if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging)) return std::nullopt;

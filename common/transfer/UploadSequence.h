@@ -19,6 +19,9 @@
 class DataStoreCore;
 class DocUpload;
 class UploadStepHands;
+namespace ph {
+class AssetRepresentation;
+}
 
 class UploadDriverHands {
  public:
@@ -48,6 +51,10 @@ class UploadDriverHands {
   // The source cannot be read: the record fails, the user is told, the next
   // upload starts.
   virtual void failMissingSource() = 0;
+  // The album asset the parts are cut from, when the source is one of the
+  // asset library's: its name, size and URL stand for the record's. Null
+  // for a file.
+  virtual std::shared_ptr<ph::AssetRepresentation> partRepresentation() const { return nullptr; }
   // The part-size answer chooses another road (the form upload); YES when
   // it did and the sequence goes no further.
   virtual bool takesOtherRoad(const ns::Dictionary& partSizeAnswer, const std::shared_ptr<DocUpload>& record) {

@@ -24,8 +24,6 @@ ns::URLSessionPtr& photoSession() {
   return session;
 }
 
-bool backupSwitchedOn(const PXDData& store) { return store.isAutoSavePhotoOpen() || store.isAutoSaveVideoOpen(); }
-
 }  // namespace
 
 PXDPhotoAutoUploadRequest::PXDPhotoAutoUploadRequest() = default;
@@ -184,55 +182,13 @@ ns::URLSessionPtr PXDPhotoAutoUploadRequest::existingBackgroundSession() {
 void PXDPhotoAutoUploadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
                                                                      const ns::URLSessionTaskPtr& task,
                                                                      ns::ErrorPtr error) {
-  auto store = PXDData::sharedInstance();
-  auto engine = PXDAutoSaveObjectUploader::shareManger();
-  if (engine->isCanceled()) {
-    ns::DispatchQueue::main()->async([] {
-      if (auto screen = PXDUploadList::screen()) {
-        screen->changeStatusImageWith(static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused));
-        screen->changeAutoSaveStatusTxtWith(static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Paused));
-      }
-    });
-    return;
-  }
-  if (!store->sFlagIsLogin() || !backupSwitchedOn(*store)) {
-    // Dropped without a word; the road waits no longer, and a sign-in or
-    // the switch takes the record up again.
-    engine->stopRoadOfPartTask(task);
-    return;
-  }
-  // The road goes on on its queue, and only for the part it waits for.
-  auto self = selfPtr();
-  engine->autoSaveQueue()->async([self, engine, task, error] {
-    if (!engine->isPartTaskInFlight(task)) return;
-    auto response = task ? ns::asHTTPURLResponse(task->response()) : nullptr;
-    const long status = response ? response->statusCode() : 0;
-    if (!error && UploadSteps::isSuccessStatus(status)) {
-      std::optional<ns::Dictionary> etag;
-      if (auto value = UploadSteps::etagOf(response->allHeaderFields())) etag = ns::Dictionary{{"Etag", ns::Value(*value)}};
-      engine->sendEtagAndSendNextPart_inTask(etag, task);
-      return;
-    }
-    // The ordinary upload's cancel stops this part's failure from being
-    // mapped; the road then waits no longer (a later take starts the record
-    // again).
-    if (PXDData::sharedInstance()->isUploadCancelled()) {
-      engine->stopRoad();
-      return;
-    }
-    if (error && error->code() == ns::NSURLErrorCancelled) return;
-    self->checkDataException_withResponse_withError(std::nullopt, response, error);
-  });
+  AlbumBackupRequestFrame::partCompleted(*this, task, error);
 }
 
 void PXDPhotoAutoUploadRequest::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
     const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
     std::int64_t) {
-  auto engine = PXDAutoSaveObjectUploader::shareManger();
-  // A stopped road's part counts for nothing.
-  if (!engine->isPartTaskInFlight(task)) return;
-  auto record = engine->currentUpload();
-  engine->partUploadDidSendBodyData_ofDataSize(bytesSent, record ? record->dataSize().value_or(0) : 0);
+  AlbumBackupRequestFrame::partBodySent(*this, task, bytesSent);
 }
 
 void PXDPhotoAutoUploadRequest::URLSession_didReceiveChallenge_completionHandler(

@@ -13,23 +13,31 @@
 // autoUploadRequestArr (not in the request manager), the storage address is
 // used as the server gave it, a part request ignores cached data, and the
 // error map is the album backup's (common/transfer/AlbumBackupErrorTable).
+// The session's events and the map's carrying-out are the backup frame's
+// (common/transfer/AlbumBackupRequestFrame), shared with the old request.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/transfer/AlbumBackupRequestFrame.h"
 #include "common/transfer/StorageRequest.h"
 #include "common/transfer/UploadStepFrame.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
-class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public UploadStepSender, public ns::URLSessionDataDelegate {
+class PXDPhotoAutoUploadRequest : public PXDBaseRequest,
+                                  public UploadStepSender,
+                                  public AlbumBackupHands,
+                                  public ns::URLSessionDataDelegate {
  public:
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDphotoAutoUpload";
   // The backup session's limits: a part ends after 360 s whatever it does.
@@ -38,7 +46,7 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public UploadStepSender
   // Steps and storage requests carry 0: the session's time-out applies.
   static constexpr double kRequestTimeout = 0;
   // The error map's next asset follows this much later.
-  static constexpr double kFollowUpDelay = 1;
+  static constexpr double kFollowUpDelay = AlbumBackupRequestFrame::kFollowUpDelay;
   // The backup's road through the step frame.
   static const UploadRoad& road();
 
@@ -147,14 +155,27 @@ class PXDPhotoAutoUploadRequest : public PXDBaseRequest, public UploadStepSender
   // leaving the asset in flight.
   void uploadAnswerUnusable(const ns::URLResponsePtr& response) override;
 
-  // The map's steps 5 to 8 on one failure; false when the continuation was
-  // handed to another operation.
-  bool mapFailure(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error);
-  // The network way of a URL-loading error without a row: after a network
-  // change the row follows the network; otherwise the server probe decides
-  // between waiting and a failed connection (which pauses).
-  void followNetwork();
-  void carryOutBackupFollowUps(const std::vector<std::string>& followUps, bool& continues);
+  // ---- AlbumBackupHands
+  std::shared_ptr<AlbumBackupHands> backupHandsPtr() override { return selfPtr(); }
+  BaseRequestCore& backupRequestCore() override { return *this; }
+  DataStoreCore& backupStore() const override;
+  TransferNetState backupNetState() const override;
+  void changeBackupRecordAndSave(const std::function<void()>& change) override;
+  AlbumBackupRoad& backupRoad() const override;
+  bool backupPaused() const override;
+  std::shared_ptr<ns::DispatchQueue> backupQueue() const override;
+  void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
+  void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) override;
+  void nextBackupAsset() override;
+  void pauseBackup() override;
+  void showBackupPaused() override;
+  ErrorDecision checkWithBackupTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                     const ns::ErrorPtr& error, const RequestTableCheck::Context& context) override;
+  StoreGeneration backupGeneration() const override { return StoreGeneration::New; }
+  std::shared_ptr<ErrorDecisionPerformer> backupPerformer() const override;
+  std::vector<std::string> backupRequestKinds() const override;
+  std::optional<ns::URLRequest> serverProbeRequest() const override;
+  void recreateBackupFolder(std::function<void(bool)> completion) override;
 
   mutable std::mutex photoMutex_;
   std::atomic<bool> stepFailed_{false};

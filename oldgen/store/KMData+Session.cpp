@@ -45,7 +45,9 @@ std::shared_ptr<KMFileObjectUploader> uploaderOfList(const std::shared_ptr<Uploa
   return uploader;
 }
 
-void resumeUploadInFlight() {
+}  // namespace
+
+void KMData::resumeUploadInFlight() {
   auto list = TransferViewController::sharedManager()->uploadController();
   auto op = KMData::sharedInstance()->coreDataOperator();
   SignInSuccess::resumeUploadInFlight(
@@ -53,8 +55,6 @@ void resumeUploadInFlight() {
       [list] { ns::DispatchQueue::main()->async([list] { list->refreshDataView(); }); },
       [list](const std::shared_ptr<DocUpload>& upload) { uploaderOfList(list)->startUploadWithDocUpload(upload); });
 }
-
-}  // namespace
 
 void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
                                                                              bool isCertifyLogin) {
@@ -67,6 +67,6 @@ void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(con
     auto uploads = transfers->uploadController();
     ns::DispatchQueue::main()->async([uploads] { uploads->refreshDataView(); });
     if (!uploads->uploadArr().empty())
-      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { resumeUploadInFlight(); });
+      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { KMData::resumeUploadInFlight(); });
   });
 }

@@ -1,11 +1,34 @@
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 
+#include <charconv>
+
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/AlbumBackupScan.h"
+#include "common/transfer/UploadSteps.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URLSessionTask.h"
 #include "platform/photos/PhotoLibrary.h"
+
+KMAutoSaveObjectUploader::KMAutoSaveObjectUploader() : autoSaveQueue_(ns::DispatchQueue::serial("autoSave.queue")) {}
+
+void KMAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) {
+  auto op = KMData::sharedInstance()->coreDataOperator();
+  auto context = op ? op->managedObjectContext() : nullptr;
+  if (!context) {
+    change();
+    return;
+  }
+  context->performBlockAndWait([&] {
+    change();
+    context->save();
+  });
+}
 
 std::shared_ptr<KMAutoSaveObjectUploader> KMAutoSaveObjectUploader::shareManger() {
   static ns::SharedInstance<KMAutoSaveObjectUploader> instance;
@@ -78,14 +101,69 @@ void KMAutoSaveObjectUploader::autoSavePause() {
   if (!store->sFlagIsLogin()) return;
   setIsCanceled(true);
   store->savePhotoInfoToFile();
-  // The old backup sends no parts of its own yet: only the row is paused.
-  auto inFlight = getIsUploading();
+  auto inFlight = currentUpload();
+  stopRoad();
+  if (!inFlight) inFlight = getIsUploading();
   if (!inFlight) return;
-  auto op = store->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) return;
-  context->performBlockAndWait([&] {
-    inFlight->setStatus(AlbumBackupScan::kPaused);
-    context->save();
+  changeRecordAndSave([&] { inFlight->setStatus(AlbumBackupScan::kPaused); });
+}
+
+namespace {
+
+std::shared_ptr<UploadViewController> backupHeader() {
+  return TransferViewController::sharedManager()->uploadController();
+}
+
+// The parts recorded so far; a stored index that is no count is none.
+std::uint64_t recordedParts(const DocPhotoAutoUpload& record) {
+  const auto index = record.currentPartIndex();
+  if (!index || index->empty()) return 0;
+  std::uint64_t parts = 0;
+  const char* end = index->data() + index->size();
+  auto [at, failed] = std::from_chars(index->data(), end, parts);
+  return failed == std::errc() && at == end ? parts : 0;
+}
+
+}  // namespace
+
+void KMAutoSaveObjectUploader::sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
+                                                              const std::shared_ptr<ns::URLSessionTask>& task) {
+  auto record = currentUpload();
+  if (!task || !record || !isCheckedPartTask(task) || !isRoadOf(record)) return;
+  std::optional<std::string> etag;
+  if (etagDic) {
+    const ns::Value* value = etagDic->find("Etag");
+    if (value && value->isString()) etag = value->string();
+  }
+  const std::uint64_t part = recordedParts(*record) + 1;
+  const ns::Value kept = record->messageDic();
+  ns::Dictionary table = kept.isDictionary() ? kept.dictionary() : ns::Dictionary{};
+  UploadSteps::recordPart(table, part, etag, task->countOfBytesSent());
+  const float progress = uploadProgress();
+  const std::int64_t sent = uploadedLength();
+  changeRecordAndSave([&] {
+    record->setCurrentPartIndex(std::to_string(part));
+    record->setMessageDic(ns::Value(table));
+    record->setProgress(static_cast<double>(progress));
+    record->setUploadedSize(sent);
   });
+  setAutoUploadRequestArr({});
+  stopRoad();
+}
+
+void KMAutoSaveObjectUploader::onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer) {
+  if (!autoSaveQueue_->isCurrent()) {
+    autoSaveQueue_->async([answer] { shareManger()->onePhotoUploadFinishWith(answer); });
+    return;
+  }
+  stopRoad();
+  backupHeader()->changeAutoSaveNumberLeft();
+}
+
+void KMAutoSaveObjectUploader::partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize) {
+  auto store = KMData::sharedInstance();
+  if (!store->sFlagIsLogin() || (!store->isAutoSavePhotoOpen() && !store->isAutoSaveVideoOpen())) return;
+  auto sent = countPartBytesSent(bytesSent, dataSize);
+  if (!sent) return;
+  backupHeader()->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(*sent, dataSize, AlbumBackupScan::kUploading);
 }

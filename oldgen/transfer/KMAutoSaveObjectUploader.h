@@ -7,18 +7,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "common/transfer/AlbumBackupRoad.h"
 #include "common/transfer/AlbumBackupState.h"
+#include "platform/foundation/Value.h"
 
 class DocPhotoAutoUpload;
+namespace ns {
+class DispatchQueue;
+class Object;
+class URLSessionTask;
+}  // namespace ns
 
 class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad {
  public:
+  KMAutoSaveObjectUploader();
   static std::shared_ptr<KMAutoSaveObjectUploader> shareManger();
+  // The change inside one perform-and-wait of the old tree's context, then
+  // saved there (without a store: the change alone).
+  static void changeRecordAndSave(const std::function<void()>& change);
+
+  // The serial queue "autoSave.queue" on which the backup goes on.
+  std::shared_ptr<ns::DispatchQueue> autoSaveQueue() const { return autoSaveQueue_; }
 
   // "photo", "video" or "isAll" (each kind whose backup is on): adds a
   // waiting backup record for every new asset of the kinds that has none
@@ -26,9 +40,27 @@ class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad
   // read and saves the backup state. Nothing while both backups are off;
   // nothing is read without access to the photos.
   void checkAlbumForStartBackupType(const std::string& type);
-  // Signed in: the backup is marked paused, its state saved and the row in
-  // flight paused; signed out, nothing.
+  // Signed in: the backup is marked paused, its state saved, the step and
+  // part transfers of the road in flight cancelled and its row (or the row
+  // left uploading) paused; signed out, nothing.
   void autoSavePause();
+
+  // A part's transfer ended well (from the backup request's session): only
+  // for the part the road waits for, of the record in flight. The part's
+  // ETag ("Etag", or none: "") and length are recorded under the part's
+  // number, after the parts recorded before, with the progress, and saved;
+  // the step requests are let go. The old engine cuts no parts of its own:
+  // its road ends there, and a later take resumes after the recorded part.
+  void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
+                                      const std::shared_ptr<ns::URLSessionTask>& task);
+  // After one asset, on autoSaveQueue: the road in flight ends and the
+  // backup header counts again what is left.
+  void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
+  // A part's send progress (bytes since the previous event) of a record of
+  // dataSize bytes: ignored while signed out or with both backups off;
+  // otherwise counted, and every fifth event the backup header shows the
+  // bytes sent of the record's size (state 3).
+  void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize);
   // The backup row in flight (of the backups that are on), or null.
   std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
   // Before a sign-out each kind's cut-off that is set moves to the newest
@@ -36,4 +68,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad
   // the next sign-in takes again what was not confirmed; the state is
   // saved.
   void changeFinishTimeWhenLogout();
+
+ private:
+  std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
 };

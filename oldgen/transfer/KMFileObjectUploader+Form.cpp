@@ -12,6 +12,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/UUID.h"
+#include "platform/photos/AssetsLibrary.h"
 
 namespace {
 
@@ -104,8 +105,12 @@ bool KMFileObjectUploader::takesOtherRoad(const ns::Dictionary& partSizeAnswer,
   const ns::Value& errcode = partSizeAnswer.get("errcode");
   if (!errcode.isNumber() || errcode.integerValue() != UploadStepFrame::kNoMultipartUpload) return false;
   uploadStore().setPartSize(UploadParts::kMinimumPartSize);
-  const auto path = partSourcePath(*record);
-  const auto content = path ? ns::File::read(*path) : std::nullopt;
+  std::optional<ns::Data> content;
+  if (auto representation = partRepresentation()) {
+    content = UploadParts::bytesOfRepresentation(*representation, 0, representation->size());
+  } else if (const auto path = partSourcePath(*record)) {
+    content = ns::File::read(*path);
+  }
   if (!content) {
     failMissingSource();
     return true;

@@ -14,6 +14,8 @@
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/photos/AssetsLibrary.h"
 
 namespace {
 
@@ -48,16 +50,35 @@ void KMFileObjectUploader::startUploadWithDocUpload(const std::shared_ptr<DocUpl
   const std::string fileUrl = record->fileUrl().value_or("");
   if (fileUrl.substr(0, fileUrl.find(':')) != kAssetsLibraryScheme) {
     auto self = shared_from_this();
-    driverUpQueue()->async([self, record] { self->upload_withOriginalPath_withDocupload(std::nullopt, std::nullopt, record); });
+    driverUpQueue()->async([self, record] { self->upload_withOriginalPath_withDocupload(nullptr, std::nullopt, record); });
     return;
   }
-  // No asset of the album can be looked up here: the source is gone.
-  failMissingSource();
+  auto library = ph::AssetsLibrary::init();
+  KMData::sharedInstance()->setAssetLibrary(library);
+  auto self = shared_from_this();
+  // The answers come on the main queue. A lookup that fails fails the
+  // record as a gone asset does: left uploading, it would hold the queue.
+  library->assetForURL_resultBlock_failureBlock(
+      fileUrl,
+      [self, record](ph::LibraryAssetPtr asset) {
+        auto representation = asset ? asset->defaultRepresentation() : nullptr;
+        if (!representation || !representation->url()) {
+          self->failMissingSource();
+          return;
+        }
+        driverUpQueue()->async(
+            [self, record, representation] { self->upload_withOriginalPath_withDocupload(representation, std::nullopt, record); });
+      },
+      [self](ns::ErrorPtr error) {
+        ns::Log("assetForURL failed: " + (error ? error->localizedDescription() : std::string()));
+        self->failMissingSource();
+      });
 }
 
-void KMFileObjectUploader::upload_withOriginalPath_withDocupload(const std::optional<ns::Data>&,
-                                                                 const std::optional<std::string>& originalPath,
-                                                                 const std::shared_ptr<DocUpload>& record) {
+void KMFileObjectUploader::upload_withOriginalPath_withDocupload(
+    const std::shared_ptr<ph::AssetRepresentation>& representation, const std::optional<std::string>& originalPath,
+    const std::shared_ptr<DocUpload>& record) {
+  KMData::sharedInstance()->setRepresentation(representation);
   UploadSequence::plan(*this, originalPath, record);
 }
 
@@ -233,6 +254,10 @@ void KMFileObjectUploader::failMissingSource() {
   list->refreshDataView();
   startNextUpload();
   list->setCellCanNotSelect(false);
+}
+
+std::shared_ptr<ph::AssetRepresentation> KMFileObjectUploader::partRepresentation() const {
+  return std::dynamic_pointer_cast<ph::AssetRepresentation>(KMData::sharedInstance()->representation());
 }
 
 void KMFileObjectUploader::setRowsLocked(bool locked) { driverUploadList()->setCellCanNotSelect(locked); }

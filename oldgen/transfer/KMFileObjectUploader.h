@@ -20,6 +20,9 @@
 
 class DocUpload;
 class UploadViewController;
+namespace ph {
+class AssetRepresentation;
+}
 
 class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
                              public UploadDriverHands,
@@ -47,11 +50,15 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   // record in flight goes back to waiting) and, signed in with room on the
   // device, plans it on the transfer screen's upload queue. Without room
   // it is paused with "本地存储空间不足，请清理后重新上传". An album asset
-  // that cannot be looked up fails (-1) with "上传失败，该文件已不存在" and the
+  // ("assets-library" URL) is looked up in the asset library first and its
+  // default representation is the source; one that is gone, has no URL or
+  // cannot be looked up fails (-1) with "上传失败，该文件已不存在" and the
   // next upload starts.
   void startUploadWithDocUpload(const std::shared_ptr<DocUpload>& record);
-  // The part size, the plan and a fresh or resumed start of the record.
-  void upload_withOriginalPath_withDocupload(const std::optional<ns::Data>& representation,
+  // The part size, the plan and a fresh or resumed start of the record; the
+  // parts come from the representation when there is one (kept in the
+  // store), else from the record's file.
+  void upload_withOriginalPath_withDocupload(const std::shared_ptr<ph::AssetRepresentation>& representation,
                                              const std::optional<std::string>& originalPath,
                                              const std::shared_ptr<DocUpload>& record);
   // ---- the parts (common/transfer/UploadSequence.h)
@@ -111,6 +118,7 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   // A "file:///" URL, else a path under the user's cache folder.
   std::optional<std::string> partSourcePath(const DocUpload& record) override;
   void failMissingSource() override;
+  std::shared_ptr<ph::AssetRepresentation> partRepresentation() const override;
   void alertNotice(const std::optional<std::string>& asked, const std::optional<std::string>& given) override {
     alertNotice_backName(asked, given);
   }

@@ -97,14 +97,19 @@ void KMUploadRequest::setUploadDelegate(std::weak_ptr<KMFileObjectUploaderDelega
 
 DataStoreCore& KMUploadRequest::uploadStore() const { return *KMData::sharedInstance(); }
 
-std::string KMUploadRequest::uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const {
+std::string KMUploadRequest::fileServiceStepURLString(const KMBaseRequest& request, std::string_view step,
+                                                      const ns::Dictionary& extraQuery) {
   auto manager = KMRequestManager::sharedManager();
   return FileServiceCall::urlString(
       *manager,
-      [this](std::string_view path, std::int64_t port, const ns::Dictionary& query) {
-        return requestStringWithRequestMethod_port_params(path, port, query);
+      [&request](std::string_view path, std::int64_t port, const ns::Dictionary& query) {
+        return request.requestStringWithRequestMethod_port_params(path, port, query);
       },
       UploadSteps::kResource, step, manager->sPortVLSPFORMAT(), extraQuery);
+}
+
+std::string KMUploadRequest::uploadStepURLString(std::string_view step, const ns::Dictionary& extraQuery) const {
+  return fileServiceStepURLString(*this, step, extraQuery);
 }
 
 void KMUploadRequest::joinUploadLiveList() { KMRequestManager::sharedManager()->addRequest(selfPtr()); }

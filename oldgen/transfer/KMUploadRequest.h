@@ -48,6 +48,10 @@ class KMUploadRequest : public KMBaseRequest, public ns::URLSessionDataDelegate,
   std::string className() const override { return "KMUploadRequest"; }
   // The old road's session and time-outs.
   static const UploadRoad& road();
+  // A file-service step's URL text for an old request (the session's ids,
+  // then `extraQuery`), on the session's file-service port.
+  static std::string fileServiceStepURLString(const KMBaseRequest& request, std::string_view step,
+                                              const ns::Dictionary& extraQuery);
 
   // ---- state
   std::string boundary() const;

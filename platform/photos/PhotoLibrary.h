@@ -182,6 +182,7 @@ class PhotoLibrary {
 
  private:
   friend class CloudDownloads;
+  friend class AssetsLibrary;
   struct Index;
   Index readIndex() const;
   bool writeIndex(const Index& index) const;

@@ -165,10 +165,10 @@ void Automation::settle() {
 void Automation::finishAnimations() {
   settle();
   for (int round = 0; round < 50; ++round) {
-    double due = View::pendingAnimationDeadline();
-    if (due < 0) break;
+    // A long one waiting must not keep the short ones before it from ending.
     double now = ns::Clock::now();
-    if (due - now > kLongestAnimation) break;
+    double due = View::pendingAnimationDeadlineBefore(now + kLongestAnimation);
+    if (due < 0) break;
     if (ns::Clock::isVirtual())
       ns::Clock::advance(std::max(0.0, due - now));
     else

@@ -1,6 +1,6 @@
-// The cloud edition's sign-in page in a real browser: the function the screen
-// calls, the sign-in it sends to the server the call names, and the one
-// message it posts, only for a usable session.
+// The cloud edition's sign-in pages of both generations in a real browser:
+// the function the screen calls, the sign-in it sends to the server the call
+// names, and the one message it posts, only for a usable session.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,39 +43,46 @@ struct Attempt {
   const char* message;  // what the page says ("" for nothing)
 };
 
-TEST(CloudLoginPage, PostsTheSessionOnlyForAUsableAnswer) {
-  TestServer server(TestServerOptions{.name = "cloud", .prefix = "/v1"});
-  addSignInRoute(server);
-  const int closedPort = closedLoopbackPort();
+// The ids of a page's form: its account and password fields, its button,
+// the line that tells the outcome, and its heading.
+struct PageForm {
+  const char* file;
+  const char* account;
+  const char* password;
+  const char* button;
+  const char* message;
+  const char* title;
+};
 
-  const std::vector<Attempt> attempts = {
-      {"nothing typed", "", "", json::array(), "Enter your account and password"},
-      {"no password", "alice", "", json::array(), "Enter your account and password"},
-      {"refused", "alice", "wrong", json::array(), "wrong account or password"},
-      {"error code with status 200", "bob", "x", json::array(), "locked"},
-      {"answer without a token", "carol", "x", json::array(), "Sign-in failed"},
-      {"signed in", "alice", "right", json::array({{{"uuid", "u-alice"}, {"token", "t-alice"}}}), ""},
-  };
+constexpr PageForm kNewPage{"PXD_PXCLogin/html/PXDPXCindexLogin.html", "account", "password", "signIn", "message",
+                            "title"};
+constexpr PageForm kOldPage{"Old_PXCLoginComponent/html/indexLogin.html", "userName", "userPassword", "submit",
+                            "status", "heading"};
+
+// Starts the page on the server, types and sends each attempt, then once
+// against a closed port, and starts it once more in Traditional Chinese.
+std::string driverScript(const PageForm& form, const std::vector<Attempt>& attempts, int port, int closedPort) {
   json table = json::array();
   for (const auto& a : attempts) table.push_back({{"name", a.name}, {"account", a.account}, {"password", a.password}});
-
-  const std::string driver = "const attempts = " + table.dump() + ";\nconst host = " +
-                             json("http://127.0.0.1:" + std::to_string(server.port())).dump() +
-                             ";\nconst closedHost = " + json("http://127.0.0.1:" + std::to_string(closedPort)).dump() +
-                             R"JS(;
+  const json ids = {{"account", form.account}, {"password", form.password}, {"button", form.button},
+                    {"message", form.message}, {"title", form.title}};
+  return "const attempts = " + table.dump() + ";\nconst ids = " + ids.dump() + ";\nconst host = " +
+         json("http://127.0.0.1:" + std::to_string(port)).dump() +
+         ";\nconst closedHost = " + json("http://127.0.0.1:" + std::to_string(closedPort)).dump() +
+         R"JS(;
     const report = { type: typeof window.PXCLoginWeb, attempts: [] };
     const device = { devicetype: 'iPhone', name: "Ann's \"phone\"", ostype: 1, udid: '0A1B2C3D-0000-4000-8000-00000000000E', version: '417' };
     async function attempt(account, password) {
       const from = harness.messages.length;
-      harness.set('account', account);
-      harness.set('password', password);
-      harness.click('signIn');
+      harness.set(ids.account, account);
+      harness.set(ids.password, password);
+      harness.click(ids.button);
       await harness.idle();
       return {
         posted: harness.messages.slice(from).map(m => m.body),
         names: harness.messages.slice(from).map(m => m.name),
-        message: document.getElementById('message').textContent,
-        passwordLeft: document.getElementById('password').value
+        message: document.getElementById(ids.message).textContent,
+        passwordLeft: document.getElementById(ids.password).value
       };
     }
     PXCLoginWeb({ locale: 'en-us', host: host }, device);
@@ -83,33 +90,61 @@ TEST(CloudLoginPage, PostsTheSessionOnlyForAUsableAnswer) {
     PXCLoginWeb({ locale: 'en-us', host: closedHost }, device);
     report.unreachable = await attempt('alice', 'right');
     PXCLoginWeb({ locale: 'zh-tw', host: host }, device);
-    report.title = document.getElementById('title').textContent;
+    report.title = document.getElementById(ids.title).textContent;
     report.errors = harness.errors;
     report.location = location.href;
     return report;
   )JS";
+}
+
+// What a page says in English for each outcome, and its Traditional Chinese heading.
+struct PageTexts {
+  const char* missing;
+  const char* failed;
+  const char* unreachable;
+  const char* title;
+};
+
+// Runs the form's page through the table of attempts against the local
+// server; answers the bodies of the sign-ins that reached it.
+std::vector<ns::Dictionary> expectSignIns(const PageForm& form, const PageTexts& texts) {
+  TestServer server(TestServerOptions{.name = "cloud", .prefix = "/v1"});
+  addSignInRoute(server);
+  const int closedPort = closedLoopbackPort();
+
+  const std::vector<Attempt> attempts = {
+      {"nothing typed", "", "", json::array(), texts.missing},
+      {"no password", "alice", "", json::array(), texts.missing},
+      {"refused", "alice", "wrong", json::array(), "wrong account or password"},
+      {"error code with status 200", "bob", "x", json::array(), "locked"},
+      {"answer without a token", "carol", "x", json::array(), texts.failed},
+      {"signed in", "alice", "right", json::array({{{"uuid", "u-alice"}, {"token", "t-alice"}}}), ""},
+  };
+  const std::string driver = driverScript(form, attempts, server.port(), closedPort);
 
   TempDir dir;
-  const PageRun run =
-      runPackagePage(packageFileText("PXD_PXCLogin/html/PXDPXCindexLogin.html"), {"LoginSuccess"}, driver, dir);
+  const PageRun run = runPackagePage(packageFileText(form.file), {"LoginSuccess"}, driver, dir);
   const json& report = run.report;
   EXPECT_EQ(report["type"], "function");
-  ASSERT_EQ(report["attempts"].size(), attempts.size());
-  for (std::size_t i = 0; i < attempts.size(); ++i) {
+  EXPECT_EQ(report["attempts"].size(), attempts.size());
+  for (std::size_t i = 0; i < attempts.size() && i < report["attempts"].size(); ++i) {
     const json& seen = report["attempts"][i];
     EXPECT_EQ(seen["posted"], attempts[i].posted) << attempts[i].name;
     for (const auto& name : seen["names"]) EXPECT_EQ(name, "LoginSuccess") << attempts[i].name;
     EXPECT_EQ(seen["message"], attempts[i].message) << attempts[i].name;
   }
-  EXPECT_EQ(report["attempts"].back()["passwordLeft"], "") << "the password does not stay in the form";
+  if (!report["attempts"].empty()) {
+    EXPECT_EQ(report["attempts"].back()["passwordLeft"], "") << "the password does not stay in the form";
+  }
   EXPECT_EQ(report["unreachable"]["posted"], json::array());
-  EXPECT_EQ(report["unreachable"]["message"], "Cannot connect to the server");
-  EXPECT_EQ(report["title"], "登入");
+  EXPECT_EQ(report["unreachable"]["message"], texts.unreachable);
+  EXPECT_EQ(report["title"], texts.title);
   EXPECT_EQ(report["errors"], json::array());
   EXPECT_EQ(report["location"], "file://" + dir.file("page.html")) << "the page must not navigate";
 
   // Only attempts with both fields reach the server, with the device the screen named.
   std::vector<std::string> sent;
+  std::vector<ns::Dictionary> bodies;
   for (const auto& r : server.requestsFor("/auth1", "getnew")) {
     if (r.httpMethod != "POST") continue;
     const auto& body = r.json.dictionary();
@@ -121,8 +156,29 @@ TEST(CloudLoginPage, PostsTheSessionOnlyForAUsableAnswer) {
     EXPECT_EQ(device.get("name").stringValue(), "Ann's \"phone\"");
     EXPECT_EQ(device.get("udid").stringValue(), "0A1B2C3D-0000-4000-8000-00000000000E");
     EXPECT_EQ(device.get("version").stringValue(), "417");
+    bodies.push_back(body);
   }
   EXPECT_EQ(sent, (std::vector<std::string>{"alice wrong", "bob x", "carol x", "alice right"}));
+  return bodies;
+}
+
+TEST(CloudLoginPage, PostsTheSessionOnlyForAUsableAnswer) {
+  expectSignIns(kNewPage, {"Enter your account and password", "Sign-in failed", "Cannot connect to the server", "登入"});
+}
+
+// The old generation's page signs in as an old server takes it: with an
+// empty image code.
+TEST(CloudLoginPage, TheOldPagePostsTheSessionOnlyForAUsableAnswer) {
+  const std::vector<ns::Dictionary> bodies = expectSignIns(
+      kOldPage, {"The account and password cannot be empty", "Sign-in failed", "Cannot reach the server", "雲端硬碟登入"});
+  for (const auto& body : bodies) {
+    const ns::Value& code = body.get("vcodeinfo");
+    ASSERT_TRUE(code.isDictionary());
+    EXPECT_EQ(code["uuid"].stringValue(), "");
+    EXPECT_EQ(code["vcode"].stringValue(), "");
+    EXPECT_TRUE(code["ismodify"].isBool());
+    EXPECT_FALSE(code["ismodify"].boolValue());
+  }
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ TEST(PackagePages, ReferenceNothingOutsideThePackage) {
   const std::regex outside(R"((src|href|action)\s*=\s*["']?\s*(https?:)?//|url\(\s*["']?\s*(https?:)?//|@import)",
                            std::regex::icase);
   const std::regex policy(R"(<meta http-equiv="Content-Security-Policy" content="default-src 'none';)");
-  for (const char* page : {"PXDWebComponents/html/PXDSelfServiceModPwd.html", "PXD_PXCLogin/html/PXDPXCindexLogin.html"}) {
+  for (const char* page : {"PXDWebComponents/html/PXDSelfServiceModPwd.html", "PXD_PXCLogin/html/PXDPXCindexLogin.html",
+                           "Old_PXCLoginComponent/html/indexLogin.html"}) {
     const std::string text = packageFileText(page);
     EXPECT_FALSE(std::regex_search(text, outside)) << page;
     EXPECT_TRUE(std::regex_search(text, policy)) << page;

@@ -1,5 +1,7 @@
-// The old search screen, opened from a browser's search field. So far only
-// what the browser hands it: the folder it searches from.
+// The old document search screen, so far as the browser and the panels
+// know it: made plain, told the folder it searches from, and known by its
+// class name (the menus and the transfer engine look through it to the
+// browser below). Its search comes with the search itself.
 #pragma once
 
 #include <memory>

@@ -139,7 +139,3 @@ bool yvCategoryTableViewController::gestureRecognizerShouldBegin(ui::GestureReco
   return stack && !stack->viewControllers().empty();
 }
 
-void yvCategoryTableViewController::viewWillDisappear(bool animated) {
-  KMTableViewController::viewWillDisappear(animated);
-  ns::DispatchQueue::main()->after(0.1, [] { MySortChooseView::sharedAlertView()->removeParts(); });
-}

@@ -15,6 +15,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
+#include "oldgen/browser/KMCollectionReusableView.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/main/MainNavigationController.h"
@@ -159,6 +160,7 @@ void yvCategoryTableViewController::viewDidLoad() {
   tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
   tableView_->setAllowsMultipleSelectionDuringEditing(true);
   tableView_->setTableFooterView(ui::View::create());
+  tableView_->addGestureRecognizer(makeLongPress());
 
   flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
   flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
@@ -173,8 +175,13 @@ void yvCategoryTableViewController::viewDidLoad() {
   collectionView_->setShowsVerticalScrollIndicator(true);
   collectionView_->setBackgroundColor(ui::Color::whiteColor());
   collectionView_->setAlwaysBounceVertical(true);
+  collectionView_->addGestureRecognizer(makeLongPress());
+  collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<KMCollectionReusableView>(
+      ui::UICollectionElementKindSectionHeader, KMCollectionReusableView::documentIdentifier());
+  const ui::Size item = gridItemSize(false);
   collectionView_->registerFactory_forCellWithReuseIdentifier(
-      [] { return KMCollectionViewCell::initWithFrame(ui::RectMake(0, 0, 94, 154)); }, "KMCollectionViewCell");
+      [item] { return KMCollectionViewCell::initWithFrame(ui::RectMake(0, 0, item.width, item.height)); },
+      KMCollectionViewCell::documentIdentifier());
   collectionView_->registerClass_forCellWithReuseIdentifier<ui::CollectionViewCell>("UICollectionViewCell");
 
   if (handleType_ == "normalDocument") creatSortButtonAndSearchBar();
@@ -217,6 +224,7 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
   auto defaults = ns::UserDefaults::standardUserDefaults();
   const std::int64_t storedMode = defaults->integerForKey("viewMode");
   const std::optional<std::string> storedSort = defaults->stringForKey("sortMethod");
+  getExtAppInfoRequest_.reset();
   const bool sortChanged = sortNumber(storedSort) != sortNumber(currentSortMode_);
   auto store = KMData::sharedInstance();
   const std::string id = parentDoc_ ? parentDoc_->docID().value_or("") : "";
@@ -310,103 +318,4 @@ void yvCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Butto
     for (const ui::IndexPath& path : kept)
       tableView_->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
   }
-}
-
-// ---------------------------------------------------------------- the list
-
-std::shared_ptr<DocRelation> yvCategoryTableViewController::entryAt(const ui::IndexPath& indexPath, bool grid) const {
-  return rows_.entryAt(indexPath, grid);
-}
-
-std::int64_t yvCategoryTableViewController::numberOfSectionsInTableView(ui::TableView&) {
-  return isTopMostFloor_ ? static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size()) : 1;
-}
-
-std::int64_t yvCategoryTableViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-  if (noNetwork_) return 0;
-  if (isTopMostFloor_) {
-    if (!isExpanded(section) || section >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
-    return static_cast<std::int64_t>(rows_.groups[indexOf(section)].size());
-  }
-  return static_cast<std::int64_t>(rows_.entries.size());
-}
-
-std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  auto entry = entryAt(indexPath, false);
-  if (!entry) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-  // A row's style is fixed when it is made: reuse one only of the entry's kind.
-  const bool folder = browser::dataSizeOf(entry) < 0;
-  auto cell = std::dynamic_pointer_cast<yvCategoryCell>(tableView.dequeueReusableCellWithIdentifier(yvCategoryCell::identifier()));
-  if (cell && cell->cellType() == (folder ? 0 : 1))
-    cell->setCellInfo(entry);
-  else
-    cell = yvCategoryCell::initWithObject_stateFlag(entry, "");
-  cell->setYvcategorycellDelegate(std::static_pointer_cast<yvCategoryCellDelegate>(sharedAs<yvCategoryTableViewController>()));
-  return cell;
-}
-
-double yvCategoryTableViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return kRowHeight;
-}
-
-double yvCategoryTableViewController::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t) {
-  return isTopMostFloor_ ? LibraryGroups::kHeaderHeight : 0;
-}
-
-std::shared_ptr<ui::View> yvCategoryTableViewController::tableView_viewForHeaderInSection(ui::TableView&,
-                                                                                         std::int64_t section) {
-  return isTopMostFloor_ ? getHeaderViewWithSection(section) : nullptr;
-}
-
-void yvCategoryTableViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                      const ui::IndexPath& indexPath) {
-  if (isMultiSelectMode_) return;
-  tableView.deselectRowAtIndexPath_animated(indexPath, true);
-  didSelectTableViewCellInNormalMode_RowAtIndexPath(tableView_, indexPath);
-}
-
-void yvCategoryTableViewController::didSelectTableViewCellInNormalMode_RowAtIndexPath(
-    const std::shared_ptr<ui::TableView>&, const ui::IndexPath& indexPath) {
-  openEntry(entryAt(indexPath, false));
-}
-
-// ---------------------------------------------------------------- the grid
-
-std::int64_t yvCategoryTableViewController::numberOfSectionsInCollectionView(ui::CollectionView&) {
-  return isTopMostFloor_ ? static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size()) + 1 : 1;
-}
-
-std::int64_t yvCategoryTableViewController::collectionView_numberOfItemsInSection(ui::CollectionView&,
-                                                                                   std::int64_t section) {
-  if (noNetwork_) return 0;
-  if (isTopMostFloor_) {
-    const std::int64_t group = section - 1;
-    if (group < 0 || !isExpanded(group) || group >= static_cast<std::int64_t>(rows_.groups.size())) return 0;
-    return static_cast<std::int64_t>(rows_.groups[indexOf(group)].size());
-  }
-  return static_cast<std::int64_t>(rows_.entries.size());
-}
-
-std::shared_ptr<ui::CollectionViewCell> yvCategoryTableViewController::collectionView_cellForItemAtIndexPath(
-    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
-  return collectionView.dequeueReusableCellWithReuseIdentifier_forIndexPath("KMCollectionViewCell", indexPath);
-}
-
-void yvCategoryTableViewController::collectionView_didSelectItemAtIndexPath(ui::CollectionView&,
-                                                                            const ui::IndexPath& indexPath) {
-  if (isMultiSelectMode_) return;
-  openEntry(entryAt(indexPath, true));
-}
-
-// ---------------------------------------------------------------- opening
-
-void yvCategoryTableViewController::openEntry(const std::shared_ptr<DocRelation>& entry) {
-  if (!entry || browser::dataSizeOf(entry) >= 0) return;  // files open with the open decision
-  auto stack = std::dynamic_pointer_cast<MainNavigationController>(navigationController());
-  if (!stack) return;
-  const std::int32_t type =
-      isTopMostFloor_ ? static_cast<std::int32_t>(browser::libraryKindOf(entry)) : rootFolderType_;
-  stack->pushFolder_Animated_WithType_withHandleType_withInternalFile(std::make_shared<RouterRecord>(entry), true,
-                                                                      type, handleType_, std::nullopt);
 }

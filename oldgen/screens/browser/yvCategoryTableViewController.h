@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
@@ -26,14 +27,20 @@
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
 
+class DocDownload;
+class DocPhotoAutoUpload;
 class DocRelation;
 class KMCustomToolBar;
+class DocUpload;
+class KMGetExtAppInfoRequest;
 class KMNavigationBar;
+class MyDefineView;
 class KMRefreshHeader;
 namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
 class SortAndViewHost;
+class RowUpdatesHost;
 struct DispatchedAction;
 }
 
@@ -133,8 +140,6 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> navTitleBtn() const { return navTitleBtn_; }
   // The back swipe begins while the navigation controller holds a screen.
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
-  // 0.1 s later the sort chooser is tidied away.
-  void viewWillDisappear(bool animated) override;
 
   // ---- the entry panel and its dispatch
   // The entry shown at an index path of the view in use (the grid's top
@@ -216,6 +221,74 @@ class yvCategoryTableViewController : public KMTableViewController,
                                                                                const ui::IndexPath& indexPath) override;
   void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
 
+  // ---- table and grid presentation
+  // A folder item is square, a file's and the empty level's placeholder 40
+  // points taller: w = (screen width - 60) / 3 - 1 on a phone, 86 elsewhere.
+  static ui::Size gridItemSize(bool folder);
+  double tableView_estimatedHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  bool tableView_canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  // Delete and insert together: the selection circle while the list edits.
+  ui::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                                       const ui::IndexPath& indexPath) override;
+  // The top level's row leaves its group (the server and the tree are not
+  // told); a folder level's rows stay.
+  void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                                                      const ui::IndexPath& indexPath) override;
+  void tableView_didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  ui::Size collectionView_layout_sizeForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                        ui::CollectionViewLayout& layout,
+                                                        const ui::IndexPath& indexPath) override;
+  ui::Size collectionView_layout_referenceSizeForHeaderInSection(ui::CollectionView& collectionView,
+                                                                 ui::CollectionViewLayout& layout,
+                                                                 std::int64_t section) override;
+  std::shared_ptr<ui::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
+      ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
+  void collectionView_willDisplaySupplementaryView_forElementKind_atIndexPath(ui::CollectionView& collectionView,
+                                                                              ui::CollectionReusableView& view,
+                                                                              const std::string& kind,
+                                                                              const ui::IndexPath& indexPath) override;
+  void collectionView_didDeselectItemAtIndexPath(ui::CollectionView& collectionView,
+                                                 const ui::IndexPath& indexPath) override;
+  void didSelectTableViewCellInMultiSelectMode_RowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                                              const ui::IndexPath& indexPath);
+  // Outside multi-select mode, a press of 1 s on an entry starts the mode
+  // with that entry ticked.
+  void collectionViewCellLongPressedHandle(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
+  // The open decision of a tapped file (its flow is its own).
+  virtual void openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(
+      const std::shared_ptr<DocRelation>& entry, const std::string& categoryType, const FolderRows::Entries& entries) {
+    (void)entry, (void)categoryType, (void)entries;
+  }
+  // A finished download of the entry's revision whose file is there.
+  static bool countsAsDownloaded(const std::shared_ptr<DocRelation>& entry);
+  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
+  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
+
+  // ---- row updates from transfers (only on an idle level; without network
+  // the level is listed again instead)
+  // The row or item of the download's entry, in place.
+  void reloadOneSingleRowWithDownload(const std::shared_ptr<DocDownload>& download);
+  // A new entry as the first row, unless one of its name and size is listed.
+  void addOneCellRowWithDocRelation(const std::shared_ptr<DocRelation>& docRelation);
+  // A backed-up photo's or an uploaded file's entry at its sorted place; the
+  // row is shown later on the main queue.
+  void addOneCellRowForPaUpload(const std::shared_ptr<DocPhotoAutoUpload>& paUpload);
+  void addOneCellRowForUploadedFile(const std::shared_ptr<DocUpload>& docUpload);
+
+  // ---- going off screen
+  // The touch shield and the delete flag go, the outside-application
+  // request is cancelled, and 0.1 s later the more menu and the sort
+  // chooser close.
+  void viewWillDisappear(bool animated) override;
+  std::shared_ptr<ui::View> clearView() const { return clearView_; }
+  void setClearView(std::shared_ptr<ui::View> view) { clearView_ = std::move(view); }
+  std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest() const { return getExtAppInfoRequest_; }
+  void setGetExtAppInfoRequest(std::shared_ptr<KMGetExtAppInfoRequest> request) {
+    getExtAppInfoRequest_ = std::move(request);
+  }
+  std::shared_ptr<MyDefineView> myDefineMenuView() const { return myDefineMenuView_; }
+  void setMyDefineMenuView(std::shared_ptr<MyDefineView> menu) { myDefineMenuView_ = std::move(menu); }
+
   // The search fields open the search screen instead of editing.
   bool textFieldShouldBeginEditing(ui::TextField& textField) override;
 
@@ -238,6 +311,14 @@ class yvCategoryTableViewController : public KMTableViewController,
 
  private:
   friend class yvCategoryListingHost;
+  friend class yvCategoryLongPressHost;
+  friend class yvCategoryRowUpdatesHost;
+  std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
+  browser::LevelShape levelShape() const;
+  std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
+  // After a tick or an untick: "全不选" once every entry is ticked, else
+  // "全选", and the title.
+  void selectionChanged(bool allSelected);
   std::shared_ptr<browser::FolderListingHost> listingHost();
   bool isGridMode() const { return currentViewMode_ != 0; }
   double screenWidth() const;
@@ -251,8 +332,6 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
   // The entry of an index path of the list or (grid) the grid.
   std::shared_ptr<DocRelation> entryAt(const ui::IndexPath& indexPath, bool grid) const;
-  // A folder pushes the browser of that folder.
-  void openEntry(const std::shared_ptr<DocRelation>& entry);
   void actOnOneEntry(std::int64_t index, const std::shared_ptr<ui::Button>& button, bool fromSelectionOfOne);
   void runEntryAction(const browser::DispatchedAction& chosen, const std::shared_ptr<DocRelation>& entry,
                       const std::shared_ptr<ui::Button>& button);
@@ -309,4 +388,8 @@ class yvCategoryTableViewController : public KMTableViewController,
   bool isSelected_ = false;
   std::shared_ptr<ui::Button> moreButton_;
   std::shared_ptr<KMCustomToolBar> myToolBar_;
+  // ---- what going off screen closes
+  std::shared_ptr<ui::View> clearView_;
+  std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest_;
+  std::shared_ptr<MyDefineView> myDefineMenuView_;
 };

@@ -87,30 +87,13 @@ void AuthorizedLoginView::clickAuthorizedLogin(const std::shared_ptr<ui::Button>
   store->setSIsAvailableNetwork(true);
   DataStoreCore::forGeneration(StoreGeneration::New).setSIsAvailableNetwork(true);
 
-  const std::optional<std::string> backScheme = store->backScheme();
-  const bool fromBackScheme = recieveURL_ && backScheme && !backScheme->empty() && recieveURL_->scheme() &&
-                              *recieveURL_->scheme() == *backScheme;
-  // A text whose escapes do not decode has no usable query.
-  const std::optional<std::string> text = recieveURL_ ? ns::percentDecode(recieveURL_->absoluteString()) : std::nullopt;
-  const std::optional<std::string> query = text ? handover::viewQuery(*text, fromBackScheme) : std::nullopt;
-  if (!query) {
+  std::optional<handover::ViewAttempt> attempt = handover::viewAttempt(recieveURL_, *store);
+  if (!attempt) {
     setLoginButtonIsEnabled(true);
     return;
   }
-  handover::Parsed parsed = handover::parseViewQuery(*query, fromBackScheme);
-  ns::Dictionary params = std::move(parsed.params);
-  bool fromCustomer = false;
-  if (!parsed.malformed() && params.get("ip").isNilOrNull()) {
-    params.remove("iportal.signature");
-    handover::takeServerFrom(params, store->certifyCustomerMessageDic().value_or(ns::Dictionary{}));
-    fromCustomer = true;
-  }
-  // Without any server there is nobody to ask.
-  if (parsed.malformed() || params.get("ip").isNilOrNull() || params.get("ip").stringValue().empty()) {
-    store->createMyDefineViewWithTitle_image(handover::kMalformedParametersText, handover::kFailureFace);
-    setLoginButtonIsEnabled(true);
-    return;
-  }
+  ns::Dictionary params = std::move(attempt->params);
+  const bool fromCustomer = attempt->fromCustomer;
 
   // The named server serves this attempt only: the session's address stays
   // until the sign-in succeeds.

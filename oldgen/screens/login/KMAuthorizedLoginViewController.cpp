@@ -25,13 +25,7 @@ void KMAuthorizedLoginViewController::viewDidLoad() {
   auto self = sharedAs<KMAuthorizedLoginViewController>();
   view()->setBackgroundColor(ui::Color::whiteColor());
   auto navigation = navigationController();
-  if (navigation) {
-    ui::TextAttributes title;
-    title.font = ui::Font::systemFontOfSize(17);
-    title.foregroundColor = ui::Color::colorWithRed_green_blue_alpha(0.2, 0.2, 0.2, 1);
-    navigation->navigationBar()->setTitleTextAttributes(title);
-    navigation->setNavigationBarHidden(true);
-  }
+  handover::hideNavigationBar(navigation.get());
   navigationBar_ = KMNavigationBar::initWithWidth(ui::Screen::mainScreen().bounds().width());
   view()->addSubview(navigationBar_);
   auto back = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(

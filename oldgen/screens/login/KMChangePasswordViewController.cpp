@@ -1,5 +1,6 @@
 #include "oldgen/screens/login/KMChangePasswordViewController.h"
 
+#include "common/KeyboardNotices.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
@@ -45,15 +46,8 @@ std::shared_ptr<ui::Image> KMChangePasswordViewController::GetImageWithColor_and
 void KMChangePasswordViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   if (!addedObserver_) {
-    auto self = sharedAs<KMChangePasswordViewController>();
-    std::weak_ptr<KMChangePasswordViewController> weak = self;
-    auto center = ns::NotificationCenter::defaultCenter();
-    center->addObserver(self, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& n) {
-      if (auto s = weak.lock()) s->KeyboardWillShow(n);
-    });
-    center->addObserver(self, ui::UIKeyboardDidHideNotification, [weak](const ns::Notification& n) {
-      if (auto s = weak.lock()) s->KeyboardWillHide(n);
-    });
+    observeKeyboardNotices(sharedAs<KMChangePasswordViewController>(), &KMChangePasswordViewController::KeyboardWillShow,
+                           &KMChangePasswordViewController::KeyboardWillHide);
     addedObserver_ = true;
   }
   setBGColorAndNavBar();

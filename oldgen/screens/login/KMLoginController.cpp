@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/KeyboardNotices.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SignInScreenParts.h"
 #include "common/model/UniversalMessageEntities.h"
@@ -80,14 +81,7 @@ std::shared_ptr<KMLoginController> KMLoginController::initWithAnimation(bool ani
 void KMLoginController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   if (!addedObserver_) {
-    std::weak_ptr<KMLoginController> weak = self();
-    auto center = ns::NotificationCenter::defaultCenter();
-    center->addObserver(this, ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& note) {
-      if (auto screen = weak.lock()) screen->KeyboardWillShow(note);
-    });
-    center->addObserver(this, ui::UIKeyboardDidHideNotification, [weak](const ns::Notification& note) {
-      if (auto screen = weak.lock()) screen->KeyboardWillHide(note);
-    });
+    observeKeyboardNotices(self(), &KMLoginController::KeyboardWillShow, &KMLoginController::KeyboardWillHide);
     addedObserver_ = true;
   }
   isFinishAnimation_ = false;

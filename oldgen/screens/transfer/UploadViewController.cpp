@@ -44,6 +44,30 @@ void UploadViewController::uploadProgressUpdated_totalUploaded_totalExpected(flo
   refreshDataView();
 }
 
+void UploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded,
+                                                                                     std::int64_t total,
+                                                                                     std::int64_t status) {
+  std::lock_guard lock(progressMutex_);
+  backupHeader_.uploadedSize = uploaded;
+  backupHeader_.totalSize = total;
+  backupHeader_.sizesStatus = status;
+}
+
+void UploadViewController::changeStatusImageWith(std::int64_t status) {
+  std::lock_guard lock(progressMutex_);
+  backupHeader_.imageStatus = status;
+}
+
+void UploadViewController::changeAutoSaveStatusTxtWith(std::int64_t status) {
+  std::lock_guard lock(progressMutex_);
+  backupHeader_.textStatus = status;
+}
+
+UploadViewController::BackupHeader UploadViewController::backupHeader() const {
+  std::lock_guard lock(progressMutex_);
+  return backupHeader_;
+}
+
 UploadViewController::Progress UploadViewController::uploadProgress() const {
   std::lock_guard lock(progressMutex_);
   return progress_;

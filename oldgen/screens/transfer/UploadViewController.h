@@ -56,6 +56,22 @@ class UploadViewController : public ui::ViewController {
   void setCellCanNotSelect(bool on) { cellCanNotSelect_ = on; }
   bool cellCanNotSelect() const { return cellCanNotSelect_; }
 
+  // The album-backup header as last told (any thread): the bytes sent and
+  // the total with the state they were told with, and the state its image
+  // and its text show.
+  struct BackupHeader {
+    std::int64_t uploadedSize = 0;
+    std::int64_t totalSize = 0;
+    std::int64_t sizesStatus = 0;
+    std::int64_t imageStatus = 0;
+    std::int64_t textStatus = 0;
+  };
+  void updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded, std::int64_t total,
+                                                                 std::int64_t status);
+  void changeStatusImageWith(std::int64_t status);
+  void changeAutoSaveStatusTxtWith(std::int64_t status);
+  BackupHeader backupHeader() const;
+
  private:
   std::vector<Records> uploadArr_{Records{}, Records{}};
   std::shared_ptr<KMFileObjectUploader> currentUploader_;
@@ -63,4 +79,5 @@ class UploadViewController : public ui::ViewController {
   std::atomic<bool> cellCanNotSelect_{false};
   mutable std::mutex progressMutex_;
   Progress progress_;
+  BackupHeader backupHeader_;
 };

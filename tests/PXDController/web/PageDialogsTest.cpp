@@ -16,21 +16,21 @@ namespace {
 class PageDialogsTest : public WebScreenFixture {
  protected:
   // Each screen as it is shown, by name.
-  std::vector<std::pair<std::string, std::function<std::shared_ptr<PXDWebPageScreen>()>>> screens() {
+  std::vector<std::pair<std::string, std::function<std::shared_ptr<WebPageScreen>()>>> screens() {
     return {
-        {"self-service", [this] { return std::static_pointer_cast<PXDWebPageScreen>(openSelfService()); }},
+        {"self-service", [this] { return std::static_pointer_cast<WebPageScreen>(openSelfService()); }},
         {"outside party",
-         [this] { return std::static_pointer_cast<PXDWebPageScreen>(openOAuth("http://127.0.0.2/login", std::string("x"))); }},
+         [this] { return std::static_pointer_cast<WebPageScreen>(openOAuth("http://127.0.0.2/login", std::string("x"))); }},
         {"cloud",
          [this] {
            auto page = PXDPXCLoginWebViewController::init();
            window_->setRootViewController(page);
            settle();
-           return std::static_pointer_cast<PXDWebPageScreen>(page);
+           return std::static_pointer_cast<WebPageScreen>(page);
          }},
     };
   }
-  void close(const std::shared_ptr<PXDWebPageScreen>& page) {
+  void close(const std::shared_ptr<WebPageScreen>& page) {
     if (window_->rootViewController() == page) {
       window_->setRootViewController(ui::NavigationController::initWithRootViewController(screen_));
     } else {

@@ -119,14 +119,14 @@ TEST_F(Localisation, BinaryDigitsAndTheAccessNoticeOfALinkMask) {
   }
 }
 
-// Every text the code passes to the lookup or to a short notice as a literal
-// has a row in each language's table.
+// Every text the code passes to the lookup or to a short notice as a literal,
+// or keeps as a named text constant, has a row in each language's table.
 TEST(StringTables, EveryLookedUpKeyHasATextInEachLanguage) {
   const std::filesystem::path root = CORVANE_SOURCE_DIR;
   const std::regex lookup(
-      R"re((?:getLocalizableStringForKey_withTable|createMyDefineViewWithTitle_image)\(\s*"((?:[^"\\]|\\.)*)")re");
+      R"re((?:(?:getLocalizableStringForKey_withTable|createMyDefineViewWithTitle_image)\(\s*|constexpr const char\* k\w+Text = )"((?:[^"\\]|\\.)*)")re");
   std::set<std::string> keys;
-  for (const char* folder : {"newgen", "common/store"}) {
+  for (const char* folder : {"newgen", "oldgen", "common", "PXDController", "shell"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       const auto ext = entry.path().extension();
       if (ext != ".cpp" && ext != ".h") continue;
@@ -138,7 +138,14 @@ TEST(StringTables, EveryLookedUpKeyHasATextInEachLanguage) {
         // The key as the program holds it: escapes undone.
         std::string key;
         const std::string quoted = (*it)[1];
-        for (std::size_t i = 0; i < quoted.size(); ++i) key += quoted[i] == '\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
+        for (std::size_t i = 0; i < quoted.size(); ++i) {
+          if (quoted[i] != '\\' || i + 1 == quoted.size()) {
+            key += quoted[i];
+            continue;
+          }
+          const char escaped = quoted[++i];
+          key += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
         keys.insert(key);
       }
     }

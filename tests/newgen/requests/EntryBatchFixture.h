@@ -178,33 +178,45 @@ class StepRecorder : public PXDMoveRequestDelegate, public KMCopyRequestDelegate
   std::shared_ptr<TracePerformer> trace_;
 };
 
+enum class PlacementKind { Move, Copy };
+struct PlacementEntry {
+  std::string docid;
+  std::string name;
+  bool folder = false;
+  // The folder the entry lies in (a copy into it keeps both unasked).
+  std::string parent = {};
+};
+// The same-name dialog's answer: 1 keep both, 2 replace or merge, 3 skip;
+// with the apply-to-all tick.
+struct PlacementDialogAnswer {
+  int choice;
+  bool tick = false;
+};
+
 // The browser's move or copy of a selection, one entry at a time, as the
 // folder screen runs it: each entry waits on a worker for its run; a success
 // goes on with the next entry, a failure goes to the request's check; a
 // re-send clears doingReplaceOrMerge when it has been handled. Its lines:
 // "send <name> ondup=<ondup>", "dialog" (then the dialog's answer plays from
 // the main queue), "end".
-class PlacementBatch : public PXDMoveRequestDelegate,
-                       public KMCopyRequestDelegate,
-                       public std::enable_shared_from_this<PlacementBatch> {
- public:
-  enum class Kind { Move, Copy };
-  struct Entry {
-    std::string docid;
-    std::string name;
-    bool folder = false;
-    // The folder the entry lies in (a copy into it keeps both unasked).
-    std::string parent = {};
-  };
-  // The same-name dialog's answer: 1 keep both, 2 replace or merge, 3 skip;
-  // with the apply-to-all tick.
-  struct DialogAnswer {
-    int choice;
-    bool tick = false;
-  };
+//
+// Generation: the store (Store), its error performer (Performer), the move
+// and copy requests and their base (MoveRequest, CopyRequest,
+// PlacementRequest), and whether a copy into the folder the entry lies in
+// keeps both unasked (copyIntoItsFolderKeepsBoth).
+template <class Generation>
+class PlacementBatchOf : public KMMoveRequestDelegate,
+                         public KMCopyRequestDelegate,
+                         public std::enable_shared_from_this<PlacementBatchOf<Generation>> {
+  using Store = typename Generation::Store;
 
-  PlacementBatch(Kind kind, std::shared_ptr<TracePerformer> trace, std::string destination, std::string destinationName,
-                 std::vector<Entry> entries)
+ public:
+  using Kind = PlacementKind;
+  using Entry = PlacementEntry;
+  using DialogAnswer = PlacementDialogAnswer;
+
+  PlacementBatchOf(Kind kind, std::shared_ptr<TracePerformer> trace, std::string destination,
+                   std::string destinationName, std::vector<Entry> entries)
       : kind_(kind),
         trace_(std::move(trace)),
         destination_(std::move(destination)),
@@ -219,11 +231,11 @@ class PlacementBatch : public PXDMoveRequestDelegate,
   // As the destination chooser's start: the batch's flags off, the
   // destination kept, then the first entry from a worker.
   void start() {
-    auto store = PXDData::sharedInstance();
+    auto store = Store::sharedInstance();
     resetBatchFlags();
     store->setParentDocID(destination_);
     store->setDestFolderName(destinationName_);
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     ns::DispatchQueue::global()->async([self] { self->next(); });
   }
   // Every don't-show-again flag, both apply-to-all ticks and both appear
@@ -237,7 +249,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
           "notWarnFolderWithDifferentTypeSameNameAuthorization", "notWarnDestinationFileLocked",
           "notWarnSourceFileLocked", "isSelectRemember", "isSelectRememberForFolder",
           "appearSameFileNoChangeException", "appearDifferentTypeSameNameException"})
-      PXDDataErrorPerformer::sharedPerformer()->setBatchValue(flag, 0);
+      Generation::Performer::sharedPerformer()->setBatchValue(flag, 0);
   }
   bool ended() const {
     std::lock_guard lock(mutex_);
@@ -250,7 +262,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
   void secondCopyRequest(const std::string& ondup) override { resend(ondup); }
   void showHaveSameNameAlertView() override {
     trace_->line("dialog");
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     ns::DispatchQueue::main()->async([self] { self->playDialog(); });
   }
   void dismissHudAfterMoveOrCopy() override {
@@ -262,7 +274,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
  private:
   void next() {
     BatchWork working;
-    auto store = PXDData::sharedInstance();
+    auto store = Store::sharedInstance();
     std::optional<Entry> entry;
     {
       std::lock_guard lock(mutex_);
@@ -275,7 +287,7 @@ class PlacementBatch : public PXDMoveRequestDelegate,
     store->setParentDocName(entry->name);
     store->setMoveDocID(entry->docid);
     store->setIsNotFileType(entry->folder);
-    if (kind_ == Kind::Copy && entry->parent == destination_) {
+    if (Generation::copyIntoItsFolderKeepsBoth && kind_ == Kind::Copy && entry->parent == destination_) {
       store->setIsSelectRemember(true);
       store->setIsSelectRememberForFolder(true);
       store->setChooseAlertStatus(1);
@@ -295,15 +307,15 @@ class PlacementBatch : public PXDMoveRequestDelegate,
       std::lock_guard lock(mutex_);
       entry = current_;
     }
-    const bool moved = send(entry, ondup, PXDData::sharedInstance()->parentDocName().value_or(""),
+    const bool moved = send(entry, ondup, Store::sharedInstance()->parentDocName().value_or(""),
                             kind_ == Kind::Move ? "singleMutiMoves" : "singleMutiCopys");
     // Cleared once the re-send has been handled, before the batch goes on.
-    PXDData::sharedInstance()->setDoingReplaceOrMerge(false);
+    Store::sharedInstance()->setDoingReplaceOrMerge(false);
     if (moved) goOn();
   }
 
   void goOn() {
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     ns::DispatchQueue::global()->async([self] { self->next(); });
   }
 
@@ -311,23 +323,23 @@ class PlacementBatch : public PXDMoveRequestDelegate,
   // Whether the entry was moved or copied.
   bool send(const Entry& entry, const std::string& ondup, const std::string& name, const std::string& handleType) {
     trace_->line("send " + entry.name + " ondup=" + ondup);
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     auto done = std::make_shared<ns::Semaphore>();
     auto succeeded = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<PXDEntryPlacementRequest> request;
+    std::shared_ptr<typename Generation::PlacementRequest> request;
     if (kind_ == Kind::Move) {
-      auto move = PXDMoveToRequest::initWithGNS_destparent(entry.docid, destination_);
+      auto move = Generation::MoveRequest::initWithGNS_destparent(entry.docid, destination_);
       move->setMoveFailedDelegate(self);
       request = move;
     } else {
-      auto copy = PXDCopyToRequest::initWithGNS_destparent(entry.docid, destination_);
+      auto copy = Generation::CopyRequest::initWithGNS_destparent(entry.docid, destination_);
       copy->setCoDelegate(self);
       request = copy;
     }
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         request->sendRequestNativeSyncWithOndup(ondup), handleType, std::nullopt,
         [request, name, done, succeeded](std::optional<ns::Data> d, ns::URLResponsePtr r, ns::ErrorPtr e) {
-          if (PXDRequestOutcome{d, r, e}.isSuccess()) {
+          if (RequestOutcome{d, r, e}.isSuccess()) {
             *succeeded = true;
           } else {
             request->checkDataException_withResponse_withError_withName(d, r, e, name);
@@ -348,11 +360,11 @@ class PlacementBatch : public PXDMoveRequestDelegate,
       answer = answers_.front();
       answers_.pop_front();
     }
-    auto store = PXDData::sharedInstance();
+    auto store = Store::sharedInstance();
     const bool folder = store->isNotFileType();
     if (answer->tick) folder ? store->setIsSelectRememberForFolder(true) : store->setIsSelectRemember(true);
     folder ? store->setChooseAlertStatusForFolder(answer->choice) : store->setChooseAlertStatus(answer->choice);
-    auto self = shared_from_this();
+    auto self = this->shared_from_this();
     auto worker = ns::DispatchQueue::global();
     switch (answer->choice) {
       case 1:
@@ -386,6 +398,16 @@ class PlacementBatch : public PXDMoveRequestDelegate,
   std::deque<DialogAnswer> answers_;
   bool ended_ = false;
 };
+
+struct NewBatchGeneration {
+  using Store = PXDData;
+  using Performer = PXDDataErrorPerformer;
+  using MoveRequest = PXDMoveToRequest;
+  using CopyRequest = PXDCopyToRequest;
+  using PlacementRequest = PXDEntryPlacementRequest;
+  static constexpr bool copyIntoItsFolderKeepsBoth = true;
+};
+using PlacementBatch = PlacementBatchOf<NewBatchGeneration>;
 
 // The browser's multi-delete: both notices on and no alert up at the start,
 // then one entry after another from the main queue; a success goes on by

@@ -29,8 +29,11 @@ class EntryBatch : public EntryBatchFixture {
     settle();
     return trace_->lines();
   }
+  // Every delete batch here ends: wait for its end itself, as a step can sit
+  // between two of the batch's turns where the work count reads nothing.
   Lines run(const std::shared_ptr<DeleteBatch>& batch) {
     batch->start();
+    ns::RunLoop::main().runUntil([&] { return batch->ended(); });
     settle();
     return trace_->lines();
   }

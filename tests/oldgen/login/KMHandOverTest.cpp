@@ -106,6 +106,16 @@ class KMHandOver : public KMLoginScreenFixture {
       ui::Automation::finishAnimations();
     }
   }
+  // The documents tab asks for the configuration too once it lists; only the
+  // hand-over's own questions come before its token refresh.
+  std::size_t configAskedBeforeTheTokenRefresh() {
+    const auto refresh = korp().requestsFor("/auth1", "refreshtoken");
+    std::size_t asked = 0;
+    for (const auto& request : korp().requestsFor("/auth1", "getconfig")) {
+      if (refresh.empty() || request.sequence < refresh.front().sequence) ++asked;
+    }
+    return asked;
+  }
   std::string toast(const char* key) { return store().getLocalizableStringForKey_withTable(key) + "|哭脸"; }
 
   std::optional<sec::Certificate> ca_ = sec::Certificate::fromPEM(corvane::test::sharedTestCA().certificatePem());
@@ -119,9 +129,9 @@ TEST_F(KMHandOver, TheTokenRoadChecksTheSessionOnTheNamedServerAndSignsIn) {
   ASSERT_TRUE(view_->navigationBar());
   EXPECT_EQ(view_->loginButton()->frame(), ui::RectMake(30, 200, 315, 44));
   tapAndWait(true);
-  EXPECT_EQ(calls("/auth1", "getconfig"), 1u);
   const auto refresh = korp().requestsFor("/auth1", "refreshtoken");
   ASSERT_FALSE(refresh.empty());
+  EXPECT_EQ(configAskedBeforeTheTokenRefresh(), 1u);
   EXPECT_EQ(refresh.front().json["userid"].stringValue(), user_.id);
   EXPECT_EQ(refresh.front().json["tokenid"].stringValue(), token_);
   EXPECT_EQ(calls("/auth1", "getbythirdparty"), 0u);
@@ -333,7 +343,7 @@ TEST_F(KMHandOverScreen, TheTokenRoadAsksNoConfigurationAndTheScreenStays) {
   tapLogin();
   waitFor([&] { return shownTabs() != nullptr; });
   settleAll();
-  EXPECT_EQ(calls("/auth1", "getconfig"), 0u);
+  EXPECT_EQ(configAskedBeforeTheTokenRefresh(), 0u);
   EXPECT_TRUE(screen_->loginButton()->isEnabled()) << "never changed";
   expectSignedInOnTheHandOversServer();
 }

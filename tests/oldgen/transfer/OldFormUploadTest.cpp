@@ -24,6 +24,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/AssetsLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/ServerText.h"
@@ -228,6 +229,28 @@ TEST_F(OldFormUploadTest, ARefusedFormFailsItsRecordAndTheNextGoesOn) {
                          [](const std::string& call) { return call.find("上传失败，目标文件夹不存在") != std::string::npos; }),
             shown.end());
   EXPECT_EQ(corvane().uploadStepCount(Step::InitMultiUpload), 0u);
+}
+
+// An album asset goes by form as well: its representation's bytes, whole.
+TEST_F(OldFormUploadTest, AnAlbumAssetArrivesWholeByForm) {
+  const std::string source = writeSource("IMG_0001.MOV", 3000);
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  ASSERT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(source); }, nullptr));
+  const ph::Asset asset = *library->assetWithLocalIdentifier(id);
+  auto record = uploadRecord(asset.fileName, source, folder_);
+  context_->performBlockAndWait([&] {
+    record->setFileUrl(ph::AssetsLibrary::assetURLOf(asset));
+    context_->save();
+  });
+  startNext();
+  waitForStatus(record, DocUploadStatus::Finished);
+  auto stored = storedAs(folder_, asset.fileName);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->contentBytes(), formText(*ns::File::read(asset.path)));
+  EXPECT_EQ(vlsp().requestsFor("/file", KMUploadRequest::kFormUploadMethod).size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(asset.path));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/AssetsLibrary.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/TempDir.h"
@@ -273,6 +274,81 @@ TEST_F(OldUploadDriverTest, AnAlbumAssetThatCannotBeFoundFails) {
   EXPECT_EQ(notices(), std::vector<std::string>{std::string(UploadParts::kSourceMissingText) + "|哭脸"});
   EXPECT_EQ(corvane().uploadStepCount(Step::PartMinSize), 0u);
   EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+}
+
+}  // namespace
+
+namespace {
+
+// An album asset of the device: a video of these bytes in the photo library.
+ph::Asset addAlbumVideo(const std::string& sourcePath) {
+  auto library = ph::PhotoLibrary::sharedPhotoLibrary();
+  std::string id;
+  ns::ErrorPtr error;
+  EXPECT_TRUE(library->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { id = r.creationRequestForAssetFromVideoAtFileURL(sourcePath); }, &error));
+  return library->assetWithLocalIdentifier(id).value_or(ph::Asset{});
+}
+
+// An album asset named by its "assets-library" URL is read through its
+// representation part by part: the server holds the very bytes of the
+// asset's file, and the asset stays in the album.
+TEST_F(OldUploadDriverTest, AnAlbumAssetArrivesWithItsBytes) {
+  const std::int64_t size = 2 * kPart + 1000;
+  const ph::Asset asset = addAlbumVideo(writeSource("IMG_0007.MOV", static_cast<std::size_t>(size), 11));
+  ASSERT_FALSE(asset.localIdentifier.empty());
+  const std::string url = ph::AssetsLibrary::assetURLOf(asset);
+  ASSERT_EQ(url.rfind("assets-library:", 0), 0u);
+  auto record = uploadRecord(asset.fileName, url, size);
+  start(record);
+  waitForStatus(record, DocUploadStatus::Finished);
+  const std::string docid = record->docID().value_or("");
+  ASSERT_FALSE(docid.empty());
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, 1000}));
+  EXPECT_TRUE(corvane().matchesUploadedContent(docid, asset.path));
+  EXPECT_TRUE(std::filesystem::exists(asset.path));
+  EXPECT_TRUE(notices().empty());
+  EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+}
+
+// An asset the library does not have, one whose file is gone and a lookup
+// the user refused all fail the record with the notice; nothing is sent for
+// it and the next waiting upload goes out.
+TEST_F(OldUploadDriverTest, AnAlbumAssetThatCannotBeReadFailsAndTheNextUploadGoes) {
+  const ph::Asset gone = addAlbumVideo(writeSource("gone.MOV", 64, 3));
+  std::filesystem::remove(gone.path);
+  const ph::Asset kept = addAlbumVideo(writeSource("kept.MOV", 64, 4));
+  struct Row {
+    const char* what;
+    std::string url;
+    ph::AuthorizationStatus access;
+  };
+  const Row rows[] = {
+      {"no such asset", "assets-library://asset/asset.MOV?id=00000000-0000-0000-0000-000000000000&ext=MOV",
+       ph::AuthorizationStatus::Authorized},
+      {"file gone", ph::AssetsLibrary::assetURLOf(gone), ph::AuthorizationStatus::Authorized},
+      {"lookup refused", ph::AssetsLibrary::assetURLOf(kept), ph::AuthorizationStatus::Denied},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ph::PhotoLibrary::setAuthorizationStatus(r.access);
+    const std::size_t minSizesBefore = corvane().uploadStepCount(Step::PartMinSize);
+    std::vector<std::string> expectedNotices = notices();
+    expectedNotices.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
+    auto asset = uploadRecord("IMG.MOV", r.url, 64);
+    const std::string path = writeSource(std::string("next-") + r.what + ".bin", 20, 5);
+    auto next = uploadRecord("next.bin", fileURL(path), 20);
+    start(asset);
+    waitForStatus(next, DocUploadStatus::Finished);
+    EXPECT_EQ(statusOf(asset), statusValue(DocUploadStatus::Failed));
+    EXPECT_EQ(notices(), expectedNotices);
+    // One part-size query: the next upload's.
+    EXPECT_EQ(corvane().uploadStepCount(Step::PartMinSize), minSizesBefore + 1);
+    EXPECT_TRUE(corvane().matchesUploadedContent(next->docID().value_or(""), path));
+    EXPECT_FALSE(TransferViewController::sharedManager()->uploadController()->cellCanNotSelect());
+    resetUploadState();
+  }
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
 }
 
 }  // namespace

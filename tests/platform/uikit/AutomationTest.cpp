@@ -494,4 +494,18 @@ TEST_F(AutomationTest, TheScreenRendersToAPng) {
   EXPECT_THROW(Automation::saveScreenPNG(dir.path() + "/missing/folder/x.png"), AutomationError);
 }
 
+TEST_F(AutomationTest, FinishingAnimationsEndsTheNearOnesEvenWithAFarOneWaiting) {
+  std::vector<std::string> ended;
+  const double start = ns::Clock::now();
+  ui::View::afterAnimation(0.3, [&] { ended.push_back("fade"); });
+  ui::View::afterAnimation(1.5, [&] { ended.push_back("slide"); });
+  ui::View::afterAnimation(30, [&] { ended.push_back("far"); });
+  Automation::finishAnimations();
+  EXPECT_EQ(ended, (std::vector<std::string>{"fade", "slide"}));
+  EXPECT_DOUBLE_EQ(ns::Clock::now() - start, 1.5) << "the clock stops at the last near one";
+  ns::Clock::advance(30);
+  Automation::settle();
+  EXPECT_EQ(ended.back(), "far");
+}
+
 }  // namespace

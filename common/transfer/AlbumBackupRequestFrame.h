@@ -1,0 +1,108 @@
+// What both generations' album backup requests do beyond the step frame: the
+// backup session's events (a part's progress and end handed to the engine)
+// and the album backup map carried out on the engine's road (the network
+// way with its server probe, the rows' follow-ups, the hand-back to the
+// engine a second later). A generation's request hands in its store, its
+// engine, its probe, its check and its folder re-creation (AlbumBackupHands).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/errors/ErrorMapping.h"
+#include "common/request/RequestTableCheck.h"
+#include "common/store/TransferSchedule.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLResponse.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/Value.h"
+
+class AlbumBackupRoad;
+class BaseRequestCore;
+class DataStoreCore;
+class DocPhotoAutoUpload;
+namespace ns {
+class DispatchQueue;
+}
+
+class AlbumBackupHands {
+ public:
+  virtual ~AlbumBackupHands() = default;
+  virtual std::shared_ptr<AlbumBackupHands> backupHandsPtr() = 0;
+  // The request itself (its errorMessage).
+  virtual BaseRequestCore& backupRequestCore() = 0;
+
+  // ---- the generation's store
+  virtual DataStoreCore& backupStore() const = 0;
+  virtual TransferNetState backupNetState() const = 0;
+  // The change inside the tree context's perform-and-wait, then saved.
+  virtual void changeBackupRecordAndSave(const std::function<void()>& change) = 0;
+
+  // ---- its engine
+  virtual AlbumBackupRoad& backupRoad() const = 0;
+  virtual bool backupPaused() const = 0;
+  virtual std::shared_ptr<ns::DispatchQueue> backupQueue() const = 0;
+  // The part's ETag ({"Etag": value}, or none) and its task.
+  virtual void backupPartEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) = 0;
+  virtual void backupPartBytesSent(std::int64_t bytesSent, std::int64_t dataSize) = 0;
+  // The engine goes on with the next asset (onePhotoUploadFinishWith: none).
+  virtual void nextBackupAsset() = 0;
+  virtual void pauseBackup() = 0;
+  // The backup header shows the paused state (from any thread).
+  virtual void showBackupPaused() = 0;
+
+  // ---- its map
+  virtual ErrorDecision checkWithBackupTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                             const ns::ErrorPtr& error, const RequestTableCheck::Context& context) = 0;
+  // The generation's way of carrying a raised error out.
+  virtual StoreGeneration backupGeneration() const = 0;
+  virtual std::shared_ptr<ErrorDecisionPerformer> backupPerformer() const = 0;
+  virtual std::vector<std::string> backupRequestKinds() const = 0;
+  // The request of the server probe (its access-control port's ping).
+  virtual std::optional<ns::URLRequest> serverProbeRequest() const = 0;
+  // The old generation tells a timed-out probe as such over any connection.
+  virtual bool probeTimeoutOverAnyConnection() const { return false; }
+  // The backup folder made again; the completion says whether it was.
+  virtual void recreateBackupFolder(std::function<void(bool)> completion) = 0;
+};
+
+namespace AlbumBackupRequestFrame {
+
+// The map's hand-back to the engine follows this many seconds later.
+inline constexpr double kFollowUpDelay = 1;
+
+// ---- the backup session's events
+// A part ended: while paused only the header hears of it; signed out or
+// with both backups off the road waits no longer; otherwise, on the
+// engine's queue and only for the part the road waits for, a success hands
+// the ETag to the engine and a failure (but a cancelled one, or one after
+// the ordinary upload's cancel) goes to the map.
+void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error);
+// A part's progress (bytes since the previous event) to the engine, only
+// for the part the road waits for.
+void partBodySent(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent);
+
+// ---- the map
+// A failure of a step or a part: silent when cancelled or when its road is
+// no longer in flight; mapped when it has an errcode or an error; then,
+// unless the backup is paused or a row chose otherwise, the engine goes on
+// a second later.
+void checkFailure(AlbumBackupHands& request, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                  const ns::ErrorPtr& error);
+// The row in flight paused without its multipart upload; the engine goes
+// on a second later.
+void continuesAutoUpload(AlbumBackupHands& request);
+// The engine goes on with the next asset a second later, on its queue.
+void delayGetIsUp(AlbumBackupHands& request);
+// As delayGetIsUp, for that road only: nothing when it was stopped or
+// ended meanwhile (whoever did that takes the next record).
+void endRoadAfterFollowUpDelay(const std::shared_ptr<AlbumBackupHands>& request, std::uint64_t road);
+// Forgets the row's multipart upload (paused, nothing sent).
+void clearMultipart(DocPhotoAutoUpload& row);
+
+}  // namespace AlbumBackupRequestFrame
