@@ -261,8 +261,6 @@ class yvCategoryTableViewController : public KMTableViewController,
   }
   // A finished download of the entry's revision whose file is there.
   static bool countsAsDownloaded(const std::shared_ptr<DocRelation>& entry);
-  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
-  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
 
   // ---- row updates from transfers (only on an idle level; without network
   // the level is listed again instead)
