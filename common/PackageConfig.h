@@ -27,7 +27,9 @@ std::uint64_t packageConfiguredPort(std::string_view key);
 bool isCloudEdition();
 // The cloud edition's fixed server, a setting of the build: "cloudServer" of
 // "config", a dictionary with "address" (text), "korp" and "vlspformat"
-// (ports) and "UseHttps" (boolean). Empty when the build has none.
+// (ports) and "UseHttps" (boolean), "accountService" and "accountWebSite"
+// (the account service's and the account web site's addresses). Empty when
+// the build has none.
 ns::Dictionary cloudServerSetting();
 // The server host of a customer edition ("Hexmoor", "Nordvale"), a setting of
 // the build: "EditionServerHosts" of "config", edition name to host text.

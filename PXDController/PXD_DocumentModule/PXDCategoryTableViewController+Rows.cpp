@@ -20,6 +20,8 @@
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
+#include "common/browser/MultiSelectMode.h"
+#include "common/browser/SortAndViewMode.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
@@ -43,15 +45,12 @@ const ui::Color kCellBorder{0.9, 0.9, 0.9, 1};
 constexpr double kGridHeaderHeight = 44;
 constexpr const char* kPlainCellIdentifier = "UICollectionViewCell";
 
+std::size_t indexOf(std::int64_t n) { return static_cast<std::size_t>(n); }
 void onRowsMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
-
-std::shared_ptr<ui::View> PXDCategoryTableViewController::visibleList() const {
-  return isGridMode() ? std::static_pointer_cast<ui::View>(collectionView_) : std::static_pointer_cast<ui::View>(tableView_);
-}
 
 std::shared_ptr<DocRelation> PXDCategoryTableViewController::getDocRelationFromFetchedResultsArray(
     const ui::IndexPath& indexPath) const {
@@ -374,65 +373,7 @@ void PXDCategoryTableViewController::collectionViewCellLongPressedHandle(
 // ---------------------------------------------------------------- multi-select mode
 
 void PXDCategoryTableViewController::setIsMultiSelectMode(bool on) {
-  if (rows_.isEmpty()) return;
-  auto tabs = tabBarController();
-  const bool onDocumentsTab = handleType_ == "normalDocument";
-  if (on) {
-    isMultiSelectMode_ = true;
-    selectedIndexPath_.clear();
-    navigationBar_->setRightBarButtonItems({listCancelButton_});
-    // Off the documents tab the list makes room for the tool bar itself.
-    if (!onDocumentsTab) visibleList()->setFrame(searchListFrame(true));
-    if (isGridMode()) {
-      collectionView_->setAllowsMultipleSelection(true);
-      collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
-    } else {
-      tableView_->setEditing_animated(true, true);
-    }
-    auto store = PXDData::sharedInstance();
-    if (!store->filesWhichMoveArr().empty()) store->setFilesWhichMoveArr({});
-    navigationBar_->setLeftBarButtonItems({selectAllButton_});
-    if (tabs) tabs->tabBar()->setHidden(true);
-    moreButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    moreButton_->setFrame(
-        ui::RectMake(0, 0, ui::isPad() ? 281 : ui::Screen::mainScreen().bounds().width() - 40, 49));
-    moreButton_->setBackgroundColor(ui::Color::clearColor());
-    moreButton_->setTitle_forState(pxddocument::localized("更多操作..."), ui::ControlState::Normal);
-    moreButton_->setTitleColor_forState(ui::Color{43 / 255.0, 123 / 255.0, 240 / 255.0, 1}, ui::ControlState::Normal);
-    moreButton_->setTitleColor_forState(ui::Color::colorWithWhite_alpha(0.8, 1), ui::ControlState::Disabled);
-    moreButton_->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(),
-                                                   &PXDCategoryTableViewController::moreHandle,
-                                                   ui::ControlEvents::TouchUpInside, "moreHandle:");
-    const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
-    myToolBar_ = PXDCustomToolBar::initWithWidth_Height(view()->frame().width(), statusBar > 20 ? 83 : 49);
-    myToolBar_->setItems({ui::BarButtonItem::initWithCustomView(moreButton_)});
-    view()->addSubview(myToolBar_);
-    setNavigationTitle();
-    removeTabBarButtons();
-    return;
-  }
-  // The selection stays: the action that ends the mode still reads it.
-  isMultiSelectMode_ = false;
-  std::vector<std::shared_ptr<ui::View>> right{selectMenuButton_};
-  if (!isTopMostFloor_) right.push_back(listMenuButton_);
-  navigationBar_->setRightBarButtonItems(right);
-  if (auto stack = navigationController()) stack->setToolbarHidden_animated(true, true);
-  if (onDocumentsTab) {
-    if (tabs) tabs->tabBar()->setHidden(false);
-  } else {
-    visibleList()->setFrame(searchListFrame(false));
-  }
-  if (isGridMode()) {
-    collectionView_->setAllowsMultipleSelection(false);
-    if (isNotRefresh_) collectionView_->reloadItemsAtIndexPaths(collectionView_->indexPathsForVisibleItems());
-  } else {
-    tableView_->setEditing_animated(false, true);
-    tableView_->reloadData();
-  }
-  if (myToolBar_) myToolBar_->setHidden(true);
-  navigationBar_->setLeftBarButtonItems({backButton_});
-  setNavigationTitle();
-  removeTabBarButtons();
+  browser::MultiSelectMode::setIsMultiSelectMode(multiSelectHost(), on);
 }
 
 void PXDCategoryTableViewController::multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>&) {
@@ -440,52 +381,15 @@ void PXDCategoryTableViewController::multiSelectButtonItemTapped(const std::shar
 }
 
 void PXDCategoryTableViewController::cancelButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  selectedIndexPath_.clear();
-  setIsMultiSelectMode(false);
-  setNavigationTitle();
+  browser::MultiSelectMode::cancelButtonItemTapped(multiSelectHost());
 }
 
 void PXDCategoryTableViewController::selectAllButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  if (isSelected_) return;
-  isSelected_ = true;
-  resetIsSelected();
-  selectedIndexPath_.clear();
-  navigationBar_->setLeftBarButtonItems({selectAllNoButton_});
-  if (rows_.isEmpty()) return;
-  if (isGridMode()) {
-    // Collapsed groups' entries too.
-    selectedIndexPath_ = browser::allGridIndexPaths(rows_);
-    auto self = sharedAs<PXDCategoryTableViewController>();
-    onRowsMain([self] { self->collectionView_->reloadItemsAtIndexPaths(self->collectionView_->indexPathsForVisibleItems()); });
-    setNavigationTitle();
-    return;
-  }
-  for (std::int64_t s = 0; s < tableView_->numberOfSections(); ++s) {
-    for (std::int64_t r = 0; r < tableView_->numberOfRowsInSection(s); ++r) {
-      const ui::IndexPath path(s, r);
-      if (auto row = tableView_->cellForRowAtIndexPath(path)) row->setSelectedBackgroundView(ui::View::create());
-      tableView_->selectRowAtIndexPath_animated_scrollPosition(path, true, ui::TableViewScrollPosition::None);
-    }
-  }
-  for (const ui::IndexPath& path : tableView_->indexPathsForSelectedRows()) selectedIndexPath_.push_back(path);
-  setNavigationTitle();
+  browser::MultiSelectMode::selectAllButtonItemTapped(multiSelectHost());
 }
 
 void PXDCategoryTableViewController::selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>&) {
-  if (isSelected_) return;
-  isSelected_ = true;
-  resetIsSelected();
-  navigationBar_->setLeftBarButtonItems({selectAllButton_});
-  selectedIndexPath_.clear();
-  if (!rows_.isEmpty()) {
-    if (isGridMode()) {
-      collectionView_->reloadData();
-    } else {
-      for (const ui::IndexPath& path : tableView_->indexPathsForSelectedRows())
-        tableView_->deselectRowAtIndexPath_animated(path, true);
-    }
-  }
-  setNavigationTitle();
+  browser::MultiSelectMode::selectAllNoButtonItemTapped(multiSelectHost());
 }
 
 // ---------------------------------------------------------------- the overlay
@@ -504,23 +408,49 @@ void PXDCategoryTableViewController::hudDismiss() {
 
 // ---------------------------------------------------------------- sort and view mode
 
-void PXDCategoryTableViewController::sortList() {
-  currentSortMode_ = ns::UserDefaults::standardUserDefaults()->stringForKey("sortMethod");
-  isNotRefresh_ = false;
-  fetchRows(false);
-  changeSortWhenAutoSaveOpen();
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  onRowsMain([self] {
-    if (self->isTopMostFloor_ && PXDData::sharedInstance()->isUseDisplayorder())
+class PXDCategorySortHost : public browser::SortAndViewHost {
+ public:
+  explicit PXDCategorySortHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+
+  std::shared_ptr<ui::View> screenView() const override { return s_->view(); }
+  std::shared_ptr<ui::TableView> table() const override { return s_->tableView_; }
+  std::shared_ptr<ui::CollectionView> grid() const override { return s_->collectionView_; }
+  bool isGridMode() const override { return s_->isGridMode(); }
+  void setCurrentSortMode(std::optional<std::string> mode) override { s_->currentSortMode_ = std::move(mode); }
+  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
+  void readSortedRows() override {
+    s_->fetchRows(false);
+    s_->changeSortWhenAutoSaveOpen();
+  }
+  void sortedRowsShowing() override {
+    if (s_->isTopMostFloor_ && PXDData::sharedInstance()->isUseDisplayorder())
       PXDData::sharedInstance()->createMyDefineViewWithTitle_image(pxddocument::localized("管理员已设定文档库顺序"), "");
-    if (self->isGridMode())
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
-    self->isNotRefresh_ = true;
-  });
-  unSelectBtn();
+  }
+  void unSelectBtn() override { s_->unSelectBtn(); }
+  void removeRefreshHeader() override {
+    if (s_->refreshHeader_) s_->refreshHeader_->removeFromSuperview();
+  }
+  std::shared_ptr<ui::View> makeRefreshHeader() override {
+    s_->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(
+        s_, &PXDCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
+    return s_->refreshHeader_;
+  }
+  // The folder keeps its mode: 1 list, 2 grid.
+  void viewModeShown(bool grid) override {
+    const std::int64_t stored = grid ? 2 : 1;
+    if (auto detail = s_->parentDoc_ ? s_->parentDoc_->docDetail() : nullptr) detail->setViewMode(stored);
+    s_->currentViewMode_ = stored;
+  }
+
+ private:
+  std::shared_ptr<PXDCategoryTableViewController> s_;
+};
+
+std::shared_ptr<browser::SortAndViewHost> PXDCategoryTableViewController::sortHost() {
+  return std::make_shared<PXDCategorySortHost>(sharedAs<PXDCategoryTableViewController>());
 }
+
+void PXDCategoryTableViewController::sortList() { browser::SortAndViewMode::sortList(sortHost()); }
 
 void PXDCategoryTableViewController::unSelectBtn() {
   if (auto titleButton = navigationBar_ ? navigationBar_->titleBtnView() : nullptr) titleButton->changeArrowDown();
@@ -531,28 +461,7 @@ void PXDCategoryTableViewController::switchDocumentsViewMode(std::int64_t mode) 
 }
 
 void PXDCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  onRowsMain([self, mode, isRefresh] {
-    const bool grid = mode >= 2;
-    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
-                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
-    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
-                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
-    leaving->removeFromSuperview();
-    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
-    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(
-        self, &PXDCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
-    coming->addSubview(self->refreshHeader_);
-    self->view()->addSubview(coming);
-    const std::int64_t stored = grid ? 2 : 1;
-    if (auto detail = self->parentDoc_ ? self->parentDoc_->docDetail() : nullptr) detail->setViewMode(stored);
-    self->currentViewMode_ = stored;
-    if (!isRefresh) return;
-    if (grid)
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
-  });
+  browser::SortAndViewMode::changeCurrentViewFormMode(sortHost(), mode >= 2, isRefresh);
 }
 
 void PXDCategoryTableViewController::changeSortWhenAutoSaveOpen() {

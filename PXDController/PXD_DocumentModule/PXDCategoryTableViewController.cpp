@@ -21,6 +21,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/browser/LibraryGroups.h"
+#include "common/browser/MultiSelectMode.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData+Presentation.h"
@@ -264,64 +265,30 @@ void PXDCategoryTableViewController::creatSortButtonAndSearchBar() {
 // ---------------------------------------------------------------- the title
 
 void PXDCategoryTableViewController::setNavigationTitle() {
-  if (!navigationBar_) return;
-  const auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
-  const std::optional<std::string> name = detail ? detail->docName() : std::nullopt;
-  const bool named = name && !name->empty();
-  if (!isMultiSelectMode_) {
-    if (isTopMostFloor_)
-      setTitle(textOf("文档"));
-    else if (named)
-      setTitle(*name);
-    std::weak_ptr<PXDCategoryTableViewController> weak = sharedAs<PXDCategoryTableViewController>();
-    navigationBar_->setTitleBtnWithText_AndActionBlock(title(), [weak](const std::shared_ptr<ui::ImageView>& arrow) {
-      auto screen = weak.lock();
-      if (!screen) return;
-      auto menu = PXDpullDownNavView::sharedManger();
-      if (menu->isNotDismiss()) {
-        if (arrow) arrow->setImage(titleArrow("下拉箭头"));
-        menu->removePullDownView();
-        return;
-      }
-      if (arrow) {
-        arrow->setImage(titleArrow("上拉箭头"));
-        arrow->setTintColor(PXDMainColor());
-      }
-      menu->setDelegate(std::static_pointer_cast<PXDPullDownNavViewDelegate>(screen));
-      menu->creatViewIn_withDocRelation_isNormal(ui::Application::sharedApplication().keyWindow(), screen->parentDoc_,
-                                                 false);
-    });
-    if (auto titleButton = navigationBar_->titleBtnView(); titleButton && titleButton->btnImg())
-      titleButton->btnImg()->setTintColor(PXDMainColor());
-    return;
-  }
-  std::string text;
-  if (!selectedIndexPath_.empty()) {
-    if (moreButton_) moreButton_->setEnabled(true);
-    bool sawFolder = false, sawFile = false;
-    const char* pattern = "已选择%ld个文件";
-    for (const ui::IndexPath& path : selectedIndexPath_) {
-      auto entry = getDocRelationFromFetchedResultsArray(path);
-      if (!entry) continue;
-      if (browser::dataSizeOf(entry) == -1) {
-        sawFolder = true;
-        pattern = "已选择%ld个文件夹";
-      } else {
-        sawFile = true;
-        pattern = "已选择%ld个文件";
-      }
-      if (sawFolder && sawFile) {
-        pattern = "已选择%ld个文档";
-        break;
-      }
+  browser::MultiSelectMode::setNavigationTitle(multiSelectHost(), true);
+}
+
+void PXDCategoryTableViewController::showTitleButton() {
+  std::weak_ptr<PXDCategoryTableViewController> weak = sharedAs<PXDCategoryTableViewController>();
+  navigationBar_->setTitleBtnWithText_AndActionBlock(title(), [weak](const std::shared_ptr<ui::ImageView>& arrow) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    auto menu = PXDpullDownNavView::sharedManger();
+    if (menu->isNotDismiss()) {
+      if (arrow) arrow->setImage(titleArrow("下拉箭头"));
+      menu->removePullDownView();
+      return;
     }
-    text = fillTextPlaceholders(textOf(pattern), {std::to_string(selectedIndexPath_.size())});
-  } else {
-    if (moreButton_) moreButton_->setEnabled(false);
-    text = textOf("选择文件");
-  }
-  if (isTopMostFloor_ || named) setTitle(text);
-  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(title(), navigationBar_));
+    if (arrow) {
+      arrow->setImage(titleArrow("上拉箭头"));
+      arrow->setTintColor(PXDMainColor());
+    }
+    menu->setDelegate(std::static_pointer_cast<PXDPullDownNavViewDelegate>(screen));
+    menu->creatViewIn_withDocRelation_isNormal(ui::Application::sharedApplication().keyWindow(), screen->parentDoc_,
+                                               false);
+  });
+  if (auto titleButton = navigationBar_->titleBtnView(); titleButton && titleButton->btnImg())
+    titleButton->btnImg()->setTintColor(PXDMainColor());
 }
 
 // ---------------------------------------------------------------- group headers
@@ -503,9 +470,7 @@ void PXDCategoryTableViewController::viewWillDisappear(bool animated) {
   PXDData::sharedInstance()->setIsDeleting(false);
   // The spreadsheet's address is not opened for a screen that has gone.
   if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();
-  auto chooser = PXDMySortChooseView::sharedAlertView();
-  browser::closeMenusAfterLeaving(myDefineMenuView_, {chooser->grayView(), chooser->blackView(), chooser->trangleView()},
-                                  [chooser] { chooser->setIsNotDismiss(false); });
+  browser::closeMenusAfterLeaving(myDefineMenuView_, PXDMySortChooseView::sharedAlertView());
 }
 
 void PXDCategoryTableViewController::backOriginalController(const std::shared_ptr<ui::Button>&) {

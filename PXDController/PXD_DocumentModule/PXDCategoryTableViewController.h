@@ -60,6 +60,8 @@ class PXDMyDefineRenameView;
 class PXDMyDefineRenameViewDelegate;
 namespace browser {
 class FolderListingHost;
+class MultiSelectHost;
+class SortAndViewHost;
 class RowUpdatesHost;
 }
 namespace kit {
@@ -478,7 +480,6 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<ui::TextField> makeSearchField(double width, bool platformGreyPlaceholder);
   std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
   void pushFolder(const std::shared_ptr<DocRelation>& entry, std::int64_t type);
-  std::shared_ptr<ui::View> visibleList() const;
 
   std::shared_ptr<DocRelation> parentDoc_;
   std::int32_t rootFolderType_ = 1;
@@ -539,15 +540,20 @@ class PXDCategoryTableViewController : public PXDTableViewController,
 
   // ---- multi-select tool bar, the action panel and its dispatch
   std::shared_ptr<PXDCustomToolBar> myToolBar_;
-  // The list's frame off the documents tab: full height, or above the tool bar.
-  ui::Rect searchListFrame(bool aboveToolBar);
+  // The shared multi-select flow's host over this screen.
+  std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
+  friend class PXDCategoryMultiSelectHost;
+  // The shared sort and view-mode flow's host over this screen.
+  std::shared_ptr<browser::SortAndViewHost> sortHost();
+  friend class PXDCategorySortHost;
+  // The title button with its pull-down menu over the title.
+  void showTitleButton();
   void showFunctionViewForEntryAt(const ui::IndexPath& indexPath, const std::shared_ptr<ui::Button>& button,
                                   const std::shared_ptr<PXDCategoryCell>& row,
                                   const std::shared_ptr<PXDCollectionViewCell>& item);
   // Calls the handler of one dispatched action (none for a selection's).
   void runEntryAction(browser::EntryAction action, const std::shared_ptr<DocRelation>& entry, const std::shared_ptr<ui::Button>& button,
                       std::uint64_t lockType);
-  void removeTabBarButtons();
 
   // ---- tags and properties
   // The entry of a selected index path, as selectedDocumentArray keeps it.

@@ -1,5 +1,7 @@
 #include "common/browser/FolderScreenViews.h"
 
+#include "common/SortChooseViewCore.h"
+
 #include "common/MyDefineView.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "platform/foundation/Dispatch.h"
@@ -57,13 +59,10 @@ std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::strin
   return emptyView;
 }
 
-void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::vector<std::shared_ptr<ui::View>> chooserParts,
-                            std::function<void()> chooserClosed) {
-  ns::DispatchQueue::main()->after(0.1, [menu, chooserParts, chooserClosed] {
+void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::shared_ptr<SortChooseViewCore> chooser) {
+  ns::DispatchQueue::main()->after(0.1, [menu, chooser] {
     if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
-    for (const auto& part : chooserParts)
-      if (part) part->removeFromSuperview();
-    if (chooserClosed) chooserClosed();
+    if (chooser) chooser->removeParts();
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/uikit/View.h"
 
 class MyDefineViewCore;
+class SortChooseViewCore;
 
 namespace browser {
 
@@ -30,8 +31,7 @@ std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::strin
 
 // What a folder screen that left the top closes 0.1 s later on the main
 // queue: the more menu's pull-down (a menu it opened, or none) and the sort
-// chooser's parts, then tells the chooser it is closed.
-void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::vector<std::shared_ptr<ui::View>> chooserParts,
-                            std::function<void()> chooserClosed);
+// chooser, which is then no longer kept open.
+void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::shared_ptr<SortChooseViewCore> chooser);
 
 }  // namespace browser

@@ -10,7 +10,6 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
-#include "oldgen/store/KMData+Session.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/foundation/Dispatch.h"
@@ -48,7 +47,7 @@ std::shared_ptr<KMFileObjectUploader> uploaderOfList(const std::shared_ptr<Uploa
 
 }  // namespace
 
-void kmsession::resumeUploadInFlight() {
+void KMData::resumeUploadInFlight() {
   auto list = TransferViewController::sharedManager()->uploadController();
   auto op = KMData::sharedInstance()->coreDataOperator();
   SignInSuccess::resumeUploadInFlight(
@@ -68,6 +67,6 @@ void KMData::loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(con
     auto uploads = transfers->uploadController();
     ns::DispatchQueue::main()->async([uploads] { uploads->refreshDataView(); });
     if (!uploads->uploadArr().empty())
-      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { kmsession::resumeUploadInFlight(); });
+      ns::dispatchAfter(kUploadRestartDelay, ns::DispatchQueue::main(), [] { KMData::resumeUploadInFlight(); });
   });
 }

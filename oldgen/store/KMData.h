@@ -164,6 +164,9 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   // 1.5 s later, the upload in flight taken up again by the network.
   static void loginSuccessAndInitDataConfigDictionary_useHttps_isCertifyLogin(const ns::Dictionary& dic, bool useHttps,
                                                                               bool isCertifyLogin);
+  // After a sign-in (main queue): the upload engine's record in flight
+  // starts, or is marked waiting for the network (11) or for Wi-Fi (10).
+  static void resumeUploadInFlight();
   // What runs is stopped and saved (main queue).
   static void conformLogout();
   // The backup and uploads stop, the backup rows go, the account is marked

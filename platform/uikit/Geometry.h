@@ -76,4 +76,55 @@ struct AffineTransform {
   bool isIdentity() const { return *this == AffineTransform{}; }
 };
 
+
+// A layer's 3-D transform (row vectors, as the platform's: a point is
+// [x y z 1] times the matrix). Views are drawn with its x/y part.
+struct Transform3D {
+  double m11 = 1, m12 = 0, m13 = 0, m14 = 0;
+  double m21 = 0, m22 = 1, m23 = 0, m24 = 0;
+  double m31 = 0, m32 = 0, m33 = 1, m34 = 0;
+  double m41 = 0, m42 = 0, m43 = 0, m44 = 1;
+  bool operator==(const Transform3D&) const = default;
+  static Transform3D identity() { return {}; }
+  static Transform3D makeScale(double sx, double sy, double sz) {
+    Transform3D t;
+    t.m11 = sx, t.m22 = sy, t.m33 = sz;
+    return t;
+  }
+  static Transform3D makeTranslation(double tx, double ty, double tz) {
+    Transform3D t;
+    t.m41 = tx, t.m42 = ty, t.m43 = tz;
+    return t;
+  }
+  // About the z axis, as the platform turns a layer on screen.
+  static Transform3D makeZRotation(double radians) {
+    Transform3D t;
+    double s = std::sin(radians), c = std::cos(radians);
+    t.m11 = c, t.m12 = s, t.m21 = -s, t.m22 = c;
+    return t;
+  }
+  static Transform3D makeAffine(const AffineTransform& a) {
+    Transform3D t;
+    t.m11 = a.a, t.m12 = a.b, t.m21 = a.c, t.m22 = a.d, t.m41 = a.tx, t.m42 = a.ty;
+    return t;
+  }
+  bool isIdentity() const { return *this == Transform3D{}; }
+  // This one, then `b`.
+  Transform3D concat(const Transform3D& b) const {
+    const double a[4][4] = {{m11, m12, m13, m14}, {m21, m22, m23, m24}, {m31, m32, m33, m34}, {m41, m42, m43, m44}};
+    const double o[4][4] = {{b.m11, b.m12, b.m13, b.m14},
+                            {b.m21, b.m22, b.m23, b.m24},
+                            {b.m31, b.m32, b.m33, b.m34},
+                            {b.m41, b.m42, b.m43, b.m44}};
+    double r[4][4] = {};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k) r[i][j] += a[i][k] * o[k][j];
+    return {r[0][0], r[0][1], r[0][2], r[0][3], r[1][0], r[1][1], r[1][2], r[1][3],
+            r[2][0], r[2][1], r[2][2], r[2][3], r[3][0], r[3][1], r[3][2], r[3][3]};
+  }
+  // The x/y part, what a flat screen shows of it.
+  AffineTransform affine() const { return {m11, m12, m21, m22, m41, m42}; }
+};
+
 }  // namespace ui

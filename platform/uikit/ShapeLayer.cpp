@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/foundation/Clock.h"
 
@@ -12,6 +13,7 @@ namespace ui {
 namespace {
 
 constexpr const char* kStrokeEndKeyPath = "strokeEnd";
+constexpr const char* kRotationKeyPath = "transform.rotation";
 
 // Actions are on unless the innermost open transaction turns them off; a
 // nested transaction starts with its parent's setting.
@@ -23,6 +25,13 @@ double clampedUnit(double v) {
 }
 
 double effectiveDuration(double duration) { return duration > 0 ? duration : kDefaultAnimationDuration; }
+
+// The platform's largest finite float as a repeat count runs for ever.
+double runsOf(float repeatCount) {
+  if (!(repeatCount > 0)) return 1;
+  if (repeatCount >= std::numeric_limits<float>::max()) return std::numeric_limits<double>::infinity();
+  return repeatCount;
+}
 
 // Adds the first `fraction` of the flattened current path of `cr` (by
 // length) as the new current path.
@@ -105,7 +114,7 @@ bool Transaction::disableActions() {
 
 void ShapeLayer::prune() const {
   double now = ns::Clock::now();
-  std::erase_if(running_, [now](const Running& r) { return now >= r.begin + r.duration; });
+  std::erase_if(running_, [now](const Running& r) { return now >= r.begin + r.duration * r.runs; });
 }
 
 std::optional<double> ShapeLayer::animatedValue(const std::string& keyPath) const {
@@ -113,7 +122,10 @@ std::optional<double> ShapeLayer::animatedValue(const std::string& keyPath) cons
   double now = ns::Clock::now();
   for (auto it = running_.rbegin(); it != running_.rend(); ++it) {
     if (it->animation->keyPath() != keyPath) continue;
-    double t = std::clamp((now - it->begin) / it->duration, 0.0, 1.0);
+    const double elapsed = std::max(0.0, now - it->begin);
+    // Within the current run; a repeating one starts again from its start.
+    double t = std::min(elapsed / it->duration, 1.0);
+    if (it->runs > 1 && elapsed < it->duration * it->runs) t = std::fmod(elapsed, it->duration) / it->duration;
     return it->from + (it->to - it->from) * t;
   }
   return std::nullopt;
@@ -122,6 +134,8 @@ std::optional<double> ShapeLayer::animatedValue(const std::string& keyPath) cons
 double ShapeLayer::presentationStrokeEnd() const {
   return clampedUnit(animatedValue(kStrokeEndKeyPath).value_or(strokeEnd_));
 }
+
+double ShapeLayer::presentationRotation() const { return animatedValue(kRotationKeyPath).value_or(0); }
 
 void ShapeLayer::setStrokeEnd(double v) {
   double value = clampedUnit(v);
@@ -142,14 +156,19 @@ void ShapeLayer::setStrokeEnd(double v) {
 void ShapeLayer::addAnimation_forKey(const BasicAnimation& animation, const std::string& key) {
   // Start and end are taken before the old one under this key goes, so a
   // replacement with no start value continues from what is on screen.
-  double current = animatedValue(animation.keyPath()).value_or(strokeEnd_);
+  // The stroke's end stays within 0..1; a turn is any angle.
+  const bool stroke = animation.keyPath() != kRotationKeyPath;
+  const double stored = stroke ? strokeEnd_ : 0;
+  const double current = animatedValue(animation.keyPath()).value_or(stored);
+  auto limited = [stroke](double v) { return stroke ? clampedUnit(v) : v; };
   Running run;
   run.key = key;
   run.animation = std::make_shared<const BasicAnimation>(animation);
-  run.from = clampedUnit(animation.fromValue().value_or(current));
-  run.to = clampedUnit(animation.toValue().value_or(strokeEnd_));
+  run.from = limited(animation.fromValue().value_or(current));
+  run.to = limited(animation.toValue().value_or(stored));
   run.begin = ns::Clock::now();
   run.duration = effectiveDuration(animation.duration());
+  run.runs = runsOf(animation.repeatCount());
   removeAnimationForKey(key);
   running_.push_back(std::move(run));
 }
@@ -178,6 +197,12 @@ std::vector<std::string> ShapeLayer::animationKeys() const {
 void ShapeLayer::renderInContext(GraphicsContext& context) const {
   if (!path_ || path_->isEmpty()) return;
   context.saveGState();
+  if (const double turn = presentationRotation(); turn != 0) {
+    const double cx = frame_.width() / 2, cy = frame_.height() / 2;
+    context.translateCTM(cx, cy);
+    context.rotateCTM(turn);
+    context.translateCTM(-cx, -cy);
+  }
   if (fillColor_ && fillColor_->alpha() > 0) {
     context.setFillColor(*fillColor_);
     context.beginPath();

@@ -1,5 +1,6 @@
 // Shape layers, keyed basic animations and transactions: what a view needs
-// to stroke a path over its own drawing and move the stroke's end over time.
+// to stroke a path over its own drawing, move the stroke's end over time and
+// turn the layer about its centre ("transform.rotation", which may repeat).
 //
 // Animations run on ns::Clock (virtual in tests): a layer shows the value of
 // its newest running animation of a key path, else its own value, and an
@@ -37,12 +38,16 @@ class BasicAnimation {
   // Seconds; 0 means the default duration.
   double duration() const { return duration_; }
   void setDuration(double d) { duration_ = d; }
+  // How many times it runs (0: once); the largest float runs it without end.
+  float repeatCount() const { return repeatCount_; }
+  void setRepeatCount(float n) { repeatCount_ = n; }
 
  private:
   std::string keyPath_;
   std::optional<double> fromValue_;
   std::optional<double> toValue_;
   double duration_ = 0;
+  float repeatCount_ = 0;
 };
 
 // A transaction groups layer changes; the only setting kept is whether they
@@ -79,6 +84,9 @@ class ShapeLayer {
   // What is on screen now: the newest running animation's value, else the
   // stored one.
   double presentationStrokeEnd() const;
+  // The turn on screen, in radians: a running "transform.rotation"
+  // animation's, else none. The layer is drawn turned about its centre.
+  double presentationRotation() const;
 
   // Adds a copy of the animation, replacing the one under the same key; it
   // starts now.
@@ -99,7 +107,9 @@ class ShapeLayer {
     double from = 0;
     double to = 0;
     double begin = 0;
+    // One run; `runs` of them (infinite: without end).
     double duration = kDefaultAnimationDuration;
+    double runs = 1;
   };
   void prune() const;
   std::optional<double> animatedValue(const std::string& keyPath) const;

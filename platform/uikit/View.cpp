@@ -107,21 +107,22 @@ View::~View() {
 // ---- geometry
 
 Rect View::frame() const {
+  const AffineTransform t = transform();
   double w = bounds_.size.width, h = bounds_.size.height;
-  if (transform_.isIdentity()) return {{center_.x - w / 2, center_.y - h / 2}, {w, h}};
+  if (t.isIdentity()) return {{center_.x - w / 2, center_.y - h / 2}, {w, h}};
   Point corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}};
   double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
   for (auto c : corners) {
-    Point p = apply({transform_.a, transform_.b, transform_.c, transform_.d, 0, 0}, c);
+    Point p = apply({t.a, t.b, t.c, t.d, 0, 0}, c);
     x1 = std::min(x1, p.x), x2 = std::max(x2, p.x), y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
   }
-  return {{center_.x + transform_.tx + x1, center_.y + transform_.ty + y1}, {x2 - x1, y2 - y1}};
+  return {{center_.x + t.tx + x1, center_.y + t.ty + y1}, {x2 - x1, y2 - y1}};
 }
 
 void View::setFrame(Rect frame) {
   Size old = bounds_.size;
   center_ = {frame.midX(), frame.midY()};
-  if (transform_.isIdentity()) bounds_.size = frame.size;
+  if (transform().isIdentity()) bounds_.size = frame.size;
   if (!(old == bounds_.size)) {
     resizeSubviewsWithOldSize(old);
     setNeedsLayout();
@@ -139,7 +140,7 @@ void View::setBounds(Rect bounds) {
 
 void View::setCenter(Point center) { center_ = center; }
 
-void View::setTransform(const AffineTransform& t) { transform_ = t; }
+void View::setTransform(const AffineTransform& t) { layer_.transform = Transform3D::makeAffine(t); }
 
 void View::resizeSubviewsWithOldSize(Size oldSize) {
   if (!autoresizesSubviews_) return;
@@ -450,7 +451,7 @@ std::string View::className() const { return readableClassName(typeid(*this)); }
 AffineTransform View::toSuperview() const {
   // p -> center + T(p - boundsCentre)
   double bx = bounds_.origin.x + bounds_.size.width / 2, by = bounds_.origin.y + bounds_.size.height / 2;
-  const AffineTransform& t = transform_;
+  const AffineTransform t = transform();
   AffineTransform r{t.a, t.b, t.c, t.d, 0, 0};
   Point off = apply(r, {-bx, -by});
   r.tx = center_.x + t.tx + off.x;

@@ -110,6 +110,11 @@ struct Layer {
   // Shape layers drawn over the view's own drawing, under its subviews.
   std::vector<std::shared_ptr<ShapeLayer>> sublayers;
   void addSublayer(const std::shared_ptr<ShapeLayer>& layer) { sublayers.push_back(layer); }
+  // A shape layer's removeFromSuperlayer.
+  void removeSublayer(const std::shared_ptr<ShapeLayer>& layer) { std::erase(sublayers, layer); }
+  // Around the view's centre; the view's transform is its x/y part, so
+  // setting either sets both.
+  Transform3D transform;
 };
 
 class View : public Responder {
@@ -130,7 +135,7 @@ class View : public Responder {
   virtual void setBounds(Rect bounds);
   Point center() const { return center_; }
   void setCenter(Point center);
-  const AffineTransform& transform() const { return transform_; }
+  AffineTransform transform() const { return layer_.transform.affine(); }
   void setTransform(const AffineTransform& t);
 
   AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
@@ -307,7 +312,6 @@ class View : public Responder {
 
   Rect bounds_{};
   Point center_{};
-  AffineTransform transform_{};
   AutoresizingMask autoresizingMask_ = AutoresizingMask::None;
   bool autoresizesSubviews_ = true;
   std::weak_ptr<View> superview_;

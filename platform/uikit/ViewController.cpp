@@ -9,6 +9,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/ViewControllerTransitioning.h"
 #include "platform/uikit/Window.h"
 
 namespace ui {
@@ -301,31 +302,57 @@ void ViewController::presentNow(const std::shared_ptr<ViewController>& vc, bool 
   }
   if (covers) beginAppearanceTransition(false, animated);
   vc->beginAppearanceTransition(true, animated);
-  window->addSubview(v);
 
   std::weak_ptr<ViewController> weakSelf = self;
+  if (auto animator = customAnimator(vc, true, animated)) {
+    // The animator puts the presented view into the container itself.
+    vc->transitionContainer_ = std::make_shared<View>(window->bounds());
+    window->addSubview(vc->transitionContainer_);
+    vc->transitionContext_ = std::make_shared<ViewControllerContextTransitioning>(
+        self, vc, vc->transitionContainer_, true, [weakSelf, vc, covers, completion = std::move(completion)] {
+          vc->transitionContext_.reset();
+          finishPresentation(weakSelf.lock().get(), vc, covers, completion);
+        });
+    animator->animateTransition(vc->transitionContext_);
+    return;
+  }
+  window->addSubview(v);
   View::afterAnimation(animated ? kTransitionDuration : 0, [weakSelf, vc, covers, completion = std::move(completion)] {
-    auto presenter = weakSelf.lock();
-    vc->endAppearanceTransition();
-    if (presenter && covers) {
-      // A full-screen presentation takes the presenter's view off screen.
-      presenter->endAppearanceTransition();
-      if (auto pv = presenter->viewIfLoaded()) {
-        presenter->coveredSuperview_ = pv->superview();
-        auto sup = presenter->coveredSuperview_.lock();
-        if (sup) {
-          auto subs = sup->subviews();
-          presenter->coveredIndex_ = static_cast<std::size_t>(std::find(subs.begin(), subs.end(), pv) - subs.begin());
-          pv->removeFromSuperview();
-        }
+    finishPresentation(weakSelf.lock().get(), vc, covers, completion);
+  });
+}
+
+std::shared_ptr<ViewControllerAnimatedTransitioning> ViewController::customAnimator(
+    const std::shared_ptr<ViewController>& vc, bool presenting, bool animated) {
+  auto delegate = vc->transitioningDelegate();
+  if (!animated || !delegate) return nullptr;
+  if (presenting)
+    return delegate->animationControllerForPresentedController_presentingController_sourceController(
+        vc, sharedAs<ViewController>(), sharedAs<ViewController>());
+  return delegate->animationControllerForDismissedController(vc);
+}
+
+void ViewController::finishPresentation(ViewController* presenter, const std::shared_ptr<ViewController>& vc,
+                                        bool covers, const Completion& completion) {
+  vc->endAppearanceTransition();
+  if (presenter && covers) {
+    // A full-screen presentation takes the presenter's view off screen.
+    presenter->endAppearanceTransition();
+    if (auto pv = presenter->viewIfLoaded()) {
+      presenter->coveredSuperview_ = pv->superview();
+      auto sup = presenter->coveredSuperview_.lock();
+      if (sup) {
+        auto subs = sup->subviews();
+        presenter->coveredIndex_ = static_cast<std::size_t>(std::find(subs.begin(), subs.end(), pv) - subs.begin());
+        pv->removeFromSuperview();
       }
     }
-    vc->beingPresented_ = false;
-    vc->inTransition_ = false;
-    if (presenter) presenter->inTransition_ = false;
-    if (completion) completion();
-    if (presenter) presenter->runQueuedAfterTransition();
-  });
+  }
+  vc->beingPresented_ = false;
+  vc->inTransition_ = false;
+  if (presenter) presenter->inTransition_ = false;
+  if (completion) completion();
+  if (presenter) presenter->runQueuedAfterTransition();
 }
 
 void ViewController::dismissViewControllerAnimated_completion(bool animated, Completion completion) {
@@ -370,44 +397,121 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
     (*it)->inTransition_ = true;
     (*it)->beginAppearanceTransition(false, animated);
   }
+  std::shared_ptr<View> coveredSuper;
+  std::size_t coveredAt = 0;
   if (covered) {
     // The presenter's view comes back underneath first.
     auto sup = coveredSuperview_.lock();
-    if (!sup && view_) sup = nullptr;
     if (sup && view_ && view_->superview() != sup) {
       sup->insertSubview_atIndex(view_, std::min(coveredIndex_, sup->subviews().size()));
       view_->setFrame(sup->bounds());
     }
+    if (sup && view_) {
+      coveredSuper = sup;
+      auto subs = sup->subviews();
+      coveredAt = static_cast<std::size_t>(std::find(subs.begin(), subs.end(), view_) - subs.begin());
+    }
     beginAppearanceTransition(true, animated);
   }
   std::weak_ptr<ViewController> weakSelf = self;
+  auto dismissed = presented_;
+  if (auto animator = customAnimator(dismissed, false, animated)) {
+    auto container = dismissed->transitionContainer_;
+    if (!container) {
+      // Presented without a custom transition: its view moves into one.
+      auto window = dismissed->viewIfLoaded() ? dismissed->viewIfLoaded()->window() : nullptr;
+      if (!window && view_) window = view_->window();
+      container = std::make_shared<View>(window ? window->bounds() : Screen::mainScreen().bounds());
+      if (window) window->addSubview(container);
+      if (auto v = dismissed->viewIfLoaded()) container->addSubview(v);
+      dismissed->transitionContainer_ = container;
+    }
+    dismissed->transitionContext_ = std::make_shared<ViewControllerContextTransitioning>(
+        dismissed, self, container, true,
+        [weakSelf, dismissed, chain, covered, coveredSuper, coveredAt, completion = std::move(completion)] {
+          dismissed->transitionContext_.reset();
+          auto container = std::move(dismissed->transitionContainer_);
+          dismissed->transitionContainer_.reset();
+          auto presenter = weakSelf.lock();
+          // The presenter's view goes back where it was if the animator
+          // took it into the container.
+          if (presenter && coveredSuper) {
+            if (auto pv = presenter->viewIfLoaded(); pv && pv->superview() != coveredSuper) {
+              coveredSuper->insertSubview_atIndex(pv, std::min(coveredAt, coveredSuper->subviews().size()));
+              pv->setFrame(coveredSuper->bounds());
+            }
+          }
+          if (container) container->removeFromSuperview();
+          finishDismissal(presenter.get(), chain, covered, completion);
+        });
+    animator->animateTransition(dismissed->transitionContext_);
+    return;
+  }
   View::afterAnimation(animated ? kTransitionDuration : 0, [weakSelf, chain, covered, completion = std::move(completion)] {
-    auto presenter = weakSelf.lock();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      auto& c = *it;
-      if (auto v = c->viewIfLoaded()) v->removeFromSuperview();
-      if (c->dimmingView_) {
-        c->dimmingView_->removeFromSuperview();
-        c->dimmingView_.reset();
-      }
-    }
-    if (presenter && covered) presenter->endAppearanceTransition();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();
-    for (auto& c : chain) {
-      c->presented_.reset();
-      c->presenting_.reset();
-      c->beingDismissed_ = false;
-      c->inTransition_ = false;
-      c->coveredSuperview_.reset();
-    }
-    if (presenter) {
-      presenter->presented_.reset();
-      presenter->coveredSuperview_.reset();
-      presenter->inTransition_ = false;
-    }
-    if (completion) completion();
-    if (presenter) presenter->runQueuedAfterTransition();
+    finishDismissal(weakSelf.lock().get(), chain, covered, completion);
   });
+}
+
+void ViewController::finishDismissal(ViewController* presenter,
+                                     const std::vector<std::shared_ptr<ViewController>>& chain, bool covered,
+                                     const Completion& completion) {
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    auto& c = *it;
+    if (auto v = c->viewIfLoaded()) v->removeFromSuperview();
+    if (c->transitionContainer_) {
+      c->transitionContainer_->removeFromSuperview();
+      c->transitionContainer_.reset();
+    }
+    if (c->dimmingView_) {
+      c->dimmingView_->removeFromSuperview();
+      c->dimmingView_.reset();
+    }
+  }
+  if (presenter && covered) presenter->endAppearanceTransition();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();
+  for (auto& c : chain) {
+    c->presented_.reset();
+    c->presenting_.reset();
+    c->beingDismissed_ = false;
+    c->inTransition_ = false;
+    c->coveredSuperview_.reset();
+  }
+  if (presenter) {
+    presenter->presented_.reset();
+    presenter->coveredSuperview_.reset();
+    presenter->inTransition_ = false;
+  }
+  if (completion) completion();
+  if (presenter) presenter->runQueuedAfterTransition();
+}
+
+// ---- custom transitions
+
+ViewControllerContextTransitioning::ViewControllerContextTransitioning(std::shared_ptr<ViewController> from,
+                                                                       std::shared_ptr<ViewController> to,
+                                                                       std::shared_ptr<View> container,
+                                                                       bool animated, std::function<void()> completed)
+    : from_(std::move(from)),
+      to_(std::move(to)),
+      container_(std::move(container)),
+      animated_(animated),
+      completed_(std::move(completed)) {
+  if (!completed_) completed_ = [] {};
+}
+
+std::shared_ptr<ViewController> ViewControllerContextTransitioning::viewControllerForKey(std::string_view key) const {
+  if (key == TransitionContextFromViewControllerKey) return from_;
+  if (key == TransitionContextToViewControllerKey) return to_;
+  return nullptr;
+}
+
+void ViewControllerContextTransitioning::completeTransition(bool didComplete) {
+  if (!completed_) return;
+  cancelled_ = !didComplete;
+  // The screens' own steps may drop the last hold on this context.
+  auto completed = std::move(completed_);
+  completed_ = nullptr;
+  completed();
 }
 
 // ---- orientation

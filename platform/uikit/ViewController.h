@@ -21,6 +21,9 @@
 namespace ui {
 
 class View;
+class ViewControllerAnimatedTransitioning;
+class ViewControllerContextTransitioning;
+class ViewControllerTransitioningDelegate;
 class NavigationItem;
 class TabBarItem;
 class NavigationController;
@@ -160,6 +163,15 @@ class ViewController : public Responder {
   ModalPresentationStyle effectivePresentationStyle() const;
   // The controller at the top of this one's presentation chain.
   std::shared_ptr<ViewController> topPresentedViewController();
+  // Held weakly. When it hands out an animator, an animated presentation
+  // or dismissal of this controller runs that animator in a container over
+  // the window and ends only when the animator says so.
+  std::shared_ptr<ViewControllerTransitioningDelegate> transitioningDelegate() const {
+    return transitioningDelegate_.lock();
+  }
+  void setTransitioningDelegate(const std::shared_ptr<ViewControllerTransitioningDelegate>& d) {
+    transitioningDelegate_ = d;
+  }
 
   // ---- orientation and status bar
   virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
@@ -195,6 +207,14 @@ class ViewController : public Responder {
   void presentNow(const std::shared_ptr<ViewController>& vc, bool animated, Completion completion);
   void dismissPresented(bool animated, Completion completion);
   void runQueuedAfterTransition();
+  // The end of a transition; the presenter may be gone.
+  static void finishPresentation(ViewController* presenter, const std::shared_ptr<ViewController>& vc, bool covers,
+                                 const Completion& completion);
+  static void finishDismissal(ViewController* presenter, const std::vector<std::shared_ptr<ViewController>>& chain,
+                              bool covered, const Completion& completion);
+  // The custom animator of the delegate for this transition; null: none.
+  std::shared_ptr<ViewControllerAnimatedTransitioning> customAnimator(const std::shared_ptr<ViewController>& vc,
+                                                                      bool presenting, bool animated);
   Rect frameForPresented(const ViewController& vc) const;
   std::shared_ptr<ViewController> presentationRoot();
 
@@ -228,6 +248,11 @@ class ViewController : public Responder {
   bool definesPresentationContext_ = false;
   bool modalInPresentation_ = false;
   PopoverPresentation popover_;
+  std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate_;
+  // A custom transition's container (kept while presented) and its running
+  // context.
+  std::shared_ptr<View> transitionContainer_;
+  std::shared_ptr<ViewControllerContextTransitioning> transitionContext_;
   RectEdge edgesForExtendedLayout_ = RectEdge::All;
   bool extendedLayoutIncludesOpaqueBars_ = false;
   bool automaticallyAdjustsScrollViewInsets_ = true;

@@ -12,6 +12,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/InternalLinkRules.h"
+#include "common/sharing/LinkSettingRows.h"
 #include "newgen/requests/sharing/PXDGetShareLinkTemplateRequest.h"
 #include "newgen/requests/sharing/PXDSetSharedLinkPropertyRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
@@ -53,8 +54,6 @@ std::int64_t settingsErrcodeOf(const std::optional<ns::Data>& data) {
 }
 
 bool settingsHasText(const ns::Value& value) { return value.isString() && !value.string().empty(); }
-
-ui::Color settingsLinkBlue() { return pxdscreen::rgb(43, 123, 240); }
 
 }  // namespace
 
@@ -107,15 +106,7 @@ void Self::setWatermarkEnabled(const char* part, bool on) {
 // ---------------------------------------------------------------- life cycle
 
 std::shared_ptr<ui::Switch> Self::makeSwitch(bool on, void (Self::*action)(const std::shared_ptr<ui::Switch>&)) {
-  auto control = ui::Switch::create();
-  control->setOn(on);
-  std::weak_ptr<Self> weak = self();
-  control->addAction_forControlEvents(
-      [weak, action](const std::shared_ptr<ui::Control>& sender) {
-        if (auto me = weak.lock()) ((*me).*action)(std::static_pointer_cast<ui::Switch>(sender));
-      },
-      ui::ControlEvents::ValueChanged);
-  return control;
+  return LinkSettingRows::makeSwitch(self(), on, action);
 }
 
 void Self::viewDidLoad() {
@@ -399,11 +390,7 @@ void Self::runSave(const std::shared_ptr<PXDCreateSharedLinkRequest>& request, c
 }
 
 void Self::lockSwitchesAndEnableSave() {
-  const auto relock =
-      ExternalLinkRules::relockAfterRefusal(linkTemplateDic_, visitPasswordSwitch_->isOn(), openTimesSwitch_->isOn());
-  if (relock.password) visitPasswordSwitch_->setEnabled(false);
-  if (relock.openTimes) openTimesSwitch_->setEnabled(false);
-  saveBtn_->setEnabled(true);
+  LinkSettingRows::relock(linkTemplateDic_, *visitPasswordSwitch_, *openTimesSwitch_, *saveBtn_);
 }
 
 void Self::handBack(ns::Dictionary answer) {
@@ -538,12 +525,7 @@ double Self::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t sec
 }
 
 std::string Self::permNames(std::int64_t perm) {
-  std::string names;
-  for (const std::string& key : ExternalLinkRules::permNameKeys(perm)) {
-    if (!names.empty()) names += "/";
-    names += localized(key);
-  }
-  return names;
+  return LinkSettingRows::permNames(perm, [](std::string_view key) { return localized(key); });
 }
 
 std::string Self::expiryText(std::int64_t endtime) {
@@ -554,55 +536,33 @@ std::string Self::expiryText(std::int64_t endtime) {
 
 std::shared_ptr<ui::TableViewCell> Self::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
                                                                          const ui::IndexPath& indexPath) {
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "shareVC");
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(18));
+  auto cell = LinkSettingRows::cell();
   cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(16));
   auto title = [&](const char* key) { cell->textLabel()->setText(localized(key)); };
   const std::int64_t s = indexPath.section(), r = indexPath.row();
   if (s == 0) {
-    title("HTTP共享开关");
-    cell->setAccessoryView(externalLinkSharedSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("HTTP共享开关"), externalLinkSharedSwitch_);
   } else if (s == 1 && r == 0) {
-    title("访问权限");
-    cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(18));
-    cell->detailTextLabel()->setText(permNames(number("perm").value_or(0)));
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    LinkSettingRows::fillPermRow(*cell, localized("访问权限"), permNames(number("perm").value_or(0)));
   } else if (s == 1 && r == 1) {
-    auto label = ui::Label::create(ui::RectMake(20, 10, 140, 40));
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setTextColor(ui::Color::blackColor());
-    label->setText(localized("有效期限"));
-    cell->contentView()->addSubview(label);
-    auto date = ui::Label::create(ui::RectMake(view()->frame().width() - 200, 10, 175, 40));
-    date->setFont(ui::Font::systemFontOfSize(18));
-    date->setTextAlignment(ui::TextAlignment::Right);
-    date->setTextColor(settingsLinkBlue());
-    date->setText(expiryText(number("endtime").value_or(0)));
-    cell->contentView()->addSubview(date);
+    LinkSettingRows::addExpiry(*cell, view()->frame().width(), localized("有效期限"),
+                               expiryText(number("endtime").value_or(0)));
   } else if (s == 2 && r == 0) {
-    title("访问密码");
-    cell->setAccessoryView(visitPasswordSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("访问密码"), visitPasswordSwitch_);
   } else if (s == 2 && r == 1) {
-    title("显示密码");
-    cell->detailTextLabel()->setTextColor(ui::Color::blackColor());
-    cell->detailTextLabel()->setText(linkInfo_["password"].stringValue());
+    LinkSettingRows::fillPasswordRow(*cell, localized("显示密码"), linkInfo_["password"].stringValue());
   } else if (s == 3 && r == 0) {
-    title("限制HTTPLink打开次数");
-    cell->setAccessoryView(openTimesSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("限制HTTPLink打开次数"), openTimesSwitch_);
   } else if (s == 3 && r == 1) {
-    title("设置打开次数");
-    cell->detailTextLabel()->setTextColor(settingsLinkBlue());
-    cell->detailTextLabel()->setText(
+    LinkSettingRows::fillCountRow(
+        *cell, localized("设置打开次数"),
         ExternalLinkRules::fillFormat(localized("%@次"), {std::to_string(number("limittimes").value_or(-1))}));
   } else if (s == 4 && r == 0) {
-    title("用户名水印");
-    cell->setAccessoryView(uNameWaterMarkSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("用户名水印"), uNameWaterMarkSwitch_);
   } else if (s == 4 && r == 1) {
-    title("时间水印");
-    cell->setAccessoryView(timeWaterMarkSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("时间水印"), timeWaterMarkSwitch_);
   } else if (s == 4 && r == 2) {
-    title("自定义水印");
-    cell->setAccessoryView(textWaterMarkSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("自定义水印"), textWaterMarkSwitch_);
   } else if (s == 4 && r == 3) {
     title("自定义水印内容");
     auto text = ui::Label::create(ui::RectMake(190, 0, tableView.frame().width() - 230, 60));

@@ -9,6 +9,8 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/sharing/ExternalLinkRules.h"
+#include "common/sharing/ShareGrid.h"
+#include "common/sharing/ShareSenderName.h"
 #include "newgen/request/PXDBaseRequest.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
@@ -46,13 +48,7 @@ std::optional<ns::Dictionary> shareAnswerOf(const std::optional<ns::Data>& data)
 }
 
 // The logo's picture is also its caption's text key.
-struct Logo {
-  int index;
-  const char* logoImage;
-  double top;
-  int column;
-};
-constexpr Logo kLogos[] = {
+constexpr ShareGrid::Logo kLogos[] = {
     {PXDShareViewController::Copy, "复制链接", 70, 0},     {PXDShareViewController::Message, "短信", 70, 1},
     {PXDShareViewController::WeixinFriends, "微信好友", 70, 2}, {PXDShareViewController::WeixinSpace, "微信朋友圈", 70, 3},
     {PXDShareViewController::QQ, "QQ", 172, 0},            {PXDShareViewController::Mail, "邮件", 172, 1},
@@ -185,17 +181,7 @@ void PXDShareViewController::getServerConfigIsHttps_withDicPort_Button(const std
         std::optional<ns::Dictionary> config = shareAnswerOf(data);
         // The display name for the title; the fetch waits here, on the
         // request queue, never on the main queue.
-        auto store = PXDData::sharedInstance();
-        const auto name = store->sPName();
-        if (!name || name->empty()) {
-          auto user = PXDGetUserAccountMessageRequest::initWithUserID_WithTokenID(store->sUserId().value_or(""),
-                                                                                  store->sTokenId().value_or(""));
-          user->setRequestFlag(std::string("userMessage"));
-          if (auto record = user->sendRequestNativeSyncNew()) {
-            if ((*record)["name"].isString()) store->setSPName((*record)["name"].string());
-            if ((*record)["account"].isString()) store->setSPAccount((*record)["account"].string());
-          }
-        }
+        ShareSenderName::fillIfMissing<PXDGetUserAccountMessageRequest>(*PXDData::sharedInstance());
         ns::DispatchQueue::main()->async([weak, config, link] {
           if (auto me = weak.lock()) me->takeConfiguration(config, link);
         });
@@ -268,62 +254,35 @@ double PXDShareViewController::tableView_heightForRowAtIndexPath(ui::TableView&,
 
 std::shared_ptr<ui::TableViewCell> PXDShareViewController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "shareVC");
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(18));
+  auto cell = ShareGrid::rowCell();
   if (indexPath.section() == 0) {
-    cell->textLabel()->setText(localized("HTTP共享"));
-    cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(18));
-    cell->detailTextLabel()->setText(localized(hasLink() ? "已开启" : "未开启"));
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    ShareGrid::fillSettingsRow(*cell, localized("HTTP共享"), localized(hasLink() ? "已开启" : "未开启"));
     return cell;
   }
-  const double width = view()->frame().width();
-  const double k = static_cast<float>(width / 414.0);
-  const double side = 60 * k, gap = 30 * k;
-  const double fontSize = std::floor(16 * k);
-  const double x0 = (width - 4 * side - 3 * gap) / 2;
-  auto label = ui::Label::create(ui::RectMake(20, 10, 100, 40));
-  label->setTextColor(ui::Color::blackColor());
-  label->setFont(ui::Font::systemFontOfSize(18));
-  label->setText(localized("分享到: "));
-  cell->contentView()->addSubview(label);
-  auto frame = ui::View::create(ui::RectMake(20 * k, 55, width - 40 * k, 215));
-  frame->layer().borderWidth = 1;
-  frame->layer().borderColor = ui::Color::clearColor();
-  cell->contentView()->addSubview(frame);
-  for (const Logo& logo : kLogos)
-    addshareLinkLogo_logoName_frame_index_fontSize(cell->contentView(), logo.logoImage,
-                                                   ui::RectMake(x0 + logo.column * (side + gap), logo.top, side, side),
-                                                   logo.index, fontSize);
+  auto container = cell->contentView();
+  ShareGrid::fillChannels(
+      *cell, view()->frame().width(), localized("分享到: "),
+      [](ui::Rect frame) {
+        auto box = ui::View::create(frame);
+        box->layer().borderWidth = 1;
+        box->layer().borderColor = ui::Color::clearColor();
+        return box;
+      },
+      kLogos,
+      [this, container](const ShareGrid::Logo& logo, ui::Rect frame, double fontSize) {
+        addshareLinkLogo_logoName_frame_index_fontSize(container, logo.picture, frame, logo.index, fontSize);
+      });
   return cell;
 }
 
 void PXDShareViewController::addshareLinkLogo_logoName_frame_index_fontSize(const std::shared_ptr<ui::View>& container,
                                                                             const std::string& logoName, ui::Rect frame,
                                                                             int index, double fontSize) {
-  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  button->setFrame(frame);
-  auto picture = ui::ImageView::create(ui::RectMake(0, 0, frame.width(), frame.height()));
-  picture->setImage(scaledBundleImage(logoName));
-  button->addSubview(picture);
-  button->setShowsTouchWhenHighlighted(true);
-  button->setAdjustsImageWhenHighlighted(false);
-  button->setExclusiveTouch(true);
-  if (index >= 1 && index <= 8) {
-    std::weak_ptr<PXDShareViewController> weak = self();
-    button->addAction_forControlEvents(
-        [weak, index](const std::shared_ptr<ui::Control>&) {
-          if (auto me = weak.lock()) me->shareButtonTapped(index);
-        },
-        ui::ControlEvents::TouchUpInside);
-  }
-  container->addSubview(button);
-  auto caption = ui::Label::create(ui::RectMake(frame.minX() - 14, frame.minY() + frame.height() + 7, frame.width() + 28, 18));
-  caption->setTextColor(ui::Color::blackColor());
-  caption->setTextAlignment(ui::TextAlignment::Center);
-  caption->setFont(ui::Font::systemFontOfSize(fontSize));
-  caption->setText(localized(logoName));
-  container->addSubview(caption);
+  std::weak_ptr<PXDShareViewController> weak = self();
+  ShareGrid::addLogo(*container, scaledBundleImage(logoName), localized(logoName), frame, index, fontSize,
+                     [weak](int channel) {
+                       if (auto me = weak.lock()) me->shareButtonTapped(channel);
+                     });
 }
 
 void PXDShareViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {

@@ -16,10 +16,9 @@ class yvCategorySearchViewController : public KMTableViewController {
   static std::shared_ptr<yvCategorySearchViewController> init() {
     return std::make_shared<yvCategorySearchViewController>();
   }
-  // The folder searched from.
   const std::shared_ptr<DocRelation>& parentDoc() const { return parentDoc_; }
-  void setParentDoc(std::shared_ptr<DocRelation> folder) { parentDoc_ = std::move(folder); }
-
+  void setParentDoc(std::shared_ptr<DocRelation> doc) { parentDoc_ = std::move(doc); }
+  void viewDidLoad() override;
   std::string className() const override { return "yvCategorySearchViewController"; }
 
  private:

@@ -13,7 +13,5 @@ void yvCategoryTableViewController::viewWillDisappear(bool animated) {
   KMData::sharedInstance()->setIsDeleting(false);
   // The spreadsheet's address is not opened for a screen that has gone.
   if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();
-  auto chooser = MySortChooseView::sharedAlertView();
-  browser::closeMenusAfterLeaving(myDefineMenuView_, {chooser->grayView(), chooser->blackView(), chooser->trangleView()},
-                                  [chooser] { chooser->setIsNotDismiss(false); });
+  browser::closeMenusAfterLeaving(myDefineMenuView_, MySortChooseView::sharedAlertView());
 }

@@ -127,17 +127,15 @@ void yvCategoryTableViewController::viewDidLoad() {
     auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
     if (detail && detail->docName() && !detail->docName()->empty()) setTitle(*detail->docName());
   }
-  // Multi-select mode comes with its own work; until then these buttons have no action.
-  auto inert = [&noTarget](const std::optional<std::string>& title, const char* image, bool isLeft) {
-    return KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        title ? std::optional<std::string>(textOf(*title)) : std::nullopt,
-        image ? imageNamedForScreenScale(image) : nullptr, isLeft, noTarget,
-        &yvCategoryTableViewController::backToOriginalApp, 0);
-  };
-  selectMenuButton_ = inert(std::nullopt, "多选", false);
-  listCancelButton_ = inert(std::string("取消"), nullptr, false);
-  selectAllButton_ = inert(std::string("全选"), nullptr, true);
-  selectAllNoButton_ = inert(std::string("全不选"), nullptr, true);
+  selectMenuButton_ = button(std::nullopt, "多选", false, &yvCategoryTableViewController::multiSelectButtonItemTapped, 0,
+                             "multiSelectButtonItemTapped:");
+  listCancelButton_ = button(std::string("取消"), nullptr, false, &yvCategoryTableViewController::cancelButtonItemTapped,
+                             0, "cancelButtonItemTapped:");
+  selectAllButton_ = button(std::string("全选"), nullptr, true, &yvCategoryTableViewController::selectAllButtonItemTapped,
+                            0, "selectAllButtonItemTapped:");
+  selectAllNoButton_ = button(std::string("全不选"), nullptr, true,
+                              &yvCategoryTableViewController::selectAllNoButtonItemTapped, 0,
+                              "selectAllNoButtonItemTapped:");
 
   isNotRefresh_ = false;
   refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
@@ -220,9 +218,6 @@ void yvCategoryTableViewController::creatSortButtonAndSearchBar() {
   collectionView_->addSubview(searchCollectionView_);
 }
 
-// The search screen comes with the search; the fields never edit.
-bool yvCategoryTableViewController::textFieldShouldBeginEditing(ui::TextField&) { return false; }
-
 void yvCategoryTableViewController::viewWillAppear(bool animated) {
   KMTableViewController::viewWillAppear(animated);
   if (!isViewLoaded() || !tableView_) return;
@@ -268,28 +263,6 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
   ns::DispatchQueue::main()->async([self] { self->reloadDataCurrentViewWithStorageMode(false); });
 }
 
-void yvCategoryTableViewController::changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh) {
-  auto self = sharedAs<yvCategoryTableViewController>();
-  ns::DispatchQueue::main()->async([self, mode, isRefresh] {
-    const bool grid = mode != 0;
-    std::shared_ptr<ui::ScrollView> leaving = grid ? std::static_pointer_cast<ui::ScrollView>(self->tableView_)
-                                                   : std::static_pointer_cast<ui::ScrollView>(self->collectionView_);
-    std::shared_ptr<ui::ScrollView> coming = grid ? std::static_pointer_cast<ui::ScrollView>(self->collectionView_)
-                                                  : std::static_pointer_cast<ui::ScrollView>(self->tableView_);
-    leaving->removeFromSuperview();
-    if (self->refreshHeader_) self->refreshHeader_->removeFromSuperview();
-    self->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
-        self, &yvCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
-    coming->addSubview(self->refreshHeader_);
-    self->view()->addSubview(coming);
-    if (!isRefresh) return;
-    if (grid)
-      self->collectionView_->reloadData();
-    else
-      self->tableView_->reloadData();
-  });
-}
-
 void yvCategoryTableViewController::viewDidAppear(bool animated) {
   KMTableViewController::viewDidAppear(animated);
   if (auto tabs = tabBarController(); tabs && !isMultiSelectMode_ && handleType_ == "normalDocument")
@@ -306,19 +279,6 @@ void yvCategoryTableViewController::backToOriginalApp(const std::shared_ptr<ui::
   if (!back) return;
   // Only the edition's calling schemes are opened; another tells the user.
   openCallingApplication(fillTextPlaceholders("%@://a=1", {*back}), StoreGeneration::Old);
-}
-
-// ---------------------------------------------------------------- the title and multi-select mode
-
-void yvCategoryTableViewController::setNavigationTitle() {
-  if (navigationbar_) navigationbar_->setNavigatioBarTitle(title());
-}
-
-void yvCategoryTableViewController::setIsMultiSelectMode(bool on) {
-  isMultiSelectMode_ = on;
-  if (on) return;
-  selectedIndexPath_.clear();
-  if (tableView_ && tableView_->isEditing()) tableView_->setEditing_animated(false, false);
 }
 
 // ---------------------------------------------------------------- group headers

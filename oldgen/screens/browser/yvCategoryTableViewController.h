@@ -16,6 +16,7 @@
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "common/MyDefineView.h"
+#include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
@@ -34,6 +35,7 @@
 class DocDownload;
 class DocPhotoAutoUpload;
 class DocRelation;
+class KMCustomToolBar;
 class DocUpload;
 class KMGetExtAppInfoRequest;
 class KMNavigationBar;
@@ -44,6 +46,8 @@ class Reachability;
 }
 namespace browser {
 class FolderListingHost;
+class MultiSelectHost;
+class SortAndViewHost;
 class RowUpdatesHost;
 struct DispatchedAction;
 }
@@ -60,7 +64,9 @@ class yvCategoryTableViewController : public KMTableViewController,
                                       public MyDefinePullDownMenuDelegate,
                                       public openAssetsPickerControllerDelegate,
                                       public ui::ImagePickerControllerDelegate,
-                                      public ui::NavigationControllerDelegate {
+                                      public ui::NavigationControllerDelegate,
+                                      public pullDownNavViewDelegate,
+                                      public ui::GestureRecognizerDelegate {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -119,16 +125,33 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::View> getHeaderViewWithSection(std::int64_t section);
   void clickStretch(const std::shared_ptr<ui::Button>& button);
 
-  // ---- multi-select mode (so far only its end)
+  // ---- multi-select mode
+  // On a level without entries nothing happens; leaving keeps the selection.
   void setIsMultiSelectMode(bool on);
   bool isMultiSelectMode() const { return isMultiSelectMode_; }
-  // The title: the folder's name, "文档" at the top level.
+  // The folder's name, "文档" at the top level; in multi-select mode the
+  // count of the selection.
   void setNavigationTitle();
   // The photo backup folder first in the personal library's root.
   void changeSortWhenAutoSaveOpen();
   // The list (0) or the grid (any other) in the view with a new refresh
   // header in it (on the main queue); reloaded with `isRefresh`.
   void changeCurrentViewFormMode_isRefresh(std::int64_t mode, bool isRefresh);
+
+  // ---- sort order and view mode (the pull-down menu's choices)
+  // "sortMethod" applied from the tree, without a request.
+  void sortList() override;
+  // "viewMode" applied: the list or the grid, reloaded.
+  void switchDocumentsViewMode() override;
+  // The menu has closed: the title button is no longer selected.
+  void unSelectBtn() override;
+  // The title without line breaks, its arrow to its right in the OEM colour.
+  std::shared_ptr<ui::Button> leftTitleRightImageButtonWithTitle(const std::string& title);
+  // Opens the pull-down menu, or closes it when open.
+  void clickBtn(const std::shared_ptr<ui::Button>& button);
+  std::shared_ptr<ui::Button> navTitleBtn() const { return navTitleBtn_; }
+  // The back swipe begins while the navigation controller holds a screen.
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
 
   // ---- the entry panel and its dispatch
   // The entry shown at an index path of the view in use (the grid's top
@@ -250,8 +273,6 @@ class yvCategoryTableViewController : public KMTableViewController,
                                                                           const FolderRows::Entries& entries);
   // A finished download of the entry's revision whose file is there.
   static bool countsAsDownloaded(const std::shared_ptr<DocRelation>& entry);
-  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
-  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
 
   // ---- row updates from transfers (only on an idle level; without network
   // the level is listed again instead)
@@ -283,6 +304,20 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   std::string className() const override { return "yvCategoryTableViewController"; }
 
+  // ---- multi-select mode: its buttons, the tool bar and the 0.6-s guard
+  void multiSelectButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void cancelButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void selectAllButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void selectAllNoButtonItemTapped(const std::shared_ptr<ui::Button>& sender);
+  void resetIsSelected();
+  // The panel for the selection: with one entry that entry and its cell.
+  void moreHandle(const std::shared_ptr<ui::Button>& sender);
+  bool isSelected() const { return isSelected_; }
+  std::shared_ptr<ui::Button> listCancelButton() const { return listCancelButton_; }
+  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
+  std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
+  std::shared_ptr<ui::Button> moreButton() const { return moreButton_; }
+  std::shared_ptr<KMCustomToolBar> myToolBar() const { return myToolBar_; }
   // ---- downloads (yvCategoryTableViewController+Download.cpp)
   // The record step: a prompt's answer (index 0 Wi-Fi only on, 1 off)
   // kept, the waiting record of the answer's revision written, the old copy
@@ -398,6 +433,20 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> selectAllButton_;
   std::shared_ptr<ui::Button> selectAllNoButton_;
 
+  // ---- sort order and view mode
+  friend class yvCategorySortHost;
+  std::shared_ptr<browser::SortAndViewHost> sortHost();
+  // Outside multi-select mode: navTitleBtn, made for the title, is the
+  // bar's title view.
+  void showNavTitleButton();
+  std::shared_ptr<ui::Button> navTitleBtn_;
+
+  // ---- multi-select mode
+  friend class yvCategoryMultiSelectHost;
+  std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
+  bool isSelected_ = false;
+  std::shared_ptr<ui::Button> moreButton_;
+  std::shared_ptr<KMCustomToolBar> myToolBar_;
   // ---- what going off screen closes
   std::shared_ptr<ui::View> clearView_;
   std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest_;

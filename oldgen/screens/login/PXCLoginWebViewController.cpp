@@ -8,7 +8,6 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
-#include "oldgen/store/KMData+Session.h"
 #include "platform/foundation/Log.h"
 
 std::shared_ptr<PXCLoginWebViewController> PXCLoginWebViewController::init() {
@@ -35,7 +34,7 @@ CloudLoginPageScreen::Session PXCLoginWebViewController::session() const {
   steps.resumeUploadIfListed = [] {
     // The list's sections are there even when they hold nothing.
     for (const auto& section : TransferViewController::sharedManager()->uploadController()->uploadArr())
-      if (!section.empty()) return kmsession::resumeUploadInFlight();
+      if (!section.empty()) return KMData::resumeUploadInFlight();
   };
   steps.userRecord = [](const std::string& uuid, const std::string& token) {
     auto request = KMGetUserAccountMessageRequest::initWithUserID_WithTokenID(uuid, token);

@@ -5,6 +5,7 @@
 
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/PermSettingRows.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::int64_t kOwnerRow = PermSwitchBoard::kOwner;
 constexpr double kRowHeight = 50, kPickerRowHeight = 300;
 
 std::string oldText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
@@ -26,10 +26,6 @@ ui::Color settingBlue() { return ui::Color::colorWithRed_green_blue_alpha(43 / 2
 
 bool oldSecretMode() { return KMData::sharedInstance()->isSecretMode(); }
 
-bool listHolds(const ns::Array& list, std::int64_t bit) {
-  return std::any_of(list.begin(), list.end(), [bit](const ns::Value& v) { return v.integerValue() == bit; });
-}
-
 std::string dayText(ns::Date date) {
   ns::DateFormatter formatter;
   formatter.setDateFormat(oldText("yyyy-MM-dd"));
@@ -37,11 +33,6 @@ std::string dayText(ns::Date date) {
 }
 
 std::int64_t microseconds(ns::Date date) { return static_cast<std::int64_t>(date.timeIntervalSince1970() * 1000000.0); }
-
-double settingsTop() {
-  return ui::Application::sharedApplication().statusBarFrame().height() +
-         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
 
 std::shared_ptr<ui::Button> choiceButton(double x, double width, const std::string& title, const ui::ImagePtr& onImage) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -104,24 +95,13 @@ void KMInernalLinkPermSettingController::setNavigation() {
       oldText("取消"), nullptr, true, self, &KMInernalLinkPermSettingController::cancelAndQuit, 0, "cancelAndQuit:");
   saveBtn_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       oldText("确定"), nullptr, false, self, &KMInernalLinkPermSettingController::saveSettings, 0, "saveSettings:");
-  saveBtn_->setEnabled(false);
-  navigationBar_->setLeftBarButtonItems({cancelBtn_});
-  navigationBar_->setRightBarButtonItems({saveBtn_});
-  navigationBar_->setTitleView(KMUtil::customLabel_inNavigationBar(oldText("详情配置"), navigationBar_));
-  view()->addSubview(navigationBar_);
+  PermSettingRows::placeBar(*view(), navigationBar_, cancelBtn_, saveBtn_, oldText("详情配置"));
 }
 
 void KMInernalLinkPermSettingController::setTableView() {
-  const double top = settingsTop();
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, view()->frame().width(), view()->frame().height() - top),
-                                     ui::TableViewStyle::Plain);
   auto self = sharedAs<KMInernalLinkPermSettingController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setContentInset({0, 0, 20, 0});
-  tableView_->setTableFooterView(ui::View::create());
-  view()->addSubview(tableView_);
+  tableView_ = PermSettingRows::addTable(*view(), view()->frame().width(), std::weak_ptr<ui::TableViewDataSource>(self),
+                                         std::weak_ptr<ui::TableViewDelegate>(self));
 }
 
 void KMInernalLinkPermSettingController::changed() { saveBtn_->setEnabled(true); }
@@ -161,56 +141,25 @@ void KMInernalLinkPermSettingController::setPermValueAction() {
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatAllowButton(std::int64_t bit) {
   auto button = choiceButton(view()->frame().width() - 180, 80, oldText("允许"), bundleImageNamed("选中"));
   auto self = sharedAs<KMInernalLinkPermSettingController>();
-  using C = KMInernalLinkPermSettingController;
-  void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
-  switch (bit) {
-    case 1: action = &C::showAllow; break;
-    case 2: action = &C::viewAllow; break;
-    case 4: action = &C::downAllow; break;
-    case 8: action = &C::creatAllow; break;
-    case 16: action = &C::editAllow; break;
-    case 32: action = &C::deleteAllow; break;
-    case 64: action = &C::copAllow; break;
-    default: action = &C::ownerAllow; break;
-  }
-  button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside);
+  button->addTarget_action_forControlEvents(self, PermSettingRows::allowAction<KMInernalLinkPermSettingController>(bit),
+                                            ui::ControlEvents::TouchUpInside);
   return button;
 }
 
 std::shared_ptr<ui::Button> KMInernalLinkPermSettingController::creatProhibitButton(std::int64_t bit) {
   auto button = choiceButton(view()->frame().width() - 90, 80, oldText("拒绝"), bundleImageNamed("选中"));
   auto self = sharedAs<KMInernalLinkPermSettingController>();
-  using C = KMInernalLinkPermSettingController;
-  void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
-  switch (bit) {
-    case 1: action = &C::showProhibit; break;
-    case 2: action = &C::viewProhibit; break;
-    case 4: action = &C::downProhibit; break;
-    case 8: action = &C::creatProhibit; break;
-    case 16: action = &C::editProhibit; break;
-    case 32: action = &C::deleteProhibit; break;
-    default: action = &C::copProhibit; break;
-  }
-  button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside);
+  button->addTarget_action_forControlEvents(self, PermSettingRows::prohibitAction<KMInernalLinkPermSettingController>(bit),
+                                            ui::ControlEvents::TouchUpInside);
   return button;
 }
 
 void KMInernalLinkPermSettingController::addAllowProhibitButtonWithCell_AndPermValue(
     const std::shared_ptr<ui::TableViewCell>& cell, std::int64_t bit) {
-  if (bit == kOwnerRow) {
-    auto ownerSwitch = creatAllowButton(kOwnerRow);
-    switches_.keepOwner(ownerSwitch);
-    ownerSwitch->setSelected(model_->isOwner.integerValue() == 1);
-    cell->contentView()->addSubview(ownerSwitch);
-    return;
-  }
-  if (!PermSwitchBoard::isSingleBit(bit)) return;
-  auto allow = creatAllowButton(bit), deny = creatProhibitButton(bit);
-  allow->setSelected(listHolds(permTool_.splitPermValue(model_->allowPerm.integerValue()), bit));
-  deny->setSelected(listHolds(permTool_.splitPermValue(model_->prohibitPerm.integerValue()), bit));
-  switches_.keep(bit, allow, deny);
-  cell->contentView()->addSubview(allow);
-  cell->contentView()->addSubview(deny);
+  PermSettingRows::addSwitches(*cell, bit, *model_, permTool_, switches_,
+                               {[this](std::int64_t b) { return creatAllowButton(b); },
+                                [this](std::int64_t b) { return creatProhibitButton(b); }},
+                               false);
 }
 
 void KMInernalLinkPermSettingController::addTimeLabelWithCell(const std::shared_ptr<ui::TableViewCell>& cell) {
@@ -325,14 +274,9 @@ void KMInernalLinkPermSettingController::cancelSetEndTime(const std::shared_ptr<
 
 void KMInernalLinkPermSettingController::saveSettings(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (InternalLinkRules::leavesNoRight(*model_)) {
-    if (delegate_) delegate_->deleteNoAuthorityModel(visitorModel_);
-  } else {
-    InternalLinkRules::writeBack(*visitorModel_, *model_);
-    visitorModel_->cellHeight = visitorModel_->getModelHeight();
-  }
-  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
-  if (delegate_) delegate_->setNavBtn();
+  finishVisitorSettings(visitorModel_, *model_, delegate_, [this] {
+    if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+  });
 }
 
 void KMInernalLinkPermSettingController::cancelAndQuit(const std::shared_ptr<ui::Button>& b) {
@@ -358,22 +302,13 @@ std::shared_ptr<ui::TableViewCell> KMInernalLinkPermSettingController::tableView
   (void)tableView;
   auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "internalLinkSetting");
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  auto label = ui::Label::create(ui::RectMake(20, 0, 140, kRowHeight));
-  label->setFont(ui::Font::systemFontOfSize(18));
-  label->setTextColor(ui::Color::blackColor());
-  cell->contentView()->addSubview(label);
+  auto label = PermSettingRows::addTitle(*cell);
   const double W = view()->frame().width();
   const bool ownerRow = model_->isOwner.integerValue() == 1;
   const bool secret = oldSecretMode();
   if (indexPath.section() == 0) {
     label->setText(oldText("访问者"));
-    const std::string name = visitorModel_->name.stringValue();
-    auto shown = ui::Label::create(ui::RectMake(W - 190, 0, 175, kRowHeight));
-    shown->setFont(ui::Font::systemFontOfSize(18));
-    shown->setTextColor(ui::Color::blackColor());
-    shown->setTextAlignment(ui::TextAlignment::Right);
-    shown->setText(name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1));
-    cell->contentView()->addSubview(shown);
+    PermSettingRows::addVisitorName(*cell, W, visitorModel_->name.stringValue());
   } else if (indexPath.section() == 1) {
     const std::int64_t bit = rows()[static_cast<std::size_t>(indexPath.row())].integerValue();
     label->setText(permTool_.getSinglePermNameWithValue(bit).value_or(""));

@@ -23,9 +23,6 @@
 #include "platform/foundation/JSON.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/ImageView.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
@@ -34,10 +31,6 @@
 namespace {
 
 std::string linkText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
-
-ui::Color linkBlue() { return ui::Color::colorWithRed_green_blue_alpha(43 / 255.0, 123 / 255.0, 240 / 255.0, 1); }
-
-double oldLinkScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
 
 bool hasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
 
@@ -103,90 +96,33 @@ void KMShareInternalLinkController::setNavigation() {
       linkText("取消"), nullptr, true, me, &KMShareInternalLinkController::cancelAndQuit, 0, "cancelAndQuit:");
   saveBtn_ = KMData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       linkText("保存"), nullptr, false, me, &KMShareInternalLinkController::saveSettings, 0, "saveSettings:");
-  saveBtn_->setEnabled(false);
-  navigationBar_->setTitleView(KMUtil::customLabel_inNavigationBar(linkText("内链共享"), navigationBar_));
-  navigationBar_->setLeftBarButtonItems({cancelBtn_});
-  navigationBar_->setRightBarButtonItems({saveBtn_});
-  view()->addSubview(navigationBar_);
+  InternalLinkCore::placeBar(*view(), navigationBar_, cancelBtn_, saveBtn_, linkText("内链共享"));
 }
 
 void KMShareInternalLinkController::setHeaderView() {
-  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width();
-  linkTextView_ = InterLinkTxtView::initWithFrame(ui::RectMake(10, T + 12, ui::isPad() ? 231 : W - 90, 40));
-  InternalLinkHeader::styleField(*linkTextView_);
-  linkTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(self()));
-  linkTextView_->setActionDelegate(std::weak_ptr<InterLinkTxtViewDelegate>(self()));
-  changeTxtViewLineSpace(20);
-  view()->addSubview(linkTextView_);
-
-  linkCopyBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, 54));
-  linkCopyBtn_->setTitle_forState(linkText("复制内链"), ui::ControlState::Normal);
-  linkCopyBtn_->setTitleColor_forState(linkBlue(), ui::ControlState::Normal);
-  linkCopyBtn_->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
-  std::weak_ptr<KMShareInternalLinkController> weak = self();
-  linkCopyBtn_->addAction_forControlEvents(
-      [weak](const std::shared_ptr<ui::Control>&) {
-        if (auto me = weak.lock()) me->copyLink();
-      },
-      ui::ControlEvents::TouchUpInside);
-  view()->addSubview(linkCopyBtn_);
+  linkTextView_ = InterLinkTxtView::initWithFrame(InternalLinkCore::fieldFrame(view()->frame().width()));
+  linkCopyBtn_ = InternalLinkCore::addField(self(), *view(), *linkTextView_, linkText("复制内链"));
 }
 
 void KMShareInternalLinkController::setAddVisitorButton() {
-  const double W = view()->frame().width();
-  addVisitorBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  addVisitorBtn_->setFrame(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, 50));
-  addVisitorBtn_->setBackgroundColor(ui::Color::whiteColor());
-  std::weak_ptr<KMShareInternalLinkController> weak = self();
-  addVisitorBtn_->addAction_forControlEvents(
-      [weak](const std::shared_ptr<ui::Control>&) {
-        if (auto me = weak.lock()) me->addVisitors();
-      },
-      ui::ControlEvents::TouchUpInside);
-  auto title = ui::Label::create(ui::RectMake(16, 0, 150, 50));
-  title->setTextColor(ui::Color::blackColor());
-  title->setText(linkText("添加访问者"));
-  addVisitorBtn_->addSubview(title);
-  auto arrow = ui::ImageView::create(ui::RectMake(W - 30, 17, 18, 16));
-  arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
-  arrow->setImage(bundleImageNamed("accessoryDisclosure"));
-  addVisitorBtn_->addSubview(arrow);
-  view()->addSubview(addVisitorBtn_);
+  addVisitorBtn_ = InternalLinkCore::addVisitorRow(self(), *view(), *linkTextView_, 150);
 }
 
 void KMShareInternalLinkController::setTableView() {
-  const double W = view()->frame().width();
-  const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : linkTextView_->frame().maxY() + 10;
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, W, oldLinkScreenHeight() - top), ui::TableViewStyle::Plain);
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableView_->setContentInset({0, 0, 40, 0});
-  tableView_->setTableFooterView(ui::View::create());
-  tableView_->setEstimatedRowHeight(0);
-  view()->addSubview(tableView_);
+  tableView_ = InternalLinkCore::addVisitorTable(*view(), *linkTextView_, addVisitorBtn_.get(),
+                                                 std::weak_ptr<ui::TableViewDataSource>(self()),
+                                                 std::weak_ptr<ui::TableViewDelegate>(self()));
 }
 
 void KMShareInternalLinkController::setNotOwnerView() {
-  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = oldLinkScreenHeight();
-  whiteView_ = ui::View::create(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, H - T));
-  whiteView_->setBackgroundColor(ui::Color::whiteColor());
-  auto notice = ui::Label::create(ui::RectMake(40, (H - T - 44) / 2 - 100, W - 80, 80));
-  notice->setNumberOfLines(0);
-  notice->setTextAlignment(ui::TextAlignment::Center);
-  notice->setTextColor(ui::Color::lightGrayColor());
   const bool folder = relation_ && relation_->docDetail() && relation_->docDetail()->dataSize() == -1;
-  notice->setText(linkText(folder ? "无法执行权限配置，您没有该文件夹的所有者权限" : "无法执行权限配置，您没有该文件的所有者权限"));
-  whiteView_->addSubview(notice);
-  view()->addSubview(whiteView_);
+  whiteView_ = InternalLinkCore::addNotOwnerView(*this, *view(), *linkTextView_, folder);
 }
 
+std::string KMShareInternalLinkController::text(std::string_view key) const { return linkText(key); }
+
 void KMShareInternalLinkController::showHud(const std::string& labelKey) {
-  hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
-  hud_->setLabelText(linkText(labelKey));
-  hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(self()));
+  hud_ = InternalLinkCore::showHud(*this, view(), labelKey, std::weak_ptr<kit::ProgressHUDDelegate>(self()));
 }
 
 void KMShareInternalLinkController::hideMyHud() {
@@ -366,49 +302,22 @@ std::string KMShareInternalLinkController::getPermErrorString() const {
 
 // ---------------------------------------------------------------- saving
 
-void KMShareInternalLinkController::saveSettings(const std::shared_ptr<ui::Button>&) {
-  auto me = self();
-  ns::DispatchQueue::main()->async([me] { me->showHud("正在提交..."); });
-  ns::dispatchAfter(0.6, ns::DispatchQueue::main(), [me] {
-    std::vector<InternalLinkRules::VisitorFields*> visitors;
-    for (const auto& row : me->lists_.visitorArr) visitors.push_back(row.get());
-    const InternalLinkRules::SavedEntries saved = InternalLinkRules::savedEntries(visitors, false);
-    me->getInterLinkTemplate();
-    if (!me->savePermSettingWithPermArr(saved.permissions)) return;
-    if (!me->saveOwnerSettingWithOwnerArr(saved.owners)) return;
-    me->hideMyHud();
-    if (!me->isNeedReview_) return me->pop();
-    auto alert = SingleAlertView::sharedAlertView();
-    std::weak_ptr<KMShareInternalLinkController> weak = me;
-    alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-        linkText("提示"), linkText("您的共享已提交审核，请登录Web客户端\"共享申请\"中查看"), linkText("好"), std::nullopt,
-        [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (auto screen = weak.lock(); screen && index == 0) screen->pop();
-        });
-    ns::DispatchQueue::main()->async([alert] { alert->show(); });
-  });
+void KMShareInternalLinkController::saveSettings(const std::shared_ptr<ui::Button>&) { InternalLinkCore::save(self()); }
+
+std::vector<InternalLinkRules::VisitorFields*> KMShareInternalLinkController::savedRows() {
+  std::vector<InternalLinkRules::VisitorFields*> visitors;
+  for (const auto& row : lists_.visitorArr) visitors.push_back(row.get());
+  return visitors;
+}
+
+std::shared_ptr<SingleAlertViewCore> KMShareInternalLinkController::reviewAlert() {
+  return SingleAlertView::sharedAlertView();
 }
 
 bool KMShareInternalLinkController::storeWith(const std::shared_ptr<KMBaseRequest>& request, bool& review) {
-  review = false;
-  auto built = request->sendRequestNativeSync();
-  if (!built) {
-    hideMyHud();
-    return false;
-  }
-  const RequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (!outcome.isSuccess()) {
-    hideMyHud();
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    return false;
-  }
-  if (!hasBody(outcome.data)) {
-    hideMyHud();
-    return false;
-  }
-  std::optional<ns::Value> answer = parsedBody(outcome.data);
-  review = answer && (*answer)["result"].integerValue() == 1;
-  return true;
+  auto me = self();
+  return InternalLinkCore::store(request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); }, nullptr,
+                                 review);
 }
 
 bool KMShareInternalLinkController::savePermSettingWithPermArr(const ns::Array& permArr) {
@@ -494,21 +403,7 @@ double KMShareInternalLinkController::tableView_heightForRowAtIndexPath(ui::Tabl
 
 std::shared_ptr<ui::TableViewCell> KMShareInternalLinkController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  auto cell = KMSharelnternalLinkCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "cell");
-  cell->setBackgroundColor(ui::Color::clearColor());
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  cell->setTempDic(templateDic_.value_or(ns::Dictionary{}));
-  const auto row = static_cast<std::size_t>(indexPath.row());
-  if (row < lists_.visitorArr.size()) cell->setModel(lists_.visitorArr[row]);
-  std::weak_ptr<KMShareInternalLinkController> weak = self();
-  cell->setDeleteVisitorBlock([weak](const std::shared_ptr<KMSharelnternalLinkCell>& c) {
-    if (auto me = weak.lock()) me->deleteVisitorWithIndex(c);
-  });
-  cell->setPermSettingBlock([weak](const std::shared_ptr<KMSharelnternalLinkCell>& c) {
-    if (auto me = weak.lock()) me->setPermWithIndex(c);
-  });
-  cell->setShowInheritPathBlock([weak](const std::shared_ptr<KMSharelnternalLinkCell>& c) {
-    if (auto me = weak.lock()) me->clickShowInheritPath(c);
-  });
-  return cell;
+  return InternalLinkCore::visitorCard<KMSharelnternalLinkCell>(self(), templateDic_.value_or(ns::Dictionary{}),
+                                                               lists_.visitorArr,
+                                                               static_cast<std::size_t>(indexPath.row()));
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/PXDNavigationBar.h"
+#include "common/sharing/InternalLinkCore.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/InternalLinkSetDelegate.h"
@@ -33,10 +34,9 @@ class KMBaseRequest;
 class KMShareInternalLinkController : public ui::ViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate,
-                                      public ui::TextViewDelegate,
                                       public kmInternalLinkSetDelegate,
                                       public kit::ProgressHUDDelegate,
-                                      public InternalLinkHeader::ExpandingField,
+                                      public InternalLinkCore::Host,
                                       public VisitorReceiver {
  public:
   using Lists = InternalLinkRules::VisitorLists<KMShareInternalLinkModel>;
@@ -53,7 +53,7 @@ class KMShareInternalLinkController : public ui::ViewController,
   void setIsOwner(bool v) { isOwner_ = v; }
   bool isMyDocument() const { return isMyDocument_; }
   void setIsMyDocument(bool v) { isMyDocument_ = v; }
-  bool isNeedReview() const { return isNeedReview_; }
+  bool isNeedReview() const override { return isNeedReview_; }
   // Nothing while no template was read (an answer that is no JSON).
   const std::optional<ns::Dictionary>& templateDic() const { return templateDic_; }
   const std::vector<Row>& visitorArr() const { return lists_.visitorArr; }
@@ -87,7 +87,7 @@ class KMShareInternalLinkController : public ui::ViewController,
   void getAuthInfo();
   void senfGetOwnerRequest();
   void sendGetAuthorityRequest();
-  void hideMyHud();
+  void hideMyHud() override;
 
   // ---- the visitor list
   void setOwnerDataArrWith(const ns::Array& owners);
@@ -95,7 +95,7 @@ class KMShareInternalLinkController : public ui::ViewController,
   // The chosen records ({"depid", "name", "type"}), newest on top.
   void setPermWithSelected(const ns::Array& chosen) override;
   // Opens the department tree's top level with the shared bar.
-  void addVisitors();
+  void addVisitors() override;
   void deleteVisitorWithIndex(const std::shared_ptr<KMSharelnternalLinkCell>& cell);
   void setPermWithIndex(const std::shared_ptr<KMSharelnternalLinkCell>& cell);
   void clickShowInheritPath(const std::shared_ptr<KMSharelnternalLinkCell>& cell);
@@ -105,13 +105,13 @@ class KMShareInternalLinkController : public ui::ViewController,
   // ---- saving
   void saveSettings(const std::shared_ptr<ui::Button>& sender);
   // Each returns once the server has answered (or the wait's bound passed).
-  bool savePermSettingWithPermArr(const ns::Array& permArr);
-  bool saveOwnerSettingWithOwnerArr(const ns::Array& ownerArr);
+  bool savePermSettingWithPermArr(const ns::Array& permArr) override;
+  bool saveOwnerSettingWithOwnerArr(const ns::Array& ownerArr) override;
   std::string getPermErrorString() const;
 
   // ---- the link
   std::string makeInterLink() const;
-  void copyLink();
+  void copyLink() override;
   void changeTxtViewLineSpace(double spacing) override;
   bool textViewShouldBeginEditing(ui::TextView& textView) override;
   void editTxtView(double height);
@@ -132,11 +132,17 @@ class KMShareInternalLinkController : public ui::ViewController,
   std::string docID() const;
   InternalLinkRules::ListContext listContext() const;
   const ns::Dictionary& templateOrFallback();
-  void showHud(const std::string& labelKey);
+  std::string text(std::string_view key) const override;
+  void showHud(const std::string& labelKey) override;
+  // The old save reads the template again before it stores.
+  void beforeSave() override { getInterLinkTemplate(); }
+  bool isNewPort() const override { return false; }
+  std::vector<InternalLinkRules::VisitorFields*> savedRows() override;
+  std::shared_ptr<SingleAlertViewCore> reviewAlert() override;
   void reloadLater();
   void runLoadStep(const std::shared_ptr<KMBaseRequest>& request, std::function<void(const ns::Value&)> onAnswer);
   bool storeWith(const std::shared_ptr<KMBaseRequest>& request, bool& review);
-  void pop();
+  void pop() override;
 
   std::shared_ptr<DocRelation> relation_;
   bool isOwner_ = false;

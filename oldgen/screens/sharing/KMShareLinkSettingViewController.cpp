@@ -10,6 +10,7 @@
 #include "common/request/RequestTableCheck.h"
 #include "common/sharing/ExternalLinkRules.h"
 #include "common/sharing/ExternalLinkShareTexts.h"
+#include "common/sharing/LinkSettingRows.h"
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
 #include "oldgen/requests/sharing/KMGetShareLinkTemplateRequest.h"
@@ -72,15 +73,7 @@ bool LinkSettings::hasLink() const { return settingsHasText(linkInfo_["link"]); 
 std::int32_t LinkSettings::limitTimes() const { return static_cast<std::int32_t>(linkInfo_["limittimes"].integerValue()); }
 
 std::shared_ptr<ui::Switch> LinkSettings::makeSwitch(bool on, void (LinkSettings::*action)(const std::shared_ptr<ui::Switch>&)) {
-  auto control = ui::Switch::create();
-  control->setOn(on);
-  std::weak_ptr<LinkSettings> weak = self();
-  control->addAction_forControlEvents(
-      [weak, action](const std::shared_ptr<ui::Control>& sender) {
-        if (auto me = weak.lock()) ((*me).*action)(std::static_pointer_cast<ui::Switch>(sender));
-      },
-      ui::ControlEvents::ValueChanged);
-  return control;
+  return LinkSettingRows::makeSwitch(self(), on, action);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -246,12 +239,7 @@ double LinkSettings::tableView_heightForRowAtIndexPath(ui::TableView&, const ui:
 double LinkSettings::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t section) { return section == 0 ? 0 : 15; }
 
 std::string LinkSettings::permNames(std::int64_t perm) {
-  std::string names;
-  for (const std::string& key : ExternalLinkRules::permNameKeys(perm)) {
-    if (!names.empty()) names += "/";
-    names += localized(key);
-  }
-  return names;
+  return LinkSettingRows::permNames(perm, [](std::string_view key) { return localized(key); });
 }
 
 void LinkSettings::buildDatePicker(ui::TableViewCell& cell) {
@@ -286,31 +274,16 @@ void LinkSettings::buildDatePicker(ui::TableViewCell& cell) {
 }
 
 std::shared_ptr<ui::TableViewCell> LinkSettings::tableView_cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "shareVC");
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(18));
-  auto title = [&](const char* key) { cell->textLabel()->setText(localized(key)); };
+  auto cell = LinkSettingRows::cell();
   const std::int64_t s = indexPath.section(), r = indexPath.row();
   if (s == 0) {
-    title("外链分享开关");
-    cell->setAccessoryView(externalLinkSharedSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("外链分享开关"), externalLinkSharedSwitch_);
   } else if (s == 1 && r == 0) {
-    title("访问权限");
-    cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(18));
-    cell->detailTextLabel()->setText(permNames(linkInfo_["perm"].integerValue()));
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    LinkSettingRows::fillPermRow(*cell, localized("访问权限"), permNames(linkInfo_["perm"].integerValue()));
   } else if (s == 1 && r == 1) {
-    auto label = ui::Label::create(ui::RectMake(20, 10, 140, 40));
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setTextColor(ui::Color::blackColor());
-    label->setText(localized("有效期限"));
-    cell->contentView()->addSubview(label);
-    auto date = ui::Label::create(ui::RectMake(view()->frame().width() - 200, 10, 175, 40));
-    date->setFont(ui::Font::systemFontOfSize(18));
-    date->setTextAlignment(ui::TextAlignment::Right);
-    date->setTextColor(settingsLinkBlue());
-    date->setText(ExternalLinkShareTexts::changeNumberToDateString(linkInfo_["endtime"].integerValue(),
-                                                                   localized("yyyy-MM-dd")));
-    cell->contentView()->addSubview(date);
+    LinkSettingRows::addExpiry(
+        *cell, view()->frame().width(), localized("有效期限"),
+        ExternalLinkShareTexts::changeNumberToDateString(linkInfo_["endtime"].integerValue(), localized("yyyy-MM-dd")));
     if (isDatePickerAppeared_) {
       buildDatePicker(*cell);
     } else {
@@ -322,20 +295,14 @@ std::shared_ptr<ui::TableViewCell> LinkSettings::tableView_cellForRowAtIndexPath
       cancelButton_ = okButton_ = nullptr;
     }
   } else if (s == 2 && r == 0) {
-    title("访问密码");
-    cell->setAccessoryView(visitPasswordSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("访问密码"), visitPasswordSwitch_);
   } else if (s == 2 && r == 1) {
-    title("显示密码");
-    cell->detailTextLabel()->setTextColor(ui::Color::blackColor());
-    cell->detailTextLabel()->setText(linkInfo_["password"].stringValue());
+    LinkSettingRows::fillPasswordRow(*cell, localized("显示密码"), linkInfo_["password"].stringValue());
   } else if (s == 3 && r == 0) {
-    title("限制外链打开次数");
-    cell->setAccessoryView(openTimesSwitch_);
+    LinkSettingRows::fillSwitchRow(*cell, localized("限制外链打开次数"), openTimesSwitch_);
   } else if (s == 3 && r == 1) {
-    title("设置打开次数");
-    cell->detailTextLabel()->setTextColor(settingsLinkBlue());
-    cell->detailTextLabel()->setText(
-        ExternalLinkRules::fillFormat(localized("%@次"), {linkInfo_["limittimes"].stringValue()}));
+    LinkSettingRows::fillCountRow(*cell, localized("设置打开次数"),
+                                  ExternalLinkRules::fillFormat(localized("%@次"), {linkInfo_["limittimes"].stringValue()}));
   }
   return cell;
 }
@@ -508,11 +475,7 @@ void LinkSettings::takeSaveAnswer(const std::optional<ns::Dictionary>& answer, b
 }
 
 void LinkSettings::relockSwitches() {
-  const auto relock =
-      ExternalLinkRules::relockAfterRefusal(linkTemplateDic_, visitPasswordSwitch_->isOn(), openTimesSwitch_->isOn());
-  if (relock.password) visitPasswordSwitch_->setEnabled(false);
-  if (relock.openTimes) openTimesSwitch_->setEnabled(false);
-  saveBtn_->setEnabled(true);
+  LinkSettingRows::relock(linkTemplateDic_, *visitPasswordSwitch_, *openTimesSwitch_, *saveBtn_);
 }
 
 void LinkSettings::closeSharedLink(const std::shared_ptr<DocRelation>& relation) {

@@ -13,6 +13,8 @@
 #include "common/sharing/ExternalLinkShareTexts.h"
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "common/sharing/ShareComposers.h"
+#include "common/sharing/ShareGrid.h"
+#include "common/sharing/ShareSenderName.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
 #include "oldgen/requests/sharing/KMCreateSharedLinkRequest.h"
@@ -40,13 +42,7 @@ using ShareScreen = yvShareViewController;
 namespace texts = ExternalLinkShareTexts;
 
 // The grid's buttons: the logo's picture is also its caption's text key.
-struct ShareLogo {
-  int index;
-  const char* logoName;
-  double top;
-  int column;
-};
-constexpr ShareLogo kShareLogos[] = {
+constexpr ShareGrid::Logo kShareLogos[] = {
     {ShareScreen::Copy, "复制链接", 70, 0}, {ShareScreen::Message, "短信", 70, 1}, {ShareScreen::WeixinFriends, "微信好友", 70, 2},
     {ShareScreen::WeixinSpace, "微信朋友圈", 70, 3}, {ShareScreen::QQ, "QQ", 172, 0}, {ShareScreen::Mail, "邮件", 172, 1},
     {ShareScreen::Weibo, "新浪微博", 172, 2},
@@ -168,17 +164,7 @@ void ShareScreen::getServerConfigIsHttps_withDicPort_Button(const std::optional<
         std::optional<ns::Dictionary> config = RequestAnswer::dictionary(data);
         // The display name for the invitation line; the fetch waits here, on
         // the request's queue, never on the main queue.
-        auto store = KMData::sharedInstance();
-        const auto name = store->sPName();
-        if (!name || name->empty()) {
-          auto user = KMGetUserAccountMessageRequest::initWithUserID_WithTokenID(store->sUserId().value_or(""),
-                                                                                store->sTokenId().value_or(""));
-          user->setRequestFlag(std::string("userMessage"));
-          if (auto record = user->sendRequestNativeSyncNew()) {
-            if ((*record)["name"].isString()) store->setSPName((*record)["name"].string());
-            if ((*record)["account"].isString()) store->setSPAccount((*record)["account"].string());
-          }
-        }
+        ShareSenderName::fillIfMissing<KMGetUserAccountMessageRequest>(*KMData::sharedInstance());
         ns::DispatchQueue::main()->async([weak, config, link] {
           if (auto me = weak.lock()) me->takeConfiguration(config, link);
         });
@@ -259,34 +245,26 @@ double ShareScreen::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::
 }
 
 std::shared_ptr<ui::TableViewCell> ShareScreen::tableView_cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "shareVC");
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(18));
+  auto cell = ShareGrid::rowCell();
   if (indexPath.section() == 0) {
-    cell->textLabel()->setText(localized("外链分享"));
-    cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(18));
-    cell->detailTextLabel()->setText(localized(hasLink() ? "已开启" : "未开启"));
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    ShareGrid::fillSettingsRow(*cell, localized("外链分享"), localized(hasLink() ? "已开启" : "未开启"));
     return cell;
   }
-  const double width = view()->frame().width();
-  const double s = static_cast<float>(width / 414.0);
-  const double icon = 60 * s, gap = 30 * s;
-  const auto fontSize = static_cast<std::int64_t>(16 * s);
-  const double left = (width - 4 * icon - 3 * gap) * 0.5;
-  auto label = ui::Label::create(ui::RectMake(20, 10, 100, 40));
-  label->setTextColor(ui::Color::blackColor());
-  label->setFont(ui::Font::systemFontOfSize(18));
-  label->setText(localized("分享到: "));
-  cell->contentView()->addSubview(label);
-  auto box = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  box->setFrame(ui::RectMake(20 * s, 55, width - 40 * s, 215));
-  box->layer().borderWidth = 1;
-  box->layer().borderColor = ui::Color::colorWithWhite_alpha(0.9, 1);
-  cell->contentView()->addSubview(box);
-  for (const ShareLogo& logo : kShareLogos)
-    addshareLinkLogo_logoName_frame_index_fontSize(cell->contentView(), logo.logoName,
-                                                   ui::RectMake(left + logo.column * (icon + gap), logo.top, icon, icon),
-                                                   logo.index, fontSize);
+  auto container = cell->contentView();
+  ShareGrid::fillChannels(
+      *cell, view()->frame().width(), localized("分享到: "),
+      [](ui::Rect frame) {
+        auto box = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        box->setFrame(frame);
+        box->layer().borderWidth = 1;
+        box->layer().borderColor = ui::Color::colorWithWhite_alpha(0.9, 1);
+        return box;
+      },
+      kShareLogos,
+      [this, container](const ShareGrid::Logo& logo, ui::Rect frame, double fontSize) {
+        addshareLinkLogo_logoName_frame_index_fontSize(container, logo.picture, frame, logo.index,
+                                                       static_cast<std::int64_t>(fontSize));
+      });
   return cell;
 }
 
@@ -311,31 +289,11 @@ void ShareScreen::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, co
 void ShareScreen::addshareLinkLogo_logoName_frame_index_fontSize(const std::shared_ptr<ui::View>& view,
                                                           const std::string& logoName, ui::Rect frame,
                                                           std::int64_t index, std::int64_t fontSize) {
-  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  button->setFrame(frame);
-  auto picture = ui::ImageView::create(ui::RectMake(0, 0, frame.width(), frame.height()));
-  picture->setImage(loadBundleImage(logoName));
-  button->addSubview(picture);
-  button->setAdjustsImageWhenHighlighted(false);
-  button->setShowsTouchWhenHighlighted(true);
-  view->addSubview(button);
-  auto caption =
-      ui::Label::create(ui::RectMake(frame.minX() - 14, frame.minY() + frame.height() + 7, frame.width() + 28, 18));
-  caption->setFont(ui::Font::systemFontOfSize(static_cast<double>(fontSize)));
-  caption->setText(localized(logoName));
-  caption->setTextAlignment(ui::TextAlignment::Center);
-  caption->setTextColor(ui::Color::blackColor());
-  view->addSubview(caption);
-  if (index >= 1 && index <= 8) {
-    std::weak_ptr<ShareScreen> weak = self();
-    const int channel = static_cast<int>(index);
-    button->addAction_forControlEvents(
-        [weak, channel](const std::shared_ptr<ui::Control>&) {
-          if (auto me = weak.lock()) me->shareButtonTapped(channel);
-        },
-        ui::ControlEvents::TouchUpInside);
-  }
-  button->setExclusiveTouch(true);
+  std::weak_ptr<ShareScreen> weak = self();
+  ShareGrid::addLogo(*view, loadBundleImage(logoName), localized(logoName), frame, static_cast<int>(index),
+                     static_cast<double>(fontSize), [weak](int channel) {
+                       if (auto me = weak.lock()) me->shareButtonTapped(channel);
+                     });
 }
 
 void ShareScreen::shareButtonTapped(int index) {

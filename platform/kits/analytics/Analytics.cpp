@@ -44,4 +44,23 @@ std::vector<std::string> Analytics::handledURLs() const {
   return handled_;
 }
 
+void Analytics::setUniqueElementTag(const std::shared_ptr<const void>& element, std::string tag) {
+  if (!element) return;
+  std::lock_guard lock(m_);
+  std::erase_if(elementTags_, [&element](const auto& entry) {
+    auto held = entry.first.lock();
+    return !held || held == element;
+  });
+  elementTags_.emplace_back(element, std::move(tag));
+}
+
+std::optional<std::string> Analytics::uniqueElementTagOf(const void* element) const {
+  std::lock_guard lock(m_);
+  for (const auto& [held, tag] : elementTags_) {
+    auto alive = held.lock();
+    if (alive && alive.get() == element) return tag;
+  }
+  return std::nullopt;
+}
+
 }  // namespace kit

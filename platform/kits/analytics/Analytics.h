@@ -3,6 +3,7 @@
 // from this device, so it keeps what it was given.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,11 +26,18 @@ class Analytics {
   bool handleUrl(const std::string& url);
   std::vector<std::string> handledURLs() const;
 
+  // ---- element tags: the name the package reports an element's events
+  // under (a view, held weakly); a new tag replaces the old one.
+  void setUniqueElementTag(const std::shared_ptr<const void>& element, std::string tag);
+  // Nothing for an element never tagged or gone.
+  std::optional<std::string> uniqueElementTagOf(const void* element) const;
+
  private:
   mutable std::mutex m_;
   std::optional<std::string> appKey_;
   std::optional<std::string> userID_;
   std::vector<std::string> handled_;
+  std::vector<std::pair<std::weak_ptr<const void>, std::string>> elementTags_;
 };
 
 }  // namespace kit

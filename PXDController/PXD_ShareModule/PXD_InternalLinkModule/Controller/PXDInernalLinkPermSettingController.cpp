@@ -7,6 +7,7 @@
 #include "common/AppServices.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/sharing/PermSettingRows.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/DateFormatter.h"
@@ -22,12 +23,6 @@ namespace {
 
 using pxdscreen::localized;
 
-constexpr std::int64_t kOwner = PermSwitchBoard::kOwner;
-
-bool contains(const ns::Array& list, std::int64_t bit) {
-  return std::any_of(list.begin(), list.end(), [bit](const ns::Value& v) { return v.integerValue() == bit; });
-}
-
 std::string dayFormat() { return localized("yyyy-MM-dd HH:mm"); }
 
 std::string text(ns::Date date) {
@@ -37,11 +32,6 @@ std::string text(ns::Date date) {
 }
 
 bool secretMode() { return PXDData::sharedInstance()->isSecretMode(); }
-
-double topOfContent() {
-  return ui::Application::sharedApplication().statusBarFrame().height() +
-         std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-}
 
 }  // namespace
 
@@ -95,24 +85,15 @@ void PXDInernalLinkPermSettingController::setNavigation() {
       localized("取消"), nullptr, true, self, &PXDInernalLinkPermSettingController::cancelAndQuit, 0, "cancelAndQuit:");
   saveBtn_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       localized("确定"), nullptr, false, self, &PXDInernalLinkPermSettingController::saveSettings, 0, "saveSettings:");
-  saveBtn_->setEnabled(false);
-  navigationBar_->setLeftBarButtonItems({cancelBtn_});
-  navigationBar_->setRightBarButtonItems({saveBtn_});
-  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(localized("详情配置"), navigationBar_));
-  view()->addSubview(navigationBar_);
+  PermSettingRows::placeBar(*view(), navigationBar_, cancelBtn_, saveBtn_, localized("详情配置"));
 }
 
 void PXDInernalLinkPermSettingController::setTableView() {
-  const double top = topOfContent();
+  // As wide as the bar.
   const double width = navigationBar_ ? navigationBar_->frame().width() : view()->frame().width();
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, width, view()->frame().height() - top), ui::TableViewStyle::Plain);
   auto self = sharedAs<PXDInernalLinkPermSettingController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setContentInset({0, 0, 20, 0});
-  tableView_->setTableFooterView(ui::View::create());
-  view()->addSubview(tableView_);
+  tableView_ = PermSettingRows::addTable(*view(), width, std::weak_ptr<ui::TableViewDataSource>(self),
+                                         std::weak_ptr<ui::TableViewDelegate>(self));
 }
 
 void PXDInernalLinkPermSettingController::changed() { saveBtn_->setEnabled(true); }
@@ -171,63 +152,25 @@ std::shared_ptr<ui::Button> choiceButton(double x, const std::string& title) {
 std::shared_ptr<ui::Button> PXDInernalLinkPermSettingController::creatAllowButton(std::int64_t bit) {
   auto button = choiceButton(view()->frame().width() - 180, localized("允许"));
   auto self = sharedAs<PXDInernalLinkPermSettingController>();
-  using C = PXDInernalLinkPermSettingController;
-  void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
-  switch (bit) {
-    case 1: action = &C::showAllow; break;
-    case 2: action = &C::viewAllow; break;
-    case 4: action = &C::downAllow; break;
-    case 8: action = &C::creatAllow; break;
-    case 16: action = &C::editAllow; break;
-    case 32: action = &C::deleteAllow; break;
-    case 64: action = &C::copAllow; break;
-    default: action = &C::ownerAllow; break;
-  }
-  button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside);
+  button->addTarget_action_forControlEvents(self, PermSettingRows::allowAction<PXDInernalLinkPermSettingController>(bit),
+                                            ui::ControlEvents::TouchUpInside);
   return button;
 }
 
 std::shared_ptr<ui::Button> PXDInernalLinkPermSettingController::creatProhibitButton(std::int64_t bit) {
   auto button = choiceButton(view()->frame().width() - 90, localized("拒绝"));
   auto self = sharedAs<PXDInernalLinkPermSettingController>();
-  using C = PXDInernalLinkPermSettingController;
-  void (C::*action)(const std::shared_ptr<ui::Button>&) = nullptr;
-  switch (bit) {
-    case 1: action = &C::showProhibit; break;
-    case 2: action = &C::viewProhibit; break;
-    case 4: action = &C::downProhibit; break;
-    case 8: action = &C::creatProhibit; break;
-    case 16: action = &C::editProhibit; break;
-    case 32: action = &C::deleteProhibit; break;
-    default: action = &C::copProhibit; break;
-  }
-  button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside);
+  button->addTarget_action_forControlEvents(self, PermSettingRows::prohibitAction<PXDInernalLinkPermSettingController>(bit),
+                                            ui::ControlEvents::TouchUpInside);
   return button;
 }
 
 void PXDInernalLinkPermSettingController::addAllowProhibitButtonWithCell_AndPermValue(
     const std::shared_ptr<ui::TableViewCell>& cell, std::int64_t bit) {
-  const ns::Array allowed = permTool_.splitPermValue(model_->allowPerm.integerValue());
-  const ns::Array denied = permTool_.splitPermValue(model_->prohibitPerm.integerValue());
-  if (bit == kOwner) {
-    auto ownerSwitch = creatAllowButton(kOwner);
-    switches_.keepOwner(ownerSwitch);
-    ownerSwitch->setSelected(model_->isOwner.integerValue() == 1);
-    cell->contentView()->addSubview(ownerSwitch);
-    return;
-  }
-  if (!PermSwitchBoard::isSingleBit(bit)) return;
-  auto allow = creatAllowButton(bit), deny = creatProhibitButton(bit);
-  if ((bit == 16 || bit == 32) && rootFolderType_ == 5) {
-    allow->setEnabled(false);
-    deny->setEnabled(false);
-  } else {
-    allow->setSelected(contains(allowed, bit));
-    deny->setSelected(contains(denied, bit));
-  }
-  switches_.keep(bit, allow, deny);
-  cell->contentView()->addSubview(allow);
-  cell->contentView()->addSubview(deny);
+  PermSettingRows::addSwitches(*cell, bit, *model_, permTool_, switches_,
+                               {[this](std::int64_t b) { return creatAllowButton(b); },
+                                [this](std::int64_t b) { return creatProhibitButton(b); }},
+                               (bit == 16 || bit == 32) && rootFolderType_ == 5);
 }
 
 void PXDInernalLinkPermSettingController::chooseInfTime(const std::shared_ptr<ui::Button>& b) {
@@ -341,14 +284,9 @@ void PXDInernalLinkPermSettingController::cancelBackShadow() {
 
 void PXDInernalLinkPermSettingController::saveSettings(const std::shared_ptr<ui::Button>& b) {
   (void)b;
-  if (InternalLinkRules::leavesNoRight(*model_)) {
-    if (delegate_) delegate_->deleteNoAuthorityModel(visitorModel_);
-  } else {
-    InternalLinkRules::writeBack(*visitorModel_, *model_);
-    visitorModel_->cellHeight = visitorModel_->getModelHeight();
-  }
-  if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
-  if (delegate_) delegate_->setNavBtn();
+  finishVisitorSettings(visitorModel_, *model_, delegate_, [this] {
+    if (auto stack = navigationController()) stack->popViewControllerAnimated(true);
+  });
 }
 
 void PXDInernalLinkPermSettingController::cancelAndQuit(const std::shared_ptr<ui::Button>& b) {
@@ -374,21 +312,12 @@ std::shared_ptr<ui::TableViewCell> PXDInernalLinkPermSettingController::tableVie
   (void)tableView;
   auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "internalLinkSetting");
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  auto label = ui::Label::create(ui::RectMake(20, 0, 140, 50));
-  label->setFont(ui::Font::systemFontOfSize(18));
-  label->setTextColor(ui::Color::blackColor());
-  cell->contentView()->addSubview(label);
+  auto label = PermSettingRows::addTitle(*cell);
   const double W = view()->frame().width();
   const bool ownerChosen = model_->isOwner.integerValue() == 1;
   if (indexPath.section() == 0) {
     label->setText(localized("访问者"));
-    const std::string name = visitorModel_->name.stringValue();
-    auto shown = ui::Label::create(ui::RectMake(W - 190, 0, 175, 50));
-    shown->setFont(ui::Font::systemFontOfSize(18));
-    shown->setTextColor(ui::Color::blackColor());
-    shown->setTextAlignment(ui::TextAlignment::Right);
-    shown->setText(name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1));
-    cell->contentView()->addSubview(shown);
+    PermSettingRows::addVisitorName(*cell, W, visitorModel_->name.stringValue());
   } else if (indexPath.section() == 1) {
     const std::int64_t bit = rows()[static_cast<std::size_t>(indexPath.row())].integerValue();
     label->setText(permTool_.getSinglePermNameWithValue(bit).value_or(""));

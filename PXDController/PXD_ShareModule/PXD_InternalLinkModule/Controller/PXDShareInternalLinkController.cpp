@@ -26,9 +26,6 @@
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/ImageView.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
@@ -36,8 +33,6 @@
 namespace {
 
 using pxdscreen::localized;
-
-double linkScreenHeight() { return ui::Screen::mainScreen().bounds().height(); }
 
 bool answerHasBody(const std::optional<ns::Data>& data) { return data && !data->empty(); }
 
@@ -115,90 +110,33 @@ void PXDShareInternalLinkController::setNavigation() {
       localized("取消"), nullptr, true, me, &PXDShareInternalLinkController::cancelAndQuit, 0, "cancelAndQuit:");
   saveBtn_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
       localized("保存"), nullptr, false, me, &PXDShareInternalLinkController::saveSettings, 0, "saveSettings:");
-  saveBtn_->setEnabled(false);
-  navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(localized("共享"), navigationBar_));
-  navigationBar_->setLeftBarButtonItems({cancelBtn_});
-  navigationBar_->setRightBarButtonItems({saveBtn_});
-  view()->addSubview(navigationBar_);
+  InternalLinkCore::placeBar(*view(), navigationBar_, cancelBtn_, saveBtn_, localized("共享"));
 }
 
 void PXDShareInternalLinkController::setHeaderView() {
-  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width();
-  linkTextView_ = PXDInterLinkTxtView::initWithFrame(ui::RectMake(10, T + 12, ui::isPad() ? 231 : W - 90, 40));
-  InternalLinkHeader::styleField(*linkTextView_);
-  linkTextView_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(self()));
-  linkTextView_->setActionDelegate(std::weak_ptr<InterLinkTxtViewDelegate>(self()));
-  changeTxtViewLineSpace(20);
-  view()->addSubview(linkTextView_);
-
-  linkCopyBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  linkCopyBtn_->setFrame(ui::RectMake(linkTextView_->frame().maxX(), T + 5, 80, 54));
-  linkCopyBtn_->setTitle_forState(localized("复制链接"), ui::ControlState::Normal);
-  linkCopyBtn_->setTitleColor_forState(pxdscreen::rgb(43, 123, 240), ui::ControlState::Normal);
-  linkCopyBtn_->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
-  std::weak_ptr<PXDShareInternalLinkController> weak = self();
-  linkCopyBtn_->addAction_forControlEvents(
-      [weak](const std::shared_ptr<ui::Control>&) {
-        if (auto me = weak.lock()) me->copyLink();
-      },
-      ui::ControlEvents::TouchUpInside);
-  view()->addSubview(linkCopyBtn_);
+  linkTextView_ = PXDInterLinkTxtView::initWithFrame(InternalLinkCore::fieldFrame(view()->frame().width()));
+  linkCopyBtn_ = InternalLinkCore::addField(self(), *view(), *linkTextView_, localized("复制链接"));
 }
 
 void PXDShareInternalLinkController::setAddVisitorButton() {
-  const double W = view()->frame().width();
-  addVisitorBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  addVisitorBtn_->setFrame(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, 50));
-  addVisitorBtn_->setBackgroundColor(ui::Color::whiteColor());
-  std::weak_ptr<PXDShareInternalLinkController> weak = self();
-  addVisitorBtn_->addAction_forControlEvents(
-      [weak](const std::shared_ptr<ui::Control>&) {
-        if (auto me = weak.lock()) me->addVisitors();
-      },
-      ui::ControlEvents::TouchUpInside);
-  auto title = ui::Label::create(ui::RectMake(16, 0, 100, 50));
-  title->setTextColor(ui::Color::blackColor());
-  title->setText(localized("添加访问者"));
-  addVisitorBtn_->addSubview(title);
-  auto arrow = ui::ImageView::create(ui::RectMake(W - 30, 17, 18, 16));
-  arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
-  arrow->setImage(bundleImageNamed("accessoryDisclosure"));
-  addVisitorBtn_->addSubview(arrow);
-  view()->addSubview(addVisitorBtn_);
+  addVisitorBtn_ = InternalLinkCore::addVisitorRow(self(), *view(), *linkTextView_, 100);
 }
 
 void PXDShareInternalLinkController::setTableView() {
-  const double W = view()->frame().width();
-  const double top = addVisitorBtn_ ? addVisitorBtn_->frame().maxY() : linkTextView_->frame().maxY() + 10;
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, W, linkScreenHeight() - top), ui::TableViewStyle::Plain);
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableView_->setContentInset({0, 0, 40, 0});
-  tableView_->setTableFooterView(ui::View::create());
-  tableView_->setEstimatedRowHeight(0);
-  view()->addSubview(tableView_);
+  tableView_ = InternalLinkCore::addVisitorTable(*view(), *linkTextView_, addVisitorBtn_.get(),
+                                                 std::weak_ptr<ui::TableViewDataSource>(self()),
+                                                 std::weak_ptr<ui::TableViewDelegate>(self()));
 }
 
 void PXDShareInternalLinkController::setNotOwnerView() {
-  const double T = InternalLinkHeader::contentTop(), W = view()->frame().width(), H = linkScreenHeight();
-  whiteView_ = ui::View::create(ui::RectMake(0, linkTextView_->frame().maxY() + 10, W, H - T));
-  whiteView_->setBackgroundColor(ui::Color::whiteColor());
-  auto notice = ui::Label::create(ui::RectMake(40, ((H - T) - 44) / 2 - 100, W - 80, 80));
-  notice->setNumberOfLines(0);
-  notice->setTextAlignment(ui::TextAlignment::Center);
-  notice->setTextColor(ui::Color::lightGrayColor());
   const bool folder = relation_ && relation_->docDetail() && relation_->docDetail()->dataSize() == -1;
-  notice->setText(localized(folder ? "无法执行权限配置，您没有该文件夹的所有者权限" : "无法执行权限配置，您没有该文件的所有者权限"));
-  whiteView_->addSubview(notice);
-  view()->addSubview(whiteView_);
+  whiteView_ = InternalLinkCore::addNotOwnerView(*this, *view(), *linkTextView_, folder);
 }
 
+std::string PXDShareInternalLinkController::text(std::string_view key) const { return localized(key); }
+
 void PXDShareInternalLinkController::showHud(const std::string& labelKey) {
-  hud_ = kit::ProgressHUD::showHUDAddedTo_animated(view(), true);
-  hud_->setLabelText(localized(labelKey));
-  hud_->setDelegate(std::weak_ptr<kit::ProgressHUDDelegate>(self()));
+  hud_ = InternalLinkCore::showHud(*this, view(), labelKey, std::weak_ptr<kit::ProgressHUDDelegate>(self()));
 }
 
 void PXDShareInternalLinkController::hideMyHud() {
@@ -415,57 +353,23 @@ void PXDShareInternalLinkController::removeFrontView(const std::shared_ptr<ns::O
 
 // ---------------------------------------------------------------- saving
 
-void PXDShareInternalLinkController::saveSettings(const std::shared_ptr<ui::Button>&) {
-  auto me = self();
-  ns::DispatchQueue::main()->async([me] { me->showHud("正在提交..."); });
-  ns::dispatchAfter(0.6, ns::DispatchQueue::main(), [me] {
-    std::vector<InternalLinkRules::VisitorFields*> visitors;
-    for (const auto& row : me->lists_.visitorArr) visitors.push_back(row.get());
-    const InternalLinkRules::SavedEntries saved = InternalLinkRules::savedEntries(visitors, me->isNewPort_);
-    if (!me->savePermSettingWithPermArr(saved.permissions)) return;
-    if (!me->saveOwnerSettingWithOwnerArr(saved.owners)) return;
-    me->hideMyHud();
-    if (!me->isNeedReview_) return me->pop();
-    auto alert = PXDSingleAlertView::sharedAlertView();
-    std::weak_ptr<PXDShareInternalLinkController> weak = me;
-    alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-        localized("提示"), localized("您的共享已提交审核，请登录Web客户端\"共享申请\"中查看"), localized("好"), std::nullopt,
-        [weak](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (auto screen = weak.lock(); screen && index == 0) screen->pop();
-        });
-    ns::DispatchQueue::main()->async([alert] { alert->show(); });
-  });
+void PXDShareInternalLinkController::saveSettings(const std::shared_ptr<ui::Button>&) { InternalLinkCore::save(self()); }
+
+std::vector<InternalLinkRules::VisitorFields*> PXDShareInternalLinkController::savedRows() {
+  std::vector<InternalLinkRules::VisitorFields*> visitors;
+  for (const auto& row : lists_.visitorArr) visitors.push_back(row.get());
+  return visitors;
+}
+
+std::shared_ptr<SingleAlertViewCore> PXDShareInternalLinkController::reviewAlert() {
+  return PXDSingleAlertView::sharedAlertView();
 }
 
 bool PXDShareInternalLinkController::storeWith(const std::shared_ptr<PXDSharingRequest>& request, bool& review) {
-  review = false;
-  auto built = request->sendRequestNativeSync();
-  if (!built) {
-    hideMyHud();
-    return false;
-  }
-  const PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (outcome.isSuccess()) {
-    std::optional<ns::Value> answer = parsedAnswer(outcome.data);
-    if (!answerHasBody(outcome.data)) {
-      hideMyHud();
-      return false;
-    }
-    review = answer && (*answer)["result"].integerValue() == 1;
-    return true;
-  }
-  hideMyHud();
-  if (!answerHasBody(outcome.data)) {
-    request->checkDataException_withResponse_withError(std::nullopt, outcome.response, outcome.error);
-    return false;
-  }
-  std::optional<ns::Value> answer = parsedAnswer(outcome.data);
-  if (answer && (*answer)["errcode"].integerValue() == 403105) {
-    showConflict(*answer);
-  } else {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  }
-  return false;
+  auto me = self();
+  return InternalLinkCore::store(
+      request, request->sendRequestNativeSync(), [me] { me->hideMyHud(); },
+      [me](const ns::Value& answer) { me->showConflict(answer); }, review);
 }
 
 bool PXDShareInternalLinkController::savePermSettingWithPermArr(const ns::Array& permArr) {
@@ -530,23 +434,8 @@ double PXDShareInternalLinkController::tableView_heightForRowAtIndexPath(ui::Tab
 
 std::shared_ptr<ui::TableViewCell> PXDShareInternalLinkController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-  auto cell = PXDSharelnternalLinkCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "cell");
-  cell->setBackgroundColor(ui::Color::clearColor());
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  cell->setTempDic(templateDic_);
-  const auto row = static_cast<std::size_t>(indexPath.row());
-  if (row < lists_.visitorArr.size()) cell->setModel(lists_.visitorArr[row]);
-  std::weak_ptr<PXDShareInternalLinkController> weak = self();
-  cell->setDeleteVisitorBlock([weak](const std::shared_ptr<PXDSharelnternalLinkCell>& c) {
-    if (auto me = weak.lock()) me->deleteVisitorWithIndex(c);
-  });
-  cell->setPermSettingBlock([weak](const std::shared_ptr<PXDSharelnternalLinkCell>& c) {
-    if (auto me = weak.lock()) me->setPermWithIndex(c);
-  });
-  cell->setShowInheritPathBlock([weak](const std::shared_ptr<PXDSharelnternalLinkCell>& c) {
-    if (auto me = weak.lock()) me->clickShowInheritPath(c);
-  });
-  return cell;
+  return InternalLinkCore::visitorCard<PXDSharelnternalLinkCell>(self(), templateDic_, lists_.visitorArr,
+                                                                static_cast<std::size_t>(indexPath.row()));
 }
 
 // ---------------------------------------------------------------- others

@@ -20,6 +20,7 @@
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDInterLinkTxtView.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/View/PXDSharelnternalLinkCell.h"
 #include "common/PXDNavigationBar.h"
+#include "common/sharing/InternalLinkCore.h"
 #include "common/sharing/InternalLinkHeader.h"
 #include "common/sharing/InternalLinkRules.h"
 #include "platform/kits/hud/ProgressHUD.h"
@@ -35,10 +36,9 @@ class PXDSharingRequest;
 class PXDShareInternalLinkController : public ui::ViewController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate,
-                                       public ui::TextViewDelegate,
                                        public kmInternalLinkSetDelegate,
                                        public kit::ProgressHUDDelegate,
-                                       public InternalLinkHeader::ExpandingField,
+                                       public InternalLinkCore::Host,
                                        public ui::GestureRecognizerDelegate,
                                        public PXDVisitorReceiver {
  public:
@@ -56,9 +56,9 @@ class PXDShareInternalLinkController : public ui::ViewController,
   bool isOwner() const { return isOwner_; }
   const ns::Value& searchedLink() const { return searchedLink_; }
   bool isMyDocument() const { return isMyDocument_; }
-  bool isNeedReview() const { return isNeedReview_; }
+  bool isNeedReview() const override { return isNeedReview_; }
   bool inherit() const { return inherit_; }
-  bool isNewPort() const { return isNewPort_; }
+  bool isNewPort() const override { return isNewPort_; }
   const ns::Dictionary& templateDic() const { return templateDic_; }
   const std::vector<Row>& visitorArr() const { return lists_.visitorArr; }
   const std::vector<Row>& originalVisitorArr() const { return lists_.originalVisitorArr; }
@@ -92,18 +92,18 @@ class PXDShareInternalLinkController : public ui::ViewController,
   void getAuthInfo();
   void senfGetOwnerRequest();
   void sendGetAuthorityRequest();
-  void hideMyHud();
+  void hideMyHud() override;
 
   // ---- saving
   void saveSettings(const std::shared_ptr<ui::Button>& sender);
   // Each returns once the server has answered (or the wait's bound passed).
-  bool savePermSettingWithPermArr(const ns::Array& permArr);
-  bool saveOwnerSettingWithOwnerArr(const ns::Array& ownerArr);
+  bool savePermSettingWithPermArr(const ns::Array& permArr) override;
+  bool saveOwnerSettingWithOwnerArr(const ns::Array& ownerArr) override;
 
   // ---- actions
   void cancelAndQuit(const std::shared_ptr<ui::Button>& sender);
-  void copyLink();
-  void addVisitors();
+  void copyLink() override;
+  void addVisitors() override;
   void deleteVisitorWithIndex(const std::shared_ptr<PXDSharelnternalLinkCell>& cell);
 
   // ---- the link text
@@ -141,14 +141,15 @@ class PXDShareInternalLinkController : public ui::ViewController,
   std::shared_ptr<PXDShareInternalLinkController> self() { return sharedAs<PXDShareInternalLinkController>(); }
   std::string docID() const;
   InternalLinkRules::ListContext listContext() const;
-  void showHud(const std::string& labelKey);
+  std::string text(std::string_view key) const override;
+  void showHud(const std::string& labelKey) override;
+  std::vector<InternalLinkRules::VisitorFields*> savedRows() override;
+  std::shared_ptr<SingleAlertViewCore> reviewAlert() override;
   void reloadLater();
-  // Places the views below the link text for a text view of this height.
-  // The save steps' shared frame: the request sent and waited for, and its
-  // outcome read; the review flag of a success goes to `review`.
+  // The shared store step; a refusal naming a pending review is told here.
   bool storeWith(const std::shared_ptr<PXDSharingRequest>& request, bool& review);
   void showConflict(const ns::Value& answer);
-  void pop();
+  void pop() override;
 
   std::shared_ptr<DocRelation> relation_;
   std::int32_t rootFolderType_ = 0;
