@@ -65,14 +65,6 @@ class KMTableViewController : public ui::ViewController {
   // A subclass redraws the entry's visible row; nothing here.
   virtual void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
 
- private:
-  class OpenHost;
-  // Shown on the phone: in a new navigation stack, or directly.
-  void presentFullScreen(const std::shared_ptr<ui::ViewController>& screen, bool inNavigationController);
-
-  bool isPreviewCanClick_ = false;
-  Records categoryArray_;
-  std::shared_ptr<ThumbnailQueue::DriverHost> thumbnailHost();
   // ---- open in another app
   // Checks the download right, refreshes the record and hands the local copy
   // to the open-in menu, or has the open-in overlay download it first (main
@@ -81,4 +73,13 @@ class KMTableViewController : public ui::ViewController {
   // The open-in menu for the local file, when the device keeps room enough
   // beyond the download's size; the overlay calls it after its download.
   void showDocControllerWithURL_docRelation(const std::string& url, const std::shared_ptr<DocRelation>& docRelation);
+
+ private:
+  class OpenHost;
+  // Shown on the phone: in a new navigation stack, or directly.
+  void presentFullScreen(const std::shared_ptr<ui::ViewController>& screen, bool inNavigationController);
+
+  bool isPreviewCanClick_ = false;
+  Records categoryArray_;
+  std::shared_ptr<ThumbnailQueue::DriverHost> thumbnailHost();
 };
