@@ -4,7 +4,8 @@
 // children read back and the same listing merged again unchanged; and the
 // folder screen's part: its fetch of the merged folder (folders first, then
 // files, each sorted by name) against the plain fetch of its children
-// (sorted_vs_plain), and the rows a phone shows first. The raw
+// (sorted_vs_plain), and the rows a phone shows first, beside the old
+// generation's folder screen doing the same (old_vs_new). The raw
 // baseline does the least SQLite work on the store's own tables: the rows
 // inserted in one transaction, and the children with their details read by
 // one statement; the merge's figures are given as multiples of it.
@@ -26,6 +27,7 @@
 #include "common/model/ObjectModels.h"
 #include "common/store/TreeFetch.h"
 #include "common/store/TreeMerge.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/coredata/PersistentStoreCoordinator.h"
@@ -131,6 +133,37 @@ BENCHMARK(FolderListingMergeThenRelist)->Apply(bySize)->Unit(benchmark::kMillise
 // bars, 68 points a row.
 constexpr std::size_t kFirstRows = 8;
 
+// One generation's folder screen: its fetch of the folder (with its rules)
+// and its first rows.
+struct ScreenRun {
+  double fetchSeconds = 0, rowsSeconds = 0;
+  std::size_t shown = 0;
+};
+
+template <class Cell>
+void fetchAndFirstRows(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                       const std::shared_ptr<DocRelation>& folder, const TreeFetch::Rules& rules, int count,
+                       ScreenRun& run) {
+  auto start = std::chrono::steady_clock::now();
+  TreeFetch::FolderContents contents =
+      TreeFetch::folderContents(context, folder, TreeFetch::Rows::FoldersAndFiles, true, rules);
+  run.fetchSeconds += secondsSince(start);
+  if (contents.lists.empty() || contents.lists.front().size() != static_cast<std::size_t>(count))
+    throw std::runtime_error("the fetch lost entries");
+  start = std::chrono::steady_clock::now();
+  const auto& rows = contents.lists.front();
+  for (std::size_t i = 0; i < kFirstRows; ++i) {
+    auto row = Cell::initWithObject_stateFlag(rows[i], Cell::identifier());
+    benchmark::DoNotOptimize(row);
+  }
+  run.rowsSeconds += secondsSince(start);
+  run.shown = rows.size();
+}
+
+// Both generations' folder screens on the same merged folder, in turns (the
+// order alternating each iteration so neither always meets a warm cache):
+// the new screen's figures, the old screen's (old fetch rules, old rows),
+// and the old over the new.
 void FolderScreenFetchAndFirstRows(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ScratchDir dir;
@@ -143,36 +176,34 @@ void FolderScreenFetchAndFirstRows(benchmark::State& state) {
   TreeMerge::Records none;
   TreeMerge::mergeFolderListing(TreeMerge::Tree{context, true, nullptr}, listing(count), folder, none, true);
 
-  double fetchSeconds = 0, plainSeconds = 0, rowsSeconds = 0;
-  std::size_t shown = 0;
+  const TreeFetch::Rules newRules = TreeFetch::Rules::newGeneration();
+  const TreeFetch::Rules oldRules = TreeFetch::Rules::oldGeneration();
+  ScreenRun newScreen, oldScreen;
+  double plainSeconds = 0;
+  bool oldFirst = false;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    TreeFetch::FolderContents contents =
-        TreeFetch::folderContents(context, folder, TreeFetch::Rows::FoldersAndFiles, true);
-    fetchSeconds += secondsSince(start);
-    if (contents.lists.empty() || contents.lists.front().size() != static_cast<std::size_t>(count))
-      throw std::runtime_error("the fetch lost entries");
+    if (oldFirst) fetchAndFirstRows<yvCategoryCell>(context, folder, oldRules, count, oldScreen);
+    fetchAndFirstRows<PXDCategoryCell>(context, folder, newRules, count, newScreen);
+    if (!oldFirst) fetchAndFirstRows<yvCategoryCell>(context, folder, oldRules, count, oldScreen);
+    oldFirst = !oldFirst;
 
-    start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     auto plain = TreeFetch::runTemplate(context, "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", "gns://LIB/F"}});
     plainSeconds += secondsSince(start);
     if (plain.size() != static_cast<std::size_t>(count)) throw std::runtime_error("the plain fetch lost entries");
-
-    start = std::chrono::steady_clock::now();
-    const auto& rows = contents.lists.front();
-    for (std::size_t i = 0; i < kFirstRows; ++i) {
-      auto row = PXDCategoryCell::initWithObject_stateFlag(rows[i], PXDCategoryCell::identifier());
-      benchmark::DoNotOptimize(row);
-    }
-    rowsSeconds += secondsSince(start);
-    shown = rows.size();
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["fetch_ms"] = benchmark::Counter(fetchSeconds * 1000 / n);
+  const double newTotal = newScreen.fetchSeconds + newScreen.rowsSeconds;
+  const double oldTotal = oldScreen.fetchSeconds + oldScreen.rowsSeconds;
+  state.counters["fetch_ms"] = benchmark::Counter(newScreen.fetchSeconds * 1000 / n);
   state.counters["plain_fetch_ms"] = benchmark::Counter(plainSeconds * 1000 / n);
-  state.counters["sorted_vs_plain"] = benchmark::Counter(plainSeconds > 0 ? fetchSeconds / plainSeconds : 0);
-  state.counters["first_rows_ms"] = benchmark::Counter(rowsSeconds * 1000 / n);
-  state.counters["entries"] = static_cast<double>(shown);
+  state.counters["sorted_vs_plain"] = benchmark::Counter(plainSeconds > 0 ? newScreen.fetchSeconds / plainSeconds : 0);
+  state.counters["first_rows_ms"] = benchmark::Counter(newScreen.rowsSeconds * 1000 / n);
+  state.counters["old_fetch_ms"] = benchmark::Counter(oldScreen.fetchSeconds * 1000 / n);
+  state.counters["old_first_rows_ms"] = benchmark::Counter(oldScreen.rowsSeconds * 1000 / n);
+  state.counters["old_vs_new"] = benchmark::Counter(newTotal > 0 ? oldTotal / newTotal : 0);
+  state.counters["entries"] = static_cast<double>(newScreen.shown);
+  if (oldScreen.shown != newScreen.shown) throw std::runtime_error("the two screens fetched apart");
 }
 BENCHMARK(FolderScreenFetchAndFirstRows)->Apply(bySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
