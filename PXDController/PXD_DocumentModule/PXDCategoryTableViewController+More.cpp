@@ -9,6 +9,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDSingleAlertView.h"
+#include "common/browser/FolderScreenViews.h"
 #include "common/browser/RenameChecks.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -146,24 +147,12 @@ void PXDCategoryTableViewController::moreButtonItemTapped(const std::shared_ptr<
   if (store->isDeleting()) return;
   // Loaded once per sign-in; its answer shapes later menus only.
   store->checkChaoGiBiaoGe([](bool) {});
-  if (myDefineMenuView_) {
-    if (auto open = myDefineMenuView_->pullDownMenuView(); open && open->frame().height() != 0) {
-      const ui::Rect frame = open->frame();
-      ui::View::animateWithDuration_animations_completion(
-          0.1, [open, frame] { open->setFrame(ui::RectMake(frame.minX(), 0, frame.width(), 0)); },
-          [open](bool) { open->removeFromSuperview(); });
-      return;
-    }
-  }
-  std::vector<std::string> images{"pulldown_createFolder", "pulldown_capture", "pulldown_upload"};
-  std::vector<std::string> titles{text("新建文件夹"), text("拍摄上传"), text("上传照片/视频")};
-  if (store->enable_dirozorododuFlag()) {
-    images.push_back("pulldown_dirozorododu");
-    titles.push_back(text("在线表格"));
-  }
+  if (browser::foldOpenPullDown(myDefineMenuView_)) return;
+  const browser::MoreMenuItems items = browser::moreMenuItems(
+      store->enable_dirozorododuFlag(), [](const std::string& key) { return text(key); });
   myDefineMenuView_ = std::make_shared<PXDMyDefineView>();
   myDefineMenuView_->creatPullDownMenuImage_title_frame_withSuperView_delegate(
-      images, titles, view()->frame(), view(),
+      items.images, items.titles, view()->frame(), view(),
       std::static_pointer_cast<PXDMyDefinePullDownMenuDelegate>(sharedAs<PXDCategoryTableViewController>()));
 }
 

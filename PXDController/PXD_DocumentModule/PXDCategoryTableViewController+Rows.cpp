@@ -45,9 +45,6 @@ const ui::Color kCellBorder{0.9, 0.9, 0.9, 1};
 constexpr double kGridHeaderHeight = 44;
 constexpr const char* kPlainCellIdentifier = "UICollectionViewCell";
 
-std::size_t indexOf(std::int64_t n) { return static_cast<std::size_t>(n); }
-void onRowsMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- helpers

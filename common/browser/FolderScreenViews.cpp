@@ -1,9 +1,8 @@
 #include "common/browser/FolderScreenViews.h"
 
-#include "common/SortChooseViewCore.h"
-
 #include "common/MyDefineView.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SortChooseViewCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Color.h"
 #include "platform/uikit/Font.h"
@@ -64,6 +63,27 @@ void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::shared_
     if (menu && menu->pullDownMenuView()) menu->pullDownMenuView()->removeFromSuperview();
     if (chooser) chooser->removeParts();
   });
+}
+
+bool foldOpenPullDown(const std::shared_ptr<MyDefineViewCore>& menu) {
+  if (!menu) return false;
+  auto open = menu->pullDownMenuView();
+  if (!open || open->frame().height() == 0) return false;
+  const ui::Rect frame = open->frame();
+  ui::View::animateWithDuration_animations_completion(
+      0.1, [open, frame] { open->setFrame(ui::RectMake(frame.minX(), 0, frame.width(), 0)); },
+      [open](bool) { open->removeFromSuperview(); });
+  return true;
+}
+
+MoreMenuItems moreMenuItems(bool spreadsheet, const std::function<std::string(const std::string&)>& text) {
+  MoreMenuItems items{{"pulldown_createFolder", "pulldown_capture", "pulldown_upload"},
+                      {text("新建文件夹"), text("拍摄上传"), text("上传照片/视频")}};
+  if (spreadsheet) {
+    items.images.push_back("pulldown_dirozorododu");
+    items.titles.push_back(text("在线表格"));
+  }
+  return items;
 }
 
 }  // namespace browser

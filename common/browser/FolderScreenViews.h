@@ -34,4 +34,16 @@ std::shared_ptr<ui::View> makeEmptyView(const ui::Rect& bounds, const std::strin
 // chooser, which is then no longer kept open.
 void closeMenusAfterLeaving(std::shared_ptr<MyDefineViewCore> menu, std::shared_ptr<SortChooseViewCore> chooser);
 
+// The more menu's pull-down, when it is open: it folds up in 0.1 s and
+// goes (true); a second tap on the more button closes the menu this way.
+bool foldOpenPullDown(const std::shared_ptr<MyDefineViewCore>& menu);
+// The more menu's pictures and titles (through the generation's
+// localiser): new folder, camera shot, album, and the online spreadsheet
+// when the server offers it.
+struct MoreMenuItems {
+  std::vector<std::string> images;
+  std::vector<std::string> titles;
+};
+MoreMenuItems moreMenuItems(bool spreadsheet, const std::function<std::string(const std::string&)>& text);
+
 }  // namespace browser

@@ -2,6 +2,7 @@
 // taken or photos and videos from the album uploaded into it (after the
 // create permission), and the outside spreadsheet the server may offer.
 #include "common/SingleAlertView.h"
+#include "common/browser/FolderScreenViews.h"
 #include "common/browser/RenameChecks.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -82,24 +83,12 @@ void yvCategoryTableViewController::moreButtonItemTapped(const std::shared_ptr<u
   if (store->isDeleting()) return;
   // Its answer shapes later menus only.
   store->checkDirozorododuFlag();
-  if (myDefineMenuView_) {
-    if (auto open = myDefineMenuView_->pullDownMenuView(); open && open->frame().height() != 0) {
-      const ui::Rect frame = open->frame();
-      ui::View::animateWithDuration_animations_completion(
-          0.1, [open, frame] { open->setFrame(ui::RectMake(frame.minX(), 0, frame.width(), 0)); },
-          [open](bool) { open->removeFromSuperview(); });
-      return;
-    }
-  }
-  std::vector<std::string> images{"pulldown_createFolder", "pulldown_capture", "pulldown_upload"};
-  std::vector<std::string> titles{moreText("新建文件夹"), moreText("拍摄上传"), moreText("上传照片/视频")};
-  if (store->enable_dirozorododuFlag()) {
-    images.push_back("pulldown_dirozorododu");
-    titles.push_back(moreText("在线表格"));
-  }
+  if (browser::foldOpenPullDown(myDefineMenuView_)) return;
+  const browser::MoreMenuItems items = browser::moreMenuItems(
+      store->enable_dirozorododuFlag(), [](const std::string& key) { return moreText(key); });
   myDefineMenuView_ = std::make_shared<MyDefineView>();
   myDefineMenuView_->creatPullDownMenuImage_title_frame_withSuperView_delegate(
-      images, titles, view()->frame(), view(),
+      items.images, items.titles, view()->frame(), view(),
       std::static_pointer_cast<MyDefinePullDownMenuDelegate>(sharedAs<yvCategoryTableViewController>()));
 }
 
