@@ -456,6 +456,8 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
   if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
   {
     ContextLock lock(context);
+    // The tree was cleared while the listing was on its way.
+    if (folder->isDeleted() || folder->managedObjectContext() != context) return;
     prefetchForMerge(context, oldChildren);
     OldNodes old(oldChildren);
     // Each entry's id and old node, found once; ids that are texts are read

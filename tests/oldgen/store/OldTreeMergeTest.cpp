@@ -253,4 +253,23 @@ TEST_F(OldTreeMergeTest, TheOldRulesWhereTheGenerationsDiffer) {
   EXPECT_FALSE(context->hasChanges());
 }
 
+// The tree can be cleared (sign-out, a server change) while a folder's
+// listing is on its way: its answer then has no folder to list into.
+TEST_F(OldTreeMergeTest, AListingForAFolderDeletedMeanwhileChangesNothing) {
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "deletion saved" : "deletion unsaved");
+    const std::string id = saved ? "gns://S" : "gns://U";
+    auto gone = node(id, "gone", -1);
+    ASSERT_TRUE(context->save());
+    auto old = childrenOf(id);
+    context->deleteObject(gone);
+    if (saved) {
+      ASSERT_TRUE(context->save());
+    }
+    EXPECT_NO_THROW(KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+        {folderItem(id + "/n", "n", 5)}, gone, old, true));
+    EXPECT_FALSE(byID(id + "/n"));
+  }
+}
+
 }  // namespace
