@@ -182,7 +182,6 @@ void KMDownloader::cancelDownload() {
     cancelled_ = true;
   }
   if (auto preview = requestPreview()) preview->cancelPreviewRequest();
-  if (auto task = KMData::sharedInstance()->downloadingTask()) task->cancel();
 }
 
 bool KMDownloader::isCancelled() const {

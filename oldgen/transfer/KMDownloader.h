@@ -81,8 +81,8 @@ class KMDownloader : public ns::Object,
   // requestPreview(); the request holds the downloader until it answers);
   // another word, or a thumbnail of another file type, sends nothing.
   void startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType);
-  // Stops the download: the task in flight is the store's and goes with it;
-  // a preview still to come is dropped.
+  // A preview or thumbnail still to come is dropped. A file download is
+  // left running: the list stops it through the store.
   void cancelDownload();
   bool isCancelled() const;
   void pauseDownload();

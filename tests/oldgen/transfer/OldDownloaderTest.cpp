@@ -118,6 +118,28 @@ TEST_F(OldDownloaderTest, TheFileRequestsAnswersNameWriteAndRemoveTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Only a preview or thumbnail job is the downloader's own to cancel: the
+// list's file download is stopped through the store.
+TEST_F(OldDownloaderTest, CancellingADownloadJobLeavesTheDownloadRunning) {
+  const OrgEntry file = corvane().addDownloadFile(folder_, "long.bin", 300000);
+  auto d = recordOf(file);
+  d->setDataSize(300000);
+  auto downloader = KMDownloader::initWithFile(d);
+  {
+    auto hold = corvane().holdStorage(file.docid, 100000);
+    downloader->startDownload_fileType("isDownload", std::nullopt);
+    // The storage task is made on the main queue once the ticket is in.
+    waitFor([&] { return store().downloadingTask() != nullptr; });
+    ASSERT_TRUE(hold.waitUntilHeld());
+    downloader->cancelDownload();
+  }
+  const auto task = finishedStorageTask();
+  ASSERT_TRUE(task);
+  EXPECT_FALSE(task->error()) << task->error()->localizedDescription();
+  EXPECT_EQ(d->status(), 5);
+  EXPECT_EQ(ticketsSent(), 1u);
+}
+
 TEST_F(OldDownloaderTest, AnArrivedPreviewIsStoredAndItsDelegateToldOnce) {
   struct Case {
     const char* what;
