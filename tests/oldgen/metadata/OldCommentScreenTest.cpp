@@ -3,6 +3,7 @@
 // comment record and cell measured alike on a phone and a pad.
 #include <limits>
 
+#include "common/PXDNavigationBar.h"
 #include "common/SingleAlertView.h"
 #include "oldgen/screens/comments/CommentTableViewCell.h"
 #include "oldgen/screens/comments/CommentViewController.h"
@@ -11,6 +12,7 @@
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/Window.h"
 #include "tests/common/views/ViewFixture.h"
@@ -274,6 +276,49 @@ TEST_F(OldCommentScreen, AFailedSubmitKeepsTheTextButNotTheAnswerTarget) {
   ASSERT_EQ(submitted().size(), 2u);
   EXPECT_EQ(submitted()[1].json["answertoid"].stringValue(), "");
   EXPECT_EQ(org().commentsOn(document).back().comment, "reply");
+}
+
+TEST_F(OldCommentScreen, ALongPressOffersCopyOnlyAndCopiesTheCommentText) {
+  comment("bob", "worth keeping");
+  auto screen = open();
+  EXPECT_EQ(screen->tableView()->longPressRowAtIndexPath({0, 0}), std::vector<std::string>{"copy:"});
+  ASSERT_TRUE(screen->tableView()->chooseMenuAction_forRowAtIndexPath("copy:", {0, 0}));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "worth keeping");
+}
+
+// The field grows with its lines until it scrolls, then stays at 95.7
+// points; the bar keeps its bottom edge, and a reset brings both back.
+TEST_F(OldCommentScreen, TheInputBarGrowsUpwardWithTheFieldAndShrinksBackOnReset) {
+  auto screen = open();
+  screen->txtView()->becomeFirstResponder();
+  idle();
+  // Over the keyboard.
+  const ui::Rect bar = screen->tabBar()->frame();
+  ASSERT_DOUBLE_EQ(screen->txtView()->frame().height(), 34);
+  std::string lines = "1";
+  for (int i = 2; i <= 12; ++i) lines += "\n" + std::to_string(i);
+  screen->txtView()->setText(lines);
+  screen->textViewDidChange(*screen->txtView());
+  EXPECT_DOUBLE_EQ(screen->txtView()->frame().height(), 95.7);
+  EXPECT_TRUE(screen->txtView()->isScrollEnabled());
+  const ui::Rect grown = screen->tabBar()->frame();
+  EXPECT_NEAR(grown.height() - bar.height(), 61.7, 1e-9);
+  EXPECT_NEAR(grown.origin.y + grown.height(), bar.origin.y + bar.height(), 1e-9);
+  EXPECT_EQ(screen->numberLabel()->text(), std::to_string(lines.size()) + "/300");
+  screen->resetTabView();
+  EXPECT_DOUBLE_EQ(screen->txtView()->frame().height(), 34);
+  EXPECT_NEAR(screen->tabBar()->frame().height(), bar.height(), 1e-9);
+  EXPECT_EQ(screen->numberLabel()->text(), "0/300");
+}
+
+// On a pad the old screens are 321 points wide.
+TEST_F(OldCommentScreen, OnAPadTheScreenIs321PointsWide) {
+  viewtest::usePad();
+  auto screen = open();
+  EXPECT_DOUBLE_EQ(screen->tableView()->frame().width(), 321);
+  EXPECT_DOUBLE_EQ(screen->tabBar()->frame().width(), 321);
+  EXPECT_DOUBLE_EQ(screen->navigationBar()->frame().width(), 321);
+  viewtest::usePhone();
 }
 
 // Each read, send and delete asks the network first: without one nothing
