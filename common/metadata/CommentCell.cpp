@@ -1,6 +1,5 @@
-#include "PXDController/PXD_CommentModule/PXDCommentTableViewCell.h"
+#include "common/metadata/CommentCell.h"
 
-#include "PXDController/PXDScreenHelpers.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/metadata/CommentRules.h"
 #include "platform/foundation/DateFormatter.h"
@@ -11,39 +10,36 @@
 
 namespace {
 
-const ui::Color kNameColour{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
+const ui::Color kCommentNameColour{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
 
 }  // namespace
 
-std::shared_ptr<PXDCommentTableViewCell> PXDCommentTableViewCell::initWithStyle_reuseIdentifier(
-    ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
-  auto cell = std::make_shared<PXDCommentTableViewCell>(style, reuseIdentifier);
-  cell->imgView = std::make_shared<ui::ImageView>(ui::Rect{});
-  cell->nameLabel = ui::Label::create();
-  cell->nameLabel->setFont(ui::Font::systemFontOfSize(15));
-  cell->nameLabel->setNumberOfLines(0);
-  cell->timeLabel = ui::Label::create();
-  cell->timeLabel->setFont(ui::Font::systemFontOfSize(13));
-  cell->timeLabel->setTextColor(ui::Color::lightGrayColor());
-  cell->timeLabel->setNumberOfLines(1);
-  cell->commentLabel = ui::Label::create();
-  cell->commentLabel->setFont(ui::Font::systemFontOfSize(15));
-  cell->commentLabel->setNumberOfLines(0);
-  auto content = cell->contentView();
-  content->addSubview(cell->imgView);
-  content->addSubview(cell->nameLabel);
-  content->addSubview(cell->timeLabel);
-  content->addSubview(cell->commentLabel);
-  return cell;
+void CommentCellCore::buildViews() {
+  imgView = std::make_shared<ui::ImageView>(ui::Rect{});
+  nameLabel = ui::Label::create();
+  nameLabel->setFont(ui::Font::systemFontOfSize(15));
+  nameLabel->setNumberOfLines(0);
+  timeLabel = ui::Label::create();
+  timeLabel->setFont(ui::Font::systemFontOfSize(13));
+  timeLabel->setTextColor(ui::Color::lightGrayColor());
+  timeLabel->setNumberOfLines(1);
+  commentLabel = ui::Label::create();
+  commentLabel->setFont(ui::Font::systemFontOfSize(15));
+  commentLabel->setNumberOfLines(0);
+  auto content = contentView();
+  content->addSubview(imgView);
+  content->addSubview(nameLabel);
+  content->addSubview(timeLabel);
+  content->addSubview(commentLabel);
 }
 
-void PXDCommentTableViewCell::layoutSubviews() {
+void CommentCellCore::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   setCellData();
   setCellFrame();
 }
 
-void PXDCommentTableViewCell::setCellData() {
+void CommentCellCore::setCellData() {
   if (!model) return;
   imgView->setImage(loadBundleImage("评论头像"));
   const std::string header = model->headerText();
@@ -51,7 +47,7 @@ void PXDCommentTableViewCell::setCellData() {
   plain.font = nameLabel->font();
   ui::AttributedString text(header, plain);
   ui::TextAttributes coloured;
-  coloured.foregroundColor = kNameColour;
+  coloured.foregroundColor = kCommentNameColour;
   const std::string commentator = model->commentator.value_or("");
   text.addAttributes_range(coloured, 0, ns::utf16Length(commentator));
   const std::string answerto = model->answerto.value_or("");
@@ -62,12 +58,12 @@ void PXDCommentTableViewCell::setCellData() {
   }
   nameLabel->setAttributedText(text);
   ns::DateFormatter formatter;
-  formatter.setDateFormat(pxdscreen::localized("yyyy/MM/dd HH:mm"));
+  formatter.setDateFormat(model->localizedText("yyyy/MM/dd HH:mm"));
   timeLabel->setText(formatter.stringFromDate(model->time));
   commentLabel->setText(model->comment.value_or(""));
 }
 
-void PXDCommentTableViewCell::setCellFrame() {
+void CommentCellCore::setCellFrame() {
   if (!model) return;
   const double basis = ui::isPad() ? 320 : ui::Screen::mainScreen().bounds().width();
   imgView->setFrame(ui::RectMake(15, 10, 35, 35));

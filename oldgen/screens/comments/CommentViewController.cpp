@@ -1,0 +1,18 @@
+#include "oldgen/screens/comments/CommentViewController.h"
+
+#include "common/MyDefineView.h"
+#include "common/PXDNavigationBar.h"
+#include "common/SingleAlertView.h"
+#include "common/metadata/CommentScreen+Impl.h"
+#include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
+#include "oldgen/requests/metadata/KMDeleteCommentRequest.h"
+#include "oldgen/requests/metadata/KMGetCommentRequest.h"
+#include "oldgen/requests/metadata/KMSendCommentRequest.h"
+#include "oldgen/screens/comments/CommentTableViewCell.h"
+#include "oldgen/store/KMData.h"
+
+template class CommentScreen<KMCommentTraits>;
+
+std::string KMCommentTraits::localized(std::string_view key) {
+  return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+}
