@@ -19,11 +19,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/StartAppDelegate.h"
+#include "oldgen/screens/panels/fileFunctionView.h"
+#include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -33,10 +36,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/Window.h"
 #include "shell/ProgramEntry.h"
 
 namespace {
@@ -59,6 +64,8 @@ constexpr const char* kUsage =
     "  pick TITLE | wait SECONDS | idle | open URL | background | foreground\n"
     "  openin FILE (another application opens a file in: copied into the Inbox)\n"
     "  photos FILE... (pictures put into the device's photo library, in order)\n"
+    "  panel INDEX (the old entry panel's item at INDEX chosen, as a tap would)\n"
+    "  albumpick (the old album picker handed every picture of the library)\n"
     "  resign | active | terminate (the platform's life-cycle events one by one;\n"
     "  terminate ends the run)\n"
     "  dump | png FILE | expect Q | absent Q | generation | quit\n"
@@ -188,6 +195,61 @@ std::string addPhotos(const std::vector<std::string>& args) {
   if (!saved)
     throw ui::AutomationError("the photo library kept none of the pictures: " +
                               (error ? error->localizedDescription() : std::string("no reason given")));
+  ui::Automation::settle();
+  return {};
+}
+
+// A tap on the item at a position of the old entry panel that is open, as
+// the panel would report it (it draws no items of its own yet).
+std::string choosePanelItem(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw ui::AutomationError("usage: panel INDEX");
+  std::int64_t index = 0;
+  try {
+    std::size_t used = 0;
+    index = std::stoll(args[0], &used);
+    if (used != args[0].size() || index < 0) throw std::invalid_argument(args[0]);
+  } catch (const std::exception&) {
+    throw ui::AutomationError("panel: '" + args[0] + "' is no position");
+  }
+  auto panel = fileFunctionView::shareManger();
+  if (!panel->isShown()) throw ui::AutomationError("panel: no entry panel is open");
+  panel->selectItemAtIndex(index);
+  ui::Automation::settle();
+  return {};
+}
+
+// The old album picker on screen (it draws no assets of its own yet): every
+// picture and video of the device's saved photos, in the library's order,
+// picked and handed over as the person's "done".
+std::string pickAlbumAssets(const std::vector<std::string>& args) {
+  if (!args.empty()) throw ui::AutomationError("albumpick takes nothing");
+  std::shared_ptr<openAssetsPickerController> picker;
+  auto window = ui::Application::sharedApplication().keyWindow();
+  for (auto screen = window ? window->rootViewController() : nullptr; screen; screen = screen->presentedViewController())
+    if (auto shown = std::dynamic_pointer_cast<openAssetsPickerController>(screen)) picker = shown;
+  if (!picker) throw ui::AutomationError("albumpick: no album picker is open");
+  std::vector<ph::LibraryAssetPtr> assets;
+  bool listed = false;
+  ns::ErrorPtr failure;
+  ph::AssetsLibrary::init()->enumerateGroupsWithTypes_usingBlock_failureBlock(
+      ph::group_type::savedPhotos,
+      [&](const ph::AssetsGroupPtr& group, bool*) {
+        if (!group) {
+          listed = true;
+          return;
+        }
+        group->enumerateAssetsUsingBlock([&](const ph::LibraryAssetPtr& asset, std::size_t, bool*) {
+          if (asset) assets.push_back(asset);
+        });
+      },
+      [&](const ns::ErrorPtr& error) {
+        failure = error;
+        listed = true;
+      });
+  ui::Automation::settle();
+  if (!listed) throw ui::AutomationError("albumpick: the photo library did not list its pictures");
+  if (failure) throw ui::AutomationError("albumpick: " + failure->localizedDescription());
+  picker->finishPickingAssets(std::move(assets));
   ui::Automation::settle();
   return {};
 }
@@ -332,6 +394,8 @@ int main(int argc, char** argv) {
   ui::ListAutomation::registerVerbs();
   ui::Automation::registerVerb("openin", openFileIn);
   ui::Automation::registerVerb("photos", addPhotos);
+  ui::Automation::registerVerb("panel", choosePanelItem);
+  ui::Automation::registerVerb("albumpick", pickAlbumAssets);
   ui::Automation::registerVerb("idle", [](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) throw ui::AutomationError("idle takes nothing");
     waitUntilIdle();

@@ -10,6 +10,7 @@
 #include "common/PXDRefreshHeader.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
+#include "common/browser/ThumbnailDriver.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequest.h"
@@ -247,24 +248,9 @@ void PXDCategoryTableViewController::addNetWorkExceptionNotice(const ns::ErrorPt
 }
 
 void PXDCategoryTableViewController::refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) {
-  if (!docRelation || rows_.entries.empty()) return;
-  const auto matches = [&](std::int64_t row) {
-    return row >= 0 && row < static_cast<std::int64_t>(rows_.entries.size()) &&
-           rows_.entries[static_cast<std::size_t>(row)]->docID() == docRelation->docID();
-  };
-  if (isGridMode()) {
-    for (const ui::IndexPath& path : collectionView_->indexPathsForVisibleItems()) {
-      if (!matches(path.item())) continue;
-      PXDData::showThumbnailForCell_CollectionCell_withDocRelation(nullptr, collectionView_->cellForItemAtIndexPath(path),
-                                                                   rows_.entries[static_cast<std::size_t>(path.item())]);
-      return;
-    }
-    return;
-  }
-  for (const ui::IndexPath& path : tableView_->indexPathsForVisibleRows()) {
-    if (!matches(path.row())) continue;
-    PXDData::showThumbnailForCell_CollectionCell_withDocRelation(tableView_->cellForRowAtIndexPath(path), nullptr,
-                                                                 rows_.entries[static_cast<std::size_t>(path.row())]);
-    return;
-  }
+  const bool grid = isGridMode();
+  auto shown = ThumbnailQueue::visibleRowOf(rows_.entries, docRelation, tableView_.get(), grid ? collectionView_.get() : nullptr);
+  if (!shown.cell) return;
+  PXDData::showThumbnailForCell_CollectionCell_withDocRelation(grid ? nullptr : shown.cell, grid ? shown.cell : nullptr,
+                                                               shown.entry);
 }

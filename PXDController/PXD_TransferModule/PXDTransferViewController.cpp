@@ -10,6 +10,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/transfer/TransferTabDot.h"
+#include "common/transfer/VisibleTransferRow.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
@@ -329,35 +330,14 @@ std::int64_t PXDTransferViewController::getTransferUnCompletedList() {
 
 // ---------------------------------------------------------------- thumbnails
 
-namespace {
-
-// The first visible row whose record is the entry's document; sections or
-// rows gone since the table last drew are passed over.
-template <class Sections>
-std::optional<std::pair<ui::IndexPath, std::shared_ptr<DocRelation>>> visibleRowOfDocument(
-    ui::TableView& table, const Sections& sections, const std::optional<std::string>& docID) {
-  for (const auto& indexPath : table.indexPathsForVisibleRows()) {
-    if (sections.empty()) continue;
-    if (indexPath.section() < 0 || static_cast<std::size_t>(indexPath.section()) >= sections.size()) continue;
-    const auto& section = sections[static_cast<std::size_t>(indexPath.section())];
-    if (!section || section->empty()) continue;
-    if (indexPath.row() < 0 || static_cast<std::size_t>(indexPath.row()) >= section->size()) continue;
-    const auto& record = (*section)[static_cast<std::size_t>(indexPath.row())];
-    if (record && record->docID() == docID) return std::make_pair(indexPath, record->docRelation());
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 void PXDTransferViewController::refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) {
   if (!docRelation) return;
   std::shared_ptr<ui::TableView> table;
   std::optional<std::pair<ui::IndexPath, std::shared_ptr<DocRelation>>> match;
   if (viewIndex_ == 0 && downloadController_ && (table = downloadController_->tableView()))
-    match = visibleRowOfDocument(*table, downloadController_->downloadArr(), docRelation->docID());
+    match = transfer_rows::visibleRowOfDocument(*table, downloadController_->downloadArr(), docRelation->docID());
   else if (viewIndex_ == 1 && uploadController_ && (table = uploadController_->tableView()))
-    match = visibleRowOfDocument(*table, uploadController_->uploadArr(), docRelation->docID());
+    match = transfer_rows::visibleRowOfDocument(*table, uploadController_->uploadArr(), docRelation->docID());
   if (!match) return;
   PXDData::showThumbnailForCell_CollectionCell_withDocRelation(table->cellForRowAtIndexPath(match->first), nullptr,
                                                                match->second);

@@ -110,6 +110,7 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
       case EntryState::Current:
         break;
       case EntryState::NeedsRecord:
+        ++result.queued;
         if (order.metadataFirst && steps.isClearingCache()) {
           result.handled = cutShort = true;
           break;
@@ -132,7 +133,7 @@ DownloadBatchResult runDownloadBatch(std::size_t count, const DownloadBatchSteps
   steps.setMulti(false);
   steps.clearSilencedPrompts();
   if (!result.handled && !cutShort) steps.alert(kAlreadyDownloaded);
-  if (result.handled && result.recordsAdded > 0) steps.badge();
+  if (result.handled && result.queued > 0) steps.badge();
   steps.startEngine();
   return result;
 }

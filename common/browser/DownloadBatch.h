@@ -104,6 +104,9 @@ struct DownloadBatchResult {
   std::size_t permissionRequests = 0;
   std::size_t metadataFetches = 0;
   std::size_t recordsAdded = 0;
+  // Entries that reached the record step, one cut off by a cache clearing
+  // included (the old order).
+  std::size_t queued = 0;
   std::size_t kicks = 0;
   bool handled = false;
 };

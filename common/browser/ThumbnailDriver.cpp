@@ -4,6 +4,8 @@
 #include "common/store/ThumbnailImages.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/uikit/CollectionView.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/View.h"
 
 namespace ThumbnailQueue {
@@ -125,6 +127,24 @@ void endStep(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& entr
   host->setWaiting(std::move(waiting));
   host->setBusy(false);
   startNext(host);
+}
+
+VisibleRow visibleRowOf(const std::vector<std::shared_ptr<DocRelation>>& entries, const std::shared_ptr<DocRelation>& entry,
+                        ui::TableView* table, ui::CollectionView* grid) {
+  if (!entry || entries.empty()) return {};
+  const auto at = [&](std::int64_t number) -> std::shared_ptr<DocRelation> {
+    if (number < 0 || number >= static_cast<std::int64_t>(entries.size())) return nullptr;
+    const auto& shown = entries[static_cast<std::size_t>(number)];
+    return shown && shown->docID() == entry->docID() ? shown : nullptr;
+  };
+  if (grid) {
+    for (const ui::IndexPath& path : grid->indexPathsForVisibleItems())
+      if (auto shown = at(path.item())) return {grid->cellForItemAtIndexPath(path), shown};
+  } else if (table) {
+    for (const ui::IndexPath& path : table->indexPathsForVisibleRows())
+      if (auto shown = at(path.row())) return {table->cellForRowAtIndexPath(path), shown};
+  }
+  return {};
 }
 
 }  // namespace ThumbnailQueue

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/browser/ThumbnailQueue.h"
 #include "platform/foundation/Value.h"
@@ -20,6 +21,8 @@ namespace ns {
 class DispatchQueue;
 }
 namespace ui {
+class CollectionView;
+class TableView;
 class View;
 }
 
@@ -91,5 +94,15 @@ void refreshRows(DriverHost& host, const std::shared_ptr<DocRelation>& entry);
 // The entry leaves the list (none: the whole list goes), the queue is free
 // and the next entry starts.
 void endStep(const DriverHostPtr& host, const std::shared_ptr<DocRelation>& entry);
+
+// A browser's visible list row (or, with `grid`, grid item) whose row or
+// item number's entry has the entry's id, and that entry; the section is
+// not looked at. Null cell when none shows it.
+struct VisibleRow {
+  std::shared_ptr<ui::View> cell;
+  std::shared_ptr<DocRelation> entry;
+};
+VisibleRow visibleRowOf(const std::vector<std::shared_ptr<DocRelation>>& entries, const std::shared_ptr<DocRelation>& entry,
+                        ui::TableView* table, ui::CollectionView* grid);
 
 }  // namespace ThumbnailQueue

@@ -416,28 +416,37 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_NE(r.out.find("generation: old\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("<PXD"), std::string::npos) << "no screen of the new generation\n" << r.out;
+  // Every printed screen, in order.
+  std::vector<std::string> dumps;
+  std::vector<std::size_t> at;
+  for (auto start = r.out.find("Window ("); start != std::string::npos;) {
+    const auto next = r.out.find("\nWindow (", start);
+    at.push_back(start);
+    dumps.push_back(r.out.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start));
+    start = next == std::string::npos ? next : next + 1;
+  }
   // The old sign-in, the old server settings over it, the sign-in again
-  // once they closed, the old main interface, and last its documents tab
+  // once they closed, the old main interface, and then its documents tab
   // inside alice's folder.
+  const auto documentsDump = std::find_if(dumps.begin(), dumps.end(), [](const std::string& d) {
+    return d.find("\"readme.txt\"") != std::string::npos && d.find("\"Documents\"") != std::string::npos;
+  });
+  ASSERT_NE(documentsDump, dumps.end()) << r.out;
+  const std::size_t documents = static_cast<std::size_t>(documentsDump - dumps.begin());
+  ASSERT_GE(documents, 2u) << r.out;
   const auto signIn = r.out.find("<KMLoginController>");
   const auto settings = r.out.find("<KMServerSettingsViewController>", signIn == std::string::npos ? 0 : signIn);
-  const auto browsed = r.out.rfind("Window (");
-  ASSERT_NE(browsed, std::string::npos) << r.out;
-  ASSERT_GT(browsed, 0u) << r.out;
-  const auto back = r.out.rfind("Window (", browsed - 1);
-  const auto again = r.out.rfind("Window (", back == std::string::npos || back == 0 ? 0 : back - 1);
+  const auto browsed = at[documents], back = at[documents - 1], again = at[documents - 2];
   ASSERT_NE(signIn, std::string::npos) << r.out;
   ASSERT_NE(settings, std::string::npos) << r.out;
-  ASSERT_NE(back, std::string::npos) << r.out;
   EXPECT_GT(again, settings) << r.out;
-  const std::string afterSettings = r.out.substr(again, back - again);
+  const std::string& afterSettings = dumps[documents - 2];
   EXPECT_NE(afterSettings.find("<KMLoginController>"), std::string::npos) << afterSettings;
   EXPECT_EQ(afterSettings.find("<KMServerSettingsViewController>"), std::string::npos) << afterSettings;
-  EXPECT_NE(r.out.find("<KMTabBarController>", back), std::string::npos) << r.out.substr(back);
-  const std::string folder = r.out.substr(browsed);
+  EXPECT_NE(dumps[documents - 1].find("<KMTabBarController>"), std::string::npos) << r.out.substr(back);
+  const std::string& folder = dumps[documents];
   EXPECT_NE(folder.find("<yvCategoryTableViewController>"), std::string::npos) << folder;
-  EXPECT_NE(folder.find("\"Documents\""), std::string::npos) << folder;
-  EXPECT_NE(folder.find("\"readme.txt\""), std::string::npos) << folder;
+  EXPECT_GT(browsed, back);
   // The settings probed the server before they closed; one sign-in, with
   // account and password, opened the session.
   EXPECT_GE(server->korp().requestsFor("/auth1", "getconfig").size(), 2u);
@@ -446,7 +455,39 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_EQ(signIns[0].json["account"].stringValue(), "alice");
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
   EXPECT_EQ(r.err.find("alice-test-fixture-1"), std::string::npos) << "the password is never logged";
-  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png"})
+
+  // The two files ticked in "Media" went to the download list as one
+  // batch: the metadata and the download right of each, one toast.
+  ASSERT_EQ(dumps.size(), documents + 4) << r.out;
+  const std::string& downloaded = dumps[documents + 1];
+  EXPECT_NE(downloaded.find("\"已添加至下载列表\""), std::string::npos) << downloaded;
+  const auto& org = server->organisation();
+  for (const char* name : {"Alice/Media/song.mp3", "Alice/Media/clip.mp4"}) {
+    SCOPED_TRACE(name);
+    const std::string docid = org.entryAtNamePath(name)->docid;
+    const auto asked = [&](const corvane::test::TestServer& service, const char* path, const char* method) {
+      const auto requests = service.requestsFor(path, method);
+      return std::count_if(requests.begin(), requests.end(),
+                           [&](const auto& q) { return q.json["docid"].stringValue() == docid; });
+    };
+    EXPECT_GE(asked(server->vlsp(), "/file", "metadata"), 1);
+    EXPECT_GE(asked(server->korp(), "/perm1", "check"), 1);
+  }
+  // The picture put into the photo library was uploaded into "Media" from
+  // the album picker, and the folder's screen lists it: seven rows.
+  std::vector<std::string> added;
+  for (const auto& e : org.children(org.entryAtNamePath("Alice/Media")->docid))
+    if (e.name.ends_with(".png") && e.name != "still.png") added.push_back(e.name);
+  ASSERT_EQ(added.size(), 1u) << "one uploaded picture";
+  const std::string& uploaded = dumps[documents + 2];
+  EXPECT_NE(uploaded.find("\"" + added[0] + "\""), std::string::npos) << uploaded;
+  EXPECT_EQ(framesOfTreeNodes(uploaded, "yvCategoryCell").size(), 7u) << uploaded;
+  // Last the transfer tab, selected, with the transfer screen.
+  const std::string& transfers = dumps.back();
+  EXPECT_NE(transfers.find("<TransferViewController>"), std::string::npos) << transfers;
+  EXPECT_NE(transfers.find("\"传输\" [selected]"), std::string::npos) << transfers;
+  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-download.png",
+                           "/old-uploaded.png", "/old-transfers.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 }
 
@@ -622,6 +663,29 @@ TEST_F(ProgramTest, AFailingStepStopsAScriptButNotAPerson) {
   EXPECT_NE(r.err.find("<stdin>:2: unknown command \"fly\""), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("<stdin>:3:"), std::string::npos) << "no alert to pick from: " << r.err;
   EXPECT_EQ(r.err.find("unknown command \"pick\""), std::string::npos) << "the list verbs are there: " << r.err;
+}
+
+// The old screens' stand-in commands refuse to act on what is not there:
+// each case stops its script at its line with the reason.
+TEST_F(ProgramTest, ThePanelAndAlbumPickCommandsNeedTheirScreen) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  } cases[] = {
+      {"panel 1", "panel: no entry panel is open"},
+      {"panel", "usage: panel INDEX"},
+      {"panel one", "panel: 'one' is no position"},
+      {"panel -1", "panel: '-1' is no position"},
+      {"albumpick", "albumpick: no album picker is open"},
+      {"albumpick all", "albumpick takes nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProgramRun r = run(script(std::string(c.line) + "\ndump\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "") << "the script stopped there";
+    EXPECT_NE(r.err.find(std::string("script.txt:1: ") + c.reason), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(ProgramTest, BadOptionsAreRefusedWithUsage) {

@@ -163,6 +163,27 @@ TEST(OldOrderDownloadBatch, ACacheClearingBeforeARecordEndsThePass) {
   EXPECT_NE(pass.indexOf("start"), SIZE_MAX) << "what was queued starts";
 }
 
+TEST(OldOrderDownloadBatch, AnEntryCutOffByACacheClearingStillCountsForTheBadge) {
+  struct Case {
+    const char* label;
+    std::size_t clearingFrom;
+    std::size_t recordsAdded;
+  } cases[] = {
+      {"the first entry cut off, nothing recorded", 0, 0},
+      {"the second entry cut off after one record", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OldOrderPass pass;
+    pass.entries.resize(3);
+    pass.clearingFrom = c.clearingFrom;
+    const browser::DownloadBatchResult result = pass.run();
+    EXPECT_EQ(result.recordsAdded, c.recordsAdded);
+    EXPECT_EQ(result.queued, c.recordsAdded + 1) << "the cut-off entry reached the record step";
+    EXPECT_EQ(pass.only({"badge", "start"}), (std::vector<std::string>{"badge", "start"}));
+  }
+}
+
 TEST(CellularPrompt, DueOnMobileDataOncePerStretchAndNotBesideOtherTransfers) {
   using browser::CellularPrompt;
   struct Case {

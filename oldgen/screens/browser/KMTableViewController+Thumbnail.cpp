@@ -6,7 +6,6 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
-#include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMDownloader.h"
@@ -87,9 +86,8 @@ class KMThumbnailHost final : public ThumbnailQueue::DriverHost {
     auto tabs = TransferViewController::sharedManager()->tabBarController();
     return tabs && tabs->selectedIndex() == kThumbnailTransferTab;
   }
-  // The transfer lists are rebuilt from the tree, thumbnails included.
-  void refreshTransferRow(const std::shared_ptr<DocRelation>&) override {
-    if (auto list = TransferViewController::sharedManager()->downloadController()) list->refreshDataView();
+  void refreshTransferRow(const std::shared_ptr<DocRelation>& entry) override {
+    TransferViewController::sharedManager()->refreshSubControllerThumbnailOfCell(entry);
   }
   void refreshOwnRow(const std::shared_ptr<DocRelation>& entry) override { screen_->refreshSubControllerThumbnailOfCell(entry); }
   void endNow(const std::shared_ptr<DocRelation>& entry) override { screen_->showThumbnailAndStartNext(entry); }

@@ -110,10 +110,12 @@ std::shared_ptr<ui::TableViewCell> yvCategoryTableViewController::tableView_cell
   }
   cell->setYvcategorycellDelegate(std::static_pointer_cast<yvCategoryCellDelegate>(self));
   std::optional<bool> downloaded;
-  if (isTopMostFloor_)
+  if (isTopMostFloor_) {
     cell->leftImageView()->setImage(loadScaledImageNamed(LibraryGroups::pictureName(browser::libraryKindOf(entry))));
-  else
+  } else {
+    setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(entry, cell, nullptr, self);
     downloaded = countsAsDownloaded(entry);
+  }
   browser::finishEntryRow(*cell, downloaded, tableView.isEditing(), internalFileDocID_ && entry->docID() == internalFileDocID_);
   return cell;
 }
@@ -258,6 +260,9 @@ std::shared_ptr<ui::CollectionViewCell> yvCategoryTableViewController::collectio
   cell->setCellWithObject(entry);
   if (isTopMostFloor_)
     cell->mainImageView()->setImage(loadScaledImageNamed(LibraryGroups::pictureName(browser::libraryKindOf(entry), true)));
+  else
+    setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(
+        entry, nullptr, cell, sharedAs<yvCategoryTableViewController>());
   cell->statusButton()->setHidden(!isMultiSelectMode_);
   if (isMultiSelectMode_) {
     cell->setSelectedStatus(contains(selectedIndexPath_, indexPath));

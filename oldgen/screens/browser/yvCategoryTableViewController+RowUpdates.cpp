@@ -2,6 +2,7 @@
 // common/browser/RowUpdates carried out with the old store and views.
 #include "common/PXDNavigationBar.h"
 #include "common/browser/RowUpdates.h"
+#include "common/browser/ThumbnailDriver.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
@@ -75,4 +76,12 @@ void yvCategoryTableViewController::addOneCellRowForPaUpload(const std::shared_p
 
 void yvCategoryTableViewController::addOneCellRowForUploadedFile(const std::shared_ptr<DocUpload>& docUpload) {
   browser::RowUpdates::addOneCellRowForUploadedFile(rowUpdatesHost(), docUpload);
+}
+
+void yvCategoryTableViewController::refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) {
+  const bool grid = isGridMode();
+  auto shown = ThumbnailQueue::visibleRowOf(rows_.entries, docRelation, tableView_.get(), grid ? collectionView_.get() : nullptr);
+  if (!shown.cell) return;
+  KMData::showThumbnailForCell_CollectionCell_withDocRelation(grid ? nullptr : shown.cell, grid ? shown.cell : nullptr,
+                                                              shown.entry);
 }

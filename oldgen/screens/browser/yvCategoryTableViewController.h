@@ -451,4 +451,10 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::View> clearView_;
   std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest_;
   std::shared_ptr<MyDefineView> myDefineMenuView_;
+
+ public:
+  // ---- thumbnails of the rows
+  // Puts the entry's new thumbnail into its visible row or grid item, found
+  // by the row's or item's number among the level's entries.
+  void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) override;
 };

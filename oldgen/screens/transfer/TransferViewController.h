@@ -13,6 +13,7 @@
 namespace ns {
 class DispatchQueue;
 }
+class DocRelation;
 class DownloadViewController;
 class KMPhoneNewDetailViewController;
 class UploadViewController;
@@ -63,4 +64,10 @@ class TransferViewController : public ui::ViewController {
   std::shared_ptr<ns::DispatchQueue> upQueue_;
   std::atomic<bool> initMode_{false};
   LockedValue<std::shared_ptr<KMPhoneNewDetailViewController>> viewControllerIPhone_;
+
+ public:
+  // ---- thumbnails
+  // Redraws the thumbnail of the entry's visible row in the list on screen,
+  // the download or the upload list (main thread).
+  void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
 };

@@ -1,0 +1,263 @@
+// The old browser's own rows and grid items with their thumbnails: filling
+// a folder's row queues its picture, the fetched thumbnail redraws the row
+// that shows its entry, and a row reused for another entry shows that
+// entry's picture or its icon, never the earlier one's; while the transfer
+// tab shows, the transfer list on screen redraws its row of the entry too.
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "oldgen/screens/panels/KMCollectionViewCell.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/CollectionView.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/TableView.h"
+#include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+
+namespace oldbrowsertest {
+namespace {
+
+class OldRowThumbnailTest : public OldBrowserFixture {
+ protected:
+  void SetUp() override {
+    OldBrowserFixture::SetUp();
+    store->setConvertThumnailArr({});
+    store->setIsConverttingThumnail(false);
+  }
+  void TearDown() override {
+    ns::RunLoop::main().runUntil([&] { return !store->isConverttingThumnail(); });
+    store->setConvertThumnailArr({});
+    OldBrowserFixture::TearDown();
+  }
+  // A square picture in Alice/Documents whose size tells it apart from the
+  // others (a thumbnail keeps a square picture whole).
+  void addPicture(const std::string& name, ui::Size size) {
+    const ns::Data jpeg = ui::ImageJPEGRepresentation(ui::Image::imageWithColor(ui::Color::blueColor(), size), 0.9);
+    org().addFile(docid("Alice/Documents"), name, std::string(jpeg.begin(), jpeg.end()));
+    pictureSizes[name] = size;
+  }
+  void addText(const std::string& name) { org().addFile(docid("Alice/Documents"), name, "some text\n"); }
+  void waitForThumbnails() {
+    ns::RunLoop::main().runUntil([&] { return store->convertThumnailArr().empty() && !store->isConverttingThumnail(); });
+    ui::Automation::settle();
+  }
+  // Every visible list row: what it shows against what its entry should.
+  void expectVisibleRowsShowTheirOwnPictures(const std::shared_ptr<yvCategoryTableViewController>& screen) {
+    auto table = screen->tableView();
+    const auto visible = table->indexPathsForVisibleRows();
+    ASSERT_FALSE(visible.empty());
+    for (const ui::IndexPath& path : visible) {
+      auto row = std::dynamic_pointer_cast<yvCategoryCell>(table->cellForRowAtIndexPath(path));
+      auto entry = screen->getDocRelationFromFetchedResultsArray(path);
+      ASSERT_TRUE(row && entry);
+      const std::string name = entry->docDetail()->docName().value_or("");
+      SCOPED_TRACE(name);
+      EXPECT_EQ(row->mainTextLabel()->text(), name);
+      auto image = row->leftImageView()->image();
+      ASSERT_TRUE(image);
+      if (auto picture = pictureSizes.find(name); picture != pictureSizes.end()) {
+        EXPECT_EQ(row->leftImageView()->frame(), ui::RectMake(14, 14, 40, 40));
+        EXPECT_EQ(image->size(), picture->second) << "the entry's own thumbnail";
+      } else {
+        EXPECT_EQ(row->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32));
+        for (const auto& [other, size] : pictureSizes) EXPECT_NE(image->size(), size) << "the picture of " << other;
+      }
+    }
+  }
+
+  std::map<std::string, ui::Size> pictureSizes;
+};
+
+TEST_F(OldRowThumbnailTest, AFoldersPicturesGetTheirThumbnailsInTheListAndInTheGrid) {
+  struct Case {
+    const char* label;
+    bool grid;
+  } cases[] = {{"list", false}, {"grid", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string prefix = c.grid ? "grid-" : "list-";
+    addPicture(prefix + "a.jpg", {41, 41});
+    addPicture(prefix + "b.jpg", {43, 43});
+    if (c.grid)
+      ns::UserDefaults::standardUserDefaults()->setObject_forKey(ns::Value(1), "viewMode");
+    else
+      ns::UserDefaults::standardUserDefaults()->removeObjectForKey("viewMode");
+    auto documents = openByTaps({"Alice", "Documents"});
+    waitForThumbnails();
+    for (const auto& [name, size] : pictureSizes) {
+      SCOPED_TRACE(name);
+      const auto rows = names(documents);
+      const auto at = std::find(rows.begin(), rows.end(), name);
+      ASSERT_NE(at, rows.end());
+      const ui::IndexPath path(0, at - rows.begin());
+      auto entry = documents->getDocRelationFromFetchedResultsArray(path);
+      ASSERT_TRUE(entry->docThumbnail());
+      EXPECT_EQ(entry->docThumbnail()->status(), 2) << "fetched and stored";
+      if (c.grid) {
+        auto item = std::dynamic_pointer_cast<KMCollectionViewCell>(documents->collectionView()->cellForItemAtIndexPath(path));
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->mainImageView()->image());
+        EXPECT_EQ(item->mainImageView()->image()->size(), size);
+      }
+    }
+    if (!c.grid) expectVisibleRowsShowTheirOwnPictures(documents);
+  }
+}
+
+TEST_F(OldRowThumbnailTest, ARowReusedForAnotherEntryNeverShowsTheEarlierEntrysPicture) {
+  // Sorted by name: the pictures first, then plan.docx, readme.txt and the
+  // texts, more rows than the screen holds.
+  for (int i = 0; i < 8; ++i) addPicture("p" + std::to_string(i) + ".jpg", {41.0 + i, 41.0 + i});
+  for (int i = 0; i < 8; ++i) addText("t" + std::to_string(i) + ".txt");
+  auto documents = openByTaps({"Alice", "Documents"});
+  waitForThumbnails();
+  expectVisibleRowsShowTheirOwnPictures(documents);
+  auto table = documents->tableView();
+  ui::Automation::scroll(table, {0, 68 * 10});
+  ui::Automation::settle();
+  waitForThumbnails();
+  const auto visible = table->indexPathsForVisibleRows();
+  ASSERT_FALSE(visible.empty());
+  ASSERT_GE(visible.front().row(), 1) << "the first row has scrolled out";
+  expectVisibleRowsShowTheirOwnPictures(documents);
+
+  // A thumbnail arriving for an entry scrolled out of view draws nowhere.
+  documents->refreshSubControllerThumbnailOfCell(documents->getDocRelationFromFetchedResultsArray({0, 0}));
+  expectVisibleRowsShowTheirOwnPictures(documents);
+
+  // Back at the top, the rows the texts had are the pictures' again.
+  ui::Automation::scroll(table, {0, -68 * 10});
+  ui::Automation::settle();
+  waitForThumbnails();
+  EXPECT_EQ(table->indexPathsForVisibleRows().front().row(), 0);
+  expectVisibleRowsShowTheirOwnPictures(documents);
+}
+
+// The rows of a transfer list, drawn from the list's own sections, for a
+// list whose view holds no table of its own.
+class TransferListRowsStandIn : public ui::TableViewDataSource {
+ public:
+  explicit TransferListRowsStandIn(std::function<std::vector<std::shared_ptr<DocRelation>>(std::int64_t)> section)
+      : section_(std::move(section)) {}
+  std::int64_t numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) override {
+    return static_cast<std::int64_t>(section_(section).size());
+  }
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+    return yvCategoryCell::initWithObject_stateFlag(section_(path.section())[static_cast<std::size_t>(path.row())], "");
+  }
+
+ private:
+  std::function<std::vector<std::shared_ptr<DocRelation>>(std::int64_t)> section_;
+};
+
+// A list screen that runs the queue and notes its own redraws.
+class QueueRunningList : public KMTableViewController {
+ public:
+  void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& entry) override {
+    redrawn.push_back(entry->docDetail()->docName().value_or(""));
+  }
+  std::vector<std::string> redrawn;
+};
+
+std::shared_ptr<ui::TableView> firstTableIn(const std::shared_ptr<ui::View>& view) {
+  if (auto table = std::dynamic_pointer_cast<ui::TableView>(view)) return table;
+  for (const auto& child : view->subviews())
+    if (auto table = firstTableIn(child)) return table;
+  return nullptr;
+}
+
+TEST_F(OldRowThumbnailTest, WhileTheTransferTabShowsTheListOnScreenRedrawsTheEntrysRow) {
+  struct Case {
+    const char* label;
+    bool uploadList;
+    bool transferTabSelected;
+    bool transferRowRedrawn;
+  } cases[] = {
+      {"the download list on the transfer tab", false, true, true},
+      {"the upload list on the transfer tab", true, true, true},
+      {"another tab selected", false, false, false},
+  };
+  auto folder = treerecords::node(context, docid("Alice/Documents"), "Documents", -1, nullptr);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TransferViewController::destorySingleton();
+    auto transfer = TransferViewController::sharedManager();
+    const std::string name = "shot-" + std::to_string(++n) + ".jpg";
+    addPicture(name, {45, 45});
+    auto added = org().entryAtNamePath("Alice/Documents/" + name);
+    ASSERT_TRUE(added);
+    auto entry = treerecords::node(context, added->docid, name, 2048, folder);
+    entry->docDetail()->setRev(added->rev);
+    if (c.uploadList) {
+      auto record = treerecords::insert<DocUpload>(context);
+      record->setDocID(entry->docID());
+      record->setDocName(name);
+      record->setStatus(1);
+      record->setDocRelation(entry);
+      transfer->uploadController()->refreshDataView();
+    } else {
+      auto record = treerecords::insert<DocDownload>(context);
+      record->setDocID(entry->docID());
+      record->setDocName(name);
+      record->setStatus(5);
+      entry->setDocDownload(record);
+      transfer->downloadController()->refreshDataView();
+    }
+
+    // The tab bar with the transfer screen third, the list in its view.
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), transfer});
+    tabs->setSelectedIndex(c.transferTabSelected ? 2 : 0);
+    showWindow(tabs);
+    std::shared_ptr<ui::ViewController> list = transfer->downloadController();
+    if (c.uploadList) list = transfer->uploadController();
+    transfer->view()->addSubview(list->view());
+    auto table = firstTableIn(list->view());
+    std::shared_ptr<TransferListRowsStandIn> standIn;
+    if (!table) {
+      auto lists = transfer;
+      standIn = std::make_shared<TransferListRowsStandIn>([lists, upload = c.uploadList](std::int64_t section) {
+        std::vector<std::shared_ptr<DocRelation>> out;
+        const auto s = static_cast<std::size_t>(section);
+        if (upload) {
+          for (const auto& r : lists->uploadController()->uploadArr()[s]) out.push_back(r->docRelation());
+        } else {
+          for (const auto& r : lists->downloadController()->downloadArr()[s]) out.push_back(r->docRelation());
+        }
+        return out;
+      });
+      table = ui::TableView::create(ui::RectMake(0, 0, 320, 400));
+      table->setDataSource(standIn);
+      list->view()->addSubview(table);
+    }
+    table->reloadData();
+    ui::Automation::settle();
+    std::shared_ptr<yvCategoryCell> row;
+    for (const ui::IndexPath& path : table->indexPathsForVisibleRows()) {
+      auto shown = std::dynamic_pointer_cast<yvCategoryCell>(table->cellForRowAtIndexPath(path));
+      if (shown && shown->mainTextLabel()->text() == name) row = shown;
+    }
+    ASSERT_TRUE(row) << "the list shows the entry's row";
+    ASSERT_EQ(row->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32));
+
+    auto runner = std::make_shared<QueueRunningList>();
+    runner->creatDocThumbnailAndTryGetThumbnailFromDocRelation(entry);
+    waitForThumbnails();
+    ASSERT_EQ(entry->docThumbnail()->status(), 2);
+    EXPECT_EQ(runner->redrawn, std::vector<std::string>{name}) << "the screen that ran the queue redraws too";
+    EXPECT_EQ(row->leftImageView()->frame() == ui::RectMake(14, 14, 40, 40), c.transferRowRedrawn);
+    if (c.transferRowRedrawn) {
+      ASSERT_TRUE(row->leftImageView()->image());
+      EXPECT_EQ(row->leftImageView()->image()->size(), ui::Size(45, 45));
+    }
+  }
+  TransferViewController::destorySingleton();
+}
+
+}  // namespace
+}  // namespace oldbrowsertest
