@@ -208,7 +208,9 @@ TEST(CellularPrompt, DueOnMobileDataOncePerStretchAndNotBesideOtherTransfers) {
                 return c.unfinished;
               }),
               c.expected);
-    if (c.state.reachability != 1) EXPECT_FALSE(asked) << "the transfers are counted only for a due prompt";
+    if (c.state.reachability != 1) {
+      EXPECT_FALSE(asked) << "the transfers are counted only for a due prompt";
+    }
   }
 }
 

@@ -203,7 +203,9 @@ TEST_P(OldMultiSelectTest, SelectAllAtTheTopLevelListVersusGrid) {
     EXPECT_EQ(roots->title(), counted(roots->selectedIndexPath().size()));
     roots->cancelButtonItemTapped(nullptr);
     EXPECT_EQ(roots->title(), text("文档"));
-    if (grid) EXPECT_FALSE(roots->collectionView()->allowsMultipleSelection());
+    if (grid) {
+      EXPECT_FALSE(roots->collectionView()->allowsMultipleSelection());
+    }
     ns::Clock::advance(0.6);
     ns::RunLoop::main().drain();
   }

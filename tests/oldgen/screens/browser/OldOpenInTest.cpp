@@ -196,7 +196,9 @@ TEST_F(OldOpenInTest, EachCaseHandsOverDownloadsOrTells) {
     EXPECT_EQ(outcome(e), c.expected);
     const auto checks = server().korp().requestsFor("/perm1", "check");
     ASSERT_EQ(checks.size(), c.network == ns::NetworkKind::None ? 0u : 1u);
-    if (!checks.empty()) EXPECT_EQ(checks[0].json["perm"].integerValue(), 4);
+    if (!checks.empty()) {
+      EXPECT_EQ(checks[0].json["perm"].integerValue(), 4);
+    }
     EXPECT_EQ(server().vlsp().requestsFor("/file", "metadata").size(), c.asked ? 1u : 0u);
     if (c.copy == OldOpenInCopy::StaleRev && c.network == ns::NetworkKind::WiFi) {
       ASSERT_TRUE(e->docDownload());

@@ -144,8 +144,12 @@ TEST_F(OldSingleDownloadTest, TheChainStopsWhereTheFileNeedsNoDownload) {
         ASSERT_TRUE(e->docDownload());
         EXPECT_EQ(e->docDownload()->status(), 0);
         EXPECT_EQ(e->docDownload()->rev(), serverRev(e));
-        if (r) EXPECT_FALSE(std::filesystem::exists(copyPath(r))) << "the old copy is deleted";
-        if (c.serverWantsWatermark) EXPECT_EQ(e->docDownload()->currentNeedCacheType(), 1);
+        if (r) {
+          EXPECT_FALSE(std::filesystem::exists(copyPath(r))) << "the old copy is deleted";
+        }
+        if (c.serverWantsWatermark) {
+          EXPECT_EQ(e->docDownload()->currentNeedCacheType(), 1);
+        }
         break;
     }
     if (auto alert = alerts()->alert()) alerts()->dismiss();
