@@ -13,6 +13,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadList.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDUploadList.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -193,30 +194,24 @@ void PXDUploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui:
 }
 
 bool PXDUploadViewController::removeUploadRecord(const std::shared_ptr<DocUpload>& record) {
-  const std::int64_t status = uploadStatusOf(record);
-  const bool inFlight = status == statusValue(DocUploadStatus::Uploading) ||
-                        status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-                        status == statusValue(DocUploadStatus::WaitingForNetwork);
-  if (inFlight) PXDUploadList::newUploader()->pauseUpload(record);
-  const auto fileUrl = record->fileUrl();
-  // Only a copy the share extension handed over is ours to delete, and only
-  // once nothing reads it any more.
-  UploadControl::removeSharedInSource(fileUrl, ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig()));
-  if (auto path = PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
-    PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*path));
-  if (auto context = uploadControlListContext()) context->performBlockAndWait([&] { context->deleteObject(record); });
-  if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
-  return inFlight;
+  UploadList::RemovalHands hands;
+  hands.pauseInFlight = [](const std::shared_ptr<DocUpload>& r) { PXDUploadList::newUploader()->pauseUpload(r); };
+  hands.copyPath = [](const std::optional<std::string>& url) {
+    return PXDData::getAbsolutePathWithRelativePath_pathHandleType(url, 2);
+  };
+  hands.deleteCopy = [](const std::optional<ns::URL>& url) { PXDData::deleteUploadFileIfPathIsExist(url); };
+  hands.context = uploadControlListContext();
+  hands.appGroup = ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig());
+  hands.forgetFileUrl = [](const std::string& url) { PXDData::delNoWifiLimitTask(url); };
+  return UploadList::removeUploadRecord(record, hands);
 }
 
 // ---------------------------------------------------------------- progress
 
-std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) { return pxdscreen::transferSizeText(bytes); }
+std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) { return UploadList::sizeText(bytes); }
 
 std::string PXDUploadViewController::uploadProgressText(std::int64_t done, std::int64_t total) {
-  const std::string totalText = uploadSizeText(total);
-  // More than the total reads as done.
-  return fillTextPlaceholders("%@/%@", {done > total ? totalText : uploadSizeText(done), totalText});
+  return UploadList::progressText(done, total);
 }
 
 void PXDUploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<PXDCategoryCell>& cell,

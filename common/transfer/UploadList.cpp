@@ -1,0 +1,48 @@
+#include "common/transfer/UploadList.h"
+
+#include <algorithm>
+
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/transfer/UploadControl.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Text.h"
+
+namespace UploadList {
+namespace {
+
+std::int64_t statusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
+
+}  // namespace
+
+bool isInFlight(std::int64_t status) {
+  return status == statusValue(DocUploadStatus::Uploading) || status == statusValue(DocUploadStatus::WaitingForWiFi) ||
+         status == statusValue(DocUploadStatus::WaitingForNetwork);
+}
+
+bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands) {
+  if (!record) return false;
+  const bool inFlight = isInFlight(statusOf(record));
+  if (inFlight && hands.pauseInFlight) hands.pauseInFlight(record);
+  const auto fileUrl = record->fileUrl();
+  // Only a copy handed over by another application is ours to delete, and
+  // only once nothing reads it any more.
+  UploadControl::removeSharedInSource(fileUrl, hands.appGroup);
+  if (hands.copyPath && hands.deleteCopy)
+    if (auto path = hands.copyPath(fileUrl)) hands.deleteCopy(ns::URL::URLWithString(*path));
+  if (hands.context) hands.context->performBlockAndWait([&] { hands.context->deleteObject(record); });
+  if (fileUrl && hands.forgetFileUrl) hands.forgetFileUrl(*fileUrl);
+  return inFlight;
+}
+
+std::string sizeText(std::int64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  return ns::formatByteCount(bytes);
+}
+
+std::string progressText(std::int64_t done, std::int64_t total) {
+  const std::string totalText = sizeText(total);
+  return fillTextPlaceholders("%@/%@", {done > total ? totalText : sizeText(done), totalText});
+}
+
+}  // namespace UploadList

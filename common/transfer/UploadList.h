@@ -1,0 +1,51 @@
+// What both generations' upload lists do alike: the removal of one upload
+// record and the size texts.
+// The lists carry the decisions out on their own store and engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/URL.h"
+
+class DocUpload;
+namespace cd {
+class ManagedObjectContext;
+}
+
+namespace UploadList {
+
+using Records = std::vector<std::shared_ptr<DocUpload>>;
+
+// ---- removal of one record
+// Uploading or waiting for Wi-Fi or a network: a part may be in flight.
+bool isInFlight(std::int64_t status);
+struct RemovalHands {
+  // Stops the upload in flight before its record goes.
+  std::function<void(const std::shared_ptr<DocUpload>&)> pauseInFlight;
+  // The store's path of a relative file path (handle type 2) and its
+  // deletion of an upload copy.
+  std::function<std::optional<std::string>(const std::optional<std::string>&)> copyPath;
+  std::function<void(const std::optional<ns::URL>&)> deleteCopy;
+  std::shared_ptr<cd::ManagedObjectContext> context;
+  // The share-in container the list may delete from.
+  std::string appGroup;
+  // What else the store keeps by the record's file URL; may be empty.
+  std::function<void(const std::string&)> forgetFileUrl;
+};
+// An upload in flight is paused first; then the shared-in source (only in
+// the Inbox or the App Group), the copy and the record go. The caller
+// saves. YES when it was in flight.
+bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands);
+
+// ---- sizes
+// "%lld B" below 1024, the 1024-based byte-count text above.
+std::string sizeText(std::int64_t bytes);
+// "done/total"; more than the total shows the total on both sides.
+std::string progressText(std::int64_t done, std::int64_t total);
+
+}  // namespace UploadList
