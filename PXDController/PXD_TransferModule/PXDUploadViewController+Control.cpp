@@ -36,15 +36,6 @@ std::shared_ptr<cd::ManagedObjectContext> uploadControlListContext() {
   return op ? op->managedObjectContext() : nullptr;
 }
 
-std::int64_t uploadStatusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
-
-// Waiting, uploading or waiting for a network: there is something to pause.
-bool uploadIsPausable(std::int64_t status) {
-  return status == statusValue(DocUploadStatus::Waiting) || status == statusValue(DocUploadStatus::Uploading) ||
-         status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-         status == statusValue(DocUploadStatus::WaitingForNetwork);
-}
-
 void startNextUploadOnUpQueue() {
   if (auto queue = PXDTransferViewController::sharedManager()->upQueue())
     queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
@@ -63,12 +54,7 @@ void changeUploadRecordsAndSave(const std::function<void(cd::ManagedObjectContex
 }  // namespace
 
 PXDUploadViewController::AllAction PXDUploadViewController::allActionOf(const DocUploadArray& records) {
-  if (std::any_of(records.begin(), records.end(), [](const auto& r) { return uploadIsPausable(uploadStatusOf(r)); }))
-    return AllAction::Pause;
-  if (std::any_of(records.begin(), records.end(),
-                  [](const auto& r) { return uploadStatusOf(r) != statusValue(DocUploadStatus::Failed); }))
-    return AllAction::Start;
-  return AllAction::None;
+  return UploadList::allActionOf(records);
 }
 
 // ---------------------------------------------------------------- headers
@@ -137,23 +123,13 @@ void PXDUploadViewController::allDocUploadPause() {
   // The uploader's stop also reaches the storage part in flight, which no
   // live request holds; the rest are marked paused below.
   PXDUploadList::newUploader()->pauseUpload(nullptr);
-  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
-    for (const auto& record : *uploadingArr_) {
-      const std::int64_t status = uploadStatusOf(record);
-      if (status != statusValue(DocUploadStatus::Failed) && status != statusValue(DocUploadStatus::Paused))
-        record->setStatus(statusValue(DocUploadStatus::Paused));
-    }
-  });
+  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) { UploadList::markAllPaused(*uploadingArr_); });
   auto self = sharedAs<PXDUploadViewController>();
   ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
 }
 
 void PXDUploadViewController::allDocUploadStart() {
-  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
-    for (const auto& record : *uploadingArr_)
-      if (uploadStatusOf(record) == statusValue(DocUploadStatus::Paused))
-        record->setStatus(statusValue(DocUploadStatus::Waiting));
-  });
+  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) { UploadList::markPausedWaiting(*uploadingArr_); });
   ns::DispatchQueue::main()->after(kStartAfterStartAll, [] { startNextUploadOnUpQueue(); });
 }
 

@@ -13,7 +13,34 @@ namespace {
 
 std::int64_t statusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
 
+bool isPausable(std::int64_t status) {
+  return status == statusValue(DocUploadStatus::Waiting) || isInFlight(status);
+}
+
 }  // namespace
+
+AllAction allActionOf(const Records& records) {
+  if (std::any_of(records.begin(), records.end(), [](const auto& r) { return isPausable(statusOf(r)); }))
+    return AllAction::Pause;
+  if (std::any_of(records.begin(), records.end(),
+                  [](const auto& r) { return statusOf(r) != statusValue(DocUploadStatus::Failed); }))
+    return AllAction::Start;
+  return AllAction::None;
+}
+
+void markAllPaused(const Records& records) {
+  for (const auto& record : records) {
+    const std::int64_t status = statusOf(record);
+    if (status != statusValue(DocUploadStatus::Failed) && status != statusValue(DocUploadStatus::Paused))
+      record->setStatus(statusValue(DocUploadStatus::Paused));
+  }
+}
+
+void markPausedWaiting(const Records& records) {
+  for (const auto& record : records)
+    if (statusOf(record) == statusValue(DocUploadStatus::Paused))
+      record->setStatus(statusValue(DocUploadStatus::Waiting));
+}
 
 bool isInFlight(std::int64_t status) {
   return status == statusValue(DocUploadStatus::Uploading) || status == statusValue(DocUploadStatus::WaitingForWiFi) ||

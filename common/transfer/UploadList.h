@@ -1,5 +1,6 @@
-// What both generations' upload lists do alike: the removal of one upload
-// record and the size texts.
+// What both generations' upload lists do alike: the pause-all / start-all
+// button of the running section, the removal of one upload record and the
+// size texts.
 // The lists carry the decisions out on their own store and engine.
 #pragma once
 
@@ -20,6 +21,17 @@ class ManagedObjectContext;
 namespace UploadList {
 
 using Records = std::vector<std::shared_ptr<DocUpload>>;
+
+// ---- pause all, start all
+// Pause while any record waits or runs (0, 3, 10, 11), else start while
+// any is not failed, else no button.
+enum class AllAction { None, Pause, Start };
+AllAction allActionOf(const Records& records);
+// Every record neither failed nor paused becomes paused (2); progress and
+// bytes sent stay.
+void markAllPaused(const Records& records);
+// Every paused record becomes waiting (0).
+void markPausedWaiting(const Records& records);
 
 // ---- removal of one record
 // Uploading or waiting for Wi-Fi or a network: a part may be in flight.
