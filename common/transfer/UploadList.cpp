@@ -1,6 +1,7 @@
 #include "common/transfer/UploadList.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -16,6 +17,17 @@ std::int64_t statusOf(const std::shared_ptr<DocUpload>& record) { return record-
 bool isPausable(std::int64_t status) {
   return status == statusValue(DocUploadStatus::Waiting) || isInFlight(status);
 }
+
+constexpr const char* kWiFiPlaceholder = "";
+constexpr std::array kHeaderStates{
+    HeaderState{-1, nullptr, false, "失败", false, false},
+    HeaderState{0, nullptr, false, "等待", false, false},
+    HeaderState{1, nullptr, true, nullptr, true, false},
+    HeaderState{2, "已暂停", false, "暂停", false, true},
+    HeaderState{3, "正在上传...", false, "开始", false, false},
+    HeaderState{10, kWiFiPlaceholder, false, "等待", false, false},
+    HeaderState{11, "等待网络...", false, "等待", false, false},
+};
 
 }  // namespace
 
@@ -70,6 +82,21 @@ std::string sizeText(std::int64_t bytes) {
 std::string progressText(std::int64_t done, std::int64_t total) {
   const std::string totalText = sizeText(total);
   return fillTextPlaceholders("%@/%@", {done > total ? totalText : sizeText(done), totalText});
+}
+
+std::optional<HeaderState> headerState(std::int64_t code, const char* waitingForWiFiKey) {
+  const auto it = std::find_if(kHeaderStates.begin(), kHeaderStates.end(),
+                               [code](const HeaderState& s) { return s.code == code; });
+  if (it == kHeaderStates.end()) return std::nullopt;
+  HeaderState state = *it;
+  if (state.textKey == kWiFiPlaceholder) state.textKey = waitingForWiFiKey;
+  return state;
+}
+
+AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total) {
+  if (total < 1) return {true, "", 0};
+  const bool over = sent > total;
+  return {false, progressText(sent, total), over ? 1.0f : static_cast<float>(sent) / static_cast<float>(total)};
 }
 
 }  // namespace UploadList

@@ -1,6 +1,6 @@
 // What both generations' upload lists do alike: the pause-all / start-all
-// button of the running section, the removal of one upload record and the
-// size texts.
+// button of the running section, the removal of one upload record, the
+// size texts, and the album-backup header's state table and asset bytes.
 // The lists carry the decisions out on their own store and engine.
 #pragma once
 
@@ -59,5 +59,33 @@ bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalH
 std::string sizeText(std::int64_t bytes);
 // "done/total"; more than the total shows the total on both sides.
 std::string progressText(std::int64_t done, std::int64_t total);
+
+// ---- the album-backup header
+// What a header state code shows. Codes outside the table change nothing.
+struct HeaderState {
+  std::int64_t code = 0;
+  // The status line's text key; null leaves the line.
+  const char* textKey = nullptr;
+  // The status line shows the time (the backup finished).
+  bool textIsTime = false;
+  // The ring's picture; null leaves it.
+  const char* picture = nullptr;
+  // The ring and its picture are hidden (the picture cleared).
+  bool hidesRing = false;
+  // The status text also brings the ring and its picture back.
+  bool textShowsRing = false;
+};
+// Waiting for Wi-Fi reads `waitingForWiFiKey` (the generations word it
+// differently).
+std::optional<HeaderState> headerState(std::int64_t code, const char* waitingForWiFiKey);
+// The bytes of the asset in flight: a total below 1 hides the ring and
+// empties the text; more sent than the total shows the total twice and a
+// full ring.
+struct AssetProgress {
+  bool hidden = false;
+  std::string text;
+  float ring = 0;
+};
+AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total);
 
 }  // namespace UploadList
