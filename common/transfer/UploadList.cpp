@@ -29,7 +29,22 @@ constexpr std::array kHeaderStates{
     HeaderState{11, "等待网络...", false, "等待", false, false},
 };
 
+double uploadDateKey(const std::shared_ptr<DocUpload>& record) {
+  auto date = record->uploadDate();
+  return date ? date->timeIntervalSince1970() : -1e300;
+}
+
 }  // namespace
+
+void sortOldestFirst(Records& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto& a, const auto& b) { return uploadDateKey(a) < uploadDateKey(b); });
+}
+
+void sortNewestFirst(Records& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto& a, const auto& b) { return uploadDateKey(a) > uploadDateKey(b); });
+}
 
 AllAction allActionOf(const Records& records) {
   if (std::any_of(records.begin(), records.end(), [](const auto& r) { return isPausable(statusOf(r)); }))

@@ -22,6 +22,10 @@ namespace UploadList {
 
 using Records = std::vector<std::shared_ptr<DocUpload>>;
 
+// By upload date, records without one first (as the oldest).
+void sortOldestFirst(Records& records);
+void sortNewestFirst(Records& records);
+
 // ---- pause all, start all
 // Pause while any record waits or runs (0, 3, 10, 11), else start while
 // any is not failed, else no button.
