@@ -180,8 +180,8 @@ void PXDUploadViewController::changeStatusImageWith(std::int64_t status) {
   if (state->hidesRing) {
     imageView->setHidden(true);
     autoProgress_->setHidden(true);
-  } else if (state->picture) {
-    imageView->setImage(imageNamedForScreenScale(state->picture));
+  } else if (state->ringImage) {
+    imageView->setImage(imageNamedForScreenScale(state->ringImage));
   }
 }
 

@@ -18,14 +18,14 @@ bool isPausable(std::int64_t status) {
   return status == statusValue(DocUploadStatus::Waiting) || isInFlight(status);
 }
 
-constexpr const char* kWiFiPlaceholder = "";
+// An empty text or picture leaves what the header shows.
 constexpr std::array kHeaderStates{
-    HeaderState{-1, nullptr, false, "失败", false, false},
-    HeaderState{0, nullptr, false, "等待", false, false},
-    HeaderState{1, nullptr, true, nullptr, true, false},
+    HeaderState{-1, "", false, "失败", false, false},
+    HeaderState{0, "", false, "等待", false, false},
+    HeaderState{1, "", true, "", true, false},
     HeaderState{2, "已暂停", false, "暂停", false, true},
     HeaderState{3, "正在上传...", false, "开始", false, false},
-    HeaderState{10, kWiFiPlaceholder, false, "等待", false, false},
+    HeaderState{10, "等待Wi-Fi...", false, "等待", false, false},
     HeaderState{11, "等待网络...", false, "等待", false, false},
 };
 
@@ -104,7 +104,9 @@ std::optional<HeaderState> headerState(std::int64_t code, const char* waitingFor
                                [code](const HeaderState& s) { return s.code == code; });
   if (it == kHeaderStates.end()) return std::nullopt;
   HeaderState state = *it;
-  if (state.textKey == kWiFiPlaceholder) state.textKey = waitingForWiFiKey;
+  if (state.code == 10 && waitingForWiFiKey) state.textKey = waitingForWiFiKey;
+  if (!*state.textKey) state.textKey = nullptr;
+  if (!*state.ringImage) state.ringImage = nullptr;
   return state;
 }
 

@@ -73,7 +73,7 @@ struct HeaderState {
   // The status line shows the time (the backup finished).
   bool textIsTime = false;
   // The ring's picture; null leaves it.
-  const char* picture = nullptr;
+  const char* ringImage = nullptr;
   // The ring and its picture are hidden (the picture cleared).
   bool hidesRing = false;
   // The status text also brings the ring and its picture back.

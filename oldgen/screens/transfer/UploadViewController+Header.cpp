@@ -195,8 +195,8 @@ void UploadViewController::showStatusImage(std::int64_t status) {
   if (state->hidesRing) {
     picture->setImage(nullptr);
     showAutoSaveRing(false);
-  } else if (state->picture) {
-    picture->setImage(imageNamedForScreenScale(state->picture));
+  } else if (state->ringImage) {
+    picture->setImage(imageNamedForScreenScale(state->ringImage));
   }
 }
 
