@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "platform/uikit/GraphicsContext.h"
+
 namespace {
 
 constexpr const char* kRingAnimationKey = "animation";
@@ -95,4 +97,16 @@ void MyDefineProgressView::drawContent(ui::GraphicsContext& context) const {
   context.beginPath();
   context.addArc(r.width() / 2, r.height() / 2, r.height() / 2 - kRingInset, 3 * pi / 2, 7 * pi / 2, true);
   context.strokePath();
+}
+
+void MyDefineProgressView::drawBorderWithColor_endAngle(ui::Color color, double endAngle) const {
+  ui::GraphicsContext* context = ui::GraphicsGetCurrentContext();
+  if (!context) return;
+  const ui::Rect r = bounds();
+  context->setStrokeColor(ui::Color(color.red(), color.green(), color.blue(), color.alpha()));
+  context->setLineWidth(kRingLineWidth);
+  context->beginPath();
+  // Angles grow clockwise on screen, from twelve o'clock.
+  context->addArc(r.midX(), r.midY(), r.width() / 2 - kRingInset, -std::numbers::pi / 2, endAngle, true);
+  context->strokePath();
 }

@@ -25,6 +25,10 @@ class MyDefineProgressView : public ui::View {
   std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
 
   void drawContent(ui::GraphicsContext& context) const override;
+  // Strokes into the current graphics context an arc in the colour from
+  // the top to the angle (radians), on the ring's circle; nothing without
+  // a context. The view's own drawing does not use it.
+  void drawBorderWithColor_endAngle(ui::Color color, double endAngle) const;
 
  protected:
   // The second half of initWithFrame: puts the arc and the image view in.

@@ -13,6 +13,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/UploadControl.h"
+#include "common/transfer/UploadList.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDUploadList.h"
 #include "platform/coredata/ManagedObjectContext.h"
@@ -35,15 +36,6 @@ std::shared_ptr<cd::ManagedObjectContext> uploadControlListContext() {
   return op ? op->managedObjectContext() : nullptr;
 }
 
-std::int64_t uploadStatusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
-
-// Waiting, uploading or waiting for a network: there is something to pause.
-bool uploadIsPausable(std::int64_t status) {
-  return status == statusValue(DocUploadStatus::Waiting) || status == statusValue(DocUploadStatus::Uploading) ||
-         status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-         status == statusValue(DocUploadStatus::WaitingForNetwork);
-}
-
 void startNextUploadOnUpQueue() {
   if (auto queue = PXDTransferViewController::sharedManager()->upQueue())
     queue->async([] { PXDData::getIsUploadingAndStartUpload(); });
@@ -62,12 +54,7 @@ void changeUploadRecordsAndSave(const std::function<void(cd::ManagedObjectContex
 }  // namespace
 
 PXDUploadViewController::AllAction PXDUploadViewController::allActionOf(const DocUploadArray& records) {
-  if (std::any_of(records.begin(), records.end(), [](const auto& r) { return uploadIsPausable(uploadStatusOf(r)); }))
-    return AllAction::Pause;
-  if (std::any_of(records.begin(), records.end(),
-                  [](const auto& r) { return uploadStatusOf(r) != statusValue(DocUploadStatus::Failed); }))
-    return AllAction::Start;
-  return AllAction::None;
+  return UploadList::allActionOf(records);
 }
 
 // ---------------------------------------------------------------- headers
@@ -136,23 +123,13 @@ void PXDUploadViewController::allDocUploadPause() {
   // The uploader's stop also reaches the storage part in flight, which no
   // live request holds; the rest are marked paused below.
   PXDUploadList::newUploader()->pauseUpload(nullptr);
-  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
-    for (const auto& record : *uploadingArr_) {
-      const std::int64_t status = uploadStatusOf(record);
-      if (status != statusValue(DocUploadStatus::Failed) && status != statusValue(DocUploadStatus::Paused))
-        record->setStatus(statusValue(DocUploadStatus::Paused));
-    }
-  });
+  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) { UploadList::markAllPaused(*uploadingArr_); });
   auto self = sharedAs<PXDUploadViewController>();
   ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
 }
 
 void PXDUploadViewController::allDocUploadStart() {
-  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) {
-    for (const auto& record : *uploadingArr_)
-      if (uploadStatusOf(record) == statusValue(DocUploadStatus::Paused))
-        record->setStatus(statusValue(DocUploadStatus::Waiting));
-  });
+  changeUploadRecordsAndSave([this](cd::ManagedObjectContext&) { UploadList::markPausedWaiting(*uploadingArr_); });
   ns::DispatchQueue::main()->after(kStartAfterStartAll, [] { startNextUploadOnUpQueue(); });
 }
 
@@ -193,30 +170,24 @@ void PXDUploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui:
 }
 
 bool PXDUploadViewController::removeUploadRecord(const std::shared_ptr<DocUpload>& record) {
-  const std::int64_t status = uploadStatusOf(record);
-  const bool inFlight = status == statusValue(DocUploadStatus::Uploading) ||
-                        status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-                        status == statusValue(DocUploadStatus::WaitingForNetwork);
-  if (inFlight) PXDUploadList::newUploader()->pauseUpload(record);
-  const auto fileUrl = record->fileUrl();
-  // Only a copy the share extension handed over is ours to delete, and only
-  // once nothing reads it any more.
-  UploadControl::removeSharedInSource(fileUrl, ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig()));
-  if (auto path = PXDData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
-    PXDData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*path));
-  if (auto context = uploadControlListContext()) context->performBlockAndWait([&] { context->deleteObject(record); });
-  if (fileUrl) PXDData::delNoWifiLimitTask(*fileUrl);
-  return inFlight;
+  UploadList::RemovalHands hands;
+  hands.pauseInFlight = [](const std::shared_ptr<DocUpload>& r) { PXDUploadList::newUploader()->pauseUpload(r); };
+  hands.copyPath = [](const std::optional<std::string>& url) {
+    return PXDData::getAbsolutePathWithRelativePath_pathHandleType(url, 2);
+  };
+  hands.deleteCopy = [](const std::optional<ns::URL>& url) { PXDData::deleteUploadFileIfPathIsExist(url); };
+  hands.context = uploadControlListContext();
+  hands.appGroup = ShareInUploadScreen::appGroupName(PXDData::sharedInstance()->OEMConfig());
+  hands.forgetFileUrl = [](const std::string& url) { PXDData::delNoWifiLimitTask(url); };
+  return UploadList::removeUploadRecord(record, hands);
 }
 
 // ---------------------------------------------------------------- progress
 
-std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) { return pxdscreen::transferSizeText(bytes); }
+std::string PXDUploadViewController::uploadSizeText(std::int64_t bytes) { return UploadList::sizeText(bytes); }
 
 std::string PXDUploadViewController::uploadProgressText(std::int64_t done, std::int64_t total) {
-  const std::string totalText = uploadSizeText(total);
-  // More than the total reads as done.
-  return fillTextPlaceholders("%@/%@", {done > total ? totalText : uploadSizeText(done), totalText});
+  return UploadList::progressText(done, total);
 }
 
 void PXDUploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<PXDCategoryCell>& cell,

@@ -12,6 +12,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
+#include "common/transfer/UploadList.h"
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/store/PXDData.h"
@@ -30,6 +31,7 @@ constexpr double kAutoSaveRingSide = 36;
 constexpr std::int64_t kAutoSaveFolderMissing = 404006;
 // The rows still to upload (fetchRequestDocPhotoArray kind 2).
 constexpr std::int64_t kAutoSaveRowsToUpload = 2;
+constexpr const char* kAutoSaveWaitingForWiFi = "等待Wi-Fi...";
 
 bool autoSaveBackupOn() {
   auto store = PXDData::sharedInstance();
@@ -150,33 +152,17 @@ void PXDUploadViewController::changeAutoSaveNumberLeft() {
 
 void PXDUploadViewController::changeAutoSaveStatusTxtWith(std::int64_t status) {
   if (!autoStatusLabel_) return;
-  switch (status) {
-    case 1: {
-      // The time the backup finished.
-      ns::DateFormatter formatter;
-      formatter.setDateFormat(pxdscreen::localized("yyyy/MM/dd HH:mm"));
-      autoStatusLabel_->setText(formatter.stringFromDate(ns::Date::date()));
-      break;
-    }
-    case 2:
-      autoStatusLabel_->setText(pxdscreen::localized("已暂停"));
-      if (autoProgress_) {
-        autoProgress_->setHidden(false);
-        autoProgress_->imageView()->setHidden(false);
-      }
-      break;
-    case 3:
-      autoStatusLabel_->setText(pxdscreen::localized("正在上传..."));
-      break;
-    case 10:
-      autoStatusLabel_->setText(pxdscreen::localized("等待Wi-Fi..."));
-      break;
-    case 11:
-      autoStatusLabel_->setText(pxdscreen::localized("等待网络..."));
-      break;
-    default:
-      break;
+  const auto state = UploadList::headerState(status, kAutoSaveWaitingForWiFi);
+  if (!state) return;
+  if (state->textIsTime) {
+    // The time the backup finished.
+    ns::DateFormatter formatter;
+    formatter.setDateFormat(pxdscreen::localized("yyyy/MM/dd HH:mm"));
+    autoStatusLabel_->setText(formatter.stringFromDate(ns::Date::date()));
+  } else if (state->textKey) {
+    autoStatusLabel_->setText(pxdscreen::localized(state->textKey));
   }
+  if (state->textShowsRing) showAutoSaveProgressRing();
 }
 
 void PXDUploadViewController::showAutoSaveProgressRing() {
@@ -189,27 +175,13 @@ void PXDUploadViewController::changeStatusImageWith(std::int64_t status) {
   if (!autoProgress_) return;
   auto imageView = autoProgress_->imageView();
   imageView->setHidden(false);
-  switch (status) {
-    case -1:
-      imageView->setImage(imageNamedForScreenScale("失败"));
-      break;
-    case 0:
-    case 10:
-    case 11:
-      imageView->setImage(imageNamedForScreenScale("等待"));
-      break;
-    case 1:
-      imageView->setHidden(true);
-      autoProgress_->setHidden(true);
-      break;
-    case 2:
-      imageView->setImage(imageNamedForScreenScale("暂停"));
-      break;
-    case 3:
-      imageView->setImage(imageNamedForScreenScale("开始"));
-      break;
-    default:
-      break;
+  const auto state = UploadList::headerState(status, kAutoSaveWaitingForWiFi);
+  if (!state) return;
+  if (state->hidesRing) {
+    imageView->setHidden(true);
+    autoProgress_->setHidden(true);
+  } else if (state->ringImage) {
+    imageView->setImage(imageNamedForScreenScale(state->ringImage));
   }
 }
 
@@ -218,7 +190,8 @@ void PXDUploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_an
                                                                                         std::int64_t status) {
   (void)status;
   auto self = sharedAs<PXDUploadViewController>();
-  if (totalSize < 1) {
+  const auto shown = UploadList::assetProgressOf(uploadedSize, totalSize);
+  if (shown.hidden) {
     ns::DispatchQueue::main()->async([self] {
       if (self->autoProgressLabel_) self->autoProgressLabel_->setText("");
       if (self->autoProgress_) {
@@ -228,10 +201,8 @@ void PXDUploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_an
     });
     return;
   }
-  // More than the total reads as the total, with a full ring.
-  const bool over = uploadedSize > totalSize;
-  const std::string text = uploadProgressText(uploadedSize, totalSize);
-  const float progress = over ? 1.0f : static_cast<float>(uploadedSize) / static_cast<float>(totalSize);
+  const std::string text = shown.text;
+  const float progress = shown.ring;
   ns::DispatchQueue::main()->async([self, text, progress] {
     if (self->autoProgress_) {
       self->autoProgress_->setHidden(false);

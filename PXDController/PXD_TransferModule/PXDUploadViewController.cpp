@@ -40,12 +40,6 @@ DocUploadArray uploadRecordsOfTemplate(const std::shared_ptr<cd::ManagedObjectCo
   return records;
 }
 
-// Records without a date sort first, as the oldest.
-double uploadDateKey(const std::shared_ptr<DocUpload>& record) {
-  auto date = record->uploadDate();
-  return date ? date->timeIntervalSince1970() : -1e300;
-}
-
 bool uploadTransferTabSelected() {
   auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(PXDData::sharedInstance()->tabBarController());
   return tabs && tabs->selectedIndex() == kUploadTransferTabIndex;
@@ -119,10 +113,8 @@ void PXDUploadViewController::getUploadList() {
   context->performBlockAndWait([&] {
     DocUploadArray unfinished = uploadRecordsOfTemplate(context, "FETCH_DOCUPLOAD_UNUPLOADED");
     DocUploadArray finished = uploadRecordsOfTemplate(context, "FETCH_DOCUPLOAD_UPLOADED");
-    std::stable_sort(unfinished.begin(), unfinished.end(),
-                     [](const auto& a, const auto& b) { return uploadDateKey(a) < uploadDateKey(b); });
-    std::stable_sort(finished.begin(), finished.end(),
-                     [](const auto& a, const auto& b) { return uploadDateKey(a) > uploadDateKey(b); });
+    UploadList::sortOldestFirst(unfinished);
+    UploadList::sortNewestFirst(finished);
     uploadArr_.clear();
     // The arrays keep their identity: the selection may hold uploadingArr.
     *uploadingArr_ = std::move(unfinished);

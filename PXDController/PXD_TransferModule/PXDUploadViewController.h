@@ -14,6 +14,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDTableViewController.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
+#include "common/transfer/UploadList.h"
 #include "newgen/transfer/PXDFileObjectUploader.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/TableView.h"
@@ -47,7 +48,7 @@ class PXDUploadViewController : public PXDTableViewController,
 
   // What pause-all / start-all would do for the unfinished records: pause
   // while any waits or runs, else start while any is not failed.
-  enum class AllAction { None, Pause, Start };
+  using AllAction = UploadList::AllAction;
   static AllAction allActionOf(const DocUploadArray& records);
   // The list's width: the left column on the pad, the screen on the phone.
   static double listWidth();

@@ -15,7 +15,9 @@
 #include "platform/foundation/URLSessionTask.h"
 #include "platform/photos/PhotoLibrary.h"
 
-KMAutoSaveObjectUploader::KMAutoSaveObjectUploader() : autoSaveQueue_(ns::DispatchQueue::serial("autoSave.queue")) {}
+KMAutoSaveObjectUploader::KMAutoSaveObjectUploader()
+    : autoSaveQueue_(ns::DispatchQueue::serial("autoSave.queue")),
+      clickGuard_(std::make_shared<AlbumBackupScan::ClickGuard>()) {}
 
 void KMAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) {
   auto op = KMData::sharedInstance()->coreDataOperator();
@@ -104,8 +106,28 @@ void KMAutoSaveObjectUploader::autoSavePause() {
   auto inFlight = currentUpload();
   stopRoad();
   if (!inFlight) inFlight = getIsUploading();
-  if (!inFlight) return;
-  changeRecordAndSave([&] { inFlight->setStatus(AlbumBackupScan::kPaused); });
+  if (inFlight) changeRecordAndSave([&] { inFlight->setStatus(AlbumBackupScan::kPaused); });
+  ns::DispatchQueue::main()->async([header = TransferViewController::sharedManager()->uploadController()] {
+    header->changeStatusImageWith(AlbumBackupScan::kPaused);
+    header->changeAutoSaveStatusTxtWith(AlbumBackupScan::kPaused);
+  });
+}
+
+bool KMAutoSaveObjectUploader::changeFlagWhenClickBtn() { return clickGuard_->changeFlagWhenClickBtn(); }
+
+void KMAutoSaveObjectUploader::delayClick() { clickGuard_->delayClick(); }
+
+void KMAutoSaveObjectUploader::clickPauseBtn() {
+  if (!changeFlagWhenClickBtn()) return;
+  if (isCanceled())
+    autoSaveStart();
+  else
+    autoSavePause();
+}
+
+void KMAutoSaveObjectUploader::autoSaveStart() {
+  setIsCanceled(false);
+  KMData::sharedInstance()->savePhotoInfoToFile();
 }
 
 namespace {

@@ -17,6 +17,9 @@
 #include "platform/foundation/Value.h"
 
 class DocPhotoAutoUpload;
+namespace AlbumBackupScan {
+class ClickGuard;
+}
 namespace ns {
 class DispatchQueue;
 class Object;
@@ -69,6 +72,17 @@ class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad
   // saved.
   void changeFinishTimeWhenLogout();
 
+  // ---- the backup header's pause / resume button
+  // When the tap guard takes the tap: resumes a paused backup, else pauses
+  // it.
+  void clickPauseBtn();
+  // The tap guard: YES when the tap may act.
+  bool changeFlagWhenClickBtn();
+  void delayClick();
+  // The backup is no longer paused and the state is saved.
+  void autoSaveStart();
+
  private:
   std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
+  std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;
 };

@@ -154,6 +154,24 @@ void KMFileObjectUploader::pauseUpload() {
   });
 }
 
+void KMFileObjectUploader::waitUploadToDocUpload_toUploadState(const std::shared_ptr<DocUpload>& record,
+                                                               std::int64_t state) {
+  auto inFlight = getIsUploading();
+  if (inFlight) KMData::cancelPartUploads();
+  auto context = uploadTreeContext();
+  if (!context) return;
+  auto store = KMData::sharedInstance();
+  context->performBlockAndWait([&] {
+    if (inFlight) {
+      inFlight->setProgress(static_cast<double>(store->uploadProgress()));
+      inFlight->setUploadedSize(store->uploadedLength());
+      inFlight->setStatus(statusValue(DocUploadStatus::Waiting));
+    }
+    if (record) record->setStatus(state);
+    context->save();
+  });
+}
+
 void KMFileObjectUploader::cancelUplaod(bool) { KMData::cancelPartUploads(); }
 
 void KMFileObjectUploader::restartUploadWhenBecomeActive() {

@@ -103,6 +103,10 @@ class KMFileObjectUploader : public KMFileObjectUploaderDelegate,
   // At termination: the upload in flight is stored as paused (2), its
   // progress left as it was, and saved.
   void pauseUploadWhenKillApp();
+  // The upload list's row control: an upload in flight stops and goes back
+  // to waiting (keeping the store's progress), and the record takes the
+  // state; saved.
+  void waitUploadToDocUpload_toUploadState(const std::shared_ptr<DocUpload>& record, std::int64_t state);
 
  private:
   // ---- UploadDriverHands

@@ -8,6 +8,7 @@
 
 #include "common/MyDefineProgressView.h"
 #include "platform/foundation/Clock.h"
+#include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Render.h"
 #include "tests/support/TempDir.h"
@@ -204,6 +205,40 @@ TEST_F(ProgressRingTest, TheArcFollowsTheViewsSize) {
   EXPECT_TRUE(ringColorNear(image->colorAtPixel(57, 30), kRingBlue));
   EXPECT_TRUE(ringColorNear(image->colorAtPixel(30, 57), kRingBlue));
   EXPECT_TRUE(ringColorNear(image->colorAtPixel(2, 30), ui::Color::lightGrayColor()));
+}
+
+// The border helper strokes, into the current context, an arc of the given
+// colour from twelve o'clock round to the angle, on the ring's circle; the
+// view's own drawing does not use it, and without a context it draws nothing.
+TEST_F(ProgressRingTest, TheBorderHelperStrokesFromTwelveOClockToTheAngle) {
+  const ui::Color red(1, 0, 0, 1);
+  ring_->drawBorderWithColor_endAngle(red, std::numbers::pi);  // no context: nothing happens
+  ui::GraphicsBeginImageContextWithOptions(ui::Size{36, 36}, false, 2);
+  ring_->drawBorderWithColor_endAngle(red, std::numbers::pi / 2);  // to six o'clock
+  ui::ImagePtr drawn = ui::GraphicsGetImageFromCurrentImageContext();
+  ui::GraphicsEndImageContext();
+  ASSERT_TRUE(drawn);
+  // On the circle of radius 15, clockwise from three o'clock.
+  auto on = [](const ui::ImagePtr& image, double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return image->colorAtPixel(int(std::floor((18 + 15 * std::cos(a)) * 2)), int(std::floor((18 + 15 * std::sin(a)) * 2)));
+  };
+  struct Probe {
+    double degrees;
+    bool red;
+  };
+  const Probe probes[] = {{-80, true}, {0, true}, {80, true}, {100, false}, {180, false}, {-100, false}};
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.degrees);
+    const ui::Color c = on(drawn, p.degrees);
+    if (p.red)
+      EXPECT_TRUE(ringColorNear(c, red)) << c.red() << " " << c.green() << " " << c.blue() << " " << c.alpha();
+    else
+      EXPECT_LT(c.alpha(), 0.05);
+  }
+  // Drawing the view itself never strokes the helper's colour.
+  ui::ImagePtr own = ui::renderView(*ring_, 2);
+  for (const Probe& p : probes) EXPECT_FALSE(ringColorNear(on(own, p.degrees), red)) << p.degrees;
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "common/transfer/UploadList.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/transfer/UploadControl.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Text.h"
+
+namespace UploadList {
+namespace {
+
+std::int64_t statusOf(const std::shared_ptr<DocUpload>& record) { return record->status().value_or(0); }
+
+bool isPausable(std::int64_t status) {
+  return status == statusValue(DocUploadStatus::Waiting) || isInFlight(status);
+}
+
+// An empty text or picture leaves what the header shows.
+constexpr std::array kHeaderStates{
+    HeaderState{-1, "", false, "失败", false, false},
+    HeaderState{0, "", false, "等待", false, false},
+    HeaderState{1, "", true, "", true, false},
+    HeaderState{2, "已暂停", false, "暂停", false, true},
+    HeaderState{3, "正在上传...", false, "开始", false, false},
+    HeaderState{10, "等待Wi-Fi...", false, "等待", false, false},
+    HeaderState{11, "等待网络...", false, "等待", false, false},
+};
+
+double uploadDateKey(const std::shared_ptr<DocUpload>& record) {
+  auto date = record->uploadDate();
+  return date ? date->timeIntervalSince1970() : -1e300;
+}
+
+}  // namespace
+
+void sortOldestFirst(Records& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto& a, const auto& b) { return uploadDateKey(a) < uploadDateKey(b); });
+}
+
+void sortNewestFirst(Records& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto& a, const auto& b) { return uploadDateKey(a) > uploadDateKey(b); });
+}
+
+AllAction allActionOf(const Records& records) {
+  if (std::any_of(records.begin(), records.end(), [](const auto& r) { return isPausable(statusOf(r)); }))
+    return AllAction::Pause;
+  if (std::any_of(records.begin(), records.end(),
+                  [](const auto& r) { return statusOf(r) != statusValue(DocUploadStatus::Failed); }))
+    return AllAction::Start;
+  return AllAction::None;
+}
+
+void markAllPaused(const Records& records) {
+  for (const auto& record : records) {
+    const std::int64_t status = statusOf(record);
+    if (status != statusValue(DocUploadStatus::Failed) && status != statusValue(DocUploadStatus::Paused))
+      record->setStatus(statusValue(DocUploadStatus::Paused));
+  }
+}
+
+void markPausedWaiting(const Records& records) {
+  for (const auto& record : records)
+    if (statusOf(record) == statusValue(DocUploadStatus::Paused))
+      record->setStatus(statusValue(DocUploadStatus::Waiting));
+}
+
+bool isInFlight(std::int64_t status) {
+  return status == statusValue(DocUploadStatus::Uploading) || status == statusValue(DocUploadStatus::WaitingForWiFi) ||
+         status == statusValue(DocUploadStatus::WaitingForNetwork);
+}
+
+bool removeUploadRecord(const std::shared_ptr<DocUpload>& record, const RemovalHands& hands) {
+  if (!record) return false;
+  const bool inFlight = isInFlight(statusOf(record));
+  if (inFlight && hands.pauseInFlight) hands.pauseInFlight(record);
+  const auto fileUrl = record->fileUrl();
+  // Only a copy handed over by another application is ours to delete, and
+  // only once nothing reads it any more.
+  UploadControl::removeSharedInSource(fileUrl, hands.appGroup);
+  if (hands.copyPath && hands.deleteCopy)
+    if (auto path = hands.copyPath(fileUrl)) hands.deleteCopy(ns::URL::URLWithString(*path));
+  if (hands.context) hands.context->performBlockAndWait([&] { hands.context->deleteObject(record); });
+  if (fileUrl && hands.forgetFileUrl) hands.forgetFileUrl(*fileUrl);
+  return inFlight;
+}
+
+std::string sizeText(std::int64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  return ns::formatByteCount(bytes);
+}
+
+std::string progressText(std::int64_t done, std::int64_t total) {
+  const std::string totalText = sizeText(total);
+  return fillTextPlaceholders("%@/%@", {done > total ? totalText : sizeText(done), totalText});
+}
+
+std::optional<HeaderState> headerState(std::int64_t code, const char* waitingForWiFiKey) {
+  const auto it = std::find_if(kHeaderStates.begin(), kHeaderStates.end(),
+                               [code](const HeaderState& s) { return s.code == code; });
+  if (it == kHeaderStates.end()) return std::nullopt;
+  HeaderState state = *it;
+  if (state.code == 10 && waitingForWiFiKey) state.textKey = waitingForWiFiKey;
+  if (!*state.textKey) state.textKey = nullptr;
+  if (!*state.ringImage) state.ringImage = nullptr;
+  return state;
+}
+
+AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total) {
+  if (total < 1) return {true, "", 0};
+  const bool over = sent > total;
+  return {false, progressText(sent, total), over ? 1.0f : static_cast<float>(sent) / static_cast<float>(total)};
+}
+
+}  // namespace UploadList

@@ -1,0 +1,250 @@
+// The album-backup header of the old upload list: how many assets are left,
+// what the backup engine is doing, the bytes of the asset in flight, and
+// the ring with its state picture and pause button.
+#include "common/MyDefineProgressView.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/transfer/AlbumBackupScan.h"
+#include "common/transfer/UploadList.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/Screen.h"
+
+namespace {
+
+constexpr double kBackupHeaderHeight = 90;
+constexpr double kBackupRingSide = 36;
+constexpr std::int64_t kBackupRowsToUpload = 2;
+constexpr const char* kBackupWaitingForWiFi = "等待Wi-Fi";
+const ui::Color kBackupGrey(127 / 255.0, 127 / 255.0, 127 / 255.0, 1);
+
+bool backupOn() {
+  auto store = KMData::sharedInstance();
+  return store->isAutoSavePhotoOpen() || store->isAutoSaveVideoOpen();
+}
+
+std::string backupText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+// At once on the main thread, else later on the main queue.
+void onMainQueue(std::function<void()> block) {
+  if (ns::isMainThread())
+    block();
+  else
+    ns::DispatchQueue::main()->async(std::move(block));
+}
+
+std::shared_ptr<ui::Label> backupLabel(ui::Rect frame, double fontSize, bool grey) {
+  auto label = ui::Label::create(frame);
+  label->setFont(ui::Font::systemFontOfSize(fontSize));
+  if (grey) label->setTextColor(kBackupGrey);
+  return label;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+std::shared_ptr<ui::Button> UploadViewController::headerView() {
+  const double width = isViewLoaded() ? view()->bounds().width() : ui::Screen::mainScreen().bounds().width();
+  if (headerView_) {
+    headerView_->setFrame(backupOn() ? ui::RectMake(0, 0, width, kBackupHeaderHeight) : ui::RectZero);
+    return headerView_;
+  }
+  if (!backupOn()) return nullptr;
+  headerView_ = buildAutoSaveHeader(width);
+  changeAutoSaveNumberLeft();
+  // A paused backup with work left says so from the start.
+  if (KMAutoSaveObjectUploader::shareManger()->isCanceled() && !getPhotoNeedUploadCount().empty()) {
+    changeStatusImageWith(AlbumBackupScan::kPaused);
+    changeAutoSaveStatusTxtWith(AlbumBackupScan::kPaused);
+  }
+  return headerView_;
+}
+
+std::shared_ptr<ui::Button> UploadViewController::buildAutoSaveHeader(double width) {
+  auto self = sharedAs<UploadViewController>();
+  auto header = std::make_shared<ui::Button>(ui::RectMake(0, 0, width, kBackupHeaderHeight));
+  header->setBackgroundColor(ui::Color::whiteColor());
+  header->setClipsToBounds(true);
+
+  const double hairline = 1 / ui::Screen::mainScreen().scale();
+  auto line = ui::ImageView::create(ui::RectMake(0, kBackupHeaderHeight - hairline, width, hairline));
+  line->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.9, 1));
+  header->addSubview(line);
+
+  autoChangeStatusBtn_ = std::make_shared<ui::Button>(ui::RectMake(0, 0, kBackupRingSide, kBackupRingSide));
+  autoChangeStatusBtn_->setBackgroundColor(ui::Color::clearColor());
+  autoChangeStatusBtn_->setExclusiveTouch(true);
+  autoChangeStatusBtn_->addTarget_action_forControlEvents(self, &UploadViewController::autoChangeStatus,
+                                                          ui::ControlEvents::TouchUpInside, "autoChangeStatus:");
+  autoProgress_ = MyDefineProgressView::initWithFrame(ui::RectMake(width - 44, 42, kBackupRingSide, kBackupRingSide));
+  autoProgress_->addSubview(autoChangeStatusBtn_);
+  header->addSubview(autoProgress_);
+  showStatusImage(AlbumBackupScan::kUploading);
+
+  auto band = backupLabel(ui::RectMake(0, 0, width, 30), 16, false);
+  band->setText("    " + backupText("自动备份任务"));
+  band->setBackgroundColor(ui::Color(244 / 255.0, 243 / 255.0, 244 / 255.0, 1));
+  header->addSubview(band);
+
+  auto folder = ui::ImageView::create(ui::RectMake(18, 44, 32, 32));
+  folder->setImage(KMData::sharedInstance()->iconForType("folder"));
+  header->addSubview(folder);
+
+  autoTitleLabel_ = backupLabel(ui::RectMake(60, 45, width - 120, 25), 14, false);
+  autoStatusLabel_ = backupLabel(ui::RectMake(60, 70, width - 216, 20), 12, true);
+  autoProgressLabel_ = backupLabel(ui::RectMake(width - 156, 70, 120, 20), 12, true);
+  autoProgressLabel_->setTextAlignment(ui::TextAlignment::Right);
+  // The first texts as they are; the engine's states replace them.
+  autoTitleLabel_->setText("自动备份");
+  autoStatusLabel_->setText("准备中");
+  autoProgressLabel_->setText("");
+  header->addSubview(autoTitleLabel_);
+  header->addSubview(autoStatusLabel_);
+  header->addSubview(autoProgressLabel_);
+  return header;
+}
+
+void UploadViewController::showAutoSaveHeaderView() {
+  auto self = sharedAs<UploadViewController>();
+  ns::DispatchQueue::main()->async([self] {
+    auto header = self->headerView();
+    if (self->tableView_) self->tableView_->setTableHeaderView(header);
+  });
+}
+
+void UploadViewController::reMoveHeader() {
+  headerView_ = nullptr;
+  autoProgress_ = nullptr;
+  autoChangeStatusBtn_ = nullptr;
+  autoTitleLabel_ = nullptr;
+  autoStatusLabel_ = nullptr;
+  autoProgressLabel_ = nullptr;
+  showAutoSaveHeaderView();
+}
+
+// ---------------------------------------------------------------- count and states
+
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> UploadViewController::getPhotoNeedUploadCount() {
+  auto store = KMData::sharedInstance();
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
+  const auto name = AlbumBackupScan::rowsTemplate(kBackupRowsToUpload, std::nullopt, store->isAutoSavePhotoOpen(),
+                                                  store->isAutoSaveVideoOpen());
+  if (!name) return rows;
+  for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(*name, std::nullopt))
+    if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
+  return rows;
+}
+
+void UploadViewController::changeAutoSaveNumberLeft() {
+  const std::size_t left = getPhotoNeedUploadCount().size();
+  autoSaveNumberLeft_ = left;
+  auto self = sharedAs<UploadViewController>();
+  onMainQueue([self, left] {
+    if (left == 0) {
+      if (self->autoTitleLabel_) self->autoTitleLabel_->setText(backupText("自动备份完成"));
+      self->changeStatusImageWith(AlbumBackupScan::kSucceeded);
+      self->changeAutoSaveStatusTxtWith(AlbumBackupScan::kSucceeded);
+      self->showAutoSaveRing(false);
+      return;
+    }
+    if (self->autoTitleLabel_)
+      self->autoTitleLabel_->setText(fillTextPlaceholders(backupText("自动备份（剩余%lu个）"), {std::to_string(left)}));
+    self->showAutoSaveRing(true);
+  });
+}
+
+void UploadViewController::showAutoSaveRing(bool shown) {
+  if (!autoProgress_) return;
+  autoProgress_->setHidden(!shown);
+  autoProgress_->imageView()->setHidden(!shown);
+}
+
+void UploadViewController::changeStatusImageWith(std::int64_t status) {
+  {
+    std::lock_guard lock(progressMutex_);
+    backupHeader_.imageStatus = status;
+  }
+  auto self = sharedAs<UploadViewController>();
+  onMainQueue([self, status] { self->showStatusImage(status); });
+}
+
+void UploadViewController::changeAutoSaveStatusTxtWith(std::int64_t status) {
+  {
+    std::lock_guard lock(progressMutex_);
+    backupHeader_.textStatus = status;
+  }
+  auto self = sharedAs<UploadViewController>();
+  onMainQueue([self, status] { self->showStatusText(status); });
+}
+
+void UploadViewController::showStatusImage(std::int64_t status) {
+  if (!autoProgress_) return;
+  auto picture = autoProgress_->imageView();
+  picture->setHidden(false);
+  const auto state = UploadList::headerState(status, kBackupWaitingForWiFi);
+  if (!state) return;
+  if (state->hidesRing) {
+    picture->setImage(nullptr);
+    showAutoSaveRing(false);
+  } else if (state->ringImage) {
+    picture->setImage(imageNamedForScreenScale(state->ringImage));
+  }
+}
+
+void UploadViewController::showStatusText(std::int64_t status) {
+  if (!autoStatusLabel_) return;
+  const auto state = UploadList::headerState(status, kBackupWaitingForWiFi);
+  if (!state) return;
+  if (state->textIsTime) {
+    // The time the backup finished.
+    ns::DateFormatter formatter;
+    formatter.setDateFormat(backupText("yyyy/MM/dd HH:mm"));
+    autoStatusLabel_->setText(formatter.stringFromDate(ns::Date::date()));
+  } else if (state->textKey) {
+    autoStatusLabel_->setText(backupText(state->textKey));
+  }
+  if (state->textShowsRing) showAutoSaveRing(true);
+}
+
+void UploadViewController::updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(std::int64_t uploaded,
+                                                                                     std::int64_t total,
+                                                                                     std::int64_t status) {
+  {
+    std::lock_guard lock(progressMutex_);
+    backupHeader_.uploadedSize = uploaded;
+    backupHeader_.totalSize = total;
+    backupHeader_.sizesStatus = status;
+  }
+  const auto shown = UploadList::assetProgressOf(uploaded, total);
+  auto self = sharedAs<UploadViewController>();
+  ns::DispatchQueue::main()->async([self, shown] {
+    if (shown.hidden) {
+      if (self->autoProgressLabel_) self->autoProgressLabel_->setText("");
+      self->showAutoSaveRing(false);
+      return;
+    }
+    self->showAutoSaveRing(true);
+    self->changeAutoSaveStatusTxtWith(AlbumBackupScan::kUploading);
+    self->changeStatusImageWith(AlbumBackupScan::kUploading);
+    if (self->autoProgressLabel_) self->autoProgressLabel_->setText(shown.text);
+    if (self->autoProgress_) self->autoProgress_->setProgress_animated(shown.ring, true);
+  });
+}
+
+UploadViewController::BackupHeader UploadViewController::backupHeader() const {
+  std::lock_guard lock(progressMutex_);
+  return backupHeader_;
+}
+
+void UploadViewController::autoChangeStatus(const std::shared_ptr<ui::Button>&) {
+  KMAutoSaveObjectUploader::shareManger()->clickPauseBtn();
+}

@@ -1,0 +1,406 @@
+// The old upload list against the old local Corvane: its two sections and
+// their headers, what each running row shows for its state, the empty page,
+// the live progress of the running row, the row control by state and
+// network with its 0.7 s guard, pause all / start all, and swipe deletion.
+#include <filesystem>
+
+#include "common/transfer/UploadList.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Text.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/ImageView.h"
+#include "tests/oldgen/transfer/OldUploadListFixture.h"
+
+namespace olduploadlisttest {
+namespace {
+
+using K = ns::NetworkKind;
+
+class OldUploadListTest : public OldUploadListFixture {
+ protected:
+  std::shared_ptr<ui::Button> allButton(std::int64_t section = 0) {
+    auto header = list_->getHeaderViewWithSection(section);
+    for (const auto& sub : header->subviews())
+      if (sub->tag() == UploadViewController::kAllHandleButtonTag) return std::dynamic_pointer_cast<ui::Button>(sub);
+    return nullptr;
+  }
+  std::string headerTitle(std::int64_t section) {
+    auto header = list_->getHeaderViewWithSection(section);
+    auto label = std::dynamic_pointer_cast<ui::Label>(header->subviews().front());
+    return label ? label->text() : std::string();
+  }
+  void useNetwork(K kind, bool wifiOnly) {
+    kit::Reachability::setDeviceNetwork(kind);
+    store().setSWifiOnly(wifiOnly);
+  }
+  // What reaches the server of an upload's start.
+  std::size_t uploadStarts() { return vlsp().requestsFor("/file", "ospartminsize").size(); }
+};
+
+// Each state of a running row: its status text and colour, whether its ring
+// shows, its size text and its ring picture. A finished record still listed
+// keeps its state when drawn.
+TEST_F(OldUploadListTest, EachRunningStateDrawsItsRow) {
+  struct Row {
+    S status;
+    const char* text;
+    bool red;
+    bool ringShown;
+    const char* sizeText;  // null: "sent/size"
+    bool becomesCurrent;
+  };
+  const Row rows[] = {
+      {S::Failed, "上传失败", true, false, "", false},
+      {S::Waiting, "正在等待...", false, true, nullptr, false},
+      {S::Paused, "已暂停", false, true, nullptr, false},
+      {S::Uploading, "正在上传...", false, true, nullptr, true},
+      {S::WaitingForWiFi, "等待Wi-Fi", false, true, nullptr, false},
+      {S::WaitingForNetwork, "等待网络...", false, true, nullptr, true},
+  };
+  useNetwork(K::None, false);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(statusValue(r.status));
+    auto u = record("r.txt", r.status, 10, 4096);
+    context_->performBlockAndWait([&] {
+      u->setUploadedSize(1024);
+      u->setProgress(0.25);
+      context_->save();
+    });
+    const auto before = list_->currentCell();
+    refreshForced();
+    auto cell = cellAt(0, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->mainTextLabel()->text(), "r.txt");
+    EXPECT_EQ(cell->subTextLable()->text(), store().getLocalizableStringForKey_withTable(r.text));
+    EXPECT_EQ(cell->subTextLable()->textColor(),
+              r.red ? ui::Color(226 / 255.0, 0, 19 / 255.0, 1) : ui::Color(155 / 255.0, 155 / 255.0, 155 / 255.0, 1));
+    EXPECT_EQ(!cell->progressView()->isHidden(), r.ringShown);
+    EXPECT_EQ(cell->subStoreLabel()->text(), r.sizeText ? r.sizeText : UploadList::progressText(1024, 4096));
+    if (r.ringShown) {
+      EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.25f);
+    }
+    // Live progress goes to the row drawn last in those states (rows are
+    // reused: the others leave the current row as it was).
+    EXPECT_EQ(list_->currentCell(), r.becomesCurrent ? cell : before);
+    // Upload rows have no option button.
+    for (const auto& sub : cell->contentView()->subviews()) EXPECT_NE(sub->tag(), 1234);
+    treerecords::clearTree(context_);
+  }
+}
+
+TEST_F(OldUploadListTest, AFinishedRecordStillInTheRunningSectionStaysFinished) {
+  auto u = record("done.txt", S::Uploading, 10);
+  refreshForced();
+  context_->performBlockAndWait([&] {
+    u->setStatus(statusValue(S::Finished));
+    context_->save();
+  });
+  // Redrawn without a new read: the row is still in the running section.
+  list_->tableView()->reloadData();
+  ui::Automation::settle();
+  ASSERT_TRUE(cellAt(0, 0));
+  EXPECT_EQ(statusOf(u), statusValue(S::Finished));
+  EXPECT_FALSE(context_->hasChanges());
+}
+
+TEST_F(OldUploadListTest, SectionsHoldRunningOldestFirstAndFinishedNewestFirst) {
+  record("late.txt", S::Waiting, 30);
+  record("early.txt", S::Paused, 10);
+  record("old-done.txt", S::Finished, 5);
+  record("new-done.txt", S::Finished, 50);
+  refreshForced();
+  ASSERT_EQ(list_->uploadArr().size(), 2u);
+  auto names = [](const UploadViewController::Records& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r->docName().value_or(""));
+    return out;
+  };
+  EXPECT_EQ(names(list_->uploadArr()[0]), (std::vector<std::string>{"early.txt", "late.txt"}));
+  EXPECT_EQ(names(list_->uploadArr()[1]), (std::vector<std::string>{"new-done.txt", "old-done.txt"}));
+  EXPECT_EQ(headerTitle(0), "正在上传(2)");
+  EXPECT_EQ(headerTitle(1), "上传完成(2)");
+  auto finished = cellAt(1, 0);
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(finished->progressView()->isHidden());
+  EXPECT_EQ(list_->tableView_heightForHeaderInSection(*list_->tableView(), 1), 30);
+
+  // While the cache is cleared a refresh does nothing, not even the page's
+  // appearance.
+  record("newer.txt", S::Waiting, 40);
+  store().setIsClearCacheFlag(true);
+  tabs_->setSelectedIndex(0);
+  ui::Automation::settle();
+  tabs_->setSelectedIndex(2);
+  ui::Automation::settle();
+  list_->refreshDataView();
+  EXPECT_EQ(list_->uploadArr()[0].size(), 2u);
+  EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 2);
+  store().setIsClearCacheFlag(false);
+  // Another tab shows: the sections are read, the table keeps what it shows
+  // until the page appears.
+  tabs_->setSelectedIndex(0);
+  ui::Automation::settle();
+  list_->refreshDataView();
+  EXPECT_EQ(list_->uploadArr()[0].size(), 3u);
+  EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 2);
+  tabs_->setSelectedIndex(2);
+  ui::Automation::settle();
+  EXPECT_EQ(list_->tableView()->numberOfRowsInSection(0), 3);
+}
+
+// The empty page covers the list only with no records and both backups off.
+TEST_F(OldUploadListTest, TheEmptyPageShowsOnlyWithoutRecordsAndBackup) {
+  auto covered = [&] { return list_->emptyView() && list_->emptyView()->superview() == list_->view(); };
+  refreshForced();
+  EXPECT_TRUE(covered());
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("您还没上传记录哦")));
+  EXPECT_EQ(list_->tableView_heightForHeaderInSection(*list_->tableView(), 0), 0);
+
+  store().setIsAutoSavePhotoOpen(true);
+  refreshForced();
+  EXPECT_FALSE(covered());
+  store().setIsAutoSavePhotoOpen(false);
+  refreshForced();
+  EXPECT_TRUE(covered());
+  record("a.txt", S::Finished, 1);
+  refreshForced();
+  EXPECT_FALSE(covered());
+}
+
+// Pause while any waits or runs; start while any is neither failed nor
+// pausable; no button when every running record failed.
+TEST_F(OldUploadListTest, TheAllButtonFollowsTheRunningStates) {
+  struct Case {
+    std::vector<S> states;
+    bool button;
+    bool selected;
+  };
+  const Case cases[] = {
+      {{S::Failed, S::Waiting}, true, false},      {{S::Paused, S::Uploading}, true, false},
+      {{S::WaitingForWiFi}, true, false},          {{S::WaitingForNetwork, S::Failed}, true, false},
+      {{S::Paused, S::Failed}, true, true},        {{S::Failed, S::Failed}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.states.size() << " records, first " << statusValue(c.states.front()));
+    int n = 0;
+    for (S s : c.states) {
+      ++n;
+      record("x" + std::to_string(n) + ".txt", s, n);
+    }
+    refreshForced();
+    auto button = allButton();
+    ASSERT_EQ(static_cast<bool>(button), c.button);
+    if (button) {
+      EXPECT_EQ(button->isSelected(), c.selected);
+      EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "全部暂停");
+      EXPECT_EQ(button->titleForState(ui::ControlState::Selected), "全部开始");
+    }
+    EXPECT_FALSE(allButton(1));
+    treerecords::clearTree(context_);
+  }
+}
+
+TEST_F(OldUploadListTest, PauseAllLeavesFailedAloneAndStartAllWakesOnlyThePaused) {
+  useNetwork(K::None, false);
+  auto waiting = record("w.txt", S::Waiting, 1);
+  auto wifi = record("wifi.txt", S::WaitingForWiFi, 2);
+  auto net = record("net.txt", S::WaitingForNetwork, 3);
+  auto paused = record("p.txt", S::Paused, 4);
+  auto failed = record("f.txt", S::Failed, 5);
+  refreshForced();
+  auto button = allButton();
+  ASSERT_TRUE(button);
+  list_->allHandle(button);
+  EXPECT_TRUE(store().isUploadCancelled());
+  for (const auto& u : {waiting, wifi, net, paused}) EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+  EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
+  EXPECT_FALSE(context_->hasChanges());
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(allButton()->isSelected()) << "the refreshed header offers to start";
+
+  list_->allHandle(button);
+  for (const auto& u : {waiting, wifi, net, paused}) EXPECT_EQ(statusOf(u), statusValue(S::Waiting));
+  EXPECT_EQ(statusOf(failed), statusValue(S::Failed));
+  // The scheduler runs 0.2 s later, on the upload queue: offline it parks
+  // the oldest waiting record.
+  ns::Clock::advance(0.19);
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(waiting), statusValue(S::Waiting));
+  ns::Clock::advance(0.02);
+  drainUploadQueue();
+  EXPECT_EQ(statusOf(waiting), statusValue(S::WaitingForNetwork));
+}
+
+// The row control by state and network: what the record becomes at once,
+// and what the oldest other waiting record becomes once the scheduler ran
+// 0.2 s later.
+TEST_F(OldUploadListTest, TheRowControlActsByStateAndNetwork) {
+  struct Case {
+    S status;
+    K network;
+    bool wifiOnly;
+    S now;
+    std::optional<S> nextAfter;  // the other waiting record, 0.2 s later
+  };
+  const Case cases[] = {
+      {S::Waiting, K::None, false, S::WaitingForNetwork, std::nullopt},
+      {S::Waiting, K::Cellular, true, S::WaitingForWiFi, std::nullopt},
+      {S::Paused, K::None, false, S::WaitingForNetwork, std::nullopt},
+      {S::Paused, K::Cellular, true, S::WaitingForWiFi, std::nullopt},
+      {S::Uploading, K::Cellular, true, S::Paused, S::WaitingForWiFi},
+      {S::Uploading, K::None, false, S::Paused, S::WaitingForNetwork},
+      {S::WaitingForWiFi, K::None, false, S::Paused, S::WaitingForNetwork},
+      {S::WaitingForNetwork, K::Cellular, true, S::Paused, S::WaitingForWiFi},
+      {S::Failed, K::WiFi, false, S::Failed, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << statusValue(c.status) << " on network " << static_cast<int>(c.network));
+    useNetwork(c.network, c.wifiOnly);
+    auto tapped = record("tapped.txt", c.status, 1);
+    auto other = record("other.txt", S::Waiting, 2);
+    refreshForced();
+    tapControl(0);
+    EXPECT_EQ(statusOf(tapped), statusValue(c.now));
+    EXPECT_FALSE(context_->hasChanges()) << "saved";
+    ns::Clock::advance(0.19);
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(other), statusValue(S::Waiting));
+    ns::Clock::advance(0.02);
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(other), statusValue(c.nextAfter.value_or(S::Waiting)));
+    EXPECT_EQ(statusOf(tapped), statusValue(c.now));
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    treerecords::clearTree(context_);
+  }
+}
+
+// On Wi-Fi a waiting record is marked uploading at once and its upload
+// starts 0.2 s later; a paused one waits those 0.2 s before either.
+TEST_F(OldUploadListTest, OnWiFiTheTappedRecordStartsAfterAFifthOfASecond) {
+  for (S status : {S::Waiting, S::Paused}) {
+    SCOPED_TRACE(statusValue(status));
+    useNetwork(K::WiFi, true);
+    vlsp().clearRequests();
+    auto u = record("go.txt", status, 1);
+    refreshForced();
+    tapControl(0);
+    EXPECT_EQ(statusOf(u), statusValue(status == S::Waiting ? S::Uploading : S::Paused));
+    ns::Clock::advance(0.19);
+    drainUploadQueue();
+    EXPECT_EQ(uploadStarts(), 0u);
+    ns::Clock::advance(0.02);
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(u), statusValue(S::Uploading));
+    waitFor([&] { return statusOf(u) == statusValue(S::Finished); });
+    EXPECT_EQ(uploadStarts(), 1u);
+    drainUploadQueue();
+    ns::Clock::advance(UploadViewController::kControlGuard);
+    treerecords::clearTree(context_);
+    resetUploadState();
+  }
+}
+
+// Taps closer than 0.7 s to an acting tap are dropped, and so are taps while
+// the engine is in a step that must not be interrupted.
+TEST_F(OldUploadListTest, TheControlActsOnceWithinItsGuard) {
+  useNetwork(K::None, false);
+  auto u = record("g.txt", S::Waiting, 1);
+  refreshForced();
+  tapControl(0);
+  EXPECT_EQ(statusOf(u), statusValue(S::WaitingForNetwork));
+  ns::Clock::advance(0.69);
+  refreshForced();
+  tapControl(0);
+  EXPECT_EQ(statusOf(u), statusValue(S::WaitingForNetwork)) << "dropped within the guard";
+  ns::Clock::advance(0.02);
+  list_->setCellCanNotSelect(true);
+  tapControl(0);
+  EXPECT_EQ(statusOf(u), statusValue(S::WaitingForNetwork)) << "dropped while the engine is busy";
+  list_->setCellCanNotSelect(false);
+  tapControl(0);
+  EXPECT_EQ(statusOf(u), statusValue(S::Paused));
+}
+
+// Deleting the uploading record pauses it, removes its copy and its record,
+// and the next waiting record is scheduled 0.6 s later; any other record
+// goes with the scheduler run at once.
+TEST_F(OldUploadListTest, SwipeDeletionRemovesCopyAndRecordThenTheNextGoesOn) {
+  struct Case {
+    S status;
+    double delay;
+  };
+  const Case cases[] = {{S::Uploading, 0.6}, {S::WaitingForWiFi, 0.6}, {S::Paused, 0}, {S::Failed, 0}};
+  useNetwork(K::None, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(statusValue(c.status));
+    auto gone = record("gone.txt", c.status, 1);
+    auto next = record("next.txt", S::Waiting, 2);
+    // The temporary copy lies in the user's cache under its relative path.
+    const std::string relative = "upload/gone-copy.txt";
+    auto copyURL = KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 1);
+    ASSERT_TRUE(copyURL);
+    const std::string copy = ns::URL::URLWithString(*copyURL)->path();
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(copy, ns::File::Bytes(ns::Data(8, 'c'))));
+    context_->performBlockAndWait([&] {
+      gone->setFileUrl(relative);
+      context_->save();
+    });
+    refreshForced();
+    list_->tableView_commitEditingStyle_forRowAtIndexPath(*list_->tableView(), ui::TableViewCellEditingStyle::Delete,
+                                                          {0, 0});
+    EXPECT_FALSE(isStored(gone));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(context_->hasChanges());
+    ASSERT_EQ(list_->uploadArr()[0].size(), 1u);
+    EXPECT_EQ(list_->uploadArr()[0][0], next);
+    if (c.delay > 0) {
+      ns::Clock::advance(c.delay - 0.01);
+      drainUploadQueue();
+      EXPECT_EQ(statusOf(next), statusValue(S::Waiting));
+      ns::Clock::advance(0.02);
+    }
+    drainUploadQueue();
+    EXPECT_EQ(statusOf(next), statusValue(S::WaitingForNetwork));
+    treerecords::clearTree(context_);
+  }
+}
+
+// A progress notice reaches the running row only while it shows the file in
+// flight; its byte counts follow the size rule, with the total twice when
+// more was sent.
+TEST_F(OldUploadListTest, ProgressReachesOnlyTheRowOfTheFileInFlight) {
+  useNetwork(K::None, false);
+  auto u = record("live\n.txt", S::Uploading, 1, 4096);
+  refreshForced();
+  auto cell = list_->currentCell();
+  ASSERT_TRUE(cell);
+  struct Case {
+    std::int64_t sent;
+    std::int64_t expected;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1023, 4096, "1023 B/" + ns::formatByteCount(4096)},
+      {1024, 4096, ns::formatByteCount(1024) + "/" + ns::formatByteCount(4096)},
+      {5000, 4096, ns::formatByteCount(4096) + "/" + ns::formatByteCount(4096)},
+  };
+  store().setCurrentDocUpload(u);
+  for (const Case& c : cases) {
+    list_->uploadProgressUpdated_totalUploaded_totalExpected(0.5f, c.sent, c.expected);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(cell->subStoreLabel()->text(), c.text);
+    EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.5f);
+  }
+  // Another file in flight: the row keeps what it shows.
+  auto other = record("other.txt", S::Waiting, 2);
+  store().setCurrentDocUpload(other);
+  list_->uploadProgressUpdated_totalUploaded_totalExpected(0.9f, 10, 20);
+  ns::RunLoop::main().drain();
+  EXPECT_FLOAT_EQ(cell->progressView()->progress(), 0.5f);
+  EXPECT_EQ(cell->subStoreLabel()->text(), cases[2].text);
+}
+
+}  // namespace
+}  // namespace olduploadlisttest
