@@ -55,17 +55,22 @@ void OpenInOverlay::thirdPartyOpenFileDocRelation_withIsUpdate_withObject(
   }
   std::weak_ptr<OpenInOverlay> weak = sharedAs<OpenInOverlay>();
   auto alerts = SingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      localizedText("手机网络警告"),
-      fillTextPlaceholders(localizedText("此文档大小超过%@，可能需要使用较多流量，是否继续打开？"),
-                           {ns::formatByteCount(*limit)}),
-      localizedText("取消"), localizedText("继续"), [weak, isUpdate](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+  const std::string message = fillTextPlaceholders(
+      localizedText("此文档大小超过%@，可能需要使用较多流量，是否继续打开？"), {ns::formatByteCount(*limit)});
+  // A later alert that takes the warning's answer away ends the request too:
+  // otherwise the overlay would stay busy and refuse every later open.
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+      localizedText("手机网络警告"), message, localizedText("取消"), localizedText("继续"),
+      [weak, isUpdate](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
         auto self = weak.lock();
         if (!self) return;
         if (index == 1)
           self->startAfterDelay(isUpdate);
         else
           self->setIsThirdAppOpen(false);
+      },
+      [weak] {
+        if (auto self = weak.lock()) self->setIsThirdAppOpen(false);
       });
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }

@@ -131,21 +131,37 @@ TEST_F(OldOpenInOverlayTest, MobileDataAboveTheLimitIsWarnedOfFirst) {
   }
 }
 
-TEST_F(OldOpenInOverlayTest, CancellingTheWarningStartsNothingAndTheNextRequestIsTaken) {
+// The warning ends without "继续" by its cancel button or by a later alert
+// taking its answer away: nothing starts, and the next request is taken.
+TEST_F(OldOpenInOverlayTest, AWarningEndedWithoutContinuingStartsNothingAndTheNextRequestIsTaken) {
   kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
   const std::int64_t large = store->sMinSizeForCellularWarning() + 1;
-  askToOpen(large);
-  ASSERT_TRUE(shownAlert());
-  ui::ListAutomation::pickAlertButton("取消");
-  pass(1);
-  auto overlay = OpenFileWithOtherappView::sharedManager();
-  EXPECT_FALSE(overlay->isThirdAppOpen());
-  EXPECT_FALSE(overlayShows());
-  EXPECT_FALSE(entry->docDownload()) << "no download was asked for";
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "another alert takes its place" : "取消");
+    entry->setDocDownload(nullptr);
+    askToOpen(large);
+    ASSERT_TRUE(shownAlert());
+    if (replaced) {
+      SingleAlertView::sharedAlertView()->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+          std::string("提示"), std::string("another question"), std::string("好"), std::nullopt, nullptr);
+    } else {
+      ui::ListAutomation::pickAlertButton("取消");
+    }
+    pass(1);
+    auto overlay = OpenFileWithOtherappView::sharedManager();
+    EXPECT_FALSE(overlay->isThirdAppOpen());
+    EXPECT_FALSE(overlayShows());
+    EXPECT_FALSE(entry->docDownload()) << "no download was asked for";
 
-  askToOpen(large);
-  EXPECT_TRUE(overlay->isThirdAppOpen());
-  ASSERT_TRUE(shownAlert()) << "a new request is warned of again";
+    askToOpen(large);
+    EXPECT_TRUE(overlay->isThirdAppOpen());
+    auto again = SingleAlertView::sharedAlertView()->alert();
+    ASSERT_TRUE(again) << "a new request is warned of again";
+    EXPECT_EQ(again->title(), "手机网络警告");
+    SingleAlertView::sharedAlertView()->dismiss();
+    ns::RunLoop::main().drain();
+    resetOldOverlay();
+  }
 }
 
 // Only a record downloading (1) or waiting for the network (4) is paused,
