@@ -7,7 +7,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
-#include "platform/media/VideoFrame.h"
 
 namespace {
 
@@ -23,12 +22,6 @@ std::optional<std::string> pageNameOf(const std::shared_ptr<DocRelation>& relati
 std::int64_t pagePreviewStatusOf(const std::shared_ptr<DocRelation>& relation) {
   auto preview = relation ? relation->docPreview() : nullptr;
   return preview ? preview->status().value_or(0) : 0;
-}
-
-bool pageHasGIFExtension(const std::optional<std::string>& name) {
-  if (!name) return false;
-  const auto dot = name->rfind('.');
-  return dot != std::string::npos && ns::lowercaseString(name->substr(dot + 1)) == "gif";
 }
 
 }  // namespace
@@ -108,81 +101,13 @@ void PXDFileCell::PreViewSuccess_previewURL_byDownload(const std::shared_ptr<Doc
   (void)byDownload;
   auto url = ns::URL::URLWithString(fileURL);
   const std::string path = url && url->isFileURL() ? url->path() : fileURL;
-  ui::ImagePtr image;
-  std::vector<ui::ImagePtr> frames;
-  double duration = 0;
-  if (pageHasGIFExtension(pageNameOf(relation))) {
-    const media::AnimatedFrames animated = media::animatedFramesAtPath(path);
-    frames = animated.frames;
-    duration = animated.duration();
-    if (!frames.empty()) image = frames.front();
-  } else {
-    image = ui::Image::imageWithContentsOfFile(path);
-  }
-  if (!image) {
+  const gallery::PagePicture picture = gallery::pictureAtPath(path, gallery::hasGIFExtension(pageNameOf(relation)));
+  if (!picture.image) {
     PreViewFail_noticeMessage(relation, localized(gallery::kCannotPreview));
     return;
   }
-  const ui::Rect page = bounds();
-  const ui::Rect fitted = gallery::fitPicture(image->size(), page.size);
-  originalImageViewX_ = fitted.origin.x;
-  originalImageViewY_ = fitted.origin.y;
-  originalImageViewWidth_ = fitted.size.width;
-  originalImageViewHeight_ = fitted.size.height;
-
-  auto self = sharedAs<PXDFileCell>();
-  if (!scrollView_) scrollView_ = ui::ScrollView::create(page);
-  scrollView_->setFrame(page);
-  scrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
-  scrollView_->setMinimumZoomScale(gallery::kMinimumZoom);
-  scrollView_->setMaximumZoomScale(gallery::kMaximumZoom);
-  scrollView_->setZoomScale(1.0);
-  scrollView_->setContentSize(page.size);
-  scrollView_->setShowsHorizontalScrollIndicator(false);
-  scrollView_->setShowsVerticalScrollIndicator(false);
-  scrollView_->setBackgroundColor(ui::Color::blackColor());
-
-  if (!imageView_) imageView_ = ui::ImageView::create(fitted);
-  imageView_->setFrame(fitted);
-  imageView_->setImage(image);
-  imageView_->setAnimationImages(frames);
-  imageView_->setAnimationDuration(duration);
-  if (frames.size() > 1) {
-    imageView_->startAnimating();
-  } else {
-    imageView_->stopAnimating();
-  }
-  imageView_->setUserInteractionEnabled(true);
-  scrollView_->addSubview(imageView_);
-
-  if (longPressImageGestureRecognizer_) imageView_->removeGestureRecognizer(longPressImageGestureRecognizer_);
-  for (const auto& recognizer : imageView_->gestureRecognizers()) imageView_->removeGestureRecognizer(recognizer);
-  for (const auto& recognizer : scrollView_->gestureRecognizers())
-    if (std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer)) scrollView_->removeGestureRecognizer(recognizer);
-  auto single = std::make_shared<ui::TapGestureRecognizer>();
-  single->setNumberOfTapsRequired(1);
-  single->setNumberOfTouchesRequired(1);
-  single->addTarget_action(self, &PXDFileCell::singliDogTap, "singliDogTap:");
-  auto twice = std::make_shared<ui::TapGestureRecognizer>();
-  twice->setNumberOfTapsRequired(2);
-  twice->addTarget_action(self, &PXDFileCell::handleDoubleTap, "handleDoubleTap:");
-  auto twoFingers = std::make_shared<ui::TapGestureRecognizer>();
-  twoFingers->setNumberOfTouchesRequired(2);
-  twoFingers->addTarget_action(self, &PXDFileCell::handelTwoFingerTap, "handelTwoFingerTap:");
-  longPressImageGestureRecognizer_ = std::make_shared<ui::LongPressGestureRecognizer>();
-  longPressImageGestureRecognizer_->setMinimumPressDuration(0.5);
-  longPressImageGestureRecognizer_->addTarget_action(self, &PXDFileCell::imageLongPressedHandle,
-                                                     "imageLongPressedHandle:");
-  single->requireGestureRecognizerToFail(twice);
-  imageView_->addGestureRecognizer(single);
-  imageView_->addGestureRecognizer(twice);
-  imageView_->addGestureRecognizer(twoFingers);
-  imageView_->addGestureRecognizer(longPressImageGestureRecognizer_);
   if (noticeView_) noticeView_->removeFromSuperview();
-  contentView()->addSubview(scrollView_);
-  // A recogniser belongs to one view: the single tap moves to the scroll
-  // view, so taps beside the picture count too.
-  scrollView_->addGestureRecognizer(single);
+  showPictureInPage(picture, false);
 
   isNoticeFailed_ = false;
   showFinishBlock_(relation, true);
@@ -197,11 +122,7 @@ void PXDFileCell::PreViewFail_noticeMessage(const std::shared_ptr<DocRelation>& 
     noticeView_->setBackgroundColor(ui::Color::whiteColor());
     noticeView_->setImage(scaledBundleImage("图裂"));
     noticeView_->setContentMode(ui::ContentMode::Center);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->setNumberOfTapsRequired(1);
-    tap->setNumberOfTouchesRequired(1);
-    tap->addTarget_action(sharedAs<PXDFileCell>(), &PXDFileCell::singliDogTap, "singliDogTap:");
-    noticeView_->addGestureRecognizer(tap);
+    noticeView_->addGestureRecognizer(singleTapRecognizer());
     noticeView_->setUserInteractionEnabled(true);
   }
   if (!isNoticeFailed_) contentView()->addSubview(noticeView_);
@@ -219,50 +140,4 @@ void PXDFileCell::PreViewFail_noticeMessage(const std::shared_ptr<DocRelation>& 
   if (messageLabel_->text() != text) messageLabel_->setText(text);
   isNoticeFailed_ = true;
   showFinishBlock_(relation, false);
-}
-
-std::shared_ptr<ui::View> PXDFileCell::viewForZoomingInScrollView(ui::ScrollView& scrollView) {
-  (void)scrollView;
-  return imageView_;
-}
-
-void PXDFileCell::scrollViewDidZoom(ui::ScrollView& scrollView) {
-  if (!imageView_) return;
-  imageView_->setCenter(gallery::zoomedCentre(scrollView.bounds().size, scrollView.contentSize()));
-}
-
-void PXDFileCell::scrollViewDidEndZooming_withView_atScale(ui::ScrollView& scrollView, ui::View* view, double scale) {
-  (void)view;
-  if (imageView_ && (scrollView.contentSize().height == originalImageViewHeight_ ||
-                     scrollView.contentSize().width == originalImageViewWidth_))
-    imageView_->setFrame(ui::RectMake(originalImageViewX_, originalImageViewY_, originalImageViewWidth_,
-                                      originalImageViewHeight_));
-  scrollView.setZoomScale_animated(scale, false);
-}
-
-void PXDFileCell::singliDogTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
-  (void)recognizer;
-  if (myBlock_) myBlock_("单击");
-}
-
-void PXDFileCell::handelTwoFingerTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
-  (void)recognizer;
-  if (myBlock_) myBlock_("单击");
-}
-
-void PXDFileCell::handleDoubleTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
-  if (myBlock_) myBlock_("双击");
-  auto tap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer);
-  if (!tap || tap->numberOfTapsRequired() != 2 || !scrollView_) return;
-  const double target = gallery::doubleTapScale(scrollView_->zoomScale());
-  scrollView_->zoomToRect_animated(zoomRectForScale_withCenter(target, recognizer->locationInView(imageView_.get())),
-                                   true);
-}
-
-void PXDFileCell::imageLongPressedHandle(const std::shared_ptr<ui::GestureRecognizer>& recognizer) {
-  if (recognizer && recognizer->state() == ui::GestureRecognizerState::Began && myBlock_) myBlock_("longPress");
-}
-
-ui::Rect PXDFileCell::zoomRectForScale_withCenter(double scale, ui::Point center) const {
-  return gallery::zoomRectForScale(scrollView_ ? scrollView_->frame().size : bounds().size, scale, center);
 }

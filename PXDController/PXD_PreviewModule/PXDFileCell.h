@@ -9,29 +9,23 @@
 #include <optional>
 #include <string>
 
+#include "common/preview/GalleryPageCell.h"
 #include "common/preview/GalleryPages.h"
-#include "platform/uikit/CollectionView.h"
-#include "platform/uikit/GestureRecognizer.h"
-#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 
 class DocRelation;
 
-class PXDFileCell : public ui::CollectionViewCell, public ui::ScrollViewDelegate {
+class PXDFileCell : public GalleryPageCell {
  public:
   // (picture, a server rendition is needed)
   using StartDownloadBlock = std::function<void(const std::shared_ptr<DocRelation>&, bool)>;
   // (picture, the picture is shown: NO for a notice)
   using ShowFinishBlock = std::function<void(const std::shared_ptr<DocRelation>&, bool)>;
-  // "单击", "双击", "longPress"
-  using MyBlock = std::function<void(const std::string&)>;
-
   PXDFileCell();
   std::string className() const override { return "PXDFileCell"; }
 
   void setStartDownloadBlock(StartDownloadBlock block) { startDownloadBlock_ = std::move(block); }
   void setShowFinishBlock(ShowFinishBlock block) { showFinishBlock_ = std::move(block); }
-  void setMyBlock(MyBlock block) { myBlock_ = std::move(block); }
 
   // The request phase (NO) or the display phase (YES).
   void addImagefromLocalOrNetwork_isWillDisplay(const std::shared_ptr<DocRelation>& relation, bool isWillDisplay);
@@ -47,23 +41,7 @@ class PXDFileCell : public ui::CollectionViewCell, public ui::ScrollViewDelegate
   // there.
   static std::optional<std::string> existingFileOf(const std::optional<std::string>& relative);
 
-  std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
-  void scrollViewDidZoom(ui::ScrollView& scrollView) override;
-  void scrollViewDidEndZooming_withView_atScale(ui::ScrollView& scrollView, ui::View* view, double scale) override;
-
-  void singliDogTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
-  void handleDoubleTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
-  void handelTwoFingerTap(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
-  void imageLongPressedHandle(const std::shared_ptr<ui::GestureRecognizer>& recognizer);
-  ui::Rect zoomRectForScale_withCenter(double scale, ui::Point center) const;
-
   bool isNoticeFailed() const { return isNoticeFailed_; }
-  double originalImageViewX() const { return originalImageViewX_; }
-  double originalImageViewY() const { return originalImageViewY_; }
-  double originalImageViewWidth() const { return originalImageViewWidth_; }
-  double originalImageViewHeight() const { return originalImageViewHeight_; }
-  std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_; }
-  std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
   std::shared_ptr<ui::ImageView> noticeView() const { return noticeView_; }
   std::shared_ptr<ui::Label> messageLabel() const { return messageLabel_; }
 
@@ -71,12 +49,6 @@ class PXDFileCell : public ui::CollectionViewCell, public ui::ScrollViewDelegate
   bool isNoticeFailed_ = false;
   StartDownloadBlock startDownloadBlock_;
   ShowFinishBlock showFinishBlock_;
-  MyBlock myBlock_;
-  double originalImageViewWidth_ = 0, originalImageViewHeight_ = 0;
-  double originalImageViewX_ = 0, originalImageViewY_ = 0;
-  std::shared_ptr<ui::ScrollView> scrollView_;
-  std::shared_ptr<ui::ImageView> imageView_;
-  std::shared_ptr<ui::LongPressGestureRecognizer> longPressImageGestureRecognizer_;
   std::shared_ptr<ui::ImageView> noticeView_;
   std::shared_ptr<ui::Label> messageLabel_;
 };

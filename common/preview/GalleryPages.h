@@ -17,6 +17,8 @@ enum class PreviewStatus : std::int64_t { None = 0, Preparing = 1, Ready = 2, Fa
 
 // More than 50 MiB free: room for a rendition. -1 (unknown) is no room.
 inline constexpr std::int64_t kRoomForRendition = 52428801;
+// The old pages convert with exactly 50 MiB free.
+inline constexpr std::int64_t kOldRoomForRendition = 52428800;
 // A downloaded copy shown in place of a rendition is below 5 MiB.
 inline constexpr std::int64_t kSmallCopy = 5242880;
 
@@ -28,7 +30,8 @@ struct PageFacts {
   bool network = false;
   std::int64_t copySize = 0;  // the download record's size
   bool hasPreviewRecord = false;
-  bool room() const { return freeSpace >= kRoomForRendition; }
+  // At least `floor` bytes free.
+  bool room(std::int64_t floor = kRoomForRendition) const { return freeSpace >= floor; }
   bool smallCopy() const { return copySize < kSmallCopy; }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/preview/OpenInOverlay.h"
 #include "platform/uikit/ViewController.h"
 
 class DocRelation;
@@ -21,7 +22,7 @@ namespace ui {
 class View;
 }
 
-class KMTableViewController : public ui::ViewController {
+class KMTableViewController : public ui::ViewController, public OpenFileFinishLoadDelegate {
  public:
   std::string className() const override { return "KMTableViewController"; }
 
@@ -72,7 +73,8 @@ class KMTableViewController : public ui::ViewController {
   virtual void openFileWithThirdApp(const std::shared_ptr<DocRelation>& entry);
   // The open-in menu for the local file, when the device keeps room enough
   // beyond the download's size; the overlay calls it after its download.
-  void showDocControllerWithURL_docRelation(const std::string& url, const std::shared_ptr<DocRelation>& docRelation);
+  void showDocControllerWithURL_docRelation(const std::string& url,
+                                            const std::shared_ptr<DocRelation>& docRelation) override;
 
  private:
   class OpenHost;

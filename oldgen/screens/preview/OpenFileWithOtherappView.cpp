@@ -1,81 +1,44 @@
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 
-#include "common/model/FolderStructEntities.h"
-#include "oldgen/screens/browser/KMTableViewController.h"
-#include "oldgen/store/KMData.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/uikit/Application.h"
-#include "platform/uikit/Window.h"
+#include <mutex>
 
-void OpenFileWithOtherappView::thirdPartyOpenFileDocRelation_withIsUpdate_withObject(
-    const std::shared_ptr<DocRelation>& docRelation, bool isUpdate, const std::shared_ptr<KMTableViewController>& object) {
-  if (isThirdAppOpen()) return;
-  setIsThirdAppOpen(true);
-  openNowObject_ = object;
-  setPreviewItem(docRelation);
-  openProgress_.store(0);
-  if (auto window = ui::Application::sharedApplication().keyWindow()) {
-    setFrame(window->bounds());
-    if (!openProgressView_) {
-      openProgressView_ = ui::ProgressView::create(ui::ProgressViewStyle::Default);
-      addSubview(openProgressView_);
-    }
-    openProgressView_->setFrame(ui::RectMake(40, window->bounds().height() / 2, window->bounds().width() - 80, 8));
-    openProgressView_->setProgress(0);
-    window->addSubview(sharedAs<OpenFileWithOtherappView>());
-  }
-  KMData::sharedInstance()->startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(
-      docRelation, isUpdate, "thirdOpen");
+#include "oldgen/store/KMData.h"
+
+namespace {
+
+std::mutex& oldOverlayMakingLock() {
+  static std::mutex m;
+  return m;
 }
 
+}  // namespace
+
 std::shared_ptr<OpenFileWithOtherappView> OpenFileWithOtherappView::sharedManager() {
-  static const auto shared = std::make_shared<OpenFileWithOtherappView>();
+  std::lock_guard lock(oldOverlayMakingLock());
+  static std::shared_ptr<OpenFileWithOtherappView> shared = std::make_shared<OpenFileWithOtherappView>();
   return shared;
 }
 
-std::shared_ptr<DocRelation> OpenFileWithOtherappView::previewItem() const {
-  std::lock_guard lock(itemMutex_);
-  return previewItem_;
+std::string OpenFileWithOtherappView::localizedText(std::string_view key) const {
+  return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
 }
 
-void OpenFileWithOtherappView::setPreviewItem(std::shared_ptr<DocRelation> item) {
-  std::lock_guard lock(itemMutex_);
-  previewItem_ = std::move(item);
+void OpenFileWithOtherappView::startOpenDownload(const std::shared_ptr<DocRelation>& relation, bool isUpdate) {
+  KMData::sharedInstance()->startOpenFileAndUpdateDocDownload_withIsUpdateDocDownload_withControlType(relation, isUpdate,
+                                                                                                     "thirdOpen");
 }
 
-void OpenFileWithOtherappView::setOpenProgress(float progress) {
-  auto self = sharedManager();
-  ns::DispatchQueue::main()->async([self, progress] {
-    self->openProgress_.store(progress);
-    if (self->openProgressView_) self->openProgressView_->setProgress(progress);
-  });
+bool OpenFileWithOtherappView::isCommonOpen() const { return KMData::sharedInstance()->isCommonOpen(); }
+
+void OpenFileWithOtherappView::pauseOpenDownload(const std::shared_ptr<DocDownload>& record) {
+  KMData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr,
+                                                                                                  false);
 }
 
-void OpenFileWithOtherappView::downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation) {
-  auto self = sharedManager();
-  ns::DispatchQueue::main()->async([self, relation] {
-    const bool waited = self->isThirdAppOpen();
-    self->setIsThirdAppOpen(false);
-    if (!waited) return;
-    self->openProgress_.store(1);
-    if (self->openProgressView_) self->openProgressView_->setProgress(1);
-    {
-      std::lock_guard lock(self->itemMutex_);
-      self->finishedFile_ = relation;
-    }
-    std::weak_ptr<KMTableViewController> asked = self->openNowObject_;
-    self->openNowObject_.reset();
-    ns::DispatchQueue::main()->after(kFinishDelay, [self, relation, asked] {
-      self->removeMyDefineView();
-      auto screen = asked.lock();
-      auto download = relation ? relation->docDownload() : nullptr;
-      auto url = KMData::getAbsolutePathWithRelativePath_pathHandleType(download ? download->cachePath() : std::nullopt, 2);
-      if (screen && url) screen->showDocControllerWithURL_docRelation(*url, relation);
-    });
-  });
+std::optional<std::string> OpenFileWithOtherappView::localFileURL(const std::optional<std::string>& cachePath) const {
+  return KMData::getAbsolutePathWithRelativePath_pathHandleType(cachePath, 2);
 }
 
-std::shared_ptr<DocRelation> OpenFileWithOtherappView::finishedFile() const {
-  std::lock_guard lock(itemMutex_);
-  return finishedFile_;
+std::optional<std::int64_t> OpenFileWithOtherappView::cellularWarningLimit() const {
+  return KMData::sharedInstance()->sMinSizeForCellularWarning();
 }

@@ -201,6 +201,9 @@ TEST_F(OldOpenInTest, EachCaseHandsOverDownloadsOrTells) {
     }
     EXPECT_EQ(server().vlsp().requestsFor("/file", "metadata").size(), c.asked ? 1u : 0u);
     if (c.copy == OldOpenInCopy::StaleRev && c.network == ns::NetworkKind::WiFi) {
+      // The overlay asks for the download a moment after the tap.
+      ns::Clock::advance(OpenFileWithOtherappView::kShowDelay);
+      ns::RunLoop::main().drain();
       ASSERT_TRUE(e->docDownload());
       EXPECT_EQ(e->docDownload()->rev(), e->docDetail()->rev()) << "the record is renewed";
     }
@@ -221,7 +224,10 @@ TEST_F(OldOpenInTest, TheOverlaysFinishedDownloadOpensTheMenuFromTheScreensView)
   openIn(e);
   ASSERT_EQ(outcome(e), "overlay");
   auto overlay = OpenFileWithOtherappView::sharedManager();
-  EXPECT_TRUE(overlay->superview()) << "the progress shows over the window";
+  ns::Clock::advance(OpenFileWithOtherappView::kShowDelay);
+  ns::RunLoop::main().drain();
+  EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::withTag(OpenFileWithOtherappView::kBoxTag)))
+      << "the progress shows over the window";
 
   giveCopy(e, OldOpenInCopy::Current);
   overlay->downloadDidFinishWithFile(e);
@@ -231,7 +237,7 @@ TEST_F(OldOpenInTest, TheOverlaysFinishedDownloadOpensTheMenuFromTheScreensView)
   EXPECT_FALSE(ui::DocumentInteractionController::presentedController());
   ns::Clock::advance(OpenFileWithOtherappView::kFinishDelay);
   ns::RunLoop::main().drain();
-  EXPECT_FALSE(overlay->superview());
+  EXPECT_FALSE(ui::Automation::findOrNull(ui::ViewQuery::withTag(OpenFileWithOtherappView::kBoxTag)));
   auto menu = ui::DocumentInteractionController::presentedController();
   ASSERT_TRUE(menu);
   EXPECT_EQ(store->documentController(), menu);
