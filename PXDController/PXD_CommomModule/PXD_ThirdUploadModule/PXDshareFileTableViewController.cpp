@@ -76,8 +76,5 @@ void PXDshareFileTableViewController::makeSureUploadPath() {
 
 void PXDshareFileTableViewController::cancelMove() {
   if (auto stack = navigationController()) stack->popToRootViewControllerAnimated(true);
-  if (auto bar = myToolBar()) bar->removeFromSuperview();
-  setToolBarIsAppear(false);
-  auto store = PXDData::sharedInstance();
-  if (!store->filesWhichMoveArr().empty()) store->setFilesWhichMoveArr({});
+  DestinationChooserLevel::cancelMove();
 }
