@@ -168,6 +168,11 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
     ui::ListAutomation::pickAlertButton("新建");
   }
 
+  static std::string pictureOfKind(const std::string& extension) {
+    auto image = KMData::sharedInstance()->iconForType(extension);
+    return image ? image->name() : std::string();
+  }
+
   std::shared_ptr<shareFileUploadViewController> screen;
   std::shared_ptr<shareFileUploadNavigationController> navigation;
   std::size_t seenNotices = 0;
@@ -344,6 +349,71 @@ TEST_F(OldShareInFixture, TheAnswerSetsWifiOnlyAndTheRecordIsQueuedEitherWay) {
     ns::RunLoop::main().drain();
     EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty());
   }
+}
+
+TEST_F(OldShareInFixture, TheFileCardShowsTheSizeAndARenameKeepsTheIconOfTheHandedInName) {
+  struct SizeCase {
+    std::size_t bytes;
+    std::string text;
+  } sizes[] = {{0, "0 B"}, {1023, "1023 B"}, {1024, ns::formatByteCount(1024)}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.bytes);
+    present(putFile(inbox(), "card.pdf", std::string(c.bytes, 'x')), docid("Alice"));
+    screen->tableView()->reloadData();
+    ASSERT_TRUE(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+    EXPECT_EQ(screen->dataSizeLab()->text(), c.text);
+    EXPECT_EQ(screen->sharedSize(), std::optional<std::string>(c.text));
+    navigation->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  }
+
+  present(putFile(inbox(), "report.pdf", "data"), docid("Alice"));
+  auto icon = [&] {
+    screen->tableView()->reloadData();
+    screen->tableView()->cellForRowAtIndexPath({0, 0});
+    auto image = screen->imgView()->image();
+    return image ? image->name() : std::string();
+  };
+  const std::string pdfIcon = icon();
+  ASSERT_FALSE(pdfIcon.empty());
+  ASSERT_NE(pictureOfKind("jpg"), pdfIcon) << "the kinds have icons of their own";
+  struct RenameCase {
+    std::string typed;
+    const char* message;  // nullptr: taken
+  } renames[] = {
+      {".pdf", "文件名不能为空"},
+      {"a<b.pdf", "文件名不包含\\ / : ? * \" < >|字符，请重新输入"},
+      {" notes.jpg ", nullptr},
+  };
+  for (const auto& c : renames) {
+    SCOPED_TRACE("\"" + c.typed + "\"");
+    const auto before = screen->sharedName();
+    ui::ListAutomation::selectCellShowing("重命名");
+    auto dialog = screen->renameView();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->tf()->text(), before.value_or(""));
+    EXPECT_EQ(dialog->tf()->selectedTextRange().location, before.value_or("").rfind('.')) << "before the extension";
+    dialog->tf()->setText(c.typed);
+    ui::Automation::tap(dialog->okButton());
+    newNotices();
+    ns::Clock::advance(0.6);
+    if (c.message) {
+      EXPECT_EQ(newNotices(), std::vector<std::string>{std::string(c.message) + "|哭脸"});
+      EXPECT_EQ(screen->sharedName(), before);
+      EXPECT_TRUE(dialog->whiteView()->superview()) << "the box stays for another try";
+      dialog->removeMyDefienView();
+    } else {
+      EXPECT_TRUE(newNotices().empty());
+      EXPECT_EQ(screen->sharedName(), std::optional<std::string>(c.typed)) << "kept as typed";
+      EXPECT_EQ(screen->fileNameLab()->text(), c.typed);
+      EXPECT_FALSE(dialog->whiteView()->superview());
+    }
+  }
+  EXPECT_EQ(icon(), pdfIcon) << "the icon follows the name handed in";
+  tapUpload();
+  auto records = uploadRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->docName(), std::optional<std::string>(" notes.jpg "));
 }
 
 // ---------------------------------------------------------------- the folder chooser
