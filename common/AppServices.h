@@ -96,6 +96,8 @@ class AppServices {
   // share-in: the files waiting for the share-in screen are let go once the
   // screen has closed after an upload. Until the shell offers it: nothing.
   virtual void newVersionClearSharedUrlAry() {}
+  // The old share-in screen's pending file is let go when the screen closes.
+  virtual void oldVersionClearSharedUrl() {}
 
   // The application delegate's isLandscape: YES keeps the phone in portrait,
   // NO lets it turn to every orientation (screens that may rotate set NO

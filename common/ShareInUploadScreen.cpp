@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "common/model/FolderStructEntities.h"
 #include "common/store/CachePaths.h"
+#include "common/store/DataStoreCore.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
@@ -138,4 +140,18 @@ void ShareInUploadScreen::deleteReceivedFiles(const std::vector<std::string>& fi
     for (const auto& folder : folders)
       if (CachePaths::removeFileInside(*path, folder)) break;
   }
+}
+
+std::string ShareInUploadScreen::displayPathOf(const std::shared_ptr<DocRelation>& folder,
+                                               const std::string& fallbackAppName) {
+  std::vector<std::string> names;
+  for (auto node = folder; node && node->parent(); node = node->parent()) {
+    auto detail = node->docDetail();
+    names.push_back(detail ? detail->docName().value_or("") : "");
+  }
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+  const ns::Value appName = ns::Value(DataStoreCore::newGeneration().OEMConfig())["KAppName"];
+  const std::string name = appName.isString() && !appName.string().empty() ? appName.string() : fallbackAppName;
+  return name + "://" + path;
 }

@@ -16,6 +16,8 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 
+class DocRelation;
+
 class ShareInUploadScreen : public ui::ViewController {
  public:
   // In use: from its appearance until it has disappeared, screens pushed
@@ -73,6 +75,11 @@ class ShareInUploadScreen : public ui::ViewController {
   static std::optional<std::string> moveInboxFileIntoCache(
       const std::string& fileURLText, const std::string& cacheRoot,
       const std::function<bool(const std::string& relativePath)>& isNamedByUnfinishedUpload);
+
+  // The path text of a destination folder: the OEM "KAppName" (else the
+  // fallback name), "://", then the names from below the top record down
+  // to the folder, joined by "/".
+  static std::string displayPathOf(const std::shared_ptr<DocRelation>& folder, const std::string& fallbackAppName);
 
  private:
   bool isAppear_ = false;

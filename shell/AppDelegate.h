@@ -98,6 +98,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   std::function<void()> takeBackgroundSessionCompletionHandler(const std::string& identifier) override;
   // share-in: the waiting files go once the screen closed after an upload.
   void newVersionClearSharedUrlAry() override { sharedUrlAry_.clear(); }
+  void oldVersionClearSharedUrl() override { sharedUrl_.reset(); }
 
   // handover: an old server's hand-over runs in the old generation's view (AppDelegate+HandOver.cpp)
   void oldVersionVerifyAuthorizedLogin(const ns::Dictionary& params, const ns::Dictionary& config,

@@ -1,43 +1,27 @@
-// One level of the share-in destination chooser. It lists, groups and
-// creates folders as the move and copy chooser does (it is built on it);
-// its tool bar offers a new folder and "确定", which hands the level's
-// folder and its display path to the share-in screen and returns there.
-// "取消" returns there without a choice.
+// One level of the share-in destination chooser of the new generation: the
+// share-in chooser level over the new store and requests; "确定" hands the
+// level's folder and its display path to the share-in screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "PXDController/PXD_DocumentModule/PXDDestinationTableViewController.h"
+#include "common/PXDCustomToolBar.h"
+#include "common/chooser/ShareInChooserLevel.h"
 
-class PXDshareFileTableViewController : public PXDDestinationTableViewController {
+class PXDshareFileTableViewController : public ShareInChooserLevel {
  public:
-  static constexpr std::int64_t kShareGroupHeaderTagBase = 1000;
-
   PXDshareFileTableViewController(std::shared_ptr<DocRelation> doc, std::int64_t rootFolderType);
   static std::shared_ptr<PXDshareFileTableViewController> initWithDoc_rootFolderType(
       const std::shared_ptr<DocRelation>& doc, std::int64_t rootFolderType);
   std::string className() const override { return "PXDshareFileTableViewController"; }
 
-  // Confirm: the upload screen gets the display path and the folder id.
-  void makeSureUploadPath();
-  // Back to the upload screen; nothing handed back.
-  void cancelMove() override;
-
-  std::shared_ptr<ui::BarButtonItem> renameButtonItem() const { return renameButtonItem_; }
-  std::shared_ptr<ui::BarButtonItem> okButtonItem() const { return okButtonItem_; }
-  std::shared_ptr<ui::Button> okButton() const { return okButton_; }
+  std::shared_ptr<PXDCustomToolBar> myToolBar() const {
+    return std::static_pointer_cast<PXDCustomToolBar>(DestinationChooserLevel::myToolBar());
+  }
 
  protected:
   void pushLevel(const std::shared_ptr<DocRelation>& entry) override;
-  std::int64_t groupHeaderTagBase() const override { return kShareGroupHeaderTagBase; }
-  const char* cancelNotificationName() const override { return nullptr; }
-  void buildToolBar() override;
-  void setToolBarItemsEnabled(bool enabled) override;
-
- private:
-  std::shared_ptr<ui::BarButtonItem> renameButtonItem_;
-  std::shared_ptr<ui::BarButtonItem> okButtonItem_;
-  std::shared_ptr<ui::Button> okButton_;
+  void handBackFolder(const std::shared_ptr<DocRelation>& folder) override;
 };

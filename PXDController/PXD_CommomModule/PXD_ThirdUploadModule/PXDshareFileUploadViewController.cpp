@@ -213,17 +213,7 @@ std::shared_ptr<DocRelation> PXDshareFileUploadViewController::getEntryDoc() {
 }
 
 std::string PXDshareFileUploadViewController::displayPathOf(const std::shared_ptr<DocRelation>& folder) {
-  std::vector<std::string> names;
-  for (auto node = folder; node && node->parent(); node = node->parent()) {
-    auto detail = node->docDetail();
-    names.push_back(detail ? detail->docName().value_or("") : "");
-  }
-  std::string path;
-  for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
-  const ns::Value appName = ns::Value(PXDData::sharedInstance()->OEMConfig())["KAppName"];
-  const std::string name =
-      appName.isString() && !appName.string().empty() ? appName.string() : sui::localized("Corvane");
-  return name + "://" + path;
+  return ShareInUploadScreen::displayPathOf(folder, sui::localized("Corvane"));
 }
 
 void PXDshareFileUploadViewController::copyInternalSharedLink(const std::shared_ptr<DocRelation>& folder) {
