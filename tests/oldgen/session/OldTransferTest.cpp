@@ -737,8 +737,7 @@ TEST_F(OldTransferTest, AFoldersDateAndAPathWithoutItsFirstComponent) {
 namespace {
 
 template <class Screen>
-std::shared_ptr<Screen> paneScreen() {
-  auto screen = Screen::init();
+std::shared_ptr<Screen> dressedAsPane(std::shared_ptr<Screen> screen) {
   auto bar = KMNavigationBar::initWithWidth(openSplitViewController::detailPaneWidth());
   bar->setLeftBarButtonItems({std::make_shared<ui::Button>()});
   bar->setRightBarButtonItems({std::make_shared<ui::Button>()});
@@ -750,6 +749,11 @@ std::shared_ptr<Screen> paneScreen() {
   screen->view()->addSubview(content);
   screen->setContentView(content);
   return screen;
+}
+
+template <class Screen>
+std::shared_ptr<Screen> paneScreen() {
+  return dressedAsPane(Screen::init());
 }
 
 bool paneIsEmpty(const KMPaneScreen& screen) {
@@ -866,7 +870,13 @@ TEST_F(OldPaneTest, ClosingTheOpenFileWithYesPausesTheRunningDownloadAndStartsTh
       TearDown();
       SetUp();
     }
-    open_->closeCurrentPreview(pause);
+    // The screen pauses the download of the document it shows.
+    open_ = dressedAsPane(KMPhoneNewDetailViewController::initWithDocRelation_isNeedDownload_isUpdateDocDownload(
+        running_->docRelation(), false, false));
+    TransferViewController::sharedManager()->setViewControllerIPhone(open_);
+    store->setIsCommonOpen(true);
+    store->setOpenDocRelation(running_->docRelation());
+    open_->closeCurrentPreview(pause ? std::make_shared<ui::Button>() : nullptr);
     EXPECT_FALSE(store->isCommonOpen());
     EXPECT_EQ(store->openDocRelation(), nullptr);
     EXPECT_EQ(running_->status(), pause ? kPaused : kDownloading);
