@@ -49,3 +49,7 @@ void ExternalLinkPageScreen::webView_didFailNavigation_withError(wk::WebView& we
 
 void ExternalLinkPageScreen::userContentController_didReceiveScriptMessage(wk::UserContentController&,
                                                                           const wk::ScriptMessage&) {}
+
+std::optional<ns::URL> linkAddressOfTypedText(const std::string& text) {
+  return ns::URL::URLWithString(text.substr(0, text.find_first_of(" \n")));
+}

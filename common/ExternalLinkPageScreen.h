@@ -41,3 +41,7 @@ class ExternalLinkPageScreen : public PaneWebPageScreen {
  private:
   std::optional<ns::URL> webURL_;
 };
+
+// The address a typed text names: the text before its first blank or line
+// break, when that is a URL.
+std::optional<ns::URL> linkAddressOfTypedText(const std::string& text);

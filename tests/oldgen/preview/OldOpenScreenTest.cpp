@@ -90,7 +90,9 @@ class OldOpenScreenTest : public OldDownloadFixture {
   // The shared alert while none of its buttons was handled, once on screen.
   static std::shared_ptr<ui::AlertView> shownAlert() {
     auto alert = SingleAlertView::sharedAlertView()->alert();
-    if (alert) EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(alert->title().value_or(""))));
+    if (alert) {
+      EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text(alert->title().value_or(""))));
+    }
     return alert;
   }
 

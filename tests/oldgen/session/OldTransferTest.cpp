@@ -762,6 +762,15 @@ bool paneIsEmpty(const KMPaneScreen& screen) {
          bar->titleView()->subviews().empty() && !screen.contentView()->superview();
 }
 
+// A web page screen of the pane: its own bar, its page and its notice.
+template <class WebScreen>
+bool webPaneIsEmpty(const WebScreen& screen) {
+  auto bar = screen.navigationBar();
+  auto notice = screen.noSearchResultLabel();
+  return bar->leftBarButtonItems().empty() && bar->rightBarButtonItems().empty() &&
+         bar->titleView()->subviews().empty() && !screen.webView()->superview() && !(notice && notice->superview());
+}
+
 }  // namespace
 
 class OldPaneTest : public OldClearingTest {
@@ -773,7 +782,8 @@ class OldPaneTest : public OldClearingTest {
     open_ = paneScreen<KMPhoneNewDetailViewController>();
     web_ = paneScreen<KMPreviewWebViewController>();
     pager_ = paneScreen<KMPreviewViewController>();
-    link_ = paneScreen<KMExternalLinkPreviewViewController>();
+    link_ = KMExternalLinkPreviewViewController::initWithFile(std::nullopt);
+    link_->view();
     TransferViewController::sharedManager()->setViewControllerIPhone(open_);
     store->setPreviewWebViewController(web_);
     store->setPreviewViewController(pager_);
@@ -794,7 +804,7 @@ class OldPaneTest : public OldClearingTest {
     OldClearingTest::TearDown();
   }
   std::vector<bool> emptied() const {
-    return {paneIsEmpty(*open_), paneIsEmpty(*web_), paneIsEmpty(*pager_), paneIsEmpty(*link_)};
+    return {paneIsEmpty(*open_), paneIsEmpty(*web_), paneIsEmpty(*pager_), webPaneIsEmpty(*link_)};
   }
 
   std::shared_ptr<OldPaneServices> services_ = std::make_shared<OldPaneServices>();
