@@ -31,7 +31,7 @@ class PaneWebPageScreen : public WebPageScreen, public openSplitScreenChangeColl
   // The phone's back button.
   virtual void backOriginalController(const std::shared_ptr<ui::Button>& sender) = 0;
   // Expands a collapsed master column, then empties the pane.
-  void closeCurrentPreview();
+  virtual void closeCurrentPreview();
   // Bar and page follow the master column; the page is loaded again.
   void getScreenChangeCollapsed(bool collapsed) override;
   // Shows the notice over the screen (the text is not used).

@@ -780,7 +780,8 @@ class OldPaneTest : public OldClearingTest {
     services_->split->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>()});
     AppServices::registerServices(services_);
     open_ = paneScreen<KMPhoneNewDetailViewController>();
-    web_ = paneScreen<KMPreviewWebViewController>();
+    web_ = KMPreviewWebViewController::initWithFile_handleType(running_->docRelation(), "preview");
+    web_->view();
     pager_ = paneScreen<KMPreviewViewController>();
     link_ = KMExternalLinkPreviewViewController::initWithFile(std::nullopt);
     link_->view();
@@ -804,7 +805,7 @@ class OldPaneTest : public OldClearingTest {
     OldClearingTest::TearDown();
   }
   std::vector<bool> emptied() const {
-    return {paneIsEmpty(*open_), paneIsEmpty(*web_), paneIsEmpty(*pager_), webPaneIsEmpty(*link_)};
+    return {paneIsEmpty(*open_), webPaneIsEmpty(*web_), paneIsEmpty(*pager_), webPaneIsEmpty(*link_)};
   }
 
   std::shared_ptr<OldPaneServices> services_ = std::make_shared<OldPaneServices>();
@@ -841,7 +842,7 @@ TEST_F(OldPaneTest, ClearingTheCacheOnAPadClosesEveryOpenPreview) {
     EXPECT_EQ(services_->split->isCollapsed(), !pad) << "the master column comes back";
     // The pager keeps its bar shown; the others leave theirs as they were.
     EXPECT_EQ(pager_->navigationBar()->isHidden(), !pad);
-    EXPECT_TRUE(web_->navigationBar()->isHidden());
+    EXPECT_FALSE(web_->navigationBar()->isHidden());
   }
 }
 
@@ -867,7 +868,7 @@ TEST_F(OldPaneTest, TheHandOversCloseFlagClosesTheOpenFileOnlyForAnOpenedFileOnA
                                                                                   c.closeFlag);
     ns::RunLoop::main().drain();
     EXPECT_EQ(paneIsEmpty(*open_), c.closed);
-    EXPECT_FALSE(paneIsEmpty(*web_));
+    EXPECT_FALSE(webPaneIsEmpty(*web_));
   }
 }
 
