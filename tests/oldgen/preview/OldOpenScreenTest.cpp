@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/SingleAlertView.h"
+#include "common/openSplitViewController.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -17,6 +18,7 @@
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
+#include "tests/common/views/ViewFixture.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
 
 namespace {
@@ -34,6 +36,8 @@ class OldOpenScreenTest : public OldDownloadFixture {
     OpenFileWithOtherappView::sharedManager()->setIsThirdAppOpen(false);
     TransferViewController::sharedManager()->setViewControllerIPhone(nullptr);
     if (window_) window_->setHidden(true);
+    AppServices::registerServices(nullptr);
+    viewtest::usePhone();
     store().setIsCommonOpen(false);
     store().setOpenDocRelation(nullptr);
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
@@ -278,6 +282,76 @@ TEST_F(OldOpenScreenTest, TheOverlaySitsOnTheCentreWithTheTextEndingAtTheBar) {
   EXPECT_EQ(screen->downloadNotice(), "下载失败");
   EXPECT_FALSE(screen->showsDownloadProgress());
   EXPECT_FALSE(overlay->superview()) << "the earlier overlay goes";
+}
+
+// The panel's button offers the cached copy to other apps; without a cached
+// copy it does nothing.
+TEST_F(OldOpenScreenTest, ThePanelsButtonOffersTheCachedCopyToOtherApps) {
+  for (bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "cached copy" : "no cached copy");
+    auto relation = documentOf(cached ? "a.amr" : "b.amr", 10, OpenCopy::Current);
+    auto screen = show(relation, false);
+    const std::string url = *KMData::getAbsolutePathWithRelativePath_pathHandleType(relation->docDownload()->cachePath(), 2);
+    if (!cached) relation->docDownload()->setCachePath(std::nullopt);
+    ASSERT_TRUE(screen->thirdOpenView());
+    ui::Automation::tap(ui::ViewQuery::text("选择其他方式打开"));
+    ns::RunLoop::main().drain();
+    auto offered = screen->documentController();
+    EXPECT_EQ(offered != nullptr, cached);
+    if (offered) {
+      EXPECT_EQ(offered->URL(), url);
+      EXPECT_TRUE(offered->isMenuPresented());
+    }
+  }
+}
+
+// On the pad the screen sits in the detail pane: a collapse change widens
+// the bar, and only a PDF preview is laid out again from 64 points down.
+TEST_F(OldOpenScreenTest, OnThePadACollapseChangeRelaysOnlyAPdfPreview) {
+  // A pad whose status bar is 24 points: the previewer starts at 68.
+  viewtest::usePad(1366, 1024);
+  for (const char* name : {"plan.pdf", "plan.txt"}) {
+    SCOPED_TRACE(name);
+    auto services = std::make_shared<viewtest::Services>();
+    auto split = std::make_shared<openSplitViewController>();
+    auto detail = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+    split->setViewControllers(
+        {ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>()), detail});
+    window_ = ui::Window::create();
+    window_->setRootViewController(split);
+    window_->makeKeyAndVisible();
+    services->window = window_;
+    AppServices::registerServices(services);
+    auto screen = KMPhoneNewDetailViewController::initWithDocRelation_isNeedDownload_isUpdateDocDownload(
+        documentOf(name, 10, OpenCopy::Current), true, false);
+    TransferViewController::sharedManager()->setViewControllerIPhone(screen);
+    detail->setViewControllers({screen});
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    ASSERT_TRUE(screen->previewController());
+    EXPECT_EQ(screen->navigationBar()->frame().width(), 1366 - 321);
+    ASSERT_EQ(screen->navigationBar()->leftBarButtonItems().size(), 1u) << "the collapse button";
+    const ui::Rect before = screen->previewController()->view()->frame();
+    EXPECT_EQ(before.origin.y, 68);
+
+    split->collapseBarButtonTapped(split->collapseBarButton());
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(screen->navigationBar()->frame().width(), 1366);
+    EXPECT_EQ(screen->navigationBar()->rightBarButtonItems(), std::vector<std::shared_ptr<ui::View>>{screen->closeButton()});
+    const ui::Rect after = screen->previewController()->view()->frame();
+    if (std::string(name) == "plan.pdf") {
+      EXPECT_EQ(after, ui::RectMake(0, 64, screen->view()->frame().width(), 1024 - 64));
+    } else {
+      // Left to the view's own resizing.
+      EXPECT_EQ(after.origin, before.origin);
+      EXPECT_EQ(after.size.height, before.size.height);
+    }
+    split->expandIfCollapsed();
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+  }
 }
 
 }  // namespace
