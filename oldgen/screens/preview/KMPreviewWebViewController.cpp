@@ -111,7 +111,11 @@ void KMPreviewWebViewController::closeCurrentPreview() {
     auto self = weak.lock();
     if (!self) return;
     self->view()->setBackgroundColor(ui::Color::whiteColor());
-    if (self->webView_) self->webView_->setBackgroundColor(ui::Color::whiteColor());
+    if (!self->webView_) return;
+    self->webView_->setBackgroundColor(ui::Color::whiteColor());
+    // A closed screen hears its page no more.
+    if (auto scripts = self->webView_->configuration().userContentController)
+      scripts->removeScriptMessageHandlerForName("Redirect");
   });
 }
 

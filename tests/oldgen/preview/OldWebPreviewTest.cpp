@@ -295,6 +295,7 @@ TEST_F(OldWebPreviewTest, OnThePadPreviewFollowsTheMasterColumnAndPlayDoesNot) {
   EXPECT_TRUE(screen->navigationBar()->rightBarButtonItems().empty());
   EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
   EXPECT_EQ(detail->topViewController(), screen);
+  EXPECT_FALSE(web->postMessage("Redirect", ns::Value(std::string("play")))) << "the closed screen hears no page";
 }
 
 }  // namespace
