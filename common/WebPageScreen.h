@@ -78,6 +78,9 @@ class WebPageScreen : public ui::ViewController,
   bool isFromLoadedPage(const wk::ScriptMessage& message) const;
   // Keeps the call as JSString and evaluates it; its result is ignored.
   void evaluatePageCall(std::string script);
+  // A text of this generation's store, looked up.
+  std::string looked(std::string_view key) const;
+  StoreGeneration generation() const { return generation_; }
 
   std::shared_ptr<wk::WebView> webView_;
   std::string baseURL_;
@@ -86,6 +89,5 @@ class WebPageScreen : public ui::ViewController,
 
  private:
   StoreGeneration generation_;
-  std::string looked(std::string_view key) const;
   void presentDialog(const std::shared_ptr<ui::ViewController>& alert, std::function<void()> notShown);
 };

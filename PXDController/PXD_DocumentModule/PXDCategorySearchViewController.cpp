@@ -4,6 +4,8 @@
 // +Table.cpp.
 #include "PXDController/PXD_DocumentModule/PXDCategorySearchViewController.h"
 
+#include "common/ExternalLinkPageScreen.h"
+
 #include <algorithm>
 
 #include "PXDController/PXDScreenHelpers.h"
@@ -420,9 +422,8 @@ void PXDCategorySearchViewController::openInternalLinkPath(const std::string& te
 void PXDCategorySearchViewController::openExternalLinkAddress(const std::string& text) {
   PXDData::pingServerToCheckNetworAndkMethodBlock_isNeedNotice_isNeedPingServer([] {}, true, true);
   if (!PXDData::sharedInstance()->sIsAvailableNetwork() || searchOffline()) return;
-  const std::string address = text.substr(0, text.find_first_of(" \n"));
   ns::Dictionary params;
-  if (ns::URL::URLWithString(address)) params.set("file", address);
+  if (auto address = linkAddressOfTypedText(text)) params.set("file", address->absoluteString());
   auto preview = ModuleRouter::sharedInstance().Action_PXDExternalLinkPreviewViewController(ns::Value(params));
   if (!preview) return;
   if (!ui::isPad()) {

@@ -7,6 +7,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/preview/OpenScreenCopy.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDRecentFileManager.h"
@@ -50,16 +51,6 @@ std::optional<std::string> openLowerExtension(const std::string& name) {
   return ns::lowercaseString(name.substr(dot + 1));
 }
 
-// The file path a file URL text names, when the file is there.
-std::optional<std::string> openExistingPathOf(const std::optional<std::string>& fileURL) {
-  if (!fileURL) return std::nullopt;
-  auto url = ns::URL::URLWithString(*fileURL);
-  const std::string path = url && url->isFileURL() ? url->path() : *fileURL;
-  if (!ns::FileManager::defaultManager()->fileExistsAtPath(path)) return std::nullopt;
-  return path;
-}
-
-constexpr std::int64_t openKFinished = 5;
 constexpr std::int64_t openKDownloading = 1;
 constexpr std::int64_t openKWaitingForNetwork = 4;
 constexpr std::int64_t openKPaused = 2;
@@ -93,13 +84,9 @@ std::optional<std::string> PXDPhoneNewDetailViewController::fileURLOf(const std:
 }
 
 bool PXDPhoneNewDetailViewController::cachedCopyIsCurrent() const {
-  auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
-  auto detail = previewRelation_ ? previewRelation_->docDetail() : nullptr;
-  if (!download || !download->cachePath()) return false;
-  if (!openExistingPathOf(fileURLOf(previewRelation_))) return false;
-  if (download->status().value_or(0) != openKFinished) return false;
-  if (download->rev() != (detail ? detail->rev() : std::nullopt)) return false;
-  return download->cacheType() == download->currentNeedCacheType();
+  return previewRelation_ && ::cachedCopyIsCurrent(*previewRelation_, [](const std::optional<std::string>& relative) {
+           return PXDData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
+         });
 }
 
 // ---------------------------------------------------------------- loading
@@ -129,7 +116,7 @@ void PXDPhoneNewDetailViewController::viewDidLoad() {
   isSupportFile_ = PXDData::isFileSupport(name);
   if (auto extension = openLowerExtension(name)) {
     const auto type = PXDData::getFileTypeFromName(name);
-    if (type == "video_online" || type == "music_online" || type == "music_local") isSupportFile_ = false;
+    if (isKindOutsidePreviewer(type)) isSupportFile_ = false;
   }
 
   std::weak_ptr<PXDPhoneNewDetailViewController> weak = self;

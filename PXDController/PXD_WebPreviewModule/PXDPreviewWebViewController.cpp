@@ -23,7 +23,7 @@ std::string PXDPreviewWebViewController::barTitle() const {
 }
 
 void PXDPreviewWebViewController::viewDidLoad() {
-  PXDWebPageScreen::viewDidLoad();
+  WebPageScreen::viewDidLoad();
   setEdgesForExtendedLayout(ui::RectEdge::None);
   view()->setBackgroundColor(ui::Color::whiteColor());
   addPaneBar();

@@ -131,7 +131,7 @@ void KMData::pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightV
 
 void KMData::removeOpenView(const std::shared_ptr<DocDownload>&) {
   if (!ui::isPad() || !isCommonOpen()) return;
-  if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(false);
+  if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(nullptr);
 }
 
 void KMData::pauseDownloading() { TransferControl::pauseDownloading(transferHands()); }
@@ -166,7 +166,7 @@ class KMClearingHands final : public ClearingHands {
   void pauseDownloading() override { KMData::sharedInstance()->pauseDownloading(); }
   void closePreviews() override {
     auto self = KMData::sharedInstance();
-    if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(false);
+    if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(nullptr);
     if (auto web = std::dynamic_pointer_cast<KMPreviewWebViewController>(self->previewWebViewController()))
       web->closeCurrentPreview();
     if (auto pager = std::dynamic_pointer_cast<KMPreviewViewController>(self->previewViewController()))

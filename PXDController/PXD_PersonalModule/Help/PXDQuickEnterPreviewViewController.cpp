@@ -14,7 +14,7 @@ std::shared_ptr<PXDQuickEnterPreviewViewController> PXDQuickEnterPreviewViewCont
 std::string PXDQuickEnterPreviewViewController::placeholderText() const { return pxdscreen::localized("无法访问"); }
 
 void PXDQuickEnterPreviewViewController::viewDidLoad() {
-  PXDWebPageScreen::viewDidLoad();
+  WebPageScreen::viewDidLoad();
   addPaneBar();
   view()->setBackgroundColor(ui::Color::whiteColor());
   creatWebView();

@@ -7,38 +7,21 @@
 #include <optional>
 #include <string>
 
-#include "PXDController/PXDPaneWebPageScreen.h"
+#include "common/ExternalLinkPageScreen.h"
+#include "common/PXDNavigationBar.h"
 #include "platform/foundation/URL.h"
-#include "platform/uikit/Button.h"
 
-class PXDExternalLinkPreviewViewController : public PXDPaneWebPageScreen {
+class PXDExternalLinkPreviewViewController : public ExternalLinkPageScreen {
  public:
-  // The first load gives up after this long.
-  static constexpr double kFirstLoadTimeout = 5;
-
+  explicit PXDExternalLinkPreviewViewController(std::optional<ns::URL> file)
+      : ExternalLinkPageScreen(StoreGeneration::New, std::move(file)) {}
   static std::shared_ptr<PXDExternalLinkPreviewViewController> initWithFile(std::optional<ns::URL> file);
 
-  const std::optional<ns::URL>& webURL() const { return webURL_; }
-  void viewDidLoad() override;
-  void backOriginalController(const std::shared_ptr<ui::Button>& sender) override;
-
-  void webView_decidePolicyForNavigationAction_decisionHandler(
-      wk::WebView& webView, const wk::NavigationAction& action,
-      std::function<void(wk::NavigationActionPolicy)> decisionHandler) override;
+  std::shared_ptr<PXDNavigationBar> navigationBar() const {
+    return std::static_pointer_cast<PXDNavigationBar>(navigationBar_);
+  }
   void webView_didFinishNavigation(wk::WebView& webView, const wk::Navigation& navigation) override;
-  void webView_didFailProvisionalNavigation_withError(wk::WebView& webView, const wk::Navigation& navigation,
-                                                      const ns::Error& error) override;
-  void webView_didFailNavigation_withError(wk::WebView& webView, const wk::Navigation& navigation,
-                                           const ns::Error& error) override;
-  void userContentController_didReceiveScriptMessage(wk::UserContentController& controller,
-                                                     const wk::ScriptMessage& message) override;
 
  protected:
-  // The application's name.
-  std::string barTitle() const override;
   std::string placeholderText() const override;
-  std::optional<std::string> pageAddress() const override;
-
- private:
-  std::optional<ns::URL> webURL_;
 };

@@ -1,22 +1,33 @@
 #include "oldgen/screens/preview/KMDownloadFileIndicator.h"
 
-#include "common/ScreenPicturesAndColours.h"
-#include "platform/uikit/Font.h"
+#include "oldgen/store/KMData.h"
 
-KMDownloadFileIndicator::KMDownloadFileIndicator() : ui::View(ui::RectMake(0, 0, kWidth, kHeight)) {
-  setBackgroundColor(ui::Color::clearColor());
-  fileImageView_ = ui::ImageView::create(ui::RectMake((kWidth - 64) / 2, 0, 64, 64));
-  fileImageView_->setImage(scaledBundleImage("file_other_big"));
-  addSubview(fileImageView_);
-  titleLabel_ = ui::Label::create(ui::RectMake(0, 70, kWidth, 24));
-  titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-  titleLabel_->setFont(ui::Font::systemFontOfSize(15));
-  titleLabel_->setTextColor(ui::Color::blackColor());
-  addSubview(titleLabel_);
-  progressSlider_ = ui::Slider::create(ui::RectMake(20, 100, kWidth - 40, 16));
-  progressSlider_->setMinimumValue(0);
-  progressSlider_->setMaximumValue(1);
-  progressSlider_->setValue(0);
-  progressSlider_->setUserInteractionEnabled(false);
-  addSubview(progressSlider_);
+std::shared_ptr<KMDownloadFileIndicator> KMDownloadFileIndicator::initWithFrame(ui::Rect frame) {
+  auto view = std::make_shared<KMDownloadFileIndicator>(frame);
+  view->slider_ = std::make_shared<ui::Slider>(ui::RectMake(0, 0, 200, 30));
+  // An empty thumb: a bar without a knob.
+  view->slider_->setThumbImage_forState(std::make_shared<ui::Image>(0, 0, 1, std::vector<std::uint8_t>{}),
+                                        ui::ControlState::Normal);
+  view->label_ = ui::Label::create(ui::RectMake(0, 0, 200, 20));
+  view->label_->setTextAlignment(ui::TextAlignment::Center);
+  view->label_->setBackgroundColor(ui::Color::clearColor());
+  view->label_->setText(KMData::sharedInstance()->getLocalizableStringForKey_withTable("加载中，请稍等..."));
+  // Placed by the centre in the superview's coordinates, as the old view is.
+  const ui::Point c = view->center();
+  view->label_->setCenter(ui::Point{c.x, c.y + 10 - 64});
+  view->slider_->setCenter(ui::Point{c.x, c.y + 20 + 15 - 64});
+  view->addSubview(view->slider_);
+  view->addSubview(view->label_);
+  view->setBackgroundColor(ui::Color::clearColor());
+  return view;
+}
+
+void KMDownloadFileIndicator::setProgress(float progress) {
+  slider_->setValue(progress);
+  setNeedsDisplay();
+}
+
+void KMDownloadFileIndicator::setTitle(const std::string& title) {
+  label_->setText(title);
+  setNeedsDisplay();
 }

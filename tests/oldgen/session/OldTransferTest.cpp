@@ -737,8 +737,7 @@ TEST_F(OldTransferTest, AFoldersDateAndAPathWithoutItsFirstComponent) {
 namespace {
 
 template <class Screen>
-std::shared_ptr<Screen> paneScreen() {
-  auto screen = Screen::init();
+std::shared_ptr<Screen> dressedAsPane(std::shared_ptr<Screen> screen) {
   auto bar = KMNavigationBar::initWithWidth(openSplitViewController::detailPaneWidth());
   bar->setLeftBarButtonItems({std::make_shared<ui::Button>()});
   bar->setRightBarButtonItems({std::make_shared<ui::Button>()});
@@ -752,10 +751,24 @@ std::shared_ptr<Screen> paneScreen() {
   return screen;
 }
 
+template <class Screen>
+std::shared_ptr<Screen> paneScreen() {
+  return dressedAsPane(Screen::init());
+}
+
 bool paneIsEmpty(const KMPaneScreen& screen) {
   auto bar = screen.navigationBar();
   return bar->leftBarButtonItems().empty() && bar->rightBarButtonItems().empty() &&
          bar->titleView()->subviews().empty() && !screen.contentView()->superview();
+}
+
+// A web page screen of the pane: its own bar, its page and its notice.
+template <class WebScreen>
+bool webPaneIsEmpty(const WebScreen& screen) {
+  auto bar = screen.navigationBar();
+  auto notice = screen.noSearchResultLabel();
+  return bar->leftBarButtonItems().empty() && bar->rightBarButtonItems().empty() &&
+         bar->titleView()->subviews().empty() && !screen.webView()->superview() && !(notice && notice->superview());
 }
 
 }  // namespace
@@ -767,9 +780,11 @@ class OldPaneTest : public OldClearingTest {
     services_->split->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>()});
     AppServices::registerServices(services_);
     open_ = paneScreen<KMPhoneNewDetailViewController>();
-    web_ = paneScreen<KMPreviewWebViewController>();
+    web_ = KMPreviewWebViewController::initWithFile_handleType(running_->docRelation(), "preview");
+    web_->view();
     pager_ = paneScreen<KMPreviewViewController>();
-    link_ = paneScreen<KMExternalLinkPreviewViewController>();
+    link_ = KMExternalLinkPreviewViewController::initWithFile(std::nullopt);
+    link_->view();
     TransferViewController::sharedManager()->setViewControllerIPhone(open_);
     store->setPreviewWebViewController(web_);
     store->setPreviewViewController(pager_);
@@ -790,7 +805,7 @@ class OldPaneTest : public OldClearingTest {
     OldClearingTest::TearDown();
   }
   std::vector<bool> emptied() const {
-    return {paneIsEmpty(*open_), paneIsEmpty(*web_), paneIsEmpty(*pager_), paneIsEmpty(*link_)};
+    return {paneIsEmpty(*open_), webPaneIsEmpty(*web_), paneIsEmpty(*pager_), webPaneIsEmpty(*link_)};
   }
 
   std::shared_ptr<OldPaneServices> services_ = std::make_shared<OldPaneServices>();
@@ -827,7 +842,7 @@ TEST_F(OldPaneTest, ClearingTheCacheOnAPadClosesEveryOpenPreview) {
     EXPECT_EQ(services_->split->isCollapsed(), !pad) << "the master column comes back";
     // The pager keeps its bar shown; the others leave theirs as they were.
     EXPECT_EQ(pager_->navigationBar()->isHidden(), !pad);
-    EXPECT_TRUE(web_->navigationBar()->isHidden());
+    EXPECT_FALSE(web_->navigationBar()->isHidden());
   }
 }
 
@@ -853,7 +868,7 @@ TEST_F(OldPaneTest, TheHandOversCloseFlagClosesTheOpenFileOnlyForAnOpenedFileOnA
                                                                                   c.closeFlag);
     ns::RunLoop::main().drain();
     EXPECT_EQ(paneIsEmpty(*open_), c.closed);
-    EXPECT_FALSE(paneIsEmpty(*web_));
+    EXPECT_FALSE(webPaneIsEmpty(*web_));
   }
 }
 
@@ -866,7 +881,13 @@ TEST_F(OldPaneTest, ClosingTheOpenFileWithYesPausesTheRunningDownloadAndStartsTh
       TearDown();
       SetUp();
     }
-    open_->closeCurrentPreview(pause);
+    // The screen pauses the download of the document it shows.
+    open_ = dressedAsPane(KMPhoneNewDetailViewController::initWithDocRelation_isNeedDownload_isUpdateDocDownload(
+        running_->docRelation(), false, false));
+    TransferViewController::sharedManager()->setViewControllerIPhone(open_);
+    store->setIsCommonOpen(true);
+    store->setOpenDocRelation(running_->docRelation());
+    open_->closeCurrentPreview(pause ? std::make_shared<ui::Button>() : nullptr);
     EXPECT_FALSE(store->isCommonOpen());
     EXPECT_EQ(store->openDocRelation(), nullptr);
     EXPECT_EQ(running_->status(), pause ? kPaused : kDownloading);

@@ -1,11 +1,8 @@
-#include "PXDController/PXDPaneWebPageScreen.h"
+#include "common/PaneWebPageScreen.h"
 
-#include "PXDController/PXDScreenHelpers.h"
-#include "common/AppServices.h"
 #include "common/PXDUtil.h"
+#include "common/PXUtility.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "newgen/store/PXDData+Presentation.h"
-#include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -16,52 +13,62 @@
 
 namespace {
 
-double screenWidth() { return ui::Screen::mainScreen().bounds().width(); }
+double paneScreenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 
 }  // namespace
 
-double PXDPaneWebPageScreen::barBottom() {
+double PaneWebPageScreen::barBottom() {
   return ui::Application::sharedApplication().statusBarFrame().height() +
          std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
 }
 
-ui::Rect PXDPaneWebPageScreen::pageFrame() const {
+ui::Rect PaneWebPageScreen::pageFrame() const {
   const double top = barBottom();
-  return ui::RectMake(0, top, ui::isPad() ? screenWidth() - kPadPageMargin : screenWidth(),
+  return ui::RectMake(0, top, ui::isPad() ? paneScreenWidth() - kPadPageMargin : paneScreenWidth(),
                       ui::Screen::mainScreen().bounds().height() - top);
 }
 
-void PXDPaneWebPageScreen::addPaneBar() {
+std::string PaneWebPageScreen::applicationName() const {
+  const ns::Value name = DataStoreCore::forGeneration(StoreGeneration::New).OEMConfig().get("KAppName");
+  if (name.isString() && !name.string().empty()) return name.string();
+  return DataStoreCore::forGeneration(StoreGeneration::New).getLocalizableStringForKey_withTable("Corvane");
+}
+
+void PaneWebPageScreen::addPaneBar() {
   if (auto stack = navigationController()) stack->setNavigationBarHidden(true);
-  auto self = sharedAs<PXDPaneWebPageScreen>();
-  navigationBar_ = PXDNavigationBar::initWithWidth(ui::isPad() ? screenWidth() - kPadBarMargin : screenWidth());
+  auto self = sharedAs<PaneWebPageScreen>();
+  const double width = ui::isPad() ? paneScreenWidth() - kPadBarMargin : paneScreenWidth();
+  if (generation() == StoreGeneration::New)
+    navigationBar_ = PXDNavigationBar::initWithWidth(width);
+  else
+    navigationBar_ = KMNavigationBar::initWithWidth(width);
   view()->addSubview(navigationBar_);
   if (ui::isPad()) {
-    closeButton_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        pxdscreen::localized("关闭"), nullptr, false, self, &PXDPaneWebPageScreen::closeCurrentPreview, 0,
-        "closeCurrentPreview");
+    closeButton_ = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        looked("关闭"), nullptr, false, self, &PaneWebPageScreen::closeCurrentPreview, 0, "closeCurrentPreview");
     navigationBar_->setRightBarButtonItems({closeButton_});
     navigationBar_->setNavigatioBarTitle(barTitle());
+    if (!showsCollapseButton()) return;
     if (auto split = openSplitViewController::shown()) {
       split->setScreenDelegate({});
       split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
       navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
     }
   } else {
-    auto back = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        std::nullopt, scaledBundleImage("back"), true, self, &PXDPaneWebPageScreen::backOriginalController, 0,
+    auto back = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        std::nullopt, scaledBundleImage("back"), true, self, &PaneWebPageScreen::backOriginalController, 0,
         "backOriginalController:");
     navigationBar_->setLeftBarButtonItems({back});
-    navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(barTitle(), navigationBar_));
+    navigationBar_->setTitleView(UtilOperations::customLabel_inNavigationBar(barTitle(), navigationBar_));
   }
 }
 
-void PXDPaneWebPageScreen::setNoSearchResultReplacementString(const std::optional<std::string>& text) {
+void PaneWebPageScreen::setNoSearchResultReplacementString(const std::optional<std::string>& text) {
   (void)text;
   const double height = (view()->frame().height() - 108) / 2;
   if (!noSearchResultLabel_) {
     noSearchResultLabel_ = ui::View::create();
-    noSearchResultLabel_->setFrame(ui::isPad() ? ui::RectMake(0, 88, screenWidth() - kPadBarMargin, height)
+    noSearchResultLabel_->setFrame(ui::isPad() ? ui::RectMake(0, 88, paneScreenWidth() - kPadBarMargin, height)
                                                : ui::RectMake(0, barBottom() + 44, view()->frame().width(), height));
     auto label = ui::Label::create(ui::RectMake(0, height - 50, noSearchResultLabel_->frame().width(), 50));
     label->setText(placeholderText());
@@ -70,18 +77,18 @@ void PXDPaneWebPageScreen::setNoSearchResultReplacementString(const std::optiona
     label->setTextColor(ui::Color::colorWithWhite_alpha(0.8, 1));
     noSearchResultLabel_->addSubview(label);
   } else if (ui::isPad()) {
-    noSearchResultLabel_->setFrame(ui::RectMake(0, 88, screenWidth() - kPadBarMargin, height));
+    noSearchResultLabel_->setFrame(ui::RectMake(0, 88, paneScreenWidth() - kPadBarMargin, height));
   }
-  std::weak_ptr<PXDPaneWebPageScreen> weak = sharedAs<PXDPaneWebPageScreen>();
+  std::weak_ptr<PaneWebPageScreen> weak = sharedAs<PaneWebPageScreen>();
   ns::DispatchQueue::main()->async([weak] {
     if (auto screen = weak.lock(); screen && screen->noSearchResultLabel_)
       screen->view()->addSubview(screen->noSearchResultLabel_);
   });
 }
 
-void PXDPaneWebPageScreen::getScreenChangeCollapsed(bool collapsed) {
+void PaneWebPageScreen::getScreenChangeCollapsed(bool collapsed) {
   if (noSearchResultLabel_) noSearchResultLabel_->removeFromSuperview();
-  const double whole = screenWidth();
+  const double whole = paneScreenWidth();
   if (navigationBar_) {
     ui::Rect frame = navigationBar_->frame();
     frame.size.width = collapsed ? whole : (ui::isPad() ? whole - kPadBarMargin : whole);
@@ -97,9 +104,9 @@ void PXDPaneWebPageScreen::getScreenChangeCollapsed(bool collapsed) {
   }
 }
 
-void PXDPaneWebPageScreen::closeCurrentPreview() {
+void PaneWebPageScreen::closeCurrentPreview() {
   if (auto split = openSplitViewController::shown()) split->expandIfCollapsed();
-  std::weak_ptr<PXDPaneWebPageScreen> weak = sharedAs<PXDPaneWebPageScreen>();
+  std::weak_ptr<PaneWebPageScreen> weak = sharedAs<PaneWebPageScreen>();
   ns::DispatchQueue::main()->async([weak] {
     auto screen = weak.lock();
     if (!screen) return;

@@ -1,0 +1,302 @@
+// The old web preview and play screen on an old local Corvane: the page it
+// loads, the call after the package page's own load (escaping, host,
+// locale), where the page may go, "play" handed to the browser below, and
+// the pad's collapse and close.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/openSplitViewController.h"
+#include "common/preview/PackagePages.h"
+#include "oldgen/screens/preview/KMPreviewWebViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/JSON.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
+#include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+
+namespace oldbrowsertest {
+namespace {
+
+class OldWebPreviewTest : public OldBrowserFixture {
+ protected:
+  void SetUp() override {
+    OldBrowserFixture::SetUp();
+    server().addPermissionAndMessageResources();
+    server().addMediaResources();
+    previousUser_ = store->sUserId();
+    previousToken_ = store->sTokenId();
+    store->setSUserId(KMRequestManager::sharedManager()->userID());
+    store->setSTokenId(KMRequestManager::sharedManager()->tokenID());
+    manager = KMRequestManager::sharedManager();
+    saved_ = {manager->useHttps(), manager->ipAddress(), manager->sPortKORP(), manager->sPortVLSPFORMAT()};
+    manager->setIpAddress(std::string("127.0.0.1"));
+    manager->setSPortKORP(server().korp().port());
+    manager->setSPortVLSPFORMAT(server().vlsp().port());
+    ui::Application::sharedApplication().clearOpenedURLs();
+  }
+  void TearDown() override {
+    store->setLanguageType(std::nullopt);
+    manager->setUseHttps(saved_.https);
+    manager->setIpAddress(saved_.address);
+    manager->setSPortKORP(saved_.korp);
+    manager->setSPortVLSPFORMAT(saved_.vlsp);
+    store->setSUserId(previousUser_);
+    store->setSTokenId(previousToken_);
+    OldBrowserFixture::TearDown();
+  }
+
+  // A document record of the tree, as the browser hands it over.
+  std::shared_ptr<DocRelation> document(const std::string& name) {
+    return treerecords::node(context, "gns://0A1B2C3D/E4F5", name, 1234, nullptr);
+  }
+  // Pushed on a phone's stack, as the browser pushes it.
+  std::shared_ptr<KMPreviewWebViewController> showOnPhone(const std::shared_ptr<DocRelation>& e,
+                                                          const std::string& handleType = "preview") {
+    auto screen = KMPreviewWebViewController::initWithFile_handleType(e, handleType);
+    stack_ = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+    showWindow(stack_);
+    stack_->pushViewController_animated(screen, false);
+    idle();
+    return screen;
+  }
+  static void idle() {
+    for (int i = 0; i < 3; ++i) {
+      ns::RunLoop::main().drain();
+      ui::Automation::finishAnimations();
+    }
+  }
+  std::string port(std::uint64_t p) const { return std::to_string(p); }
+
+  std::shared_ptr<KMRequestManager> manager;
+  std::shared_ptr<ui::NavigationController> stack_;
+  std::optional<std::string> previousUser_, previousToken_;
+  struct {
+    bool https = false;
+    std::optional<std::string> address;
+    std::uint64_t korp = 0, vlsp = 0;
+  } saved_;
+};
+
+// Nothing before the page's own load; then one call with the session, the
+// host without a port, and the name arriving as written.
+TEST_F(OldWebPreviewTest, TheCallFollowsThePagesOwnLoadWithTheSessionAndTheDocument) {
+  const std::string name = "it's \"a\\b\".docx";
+  for (bool https : {true, false}) {
+    SCOPED_TRACE(https ? "https" : "http");
+    manager->setUseHttps(https);
+    store->setLanguageType(1);
+    auto e = document(name);
+    auto screen = showOnPhone(e);
+    auto web = screen->webView();
+    ASSERT_TRUE(web);
+    EXPECT_TRUE(web->evaluatedScripts().empty()) << "no call before the page has loaded";
+    EXPECT_NE(screen->previewString().find("window.PreviewFile"), std::string::npos);
+    EXPECT_EQ(web->loadedHTML(), screen->previewString());
+    ASSERT_TRUE(web->finishLoading());
+    idle();
+    const std::string expected = std::string("PreviewFile({locale:\"zh-cn\",host:\"") +
+                                 (https ? "https" : "http") + "://127.0.0.1\",KORPPort:" + port(manager->sPortKORP()) +
+                                 ",VLSPPort:" + port(manager->sPortVLSPFORMAT()) + ",userid:\"" +
+                                 manager->userID().value_or("") + "\",tokenid:\"" + manager->tokenID().value_or("") +
+                                 "\"},{name:\"it's \\\"a\\\\b\\\".docx\",docid:\"gns://0A1B2C3D/E4F5\"})";
+    ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+    EXPECT_EQ(web->evaluatedScripts().back(), expected);
+    EXPECT_EQ(screen->JSString(), expected);
+    const auto from = expected.find("{name:") + 6, to = expected.find(",docid:");
+    auto back = ns::JSONSerialization::JSONObjectWithData_options_error(
+        std::string_view(expected).substr(from, to - from), ns::JSONReadingFragmentsAllowed);
+    ASSERT_TRUE(back && back->isString());
+    EXPECT_EQ(back->string(), name);
+    ASSERT_TRUE(e->history()) << "recorded as opened";
+  }
+}
+
+TEST_F(OldWebPreviewTest, TheLocaleFollowsTheLanguageSettingElseThePreferredLocalisation) {
+  struct Case {
+    std::optional<std::int64_t> stored;
+    const char* locale;
+  } cases[] = {{1, "zh-cn"}, {2, "zh-tw"}, {3, "en-us"}};
+  for (const auto& c : cases) {
+    store->setLanguageType(c.stored);
+    EXPECT_EQ(KMPreviewWebViewController::pageLocale(), c.locale) << *c.stored;
+  }
+  store->setLanguageType(std::nullopt);
+  EXPECT_EQ(packagePageLocale(std::nullopt, "en-CN"), "en-us");
+  EXPECT_EQ(packagePageLocale(std::nullopt, "fr"), "zh-cn");
+  const std::vector<std::string> before = ns::DeviceSettings::current().languages;
+  for (const auto& [languages, locale] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"zh-Hant"}, "zh-tw"}, {{"en"}, "en-us"}}) {
+    ns::DeviceSettings device = ns::DeviceSettings::current();
+    device.languages = languages;
+    ns::DeviceSettings::set(device);
+    ns::Bundle::setMainBundlePath("");
+    ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    EXPECT_EQ(KMPreviewWebViewController::pageLocale(), locale) << languages.front();
+  }
+  ns::DeviceSettings device = ns::DeviceSettings::current();
+  device.languages = before;
+  ns::DeviceSettings::set(device);
+  ns::Bundle::setMainBundlePath("");
+  ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+}
+
+// "play" loads the play page on black, "preview" the preview page on
+// white; any other text loads an empty page and still calls after it.
+TEST_F(OldWebPreviewTest, TheHandleTypeChoosesThePage) {
+  struct Case {
+    const char* handleType;
+    const char* page;  // the package file, none for an empty page
+  } cases[] = {{"preview", "OldWebComponents/html/preview.html"},
+               {"play", "OldWebComponents/html/play.html"},
+               {"something else", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.handleType);
+    auto screen = showOnPhone(document("tune.mp3"), c.handleType);
+    auto web = screen->webView();
+    EXPECT_EQ(web->loadedHTML(),
+              c.page ? ns::File::readText(std::string(CORVANE_RESOURCES_DIR) + "/" + c.page).value_or("?") : "");
+    if (std::string(c.handleType) == "play") EXPECT_EQ(web->backgroundColor(), ui::Color::blackColor());
+    if (std::string(c.handleType) == "preview") EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
+    ASSERT_TRUE(web->finishLoading());
+    EXPECT_EQ(web->evaluatedScripts().size(), 1u);
+  }
+}
+
+// The page holds the session: it may go to the file service, another https
+// host opens outside, "javascript:" is refused, and a page it went to gets
+// no call.
+TEST_F(OldWebPreviewTest, ThePageStaysOnTheSessionsServicesAndOpensOtherAddressesOutside) {
+  manager->setUseHttps(false);
+  auto screen = showOnPhone(document("plan.docx"));
+  auto web = screen->webView();
+  ASSERT_TRUE(web->finishLoading());
+  ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+  const std::string service = "http://127.0.0.1:" + port(manager->sPortVLSPFORMAT()) + "/v1/file?method=x";
+  struct Case {
+    std::string url;
+    wk::NavigationActionPolicy policy;
+    bool opensOutside;
+  } cases[] = {
+      {"https://elsewhere.invalid/page", wk::NavigationActionPolicy::Cancel, true},
+      {"javascript:alert(1)", wk::NavigationActionPolicy::Cancel, false},
+      {service, wk::NavigationActionPolicy::Allow, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    ui::Application::sharedApplication().clearOpenedURLs();
+    EXPECT_EQ(web->pageNavigatesTo(c.url), c.policy);
+    idle();
+    EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
+              c.opensOutside ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+  }
+  ASSERT_TRUE(web->finishLoading());
+  EXPECT_EQ(web->URL(), service);
+  EXPECT_EQ(web->evaluatedScripts().size(), 1u) << "the service's page gets no call";
+}
+
+// "play" from the package page on the phone: the browser below the screen
+// asks for the play information of the document, and the screen goes a
+// second later. A message from another frame changes nothing.
+TEST_F(OldWebPreviewTest, PlayOnThePhoneHandsTheDocumentToTheBrowserBelow) {
+  const std::string alice = org().userByAccount("alice")->id;
+  org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
+  auto media = openByTaps({"Alice", "Media"});
+  ASSERT_TRUE(media);
+  std::shared_ptr<DocRelation> tune;
+  for (const auto& e : media->fetchedResultsArray().entries)
+    if (e->docDetail()->docName() == "tune.mp3") tune = e;
+  ASSERT_TRUE(tune);
+  // The documents tab inside the main tab bar inside the split container.
+  auto tabs = std::make_shared<ui::TabBarController>();
+  auto split = std::make_shared<openSplitViewController>();
+  auto navigation = tab;
+  tabs->setViewControllers({navigation});
+  split->setViewControllers(
+      {tabs, ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>())});
+  showWindow(split);
+  idle();
+  auto screen = KMPreviewWebViewController::initWithFile_handleType(tune, "play");
+  navigation->pushViewController_animated(screen, false);
+  idle();
+  auto web = screen->webView();
+  ASSERT_TRUE(web->finishLoading());
+  idle();
+  auto playInfoAsked = [&] { return server().vlsp().requestsFor("/file", "playinfo").size(); };
+
+  wk::FrameInfo other = web->mainFrameInfo();
+  other.isMainFrame = false;
+  EXPECT_TRUE(web->postMessage("Redirect", ns::Value(std::string("play")), other));
+  ns::Clock::advance(1.5);
+  idle();
+  EXPECT_EQ(playInfoAsked(), 0u);
+  EXPECT_EQ(navigation->topViewController(), screen);
+
+  EXPECT_TRUE(web->postMessage("Redirect", ns::Value(std::string("play"))));
+  ns::RunLoop::main().runUntil([&] { return playInfoAsked() > 0 && ns::ActivityToken::liveCount() == 0; });
+  idle();
+  const auto asked = server().vlsp().requestsFor("/file", "playinfo");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].json.dictionary().get("docid").stringValue(), tune->docID().value_or(""));
+  // A second later the stack's top screen goes, without animation.
+  const std::size_t screens = navigation->viewControllers().size();
+  ns::Clock::advance(0.9);
+  idle();
+  EXPECT_EQ(navigation->viewControllers().size(), screens);
+  ns::Clock::advance(0.11);
+  idle();
+  EXPECT_EQ(navigation->viewControllers().size(), screens - 1);
+}
+
+// On the pad a "preview" screen widens with the collapsed master column and
+// calls again after the reload; closing brings the master back and leaves an
+// empty white pane. A "play" screen shows no collapse button.
+TEST_F(OldWebPreviewTest, OnThePadPreviewFollowsTheMasterColumnAndPlayDoesNot) {
+  viewtest::usePad();
+  auto master = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+  auto detail = ui::NavigationController::initWithRootViewController(std::make_shared<ui::ViewController>());
+  auto split = std::make_shared<openSplitViewController>();
+  split->setViewControllers({master, detail});
+  showWindow(split);
+  idle();
+
+  auto play = KMPreviewWebViewController::initWithFile_handleType(document("tune.mp3"), "play");
+  detail->setViewControllers({play});
+  idle();
+  EXPECT_TRUE(play->navigationBar()->leftBarButtonItems().empty()) << "no collapse button";
+  EXPECT_TRUE(play->closeButton());
+
+  auto screen = KMPreviewWebViewController::initWithFile_handleType(document("plan.docx"), "preview");
+  detail->setViewControllers({screen});
+  idle();
+  auto web = screen->webView();
+  EXPECT_EQ(screen->navigationBar()->frame().width(), 1024 - 321);
+  EXPECT_EQ(web->frame().width(), 1024 - 320);
+  ASSERT_EQ(screen->navigationBar()->leftBarButtonItems().size(), 1u);
+  ASSERT_TRUE(web->finishLoading());
+  ASSERT_EQ(web->evaluatedScripts().size(), 1u);
+
+  split->collapseBarButtonTapped(split->collapseBarButton());
+  idle();
+  EXPECT_EQ(screen->navigationBar()->frame().width(), 1024);
+  EXPECT_EQ(web->frame().width(), 1024);
+  ASSERT_TRUE(web->isLoading()) << "the page loads again";
+  ASSERT_TRUE(web->finishLoading());
+  EXPECT_EQ(web->evaluatedScripts().size(), 2u) << "and is called again";
+
+  screen->closeCurrentPreview();
+  EXPECT_FALSE(split->isCollapsed()) << "the master column comes back first";
+  ASSERT_TRUE(web->finishLoading());
+  idle();
+  EXPECT_EQ(web->superview(), nullptr);
+  EXPECT_TRUE(screen->navigationBar()->rightBarButtonItems().empty());
+  EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
+  EXPECT_EQ(detail->topViewController(), screen);
+  EXPECT_FALSE(web->postMessage("Redirect", ns::Value(std::string("play")))) << "the closed screen hears no page";
+}
+
+}  // namespace
+}  // namespace oldbrowsertest
