@@ -6,9 +6,17 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadSchedule.h"
+#include "common/transfer/TransferClearing.h"
+#include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMDownloader.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/URLSessionTask.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/TableViewCell.h"
 
 namespace {
 
@@ -186,7 +194,10 @@ void DownloadViewController::setDownloader(std::shared_ptr<KMDownloader> downloa
 
 void DownloadViewController::refreshDataView() {
   auto self = sharedAs<DownloadViewController>();
-  auto rebuild = [self] { self->downloadArr_ = {self->getDownLoadingListArray_docDownload(), self->getDownLoadedListArray()}; };
+  auto rebuild = [self] {
+    self->downloadArr_ = {self->getDownLoadingListArray_docDownload(), self->getDownLoadedListArray()};
+    if (self->tableView_) self->tableView_->reloadData();
+  };
   if (ns::isMainThread())
     rebuild();
   else
@@ -228,4 +239,94 @@ void DownloadViewController::showDownloadCompleteAlert() {
     if (!DownloadSchedule::unfinishedDownload(self->getDownLoadingListArrayDocDownload()) && !store->isClearCacheFlag())
       store->createMyDefineViewWithTitle_image("下载完成", "笑脸");
   });
+}
+
+// ---------------------------------------------------------------- the list's table
+
+void DownloadViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  tableView_ = ui::TableView::create(view()->bounds());
+  tableView_->setAllowsMultipleSelectionDuringEditing(true);
+  auto self = sharedAs<DownloadViewController>();
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  view()->addSubview(tableView_);
+}
+
+std::shared_ptr<DocDownload> DownloadViewController::recordAt(const ui::IndexPath& indexPath) const {
+  if (indexPath.section() < 0 || static_cast<std::size_t>(indexPath.section()) >= downloadArr_.size()) return nullptr;
+  const auto& section = downloadArr_[static_cast<std::size_t>(indexPath.section())];
+  if (indexPath.row() < 0 || static_cast<std::size_t>(indexPath.row()) >= section.size()) return nullptr;
+  return section[static_cast<std::size_t>(indexPath.row())];
+}
+
+std::int64_t DownloadViewController::numberOfSectionsInTableView(ui::TableView&) {
+  return static_cast<std::int64_t>(downloadArr_.size());
+}
+
+std::int64_t DownloadViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+  if (section < 0 || static_cast<std::size_t>(section) >= downloadArr_.size()) return 0;
+  return static_cast<std::int64_t>(downloadArr_[static_cast<std::size_t>(section)].size());
+}
+
+std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowAtIndexPath(ui::TableView&,
+                                                                                           const ui::IndexPath& indexPath) {
+  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "downloadCell");
+  if (auto record = recordAt(indexPath)) cell->textLabel()->setText(record->docName().value_or(""));
+  return cell;
+}
+
+void DownloadViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  if (!tableView.isEditing()) return;
+  auto record = recordAt(indexPath);
+  if (!record) return;
+  if (std::find(selectedDownloadIndexPath_.begin(), selectedDownloadIndexPath_.end(), record) ==
+      selectedDownloadIndexPath_.end())
+    selectedDownloadIndexPath_.push_back(record);
+  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(0);
+}
+
+void DownloadViewController::tableView_didDeselectRowAtIndexPath(ui::TableView& tableView,
+                                                                 const ui::IndexPath& indexPath) {
+  if (!tableView.isEditing()) return;
+  auto record = recordAt(indexPath);
+  std::erase(selectedDownloadIndexPath_, record);
+  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(0);
+}
+
+bool DownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDownload>& record) {
+  if (!record) return false;
+  auto store = KMData::sharedInstance();
+  TransferClearing::DownloadRemovalHost host;
+  host.loaderDocID = [this]() -> std::optional<std::string> {
+    auto loader = downloader();
+    return loader ? std::optional<std::string>(loader->flag()) : std::nullopt;
+  };
+  host.cancelLoader = [this] {
+    if (auto loader = downloader()) loader->cancelDownload();
+  };
+  host.cancelRunningTransfer = [store] {
+    auto task = store->downloadingTask();
+    if (task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
+  };
+  host.resetProgress = [store] {
+    store->setProgress(0);
+    store->setTotalLenDownloaded(0);
+  };
+  host.markFolder = [&record](const std::string&) {
+    TransferViewController::sharedManager()->updateDownloadFlagInTableView(record);
+  };
+  host.openDocID = [store]() -> std::optional<std::string> {
+    auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
+    return open ? open->docID() : std::nullopt;
+  };
+  host.closeOpenScreen = [] {
+    if (auto screen = TransferViewController::sharedManager()->viewControllerIPhone()) screen->closeCurrentPreview(false);
+  };
+  host.deleteCopyAndRecord = [store, &record] {
+    KMData::deleteFileIfPathIsExist(record->cachePath());
+    if (auto context = store->coreDataOperator()->managedObjectContext())
+      context->performBlockAndWait([&] { context->deleteObject(record); });
+  };
+  return TransferClearing::removeDownloadRecord(*record, ui::isPad(), host);
 }

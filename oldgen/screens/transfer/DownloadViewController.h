@@ -11,16 +11,20 @@
 #include <vector>
 
 #include "common/transfer/DownloadSchedule.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 
 class DocDownload;
 class DocRelation;
 class KMDownloader;
+class KMTransMultipleDelegate;
 namespace ns {
 class DispatchQueue;
 }
 
-class DownloadViewController : public ui::ViewController {
+class DownloadViewController : public ui::ViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate {
  public:
   using Records = std::vector<std::shared_ptr<DocDownload>>;
 
@@ -86,6 +90,25 @@ class DownloadViewController : public ui::ViewController {
   // "下载完成" once nothing is left to download (on the main queue).
   void showDownloadCompleteAlert();
 
+  // ---- what the hub's multi-select mode and clearing use
+  void viewDidLoad() override;
+  // Made with the list's view: the two sections, rows selectable while
+  // editing.
+  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+  void setMultipleDelegate(std::weak_ptr<KMTransMultipleDelegate> delegate) { multipleDelegate_ = std::move(delegate); }
+  // The chosen records, in the order chosen.
+  Records& selectedDownloadIndexPath() { return selectedDownloadIndexPath_; }
+  void setSelectedDownloadIndexPath(Records records) { selectedDownloadIndexPath_ = std::move(records); }
+  // Stops what runs for the record and removes it with its cached copy (not
+  // saved). YES when it was the current download, so the next must start.
+  bool removeDownloadRecord(const std::shared_ptr<DocDownload>& record);
+  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void tableView_didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
  private:
   // Carries out what a scheduling step decided for the record.
   void apply(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
@@ -102,4 +125,8 @@ class DownloadViewController : public ui::ViewController {
   std::shared_ptr<KMDownloader> downloader_;
   float runningProgress_ = 0;
   std::uint64_t runningDownloadedLen_ = 0;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::weak_ptr<KMTransMultipleDelegate> multipleDelegate_;
+  Records selectedDownloadIndexPath_;
+  std::shared_ptr<DocDownload> recordAt(const ui::IndexPath& indexPath) const;
 };

@@ -14,6 +14,10 @@
 
 class DocUpload;
 class KMFileObjectUploader;
+class KMTransMultipleDelegate;
+namespace ui {
+class TableView;
+}
 
 class UploadViewController : public ui::ViewController {
  public:
@@ -72,7 +76,18 @@ class UploadViewController : public ui::ViewController {
   void changeAutoSaveStatusTxtWith(std::int64_t status);
   BackupHeader backupHeader() const;
 
+  // ---- what the hub's multi-select mode and clearing use
+  // The list's table; null until the list builds it.
+  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+  void setMultipleDelegate(std::weak_ptr<KMTransMultipleDelegate> delegate) { multipleDelegate_ = std::move(delegate); }
+  // The chosen records, in the order chosen.
+  Records& selectedUploadIndexPath() { return selectedUploadIndexPath_; }
+  void setSelectedUploadIndexPath(Records records) { selectedUploadIndexPath_ = std::move(records); }
+
  private:
+  std::shared_ptr<ui::TableView> tableView_;
+  std::weak_ptr<KMTransMultipleDelegate> multipleDelegate_;
+  Records selectedUploadIndexPath_;
   std::vector<Records> uploadArr_{Records{}, Records{}};
   std::shared_ptr<KMFileObjectUploader> currentUploader_;
   std::atomic<std::size_t> autoSaveNumberLeft_{0};

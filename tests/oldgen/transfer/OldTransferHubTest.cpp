@@ -1,0 +1,397 @@
+// The old transfer hub on the old server: the list switch, multi-select mode
+// with its bar items and clear button, the confirmation's text, and what a
+// clearing stops, deletes, marks and starts next.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/SingleAlertView.h"
+#include "common/PXDNavigationBar.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/KMData.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/foundation/URLSessionTask.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/uikit/ActionSheet.h"
+#include "platform/uikit/Automation.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBar.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/Window.h"
+#include "tests/common/views/ViewFixture.h"
+#include "tests/oldgen/transfer/OldDownloadFixture.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+class OldTransferHubTest : public OldDownloadFixture {
+ protected:
+  void SetUp() override {
+    OldDownloadFixture::SetUp();
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    store().setViewShouldUpdateArr({});
+  }
+  void TearDown() override {
+    ui::Automation::finishAnimations();
+    ns::RunLoop::main().drain();
+    if (window_) window_->setHidden(true);
+    TransferViewController::destorySingleton();
+    store().setOpenDocRelation(nullptr);
+    kit::Reachability::useMachineNetwork();
+    OldDownloadFixture::TearDown();
+  }
+
+  // The hub as the transfer tab's root, shown on a phone.
+  std::shared_ptr<TransferViewController> showHub() {
+    viewtest::useDevice(ns::Idiom::Phone, 375, 667);
+    hub_ = TransferViewController::sharedManager();
+    auto stack = ui::NavigationController::initWithRootViewController(hub_);
+    tabs_ = std::make_shared<ui::TabBarController>();
+    tabs_->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), stack,
+                               std::make_shared<ui::ViewController>()});
+    tabs_->setSelectedIndex(2);
+    window_ = ui::Window::create();
+    window_->setRootViewController(tabs_);
+    window_->makeKeyAndVisible();
+    hub_->loadViewIfNeeded();
+    ui::Automation::settle();
+    return hub_;
+  }
+
+  std::shared_ptr<DocRelation> folderEntry() {
+    if (!folderEntry_) {
+      folderEntry_ = insert<DocRelation>();
+      folderEntry_->setDocID(folder_);
+    }
+    return folderEntry_;
+  }
+  // A download record in the folder, or in none.
+  std::shared_ptr<DocDownload> download(const std::string& name, DocDownloadStatus status, bool inFolder = true) {
+    auto record = insert<DocDownload>();
+    record->setDocID(folder_ + "/" + name);
+    record->setDocName(name);
+    record->setStatus(statusValue(status));
+    record->setDownloadDate(ns::Date::date());
+    auto entry = insert<DocRelation>();
+    entry->setDocID(folder_ + "/" + name);
+    if (inFolder) entry->setParent(folderEntry());
+    record->setDocRelation(entry);
+    context_->save();
+    return record;
+  }
+  std::shared_ptr<DocUpload> upload(const std::string& name, DocUploadStatus status) {
+    auto record = insert<DocUpload>();
+    record->setDocID(folder_ + "/" + name);
+    record->setDocName(name);
+    record->setFileUrl("uploadCache/" + name);
+    record->setStatus(statusValue(status));
+    record->setUploadDate(ns::Date::date());
+    context_->save();
+    return record;
+  }
+  // A cached copy under the user's cache; its relative path.
+  static std::string cachedCopy(const std::string& name) {
+    const std::string relative = "downloadCache/" + name;
+    const auto path = ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 1))->path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(ns::File::writeAtomically(path, std::string_view("a copy")));
+    return relative;
+  }
+  static bool cachedExists(const std::string& relative) {
+    return std::filesystem::exists(
+        ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2))->path());
+  }
+
+  std::vector<std::string> leftTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& item : hub_->navigationBar()->leftBarButtonItems())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(item)) titles.push_back(button->currentTitle());
+    return titles;
+  }
+  std::vector<std::string> rightTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& item : hub_->navigationBar()->rightBarButtonItems())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(item)) titles.push_back(button->currentTitle());
+    return titles;
+  }
+  std::string clearTitle() const { return hub_->deleteButton()->currentTitle(); }
+  void tapRow(std::int64_t section, std::int64_t row) {
+    ui::ListAutomation::selectRow(hub_->downloadController()->tableView(),
+                                  ui::IndexPath::indexPathForRow_inSection(row, section));
+  }
+  void askToClear() {
+    ui::Automation::tap(hub_->deleteButton());
+    ns::RunLoop::main().drain();
+  }
+  static std::optional<std::string> askedTitle() {
+    auto sheet = SingleAlertView::sharedAlertView()->actionSheet();
+    return sheet ? sheet->title() : std::nullopt;
+  }
+  void confirmClearing() {
+    askToClear();
+    ui::ListAutomation::pickAlertButton("确定清除");
+    ns::RunLoop::main().drain();
+  }
+
+  std::shared_ptr<TransferViewController> hub_;
+  std::shared_ptr<ui::TabBarController> tabs_;
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<DocRelation> folderEntry_;
+};
+
+TEST_F(OldTransferHubTest, TheListButtonsSwitchTheShownListAndItsUnderline) {
+  auto hub = showHub();
+  auto downloads = hub->downloadController()->view();
+  auto uploads = hub->uploadController()->view();
+  EXPECT_EQ(hub->viewIndex(), 0);
+  EXPECT_EQ(downloads->superview(), hub->view());
+  EXPECT_FALSE(uploads->superview());
+
+  ui::Automation::tap(hub->uploadListBtn());
+  EXPECT_EQ(hub->viewIndex(), 1);
+  EXPECT_EQ(uploads->superview(), hub->view());
+  EXPECT_FALSE(downloads->superview());
+  EXPECT_DOUBLE_EQ(hub->lineView()->frame().minX(), 375 / 2.0 + 20);
+  EXPECT_DOUBLE_EQ(hub->lineView()->frame().width(), 375 / 2.0 - 40);
+
+  ui::Automation::tap(hub->downloadListBtn());
+  EXPECT_EQ(hub->viewIndex(), 0);
+  EXPECT_EQ(downloads->superview(), hub->view());
+  EXPECT_FALSE(uploads->superview());
+  EXPECT_DOUBLE_EQ(hub->lineView()->frame().minX(), 20);
+}
+
+TEST_F(OldTransferHubTest, MultiSelectModeTradesTheTabBarForTheClearButtonAndBack) {
+  auto hub = showHub();
+  download("a.pdf", DocDownloadStatus::Paused);
+  hub->downloadController()->refreshDataView();
+
+  ui::Automation::tap(hub->selectMenuButton());
+  EXPECT_TRUE(hub->isMultiSelectMode());
+  EXPECT_EQ(hub->deleteButton()->superview(), hub->view());
+  EXPECT_EQ(clearTitle(), "清除");
+  EXPECT_FALSE(hub->deleteButton()->isEnabled());
+  EXPECT_EQ(leftTitles(), std::vector<std::string>{"全选"});
+  EXPECT_EQ(rightTitles(), std::vector<std::string>{"取消"});
+  EXPECT_FALSE(hub->downloadListBtn()->isEnabled());
+  EXPECT_FALSE(hub->uploadListBtn()->isEnabled());
+  EXPECT_TRUE(tabs_->tabBar()->isHidden());
+  EXPECT_TRUE(hub->downloadController()->tableView()->isEditing());
+
+  tapRow(0, 0);
+  EXPECT_EQ(clearTitle(), "清除(1)");
+  ui::Automation::tap(hub->listCancelButton());
+  EXPECT_FALSE(hub->isMultiSelectMode());
+  EXPECT_FALSE(hub->deleteButton()->superview());
+  EXPECT_TRUE(leftTitles().empty());
+  EXPECT_EQ(hub->navigationBar()->rightBarButtonItems().size(), 1u);
+  EXPECT_EQ(hub->navigationBar()->rightBarButtonItems()[0], hub->selectMenuButton());
+  EXPECT_TRUE(hub->downloadListBtn()->isEnabled());
+  EXPECT_FALSE(tabs_->tabBar()->isHidden());
+  EXPECT_FALSE(hub->downloadController()->tableView()->isEditing());
+  EXPECT_TRUE(hub->downloadController()->selectedDownloadIndexPath().empty());
+
+  // A forced sign-out leaves the mode whatever it passes.
+  hub->setIsMultiSelectMode(true);
+  hub->setInitMode(true);
+  EXPECT_FALSE(hub->isMultiSelectMode());
+  EXPECT_FALSE(tabs_->tabBar()->isHidden());
+}
+
+TEST_F(OldTransferHubTest, TheLeftItemAndTheClearCountFollowTheChosenRows) {
+  auto hub = showHub();
+  download("a.pdf", DocDownloadStatus::Paused);
+  download("b.pdf", DocDownloadStatus::WaitingForWiFi);
+  download("c.pdf", DocDownloadStatus::Finished);
+  hub->downloadController()->refreshDataView();
+  ui::Automation::tap(hub->selectMenuButton());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* clear;
+    const char* left;
+  };
+  const std::vector<Step> steps = {
+      {"first row", [&] { tapRow(0, 0); }, "清除(1)", "全选"},
+      {"second row", [&] { tapRow(0, 1); }, "清除(2)", "全选"},
+      {"the finished row: all chosen", [&] { tapRow(1, 0); }, "清除(3)", "全不选"},
+      {"first row again", [&] { tapRow(0, 0); }, "清除(2)", "全选"},
+      {"全选", [&] { ui::Automation::tap(hub->selectAllButton()); }, "清除(3)", "全不选"},
+      {"全不选", [&] { ui::Automation::tap(hub->selectAllNoButton()); }, "清除", "全选"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(clearTitle(), step.clear);
+    EXPECT_EQ(hub->deleteButton()->isEnabled(), std::string(step.clear) != "清除");
+    EXPECT_EQ(leftTitles(), std::vector<std::string>{step.left});
+  }
+  EXPECT_TRUE(hub->downloadController()->tableView()->indexPathsForSelectedRows().empty());
+}
+
+TEST_F(OldTransferHubTest, ThePromptNamesUnfinishedTransfersAndDecliningKeepsTheSelection) {
+  struct Case {
+    std::int64_t list;
+    std::vector<std::int64_t> statuses;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {0, {5, 2}, "有未下载完成的文件"},
+      {0, {5, 6}, "您确定要清除所选文件吗？"},
+      {1, {1, 11}, "有未上传完成的文件"},
+      {1, {1, -1}, "您确定要清除所选文件吗？"},
+  };
+  auto hub = showHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "list " << c.list << ", first state " << c.statuses[1]);
+    if (c.list == 0) {
+      hub->clickDownloadBtn();
+      for (std::size_t i = 0; i < c.statuses.size(); ++i)
+        download("d" + std::to_string(i) + ".pdf", static_cast<DocDownloadStatus>(c.statuses[i]));
+      hub->downloadController()->refreshDataView();
+    } else {
+      hub->clickUploadBtn();
+      for (std::size_t i = 0; i < c.statuses.size(); ++i)
+        upload("u" + std::to_string(i) + ".txt", static_cast<DocUploadStatus>(c.statuses[i]));
+      hub->uploadController()->refreshDataView();
+    }
+    hub->setIsMultiSelectMode(true);
+    hub->selectAllButtonItemTapped();
+    askToClear();
+    EXPECT_EQ(askedTitle(), std::optional<std::string>(c.title));
+    ui::ListAutomation::pickAlertButton("取消");
+    ns::RunLoop::main().drain();
+    EXPECT_TRUE(hub->isMultiSelectMode());
+    EXPECT_EQ(clearTitle(), "清除(2)");
+    hub->setIsMultiSelectMode(false);
+    for (const auto& object : inserted_)
+      if (!object->isDeleted()) context_->deleteObject(object);
+    context_->save();
+    inserted_.clear();
+    folderEntry_ = nullptr;
+  }
+}
+
+TEST_F(OldTransferHubTest, ClearingTheRunningDownloadStopsItsTaskAndStartsTheNext) {
+  corvane::test::TestServer server;
+  server.putFile("/files/run.bin", std::string(300000, 'r'));
+  auto hold = server.hold("/files/run.bin", "", 1000);
+  auto task = ns::URLSession::sharedSession()->downloadTaskWithRequest(
+      ns::URLRequest::requestWithURL(server.urlForPath("/files/run.bin")));
+  task->resume();
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+
+  auto hub = showHub();
+  auto running = download("run.bin", DocDownloadStatus::Downloading);
+  running->setCachePath(cachedCopy("run.bin"));
+  auto next = download("next.docx", DocDownloadStatus::Waiting);
+  hub->downloadController()->refreshDataView();
+  store().setDownloadingTask(task);
+  store().setProgress(0.4f);
+  store().setTotalLenDownloaded(120000);
+
+  ui::Automation::tap(hub->selectMenuButton());
+  tapRow(0, 0);
+  ASSERT_EQ(hub->downloadController()->selectedDownloadIndexPath(), DownloadViewController::Records{running});
+  confirmClearing();
+
+  EXPECT_NE(task->state(), ns::NSURLSessionTaskStateRunning);
+  EXPECT_FLOAT_EQ(store().progress(), 0.0f);
+  EXPECT_EQ(store().totalLenDownloaded(), 0);
+  EXPECT_TRUE(running->isDeleted());
+  EXPECT_FALSE(cachedExists("downloadCache/run.bin"));
+  EXPECT_FALSE(hub->isMultiSelectMode());
+  // The list no longer shows the removed record.
+  const auto& shown = hub->downloadController()->downloadArr()[0];
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), running), 0);
+
+  // The scheduler's step 0.2 s later starts the next, which is loaded 0.2 s
+  // after that.
+  ns::Clock::advance(0.2);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(next->status(), statusValue(DocDownloadStatus::Downloading));
+  ns::Clock::advance(0.2);
+  ns::RunLoop::main().drain();
+  hub->downloadController()->loadQueue()->sync([] {});
+  EXPECT_EQ(hub->downloadController()->loadingDocID(), next->docID());
+  hold.release();
+  ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+}
+
+TEST_F(OldTransferHubTest, ClearedFinishedDownloadsMarkTheirFolderOnce) {
+  auto hub = showHub();
+  auto first = download("one.pdf", DocDownloadStatus::Finished);
+  first->setCachePath(cachedCopy("one.pdf"));
+  auto second = download("two.pdf", DocDownloadStatus::Finished);
+  auto loose = download("loose.pdf", DocDownloadStatus::Finished, false);
+  auto paused = download("paused.pdf", DocDownloadStatus::Paused);
+  hub->downloadController()->refreshDataView();
+  store().setProgress(0.7f);
+
+  ui::Automation::tap(hub->selectMenuButton());
+  ui::Automation::tap(hub->selectAllButton());
+  EXPECT_EQ(clearTitle(), "清除(4)");
+  confirmClearing();
+
+  for (const auto& record : {first, second, loose, paused}) EXPECT_TRUE(record->isDeleted());
+  EXPECT_FALSE(cachedExists("downloadCache/one.pdf"));
+  const ns::Array marks = store().viewShouldUpdateArr();
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].string(), folder_);
+  // Neither a finished nor a paused download touches the running progress.
+  EXPECT_FLOAT_EQ(store().progress(), 0.7f);
+}
+
+TEST_F(OldTransferHubTest, ClearingUploadsPausesTheOneInFlightAndDecidesTheNext) {
+  // Offline: the next upload is decided without reaching a server.
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  struct Case {
+    DocUploadStatus status;
+    bool pausesFirst;
+  };
+  const std::vector<Case> cases = {
+      {DocUploadStatus::Uploading, true},       {DocUploadStatus::WaitingForWiFi, true},
+      {DocUploadStatus::WaitingForNetwork, true}, {DocUploadStatus::Paused, false},
+      {DocUploadStatus::Waiting, false},          {DocUploadStatus::Finished, false},
+  };
+  auto hub = showHub();
+  hub->clickUploadBtn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(statusValue(c.status));
+    auto cleared = upload("gone.txt", c.status);
+    auto next = upload("next.txt", DocUploadStatus::Waiting);
+    const auto temp = *KMData::getAbsolutePathWithRelativePath_pathHandleType(cleared->fileUrl(), 2);
+    const std::string tempPath = ns::URL::URLWithString(temp)->path();
+    std::filesystem::create_directories(std::filesystem::path(tempPath).parent_path());
+    ASSERT_TRUE(ns::File::writeAtomically(tempPath, std::string_view("upload copy")));
+    hub->uploadController()->refreshDataView();
+    store().setIsUploadCancelled(false);
+
+    hub->setIsMultiSelectMode(true);
+    hub->uploadController()->selectedUploadIndexPath().push_back(cleared);
+    hub->controlTransferViewControlIndex(1);
+    EXPECT_EQ(clearTitle(), "清除(1)");
+    confirmClearing();
+
+    EXPECT_EQ(store().isUploadCancelled(), c.pausesFirst);
+    EXPECT_TRUE(cleared->isDeleted());
+    EXPECT_FALSE(std::filesystem::exists(tempPath));
+    EXPECT_FALSE(hub->isMultiSelectMode());
+    waitFor([&] { return next->status() == statusValue(DocUploadStatus::WaitingForNetwork); });
+    EXPECT_EQ(next->status(), statusValue(DocUploadStatus::WaitingForNetwork));
+    context_->deleteObject(next);
+    context_->save();
+  }
+}
+
+}  // namespace
