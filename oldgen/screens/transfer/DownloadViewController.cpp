@@ -5,9 +5,11 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/DownloadPauseAll.h"
 #include "common/transfer/DownloadSchedule.h"
 #include "common/transfer/TransferClearing.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
@@ -15,6 +17,9 @@
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URLSessionTask.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/URL.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/TableViewCell.h"
 
@@ -27,9 +32,24 @@ DownloadViewController::Records fetch(std::string_view name) {
   return records;
 }
 
-// The old client lets only album saves use the cellular network, and knows
-// no document the user waits for.
+// The old client lets only album saves use the cellular network.
 bool isAlbumSave(const DocDownload& record) { return record.handleType().value_or(0) == 1; }
+
+// The user waits for the document: it is open in the app, or being handed
+// to another app.
+bool isBeingOpened(const DocDownload& record) {
+  const auto docID = record.docID();
+  if (!docID) return false;
+  auto store = KMData::sharedInstance();
+  if (store->isCommonOpen()) {
+    auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
+    if (open && open->docID() == docID) return true;
+  }
+  auto overlay = OpenFileWithOtherappView::sharedManager();
+  if (!overlay->isThirdAppOpen()) return false;
+  auto item = overlay->previewItem();
+  return item && item->docID() == docID;
+}
 
 std::int64_t oldDownloadStatusOf(const DocDownload& record) { return record.status().value_or(-1); }
 
@@ -136,7 +156,8 @@ void DownloadViewController::startDownload() {
       startDownload();
       return;
     }
-    apply(current, DownloadSchedule::stepForCurrentDownload(oldDownloadStatusOf(*current), net, isAlbumSave(*current), false));
+    apply(current, DownloadSchedule::stepForCurrentDownload(oldDownloadStatusOf(*current), net, isAlbumSave(*current),
+                                                            isBeingOpened(*current)));
     return;
   }
 
@@ -329,4 +350,72 @@ bool DownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDownl
       context->performBlockAndWait([&] { context->deleteObject(record); });
   };
   return TransferClearing::removeDownloadRecord(*record, ui::isPad(), host);
+}
+
+// ---------------------------------------------------------------- pause all, start all
+
+namespace {
+
+constexpr double kStartAllDelay = 1;
+
+void onTreeAndWait(const std::function<void()>& block) {
+  if (auto context = KMData::sharedInstance()->coreDataOperator()->managedObjectContext())
+    context->performBlockAndWait(block);
+}
+
+bool cachedFileExists(const DocDownload& record) {
+  auto text = KMData::getAbsolutePathWithRelativePath_pathHandleType(record.cachePath(), 2);
+  if (!text) return false;
+  auto url = ns::URL::URLWithString(*text);
+  return ns::FileManager::defaultManager()->fileExistsAtPath(url && url->isFileURL() ? url->path() : *text);
+}
+
+}  // namespace
+
+void DownloadViewController::allHandle(const std::shared_ptr<ui::Button>& button) {
+  if (!button) return;
+  button->setSelected(!button->isSelected());
+  if (button->isSelected())
+    allDocDownloadPause();
+  else
+    allDocDownloadStart();
+}
+
+void DownloadViewController::allDocDownloadPause() {
+  auto store = KMData::sharedInstance();
+  const Records unfinished = downloadArr_.empty() ? Records{} : downloadArr_[0];
+  auto self = sharedAs<DownloadViewController>();
+  DownloadPauseAll::Host host;
+  host.onContext = onTreeAndWait;
+  host.keepResumeData = [store](const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                const std::string& storageHost) {
+    store->keepResumeDataOfDownload(record, data, storageHost);
+    store->saveDownloadFileToCoreData();
+  };
+  host.storageHostOf = [](const ns::URLSessionDownloadTaskPtr& task) { return KMData::storageHostOfDownloadTask(task); };
+  host.cancelStage = [store] {
+    if (auto stage = store->dataTask_download()) stage->cancel();
+  };
+  host.fileExists = cachedFileExists;
+  host.finish = [self, store] {
+    ns::DispatchQueue::main()->async([self, store] {
+      onTreeAndWait([&] { store->saveDownloadFileToCoreData(); });
+      self->refreshDataView();
+    });
+  };
+  DownloadPauseAll::pauseAll(unfinished, isFileDownloading(), store->downloadingTask(), host);
+}
+
+void DownloadViewController::allDocDownloadStart() {
+  auto store = KMData::sharedInstance();
+  const Records unfinished = downloadArr_.empty() ? Records{} : downloadArr_[0];
+  onTreeAndWait([&] {
+    DownloadPauseAll::markPausedWaiting(unfinished);
+    store->saveDownloadFileToCoreData();
+  });
+  auto self = sharedAs<DownloadViewController>();
+  ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
+  ns::dispatchAfter(kStartAllDelay, ns::DispatchQueue::main(), [] {
+    if (KMData::sharedInstance()->sFlagIsLogin()) TransferViewController::sharedManager()->downloadController()->startDownload();
+  });
 }

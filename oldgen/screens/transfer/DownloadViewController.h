@@ -18,6 +18,9 @@ class DocDownload;
 class DocRelation;
 class KMDownloader;
 class KMTransMultipleDelegate;
+namespace ui {
+class Button;
+}
 namespace ns {
 class DispatchQueue;
 }
@@ -89,6 +92,17 @@ class DownloadViewController : public ui::ViewController,
   void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation);
   // "下载完成" once nothing is left to download (on the main queue).
   void showDownloadCompleteAlert();
+
+  // ---- pause all and start all of the running section
+  // The section header's button: "全部暂停" while not selected, "全部开始"
+  // while selected; toggled, then the chosen one is carried out.
+  void allHandle(const std::shared_ptr<ui::Button>& button);
+  // The running download stops keeping its resume state and every other
+  // unfinished record is paused; without one, a record whose bytes and file
+  // are all there is finished instead.
+  void allDocDownloadPause();
+  // The paused records wait again; 1 s later, signed in, the next starts.
+  void allDocDownloadStart();
 
   // ---- what the hub's multi-select mode and clearing use
   void viewDidLoad() override;
