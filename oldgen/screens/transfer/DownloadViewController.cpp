@@ -6,7 +6,11 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadPauseAll.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/PXDNavigationBar.h"
 #include "common/transfer/DownloadSchedule.h"
+#include "common/transfer/RunningRowControls.h"
 #include "common/transfer/TransferClearing.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
@@ -19,8 +23,15 @@
 #include "platform/foundation/URLSessionTask.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Text.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/TextLayout.h"
 #include "platform/uikit/TableViewCell.h"
 
 namespace {
@@ -217,7 +228,17 @@ void DownloadViewController::refreshDataView() {
   auto self = sharedAs<DownloadViewController>();
   auto rebuild = [self] {
     self->downloadArr_ = {self->getDownLoadingListArray_docDownload(), self->getDownLoadedListArray()};
-    if (self->tableView_) self->tableView_->reloadData();
+    if (!self->tableView_) return;
+    if (self->downloadArr_[0].empty() && self->downloadArr_[1].empty())
+      self->getEmptyDownloadView();
+    else if (self->emptyView_)
+      self->emptyView_->removeFromSuperview();
+    self->tableView_->reloadData();
+    const std::size_t total = self->downloadArr_[0].size() + self->downloadArr_[1].size();
+    if (self->tableView_->isEditing() && self->selectedDownloadIndexPath_.size() != total) {
+      auto hub = TransferViewController::sharedManager();
+      if (hub->navigationBar()) hub->navigationBar()->setLeftBarButtonItems({hub->selectAllButton()});
+    }
   };
   if (ns::isMainThread())
     rebuild();
@@ -264,16 +285,6 @@ void DownloadViewController::showDownloadCompleteAlert() {
 
 // ---------------------------------------------------------------- the list's table
 
-void DownloadViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
-  tableView_ = ui::TableView::create(view()->bounds());
-  tableView_->setAllowsMultipleSelectionDuringEditing(true);
-  auto self = sharedAs<DownloadViewController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  view()->addSubview(tableView_);
-}
-
 std::shared_ptr<DocDownload> DownloadViewController::recordAt(const ui::IndexPath& indexPath) const {
   if (indexPath.section() < 0 || static_cast<std::size_t>(indexPath.section()) >= downloadArr_.size()) return nullptr;
   const auto& section = downloadArr_[static_cast<std::size_t>(indexPath.section())];
@@ -288,31 +299,6 @@ std::int64_t DownloadViewController::numberOfSectionsInTableView(ui::TableView&)
 std::int64_t DownloadViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
   if (section < 0 || static_cast<std::size_t>(section) >= downloadArr_.size()) return 0;
   return static_cast<std::int64_t>(downloadArr_[static_cast<std::size_t>(section)].size());
-}
-
-std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowAtIndexPath(ui::TableView&,
-                                                                                           const ui::IndexPath& indexPath) {
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, "downloadCell");
-  if (auto record = recordAt(indexPath)) cell->textLabel()->setText(record->docName().value_or(""));
-  return cell;
-}
-
-void DownloadViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  if (!tableView.isEditing()) return;
-  auto record = recordAt(indexPath);
-  if (!record) return;
-  if (std::find(selectedDownloadIndexPath_.begin(), selectedDownloadIndexPath_.end(), record) ==
-      selectedDownloadIndexPath_.end())
-    selectedDownloadIndexPath_.push_back(record);
-  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(0);
-}
-
-void DownloadViewController::tableView_didDeselectRowAtIndexPath(ui::TableView& tableView,
-                                                                 const ui::IndexPath& indexPath) {
-  if (!tableView.isEditing()) return;
-  auto record = recordAt(indexPath);
-  std::erase(selectedDownloadIndexPath_, record);
-  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(0);
 }
 
 bool DownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDownload>& record) {
@@ -418,4 +404,279 @@ void DownloadViewController::allDocDownloadStart() {
   ns::dispatchAfter(kStartAllDelay, ns::DispatchQueue::main(), [] {
     if (KMData::sharedInstance()->sFlagIsLogin()) TransferViewController::sharedManager()->downloadController()->startDownload();
   });
+}
+
+// ---------------------------------------------------------------- the list screen
+
+namespace {
+
+constexpr double kRowHeight = 68;
+constexpr double kHeaderHeight = 30;
+constexpr std::int64_t kAllButtonTag = 2000;
+constexpr std::int64_t kRowSubviewTag = 1234;
+constexpr double kControlGuard = 0.4;
+const ui::Color kSubTextGrey{155 / 255.0, 155 / 255.0, 155 / 255.0, 1};
+const ui::Color kActionBlue{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
+
+std::string listText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+
+double listWidth() { return ui::isPad() ? 321 : ui::Screen::mainScreen().bounds().width(); }
+
+std::string sizeText(std::int64_t bytes) { return bytes < 1024 ? std::to_string(bytes) + " B" : ns::formatByteCount(bytes); }
+
+}  // namespace
+
+void DownloadViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
+  const double top = statusBar + 44 + 44;
+  const double tabBar = statusBar > 20 ? 83 : 49;
+  view()->setFrame(ui::RectMake(0, top, listWidth(), ui::Screen::mainScreen().bounds().height() - top - tabBar));
+  tableView_ = ui::TableView::create(view()->bounds());
+  tableView_->setAllowsMultipleSelectionDuringEditing(true);
+  auto self = sharedAs<DownloadViewController>();
+  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  tableView_->setTableFooterView(ui::View::create());
+  view()->addSubview(tableView_);
+}
+
+void DownloadViewController::getEmptyDownloadView() {
+  if (!emptyView_) {
+    const auto size = view()->bounds().size;
+    emptyView_ = ui::View::create(ui::RectMake(0, 0, size.width, size.height));
+    emptyView_->setBackgroundColor(ui::Color::whiteColor());
+    auto image = std::make_shared<ui::ImageView>(
+        ui::RectMake((size.width - 155) / 2, (size.height - 155) / 2, 155, 155));
+    image->setImage(imageNamedForScreenScale("没有下载"));
+    emptyView_->addSubview(image);
+    auto label = ui::Label::create(ui::RectMake(0, image->frame().maxY(), size.width, 120));
+    label->setText(listText("您还没下载记录哦"));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setFont(ui::Font::systemFontOfSize(18));
+    label->setNumberOfLines(0);
+    label->setTextColor(ui::Color::grayColor());
+    emptyView_->addSubview(label);
+  }
+  view()->addSubview(emptyView_);
+}
+
+std::shared_ptr<ui::View> DownloadViewController::getHeaderViewWithSection(std::int64_t section) {
+  auto header = ui::View::create(ui::RectMake(0, 0, listWidth(), kHeaderHeight));
+  header->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  auto label = ui::Label::create(ui::RectMake(20, 0, 220, kHeaderHeight));
+  label->setTextAlignment(ui::TextAlignment::Left);
+  header->addSubview(label);
+  const Records empty;
+  const Records& rows = section >= 0 && static_cast<std::size_t>(section) < downloadArr_.size()
+                            ? downloadArr_[static_cast<std::size_t>(section)]
+                            : empty;
+  const std::string count = std::to_string(rows.size());
+  if (section != 0) {
+    label->setText(fillTextPlaceholders(listText("下载完成(%ld)"), {count}));
+    return header;
+  }
+  label->setText(fillTextPlaceholders(listText("正在下载(%ld)"), {count}));
+  label->setFont(ui::Font::systemFontOfSize(16));
+  label->setUserInteractionEnabled(false);
+  const auto statusIn = [&](std::initializer_list<std::int64_t> states) {
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& r) {
+      return std::find(states.begin(), states.end(), oldDownloadStatusOf(*r)) != states.end();
+    });
+  };
+  const bool running = statusIn({0, 1, 3, 4});
+  const bool restartable = std::any_of(rows.begin(), rows.end(), [](const auto& r) { return oldDownloadStatusOf(*r) != Failed; });
+  if (!running && !restartable) return header;
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setFrame(ui::RectMake(ui::isPad() ? 201 : ui::Screen::mainScreen().bounds().width() - 120, 0, 120, kHeaderHeight));
+  button->setBackgroundColor(ui::Color::clearColor());
+  button->setTitle_forState(listText("全部暂停"), ui::ControlState::Normal);
+  button->setTitle_forState(listText("全部开始"), ui::ControlState::Selected);
+  button->setTitleColor_forState(kActionBlue, ui::ControlState::Normal);
+  button->setTitleColor_forState(kActionBlue, ui::ControlState::Selected);
+  button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
+  button->setTag(kAllButtonTag);
+  button->setSelected(!running);
+  // The title's end sits 17 points from the button's right edge.
+  const double inset = (120 - ui::sizeWithFont(button->currentTitle(), ui::Font::systemFontOfSize(16)).width) / 2 - 17;
+  button->setTitleEdgeInsets(ui::EdgeInsetsMake(0, inset, 0, -inset));
+  button->addTarget_action_forControlEvents(sharedAs<DownloadViewController>(), &DownloadViewController::allHandle,
+                                            ui::ControlEvents::TouchUpInside, "allHandle:");
+  header->addSubview(button);
+  return header;
+}
+
+double DownloadViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kRowHeight; }
+
+double DownloadViewController::tableView_heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) {
+  return tableView_numberOfRowsInSection(tableView, section) > 0 ? kHeaderHeight : 0;
+}
+
+std::shared_ptr<ui::View> DownloadViewController::tableView_viewForHeaderInSection(ui::TableView&, std::int64_t section) {
+  return getHeaderViewWithSection(section);
+}
+
+std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                           const ui::IndexPath& indexPath) {
+  auto record = recordAt(indexPath);
+  if (!record) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+  auto store = KMData::sharedInstance();
+  // A document renamed on the server shows its new name, and the record keeps it.
+  if (auto relation = record->docRelation())
+    if (auto detail = relation->docDetail(); detail && detail->docName() && detail->docName() != record->docName()) {
+      record->setDocName(detail->docName());
+      store->saveDownloadFileToCoreData();
+    }
+  auto cell = yvCategoryCell::initWithDownlodObject_stateFlag(record, yvCategoryCell::downloadIdentifier());
+  cell->setYvCategoryCellControlDelegate(sharedAs<DownloadViewController>());
+  for (const auto& sub : cell->contentView()->subviews())
+    if (sub->tag() == kRowSubviewTag) sub->removeFromSuperview();
+  cell->progressView()->setHidden(false);
+  cell->setUserInteractionEnabled(TransferViewController::sharedManager()->isCellAllowedClicked());
+  cell->subTextLable()->setTextColor(kSubTextGrey);
+  if (indexPath.section() != 0) {
+    cell->progressView()->setHidden(true);
+  } else {
+    const auto status = oldDownloadStatusOf(*record);
+    if (auto look = RunningRowControls::downloadRowLook(status)) {
+      // The old list's text for waiting for Wi-Fi has no dots.
+      if (status == statusValue(DocDownloadStatus::WaitingForWiFi)) look->textKey = "等待Wi-Fi";
+      if (look->textKey) cell->subTextLable()->setText(listText(look->textKey));
+      if (look->colour == RunningRowControls::RowTextColour::MainColour) cell->subTextLable()->setTextColor(PXDMainColor());
+      if (look->progress == RunningRowControls::RowProgress::Drawn) {
+        cell->progressView()->setProgress_animated(static_cast<float>(record->progress().value_or(0)), true);
+        cell->subStoreLabel()->setText(sizeText(record->downloadedSize().value_or(0)) + "/" +
+                                       sizeText(record->dataSize().value_or(0)));
+      } else if (look->progress == RunningRowControls::RowProgress::Hidden) {
+        cell->progressView()->setHidden(true);
+      }
+      if (look->clearsSizeText) cell->subStoreLabel()->setText("");
+      if (look->becomesCurrent) currentCell_ = cell;
+    }
+    cell->setCellStateImage(status);
+  }
+  if (tableView.isEditing()) {
+    if (std::find(selectedDownloadIndexPath_.begin(), selectedDownloadIndexPath_.end(), record) !=
+        selectedDownloadIndexPath_.end()) {
+      cell->setSelectedBackgroundView(ui::View::create());
+      tableView.selectRowAtIndexPath_animated_scrollPosition(indexPath, true, ui::TableViewScrollPosition::None);
+    } else {
+      auto hub = TransferViewController::sharedManager();
+      if (hub->navigationBar()) hub->navigationBar()->setLeftBarButtonItems({hub->selectAllButton()});
+    }
+  }
+  return cell;
+}
+
+void DownloadViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto record = recordAt(indexPath);
+  if (!tableView.isEditing()) {
+    tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    return;
+  }
+  if (!record) return;
+  if (std::find(selectedDownloadIndexPath_.begin(), selectedDownloadIndexPath_.end(), record) ==
+      selectedDownloadIndexPath_.end())
+    selectedDownloadIndexPath_.push_back(record);
+  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(0);
+  if (auto cell = tableView.cellForRowAtIndexPath(indexPath)) cell->setSelectedBackgroundView(ui::View::create());
+}
+
+void DownloadViewController::tableView_didDeselectRowAtIndexPath(ui::TableView& tableView,
+                                                                 const ui::IndexPath& indexPath) {
+  if (!tableView.isEditing()) return;
+  std::erase(selectedDownloadIndexPath_, recordAt(indexPath));
+  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(0);
+}
+
+bool DownloadViewController::tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
+
+ui::TableViewCellEditingStyle DownloadViewController::tableView_editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                                                             const ui::IndexPath&) {
+  // Insert and delete together: the check marks of multiple selection.
+  return tableView.isEditing() ? static_cast<ui::TableViewCellEditingStyle>(3) : ui::TableViewCellEditingStyle::Delete;
+}
+
+std::string DownloadViewController::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                                               const ui::IndexPath&) {
+  return listText("清除");
+}
+
+void DownloadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView&,
+                                                                            ui::TableViewCellEditingStyle style,
+                                                                            const ui::IndexPath& indexPath) {
+  if (style != ui::TableViewCellEditingStyle::Delete) return;
+  auto record = recordAt(indexPath);
+  if (!record) return;
+  auto store = KMData::sharedInstance();
+  const bool needsStep = removeDownloadRecord(record);
+  store->saveDownloadFileToCoreData();
+  if (needsStep) {
+    store->startDownloadKMData();
+    return;
+  }
+  auto self = sharedAs<DownloadViewController>();
+  ns::DispatchQueue::main()->async([self] { self->refreshDataView(); });
+}
+
+void DownloadViewController::didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>&,
+                                                                             yvCategoryCell& cell) {
+  auto hub = TransferViewController::sharedManager();
+  auto store = KMData::sharedInstance();
+  if (!hub->isCellAllowedClicked() || store->isDownloadSavingFlag()) return;
+  hub->setIsCellAllowedClicked(false);
+  std::weak_ptr<DownloadViewController> weak = sharedAs<DownloadViewController>();
+  ns::dispatchAfter(kControlGuard, ns::DispatchQueue::main(), [hub, weak] {
+    hub->setIsCellAllowedClicked(true);
+    if (auto self = weak.lock(); self && self->tableView_)
+      for (const auto& row : self->tableView_->visibleCells()) row->setUserInteractionEnabled(true);
+  });
+
+  auto withDocument = [store](const std::shared_ptr<DocDownload>& record) {
+    if (!record || record->docRelation()) return;
+    onTreeAndWait([&] {
+      record->setDocRelation(KMData::creatDocRelationFromDocDownload(record));
+      store->saveDownloadFileToCoreData();
+    });
+  };
+  auto current = isFileDownloading();
+  withDocument(current);
+  store->setDocDownload_downloading(current);
+  const auto path = tableView_ ? tableView_->indexPathForCell(cell) : std::nullopt;
+  if (!path) return;
+  auto record = recordAt(*path);
+  if (!record || path->section() != 0) return;
+  withDocument(record);
+
+  const auto column = RunningRowControls::downloadColumn(static_cast<TransferNetState>(KMData::currentNetState()),
+                                                         isAlbumSave(*record));
+  auto setState = [store, &record](std::int64_t status) {
+    onTreeAndWait([&] {
+      record->setStatus(status);
+      store->saveDownloadFileToCoreData();
+    });
+  };
+  using Action = RunningRowControls::DownloadAction;
+  switch (RunningRowControls::downloadAction(oldDownloadStatusOf(*record), column)) {
+    case Action::SwitchTo:
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, record, true);
+      break;
+    case Action::PauseCurrent:
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, current, nullptr, true);
+      break;
+    case Action::WaitForWiFiRequeue:
+      setState(statusValue(DocDownloadStatus::WaitingForWiFi));
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, nullptr, true);
+      break;
+    case Action::WaitForNetworkRequeue:
+      setState(statusValue(DocDownloadStatus::WaitingForNetwork));
+      store->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(0, current, nullptr, true);
+      break;
+    case Action::MarkPausedGoOn:
+      setState(statusValue(DocDownloadStatus::Paused));
+      store->startDownloadKMData();
+      break;
+    case Action::Nothing:
+      break;
+  }
 }
