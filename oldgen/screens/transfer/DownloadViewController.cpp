@@ -12,6 +12,7 @@
 #include "common/transfer/DownloadSchedule.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/TransferClearing.h"
+#include "common/transfer/TransferEmptyView.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
@@ -28,7 +29,6 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
-#include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TextLayout.h"
@@ -444,19 +444,8 @@ void DownloadViewController::viewDidLoad() {
 void DownloadViewController::getEmptyDownloadView() {
   if (!emptyView_) {
     const auto size = view()->bounds().size;
-    emptyView_ = ui::View::create(ui::RectMake(0, 0, size.width, size.height));
-    emptyView_->setBackgroundColor(ui::Color::whiteColor());
-    auto image = std::make_shared<ui::ImageView>(
-        ui::RectMake((size.width - 155) / 2, (size.height - 155) / 2, 155, 155));
-    image->setImage(imageNamedForScreenScale("没有下载"));
-    emptyView_->addSubview(image);
-    auto label = ui::Label::create(ui::RectMake(0, image->frame().maxY(), size.width, 120));
-    label->setText(listText("您还没下载记录哦"));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(18));
-    label->setNumberOfLines(0);
-    label->setTextColor(ui::Color::grayColor());
-    emptyView_->addSubview(label);
+    emptyView_ = transfer_lists::emptyListView(ui::RectMake(0, 0, size.width, size.height), "没有下载",
+                                               listText("您还没下载记录哦"));
   }
   view()->addSubview(emptyView_);
 }
