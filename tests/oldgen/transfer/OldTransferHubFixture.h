@@ -50,9 +50,10 @@ class OldTransferHubFixture : public OldDownloadFixture {
     OldDownloadFixture::TearDown();
   }
 
-  // The hub as the transfer tab's root, shown on a phone.
-  std::shared_ptr<TransferViewController> showHub() {
-    viewtest::useDevice(ns::Idiom::Phone, 375, 667);
+  // The hub as the transfer tab's root, shown on a phone unless told.
+  std::shared_ptr<TransferViewController> showHub(bool pad = false, double width = 375, double height = 667) {
+    viewtest::useDevice(pad ? ns::Idiom::Pad : ns::Idiom::Phone, width, height);
+    if (window_) window_->setHidden(true);
     hub_ = TransferViewController::sharedManager();
     auto stack = ui::NavigationController::initWithRootViewController(hub_);
     tabs_ = std::make_shared<ui::TabBarController>();

@@ -7,6 +7,61 @@ namespace {
 
 using OldTransferHubTest = OldTransferHubFixture;
 
+TEST_F(OldTransferHubTest, TheHubIsTheScreenWideOnAPhoneAnd321PointsOnAPad) {
+  struct Row {
+    const char* what;
+    bool pad;
+    double screenWidth, screenHeight;
+    double width;   // the hub's and its bar's
+    double tabBar;  // the band the clear button covers
+  };
+  const std::vector<Row> rows = {
+      {"phone", false, 375, 667, 375, 49},
+      {"phone with a tall status bar", false, 375, 812, 375, 83},
+      {"pad", true, 1024, 768, 321, 49},
+      {"large pad with a tall status bar", true, 1366, 1024, 321, 83},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // The hub's own frame, before a container lays it out.
+    viewtest::useDevice(r.pad ? ns::Idiom::Pad : ns::Idiom::Phone, r.screenWidth, r.screenHeight);
+    EXPECT_EQ(TransferViewController::sharedManager()->view()->frame(),
+              ui::RectMake(0, 0, r.width, r.screenHeight));
+    auto hub = showHub(r.pad, r.screenWidth, r.screenHeight);
+    const double barBottom = hub->navigationBar()->frame().maxY();
+    EXPECT_DOUBLE_EQ(hub->navigationBar()->frame().width(), r.width);
+    EXPECT_EQ(hub->downloadListBtn()->frame(), ui::RectMake(0, barBottom, r.width / 2, 44));
+    EXPECT_EQ(hub->uploadListBtn()->frame(), ui::RectMake(r.width / 2, barBottom, r.width / 2, 44));
+    EXPECT_EQ(hub->lineView()->frame(), ui::RectMake(20, barBottom + 43, r.width / 2 - 40, 1));
+    EXPECT_EQ(hub->deleteButton()->frame(), ui::RectMake(5, r.screenHeight - r.tabBar + 3, r.width - 10, 43));
+    EXPECT_EQ(hub->downloadListBtn()->currentTitle(), "下载列表");
+    EXPECT_EQ(hub->uploadListBtn()->currentTitle(), "上传列表");
+    EXPECT_FALSE(hub->deleteButton()->superview());
+    TransferViewController::destorySingleton();
+  }
+}
+
+TEST_F(OldTransferHubTest, ANewHubAfterDestorySingletonStartsWithEmptyListsAndSelections) {
+  auto hub = showHub();
+  download("a.pdf", DocDownloadStatus::Paused);
+  hub->downloadController()->refreshDataView();
+  hub->setIsMultiSelectMode(true);
+  hub->selectAllButtonItemTapped();
+  ASSERT_EQ(hub->downloadController()->selectedDownloadIndexPath().size(), 1u);
+
+  TransferViewController::destorySingleton();
+  auto fresh = TransferViewController::sharedManager();
+  EXPECT_NE(fresh, hub);
+  EXPECT_NE(fresh->downloadController(), hub->downloadController());
+  EXPECT_NE(fresh->upQueue(), hub->upQueue());
+  EXPECT_EQ(fresh->upQueue()->label(), "uploading.queue");
+  EXPECT_FALSE(fresh->isViewLoaded());
+  EXPECT_FALSE(fresh->isMultiSelectMode());
+  EXPECT_TRUE(fresh->isCellAllowedClicked());
+  EXPECT_TRUE(fresh->downloadController()->selectedDownloadIndexPath().empty());
+  EXPECT_TRUE(fresh->downloadController()->downloadArr()[0].empty());
+}
+
 TEST_F(OldTransferHubTest, TheListButtonsSwitchTheShownListAndItsUnderline) {
   auto hub = showHub();
   auto downloads = hub->downloadController()->view();
