@@ -12,6 +12,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterParameters.h"
+#include "common/transfer/TransferClearing.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -388,38 +389,38 @@ void PXDDownloadViewController::tableView_commitEditingStyle_forRowAtIndexPath(u
 
 bool PXDDownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDownload>& record) {
   auto store = PXDData::sharedInstance();
-  if (downloader_ && downloader_->flag() && downloader_->flag() == record->docID()) downloader_->cancelDownload();
-  bool needsStep = false;
-  const auto status = record->status().value_or(-1);
-  if (status == statusValue(DocDownloadStatus::Downloading)) {
+  TransferClearing::DownloadRemovalHost host;
+  host.loaderDocID = [this] { return downloader_ ? downloader_->flag() : std::nullopt; };
+  host.cancelLoader = [this] { downloader_->cancelDownload(); };
+  host.cancelRunningTransfer = [store] {
     auto task = store->downloadingTask();
     if (task && task->state() == ns::NSURLSessionTaskStateRunning) task->cancel();
     // Its ticket or watermark stage may still be under way.
     if (auto stage = store->dataTask_download()) stage->cancel();
-  }
-  if (status == statusValue(DocDownloadStatus::Downloading) || status == statusValue(DocDownloadStatus::WaitingForWiFi) ||
-      status == statusValue(DocDownloadStatus::WaitingForNetwork)) {
+  };
+  host.resetProgress = [store] {
     store->setProgress(0);
     store->setTotalLenDownloaded(0);
-    needsStep = true;
-  } else if (status == statusValue(DocDownloadStatus::Finished)) {
-    updateDownloadFlagInTableView(record);
-  }
-  if (ui::isPad()) {
+  };
+  host.markFolder = [this, &record](const std::string&) { updateDownloadFlagInTableView(record); };
+  host.openDocID = [store]() -> std::optional<std::string> {
     auto open = std::dynamic_pointer_cast<DocRelation>(store->openDocRelation());
-    if (open && record->docID() && open->docID() == record->docID()) {
-      auto hub = dlHub();
-      ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(ns::Dictionary{
-          {"crl", routerArgumentOrNull(ns::Value(hub ? hub->viewControllerIPhone() : nullptr))}});
-    }
-  }
-  const auto docID = record->docID();
-  PXDData::performOnTreeAndWait([&] {
-    PXDData::deleteFileIfPathIsExist(record->cachePath());
-    if (auto context = record->managedObjectContext()) context->deleteObject(record);
-    if (docID) PXDData::delNoWifiLimitTask(*docID);
-  });
-  return needsStep;
+    return open ? open->docID() : std::nullopt;
+  };
+  host.closeOpenScreen = [] {
+    auto hub = dlHub();
+    ModuleRouter::sharedInstance().Action_CloseCurrentPreview_PXDPhoneNewDetailViewController(ns::Dictionary{
+        {"crl", routerArgumentOrNull(ns::Value(hub ? hub->viewControllerIPhone() : nullptr))}});
+  };
+  host.deleteCopyAndRecord = [&record] {
+    const auto docID = record->docID();
+    PXDData::performOnTreeAndWait([&] {
+      PXDData::deleteFileIfPathIsExist(record->cachePath());
+      if (auto context = record->managedObjectContext()) context->deleteObject(record);
+      if (docID) PXDData::delNoWifiLimitTask(*docID);
+    });
+  };
+  return TransferClearing::removeDownloadRecord(*record, ui::isPad(), host);
 }
 
 void PXDDownloadViewController::deleteRecordOfRow(const std::shared_ptr<DocDownload>& record) {

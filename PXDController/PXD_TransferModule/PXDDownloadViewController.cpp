@@ -2,6 +2,7 @@
 // starting one record, pause all and start all, and the download request's
 // reports.
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
+#include "common/transfer/DownloadPauseAll.h"
 
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -16,10 +17,7 @@ namespace {
 
 using DlRecords = PXDDownloadViewController::Records;
 
-constexpr std::int64_t kDlWaiting = statusValue(DocDownloadStatus::Waiting);
 constexpr std::int64_t kDlDownloading = statusValue(DocDownloadStatus::Downloading);
-constexpr std::int64_t kDlPaused = statusValue(DocDownloadStatus::Paused);
-constexpr std::int64_t kDlFinished = statusValue(DocDownloadStatus::Finished);
 constexpr std::int64_t kDlFailed = statusValue(DocDownloadStatus::Failed);
 constexpr ns::TimeInterval kStartAllDelay = 0.1;
 
@@ -250,16 +248,6 @@ void PXDDownloadViewController::startLoad_afterKill(const std::shared_ptr<DocDow
 
 // ---- pause all, start all
 
-void PXDDownloadViewController::finishPauseAll(const Records& unfinished, bool isDelete) {
-  onMainContextAndWait([&] {
-    for (const auto& record : unfinished) {
-      const auto status = downloadStatusOf(*record);
-      if (status != kDlPaused && status != kDlFailed) record->setStatus(kDlPaused);
-    }
-  });
-  saveAndRefreshAfterPause(unfinished, isDelete);
-}
-
 void PXDDownloadViewController::saveAndRefreshAfterPause(const Records& unfinished, bool isDelete) {
   auto store = PXDData::sharedInstance();
   onMainContextAndWait([&] { store->saveDownloadFileToCoreData(); });
@@ -284,45 +272,28 @@ void PXDDownloadViewController::allDocDownloadPause(bool isDelete) {
   // The list as it is now: the resume state may arrive on another queue
   // while the list is read again.
   const Records unfinished = *loadArr_;
-  auto current = isFileDownloading();
-  const bool running = current && downloadStatusOf(*current) == kDlDownloading;
-  if (running) {
-    auto task = store->downloadingTask();
-    if (task && task->state() == ns::NSURLSessionTaskStateRunning) {
-      auto self = sharedAs<PXDDownloadViewController>();
-      const std::string host = PXDData::storageHostOfDownloadTask(task);
-      task->cancelByProducingResumeData([self, store, current, host, isDelete, unfinished](std::optional<ns::Data> data) {
-        onMainContextAndWait([&] {
-          // The resume state goes to its own file, never into the copy.
-          store->keepResumeDataOfDownload(current, data, host);
-          store->saveDownloadFileToCoreData();
-        });
-        self->finishPauseAll(unfinished, isDelete);
-      });
-      return;
-    }
+  auto self = sharedAs<PXDDownloadViewController>();
+  DownloadPauseAll::Host host;
+  host.onContext = onMainContextAndWait;
+  host.keepResumeData = [store](const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                const std::string& storageHost) {
+    // The resume state goes to its own file, never into the copy.
+    store->keepResumeDataOfDownload(record, data, storageHost);
+    store->saveDownloadFileToCoreData();
+  };
+  host.storageHostOf = [](const ns::URLSessionDownloadTaskPtr& task) { return PXDData::storageHostOfDownloadTask(task); };
+  host.cancelStage = [store] {
     if (auto dataTask = store->dataTask_download()) dataTask->cancel();
-    finishPauseAll(unfinished, isDelete);
-    return;
-  }
-  if (auto dataTask = store->dataTask_download()) dataTask->cancel();
-  onMainContextAndWait([&] {
-    for (const auto& record : unfinished) {
-      const auto status = downloadStatusOf(*record);
-      if (status == kDlPaused || status == kDlFinished || status == kDlFailed) continue;
-      const bool complete = record->downloadedSize().value_or(0) >= record->dataSize().value_or(0) &&
-                            fileExistsForRecord(*record);
-      record->setStatus(complete ? kDlFinished : kDlPaused);
-    }
-  });
-  saveAndRefreshAfterPause(unfinished, isDelete);
+  };
+  host.fileExists = fileExistsForRecord;
+  host.finish = [self, unfinished, isDelete] { self->saveAndRefreshAfterPause(unfinished, isDelete); };
+  DownloadPauseAll::pauseAll(unfinished, isFileDownloading(), store->downloadingTask(), host);
 }
 
 void PXDDownloadViewController::allDocDownloadStart() {
   auto store = PXDData::sharedInstance();
   onMainContextAndWait([&] {
-    for (const auto& record : *loadArr_)
-      if (downloadStatusOf(*record) == kDlPaused) record->setStatus(kDlWaiting);
+    DownloadPauseAll::markPausedWaiting(*loadArr_);
     store->saveDownloadFileToCoreData();
   });
   ns::dispatchAfter(kStartAllDelay, ns::DispatchQueue::main(), [] {

@@ -170,9 +170,8 @@ class PXDDownloadViewController : public PXDTableViewController,
  private:
   // Carries out what a scheduling step decided for the record.
   void applyScheduleDecision(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
-  // Pause all once the running download has stopped: everything unfinished
-  // but failed ones paused, saved, redrawn, deleted with the flag.
-  void finishPauseAll(const Records& unfinished, bool isDelete);
+  // Pause all once the records' states changed: saved, redrawn, deleted
+  // with the flag.
   void saveAndRefreshAfterPause(const Records& unfinished, bool isDelete);
   // The summary row and the running list show the progress (main queue).
   void showProgress(float progress, const std::string& text);

@@ -15,6 +15,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/TransferClearing.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDTransferFolderScreen.h"
@@ -241,9 +242,7 @@ bool PXDTransferViewController::getIsOrNotCanDownloadAndUpload(std::int64_t inde
 void PXDTransferViewController::deleteList(const std::shared_ptr<ns::Object>&) {
   const std::int64_t index = viewIndex_;
   if (index != 0 && index != 1) return;
-  std::string title = "您确定要清除所选文件吗？";
-  if (getIsOrNotCanDownloadAndUpload(index)) title = index == 0 ? "有未下载完成的文件" : "有未上传完成的文件";
-  title = pxdscreen::localized(title);
+  const std::string title = pxdscreen::localized(TransferClearing::promptKey(index, getIsOrNotCanDownloadAndUpload(index)));
 
   std::weak_ptr<PXDTransferViewController> weak = sharedAs<PXDTransferViewController>();
   auto confirmed = [weak, index] {
@@ -264,28 +263,16 @@ void PXDTransferViewController::deleteList(const std::shared_ptr<ns::Object>&) {
     }
   };
 
-  auto alert = PXDSingleAlertView::sharedAlertView();
-  if (ui::isPad()) {
-    alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-        title, std::string(), pxdscreen::localized("取消"), pxdscreen::localized("确定清除"),
-        [confirmed](const std::shared_ptr<ui::AlertView>&, std::int64_t button) {
-          if (button == 1) confirmed();
-        });
-    ns::DispatchQueue::main()->async([alert] { alert->show(); });
-    return;
-  }
-  alert->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
-      title, {}, pxdscreen::localized("取消"), pxdscreen::localized("确定清除"),
-      [confirmed](const std::shared_ptr<ui::ActionSheet>&, std::int64_t button) {
-        if (button == 0) confirmed();
+  TransferClearing::askToClear(
+      PXDSingleAlertView::sharedAlertView(), title, ui::isPad(),
+      [](std::string_view key) { return pxdscreen::localized(key); },
+      [weak]() -> std::shared_ptr<ui::TabBar> {
+        auto self = weak.lock();
+        auto navigation = self ? self->navigationController() : nullptr;
+        auto tabs = navigation ? navigation->tabBarController() : nullptr;
+        return tabs ? tabs->tabBar() : nullptr;
       },
-      {});
-  ns::DispatchQueue::main()->async([alert, weak] {
-    auto self = weak.lock();
-    auto navigation = self ? self->navigationController() : nullptr;
-    auto tabs = navigation ? navigation->tabBarController() : nullptr;
-    alert->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
-  });
+      confirmed);
 }
 
 // ---------------------------------------------------------------- clearing

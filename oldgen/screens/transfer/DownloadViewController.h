@@ -11,16 +11,25 @@
 #include <vector>
 
 #include "common/transfer/DownloadSchedule.h"
+#include "oldgen/screens/browser/yvCategoryCell.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 
 class DocDownload;
 class DocRelation;
 class KMDownloader;
+class KMTransMultipleDelegate;
+namespace ui {
+class Button;
+}
 namespace ns {
 class DispatchQueue;
 }
 
-class DownloadViewController : public ui::ViewController {
+class DownloadViewController : public ui::ViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate,
+                               public yvCategoryCellControlDelegate {
  public:
   using Records = std::vector<std::shared_ptr<DocDownload>>;
 
@@ -86,6 +95,60 @@ class DownloadViewController : public ui::ViewController {
   // "下载完成" once nothing is left to download (on the main queue).
   void showDownloadCompleteAlert();
 
+  // ---- pause all and start all of the running section
+  // The section header's button: "全部暂停" while not selected, "全部开始"
+  // while selected; toggled, then the chosen one is carried out.
+  void allHandle(const std::shared_ptr<ui::Button>& button);
+  // The running download stops keeping its resume state and every other
+  // unfinished record is paused; without one, a record whose bytes and file
+  // are all there is finished instead.
+  void allDocDownloadPause();
+  // The paused records wait again; 1 s later, signed in, the next starts.
+  void allDocDownloadStart();
+
+  // ---- what the hub's multi-select mode and clearing use
+  void viewDidLoad() override;
+  // Made with the list's view: the two sections, rows selectable while
+  // editing.
+  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+  void setMultipleDelegate(std::weak_ptr<KMTransMultipleDelegate> delegate) { multipleDelegate_ = std::move(delegate); }
+  // The chosen records, in the order chosen.
+  Records& selectedDownloadIndexPath() { return selectedDownloadIndexPath_; }
+  void setSelectedDownloadIndexPath(Records records) { selectedDownloadIndexPath_ = std::move(records); }
+  // Stops what runs for the record and removes it with its cached copy (not
+  // saved). YES when it was the current download, so the next must start.
+  bool removeDownloadRecord(const std::shared_ptr<DocDownload>& record);
+
+  // ---- the list
+  // Shown over the list while there is no record; made at its first use.
+  const std::shared_ptr<ui::View>& emptyView() const { return emptyView_; }
+  void getEmptyDownloadView();
+  // The row of the downloading record, as the list last built it.
+  const std::shared_ptr<yvCategoryCell>& currentCell() const { return currentCell_; }
+  // "正在下载(n)" with the pause-all button (tag 2000) or "下载完成(n)".
+  std::shared_ptr<ui::View> getHeaderViewWithSection(std::int64_t section);
+  std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) override;
+  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  double tableView_heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+  std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  void tableView_didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  bool tableView_canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  ui::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                                        const ui::IndexPath& indexPath) override;
+  std::string tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& tableView,
+                                                                          const ui::IndexPath& indexPath) override;
+  // A swipe removes the row's record; the current one lets the next start.
+  void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                                                      const ui::IndexPath& indexPath) override;
+  // The row's control pauses, resumes or switches to its record by the
+  // network; a second tap within 0.4 s is ignored.
+  void didSelectedBtnToControlProgressWithBtn_withCell(const std::shared_ptr<ui::Button>& button,
+                                                       yvCategoryCell& cell) override;
+
  private:
   // Carries out what a scheduling step decided for the record.
   void apply(const std::shared_ptr<DocDownload>& record, const DownloadSchedule::Decision& decision);
@@ -102,4 +165,10 @@ class DownloadViewController : public ui::ViewController {
   std::shared_ptr<KMDownloader> downloader_;
   float runningProgress_ = 0;
   std::uint64_t runningDownloadedLen_ = 0;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::weak_ptr<KMTransMultipleDelegate> multipleDelegate_;
+  Records selectedDownloadIndexPath_;
+  std::shared_ptr<ui::View> emptyView_;
+  std::shared_ptr<yvCategoryCell> currentCell_;
+  std::shared_ptr<DocDownload> recordAt(const ui::IndexPath& indexPath) const;
 };

@@ -8,17 +8,24 @@
 #include <string>
 
 #include "common/store/LockedValue.h"
+#include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 #include "platform/uikit/ViewController.h"
 
 namespace ns {
 class DispatchQueue;
 }
+class DocDownload;
 class DocRelation;
 class DownloadViewController;
+class KMNavigationBar;
 class KMPhoneNewDetailViewController;
 class UploadViewController;
+namespace ui {
+class Button;
+class TableView;
+}
 
-class TransferViewController : public ui::ViewController {
+class TransferViewController : public ui::ViewController, public KMTransMultipleDelegate {
  public:
   TransferViewController();
   // Any thread.
@@ -43,10 +50,6 @@ class TransferViewController : public ui::ViewController {
   // records not yet uploaded (main thread).
   std::size_t getTransferUnCompletedList() const;
 
-  // YES while the lists choose rows for a batch action; a sign-out leaves
-  // that mode (NO).
-  void setInitMode(bool multiSelection) { initMode_ = multiSelection; }
-  bool initMode() const { return initMode_; }
 
   // The open-file screen shown from the lists; nothing when none is open.
   std::shared_ptr<KMPhoneNewDetailViewController> viewControllerIPhone() const { return viewControllerIPhone_.get(); }
@@ -58,11 +61,69 @@ class TransferViewController : public ui::ViewController {
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
+  // ---- the list switch, multi-select mode and clearing
+  // 0 the download list (at first), 1 the upload list.
+  std::int64_t viewIndex() const { return viewIndex_; }
+  void clickDownloadBtn();
+  void clickUploadBtn();
+  bool isMultiSelectMode() const { return isMultiSelectMode_; }
+  void setIsMultiSelectMode(bool on);
+  void multiSelectButtonItemTapped();
+  void cancelButtonItemTapped();
+  // Back to normal mode whatever the argument (a forced sign-out).
+  void setInitMode(bool ignored);
+  void selectAllButtonItemTapped();
+  void selectAllNoButtonItemTapped();
+  void controlTransferViewControlIndex(std::int64_t index) override;
+  void setDeleteButtonTitle(std::uint64_t count);
+  // The selection of list 0 or 1 holds an unfinished transfer.
+  bool getIsOrNotCanDownloadAndUpload(std::int64_t index) const;
+  // Asks, then clears the shown list's selection and leaves the mode.
+  void deleteList();
+  void deleteDownloadSelectedIndexPath();
+  void deleteUploadSelectedIndexPath();
+  // The record's folder refreshes its downloaded marks when next shown.
+  void updateDownloadFlagInTableView(const std::shared_ptr<DocDownload>& record);
+  // Rows of the download list may be tapped (YES at creation).
+  bool isCellAllowedClicked() const { return isCellAllowedClicked_; }
+  void setIsCellAllowedClicked(bool on) { isCellAllowedClicked_ = on; }
+  // The album-backup folder screen opened from the upload list.
+  std::shared_ptr<ui::ViewController> myPhotoVC() const { return myPhotoVC_.get(); }
+  void setMyPhotoVC(std::shared_ptr<ui::ViewController> screen) { myPhotoVC_.set(std::move(screen)); }
+  const std::shared_ptr<KMNavigationBar>& navigationBar() const { return navigationBar_; }
+  const std::shared_ptr<ui::Button>& selectMenuButton() const { return selectMenuButton_; }
+  const std::shared_ptr<ui::Button>& listCancelButton() const { return listCancelButton_; }
+  const std::shared_ptr<ui::Button>& selectAllButton() const { return selectAllButton_; }
+  const std::shared_ptr<ui::Button>& selectAllNoButton() const { return selectAllNoButton_; }
+  const std::shared_ptr<ui::Button>& deleteButton() const { return deleteButton_; }
+  const std::shared_ptr<ui::Button>& downloadListBtn() const { return downloadListBtn_; }
+  const std::shared_ptr<ui::Button>& uploadListBtn() const { return uploadListBtn_; }
+  const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
+
  private:
+  void initAllView();
+  void showList(std::int64_t index);
+  // The shown list's selection emptied; its table (null when none).
+  std::shared_ptr<ui::TableView> emptyShownSelection();
+  void setLeftItem(const std::shared_ptr<ui::Button>& item);
+
+  std::int64_t viewIndex_ = 0;
+  bool isMultiSelectMode_ = false;
+  bool isCellAllowedClicked_ = true;
+  LockedValue<std::shared_ptr<ui::ViewController>> myPhotoVC_;
+  std::shared_ptr<KMNavigationBar> navigationBar_;
+  std::shared_ptr<ui::Button> selectMenuButton_;
+  std::shared_ptr<ui::Button> listCancelButton_;
+  std::shared_ptr<ui::Button> selectAllButton_;
+  std::shared_ptr<ui::Button> selectAllNoButton_;
+  std::shared_ptr<ui::Button> deleteButton_;
+  std::shared_ptr<ui::Button> downloadListBtn_;
+  std::shared_ptr<ui::Button> uploadListBtn_;
+  std::shared_ptr<ui::View> lineView_;
+
   std::shared_ptr<DownloadViewController> downloadController_;
   std::shared_ptr<UploadViewController> uploadController_;
   std::shared_ptr<ns::DispatchQueue> upQueue_;
-  std::atomic<bool> initMode_{false};
   LockedValue<std::shared_ptr<KMPhoneNewDetailViewController>> viewControllerIPhone_;
 
  public:

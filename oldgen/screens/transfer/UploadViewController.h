@@ -19,6 +19,7 @@
 class DocPhotoAutoUpload;
 class DocUpload;
 class KMFileObjectUploader;
+class KMTransMultipleDelegate;
 class MyDefineProgressView;
 namespace ui {
 class Button;
@@ -158,6 +159,12 @@ class UploadViewController : public KMTableViewController,
   };
   BackupHeader backupHeader() const;
 
+  // ---- what the hub's multi-select mode and clearing use
+  void setMultipleDelegate(std::weak_ptr<KMTransMultipleDelegate> delegate) { multipleDelegate_ = std::move(delegate); }
+  // The chosen records, in the order chosen.
+  Records& selectedUploadIndexPath() { return selectedUploadIndexPath_; }
+  void setSelectedUploadIndexPath(Records records) { selectedUploadIndexPath_ = std::move(records); }
+
  private:
   const Records* sectionAt(std::int64_t section) const;
   std::shared_ptr<DocUpload> recordAt(const ui::IndexPath& indexPath) const;
@@ -169,6 +176,8 @@ class UploadViewController : public KMTableViewController,
   void showStatusText(std::int64_t status);
   void showAutoSaveRing(bool shown);
 
+  std::weak_ptr<KMTransMultipleDelegate> multipleDelegate_;
+  Records selectedUploadIndexPath_;
   std::vector<Records> uploadArr_{Records{}, Records{}};
   Records unUploadedList_;
   Records uploadedList_;

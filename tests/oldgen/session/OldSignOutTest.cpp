@@ -55,7 +55,7 @@ class OldSignOut : public OldSignInFixture {
     store().setSPassCode(std::string("1234"));
     store().setIsIPDisabled(false);
     store().setAccountInvalidFlag(false);
-    TransferViewController::sharedManager()->setInitMode(true);
+    TransferViewController::sharedManager()->setIsMultiSelectMode(true);
     GXLockPassword::saveLockPassword(std::string("0124"));
     KMAutoSaveObjectUploader::shareManger()->setIsCanceled(backupPausedByUser);
   }
@@ -100,7 +100,7 @@ TEST_F(OldSignOut, EachRoadEndsTheSessionAndLeavesItsOwnState) {
       EXPECT_EQ(store().sPassCode(), std::string());
       EXPECT_EQ(store().isIPDisabled(), c.ipDisabled);
       EXPECT_EQ(store().accountInvalidFlag(), c.accountInvalid);
-      EXPECT_FALSE(TransferViewController::sharedManager()->initMode());
+      EXPECT_FALSE(TransferViewController::sharedManager()->isMultiSelectMode());
       EXPECT_EQ(KMAutoSaveObjectUploader::shareManger()->isCanceled(), pausedByUser);
       EXPECT_EQ(GXLockPassword::loadLockPassword().has_value(), c.lockKept);
       EXPECT_EQ(korp().requestsFor("/device", "onerasesuc").size(), c.acknowledged ? 1u : 0u);
@@ -171,7 +171,7 @@ TEST_F(OldSignOut, TheDeviceSignOutAcknowledgesLaterAndRevokesOnlyAfterATwoHundr
   ns::Clock::advance(1);
   ns::RunLoop::main().drain();
   EXPECT_TRUE(korp().requestsFor("/device", "onerasesuc").empty());
-  EXPECT_TRUE(TransferViewController::sharedManager()->initMode()) << "signed out, nothing runs";
+  EXPECT_TRUE(TransferViewController::sharedManager()->isMultiSelectMode()) << "signed out, nothing runs";
   EXPECT_EQ(store().sPassCode(), std::string("1234"));
 }
 

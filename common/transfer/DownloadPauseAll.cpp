@@ -1,0 +1,70 @@
+#include "common/transfer/DownloadPauseAll.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/TransferSchedule.h"
+
+namespace DownloadPauseAll {
+
+namespace {
+
+constexpr std::int64_t kWaiting = statusValue(DocDownloadStatus::Waiting);
+constexpr std::int64_t kDownloading = statusValue(DocDownloadStatus::Downloading);
+constexpr std::int64_t kPaused = statusValue(DocDownloadStatus::Paused);
+constexpr std::int64_t kFinished = statusValue(DocDownloadStatus::Finished);
+constexpr std::int64_t kFailed = statusValue(DocDownloadStatus::Failed);
+
+std::int64_t statusOf(const DocDownload& record) { return record.status().value_or(-1); }
+
+// After the running download stopped: every record not paused or failed
+// is paused.
+void pauseTheRest(const Records& unfinished, const Host& host) {
+  host.onContext([&] {
+    for (const auto& record : unfinished) {
+      const auto status = statusOf(*record);
+      if (status != kPaused && status != kFailed) record->setStatus(kPaused);
+    }
+  });
+  host.finish();
+}
+
+}  // namespace
+
+void pauseAll(const Records& unfinished, const std::shared_ptr<DocDownload>& current,
+              const ns::URLSessionDownloadTaskPtr& task, const Host& host) {
+  if (current && statusOf(*current) == kDownloading) {
+    if (task && task->state() == ns::NSURLSessionTaskStateRunning) {
+      const std::string storageHost = host.storageHostOf(task);
+      task->cancelByProducingResumeData([host, unfinished, current, storageHost](std::optional<ns::Data> data) {
+        host.onContext([&] { host.keepResumeData(current, data, storageHost); });
+        pauseTheRest(unfinished, host);
+      });
+      return;
+    }
+    host.cancelStage();
+    pauseTheRest(unfinished, host);
+    return;
+  }
+  host.cancelStage();
+  host.onContext([&] {
+    for (const auto& record : unfinished) {
+      const auto status = statusOf(*record);
+      if (status == kPaused || status == kFinished || status == kFailed) continue;
+      const bool complete =
+          record->downloadedSize().value_or(0) >= record->dataSize().value_or(0) && host.fileExists(*record);
+      record->setStatus(complete ? kFinished : kPaused);
+    }
+  });
+  host.finish();
+}
+
+bool markPausedWaiting(const Records& unfinished) {
+  bool changed = false;
+  for (const auto& record : unfinished)
+    if (statusOf(*record) == kPaused) {
+      record->setStatus(kWaiting);
+      changed = true;
+    }
+  return changed;
+}
+
+}  // namespace DownloadPauseAll
