@@ -328,7 +328,7 @@ bool DownloadViewController::removeDownloadRecord(const std::shared_ptr<DocDownl
     return open ? open->docID() : std::nullopt;
   };
   host.closeOpenScreen = [] {
-    if (auto screen = TransferViewController::sharedManager()->viewControllerIPhone()) screen->closeCurrentPreview(false);
+    if (auto screen = TransferViewController::sharedManager()->viewControllerIPhone()) screen->closeCurrentPreview(nullptr);
   };
   host.deleteCopyAndRecord = [store, &record] {
     KMData::deleteFileIfPathIsExist(record->cachePath());
@@ -416,7 +416,7 @@ constexpr std::int64_t kAllButtonTag = 2000;
 constexpr std::int64_t kRowSubviewTag = 1234;
 constexpr double kControlGuard = 0.4;
 const ui::Color kSubTextGrey{155 / 255.0, 155 / 255.0, 155 / 255.0, 1};
-const ui::Color kActionBlue{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
+const ui::Color kDownloadActionBlue{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
 
 std::string listText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
 
@@ -481,8 +481,8 @@ std::shared_ptr<ui::View> DownloadViewController::getHeaderViewWithSection(std::
   button->setBackgroundColor(ui::Color::clearColor());
   button->setTitle_forState(listText("全部暂停"), ui::ControlState::Normal);
   button->setTitle_forState(listText("全部开始"), ui::ControlState::Selected);
-  button->setTitleColor_forState(kActionBlue, ui::ControlState::Normal);
-  button->setTitleColor_forState(kActionBlue, ui::ControlState::Selected);
+  button->setTitleColor_forState(kDownloadActionBlue, ui::ControlState::Normal);
+  button->setTitleColor_forState(kDownloadActionBlue, ui::ControlState::Selected);
   button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
   button->setTag(kAllButtonTag);
   button->setSelected(!running);
