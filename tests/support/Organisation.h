@@ -411,6 +411,10 @@ class Organisation {
   bool removeFavourite(const std::string& userId, const std::string& docid);
   std::vector<std::string> favouritesOf(const std::string& userId) const;
 
+  // A message under an id of its own (a deep link names it), stamped as it
+  // arrives; the id must not be taken.
+  OrgMessage addMessageWithId(const std::string& userId, OrgMessage message);
+
  private:
   std::string nextHex();
   std::string nextId(const char* kind);

@@ -101,4 +101,14 @@ ns::Dictionary TestCorvane::userRecord(const Organisation& org, const OrgUser& u
                         {"directdepinfos", departments}, {"freezestatus", user.frozen}};
 }
 
+OrgMessage Organisation::addMessageWithId(const std::string& userId, OrgMessage m) {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const OrgMessage& known : messages_)
+    if (known.id == m.id) throw std::invalid_argument("message id taken: " + m.id);
+  m.userId = userId;
+  m.stamp = static_cast<std::int64_t>(messages_.size()) + 1;
+  messages_.push_back(m);
+  return m;
+}
+
 }  // namespace corvane::test
