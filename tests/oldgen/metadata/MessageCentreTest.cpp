@@ -477,6 +477,7 @@ class OldMessageCell : public OldMessageCentre {
   std::string cacheFolder() { return KMUserPathManager::getShareMessageURLWithForceCreate(false).path(); }
   // A picture in alice's library: red bands at both ends of its long side, a
   // green square in the middle.
+  // A video's picture is the bytes the server hands out for it: a JPEG.
   std::string addPicture(const std::string& name, int w, int h) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 4));
     const int side = std::min(w, h);
@@ -490,7 +491,8 @@ class OldMessageCell : public OldMessageCentre {
         p[3] = 255;
       }
     auto image = std::make_shared<ui::Image>(w, h, 1, std::move(pixels));
-    const ns::Data png = image->PNGRepresentation();
+    const bool video = name.ends_with(".mp4");
+    const ns::Data png = video ? image->JPEGRepresentation(1) : image->PNGRepresentation();
     return corvane().organisation().addFile(library(), name, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())).docid;
   }
   static void drainThumbnails(const std::shared_ptr<KMMessageNotificationController>& screen) {
@@ -505,16 +507,21 @@ TEST_F(OldMessageCell, APictureGetsTheCentredSquareOfEitherOrientationAsAJpegNam
   struct Case {
     std::string name;
     int w, h;
+    std::string method;
   };
   std::int64_t time = kOldT;
-  for (const Case& c : {Case{"wide.png", 300, 200}, Case{"tall.png", 200, 300}}) {
+  for (const Case& c : {Case{"wide.png", 300, 200, "thumbnail"}, Case{"tall.png", 200, 300, "thumbnail"},
+                        Case{"clip.mp4", 200, 300, "playthumbnail"}}) {
     SCOPED_TRACE(c.name);
     const std::string docid = addPicture(c.name, c.w, c.h);
     message(1, true, ++time, "Alice/" + c.name);
     auto screen = open();
     drainThumbnails(screen);
     const auto record = screen->messageArray().at(0);
-    EXPECT_EQ(record->cachePath(), cacheFolder() + "/" + docid.substr(docid.rfind('/') + 1) + ".png");
+    EXPECT_EQ(record->cachePath(), cacheFolder() + "/" + docid.substr(docid.rfind('/') + 1) + c.name.substr(c.name.rfind('.')));
+    const auto asked = vlsp().requestsFor("/file", c.method);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().json["docid"].stringValue(), docid);
     auto bytes = ns::FileManager::defaultManager()->contentsAtPath(record->cachePath());
     ASSERT_TRUE(bytes && bytes->size() > 2);
     EXPECT_EQ((*bytes)[0], 0xFF);  // a JPEG, whatever the extension says
