@@ -408,7 +408,10 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
 // server, reporting a version below 6.
 class OldMainRoadTest : public MainRoadTest {
  protected:
-  OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {}
+  OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {
+    // The message its deep link opens, as tools/run-main-road seeds it.
+    corvane::test::seedRoadMessage(server->organisation());
+  }
 };
 
 TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
@@ -421,7 +424,19 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   // inside alice's folder.
   const auto signIn = r.out.find("<KMLoginController>");
   const auto settings = r.out.find("<KMServerSettingsViewController>", signIn == std::string::npos ? 0 : signIn);
-  const auto browsed = r.out.rfind("Window (");
+  // The deep link's block: the old message centre on the me tab, showing
+  // the seeded message; the browser's dump comes before it.
+  const auto centre = r.out.rfind("<KMMessageNotificationController>");
+  ASSERT_NE(centre, std::string::npos) << r.out;
+  const auto centreWindow = r.out.rfind("Window (", centre);
+  ASSERT_NE(centreWindow, std::string::npos) << r.out;
+  const std::string centreTree = r.out.substr(centreWindow);
+  EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("KMShareMessageCell"), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("\"Bob给您共享了文档\""), std::string::npos) << centreTree;
+  ASSERT_GT(centreWindow, 0u) << r.out;
+  const auto browsed = r.out.rfind("Window (", centreWindow - 1);
   ASSERT_NE(browsed, std::string::npos) << r.out;
   ASSERT_GT(browsed, 0u) << r.out;
   const auto back = r.out.rfind("Window (", browsed - 1);
@@ -434,7 +449,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NE(afterSettings.find("<KMLoginController>"), std::string::npos) << afterSettings;
   EXPECT_EQ(afterSettings.find("<KMServerSettingsViewController>"), std::string::npos) << afterSettings;
   EXPECT_NE(r.out.find("<KMTabBarController>", back), std::string::npos) << r.out.substr(back);
-  const std::string folder = r.out.substr(browsed);
+  const std::string folder = r.out.substr(browsed, centreWindow - browsed);
   EXPECT_NE(folder.find("<yvCategoryTableViewController>"), std::string::npos) << folder;
   EXPECT_NE(folder.find("\"Documents\""), std::string::npos) << folder;
   EXPECT_NE(folder.find("\"readme.txt\""), std::string::npos) << folder;
@@ -448,6 +463,17 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_EQ(r.err.find("alice-test-fixture-1"), std::string::npos) << "the password is never logged";
   for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+  // The linked message's row (the first, below the 64-point bar, 140 high)
+  // is highlighted; the table's white shows below it.
+  auto picture = ui::Image::imageWithContentsOfFile(shots + "/old-message-centre.png");
+  ASSERT_TRUE(picture);
+  const double scale = picture->pixelWidth() / 375.0;
+  auto at = [&](double x, double y) { return picture->colorAtPixel(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+  const ui::Color row = at(8, 64 + 130), below = at(8, 64 + 200);
+  EXPECT_NEAR(row.red() * 255, 244, 2);
+  EXPECT_NEAR(row.green() * 255, 243, 2);
+  EXPECT_NEAR(row.blue() * 255, 244, 2);
+  EXPECT_NEAR(below.green() * 255, 255, 2);
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after

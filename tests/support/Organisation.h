@@ -464,4 +464,9 @@ class Organisation {
   std::map<std::string, std::int64_t> watermarkTypes_;             // docid → type
 };
 
+// The old main road's message: one unread share of alice's
+// "Alice/Documents/readme.txt" from Bob, under the id its deep link names.
+inline constexpr const char* kRoadMessageId = "msg-road-1";
+void seedRoadMessage(Organisation& org, const std::string& id = kRoadMessageId);
+
 }  // namespace corvane::test

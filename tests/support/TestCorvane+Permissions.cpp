@@ -111,4 +111,18 @@ OrgMessage Organisation::addMessageWithId(const std::string& userId, OrgMessage 
   return m;
 }
 
+void seedRoadMessage(Organisation& org, const std::string& id) {
+  const auto alice = org.userByAccount("alice");
+  if (!alice) throw std::invalid_argument("no user alice");
+  OrgMessage m;
+  m.id = id;
+  m.type = 1;
+  m.time = 1'700'000'000'000'000;
+  m.sender = "Bob";
+  m.accessorName = "alice";
+  m.allowValue = 7;
+  m.url = "Alice/Documents/readme.txt";
+  org.addMessageWithId(alice->id, m);
+}
+
 }  // namespace corvane::test

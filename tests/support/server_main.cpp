@@ -143,18 +143,7 @@ int main(int argc, char** argv) {
     const auto alice = corvane.organisation().userByAccount("alice");
     for (const auto& library : corvane.organisation().librariesOf(alice->id))
       if (library.type == corvane::test::LibraryType::User && library.ownerId == alice->id) own = library.docid;
-    if (!roadMessage.empty()) {
-      // One unread share of alice's readme, under the id the road's deep link names.
-      corvane::test::OrgMessage m;
-      m.id = roadMessage;
-      m.type = 1;
-      m.time = 1'700'000'000'000'000;
-      m.sender = "Bob";
-      m.accessorName = "alice";
-      m.allowValue = 7;
-      m.url = "Alice/Documents/readme.txt";
-      corvane.organisation().addMessageWithId(alice->id, m);
-    }
+    if (!roadMessage.empty()) corvane::test::seedRoadMessage(corvane.organisation(), roadMessage);
     for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
     std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
                 corvane.storage().port(), own.c_str(), hosted.c_str());
