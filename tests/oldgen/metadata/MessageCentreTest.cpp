@@ -519,9 +519,11 @@ TEST_F(OldMessageCell, APictureGetsTheCentredSquareOfEitherOrientationAsAJpegNam
     drainThumbnails(screen);
     const auto record = screen->messageArray().at(0);
     EXPECT_EQ(record->cachePath(), cacheFolder() + "/" + docid.substr(docid.rfind('/') + 1) + c.name.substr(c.name.rfind('.')));
+    // Every listed picture is asked for, in no set order.
     const auto asked = vlsp().requestsFor("/file", c.method);
-    ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back().json["docid"].stringValue(), docid);
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                            [&](const corvane::test::ServerRequest& q) { return q.json["docid"].stringValue() == docid; }))
+        << c.method;
     auto bytes = ns::FileManager::defaultManager()->contentsAtPath(record->cachePath());
     ASSERT_TRUE(bytes && bytes->size() > 2);
     EXPECT_EQ((*bytes)[0], 0xFF);  // a JPEG, whatever the extension says
