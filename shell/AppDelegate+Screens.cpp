@@ -17,6 +17,7 @@
 #include "newgen/store/PXDData.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
+#include "oldgen/screens/messages/KMMessageNotificationController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
@@ -235,8 +236,7 @@ void AppDelegate::notificationReceive(const std::string& url) {
   closePresentedScreenForDeepLink(false);
   auto tabs = showMessageTab(main(), KMData::sharedInstance()->tabBarController());
   if (!tabs) return;
-  // The old message centre is not built yet.
-  ns::Log("the old message centre is not available");
+  pushOntoMessageTab(*tabs, KMMessageNotificationController::initWithNotificationDictionary(parameters));
 }
 
 void AppDelegate::closePresentedScreenForDeepLink(bool isNewGeneration) {

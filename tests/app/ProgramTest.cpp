@@ -408,7 +408,10 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
 // server, reporting a version below 6.
 class OldMainRoadTest : public MainRoadTest {
  protected:
-  OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {}
+  OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {
+    // The message its deep link opens, as tools/run-main-road seeds it.
+    corvane::test::seedRoadMessage(server->organisation());
+  }
 };
 
 TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
@@ -458,7 +461,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // The two files ticked in "Media" went to the download list as one
   // batch: the metadata and the download right of each, one toast.
-  ASSERT_EQ(dumps.size(), documents + 4) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 5) << r.out;
   const std::string& downloaded = dumps[documents + 1];
   EXPECT_NE(downloaded.find("\"已添加至下载列表\""), std::string::npos) << downloaded;
   const auto& org = server->organisation();
@@ -482,13 +485,34 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   const std::string& uploaded = dumps[documents + 2];
   EXPECT_NE(uploaded.find("\"" + added[0] + "\""), std::string::npos) << uploaded;
   EXPECT_EQ(framesOfTreeNodes(uploaded, "yvCategoryCell").size(), 7u) << uploaded;
-  // Last the transfer tab, selected, with the transfer screen.
-  const std::string& transfers = dumps.back();
+  // Then the transfer tab, selected, with the transfer screen.
+  const std::string& transfers = dumps[documents + 3];
   EXPECT_NE(transfers.find("<TransferViewController>"), std::string::npos) << transfers;
   EXPECT_NE(transfers.find("\"传输\" [selected]"), std::string::npos) << transfers;
   for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-download.png",
                            "/old-uploaded.png", "/old-transfers.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+  // Last the deep link's block: the old message centre on the me tab,
+  // showing the seeded message.
+  const std::string& centreTree = dumps.back();
+  EXPECT_NE(centreTree.find("<KMMessageNotificationController>"), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("KMShareMessageCell"), std::string::npos) << centreTree;
+  EXPECT_NE(centreTree.find("\"Bob给您共享了文档\""), std::string::npos) << centreTree;
+  // The linked message's row (the first, below the 64-point bar, 140 high)
+  // is highlighted; the table's white shows below it.
+  auto picture = ui::Image::imageWithContentsOfFile(shots + "/old-message-centre.png");
+  ASSERT_TRUE(picture);
+  const double scale = picture->pixelWidth() / 375.0;
+  auto pixelAt = [&](double x, double y) {
+    return picture->colorAtPixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+  };
+  const ui::Color row = pixelAt(8, 64 + 130), below = pixelAt(8, 64 + 200);
+  EXPECT_NEAR(row.red() * 255, 244, 2);
+  EXPECT_NEAR(row.green() * 255, 243, 2);
+  EXPECT_NEAR(row.blue() * 255, 244, 2);
+  EXPECT_NEAR(below.green() * 255, 255, 2);
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after

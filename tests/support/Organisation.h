@@ -411,6 +411,10 @@ class Organisation {
   bool removeFavourite(const std::string& userId, const std::string& docid);
   std::vector<std::string> favouritesOf(const std::string& userId) const;
 
+  // A message under an id of its own (a deep link names it), stamped as it
+  // arrives; the id must not be taken.
+  OrgMessage addMessageWithId(const std::string& userId, OrgMessage message);
+
  private:
   std::string nextHex();
   std::string nextId(const char* kind);
@@ -459,5 +463,10 @@ class Organisation {
   std::map<std::string, ns::Dictionary> watermarkSettings_;        // docid → settings
   std::map<std::string, std::int64_t> watermarkTypes_;             // docid → type
 };
+
+// The old main road's message: one unread share of alice's
+// "Alice/Documents/readme.txt" from Bob, under the id its deep link names.
+inline constexpr const char* kRoadMessageId = "msg-road-1";
+void seedRoadMessage(Organisation& org, const std::string& id = kRoadMessageId);
 
 }  // namespace corvane::test

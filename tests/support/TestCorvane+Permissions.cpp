@@ -101,4 +101,28 @@ ns::Dictionary TestCorvane::userRecord(const Organisation& org, const OrgUser& u
                         {"directdepinfos", departments}, {"freezestatus", user.frozen}};
 }
 
+OrgMessage Organisation::addMessageWithId(const std::string& userId, OrgMessage m) {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const OrgMessage& known : messages_)
+    if (known.id == m.id) throw std::invalid_argument("message id taken: " + m.id);
+  m.userId = userId;
+  m.stamp = static_cast<std::int64_t>(messages_.size()) + 1;
+  messages_.push_back(m);
+  return m;
+}
+
+void seedRoadMessage(Organisation& org, const std::string& id) {
+  const auto alice = org.userByAccount("alice");
+  if (!alice) throw std::invalid_argument("no user alice");
+  OrgMessage m;
+  m.id = id;
+  m.type = 1;
+  m.time = 1'700'000'000'000'000;
+  m.sender = "Bob";
+  m.accessorName = "alice";
+  m.allowValue = 7;
+  m.url = "Alice/Documents/readme.txt";
+  org.addMessageWithId(alice->id, m);
+}
+
 }  // namespace corvane::test

@@ -29,7 +29,7 @@ void usage() {
                "                           [--password P] [--prefix /v1] [--ignore-stdin]\n"
                "                           [--sign-in-key-file PATH] [--host-file PATH]...\n"
                "                           [--part-size BYTES] [--keep-connections]\n"
-               "                           [--content-folder PATH]\n"
+               "                           [--content-folder PATH] [--road-message ID]\n"
                "  --ca-file PATH with --https, writes the certificate of the run's test CA\n"
                "                 (PEM) there, for the client to trust\n"
                "  --sign-in-key-file PATH\n"
@@ -50,7 +50,10 @@ void usage() {
                "                 keeps the stored contents (uploads, their parts) in a folder\n"
                "                 of its own under PATH, removed at exit (default: under the\n"
                "                 system's temporary folder)\n"
-               "  --ignore-stdin serve until killed, also when standard input is closed\n",
+               "  --ignore-stdin serve until killed, also when standard input is closed\n"
+               "  --road-message ID\n"
+               "                 seeds alice one unread share of Alice/Documents/readme.txt\n"
+               "                 under that message id\n",
                corvane::test::Organisation::kDefaultTestPassword);
 }
 
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
   corvane::test::TestCorvaneOptions options;
   options.failTestOnViolation = false;
   bool ignoreStdin = false;
+  std::string roadMessage;
   std::string caFile;
   std::string signInKeyFile;
   std::vector<std::string> hostedFiles;
@@ -95,6 +99,8 @@ int main(int argc, char** argv) {
       corvane::test::StoredContent::keepContentsUnder(value());
     } else if (a == "--ignore-stdin") {
       ignoreStdin = true;
+    } else if (a == "--road-message") {
+      roadMessage = value();
     } else if (a == "--help") {
       usage();
       return 0;
@@ -137,6 +143,7 @@ int main(int argc, char** argv) {
     const auto alice = corvane.organisation().userByAccount("alice");
     for (const auto& library : corvane.organisation().librariesOf(alice->id))
       if (library.type == corvane::test::LibraryType::User && library.ownerId == alice->id) own = library.docid;
+    if (!roadMessage.empty()) corvane::test::seedRoadMessage(corvane.organisation(), roadMessage);
     for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
     std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
                 corvane.storage().port(), own.c_str(), hosted.c_str());

@@ -257,11 +257,7 @@ void PXDMessageNotificationController::readMessageRequestWithMsgidArr_andIndexAr
 }
 
 void PXDMessageNotificationController::readOneMsgWithMsgID(const std::string& msgid) {
-  for (std::size_t row = 0; row < messageArray_.size(); ++row) {
-    if (centreIdText(messageArray_[row]->msgID) != msgid) continue;
-    readOneMsgWithIndex(static_cast<std::int64_t>(row));
-    return;
-  }
+  if (const auto row = messagerules::rowOfMessage(messageArray_, msgid)) readOneMsgWithIndex(static_cast<std::int64_t>(*row));
 }
 
 void PXDMessageNotificationController::readOneMsgWithIndex(std::optional<std::int64_t> row) {
@@ -419,10 +415,8 @@ double PXDMessageNotificationController::tableView_heightForRowAtIndexPath(ui::T
                                                                           const ui::IndexPath& indexPath) {
   auto record = recordAt(indexPath.row());
   if (!record) return messagerules::kRowHeight;
-  const std::string days = fillTextPlaceholders(localized("提醒您文档还有%@天到期"),
-                                                {std::to_string(record->duedays.integerValue())});
-  return messagerules::listRowHeight(record->type, record->allowValue, record->denyValue, days, !ui::isPad(),
-                                     ui::Screen::mainScreen().bounds().width());
+  return messagerules::listRowHeightOf(*record, localized("提醒您文档还有%@天到期"), !ui::isPad(),
+                                       ui::Screen::mainScreen().bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> PXDMessageNotificationController::tableView_cellForRowAtIndexPath(
@@ -440,7 +434,7 @@ std::shared_ptr<ui::TableViewCell> PXDMessageNotificationController::tableView_c
   }
   std::weak_ptr<PXDMessageNotificationController> weak = sharedAs<PXDMessageNotificationController>();
   const std::int64_t row = indexPath.row();
-  cell->setReadMsgBlock([weak, record, row](PXDShareMessageCell&) {
+  cell->setReadMsgBlock([weak, record, row](ShareMessageCellCore&) {
     auto screen = weak.lock();
     if (!screen || !record || !record->isUnread() || record->msgID.isNilOrNull()) return;
     screen->readMessageRequestWithMsgidArr_andIndexArr({centreIdText(record->msgID)}, std::vector<std::int64_t>{row});

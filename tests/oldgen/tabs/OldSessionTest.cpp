@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/openSplitViewController.h"
+#include "oldgen/screens/messages/KMMessageNotificationController.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/ProgramEntry.h"
@@ -46,6 +48,20 @@ TEST_F(OldSessionTest, ASignedInOldSessionOpensOnTheOldMainTabInterface) {
   settle();
   EXPECT_EQ(tabs->selectedIndex(), 3);
   EXPECT_EQ(tabs->mainTabBar()->selectedButton(), tabs->mainTabBar()->tabbarBtnArray().at(3));
+  // It shows the old message centre there, above the tab's own screen; a
+  // deep link's "messageid" names the message it points at.
+  auto meTab = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(3));
+  ASSERT_TRUE(meTab);
+  auto plain = std::dynamic_pointer_cast<KMMessageNotificationController>(meTab->topViewController());
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->hidesBottomBarWhenPushed());
+  EXPECT_FALSE(plain->locationMesID());
+  delegate->notificationReceive("corvane://deeplinking?messagetype=1&messageid=msg-7");
+  settle();
+  auto named = std::dynamic_pointer_cast<KMMessageNotificationController>(meTab->topViewController());
+  ASSERT_TRUE(named);
+  EXPECT_NE(named, plain);
+  EXPECT_EQ(named->locationMesID(), "msg-7");
 }
 
 }  // namespace
