@@ -450,9 +450,12 @@ void KMPreviewViewController::startDownloadOrGetThumbnailAndPreview_isNeedDownlo
     auto downloader = KMDownloader::initWithPreviewFile(preview);
     auto self = weak.lock();
     if (!self) return;
-    self->downloader_ = downloader;
     downloader->setDownloaderDelegate(self);
     downloader->startDownload_fileType("isPreview", type);
+    // Kept on the main queue, where leaving the screen cancels it.
+    ns::DispatchQueue::main()->async([weak, downloader] {
+      if (auto screen = weak.lock()) screen->downloader_ = downloader;
+    });
   });
 }
 

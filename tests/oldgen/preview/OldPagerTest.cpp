@@ -8,12 +8,15 @@
 
 #include "common/DetailNavigationController.h"
 #include "common/PXDNavigationBar.h"
+#include "common/SingleAlertView.h"
 #include "common/openSplitViewController.h"
 #include "oldgen/screens/preview/KMFileCell.h"
 #include "oldgen/screens/preview/KMPreviewViewController.h"
 #include "oldgen/store/KMRecentFileManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/URL.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/ActionSheet.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
@@ -260,6 +263,37 @@ TEST_F(OldPagerTest, TurningThePhoneLaysThePagesOutForTheNewScreenAndKeepsThePic
   EXPECT_EQ(pager->collectionView()->contentOffset().x, 2 * 687);
   EXPECT_EQ(pager->navigationBar()->frame().width(), 667);
   EXPECT_EQ(pager->titleView()->text(), "3 of 5 p3.png");
+}
+
+TEST_F(OldPagerTest, ALongPressOffersTheAlbumAndOnlyItsButtonSaves) {
+  ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+  struct Case {
+    std::int64_t button;
+    std::size_t saved;
+  };
+  for (const auto& c : {Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.button);
+    auto e = file("p2.png");
+    if (!e->docDownload()) giveCopy(e, pictureBytes(40, 30));
+    auto pager = open("p2.png");
+    ASSERT_TRUE(pager);
+    untilSettled(e);
+    auto shown = page(pager, 1);
+    ASSERT_TRUE(shown && shown->imageView());
+    const std::size_t before = ph::PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets().size();
+    ui::Automation::longPress(shown->imageView());
+    ns::RunLoop::main().drain();
+    auto sheet = SingleAlertView::sharedAlertView()->actionSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(1), store->getLocalizableStringForKey_withTable("保存到本地相册"));
+    // Offline the current copy goes to the album at once.
+    store->setSIsAvailableNetwork(false);
+    sheet->tapButtonAtIndex(c.button);
+    ns::RunLoop::main().drain();
+    ui::Automation::settle();
+    EXPECT_EQ(ph::PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets().size(), before + c.saved);
+    store->setSIsAvailableNetwork(true);
+  }
 }
 
 class OldPadPagerTest : public OldPagerTest {
