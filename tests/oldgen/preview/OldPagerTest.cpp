@@ -111,8 +111,12 @@ class OldPagerTest : public oldbrowsertest::OldBrowserFixture {
   }
   std::size_t renditionsAskedFor(const std::shared_ptr<DocRelation>& e) {
     std::size_t n = 0;
+    // The browser rows' own thumbnails are square; a page's rendition is
+    // asked at three times the screen's sides.
     for (const auto& request : server().vlsp().requestsFor("/file", "thumbnail"))
-      if (request.json["docid"].stringValue() == e->docID()) ++n;
+      if (request.json["docid"].stringValue() == e->docID() &&
+          request.json["width"].integerValue() != request.json["height"].integerValue())
+        ++n;
     return n;
   }
   static std::shared_ptr<KMFileCell> page(const std::shared_ptr<KMPreviewViewController>& pager, std::size_t index) {
