@@ -421,6 +421,22 @@ void KMPhoneNewDetailViewController::backOriginalController(const std::shared_pt
   pauseDownloadingAndStartNext();
 }
 
+void KMPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation,
+                                                                                        double) {
+  if (ui::isPad()) return;
+  // The device's own orientation decides, not the interface's.
+  const bool upright = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::Portrait;
+  if (auto bar = navigationBar()) bar->setHidden(!upright);
+  if (!upright)
+    if (auto stack = navigationController()) stack->setNavigationBarHidden_animated(true, true);
+  if (!previewController_) return;
+  const ui::Size screen = kmOpenScreenSize();
+  const ui::Rect whole = view()->frame();
+  previewController_->view()->setFrame(upright ? ui::RectMake(0, 64, screen.width, screen.height - 64)
+                                               : ui::RectMake(0, 0, whole.width(), whole.height()));
+  previewController_->reloadData();
+}
+
 void KMPhoneNewDetailViewController::getScreenChangeCollapsed(bool collapsed) {
   const double width = kmOpenScreenSize().width;
   if (auto bar = navigationBar()) {

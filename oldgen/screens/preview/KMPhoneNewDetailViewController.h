@@ -18,6 +18,7 @@
 #include "platform/quicklook/PreviewController.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/DocumentInteractionController.h"
+#include "platform/uikit/Interface.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/View.h"
@@ -79,6 +80,9 @@ class KMPhoneNewDetailViewController : public KMPaneScreen,
   void backOriginalController(const std::shared_ptr<ui::Button>& sender);
   void pauseDownloadingAndStartNext();
   void getScreenChangeCollapsed(bool collapsed) override;
+  // The phone's previewer follows the device: below the bar upright, the
+  // whole view without bars otherwise. The pad keeps its layout.
+  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
 
   static std::shared_ptr<ui::Label> createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
                                                                         ui::TextAlignment alignment, ui::Color color);

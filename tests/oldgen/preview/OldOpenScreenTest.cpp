@@ -15,6 +15,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/uikit/AlertView.h"
+#include "platform/uikit/Device.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
@@ -352,6 +353,48 @@ TEST_F(OldOpenScreenTest, OnThePadACollapseChangeRelaysOnlyAPdfPreview) {
     ns::RunLoop::main().drain();
     ui::Automation::finishAnimations();
   }
+}
+
+// Turning the phone: upright the previewer sits below the bar, any other
+// way of holding it (face up and unknown too) gives it the whole view and
+// hides both bars. The pad keeps its layout.
+TEST_F(OldOpenScreenTest, TurningThePhoneLaysThePreviewerOutByTheDevicesOrientation) {
+  struct Case {
+    ui::DeviceOrientation held;
+    bool upright;
+  } cases[] = {
+      {ui::DeviceOrientation::LandscapeLeft, false},
+      {ui::DeviceOrientation::Portrait, true},
+      {ui::DeviceOrientation::FaceUp, false},
+      {ui::DeviceOrientation::Unknown, false},
+  };
+  auto screen = show(documentOf("turn.txt", 10, OpenCopy::Current), true);
+  ASSERT_TRUE(screen->previewController());
+  ASSERT_TRUE(screen->navigationBar());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.held));
+    ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(c.held), "orientation");
+    screen->navigationController()->setNavigationBarHidden(false);
+    screen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::Portrait, 0.3);
+    ui::Automation::finishAnimations();
+    const ui::Rect whole = screen->view()->frame();
+    EXPECT_EQ(screen->previewController()->view()->frame(),
+              c.upright ? ui::RectMake(0, 64, 375, 667 - 64) : ui::RectMake(0, 0, whole.width(), whole.height()));
+    EXPECT_EQ(screen->navigationBar()->isHidden(), !c.upright);
+    EXPECT_EQ(screen->navigationController()->isNavigationBarHidden(), !c.upright);
+  }
+  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::Portrait), "orientation");
+
+  viewtest::usePad(1024, 768);
+  auto padScreen = show(documentOf("pad.txt", 10, OpenCopy::Current), true);
+  ASSERT_TRUE(padScreen->previewController());
+  const ui::Rect before = padScreen->previewController()->view()->frame();
+  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::LandscapeLeft),
+                                              "orientation");
+  padScreen->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
+  ui::Device::currentDevice().setValue_forKey(static_cast<std::int64_t>(ui::DeviceOrientation::Portrait), "orientation");
+  EXPECT_EQ(padScreen->previewController()->view()->frame(), before);
+  EXPECT_FALSE(padScreen->navigationBar()->isHidden());
 }
 
 }  // namespace
