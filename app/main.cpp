@@ -26,6 +26,8 @@
 
 #include "app/StartAppDelegate.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
+#include "oldgen/screens/pickers/KMAssetsGroupViewController.h"
+#include "oldgen/screens/pickers/KMAssetsViewController.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -218,9 +220,9 @@ std::string choosePanelItem(const std::vector<std::string>& args) {
   return {};
 }
 
-// The old album picker on screen (it draws no assets of its own yet): every
-// picture and video of the device's saved photos, in the library's order,
-// picked and handed over as the person's "done".
+// The old album picker on screen: its first album (the camera roll, every
+// picture and video of the device) opened, "全选" and the upload button
+// tapped, as a person picks them all.
 std::string pickAlbumAssets(const std::vector<std::string>& args) {
   if (!args.empty()) throw ui::AutomationError("albumpick takes nothing");
   std::shared_ptr<openAssetsPickerController> picker;
@@ -228,28 +230,18 @@ std::string pickAlbumAssets(const std::vector<std::string>& args) {
   for (auto screen = window ? window->rootViewController() : nullptr; screen; screen = screen->presentedViewController())
     if (auto shown = std::dynamic_pointer_cast<openAssetsPickerController>(screen)) picker = shown;
   if (!picker) throw ui::AutomationError("albumpick: no album picker is open");
-  std::vector<ph::LibraryAssetPtr> assets;
-  bool listed = false;
-  ns::ErrorPtr failure;
-  ph::AssetsLibrary::init()->enumerateGroupsWithTypes_usingBlock_failureBlock(
-      ph::group_type::savedPhotos,
-      [&](const ph::AssetsGroupPtr& group, bool*) {
-        if (!group) {
-          listed = true;
-          return;
-        }
-        group->enumerateAssetsUsingBlock([&](const ph::LibraryAssetPtr& asset, std::size_t, bool*) {
-          if (asset) assets.push_back(asset);
-        });
-      },
-      [&](const ns::ErrorPtr& error) {
-        failure = error;
-        listed = true;
-      });
   ui::Automation::settle();
-  if (!listed) throw ui::AutomationError("albumpick: the photo library did not list its pictures");
-  if (failure) throw ui::AutomationError("albumpick: " + failure->localizedDescription());
-  picker->finishPickingAssets(std::move(assets));
+  auto list = picker->viewControllers().empty()
+                  ? nullptr
+                  : std::dynamic_pointer_cast<KMAssetsGroupViewController>(picker->viewControllers().front());
+  if (!list || list->groups().empty()) throw ui::AutomationError("albumpick: the album picker lists no album");
+  ui::ListAutomation::selectRow(list->tableView(), ui::IndexPath::indexPathForRow_inSection(0, 0));
+  ui::Automation::settle();
+  auto grid = std::dynamic_pointer_cast<KMAssetsViewController>(picker->viewControllers().back());
+  if (!grid) throw ui::AutomationError("albumpick: the album did not open");
+  ui::Automation::tap(grid->selectAllButton());
+  ui::Automation::settle();
+  ui::Automation::tap(grid->uploadBtn());
   ui::Automation::settle();
   return {};
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/VideoFrame.h"
 
 namespace ph {
 
@@ -70,7 +71,20 @@ bool fileIsOnDevice(const Asset& asset) { return !asset.cloudOnly && ns::File::s
 
 }  // namespace
 
+bool assetsFilterAdmits(AssetsFilter filter, const Asset& asset) {
+  switch (filter) {
+    case AssetsFilter::AllPhotos: return asset.mediaType == AssetMediaType::Image;
+    case AssetsFilter::AllVideos: return asset.mediaType == AssetMediaType::Video;
+    case AssetsFilter::AllAssets: return true;
+  }
+  return true;
+}
+
 // ------------------------------------------------------------------ representation
+
+ui::Size AssetRepresentation::dimensions() const {
+  return {static_cast<double>(asset_.pixelWidth), static_cast<double>(asset_.pixelHeight)};
+}
 
 AssetRepresentation::AssetRepresentation(Asset asset) : asset_(std::move(asset)) {}
 
@@ -124,7 +138,20 @@ ns::Value LibraryAsset::valueForProperty(const std::string& property) const {
   }
   if (property == kAssetPropertyDate) return ns::Value(asset_.creationDate);
   if (property == kAssetPropertyAssetURL) return ns::Value(AssetsLibrary::assetURLOf(asset_));
+  if (property == kAssetPropertyDuration && asset_.mediaType == AssetMediaType::Video) return ns::Value(asset_.duration);
   return ns::Value();
+}
+
+ui::ImagePtr LibraryAsset::thumbnail() const {
+  constexpr double kThumbnailSide = 150;
+  ui::ImagePtr source;
+  if (asset_.mediaType == AssetMediaType::Video) {
+    source = media::firstFrameOfVideoAtPath(asset_.path);
+  } else if (auto bytes = ns::File::read(asset_.path)) {
+    source = ui::Image::imageWithData(*bytes);
+  }
+  if (!source || source->pixelWidth() <= 0 || source->pixelHeight() <= 0) return nullptr;
+  return source->centerCroppedToSize({kThumbnailSide, kThumbnailSide});
 }
 
 std::shared_ptr<AssetRepresentation> LibraryAsset::defaultRepresentation() const {
@@ -148,12 +175,24 @@ std::vector<Asset> assetsOfGroup(const std::string& albumIdentifier) {
 
 }  // namespace
 
-std::size_t AssetsGroup::numberOfAssets() const { return assetsOfGroup(albumIdentifier_).size(); }
+std::vector<Asset> AssetsGroup::admittedAssets() const {
+  std::vector<Asset> assets = assetsOfGroup(albumIdentifier_);
+  std::erase_if(assets, [this](const Asset& a) { return !assetsFilterAdmits(filter_, a); });
+  return assets;
+}
+
+std::size_t AssetsGroup::numberOfAssets() const { return admittedAssets().size(); }
+
+ui::ImagePtr AssetsGroup::posterImage() const {
+  const std::vector<Asset> assets = admittedAssets();
+  if (assets.empty()) return nullptr;
+  return LibraryAsset(assets.back()).thumbnail();
+}
 
 void AssetsGroup::enumerateAssetsUsingBlock(
     const std::function<void(LibraryAssetPtr asset, std::size_t index, bool* stop)>& block) const {
   if (!block) return;
-  const std::vector<Asset> assets = assetsOfGroup(albumIdentifier_);
+  const std::vector<Asset> assets = admittedAssets();
   bool stop = false;
   for (std::size_t i = 0; i < assets.size(); ++i) {
     block(std::make_shared<LibraryAsset>(assets[i]), i, &stop);

@@ -16,26 +16,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Image.h"
 
 namespace ph {
 
 // Kinds of group, as bits the platform keeps; several may be asked at once.
 namespace group_type {
+inline constexpr std::uint32_t library = 1u << 0;
 inline constexpr std::uint32_t album = 1u << 1;
+inline constexpr std::uint32_t event = 1u << 2;
+inline constexpr std::uint32_t faces = 1u << 3;
 inline constexpr std::uint32_t savedPhotos = 1u << 4;
+inline constexpr std::uint32_t photoStream = 1u << 5;
 inline constexpr std::uint32_t all = 0xFFFFFFFFu;
 }  // namespace group_type
+
+// Which assets a group counts, lists and offers.
+enum class AssetsFilter { AllPhotos, AllVideos, AllAssets };
+bool assetsFilterAdmits(AssetsFilter filter, const Asset& asset);
 
 // Property names and the asset types, as texts the platform hands out (the
 // system stores the type text in its records).
 inline constexpr const char* kAssetPropertyType = "ALAssetPropertyType";
 inline constexpr const char* kAssetPropertyDate = "ALAssetPropertyDate";
 inline constexpr const char* kAssetPropertyAssetURL = "ALAssetPropertyAssetURL";
+inline constexpr const char* kAssetPropertyDuration = "ALAssetPropertyDuration";
 inline constexpr const char* kAssetTypePhoto = "ALAssetTypePhoto";
 inline constexpr const char* kAssetTypeVideo = "ALAssetTypeVideo";
 inline constexpr const char* kAssetTypeUnknown = "ALAssetTypeUnknown";
@@ -56,6 +67,8 @@ class AssetRepresentation : public ns::Object {
   std::string filename() const;
   // Bytes of the file; 0 when it is not on the device.
   std::int64_t size() const;
+  // The full-size picture's pixels (a video's as the library keeps them).
+  ui::Size dimensions() const;
   // Copies up to length bytes from offset into buffer (fewer at the end of
   // the file) and answers how many; 0 with an error when the offset lies
   // beyond the end or the file cannot be read.
@@ -71,9 +84,13 @@ class LibraryAsset : public ns::Object {
   explicit LibraryAsset(Asset asset) : asset_(std::move(asset)) {}
   std::string className() const override { return "ALAsset"; }
 
-  // The type text, the creation date or the URL; nothing for other names.
+  // The type text, the creation date, the URL or a video's running time in
+  // seconds; nothing for other names (the duration of a picture).
   ns::Value valueForProperty(const std::string& property) const;
   std::shared_ptr<AssetRepresentation> defaultRepresentation() const;
+  // A small square picture of the asset (a video's first frame); null when
+  // nothing can be drawn from its file.
+  ui::ImagePtr thumbnail() const;
   const Asset& asset() const { return asset_; }
 
  private:
@@ -87,8 +104,14 @@ class AssetsGroup : public ns::Object {
 
   // The name text or the type number; nothing for other names.
   ns::Value valueForProperty(const std::string& property) const;
+  // Assets of the group under its filter (every asset until one is set).
   std::size_t numberOfAssets() const;
-  // Each asset in the library's order with its index, then once with no
+  void setAssetsFilter(AssetsFilter filter) { filter_ = filter; }
+  AssetsFilter assetsFilter() const { return filter_; }
+  // The thumbnail of the group's newest asset under its filter; null for an
+  // empty group.
+  ui::ImagePtr posterImage() const;
+  // Each asset under the filter in the library's order with its index, then once with no
   // asset (the end); setting *stop ends the enumeration without that call.
   // Runs on the calling thread.
   void enumerateAssetsUsingBlock(const std::function<void(LibraryAssetPtr asset, std::size_t index, bool* stop)>& block) const;
@@ -101,7 +124,9 @@ class AssetsGroup : public ns::Object {
   friend class AssetsLibrary;
   AssetsGroup(std::uint32_t type, std::string name, std::string albumIdentifier)
       : type_(type), name_(std::move(name)), albumIdentifier_(std::move(albumIdentifier)) {}
+  std::vector<Asset> admittedAssets() const;
   std::uint32_t type_ = 0;
+  AssetsFilter filter_ = AssetsFilter::AllAssets;
   std::string name_;
   // The album's identifier in the photo library; empty for the saved photos.
   std::string albumIdentifier_;

@@ -9,6 +9,7 @@
 #include "common/PXUtility.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/transfer/AssetsPickerRules.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
 
@@ -184,32 +185,28 @@ void PXDAssetsViewController::setTitleWithSelectedIndexPaths(const std::vector<u
     uploadBtn_->setEnabled(false);
     return;
   }
-  bool photos = false, videos = false, others = false;
+  std::vector<assetspicker::AssetKind> kinds;
   for (const ui::IndexPath& p : indexPaths) {
     const auto index = static_cast<std::size_t>(p.item());
     if (index >= assets_.size()) continue;
     switch (assets_[index]->asset.mediaType) {
-      case ph::AssetMediaType::Image: photos = true; break;
-      case ph::AssetMediaType::Video: videos = true; break;
-      default: others = true; break;
+      case ph::AssetMediaType::Image: kinds.push_back(assetspicker::AssetKind::Photo); break;
+      case ph::AssetMediaType::Video: kinds.push_back(assetspicker::AssetKind::Video); break;
+      default: kinds.push_back(assetspicker::AssetKind::Other); break;
     }
-    if (int(photos) + int(videos) + int(others) >= 2) break;
   }
-  const std::int64_t n = static_cast<std::int64_t>(indexPaths.size());
-  const char* format = "选中%d个文件";
-  if (!others && !(photos && videos)) {
-    if (photos) format = n > 1 ? "选中%d张图片" : "选中%d图片";
-    if (videos) format = n > 1 ? "选中%d个视频文件" : "选中%d视频文件";
-  }
-  showTitle(fillTextPlaceholders(pxdscreen::localized(format), {std::to_string(n)}));
-  if (n == numberOfPhotos_ + numberOfVideos_ + numberOfOthers_) {
+  const std::size_t n = indexPaths.size();
+  const assetspicker::PickerText title = assetspicker::selectionTitle(kinds);
+  showTitle(fillTextPlaceholders(pxdscreen::localized(title.key), title.values));
+  if (assetspicker::everythingSelected(n, numberOfPhotos_, numberOfVideos_, numberOfOthers_)) {
     navigationBar_->setRightBarButtonItems({selectNotAllButton_});
     alreadyChooseAll_ = true;
   } else {
     navigationBar_->setRightBarButtonItems({selectAllButton_});
     alreadyChooseAll_ = false;
   }
-  uploadBtn_->setTitle_forState(fillTextPlaceholders(pxdscreen::localized("上传(%ld)"), {std::to_string(n)}),
+  const assetspicker::PickerText upload = assetspicker::uploadButtonTitle(n);
+  uploadBtn_->setTitle_forState(fillTextPlaceholders(pxdscreen::localized(upload.key), upload.values),
                                 ui::ControlState::Normal);
   uploadBtn_->setEnabled(true);
 }
@@ -249,8 +246,8 @@ std::shared_ptr<ui::CollectionReusableView> PXDAssetsViewController::collectionV
 bool PXDAssetsViewController::collectionView_shouldSelectItemAtIndexPath(ui::CollectionView& collectionView,
                                                                          const ui::IndexPath&) {
   auto owner = picker();
-  const auto limit = static_cast<std::uint64_t>(owner ? owner->maximumNumberOfSelection() : INT64_MAX);
-  return static_cast<std::uint64_t>(collectionView.indexPathsForSelectedItems().size()) < limit;
+  return assetspicker::maySelectAnother(collectionView.indexPathsForSelectedItems().size(),
+                                        owner ? owner->maximumNumberOfSelection() : INT64_MAX);
 }
 
 void PXDAssetsViewController::collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView,

@@ -1,7 +1,15 @@
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 
-void openAssetsPickerController::finishPickingAssets(std::vector<ph::LibraryAssetPtr> assets) {
-  if (maximumNumberOfSelection_ > 0 && assets.size() > static_cast<std::size_t>(maximumNumberOfSelection_))
-    assets.resize(static_cast<std::size_t>(maximumNumberOfSelection_));
+#include "oldgen/screens/pickers/KMAssetsGroupViewController.h"
+
+openAssetsPickerController::openAssetsPickerController()
+    : ui::NavigationController(std::make_shared<KMAssetsGroupViewController>()) {}
+
+void openAssetsPickerController::dismissPicker() {
+  if (auto presenter = presentingViewController()) presenter->dismissViewControllerAnimated_completion(true, nullptr);
+}
+
+void openAssetsPickerController::finishPickingAssets(const std::vector<ph::LibraryAssetPtr>& assets) {
   if (auto delegate = assetsPickerDelegate()) delegate->assetsPickerController_didFinishPickingAssets(*this, assets);
+  dismissPicker();
 }

@@ -410,7 +410,7 @@ void DownloadViewController::allDocDownloadStart() {
 
 namespace {
 
-constexpr double kRowHeight = 68;
+constexpr double kDownloadListRowHeight = 68;
 constexpr double kHeaderHeight = 30;
 constexpr std::int64_t kAllButtonTag = 2000;
 constexpr std::int64_t kRowSubviewTag = 1234;
@@ -495,7 +495,7 @@ std::shared_ptr<ui::View> DownloadViewController::getHeaderViewWithSection(std::
   return header;
 }
 
-double DownloadViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kRowHeight; }
+double DownloadViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kDownloadListRowHeight; }
 
 double DownloadViewController::tableView_heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) {
   return tableView_numberOfRowsInSection(tableView, section) > 0 ? kHeaderHeight : 0;

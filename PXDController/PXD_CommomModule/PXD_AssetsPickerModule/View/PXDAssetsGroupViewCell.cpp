@@ -2,13 +2,13 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/transfer/AssetsPickerCellDrawing.h"
+#include "common/transfer/AssetsPickerRules.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
 
 ui::ImagePtr PXDAssetsPickerImageOfHeight(const ui::ImagePtr& picture, double points) {
-  if (!picture || picture->pixelHeight() <= 0) return nullptr;
-  return std::make_shared<ui::Image>(picture->pixelWidth(), picture->pixelHeight(), picture->pixelHeight() / points,
-                                     picture->pixels());
+  return assetspicker::imageOfHeight(picture, points);
 }
 
 void PXDAssetsGroupViewCell::bind(const std::shared_ptr<PXDPhotoGroup>& group) {
@@ -34,6 +34,6 @@ void PXDAssetsGroupViewCell::bind(const std::shared_ptr<PXDPhotoGroup>& group) {
   textLabel()->setText(group->groupName);
   detailTextLabel()->setText(std::to_string(group->totalCount));
   setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-  setAccessibilityLabel(group->groupName +
-                        fillTextPlaceholders(pxdscreen::localized("%d张图片"), {std::to_string(group->totalCount)}));
+  const assetspicker::PickerText count = assetspicker::albumCountText(group->totalCount);
+  setAccessibilityLabel(group->groupName + fillTextPlaceholders(pxdscreen::localized(count.key), count.values));
 }

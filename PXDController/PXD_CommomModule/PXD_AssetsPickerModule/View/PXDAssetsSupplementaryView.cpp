@@ -4,6 +4,7 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/transfer/AssetsPickerRules.h"
 #include "platform/uikit/Font.h"
 
 std::shared_ptr<ui::Label> PXDAssetsSupplementaryView::sectionLabel() {
@@ -25,13 +26,7 @@ void PXDAssetsSupplementaryView::layoutSubviews() {
 
 void PXDAssetsSupplementaryView::setNumberOfPhotos_numberOfVideos_numberOfOthers(std::int64_t photos,
                                                                                  std::int64_t videos, std::int64_t) {
-  std::string text;
-  if (videos == 0)
-    text = fillTextPlaceholders(pxdscreen::localized("%d张图片"), {std::to_string(photos)});
-  else if (photos == 0)
-    text = fillTextPlaceholders(pxdscreen::localized("%d个视频文件"), {std::to_string(videos)});
-  else
-    text = fillTextPlaceholders(pxdscreen::localized("%d张图片, %d个视频文件"),
-                                {std::to_string(photos), std::to_string(videos)});
+  const assetspicker::PickerText footer = assetspicker::footerText(photos, videos);
+  const std::string text = fillTextPlaceholders(pxdscreen::localized(footer.key), footer.values);
   sectionLabel()->setText(text);
 }

@@ -7,9 +7,9 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsGroupViewCell.h"
 #include "common/NSDate+TimeInterval.h"
+#include "common/transfer/AssetsPickerCellDrawing.h"
+#include "common/transfer/AssetsPickerRules.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Log.h"
@@ -18,21 +18,6 @@
 #include "platform/uikit/TextLayout.h"
 
 namespace {
-
-// The drawing values of every grid cell, made once.
-struct AssetsCellLook {
-  ui::FontPtr titleFont = ui::Font::systemFontOfSize(12);
-  double stripHeight = 20;
-  ui::ImagePtr videoIcon = imageNamedForScreenScale("KMAssetsPickerVideo");
-  ui::Color titleColor = ui::Color(1, 1, 1, 1);
-  ui::ImagePtr checkedIcon = imageNamedForScreenScale("KMAssetsPickerChecked");
-  ui::Color selectedColor = ui::Color(1, 1, 1, 0.3);
-};
-
-const AssetsCellLook& assetsCellLook() {
-  static const AssetsCellLook look;
-  return look;
-}
 
 // Exactly the high-frame-rate subtype; further bits make it another video.
 bool assetsCellIsHighFrameRate(const ph::Asset& asset) {
@@ -49,30 +34,6 @@ bool assetsCellFileHasBytes(const std::shared_ptr<ph::URLAsset>& avAsset) {
   if (!avAsset || avAsset->path().empty()) return false;
   auto size = ns::File::size(avAsset->path());
   return size && *size > 0;
-}
-
-// Medium date and short time in the device's first language, today and
-// yesterday by name.
-std::string assetsCellDateText(const ns::Date& date) {
-  ns::DateFormatter day;
-  day.setDateFormat("yyyyMMdd");
-  const std::string when = day.stringFromDate(date);
-  const ns::Date now = ns::Date::date();
-  const auto& languages = ns::DeviceSettings::current().languages;
-  const bool chinese = !languages.empty() && languages.front().rfind("zh", 0) == 0;
-  std::string prefix;
-  if (when == day.stringFromDate(now)) {
-    prefix = chinese ? "今天" : "Today";
-  } else if (when == day.stringFromDate(ns::Date::dateWithTimeIntervalSince1970(now.timeIntervalSince1970() - 86400))) {
-    prefix = chinese ? "昨天" : "Yesterday";
-  }
-  ns::DateFormatter f;
-  if (!prefix.empty()) {
-    f.setDateFormat(chinese ? "HH:mm" : "h:mm a");
-    return prefix + (chinese ? " " : " at ") + f.stringFromDate(date);
-  }
-  f.setDateFormat(chinese ? "yyyy年M月d日 HH:mm" : "MMM d, yyyy 'at' h:mm a");
-  return f.stringFromDate(date);
 }
 
 }  // namespace
@@ -153,9 +114,10 @@ void PXDAssetsViewCell::bind(const std::shared_ptr<PXDPhoto>& photo) {
   image_ = nullptr;
   title_ = timeDescriptionOfTimeInterval(asset_.duration);
   type_ = static_cast<std::int64_t>(asset_.mediaType);
-  setAccessibilityLabel(pxdscreen::localized(asset_.mediaType == ph::AssetMediaType::Video ? "视频" : "照片") + ", " +
-                        pxdscreen::localized(asset_.pixelHeight >= asset_.pixelWidth ? "竖屏" : "横屏") + ", " +
-                        assetsCellDateText(asset_.creationDate));
+  const assetspicker::ItemLabelParts label = assetspicker::itemLabelParts(
+      asset_.mediaType == ph::AssetMediaType::Video, asset_.pixelWidth, asset_.pixelHeight, asset_.creationDate);
+  setAccessibilityLabel(pxdscreen::localized(label.kindKey) + ", " + pxdscreen::localized(label.shapeKey) + ", " +
+                        label.dateText);
   setNeedsDisplay();
   if (!photo) return;
 
@@ -307,38 +269,6 @@ void PXDAssetsViewCell::setSelected(bool selected) {
 }
 
 void PXDAssetsViewCell::drawContent(ui::GraphicsContext& context) const {
-  const AssetsCellLook& look = assetsCellLook();
-  const ui::Rect b = bounds();
-  if (image_) context.drawImage(*image_, {{0, 0}, {78, 78}});
-  if (type_ == static_cast<std::int64_t>(ph::AssetMediaType::Video)) {
-    // Black from alpha 0 at the strip's top to 0.8 three quarters down, then 0.8.
-    const double top = b.size.height - look.stripHeight;
-    const double rows = look.stripHeight * 2;
-    for (int i = 0; i < static_cast<int>(rows); ++i) {
-      const double y = top + i * look.stripHeight / rows;
-      const double location = (i + 0.5) / rows;
-      const double alpha = 0.8 * std::min(1.0, location / 0.75);
-      context.setFillColor(ui::Color(0, 0, 0, alpha));
-      context.fillRect({{0, y}, {b.size.width, look.stripHeight / rows}});
-    }
-    ui::TextStyle style;
-    style.font = look.titleFont;
-    style.numberOfLines = 1;
-    style.lineBreakMode = ui::LineBreakMode::ByTruncatingTail;
-    const ui::Size textSize = ui::boundingRectWithSize(title_, {78, ui::kTextUnlimited}, style);
-    context.drawTextInRect(title_, {{b.size.width - textSize.width - 2, top + (look.stripHeight - 12) / 2}, {78, ui::kTextUnlimited}},
-                           style, look.titleColor);
-    if (look.videoIcon) {
-      const ui::Size icon = look.videoIcon->size();
-      context.drawImage(*look.videoIcon, {{2, top + (look.stripHeight - icon.height) / 2}, icon});
-    }
-  }
-  if (isSelected()) {
-    context.setFillColor(look.selectedColor);
-    context.fillRect(b);
-    if (look.checkedIcon) {
-      const ui::Size icon = look.checkedIcon->size();
-      context.drawImage(*look.checkedIcon, {{b.size.width - icon.width, 0}, icon});
-    }
-  }
+  assetspicker::drawGridCell(context, bounds(),
+                             {image_, type_ == static_cast<std::int64_t>(ph::AssetMediaType::Video), title_, isSelected()});
 }

@@ -1,0 +1,185 @@
+#include "oldgen/screens/pickers/KMAssetsGroupViewController.h"
+
+#include <mutex>
+
+#include "common/PXDUtil.h"
+#include "common/ScreenPicturesAndColours.h"
+#include "common/transfer/AssetsPickerRules.h"
+#include "oldgen/screens/pickers/KMAssetsGroupViewCell.h"
+#include "oldgen/screens/pickers/KMAssetsViewController.h"
+#include "oldgen/screens/pickers/openAssetsPickerController.h"
+#include "oldgen/store/KMData.h"
+#include "platform/uikit/BarButtonItem.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationBar.h"
+#include "platform/uikit/TableView.h"
+
+namespace {
+
+std::string albumListText(std::string_view key) {
+  return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
+}
+
+// A header label: the bounds inset by the margin, then sized to fit.
+std::shared_ptr<ui::Label> albumListHeaderLabel(const ui::Rect& bounds, double margin, const std::string& key,
+                                                ui::FontPtr font, ui::Color colour) {
+  auto label = ui::Label::create(
+      {{margin, margin}, {bounds.size.width - 2 * margin, bounds.size.height - 2 * margin}});
+  label->setText(albumListText(key));
+  label->setFont(std::move(font));
+  label->setTextColor(colour);
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setNumberOfLines(5);
+  label->sizeToFit();
+  return label;
+}
+
+constexpr double kAlbumRowHeight = 90;
+
+}  // namespace
+
+std::shared_ptr<ph::AssetsLibrary> KMAssetsGroupViewController::defaultAssetsLibrary() {
+  static std::once_flag once;
+  static std::shared_ptr<ph::AssetsLibrary> library;
+  std::call_once(once, [] { library = ph::AssetsLibrary::init(); });
+  return library;
+}
+
+std::shared_ptr<openAssetsPickerController> KMAssetsGroupViewController::picker() const {
+  return std::dynamic_pointer_cast<openAssetsPickerController>(navigationController());
+}
+
+void KMAssetsGroupViewController::viewDidLoad() {
+  ui::TableViewController::viewDidLoad();
+  setupViews();
+  setupButtons();
+  localize();
+  setupGroup();
+}
+
+void KMAssetsGroupViewController::setupViews() {
+  tableView()->setRowHeight(kAlbumRowHeight);
+  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+}
+
+void KMAssetsGroupViewController::setupButtons() {
+  auto owner = picker();
+  if (!owner || !owner->showsCancelButton()) return;
+  auto cancel = ui::BarButtonItem::initWithTitle_style_target_action(
+      albumListText("取消"), ui::BarButtonItemStyle::Plain, sharedAs<KMAssetsGroupViewController>(),
+      &KMAssetsGroupViewController::dismiss_, "dismiss:");
+  cancel->setTintColor(PXDMainColor());
+  navigationItem()->setRightBarButtonItem(cancel);
+}
+
+void KMAssetsGroupViewController::localize() {
+  auto owner = picker();
+  navigationItem()->setTitleView(
+      KMUtil::customLabel_inNavigationBar(albumListText("选择相册"), owner ? owner->navigationBar() : nullptr));
+}
+
+void KMAssetsGroupViewController::setupGroup() {
+  if (!assetsLibrary_) assetsLibrary_ = defaultAssetsLibrary();
+  groups_.clear();
+  std::weak_ptr<KMAssetsGroupViewController> weak = sharedAs<KMAssetsGroupViewController>();
+  const AssetsFilter filter = picker() ? picker()->assetsFilter() : AssetsFilter::AllAssets;
+  auto delivered = [weak, filter](ph::AssetsGroupPtr group, bool*) {
+    auto list = weak.lock();
+    if (!list) return;
+    if (!group) return list->reloadData();
+    group->setAssetsFilter(filter);
+    if (assetspicker::listsAlbum(group->numberOfAssets())) list->groups_.push_back(group);
+  };
+  auto failed = [weak](ns::ErrorPtr) {
+    if (auto list = weak.lock()) list->showNotAllowed();
+  };
+  constexpr std::uint32_t kEveryOtherGroup = ph::group_type::library | ph::group_type::album | ph::group_type::event |
+                                             ph::group_type::faces | ph::group_type::photoStream;
+  assetsLibrary_->enumerateGroupsWithTypes_usingBlock_failureBlock(ph::group_type::savedPhotos, delivered, failed);
+  assetsLibrary_->enumerateGroupsWithTypes_usingBlock_failureBlock(kEveryOtherGroup, delivered, failed);
+}
+
+void KMAssetsGroupViewController::reloadData() {
+  if (groups_.empty()) {
+    showNoAssets();
+  } else if (noAssetsHeader_ && tableView()->tableHeaderView() == noAssetsHeader_) {
+    // Albums arrived after an enumeration that found none.
+    tableView()->setTableHeaderView(nullptr);
+    tableView()->setScrollEnabled(true);
+    noAssetsHeader_ = nullptr;
+  }
+  tableView()->reloadData();
+}
+
+std::shared_ptr<ui::View> KMAssetsGroupViewController::makeHeader() {
+  auto header = ui::View::create(view()->bounds());
+  tableView()->setTableHeaderView(header);
+  tableView()->setScrollEnabled(false);
+  return header;
+}
+
+void KMAssetsGroupViewController::showNotAllowed() {
+  noAssetsHeader_ = nullptr;
+  auto header = makeHeader();
+  const ui::Rect bounds = header->bounds();
+  const ui::Color colour = ui::Color(129 / 255.0, 136 / 255.0, 148 / 255.0, 1);
+  auto locked = std::make_shared<ui::ImageView>(imageNamedForScreenScale("KMAssetsPickerLocked"));
+  locked->setAccessibilityIdentifier("KMAssetsPickerLocked");
+  const ui::Point centre = header->center();
+  locked->setCenter({centre.x, centre.y - 40});
+  auto title = albumListHeaderLabel(bounds, 8, "无权限访问您的照片或视频", ui::Font::boldSystemFontOfSize(17), colour);
+  auto message = albumListHeaderLabel(bounds, 8, "您可以在隐私设置中开启访问相册的权限。", ui::Font::systemFontOfSize(14), colour);
+  title->setCenter({locked->center().x, locked->frame().maxY() + 20 + title->frame().height() / 2});
+  message->setCenter({locked->center().x, title->frame().maxY() + 10 + message->frame().height() / 2});
+  header->addSubview(locked);
+  header->addSubview(title);
+  header->addSubview(message);
+}
+
+void KMAssetsGroupViewController::showNoAssets() {
+  auto header = makeHeader();
+  noAssetsHeader_ = header;
+  const ui::Rect bounds = header->bounds();
+  const ui::Color grey = ui::Color(0.6, 0.6, 0.6, 1);
+  auto title = albumListHeaderLabel(bounds, 10, "无照片或视频", ui::Font::systemFontOfSize(26), grey);
+  auto message = albumListHeaderLabel(bounds, 10, "您可以通过iTunes同步手机上的照片或视频。", ui::Font::systemFontOfSize(18), grey);
+  const ui::Point centre = header->center();
+  title->setCenter({centre.x, centre.y - 10 - title->frame().height() / 2});
+  message->setCenter({centre.x, centre.y + 10 + message->frame().height() / 2});
+  header->addSubview(title);
+  header->addSubview(message);
+}
+
+void KMAssetsGroupViewController::dismiss_() {
+  auto owner = picker();
+  if (!owner) return;
+  auto delegate = owner->assetsPickerDelegate();
+  if (delegate && delegate->respondsToAssetsPickerControllerDidCancel()) delegate->assetsPickerControllerDidCancel(*owner);
+  owner->dismissPicker();
+}
+
+std::int64_t KMAssetsGroupViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
+  return static_cast<std::int64_t>(groups_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> KMAssetsGroupViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<KMAssetsGroupViewCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
+  if (!cell) cell = std::make_shared<KMAssetsGroupViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
+  cell->bind(groups_.at(static_cast<std::size_t>(indexPath.row())));
+  return cell;
+}
+
+double KMAssetsGroupViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kAlbumRowHeight;
+}
+
+void KMAssetsGroupViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
+  auto grid = std::make_shared<KMAssetsViewController>();
+  grid->setAssetsGroup(groups_.at(static_cast<std::size_t>(indexPath.row())));
+  if (auto navigation = navigationController()) navigation->pushViewController_animated(grid, true);
+  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+}
