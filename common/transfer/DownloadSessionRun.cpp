@@ -6,6 +6,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
 #include "common/store/ResumeFile.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadCompletion.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Date.h"
