@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/uikit/Button.h"
 #include "platform/uikit/View.h"
 
 class SortChooseViewCore : public ui::View {
@@ -22,13 +23,17 @@ class SortChooseViewCore : public ui::View {
   // A screen going away: the three views leave the screen and the chooser
   // is no longer kept open.
   void removeParts() {
-    for (const auto& part : {grayView_, blackView_, trangleView_})
+    for (const auto& part : {grayView(), blackView(), trangleView()})
       if (part) part->removeFromSuperview();
     setIsNotDismiss(false);
   }
 
+ protected:
+  // The backdrop is a button: a tap on it closes the chooser.
+  std::shared_ptr<ui::Button> grayButton() const { return grayView_; }
+
  private:
-  std::shared_ptr<ui::View> grayView_ = ui::View::create();
+  std::shared_ptr<ui::Button> grayView_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   std::shared_ptr<ui::View> blackView_ = ui::View::create();
   std::shared_ptr<ui::View> trangleView_ = ui::View::create();
   bool isNotDismiss_ = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
+#include "common/browser/PullDownMenuParts.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,12 +18,9 @@
 
 namespace {
 
-const ui::Color kUnmarkedRowColor{51 / 255.0, 51 / 255.0, 51 / 255.0, 1};
-const ui::Color kMenuLineColor{214 / 255.0, 214 / 255.0, 214 / 255.0, 1};
-
-std::shared_ptr<ns::UserDefaults> menuDefaults() { return ns::UserDefaults::standardUserDefaults(); }
-std::int64_t menuDefaultNumber(std::string_view key) { return menuDefaults()->objectForKey(key).integerValue(); }
-bool isSortedByTime() { return menuDefaults()->stringForKey("sortMethod").value_or("") == "1"; }
+std::int64_t menuDefaultNumber(std::string_view key) {
+  return pulldownmenu::defaults()->objectForKey(key).integerValue();
+}
 bool isListMode(std::int64_t mode) { return mode == 0 || mode == 1; }
 
 }  // namespace
@@ -39,45 +37,12 @@ bool PXDpullDownNavView::open(const std::shared_ptr<ui::View>& view, bool isNorm
   isNotDismiss_ = true;
   view_ = view;
   isNormal_ = isNormal;
-
-  const double T = ui::Application::sharedApplication().statusBarFrame().height() +
-                   std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
-  const double H = ui::Screen::mainScreen().bounds().height();
-  const bool pad = ui::isPad();
-  const double W = pad ? 321 : ui::Screen::mainScreen().bounds().width();
-  const double P = pad ? 319 : W;
   auto self = sharedAs<PXDpullDownNavView>();
-
-  clearView_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  clearView_->setFrame(ui::RectMake(0, 0, W, T));
-  clearView_->setBackgroundColor(ui::Color::clearColor());
-  clearView_->addTarget_action_forControlEvents(self, &PXDpullDownNavView::removePullDownView,
-                                                ui::ControlEvents::TouchUpInside, "removePullDownView");
-  grayView_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  grayView_->setFrame(ui::RectMake(0, T, W, H - T));
-  grayView_->setBackgroundColor(ui::Color::blackColor());
-  grayView_->setAlpha(0);
-  grayView_->addTarget_action_forControlEvents(self, &PXDpullDownNavView::removePullDownView,
-                                               ui::ControlEvents::TouchUpInside, "removePullDownView");
-  whiteView_ = ui::View::create(ui::RectMake(1, T, P, 1));
-  whiteView_->setBackgroundColor(ui::Color::whiteColor());
-  whiteView_->setClipsToBounds(true);
-  if (view_) {
-    view_->addSubview(clearView_);
-    view_->addSubview(grayView_);
-    view_->addSubview(whiteView_);
-  }
-  std::weak_ptr<ui::Button> dimming = grayView_;
-  ui::View::animateWithDuration_animations(kAnimation, [dimming] {
-    if (auto g = dimming.lock()) g->setAlpha(0.2);
-  });
-  std::weak_ptr<ui::View> panel = whiteView_;
-  ui::View::animateWithDuration_animations_completion(
-      kAnimation,
-      [panel, T, P, panelHeight] {
-        if (auto p = panel.lock()) p->setFrame(ui::RectMake(1, T, P, panelHeight));
-      },
-      [self, menu](bool) { self->buildRows(menu); });
+  const auto parts = pulldownmenu::openOverlay(view_, panelHeight, self, &PXDpullDownNavView::removePullDownView,
+                                               [self, menu] { self->buildRows(menu); });
+  clearView_ = parts.clearView;
+  grayView_ = parts.grayView;
+  whiteView_ = parts.whiteView;
   return true;
 }
 
@@ -104,31 +69,7 @@ void PXDpullDownNavView::creatViewForRecentIn_isNormal(const std::shared_ptr<ui:
 // ---------------------------------------------------------------- rows
 
 std::shared_ptr<ui::Button> PXDpullDownNavView::makeRow(std::size_t index, const RowLook& look) {
-  const double width = whiteView_->frame().width();
-  auto row = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  row->setFrame(ui::RectMake(0, kRowHeight * static_cast<double>(index), width, kRowHeight));
-  row->titleLabel()->setFont(ui::Font::systemFontOfSize(17));
-  row->imageView()->setTintColor(PXDMainColor());
-  const std::string title = pxddocument::localized(look.titleKey);
-  row->setTitle_forState(title, ui::ControlState::Normal);
-  if (look.tag) row->setTag(look.tag);
-  if (look.marked) {
-    row->setTitleColor_forState(PXDMainColor(), ui::ControlState::Normal);
-    auto mark = imageForScreenScale("selected_pull");
-    if (mark) {
-      row->setImage_forState(mark->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysTemplate),
-                             ui::ControlState::Normal);
-      // The mark stands to the right of the title.
-      const double t = ui::sizeWithFont(title, row->titleLabel()->font()).width;
-      const double m = mark->size().width;
-      row->setImageEdgeInsets({0, t + 20, 0, -(t + 20)});
-      row->setTitleEdgeInsets({0, -m / 2, 0, m / 2});
-    }
-  } else {
-    row->setTitleColor_forState(kUnmarkedRowColor, ui::ControlState::Normal);
-  }
-  whiteView_->addSubview(row);
-  return row;
+  return pulldownmenu::addRow(whiteView_, index, pxddocument::localized(look.titleKey), look.marked, look.tag);
 }
 
 void PXDpullDownNavView::buildRows(Menu menu) {
@@ -138,20 +79,13 @@ void PXDpullDownNavView::buildRows(Menu menu) {
                       const char* selector) {
     row->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside, selector);
   };
-  const double width = whiteView_->frame().width();
-  auto addLines = [&] {
-    for (double y : {0.0, 2 * kRowHeight}) {
-      auto line = ui::View::create(ui::RectMake(0, y, width, 1 / ui::Screen::mainScreen().scale()));
-      line->setBackgroundColor(kMenuLineColor);
-      whiteView_->addSubview(line);
-    }
-  };
+  auto addLines = [this] { pulldownmenu::addSeparators(whiteView_); };
 
   if (menu == Menu::Folder) {
-    const bool byTime = isSortedByTime();
+    const bool byTime = pulldownmenu::sortedByTime();
     std::int64_t mode = 0;
     if (isNormal_) {
-      mode = menuDefaultNumber("viewMode") == 0 ? 0 : 2;
+      mode = pulldownmenu::gridViewMode() ? 2 : 0;
     } else {
       auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
       mode = detail ? detail->viewMode().value_or(0) : 0;
@@ -175,7 +109,7 @@ void PXDpullDownNavView::buildRows(Menu menu) {
                                              ui::ControlEvents::TouchUpInside, "sortForRecycle:");
     addLines();
   } else {
-    const bool list = menuDefaultNumber("viewMode") == 0;
+    const bool list = !pulldownmenu::gridViewMode();
     viewModeWithListBtn_ = makeRow(0, {"列表视图", list, 0});
     viewModeWithThumbnailBtn_ = makeRow(1, {"缩略图视图", !list, 0});
   }
@@ -186,13 +120,13 @@ void PXDpullDownNavView::buildRows(Menu menu) {
 // ---------------------------------------------------------------- row actions
 
 void PXDpullDownNavView::sortWithName() {
-  menuDefaults()->setObject_forKey(ns::Value("0"), "sortMethod");
+  pulldownmenu::storeSortMethod(false);
   if (delegate_) delegate_->sortList();
   removePullDownView();
 }
 
 void PXDpullDownNavView::sortWithTime() {
-  menuDefaults()->setObject_forKey(ns::Value("1"), "sortMethod");
+  pulldownmenu::storeSortMethod(true);
   if (delegate_) delegate_->sortList();
   removePullDownView();
 }
@@ -203,13 +137,13 @@ void PXDpullDownNavView::sortForRecycle(const std::shared_ptr<ui::Button>& butto
 }
 
 void PXDpullDownNavView::viewModeWithList() {
-  if (isNormal_) menuDefaults()->setObject_forKey(ns::Value("0"), "viewMode");
+  if (isNormal_) pulldownmenu::storeViewMode(false);
   if (delegate_) delegate_->switchDocumentsViewMode(isNormal_ ? 0 : 1);
   removePullDownView();
 }
 
 void PXDpullDownNavView::viewModeWithThumbnail() {
-  if (isNormal_) menuDefaults()->setObject_forKey(ns::Value("1"), "viewMode");
+  if (isNormal_) pulldownmenu::storeViewMode(true);
   if (delegate_) delegate_->switchDocumentsViewMode(isNormal_ ? 1 : 2);
   removePullDownView();
 }
@@ -217,27 +151,12 @@ void PXDpullDownNavView::viewModeWithThumbnail() {
 // ---------------------------------------------------------------- closing
 
 void PXDpullDownNavView::removePullDownView() {
-  for (const auto& row : {sortWithNameBtn_, sortWithTimeBtn_, recycleSortWithNameBtn_, recycleSortWithTimeBtn_,
-                          viewModeWithListBtn_, viewModeWithThumbnailBtn_})
-    if (row) row->removeFromSuperview();
   auto self = sharedAs<PXDpullDownNavView>();
-  std::weak_ptr<ui::View> panel = whiteView_;
-  std::weak_ptr<ui::Button> dimming = grayView_;
-  std::weak_ptr<ui::Button> strip = clearView_;
-  ui::View::animateWithDuration_animations_completion(
-      kAnimation,
-      [panel, dimming, strip] {
-        if (auto p = panel.lock()) {
-          ui::Rect f = p->frame();
-          p->setFrame(ui::RectMake(f.minX(), f.minY(), f.width(), 0));
-        }
-        if (auto g = dimming.lock()) g->setAlpha(0);
-        if (auto c = strip.lock()) c->setAlpha(0);
-      },
-      [self, panel, dimming, strip](bool) {
-        for (const auto& v : std::vector<std::shared_ptr<ui::View>>{panel.lock(), dimming.lock(), strip.lock()})
-          if (v) v->removeFromSuperview();
-        self->isNotDismiss_ = false;
-        if (self->delegate_) self->delegate_->unSelectBtn();
-      });
+  pulldownmenu::closeOverlay({clearView_, grayView_, whiteView_},
+                             {sortWithNameBtn_, sortWithTimeBtn_, recycleSortWithNameBtn_, recycleSortWithTimeBtn_,
+                              viewModeWithListBtn_, viewModeWithThumbnailBtn_},
+                             [self] {
+                               self->isNotDismiss_ = false;
+                               if (self->delegate_) self->delegate_->unSelectBtn();
+                             });
 }

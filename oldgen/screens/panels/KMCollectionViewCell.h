@@ -1,7 +1,8 @@
 // The old browser's grid item: the entry's icon or thumbnail in a square at
-// the top, its name without line breaks below, the selection mark of
-// multi-select mode and the downloaded mark. It lays itself out in the
-// frame the grid gives it (square for a folder, taller for a file).
+// the top, its name without line breaks below (one or two lines), the
+// selection mark of multi-select mode and the downloaded mark. All layout
+// comes from the width it was made with; a folder's icon is 40 points
+// shorter, its name and mark moved up with it.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,9 @@ class DocRelation;
 
 class KMCollectionViewCell : public ui::CollectionViewCell {
  public:
-  static constexpr double kNameHeight = 20;
+  static constexpr double kNameFontSize = 15;
+  // A folder's icon gives up this much of the square to its name.
+  static constexpr double kFolderNameRoom = 40;
 
   explicit KMCollectionViewCell(ui::Rect frame);
   static std::shared_ptr<KMCollectionViewCell> initWithFrame(ui::Rect frame);
@@ -34,10 +37,14 @@ class KMCollectionViewCell : public ui::CollectionViewCell {
   std::shared_ptr<ui::Button> statusButton() const { return statusButton_; }
   std::shared_ptr<ui::Button> tipButton() const { return tipButton_; }
 
-  void layoutSubviews() override;
+  double cellWidth() const { return cellWidth_; }
+  double cellHeight() const { return cellHeight_; }
+
   std::string className() const override { return "KMCollectionViewCell"; }
 
  private:
+  double cellWidth_;
+  double cellHeight_;
   std::shared_ptr<ui::ImageView> mainImageView_;
   std::shared_ptr<ui::Label> mainLabel_;
   std::shared_ptr<ui::Button> statusButton_;

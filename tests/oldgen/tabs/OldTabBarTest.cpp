@@ -66,7 +66,8 @@ TEST_F(OldTabBarTest, EveryChoiceClosesTheOldSortMenuAndTheDocumentsTabChosenAga
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    window_->addSubview(menu);
+    menu->creatViewIn(window_);
+    ui::Automation::finishAnimations();
     ASSERT_TRUE(menu->isNotDismiss());
     c.choose();
     settle();

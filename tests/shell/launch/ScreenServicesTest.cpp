@@ -235,7 +235,8 @@ TEST_F(ScreenServicesTest, TidyingTheInterfaceClosesTheMenusAndTheOldShareInScre
   // The old generation: its sort menu, and its share-in screen with what it
   // was about to upload.
   auto oldSortMenu = pullDownNavView::sharedManger();
-  root->view()->addSubview(oldSortMenu);
+  oldSortMenu->creatViewIn(root->view());
+  ASSERT_TRUE(oldSortMenu->isNotDismiss());
   auto shareIn = shareFileUploadViewController::sharedManger();
   auto shareInStack = shareFileUploadNavigationController::initWithNavigationBarClass_toolbarClass(nullptr, nullptr);
   present(root, shareInStack);
@@ -244,7 +245,8 @@ TEST_F(ScreenServicesTest, TidyingTheInterfaceClosesTheMenusAndTheOldShareInScre
   delegate->OldVersionInitAppCurrentInterface();
   ns::RunLoop::main().drain();
   ui::Automation::finishAnimations();
-  EXPECT_FALSE(oldSortMenu->superview());
+  EXPECT_FALSE(oldSortMenu->isNotDismiss());
+  EXPECT_FALSE(oldSortMenu->whiteView()->superview());
   EXPECT_FALSE(shareInStack->presentingViewController());
   EXPECT_EQ(shareIn->uploadPathID(), std::nullopt);
   EXPECT_EQ(shareIn->sharedName(), std::nullopt);
