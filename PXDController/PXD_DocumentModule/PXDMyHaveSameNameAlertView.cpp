@@ -3,16 +3,13 @@
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/browser/SameNameChoice.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/Screen.h"
 
 namespace {
-
-bool isNarrowScreen() { return ui::Screen::mainScreen().bounds().width() <= 320; }
 
 // Runs the block on a global queue: the delegate sends its next request
 // synchronously and waits for it.
@@ -32,57 +29,22 @@ void PXDMyHaveSameNameAlertView::buildCommon(const std::shared_ptr<ui::View>& vi
                                              const std::string& name) {
   view_ = view;
   if (!view_) return;
-  auto cover = alertlook::makeCover(*view_);
-  cover->setTag(kCoverTag);
-  view_->addSubview(cover);
-
-  const double w = alertlook::boxWidthForHost(*view_);
-  const double screenWidth = ui::Screen::mainScreen().bounds().width();
-  whiteView_ = alertlook::makeBox(ui::RectMake((screenWidth - w) / 2, alertlook::boxTopForHost(*view_, 135), w, boxHeight),
-                                  8);
-  whiteView_->setTag(kBoxTag);
-  view_->addSubview(whiteView_);
-
-  auto titleLabel = createLabel_text_alignment_textColor(ui::RectMake(0, 15, w, 40), pxddocument::localized(title),
-                                                         ui::TextAlignment::Center, ui::Color::redColor());
-  titleLabel->setFont(ui::Font::systemFontOfSize(18));
-  auto secondLabel = createLabel_text_alignment_textColor(ui::RectMake(0, 50, w, 40), pxddocument::localized(second),
-                                                          ui::TextAlignment::Center, ui::Color::blackColor());
-  secondLabel->setFont(ui::Font::systemFontOfSize(16));
-  auto nameLabel = createLabel_text_alignment_textColor(
-      ui::RectMake(0, 73, w, 40), fillTextPlaceholders(pxddocument::localized("   \"%@\"   "), {name}),
-      ui::TextAlignment::Center, ui::Color::blackColor());
-  nameLabel->setFont(ui::Font::systemFontOfSize(16));
-  nameLabel->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
-
-  const bool narrow = isNarrowScreen();
-  chooseImgView_ = std::make_shared<ui::ImageView>(ui::RectMake(narrow ? 13 : 23, 120, 20, 20));
-  chooseImgView_->setImage(imageForScreenScale("没有选中"));
-  chooseButton_ = createBtnFrame_title_target_action(ui::RectMake(0, 90, 70, 70), std::nullopt,
-                                                     sharedAs<PXDMyHaveSameNameAlertView>(),
-                                                     &PXDMyHaveSameNameAlertView::choose, "choose");
-  chooseButton_->setBackgroundColor(ui::Color::clearColor());
-  auto chooseLabel = createLabel_text_alignment_textColor(
-      ui::RectMake(narrow ? 27 : 37, 110, w - 35, 40),
-      pxddocument::localized(narrow ? "  之后所有相同的冲突执行此操作" : "   之后所有相同的冲突执行此操作"),
-      ui::TextAlignment::Left, ui::Color::blackColor());
-  chooseLabel->setFont(ui::Font::systemFontOfSize(16));
-
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-           titleLabel, secondLabel, nameLabel, chooseImgView_, chooseLabel, chooseButton_,
-           alertlook::makeLine(ui::RectMake(-1, 160, w + 2, 1))})
-    whiteView_->addSubview(v);
+  auto parts = samename::buildBox(*view_, kCoverTag, kBoxTag, boxHeight, title, second, name,
+                                  [](std::string_view key) { return pxddocument::localized(key); });
+  whiteView_ = parts.box;
+  chooseImgView_ = parts.chooseImgView;
+  chooseButton_ = parts.chooseButton;
+  chooseButton_->addTarget_action_forControlEvents(sharedAs<PXDMyHaveSameNameAlertView>(),
+                                                   &PXDMyHaveSameNameAlertView::choose,
+                                                   ui::ControlEvents::TouchUpInside, "choose");
 }
 
 std::shared_ptr<ui::Button> PXDMyHaveSameNameAlertView::actionButton(
     double y, const std::string& titleKey, void (PXDMyHaveSameNameAlertView::*action)(const std::shared_ptr<ui::Button>&),
     const char* selector) {
-  const double w = whiteView_->frame().width();
-  auto button = createBtnFrame_title_target_action(ui::RectMake(-1, y, w + 2, 50), pxddocument::localized(titleKey),
-                                                   sharedAs<PXDMyHaveSameNameAlertView>(), action, selector);
-  button->titleLabel()->setFont(ui::Font::systemFontOfSize(17));
-  alertlook::giveBorder(*button);
-  whiteView_->addSubview(button);
+  auto button = samename::addAnswerButton(*whiteView_, y, pxddocument::localized(titleKey));
+  button->addTarget_action_forControlEvents(sharedAs<PXDMyHaveSameNameAlertView>(), action,
+                                            ui::ControlEvents::TouchUpInside, selector);
   return button;
 }
 
@@ -129,29 +91,13 @@ void PXDMyHaveSameNameAlertView::choose(const std::shared_ptr<ui::Button>& butto
       on = !store->recycleSameNameFileIsRemember();
       store->setRecycleSameNameFileIsRemember(on);
     }
-  } else if (store->isNotFileType()) {
-    on = !store->isSelectRememberForFolder();
-    store->setIsSelectRememberForFolder(on);
   } else {
-    on = !store->isSelectRemember();
-    store->setIsSelectRemember(on);
+    on = samename::toggleApplyToAll(*store);
   }
-  if (chooseImgView_) chooseImgView_->setImage(imageForScreenScale(on ? "选中" : "没有选中"));
+  if (chooseImgView_) chooseImgView_->setImage(imageForScreenScale(samename::checkBoxPicture(on)));
 }
 
 // ---------------------------------------------------------------- move and copy
-
-namespace {
-
-void storeSameNameChoice(std::int64_t status) {
-  auto store = PXDData::sharedInstance();
-  if (store->isNotFileType())
-    store->setChooseAlertStatusForFolder(status);
-  else
-    store->setChooseAlertStatus(status);
-}
-
-}  // namespace
 
 void PXDMyHaveSameNameAlertView::resendWith(const std::string& ondup) {
   auto delegate = delegate_;
@@ -179,69 +125,43 @@ void PXDMyHaveSameNameAlertView::nextEntry() {
 
 void PXDMyHaveSameNameAlertView::retainBothFile(const std::shared_ptr<ui::Button>& button) {
   (void)button;
-  storeSameNameChoice(1);
-  resendWith("2");
+  const auto step = samename::answer(*PXDData::sharedInstance(), samename::Choice::KeepBoth);
+  resendWith(step.ondup);
   removeMyDefineView();
 }
 
 void PXDMyHaveSameNameAlertView::coverOldFile(const std::shared_ptr<ui::Button>& button) {
   (void)button;
-  storeSameNameChoice(2);
   removeMyDefineView();
-  PXDData::sharedInstance()->setDoingReplaceOrMerge(true);
-  replaceOrMerge();
+  carryOut(samename::answer(*PXDData::sharedInstance(), samename::Choice::ReplaceOrMerge));
 }
 
 void PXDMyHaveSameNameAlertView::ignoreIssue(const std::shared_ptr<ui::Button>& button) {
   (void)button;
-  storeSameNameChoice(3);
+  samename::answer(*PXDData::sharedInstance(), samename::Choice::Skip);
   removeMyDefineView();
   nextEntry();
 }
 
-void PXDMyHaveSameNameAlertView::replaceOrMerge() {
-  auto store = PXDData::sharedInstance();
-  const bool noChange = store->appearSameFileNoChangeException();
-  const bool otherType = store->appearDifferentTypeSameNameException();
-  const bool folder = store->isNotFileType();
-  if (!noChange && !otherType) return resendWith("3");
-  // Both flags: the other type decides (the entry cannot be replaced by
-  // anything), and the batch goes on.
-  store->setAppearSameFileNoChangeException(false);
-  store->setAppearDifferentTypeSameNameException(false);
-  if (otherType) {
-    const bool notWarn = folder ? store->notWarnFolderWithDifferentTypeSameNameAuthorization()
-                                : store->notWarnDifferentTypeSameNameAuthorization();
-    if (notWarn) return nextEntry();
-    if (folder)
-      showRefusalNotice("无法执行合并操作，与当前文件夹\"%@\"同名是一个文件",
-                        [store](bool on) { store->setNotWarnFolderWithDifferentTypeSameNameAuthorization(on); });
-    else
-      showRefusalNotice("无法执行替换操作，与当前文件\"%@\"同名是一个文件夹",
-                        [store](bool on) { store->setNotWarnDifferentTypeSameNameAuthorization(on); });
-    return;
+void PXDMyHaveSameNameAlertView::carryOut(const samename::Step& step) {
+  switch (step.kind) {
+    case samename::Step::Kind::Resend: return resendWith(step.ondup);
+    case samename::Step::Kind::NextEntry: return nextEntry();
+    case samename::Step::Kind::Notice: return showRefusalNotice(step);
   }
-  const bool notWarn = folder ? store->notWarnSameNameNoChangeAuthorizationForFolder()
-                              : store->notWarnSameNameNoChangeAuthorization();
-  if (notWarn) return nextEntry();
-  if (folder)
-    showRefusalNotice("无法执行合并操作，您对同名文件夹\"%@\"没有修改权限",
-                      [store](bool on) { store->setNotWarnSameNameNoChangeAuthorizationForFolder(on); });
-  else
-    showRefusalNotice("无法执行替换操作，您对同名文件\"%@\"没有修改权限",
-                      [store](bool on) { store->setNotWarnSameNameNoChangeAuthorization(on); });
 }
 
-void PXDMyHaveSameNameAlertView::showRefusalNotice(const std::string& formatKey, std::function<void(bool)> setFlag) {
+void PXDMyHaveSameNameAlertView::showRefusalNotice(const samename::Step& step) {
   auto store = PXDData::sharedInstance();
   const std::string message =
-      fillTextPlaceholders(pxddocument::localized(formatKey), {store->parentDocName().value_or("")});
+      fillTextPlaceholders(pxddocument::localized(step.noticeFormatKey), {store->parentDocName().value_or("")});
   auto self = sharedAs<PXDMyHaveSameNameAlertView>();
   auto alerts = PXDSingleAlertView::sharedAlertView();
+  const auto setFlag = step.setDoNotWarn;
   alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
       pxddocument::localized("提示"), message, pxddocument::localized("我知道了"), pxddocument::localized("不再提示"),
-      [self, setFlag](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-        setFlag(index == 1);
+      [self, store, setFlag](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+        ((*store).*setFlag)(index == 1);
         self->nextEntry();
       });
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });

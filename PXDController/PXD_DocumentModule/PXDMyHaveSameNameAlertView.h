@@ -19,6 +19,9 @@
 #include "platform/uikit/View.h"
 
 class DocRecycle;
+namespace samename {
+struct Step;
+}
 
 class PXDmyHaveSameNameAlertViewDelegate {
  public:
@@ -83,16 +86,15 @@ class PXDMyHaveSameNameAlertView : public ui::View, public alertlook::Makers<ui:
   std::shared_ptr<ui::Button> actionButton(double y, const std::string& titleKey,
                                            void (PXDMyHaveSameNameAlertView::*action)(const std::shared_ptr<ui::Button>&),
                                            const char* selector);
-  void replaceOrMerge();
+  void carryOut(const samename::Step& step);
   // On a global queue: the re-send with ondup, or the next entry.
   void resendWith(const std::string& ondup);
   void nextEntry();
   // Removes the dialog and, on a global queue, has the record restored
   // again or passed over.
   void restoreAgain(bool isSecond);
-  // The notice of a refused replace or merge; its "不再提示" sets the
-  // do-not-warn flag, "我知道了" clears it; then the next entry.
-  void showRefusalNotice(const std::string& formatKey, std::function<void(bool)> setFlag);
+  // The notice of a refused replace or merge; then the next entry.
+  void showRefusalNotice(const samename::Step& step);
 
   std::shared_ptr<ui::View> view_;
   std::shared_ptr<ui::View> whiteView_;

@@ -201,4 +201,23 @@ InsertionPlace insertionPlaceFor(const std::shared_ptr<DocRelation>& entry,
   return {p, false};
 }
 
+bool isOldPanelRowOffered(std::int64_t index, const OldPanelOffer& o) {
+  if (index < 0 || index >= kOldPanelRowCount) return false;
+  PanelOffer links;
+  links.isMulti = o.isMulti;
+  links.libraryType = o.rootFolderType;
+  switch (static_cast<OldPanelRow>(index)) {
+    case OldPanelRow::Open: return !o.isMulti;
+    case OldPanelRow::Download: return !o.containsFolders;
+    case OldPanelRow::InternalLink: return linkOffered(links, o.groupInnerLinkShare, o.userInnerLinkShare);
+    case OldPanelRow::ExternalLink: return linkOffered(links, o.groupOutLinkShare, o.userOutLinkShare);
+    case OldPanelRow::CopyTo: return true;
+    case OldPanelRow::MoveTo:
+    case OldPanelRow::Delete: return !o.isTopLevel;
+    case OldPanelRow::Rename: return !o.isMulti && !o.isTopLevel;
+    case OldPanelRow::Comment: return !o.isMulti && !o.containsFolders;
+  }
+  return false;
+}
+
 }  // namespace browser

@@ -171,4 +171,22 @@ InsertionPlace insertionPlaceFor(const std::shared_ptr<DocRelation>& entry,
                                  const std::vector<std::shared_ptr<DocRelation>>& sortedChildren,
                                  std::size_t shownCount);
 
+// ---- the old panel's offer
+
+// What the old panel was opened with (root type 0 from the search screen).
+struct OldPanelOffer {
+  bool isMulti = false;
+  bool isTopLevel = false;
+  bool containsFolders = false;
+  std::int64_t rootFolderType = 1;
+  bool groupInnerLinkShare = true;
+  bool userInnerLinkShare = true;
+  bool groupOutLinkShare = true;
+  bool userOutLinkShare = true;
+};
+
+// Whether the old browsing panel's row at index can be tapped; its search
+// form offers all of its five rows.
+bool isOldPanelRowOffered(std::int64_t index, const OldPanelOffer& offer);
+
 }  // namespace browser

@@ -10,16 +10,16 @@
 #include "oldgen/store/KMData.h"
 #include "platform/uikit/Screen.h"
 #include "tests/newgen/TreeRecords.h"
-#include "tests/oldgen/panels/OldPanelsFixture.h"
+#include "tests/oldgen/panels/OldMenusFixture.h"
 
 namespace {
 
-class OldGridCellTest : public OldPanelsFixture {
+class OldGridCellTest : public OldMenusFixture {
  protected:
   static constexpr double c = 100;
 
   void SetUp() override {
-    OldPanelsFixture::SetUp();
+    OldMenusFixture::SetUp();
     for (const char* name : {"file_folder_big", "file_word_big", "file_img_big", "file_other_big"}) picture(name);
     store = KMData::sharedInstance();
     keptIcons = store->fileTypeImage();
@@ -31,7 +31,7 @@ class OldGridCellTest : public OldPanelsFixture {
   }
   void TearDown() override {
     store->setFileTypeImage(keptIcons);
-    OldPanelsFixture::TearDown();
+    OldMenusFixture::TearDown();
   }
   std::shared_ptr<KMCollectionViewCell> cell() { return KMCollectionViewCell::initWithFrame(ui::RectMake(0, 0, c, c + 40)); }
 

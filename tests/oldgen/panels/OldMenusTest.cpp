@@ -9,7 +9,7 @@
 #include "oldgen/browser/MySortChooseView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "platform/uikit/Application.h"
-#include "tests/oldgen/panels/OldPanelsFixture.h"
+#include "tests/oldgen/panels/OldMenusFixture.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ class RecordingSortChooserDelegate : public DocumentsHandleDelegate {
   int sorts = 0;
 };
 
-class OldMenusTest : public OldPanelsFixture {
+class OldMenusTest : public OldMenusFixture {
  protected:
   void SetUp() override {
-    OldPanelsFixture::SetUp();
+    OldMenusFixture::SetUp();
     menu = pullDownNavView::sharedManger();
     delegate = std::make_shared<RecordingOldMenuDelegate>();
     defaults = ns::UserDefaults::standardUserDefaults();
@@ -39,7 +39,7 @@ class OldMenusTest : public OldPanelsFixture {
     if (menu->isNotDismiss()) menu->removePullDownView();
     ui::Automation::finishAnimations();
     menu->setDelegate(nullptr);
-    OldPanelsFixture::TearDown();
+    OldMenusFixture::TearDown();
   }
   void open() {
     menu->creatViewIn(window);
@@ -231,10 +231,10 @@ TEST_F(OldMenusTest, TheNewBrowsersMenuMarksWhatTheOldMenuStored) {
   newMenu->setDelegate(nullptr);
 }
 
-class OldSortChooserTest : public OldPanelsFixture {
+class OldSortChooserTest : public OldMenusFixture {
  protected:
   void SetUp() override {
-    OldPanelsFixture::SetUp();
+    OldMenusFixture::SetUp();
     chooser = MySortChooseView::sharedAlertView();
     delegate = std::make_shared<RecordingSortChooserDelegate>();
     chooser->setDocumentsHandleDelegate(delegate);
@@ -243,7 +243,7 @@ class OldSortChooserTest : public OldPanelsFixture {
     if (chooser->isNotDismiss()) chooser->removeSortChooseView();
     ui::Automation::finishAnimations();
     chooser->setDocumentsHandleDelegate(nullptr);
-    OldPanelsFixture::TearDown();
+    OldMenusFixture::TearDown();
   }
   void open() {
     chooser->creatSortChooseViewIn(window);

@@ -234,6 +234,9 @@ TEST_P(OldMultiSelectTest, MoreOpensThePanelForTheSelection) {
   EXPECT_EQ(opened->documentsCount, 1u);
   EXPECT_FALSE(opened->isRoot);
   EXPECT_EQ(opened->rootFolderType, library->rootFolderType());
+  // The panel takes no second opening until it has gone.
+  panel->removeFunctionView();
+  ui::Automation::finishAnimations();
 
   // A file and a folder: the count, no entry, folders inside.
   library->setSelectedIndexPath({{0, 3}, {0, 0}});
