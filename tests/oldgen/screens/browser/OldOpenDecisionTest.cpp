@@ -51,6 +51,11 @@ class OldOpenDecisionTest : public OldBrowserFixture {
   }
 
   void TearDown() override {
+    // Thumbnails and renditions the screens still fetch name the session:
+    // they end before it is taken away.
+    ui::Automation::finishAnimations();
+    ns::RunLoop::main().drain();
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
     store->setSUserId(previousUser_);
     store->setSTokenId(previousToken_);
     OldBrowserFixture::TearDown();
