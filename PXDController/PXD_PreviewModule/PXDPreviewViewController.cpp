@@ -11,6 +11,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/GalleryPages.h"
+#include "common/preview/GalleryStrip.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -35,13 +36,12 @@ namespace {
 
 using pxdscreen::localized;
 
-ui::Size galleryScreenSize() { return ui::Screen::mainScreen().bounds().size; }
+ui::Size galleryScreenSize() { return gallery::screenSize(); }
 
 void gallerySetIsLandscape(bool on) {
   if (auto services = AppServices::current()) services->setIsLandscape(on);
 }
 
-double galleryStandardBarHeight() { return std::make_shared<ui::NavigationController>()->navigationBar()->frame().height(); }
 
 std::string galleryDocNameOf(const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation ? relation->docDetail() : nullptr;
@@ -110,17 +110,9 @@ void PXDPreviewViewController::viewDidLoad() {
   const bool pad = ui::isPad();
   auto split = pad ? openSplitViewController::shown() : nullptr;
   const double pageWidth = pad && !(split && split->isCollapsed()) ? galleryScreenSize().width - 320 : galleryScreenSize().width;
-  flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
-  flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-  flowLayout_->setMinimumLineSpacing(20);
-  flowLayout_->setMinimumInteritemSpacing(0);
-  flowLayout_->setSectionInset(ui::EdgeInsetsMake(0, 10, 0, 10));
-  flowLayout_->setItemSize({pageWidth, galleryScreenSize().height});
-  collectionView_ =
-      ui::CollectionView::create(ui::RectMake(-10, 0, pageWidth + 20, galleryScreenSize().height), flowLayout_);
-  collectionView_->setPagingEnabled(true);
-  collectionView_->setShowsHorizontalScrollIndicator(false);
-  collectionView_->setShowsVerticalScrollIndicator(false);
+  auto strip = gallery::makeStrip({pageWidth, galleryScreenSize().height});
+  flowLayout_ = strip.layout;
+  collectionView_ = strip.view;
   collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
   collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
   collectionView_->registerClass_forCellWithReuseIdentifier<PXDFileCell>(kCellIdentifier);
@@ -179,8 +171,7 @@ std::optional<std::size_t> PXDPreviewViewController::indexOf(const std::shared_p
 }
 
 std::string PXDPreviewViewController::titleFor(std::size_t index) const {
-  const std::string name = index < fileArr_.size() ? galleryDocNameOf(fileArr_[index]) : std::string();
-  return std::to_string(index + 1) + " of " + std::to_string(fileArr_.size()) + " " + name;
+  return gallery::pageTitle(index, fileArr_.size(), index < fileArr_.size() ? galleryDocNameOf(fileArr_[index]) : "");
 }
 
 void PXDPreviewViewController::setNewTitle(const std::string& title) {
@@ -267,34 +258,16 @@ void PXDPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scro
 
 void PXDPreviewViewController::layoutStrip(double pageWidth) {
   if (!collectionView_) return;
-  flowLayout_->setItemSize({pageWidth, galleryScreenSize().height});
-  collectionView_->setCollectionViewLayout(flowLayout_);
-  collectionView_->setFrame(ui::RectMake(-10, 0, pageWidth + 20, galleryScreenSize().height));
+  gallery::layoutStrip({flowLayout_, collectionView_}, {pageWidth, galleryScreenSize().height});
 }
 
 // ---------------------------------------------------------------- bars, saving
 
 void PXDPreviewViewController::toggleBars() {
   if (!navigationBar_) return;
-  auto& app = ui::Application::sharedApplication();
-  const double pageWidth = flowLayout_ ? flowLayout_->itemSize().width : 0;
-  const double width = galleryScreenSize().width;
-  if (!ui::isPad()) {
-    const bool willHide = !navigationBar_->isHidden();
-    if (pageWidth == width) app.setStatusBarHidden_withAnimation(willHide, ui::StatusBarAnimation::Fade);
-    if (navigationBar_->isHidden() && navigationBar_->frame().width() != width) {
-      ui::Rect frame = navigationBar_->frame();
-      frame.size.width = width;
-      frame.origin.y = app.statusBarFrame().height() + galleryStandardBarHeight() - frame.height();
-      navigationBar_->setFrame(frame);
-      if (titleView_) setNewTitle(titleView_->text());
-    }
-    navigationBar_->setHidden(!navigationBar_->isHidden());
-  } else {
-    navigationBar_->setHidden(!navigationBar_->isHidden());
-    if (pageWidth == width)
-      app.setStatusBarHidden_withAnimation(navigationBar_->isHidden(), ui::StatusBarAnimation::Fade);
-  }
+  gallery::toggleBars(*navigationBar_, flowLayout_ ? flowLayout_->itemSize().width : 0, [this] {
+    if (titleView_) setNewTitle(titleView_->text());
+  });
 }
 
 void PXDPreviewViewController::offerSaving(const std::shared_ptr<DocRelation>& relation) {

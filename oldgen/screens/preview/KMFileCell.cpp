@@ -13,13 +13,8 @@ namespace {
 
 constexpr std::int64_t kPageDownloaded = 5;
 
-// The file of a relative cache path, for reading.
 std::optional<std::string> pageFileOf(const std::optional<std::string>& relative) {
-  if (!relative) return std::nullopt;
-  auto text = KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
-  if (!text) return std::nullopt;
-  auto url = ns::URL::URLWithString(*text);
-  return url && url->isFileURL() ? url->path() : *text;
+  return KMFileCell::pageFileOf(relative);
 }
 
 bool pageFileExists(const std::optional<std::string>& relative) {
@@ -28,6 +23,14 @@ bool pageFileExists(const std::optional<std::string>& relative) {
 }
 
 }  // namespace
+
+std::optional<std::string> KMFileCell::pageFileOf(const std::optional<std::string>& relative) {
+  if (!relative) return std::nullopt;
+  auto text = KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
+  if (!text) return std::nullopt;
+  auto url = ns::URL::URLWithString(*text);
+  return url && url->isFileURL() ? url->path() : *text;
+}
 
 void KMFileCell::start(const std::shared_ptr<DocRelation>& relation, bool isNeedDownload) {
   if (startDownloadBlock_) startDownloadBlock_(relation, isNeedDownload);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/preview/GalleryPageCell.h"
@@ -29,6 +30,8 @@ class KMFileCell : public GalleryPageCell {
   std::shared_ptr<ui::Label> creatNotShowViewCellWidth_cellHeight(double width, double height);
 
   std::shared_ptr<ui::ImageView> noticeView() const { return noticeView_; }
+  // The file of a relative cache path, for reading.
+  static std::optional<std::string> pageFileOf(const std::optional<std::string>& relative);
 
  private:
   void start(const std::shared_ptr<DocRelation>& relation, bool isNeedDownload);

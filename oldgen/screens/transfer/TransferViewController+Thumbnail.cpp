@@ -29,9 +29,10 @@ void TransferViewController::refreshSubControllerThumbnailOfCell(const std::shar
   if (!docRelation) return;
   std::shared_ptr<ui::TableView> table;
   std::optional<std::pair<ui::IndexPath, std::shared_ptr<DocRelation>>> match;
+  // Both lists can stand in the screen's view; the entry's row is in one.
   if (downloadController_ && listShows(*downloadController_) && (table = tableOf(downloadController_->view())))
     match = transfer_rows::visibleRowOfDocument(*table, downloadController_->downloadArr(), docRelation->docID());
-  else if (uploadController_ && listShows(*uploadController_) && (table = tableOf(uploadController_->view())))
+  if (!match && uploadController_ && listShows(*uploadController_) && (table = tableOf(uploadController_->view())))
     match = transfer_rows::visibleRowOfDocument(*table, uploadController_->uploadArr(), docRelation->docID());
   if (!match) return;
   KMData::showThumbnailForCell_CollectionCell_withDocRelation(table->cellForRowAtIndexPath(match->first), nullptr,

@@ -159,8 +159,12 @@ TEST_F(OldWebPreviewTest, TheHandleTypeChoosesThePage) {
     auto web = screen->webView();
     EXPECT_EQ(web->loadedHTML(),
               c.page ? ns::File::readText(std::string(CORVANE_RESOURCES_DIR) + "/" + c.page).value_or("?") : "");
-    if (std::string(c.handleType) == "play") EXPECT_EQ(web->backgroundColor(), ui::Color::blackColor());
-    if (std::string(c.handleType) == "preview") EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
+    if (std::string(c.handleType) == "play") {
+      EXPECT_EQ(web->backgroundColor(), ui::Color::blackColor());
+    }
+    if (std::string(c.handleType) == "preview") {
+      EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::whiteColor());
+    }
     ASSERT_TRUE(web->finishLoading());
     EXPECT_EQ(web->evaluatedScripts().size(), 1u);
   }

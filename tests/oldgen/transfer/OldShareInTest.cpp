@@ -584,7 +584,9 @@ TEST_F(OldShareInFixture, TheToolBarIsAsHighAsTheTabBarAndAbsentWhileTheDeviceIs
     auto shown = level();
     EXPECT_EQ(shown->toolBarIsAppear(), c.height > 0);
     EXPECT_EQ(static_cast<bool>(shown->myToolBar()->superview()), c.height > 0);
-    if (c.height > 0) EXPECT_EQ(shown->myToolBar()->frame().height(), c.height);
+    if (c.height > 0) {
+      EXPECT_EQ(shown->myToolBar()->frame().height(), c.height);
+    }
     store->setIsIPDisabled(false);
     navigation->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();

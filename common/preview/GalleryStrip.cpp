@@ -1,0 +1,64 @@
+#include "common/preview/GalleryStrip.h"
+
+#include "common/PXDNavigationBar.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/CollectionView.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/Screen.h"
+
+namespace gallery {
+
+std::string pageTitle(std::size_t index, std::size_t count, const std::string& name) {
+  return std::to_string(index + 1) + " of " + std::to_string(count) + " " + name;
+}
+
+ui::Size screenSize() { return ui::Screen::mainScreen().bounds().size; }
+
+Strip makeStrip(ui::Size page) {
+  Strip strip;
+  strip.layout = std::make_shared<ui::CollectionViewFlowLayout>();
+  strip.layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+  strip.layout->setMinimumLineSpacing(20);
+  strip.layout->setMinimumInteritemSpacing(0);
+  strip.layout->setSectionInset(ui::EdgeInsetsMake(0, 10, 0, 10));
+  strip.layout->setItemSize(page);
+  strip.view = ui::CollectionView::create(ui::RectMake(-10, 0, page.width + 20, page.height), strip.layout);
+  strip.view->setPagingEnabled(true);
+  strip.view->setShowsHorizontalScrollIndicator(false);
+  strip.view->setShowsVerticalScrollIndicator(false);
+  return strip;
+}
+
+void layoutStrip(const Strip& strip, ui::Size page) {
+  if (!strip.view || !strip.layout) return;
+  strip.layout->setItemSize(page);
+  strip.view->setCollectionViewLayout(strip.layout);
+  strip.view->setFrame(ui::RectMake(-10, 0, page.width + 20, page.height));
+}
+
+void relayoutBarForWidth(NavigationBarCore& bar) {
+  const double standard = std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
+  ui::Rect frame = bar.frame();
+  frame.size.width = screenSize().width;
+  frame.origin.y = ui::Application::sharedApplication().statusBarFrame().height() + standard - frame.height();
+  bar.setFrame(frame);
+}
+
+void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<void()>& retitle) {
+  auto& app = ui::Application::sharedApplication();
+  const double width = screenSize().width;
+  if (!ui::isPad()) {
+    if (pageWidth == width) app.setStatusBarHidden_withAnimation(!bar.isHidden(), ui::StatusBarAnimation::Fade);
+    if (bar.isHidden() && bar.frame().width() != width) {
+      relayoutBarForWidth(bar);
+      if (retitle) retitle();
+    }
+    bar.setHidden(!bar.isHidden());
+    return;
+  }
+  bar.setHidden(!bar.isHidden());
+  if (pageWidth == width) app.setStatusBarHidden_withAnimation(bar.isHidden(), ui::StatusBarAnimation::Fade);
+}
+
+}  // namespace gallery

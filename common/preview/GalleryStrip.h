@@ -1,0 +1,44 @@
+// The sideways strip and the bar of both generations' picture galleries:
+// pages 20 points apart with the gap off screen, the "n of m" title, and a
+// tap toggling the bar and the status bar.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/uikit/Geometry.h"
+
+class NavigationBarCore;
+namespace ui {
+class CollectionView;
+class CollectionViewFlowLayout;
+}  // namespace ui
+
+namespace gallery {
+
+// "3 of 5 name" for the page at index 2 of five.
+std::string pageTitle(std::size_t index, std::size_t count, const std::string& name);
+
+// The screen's size.
+ui::Size screenSize();
+
+struct Strip {
+  std::shared_ptr<ui::CollectionViewFlowLayout> layout;
+  std::shared_ptr<ui::CollectionView> view;
+};
+// A paging strip of pages of that size, placed at x = -10 and 20 points
+// wider than a page, without scroll indicators.
+Strip makeStrip(ui::Size page);
+// The strip laid out again for pages of that size.
+void layoutStrip(const Strip& strip, ui::Size page);
+
+// A single tap: the bar's visibility toggled, the status bar following it
+// while the pages are full width. On a phone a hidden bar of another width
+// (the device turned meanwhile) is laid out again first and `retitle` called.
+void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<void()>& retitle);
+// The bar's place in a turned phone: width W, its content below the status bar.
+void relayoutBarForWidth(NavigationBarCore& bar);
+
+}  // namespace gallery
