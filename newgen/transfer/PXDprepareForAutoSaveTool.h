@@ -4,7 +4,8 @@
 // is renamed first). The folder's listing tells the backup engine which
 // pictures and videos are already there. Class operations only; every
 // completion runs exactly once, on the data store's request queue (offline:
-// on the sending thread).
+// on the sending thread). The flows are both generations' (common/transfer/
+// BackupFolderPreparation); the steps' requests are this generation's.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +13,17 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/BackupFolderPreparation.h"
 #include "platform/foundation/Value.h"
 
 class PXDprepareForAutoSaveTool {
  public:
-  static constexpr std::int64_t kNeededFreeSpace = 219715200;
-  static constexpr const char* kAlbumFolderName = "我的相册";
-  static constexpr const char* kRenamedFileName = "我的相册(2)";
-  static constexpr double kListTimeout = 7;
-  static constexpr double kNoticeDelay = 0.1;
-  static constexpr double kNewRowDelay = 1.0;
+  static constexpr std::int64_t kNeededFreeSpace = BackupFolderPreparation::kNeededFreeSpace;
+  static constexpr const char* kAlbumFolderName = BackupFolderPreparation::kAlbumFolderName;
+  static constexpr const char* kRenamedFileName = BackupFolderPreparation::kRenamedFileName;
+  static constexpr double kListTimeout = BackupFolderPreparation::kListTimeout;
+  static constexpr double kNoticeDelay = BackupFolderPreparation::kNoticeDelay;
+  static constexpr double kNewRowDelay = BackupFolderPreparation::kNewRowDelay;
 
   // (success, the backup folder's document id). A failure before the folder
   // is known answers NO and the empty text; a failed listing answers NO with

@@ -189,3 +189,20 @@ void KMAutoSaveObjectUploader::partUploadDidSendBodyData_ofDataSize(std::int64_t
   if (!sent) return;
   backupHeader()->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(*sent, dataSize, AlbumBackupScan::kUploading);
 }
+
+ns::Array KMAutoSaveObjectUploader::existPhotoArr() const {
+  std::lock_guard lock(folderMutex_);
+  return existPhotoArr_;
+}
+void KMAutoSaveObjectUploader::setExistPhotoArr(ns::Array entries) {
+  std::lock_guard lock(folderMutex_);
+  existPhotoArr_ = std::move(entries);
+}
+std::optional<ns::Dictionary> KMAutoSaveObjectUploader::folderDic() const {
+  std::lock_guard lock(folderMutex_);
+  return folderDic_;
+}
+void KMAutoSaveObjectUploader::setFolderDic(std::optional<ns::Dictionary> entry) {
+  std::lock_guard lock(folderMutex_);
+  folderDic_ = std::move(entry);
+}

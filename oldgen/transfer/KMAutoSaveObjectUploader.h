@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -82,7 +83,19 @@ class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad
   // The backup is no longer paused and the state is saved.
   void autoSaveStart();
 
+  // ---- what the folder preparation learns of the backup folder
+  // The folder's pictures and videos already there (listing entries with
+  // "name" and "client_mtime").
+  ns::Array existPhotoArr() const;
+  void setExistPhotoArr(ns::Array entries);
+  // The lookup's answer about the backup folder.
+  std::optional<ns::Dictionary> folderDic() const;
+  void setFolderDic(std::optional<ns::Dictionary> entry);
+
  private:
+  mutable std::mutex folderMutex_;
+  ns::Array existPhotoArr_;
+  std::optional<ns::Dictionary> folderDic_;
   std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
   std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;
 };

@@ -451,8 +451,9 @@ TEST_F(OldPhotoBackupRequestTest, EveryCodeOfThePhotoMapShowsSignsOutAndMovesThe
       {403171, {notice("上传失败，您的账号已被冻结")}, kPhotoRowPaused, PhotoAfter::Paused},
       {403172, {notice("上传失败，该文档已被冻结")}, kPhotoRowPaused, PhotoAfter::Paused},
       {403181, {notice("上传失败，文件\"IMG_0001.JPG\"格式已被禁止上传")}, kPhotoRowPaused, PhotoAfter::Paused},
-      // The folder is gone: nothing shown, the row starts afresh, and
-      // without a folder made again the backup pauses.
+      // The folder is gone: nothing shown by the map, the row starts
+      // afresh, and when the folder cannot be made again (the account is
+      // frozen, below) the backup pauses.
       {404006, {}, kPhotoRowPaused, PhotoAfter::Paused, true},
       {404027, {"LogoutWithoutClearCache", notice("服务器资源不足，无法访问")}, kPhotoRowUploading, PhotoAfter::NextAsset},
       {500001, {notice("无法连接服务器")}, kPhotoRowPaused, PhotoAfter::Paused},
@@ -460,12 +461,20 @@ TEST_F(OldPhotoBackupRequestTest, EveryCodeOfThePhotoMapShowsSignsOutAndMovesThe
       // No row of its own: the server's text, the backup paused.
       {403024, {notice(kServerText)}, kPhotoRowPaused, PhotoAfter::Paused},
   };
+  // The folder's re-creation asks for the account first: it is frozen.
+  korp().on("/user", "get", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.json(ns::Value(ns::Dictionary{{"userid", "alice-id"}, {"name", "Alice"}, {"freezestatus", true}}));
+  });
   for (const PhotoCodeCase& c : cases) {
     SCOPED_TRACE(c.code);
     takeAgain();
+    if (c.code == 404006) list()->changeStatusImageWith(kPhotoRowUploading);
     EXPECT_EQ(mapped(answerOf(c.code, c.extra), nullptr), c.calls);
     EXPECT_EQ(rowStatus(), c.status);
     EXPECT_EQ(onContext<bool>([&] { return !row_->uploadid().has_value(); }), c.forgetsUpload);
+    // The folder's re-creation answers over the server; its pause ends
+    // with the header's change.
+    if (c.code == 404006) waitFor([&] { return list()->backupHeader().imageStatus == kPhotoRowPaused; });
     EXPECT_EQ(afterTheMap(), c.after);
   }
 }
