@@ -118,6 +118,7 @@ AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total) {
 
 BackupFolderPath backupFolderNamePath(const std::optional<ns::Value>& conversion, const std::string& displayName) {
   constexpr std::int64_t kFolderGone = 404006;
+  constexpr const char* kBackupFolderName = "我的相册";
   std::string namePath;
   if (conversion && conversion->isDictionary()) {
     const ns::Value& errcode = (*conversion)["errcode"];
@@ -126,7 +127,7 @@ BackupFolderPath backupFolderNamePath(const std::optional<ns::Value>& conversion
     if (!failed && errcode.isNilOrNull() && (*conversion)["namepath"].isString())
       namePath = (*conversion)["namepath"].stringValue();
   }
-  if (namePath.empty()) namePath = fillTextPlaceholders("%@/%@", {displayName, "我的相册"});
+  if (namePath.empty()) namePath = displayName + "/" + kBackupFolderName;
   return {false, namePath};
 }
 
