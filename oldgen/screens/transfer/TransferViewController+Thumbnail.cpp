@@ -31,7 +31,8 @@ void TransferViewController::refreshSubControllerThumbnailOfCell(const std::shar
   std::optional<std::pair<ui::IndexPath, std::shared_ptr<DocRelation>>> match;
   if (downloadController_ && listShows(*downloadController_) && (table = tableOf(downloadController_->view())))
     match = transfer_rows::visibleRowOfDocument(*table, downloadController_->downloadArr(), docRelation->docID());
-  else if (uploadController_ && listShows(*uploadController_) && (table = tableOf(uploadController_->view())))
+  // The upload list may lie over the download list's view.
+  if (!match && uploadController_ && listShows(*uploadController_) && (table = tableOf(uploadController_->view())))
     match = transfer_rows::visibleRowOfDocument(*table, uploadController_->uploadArr(), docRelation->docID());
   if (!match) return;
   KMData::showThumbnailForCell_CollectionCell_withDocRelation(table->cellForRowAtIndexPath(match->first), nullptr,
