@@ -28,7 +28,6 @@ namespace {
 
 constexpr double kAutoSaveHeaderHeight = 60;
 constexpr double kAutoSaveRingSide = 36;
-constexpr std::int64_t kAutoSaveFolderMissing = 404006;
 // The rows still to upload (fetchRequestDocPhotoArray kind 2).
 constexpr std::int64_t kAutoSaveRowsToUpload = 2;
 constexpr const char* kAutoSaveWaitingForWiFi = "等待Wi-Fi...";
@@ -229,20 +228,15 @@ void PXDUploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Butto
   hub->cancelButtonItemTapped(nullptr);
 
   auto store = PXDData::sharedInstance();
-  std::string namePath;
-  if (auto folderID = PXDAutoSaveObjectUploader::shareManger()->uploadPathID()) {
-    auto answer = PXDConvertPathRequest::initWithGNS(*folderID)->sendRequestNativeSyncResult();
-    if (answer && answer->isDictionary()) {
-      const ns::Value& errcode = (*answer)["errcode"];
-      if (!(*answer)["errmsg"].isNilOrNull() && !errcode.isNilOrNull() &&
-          errcode.integerValue() == kAutoSaveFolderMissing) {
-        store->createMyDefineViewWithTitle_image("文件目录不存在", "哭脸");
-        return;
-      }
-      if (errcode.isNilOrNull() && (*answer)["namepath"].isString()) namePath = (*answer)["namepath"].stringValue();
-    }
+  std::optional<ns::Value> conversion;
+  if (auto folderID = PXDAutoSaveObjectUploader::shareManger()->uploadPathID())
+    conversion = PXDConvertPathRequest::initWithGNS(*folderID)->sendRequestNativeSyncResult();
+  const auto path = UploadList::backupFolderNamePath(conversion, store->sPName().value_or(""));
+  if (path.gone) {
+    store->createMyDefineViewWithTitle_image("文件目录不存在", "哭脸");
+    return;
   }
-  if (namePath.empty()) namePath = fillTextPlaceholders("%@/%@", {store->sPName().value_or(""), "我的相册"});
+  const std::string& namePath = path.namePath;
 
   auto lookup = PXDGetInfoByPathRequest::initWithNamePath(namePath);
   lookup->setRequestFlag(std::string("findMyPhotoFolder"));

@@ -116,4 +116,19 @@ AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total) {
   return {false, progressText(sent, total), over ? 1.0f : static_cast<float>(sent) / static_cast<float>(total)};
 }
 
+BackupFolderPath backupFolderNamePath(const std::optional<ns::Value>& conversion, const std::string& displayName) {
+  constexpr std::int64_t kFolderGone = 404006;
+  constexpr const char* kBackupFolderName = "我的相册";
+  std::string namePath;
+  if (conversion && conversion->isDictionary()) {
+    const ns::Value& errcode = (*conversion)["errcode"];
+    const bool failed = !(*conversion)["errmsg"].isNilOrNull();
+    if (failed && !errcode.isNilOrNull() && errcode.integerValue() == kFolderGone) return {true, ""};
+    if (!failed && errcode.isNilOrNull() && (*conversion)["namepath"].isString())
+      namePath = (*conversion)["namepath"].stringValue();
+  }
+  if (namePath.empty()) namePath = displayName + "/" + kBackupFolderName;
+  return {false, namePath};
+}
+
 }  // namespace UploadList

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
 
 class DocUpload;
 namespace cd {
@@ -91,5 +92,15 @@ struct AssetProgress {
   float ring = 0;
 };
 AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total);
+
+// ---- opening the backup folder from the header
+// The name path to look the backup folder up by, from the answer of its id's
+// path conversion: nothing when the server says the folder is gone
+// (404006); the display name's "我的相册" when the conversion gives no path.
+struct BackupFolderPath {
+  bool gone = false;
+  std::string namePath;
+};
+BackupFolderPath backupFolderNamePath(const std::optional<ns::Value>& conversion, const std::string& displayName);
 
 }  // namespace UploadList

@@ -13,6 +13,7 @@
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/TransferClearing.h"
 #include "common/transfer/TransferEmptyView.h"
+#include "common/transfer/UploadList.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
@@ -422,8 +423,6 @@ std::string listText(std::string_view key) { return KMData::sharedInstance()->ge
 
 double listWidth() { return ui::isPad() ? 321 : ui::Screen::mainScreen().bounds().width(); }
 
-std::string sizeText(std::int64_t bytes) { return bytes < 1024 ? std::to_string(bytes) + " B" : ns::formatByteCount(bytes); }
-
 }  // namespace
 
 void DownloadViewController::viewDidLoad() {
@@ -518,10 +517,11 @@ std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowA
     }
   auto cell = yvCategoryCell::initWithDownlodObject_stateFlag(record, yvCategoryCell::downloadIdentifier());
   cell->setYvCategoryCellControlDelegate(sharedAs<DownloadViewController>());
+  auto hub = TransferViewController::sharedManager();
   for (const auto& sub : cell->contentView()->subviews())
     if (sub->tag() == kRowSubviewTag) sub->removeFromSuperview();
   cell->progressView()->setHidden(false);
-  cell->setUserInteractionEnabled(TransferViewController::sharedManager()->isCellAllowedClicked());
+  cell->setUserInteractionEnabled(hub->isCellAllowedClicked());
   cell->subTextLable()->setTextColor(kSubTextGrey);
   if (indexPath.section() != 0) {
     cell->progressView()->setHidden(true);
@@ -534,8 +534,8 @@ std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowA
       if (look->colour == RunningRowControls::RowTextColour::MainColour) cell->subTextLable()->setTextColor(PXDMainColor());
       if (look->progress == RunningRowControls::RowProgress::Drawn) {
         cell->progressView()->setProgress_animated(static_cast<float>(record->progress().value_or(0)), true);
-        cell->subStoreLabel()->setText(sizeText(record->downloadedSize().value_or(0)) + "/" +
-                                       sizeText(record->dataSize().value_or(0)));
+        cell->subStoreLabel()->setText(UploadList::sizeText(record->downloadedSize().value_or(0)) + "/" +
+                                       UploadList::sizeText(record->dataSize().value_or(0)));
       } else if (look->progress == RunningRowControls::RowProgress::Hidden) {
         cell->progressView()->setHidden(true);
       }
@@ -550,7 +550,6 @@ std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowA
       cell->setSelectedBackgroundView(ui::View::create());
       tableView.selectRowAtIndexPath_animated_scrollPosition(indexPath, true, ui::TableViewScrollPosition::None);
     } else {
-      auto hub = TransferViewController::sharedManager();
       if (hub->navigationBar()) hub->navigationBar()->setLeftBarButtonItems({hub->selectAllButton()});
     }
   }
@@ -561,6 +560,12 @@ void DownloadViewController::tableView_didSelectRowAtIndexPath(ui::TableView& ta
   auto record = recordAt(indexPath);
   if (!tableView.isEditing()) {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    if (record && indexPath.section() == 1) {
+      KMTableViewController::Records sections;
+      for (const auto& section : downloadArr_) sections.insert(sections.end(), section.begin(), section.end());
+      TransferViewController::sharedManager()->openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(
+          record, "download", sections);
+    }
     return;
   }
   if (!record) return;

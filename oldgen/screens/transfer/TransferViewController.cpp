@@ -3,7 +3,6 @@
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/ShareInUploadScreen.h"
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -13,7 +12,6 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
-#include "oldgen/transfer/KMFileObjectUploader.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
@@ -93,7 +91,7 @@ void TransferViewController::isShowFlagOfDownloadAndUpload() {
 }
 
 void TransferViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
+  KMTableViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   initAllView();
@@ -107,14 +105,14 @@ void TransferViewController::viewDidLoad() {
 }
 
 void TransferViewController::viewWillAppear(bool animated) {
-  ui::ViewController::viewWillAppear(animated);
+  KMTableViewController::viewWillAppear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   uploadController_->refreshDataView();
   transfer_tab::hideTabDot(tabBarController());
 }
 
 void TransferViewController::viewDidDisappear(bool animated) {
-  ui::ViewController::viewDidDisappear(animated);
+  KMTableViewController::viewDidDisappear(animated);
   isShowFlagOfDownloadAndUpload();
 }
 
@@ -375,20 +373,8 @@ void TransferViewController::deleteDownloadSelectedIndexPath() {
 
 void TransferViewController::deleteUploadSelectedIndexPath() {
   auto list = uploadController_;
-  auto store = KMData::sharedInstance();
-  auto context = store->coreDataOperator()->managedObjectContext();
-  const auto appGroup = ShareInUploadScreen::appGroupName(store->OEMConfig());
-  for (const auto& record : list->selectedUploadIndexPath()) {
-    const auto status = record->status();
-    if (status == statusValue(DocUploadStatus::Uploading) || status == statusValue(DocUploadStatus::WaitingForWiFi) ||
-        status == statusValue(DocUploadStatus::WaitingForNetwork))
-      KMFileObjectUploader::init()->pauseUpload();
-    const auto fileUrl = record->fileUrl();
-    UploadControl::removeSharedInSource(fileUrl, appGroup);
-    if (auto path = KMData::getAbsolutePathWithRelativePath_pathHandleType(fileUrl, 2))
-      KMData::deleteUploadFileIfPathIsExist(ns::URL::URLWithString(*path));
-    if (context) context->performBlockAndWait([&] { context->deleteObject(record); });
-  }
+  auto context = KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
+  for (const auto& record : list->selectedUploadIndexPath()) list->removeUploadRecord(record);
   if (context) context->performBlockAndWait([&] { context->save(); });
   if (auto table = list->tableView()) table->setEditing_animated(false, true);
   list->refreshDataView();

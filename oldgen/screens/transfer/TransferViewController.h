@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/store/LockedValue.h"
+#include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
-#include "platform/uikit/ViewController.h"
 
 namespace ns {
 class DispatchQueue;
@@ -25,7 +25,7 @@ class Button;
 class TableView;
 }
 
-class TransferViewController : public ui::ViewController, public KMTransMultipleDelegate {
+class TransferViewController : public KMTableViewController, public KMTransMultipleDelegate {
  public:
   TransferViewController();
   // Any thread.
@@ -130,5 +130,5 @@ class TransferViewController : public ui::ViewController, public KMTransMultiple
   // ---- thumbnails
   // Redraws the thumbnail of the entry's visible row in the list on screen,
   // the download or the upload list (main thread).
-  void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
+  void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation) override;
 };

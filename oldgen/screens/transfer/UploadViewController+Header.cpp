@@ -5,8 +5,13 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/router/RouterObjects.h"
 #include "common/transfer/AlbumBackupScan.h"
 #include "common/transfer/UploadList.h"
+#include "oldgen/requests/entries/KMConvertPathRequest.h"
+#include "oldgen/requests/entries/KMGetInfoByPathRequest.h"
+#include "oldgen/screens/browser/yvCategoryTableViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
@@ -16,6 +21,7 @@
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 
 namespace {
@@ -74,6 +80,8 @@ std::shared_ptr<ui::Button> UploadViewController::buildAutoSaveHeader(double wid
   auto header = std::make_shared<ui::Button>(ui::RectMake(0, 0, width, kBackupHeaderHeight));
   header->setBackgroundColor(ui::Color::whiteColor());
   header->setClipsToBounds(true);
+  header->addTarget_action_forControlEvents(self, &UploadViewController::openAutoSaveFolder,
+                                            ui::ControlEvents::TouchUpInside, "openAutoSaveFolder:");
 
   const double hairline = 1 / ui::Screen::mainScreen().scale();
   auto line = ui::ImageView::create(ui::RectMake(0, kBackupHeaderHeight - hairline, width, hairline));
@@ -247,4 +255,42 @@ UploadViewController::BackupHeader UploadViewController::backupHeader() const {
 
 void UploadViewController::autoChangeStatus(const std::shared_ptr<ui::Button>&) {
   KMAutoSaveObjectUploader::shareManger()->clickPauseBtn();
+}
+
+void UploadViewController::openAutoSaveFolder(const std::shared_ptr<ui::Button>&) {
+  auto hub = TransferViewController::sharedManager();
+  hub->setMyPhotoVC(nullptr);
+  hub->cancelButtonItemTapped();
+
+  auto store = KMData::sharedInstance();
+  std::optional<ns::Value> conversion;
+  if (auto folderID = KMAutoSaveObjectUploader::shareManger()->uploadPathID())
+    conversion = KMConvertPathRequest::initWithGNS(*folderID)->sendRequestNativeSyncResult();
+  const auto path = UploadList::backupFolderNamePath(conversion, store->sPName().value_or(""));
+  if (path.gone) {
+    store->createMyDefineViewWithTitle_image("文件目录不存在", "哭脸");
+    return;
+  }
+  auto lookup = KMGetInfoByPathRequest::initWithNamePath(path.namePath);
+  lookup->setRequestFlag(std::string("findMyPhotoFolder"));
+  const auto info = lookup->sendRequestNativeSyncResult();
+  // The lookup tells its own failures.
+  if (!info || !info->isDictionary() || !info->dictionary().get("docid").isString()) return;
+  const ns::Dictionary found = info->dictionary();
+  auto relation = store->updateSearchParentDocRelation_withInternalPath(found, path.namePath);
+  if (!relation) return;
+  const std::string docid = found.get("docid").stringValue();
+  std::int64_t rootType = 0;
+  const auto roots = KMData::getFetchResultWithFetchName_withFetchVariables(
+      "FETCH_BY_DOCID", ns::Dictionary{{"DOCID", KMData::getGNSFromDocid_index(docid, 0)}});
+  if (!roots.empty())
+    if (auto first = std::dynamic_pointer_cast<DocRelation>(roots.front()))
+      if (auto detail = first->docDetail())
+        if (auto library = detail->rootFolderDetail()) rootType = library->docType().value_or(0);
+  auto folder = yvCategoryTableViewController::initWithDoc_rootFolderType_withHandleType_withInternalFile(
+      std::make_shared<RouterRecord>(relation), static_cast<std::int32_t>(rootType), "searchDocument", docid);
+  folder->setHidesBottomBarWhenPushed(true);
+  if (auto stack = hub->navigationController()) stack->pushViewController_animated(folder, true);
+  // The backup engine adds a row here for each asset it uploads.
+  hub->setMyPhotoVC(folder);
 }

@@ -11,6 +11,7 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/UploadList.h"
+#include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMFileObjectUploader.h"
@@ -283,11 +284,22 @@ std::shared_ptr<ui::TableViewCell> UploadViewController::tableView_cellForRowAtI
 
   if (indexPath.section() != 0) {
     cell->progressView()->setHidden(true);
-    return cell;
+  } else {
+    drawRunningRow(cell, record);
   }
+  if (tableView.isEditing() && std::find(selectedUploadIndexPath_.begin(), selectedUploadIndexPath_.end(), record) !=
+                                   selectedUploadIndexPath_.end()) {
+    cell->setSelectedBackgroundView(ui::View::create());
+    tableView.selectRowAtIndexPath_animated_scrollPosition(indexPath, true, ui::TableViewScrollPosition::None);
+  }
+  return cell;
+}
+
+void UploadViewController::drawRunningRow(const std::shared_ptr<yvCategoryCell>& cell,
+                                          const std::shared_ptr<DocUpload>& record) {
   cell->leftImageView()->setFrame(ui::RectMake(18, 18, 32, 32));
   auto look = RunningRowControls::uploadRowLook(uploadStatusOf(record));
-  if (!look) return cell;
+  if (!look) return;
   if (look->status == statusValue(DocUploadStatus::WaitingForWiFi)) look->textKey = "等待Wi-Fi";
   if (look->progress == RunningRowControls::RowProgress::Hidden) cell->progressView()->setHidden(true);
   if (look->progress == RunningRowControls::RowProgress::Drawn) showProgressWithCell_withDocUpload(cell, record);
@@ -298,7 +310,6 @@ std::shared_ptr<ui::TableViewCell> UploadViewController::tableView_cellForRowAtI
   if (look->clearsSizeText) cell->subStoreLabel()->setText("");
   if (look->picture) cell->setImageStatus(*look->picture);
   if (look->becomesCurrent) currentCell_ = cell;
-  return cell;
 }
 
 void UploadViewController::showProgressWithCell_withDocUpload(const std::shared_ptr<yvCategoryCell>& cell,
@@ -323,8 +334,30 @@ std::string UploadViewController::tableView_titleForDeleteConfirmationButtonForR
 }
 
 void UploadViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  if (!recordAt(indexPath) || tableView.isEditing()) return;
+  auto record = recordAt(indexPath);
+  if (!record) return;
+  if (tableView.isEditing()) {
+    selectedUploadIndexPath_.push_back(record);
+    if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(1);
+    if (auto cell = tableView.cellForRowAtIndexPath(indexPath)) cell->setSelectedBackgroundView(ui::View::create());
+    return;
+  }
+  if (indexPath.section() == 1) {
+    KMTableViewController::Records sections;
+    for (const auto& section : uploadArr_) sections.insert(sections.end(), section.begin(), section.end());
+    TransferViewController::sharedManager()->openFileWithDownloadDocRelation_withCategoryType_WithCategoryArray(
+        record, "upload", sections);
+  }
   tableView.deselectRowAtIndexPath_animated(indexPath, true);
+}
+
+void UploadViewController::tableView_didDeselectRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) {
+  if (!tableView.isEditing()) return;
+  auto record = recordAt(indexPath);
+  if (!record) return;
+  std::erase(selectedUploadIndexPath_, record);
+  if (auto delegate = multipleDelegate_.lock()) delegate->controlTransferViewControlIndex(1);
 }
 
 // ---------------------------------------------------------------- the row controls
@@ -418,6 +451,16 @@ void UploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui::Ta
   if (!record) return;
   auto& section = uploadArr_[static_cast<std::size_t>(indexPath.section())];
   section.erase(std::remove(section.begin(), section.end(), record), section.end());
+  const bool inFlight = removeUploadRecord(record);
+  saveUploads([] {});
+  if (inFlight)
+    nextUploadLater(kNextAfterRunningDeleted);
+  else
+    nextUploadOnUpQueue();
+  refreshDataView();
+}
+
+bool UploadViewController::removeUploadRecord(const std::shared_ptr<DocUpload>& record) {
   UploadList::RemovalHands hands;
   hands.pauseInFlight = [uploader = freshUploader()](const std::shared_ptr<DocUpload>&) { uploader->pauseUpload(); };
   hands.copyPath = [](const std::optional<std::string>& url) {
@@ -426,13 +469,7 @@ void UploadViewController::tableView_commitEditingStyle_forRowAtIndexPath(ui::Ta
   hands.deleteCopy = [](const std::optional<ns::URL>& url) { KMData::deleteUploadFileIfPathIsExist(url); };
   hands.context = uploadListContext();
   hands.appGroup = ShareInUploadScreen::appGroupName(KMData::sharedInstance()->OEMConfig());
-  const bool inFlight = UploadList::removeUploadRecord(record, hands);
-  saveUploads([] {});
-  if (inFlight)
-    nextUploadLater(kNextAfterRunningDeleted);
-  else
-    nextUploadOnUpQueue();
-  refreshDataView();
+  return UploadList::removeUploadRecord(record, hands);
 }
 
 void UploadViewController::delayStartUpload(const std::shared_ptr<DocUpload>& record) {

@@ -199,4 +199,20 @@ class UploadViewController : public KMTableViewController,
   std::shared_ptr<ui::Label> autoTitleLabel_;
   std::shared_ptr<ui::Label> autoStatusLabel_;
   std::shared_ptr<ui::Label> autoProgressLabel_;
+
+ public:
+  // ---- choosing rows, opening finished files, the backup folder
+  // While editing the row is let go from the chosen records and the hub
+  // told.
+  void tableView_didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  // The header's tap: the hub leaves multi-select mode and opens the backup
+  // folder on its stack as its backup-folder screen; a folder gone from the
+  // server is told and nothing opens.
+  void openAutoSaveFolder(const std::shared_ptr<ui::Button>& header);
+  // Pauses the upload in flight, then removes the record with its copy and
+  // its shared-in source (not saved). YES when it was in flight.
+  bool removeUploadRecord(const std::shared_ptr<DocUpload>& record);
+
+ private:
+  void drawRunningRow(const std::shared_ptr<yvCategoryCell>& cell, const std::shared_ptr<DocUpload>& record);
 };

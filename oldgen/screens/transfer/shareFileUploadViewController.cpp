@@ -418,6 +418,8 @@ void shareFileUploadViewController::showUploadList() {
   auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(split->viewControllers().front());
   if (!tabs || tabs->tabBar()->isHidden()) return;
   tabs->tabBarSelectIndex(2);
+  // The transfer tab shows the list the file went to.
+  TransferViewController::sharedManager()->clickUploadBtn();
 }
 
 void shareFileUploadViewController::removeViewUpload() {

@@ -1,10 +1,12 @@
 // The album-backup header of the old upload list: there only while a backup
 // is on, 90 points high; the rows left or the end of the backup; the state
 // table the engine drives; the asset's bytes; a paused backup at build; and
-// the ring's button, which pauses and resumes the backup behind its guard.
+// the ring's button, which pauses and resumes the backup behind its guard;
+// the header's tap, which opens the backup folder.
 #include <regex>
 
 #include "common/transfer/AlbumBackupScan.h"
+#include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Button.h"
@@ -191,6 +193,73 @@ TEST_F(OldBackupHeaderTest, TheRingButtonPausesAndResumesBehindItsGuard) {
   ns::Clock::advance(1.0);
   ui::Automation::tap(button);
   EXPECT_FALSE(engine_->isCanceled());
+}
+
+// A tap on the header leaves the hub's multi-select mode and opens the
+// backup folder on the hub's stack as its backup-folder screen; a folder
+// the server no longer has is told and nothing opens.
+TEST_F(OldBackupHeaderTest, TheHeaderOpensTheBackupFolderAsTheHubsBackupFolderScreen) {
+  const std::string alice = corvane().organisation().userByAccount("alice")->id;
+  const auto library = corvane().organisation().librariesOf(alice).at(0);
+  const std::string album = corvane().organisation().addFolder(library.docid, "我的相册").docid;
+  struct Case {
+    const char* what;
+    std::optional<std::string> folderID;
+    std::size_t conversions;
+    std::optional<std::string> lookedUp;
+    bool opens;
+    std::vector<std::string> notices;
+  };
+  const std::vector<Case> cases = {
+      {"the backup folder", album, 1, library.name + "/我的相册", true, {}},
+      {"a folder gone from the server", folder_ + "/NOSUCHFOLDER0000000000000000000000", 1, std::nullopt, false,
+       {"文件目录不存在|哭脸"}},
+      // Not there: the lookup tells that through its own map.
+      {"no folder known: the display name's album, not there", std::nullopt, 0, "Nobody/我的相册", false, {}},
+  };
+  backupRow(DocPhotoAutoUploadStatus::Waiting);
+  auto header = switchPhotoBackupOn();
+  ASSERT_TRUE(header);
+  store().setSPName(std::string("Nobody"));
+  // The hub in its tab's stack, as the main interface has it.
+  auto hub = TransferViewController::sharedManager();
+  auto hubStack = ui::NavigationController::initWithRootViewController(hub);
+  ASSERT_EQ(hubStack->viewControllers().size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    corvane().vlsp().clearRequests();
+    const std::size_t noticesBefore = notices().size();
+    engine_->setUploadPathID(c.folderID);
+    hub->setMyPhotoVC(std::make_shared<ui::ViewController>());
+    hub->setIsMultiSelectMode(true);
+
+    ui::Automation::tap(header);
+    ui::Automation::settle();
+
+    EXPECT_FALSE(hub->isMultiSelectMode());
+    EXPECT_EQ(corvane().vlsp().requestsFor("/file", "convertpath").size(), c.conversions);
+    const auto lookups = corvane().vlsp().requestsFor("/file", "getinfobypath");
+    ASSERT_EQ(lookups.size(), c.lookedUp ? 1u : 0u);
+    if (c.lookedUp) {
+      EXPECT_EQ(lookups[0].json["namepath"].stringValue(), *c.lookedUp);
+    }
+    const auto shown = notices();
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<std::ptrdiff_t>(noticesBefore), shown.end()),
+              c.notices);
+    ASSERT_EQ(hubStack->viewControllers().size(), c.opens ? 2u : 1u);
+    if (!c.opens) {
+      EXPECT_FALSE(hub->myPhotoVC()) << "the earlier backup-folder screen is forgotten";
+      continue;
+    }
+    auto folder = std::dynamic_pointer_cast<yvCategoryTableViewController>(hubStack->topViewController());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(hub->myPhotoVC(), folder);
+    EXPECT_TRUE(folder->hidesBottomBarWhenPushed());
+    hubStack->popViewControllerAnimated(false);
+    ui::Automation::finishAnimations();
+  }
+  engine_->setUploadPathID(std::nullopt);
+  store().setSPName(std::nullopt);
 }
 
 }  // namespace

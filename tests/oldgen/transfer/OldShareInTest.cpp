@@ -10,7 +10,9 @@
 #include <functional>
 #include <sstream>
 
+#include "common/MainTabBarControllerCore.h"
 #include "common/SingleAlertView.h"
+#include "common/openSplitViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/shareFileFirstViewController.h"
 #include "oldgen/screens/transfer/shareFileTableViewController.h"
@@ -21,6 +23,8 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/ListAutomation.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBar.h"
 #include "platform/uikit/TextField.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 
@@ -223,6 +227,55 @@ TEST_F(OldShareInFixture, AnInboxFileMovesIntoTheCacheAndItsRecordNamesItRelativ
   }
   EXPECT_EQ(oldShareInRead(cacheInbox() + "/report.pdf"), "first") << "the waiting upload keeps its file";
   EXPECT_TRUE(ui::ListAutomation::alertButtonTitles().empty()) << "the question was answered before";
+}
+
+// The signed-in interface's tabs, without their start-up work.
+class OldShareInTabs : public MainTabBarControllerCore {
+ public:
+  OldShareInTabs() : MainTabBarControllerCore(StoreGeneration::Old) {}
+
+ protected:
+  bool isPullDownMenuOpen() const override { return false; }
+  void closePullDownMenu() override {}
+  std::shared_ptr<RedNumberViewCore> makeRedNumberView() const override { return nullptr; }
+};
+
+TEST_F(OldShareInFixture, AfterTheUploadTheTransferTabShowsItsUploadList) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  struct Case {
+    const char* what;
+    bool tabBarHidden;
+    std::int64_t tab;   // selected afterwards
+    std::int64_t list;  // the hub's list afterwards
+  } cases[] = {
+      {"the tab bar shown", false, 2, 1},
+      {"the tab bar hidden: everything stays", true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferViewController::destorySingleton();
+    auto hub = TransferViewController::sharedManager();
+    auto tabs = std::make_shared<OldShareInTabs>();
+    tabs->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(),
+                              ui::NavigationController::initWithRootViewController(hub),
+                              std::make_shared<ui::ViewController>()});
+    auto split = std::make_shared<openSplitViewController>();
+    split->setViewControllers({tabs});
+    showWindow(split);
+    tabs->tabBar()->setHidden(c.tabBarHidden);
+    present(putFile(inbox(), "listed.pdf", "data"), docid("Alice"));
+    tapUpload();
+    ASSERT_EQ(uploadRecords().size(), 1u);
+    EXPECT_EQ(tabs->selectedIndex(), c.tab);
+    EXPECT_EQ(hub->viewIndex(), c.list);
+    if (c.list == 1) {
+      EXPECT_EQ(hub->uploadController()->view()->superview(), hub->view());
+      EXPECT_FALSE(hub->downloadController()->view()->superview());
+    }
+    for (const auto& record : uploadRecords()) context->deleteObject(record);
+    context->save();
+  }
+  TransferViewController::destorySingleton();
 }
 
 TEST_F(OldShareInFixture, NoRecordWithoutNetworkOrTheRightToCreate) {

@@ -1,7 +1,13 @@
 // The old transfer hub on the old server: the list switch, multi-select mode
-// with its bar items and clear button, the confirmation's text, and what a
-// clearing stops, deletes, marks and starts next.
+// with its bar items and clear button, the confirmation's text, what a
+// clearing stops, deletes, marks, closes and starts next, and the finished
+// rows that open their file.
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
+
+#include "common/model/FolderStructEntities.h"
+#include "oldgen/screens/browser/KMTableViewController.h"
+#include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -305,6 +311,161 @@ TEST_F(OldTransferHubTest, ClearingUploadsPausesTheOneInFlightAndDecidesTheNext)
     EXPECT_EQ(next->status(), statusValue(DocUploadStatus::WaitingForNetwork));
     context_->deleteObject(next);
     context_->save();
+  }
+}
+
+TEST_F(OldTransferHubTest, TheUploadListsChosenRowsAreTheSelectionTheHubCountsAndDraws) {
+  // Offline: the waiting records stay where they are.
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  auto hub = showHub();
+  hub->clickUploadBtn();
+  auto waiting = upload("a.txt", DocUploadStatus::Waiting);
+  ns::Clock::advance(1);
+  auto paused = upload("b.txt", DocUploadStatus::Paused);
+  auto done = upload("c.txt", DocUploadStatus::Finished);
+  auto list = hub->uploadController();
+  list->setIsForceRefresh(true);
+  list->refreshDataView();
+  ui::Automation::tap(hub->selectMenuButton());
+  ASSERT_TRUE(list->tableView()->isEditing());
+  auto tapUpload = [&](std::int64_t section, std::int64_t row) {
+    ui::ListAutomation::selectRow(list->tableView(), ui::IndexPath::indexPathForRow_inSection(row, section));
+  };
+
+  struct Step {
+    const char* what;
+    std::int64_t section, row;
+    UploadViewController::Records chosen;
+    const char* clear;
+    const char* left;
+  };
+  const std::vector<Step> steps = {
+      {"a waiting row", 0, 0, {waiting}, "清除(1)", "全选"},
+      {"the finished row", 1, 0, {waiting, done}, "清除(2)", "全选"},
+      {"the paused row: all chosen", 0, 1, {waiting, done, paused}, "清除(3)", "全不选"},
+      {"the waiting row let go", 0, 0, {done, paused}, "清除(2)", "全选"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    tapUpload(step.section, step.row);
+    EXPECT_EQ(list->selectedUploadIndexPath(), step.chosen);
+    EXPECT_EQ(clearTitle(), step.clear);
+    EXPECT_EQ(leftTitles(), std::vector<std::string>{step.left});
+  }
+
+  // "全选" fills the selection; the redrawn rows show it.
+  ui::Automation::tap(hub->selectAllButton());
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_EQ(list->selectedUploadIndexPath().size(), 3u);
+  EXPECT_EQ(list->tableView()->indexPathsForSelectedRows().size(), 3u);
+  EXPECT_EQ(clearTitle(), "清除(3)");
+}
+
+// A finished row of either list opens its file (here a copy kept on the
+// device, offline); a running row opens nothing.
+TEST_F(OldTransferHubTest, AFinishedRowOfEitherListOpensItsFile) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::None);
+  struct Case {
+    const char* what;
+    bool uploadList;
+    bool finished;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"download list, finished", false, true, true},
+      {"download list, paused", false, false, false},
+      {"upload list, finished", true, true, true},
+      {"upload list, paused", true, false, false},
+  };
+  auto hub = showHub();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The document, downloaded and kept on the device.
+    const std::string name = "kept" + std::to_string(++n) + ".zip";
+    auto copy = download(name, DocDownloadStatus::Finished);
+    copy->setCachePath(cachedCopy(name));
+    copy->setDataSize(6);
+    auto entry = copy->docRelation();
+    auto detail = insert<DocDetail>();
+    detail->setDocName(name);
+    detail->setDataSize(6);
+    entry->setDocDetail(detail);
+    entry->setDocDownload(copy);
+    if (c.uploadList) {
+      auto record = upload(name, c.finished ? DocUploadStatus::Finished : DocUploadStatus::Paused);
+      record->setDocRelation(entry);
+      hub->clickUploadBtn();
+      hub->uploadController()->setIsForceRefresh(true);
+      hub->uploadController()->refreshDataView();
+    } else {
+      if (!c.finished) copy->setStatus(statusValue(DocDownloadStatus::Paused));
+      hub->clickDownloadBtn();
+      hub->downloadController()->refreshDataView();
+    }
+    context_->save();
+    ns::RunLoop::main().drain();
+    auto table = c.uploadList ? hub->uploadController()->tableView() : hub->downloadController()->tableView();
+    ui::ListAutomation::selectRow(table, ui::IndexPath::indexPathForRow_inSection(0, c.finished ? 1 : 0));
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    ui::Automation::settle();
+
+    // The hub's presentation rises to the tab bar controller.
+    auto shown = tabs_->presentedViewController();
+    EXPECT_EQ(hub->viewControllerIPhone() != nullptr, c.opens);
+    EXPECT_EQ(shown != nullptr, c.opens);
+    if (shown) shown->dismissViewControllerAnimated_completion(false, nullptr);
+    hub->setViewControllerIPhone(nullptr);
+    ns::Clock::advance(KMTableViewController::kOpenGuard + 0.01);
+    ns::RunLoop::main().drain();
+    ui::Automation::finishAnimations();
+    EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
+    for (const auto& object : inserted_)
+      if (!object->isDeleted()) context_->deleteObject(object);
+    context_->save();
+    inserted_.clear();
+    folderEntry_ = nullptr;
+  }
+}
+
+// Beside the lists on a pad, the open-file screen of a cleared download
+// closes; on a phone it covers the lists and stays.
+TEST_F(OldTransferHubTest, ClearingTheOpenDownloadClosesItsScreenOnAPad) {
+  struct Case {
+    const char* what;
+    bool pad;
+    bool openIsCleared;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {"pad, the cleared document is open", true, true, true},
+      {"pad, another document is open", true, false, false},
+      {"phone, the cleared document is open", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto hub = showHub(c.pad, c.pad ? 1024 : 375, c.pad ? 768 : 667);
+    auto cleared = download("open.pdf", DocDownloadStatus::Finished);
+    auto other = download("other.pdf", DocDownloadStatus::Finished);
+    hub->downloadController()->refreshDataView();
+    auto screen = KMPhoneNewDetailViewController::init();
+    hub->setViewControllerIPhone(screen);
+    store().setOpenDocRelation((c.openIsCleared ? cleared : other)->docRelation());
+    store().setIsCommonOpen(true);
+
+    hub->setIsMultiSelectMode(true);
+    hub->downloadController()->selectedDownloadIndexPath().push_back(cleared);
+    hub->deleteDownloadSelectedIndexPath();
+    ns::RunLoop::main().drain();
+
+    EXPECT_TRUE(cleared->isDeleted());
+    EXPECT_EQ(store().openDocRelation() == nullptr, c.closes);
+    EXPECT_EQ(store().isCommonOpen(), !c.closes);
+    hub->setIsMultiSelectMode(false);
+    store().setOpenDocRelation(nullptr);
+    store().setIsCommonOpen(false);
+    TransferViewController::destorySingleton();
   }
 }
 
