@@ -12,6 +12,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterParameters.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/TransferClearing.h"
 #include "newgen/store/PXDData.h"
 #include "platform/coredata/ManagedObjectContext.h"

@@ -2,6 +2,7 @@
 // starting one record, pause all and start all, and the download request's
 // reports.
 #include "PXDController/PXD_TransferModule/PXDDownloadViewController.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/DownloadPauseAll.h"
 
 #include "common/model/FolderStructEntities.h"

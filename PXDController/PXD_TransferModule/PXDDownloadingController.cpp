@@ -5,6 +5,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/RunningRowControls.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"

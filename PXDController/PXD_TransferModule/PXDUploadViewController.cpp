@@ -9,6 +9,7 @@
 #include "common/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TransferSchedule.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDFetchTemplateRunner.h"
 #include "newgen/transfer/PXDUploadList.h"

@@ -7,6 +7,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/UploadControl.h"
 #include "newgen/store/PXDCoreDataOperator.h"

@@ -4,6 +4,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
+#include "common/store/TransferSchedule.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 

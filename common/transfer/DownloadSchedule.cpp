@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/model/FolderStructEntities.h"
+#include "common/store/TransferSchedule.h"
 
 namespace DownloadSchedule {
 

@@ -5,6 +5,7 @@
 
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/UploadControl.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Text.h"

@@ -4,6 +4,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/UploadControl.h"
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadStepFrame.h"

@@ -9,6 +9,7 @@
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
+#include "common/store/TransferSchedule.h"
 #include "common/transfer/RunningRowControls.h"
 #include "common/transfer/UploadList.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
