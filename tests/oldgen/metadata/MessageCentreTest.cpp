@@ -204,7 +204,10 @@ TEST_F(OldMessageCentre, MarkAllSendsOneRequestAfterTheDelayThenReloadsAndNothin
   ui::Automation::tap(screen->rightButton());
   ns::RunLoop::main().drain();
   EXPECT_EQ(ui::ListAutomation::alertButtonTitles(), (std::vector<std::string>{"取消", "确定"}));
-  ui::ListAutomation::pickAlertButton("确定");
+  // The tap alone: finishing the alert's animations would move the clock on.
+  auto confirm = SingleAlertView::sharedAlertView()->alert();
+  ASSERT_TRUE(confirm);
+  confirm->tapButtonAtIndex(1);
   ns::RunLoop::main().drain();
   ns::Clock::advance(0.5);
   ns::RunLoop::main().drain();

@@ -51,14 +51,11 @@ class OldOpenDecisionTest : public OldBrowserFixture {
   }
 
   void TearDown() override {
-    // Thumbnails and renditions the screens still fetch name the session:
-    // they end before it is taken away.
-    ui::Automation::finishAnimations();
-    ns::RunLoop::main().drain();
-    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    // Thumbnails and renditions still queued name the session: it is taken
+    // away only once the server is gone.
+    OldBrowserFixture::TearDown();
     store->setSUserId(previousUser_);
     store->setSTokenId(previousToken_);
-    OldBrowserFixture::TearDown();
   }
 
   std::shared_ptr<DocRelation> file(const std::string& name) {
