@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "oldgen/transfer/KMDownloadRequest.h"
+#include "oldgen/transfer/KMDownloaderDelegate.h"
 #include "oldgen/transfer/KMPreviewDownloadRequest.h"
 #include "platform/foundation/Object.h"
 
@@ -22,21 +23,6 @@ class DocDownload;
 class DocPreview;
 class DocRelation;
 class DocThumbnail;
-
-// Told when a preview has been settled (stored or failed).
-class KMDownloaderDelegate {
- public:
-  virtual ~KMDownloaderDelegate() = default;
-  virtual void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& docRelation) = 0;
-};
-
-// Set by the download list; the downloader itself never calls it.
-class KMDownloaderInProgressDelegate {
- public:
-  virtual ~KMDownloaderInProgressDelegate() = default;
-  virtual void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) = 0;
-  virtual void progressUpdated(float progress) { (void)progress; }
-};
 
 class KMDownloader : public ns::Object,
                      public KMDownloadRequestDownloaderDelegate,

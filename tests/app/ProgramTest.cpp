@@ -198,7 +198,9 @@ class MainRoadTest : public ProgramTest {
     server = std::make_unique<corvane::test::TestCorvane>(options);
     const auto& keys = corvane::test::sharedPasswordKeyPair();
     server->addSigningInClientResources(keys.privateKeyPem());
-    // The road's share-in uploads a file.
+    // Its downloads fetch the seeded files, and its share-in uploads one,
+    // as tools/run-main-road's server serves them.
+    server->addDownloadResources();
     server->addUploadResources();
     // Its seeded video plays from its play address: real media.
     server->addPlayAddressResources();
@@ -409,8 +411,10 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
 class OldMainRoadTest : public MainRoadTest {
  protected:
   OldMainRoadTest() : MainRoadTest(corvane::test::oldGenerationServer(), "main-road-old.txt") {
-    // The message its deep link opens, as tools/run-main-road seeds it.
+    // The message its deep link opens and the document it opens from its
+    // download, as tools/run-main-road seeds them.
     corvane::test::seedRoadMessage(server->organisation());
+    corvane::test::seedRoadDocument(server->organisation());
   }
 };
 
@@ -459,38 +463,54 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_EQ(r.out.find("alice-test-fixture-1"), std::string::npos) << "the password is never printed";
   EXPECT_EQ(r.err.find("alice-test-fixture-1"), std::string::npos) << "the password is never logged";
 
-  // The two files ticked in "Media" went to the download list as one
-  // batch: the metadata and the download right of each, one toast.
-  ASSERT_EQ(dumps.size(), documents + 5) << r.out;
-  const std::string& downloaded = dumps[documents + 1];
-  EXPECT_NE(downloaded.find("\"已添加至下载列表\""), std::string::npos) << downloaded;
+  // "minutes.md" opened in the open screen from its download: its download
+  // right, its metadata and its bytes from the storage service.
+  ASSERT_EQ(dumps.size(), documents + 7) << r.out;
   const auto& org = server->organisation();
-  for (const char* name : {"Alice/Media/song.mp3", "Alice/Media/clip.mp4"}) {
+  const std::string& opened = dumps[documents + 1];
+  EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
+  EXPECT_NE(opened.find("\"minutes.md\""), std::string::npos) << opened;
+  EXPECT_NE(opened.find("\"选择其他方式打开\""), std::string::npos) << "no previewer for its type" << opened;
+  // Every file downloaded: asked for with its right and metadata, then its
+  // object fetched.
+  const auto asked = [&](const corvane::test::TestServer& service, const std::string& docid, const char* path,
+                         const char* method) {
+    const auto requests = service.requestsFor(path, method);
+    return std::count_if(requests.begin(), requests.end(),
+                         [&](const auto& q) { return q.json["docid"].stringValue() == docid; });
+  };
+  for (const char* name : {"Alice/Documents/minutes.md", "Alice/Media/song.mp3", "Alice/Media/clip.mp4"}) {
     SCOPED_TRACE(name);
     const std::string docid = org.entryAtNamePath(name)->docid;
-    const auto asked = [&](const corvane::test::TestServer& service, const char* path, const char* method) {
-      const auto requests = service.requestsFor(path, method);
-      return std::count_if(requests.begin(), requests.end(),
-                           [&](const auto& q) { return q.json["docid"].stringValue() == docid; });
-    };
-    EXPECT_GE(asked(server->vlsp(), "/file", "metadata"), 1);
-    EXPECT_GE(asked(server->korp(), "/perm1", "check"), 1);
+    EXPECT_GE(asked(server->vlsp(), docid, "/file", "metadata"), 1);
+    EXPECT_GE(asked(server->korp(), docid, "/perm1", "check"), 1);
+    EXPECT_EQ(asked(server->vlsp(), docid, "/file", "osdownload"), 1);
   }
+  const auto storage = server->storage().requests();
+  EXPECT_EQ(std::count_if(storage.begin(), storage.end(), [](const auto& q) { return q.httpMethod == "GET"; }), 3);
   // The picture put into the photo library was uploaded into "Media" from
   // the album picker, and the folder's screen lists it: seven rows.
   std::vector<std::string> added;
   for (const auto& e : org.children(org.entryAtNamePath("Alice/Media")->docid))
     if (e.name.ends_with(".png") && e.name != "still.png") added.push_back(e.name);
   ASSERT_EQ(added.size(), 1u) << "one uploaded picture";
-  const std::string& uploaded = dumps[documents + 2];
+  const std::string& uploaded = dumps[documents + 3];
   EXPECT_NE(uploaded.find("\"" + added[0] + "\""), std::string::npos) << uploaded;
   EXPECT_EQ(framesOfTreeNodes(uploaded, "yvCategoryCell").size(), 7u) << uploaded;
-  // Then the transfer tab, selected, with the transfer screen.
-  const std::string& transfers = dumps[documents + 3];
+  // Then the transfer tab, selected: the three downloads finished in the
+  // download list, the picture's upload finished in the upload list.
+  const std::string& transfers = dumps[documents + 4];
   EXPECT_NE(transfers.find("<TransferViewController>"), std::string::npos) << transfers;
   EXPECT_NE(transfers.find("\"传输\" [selected]"), std::string::npos) << transfers;
-  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-download.png",
-                           "/old-uploaded.png", "/old-transfers.png"})
+  EXPECT_NE(transfers.find("\"下载完成(3)\""), std::string::npos) << transfers;
+  for (const char* name : {"\"minutes.md\"", "\"song.mp3\"", "\"clip.mp4\""})
+    EXPECT_NE(transfers.find(name), std::string::npos) << name << transfers;
+  const std::string& uploads = dumps[documents + 5];
+  EXPECT_NE(uploads.find("<UploadViewController>"), std::string::npos) << uploads;
+  EXPECT_NE(uploads.find("\"上传完成(1)\""), std::string::npos) << uploads;
+  EXPECT_NE(uploads.find("\"" + added[0] + "\""), std::string::npos) << uploads;
+  for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-opened.png",
+                           "/old-download.png", "/old-uploaded.png", "/old-transfers.png", "/old-uploads.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
   // Last the deep link's block: the old message centre on the me tab,
   // showing the seeded message.

@@ -468,5 +468,8 @@ class Organisation {
 // "Alice/Documents/readme.txt" from Bob, under the id its deep link names.
 inline constexpr const char* kRoadMessageId = "msg-road-1";
 void seedRoadMessage(Organisation& org, const std::string& id = kRoadMessageId);
+// The old main road's document that opens from its download: alice's
+// "Alice/Documents/minutes.md", of a type without a web preview.
+OrgEntry seedRoadDocument(Organisation& org);
 
 }  // namespace corvane::test

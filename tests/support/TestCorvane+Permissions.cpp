@@ -125,4 +125,11 @@ void seedRoadMessage(Organisation& org, const std::string& id) {
   org.addMessageWithId(alice->id, m);
 }
 
+OrgEntry seedRoadDocument(Organisation& org) {
+  const auto alice = org.userByAccount("alice");
+  const auto docs = org.entryAtNamePath("Alice/Documents");
+  if (!alice || !docs) throw std::invalid_argument("no folder Alice/Documents");
+  return org.addFile(docs->docid, "minutes.md", "# Minutes\n\nThe team met and agreed on the plan.\n", alice->id);
+}
+
 }  // namespace corvane::test

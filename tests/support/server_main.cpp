@@ -143,7 +143,11 @@ int main(int argc, char** argv) {
     const auto alice = corvane.organisation().userByAccount("alice");
     for (const auto& library : corvane.organisation().librariesOf(alice->id))
       if (library.type == corvane::test::LibraryType::User && library.ownerId == alice->id) own = library.docid;
-    if (!roadMessage.empty()) corvane::test::seedRoadMessage(corvane.organisation(), roadMessage);
+    // The old road's seeds: the message its deep link names, the document it opens.
+    if (!roadMessage.empty()) {
+      corvane::test::seedRoadMessage(corvane.organisation(), roadMessage);
+      corvane::test::seedRoadDocument(corvane.organisation());
+    }
     for (const std::string& path : hostedFiles) hosted += " hosted=" + corvane.hostDownloadFile(own, path).docid;
     std::printf("korp=%d vlsp=%d storage=%d home=%s%s\n", corvane.korp().port(), corvane.vlsp().port(),
                 corvane.storage().port(), own.c_str(), hosted.c_str());

@@ -203,11 +203,30 @@ void DownloadViewController::startLoad(const std::shared_ptr<DocDownload>& recor
     store->createMyDefineViewWithTitle_image("本地存储空间不足，请清理后重新下载", "哭脸");
     record->setStatus(Failed);
     store->saveDownloadFileToCoreData();
+    auto overlay = OpenFileWithOtherappView::sharedManager();
+    auto shown = overlay->previewItem();
+    if (shown && record->docID() && shown->docID() == record->docID() && overlay->isThirdAppOpen())
+      ns::DispatchQueue::main()->async([overlay] { overlay->removeMyDefineView(); });
     setDownloader(nullptr);
+    store->setDocDownload_downloading(nullptr);
     if (!store->isClearCacheFlag()) store->startDownloadKMData();
     return;
   }
-  setDownloader(KMDownloader::initWithDocID(record->docID().value_or("")));
+  auto loader = KMDownloader::initWithFile(record);
+  loader->setFlag(record->docID().value_or(""));
+  setDownloader(loader);
+  currentNodeSize_ = UploadList::sizeText(record->dataSize().value_or(0));
+  loadFile(record);
+}
+
+void DownloadViewController::loadFile(const std::shared_ptr<DocDownload>& record) {
+  (void)record;
+  auto loader = downloader();
+  if (!loader) return;
+  auto self = sharedAs<DownloadViewController>();
+  loader->setDownloaderInProgressDelegate(self);
+  loader->setDownloaderDelegate(self);
+  loader->startDownload_fileType("isDownload", std::nullopt);
 }
 
 std::string DownloadViewController::loadingDocID() const {

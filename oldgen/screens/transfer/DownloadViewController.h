@@ -12,6 +12,7 @@
 
 #include "common/transfer/DownloadSchedule.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
+#include "oldgen/transfer/KMDownloaderDelegate.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 
@@ -29,7 +30,9 @@ class DispatchQueue;
 class DownloadViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public yvCategoryCellControlDelegate {
+                               public yvCategoryCellControlDelegate,
+                               public KMDownloaderDelegate,
+                               public KMDownloaderInProgressDelegate {
  public:
   using Records = std::vector<std::shared_ptr<DocDownload>>;
 
@@ -67,8 +70,13 @@ class DownloadViewController : public ui::ViewController,
   void startLoad_afterKill(const std::shared_ptr<DocDownload>& record);
   // Runs on the load queue: a record needs its remaining bytes plus 100 MiB
   // free, else it fails with a notice and the list goes on; otherwise it
-  // becomes the record being loaded.
+  // becomes the record being loaded and its file request is sent.
   void startLoad(const std::shared_ptr<DocDownload>& record);
+  // Sends the file request of the record being loaded, the list hearing its
+  // progress and end.
+  void loadFile(const std::shared_ptr<DocDownload>& record);
+  // The running record's size as the list's rows show it.
+  const std::string& currentNodeSize() const { return currentNodeSize_; }
   // The document id of the record being loaded (its downloader's tag);
   // empty when none.
   std::string loadingDocID() const;
@@ -86,12 +94,12 @@ class DownloadViewController : public ui::ViewController,
 
   // ---- what the download engine tells the list
   // The running row's progress and bytes in (on the main queue).
-  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen);
+  void progressUpdated_downloadedLen(float progress, std::uint64_t downloadedLen) override;
   float runningProgress() const;
   std::uint64_t runningDownloadedLen() const;
   // The running download is done: the running state goes and, unless the
   // cache is being cleared, the next download starts.
-  void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation);
+  void downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation) override;
   // "下载完成" once nothing is left to download (on the main queue).
   void showDownloadCompleteAlert();
 
@@ -163,6 +171,7 @@ class DownloadViewController : public ui::ViewController,
   std::vector<Records> downloadArr_{Records{}, Records{}};
   mutable std::mutex loadingMutex_;
   std::shared_ptr<KMDownloader> downloader_;
+  std::string currentNodeSize_;
   float runningProgress_ = 0;
   std::uint64_t runningDownloadedLen_ = 0;
   std::shared_ptr<ui::TableView> tableView_;

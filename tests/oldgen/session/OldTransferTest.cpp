@@ -35,6 +35,7 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/uikit/Automation.h"
 #include "platform/uikit/Button.h"
+#include "tests/oldgen/transfer/HeldDownloads.h"
 #include "tests/oldgen/session/OldPaneServices.h"
 #include "tests/oldgen/store/OldTreeFixture.h"
 #include "tests/support/TestServer.h"
@@ -77,6 +78,7 @@ class OldTransferTest : public OldTreeFixture {
   static std::shared_ptr<DownloadViewController> downloads() {
     return TransferViewController::sharedManager()->downloadController();
   }
+
   static std::shared_ptr<UploadViewController> uploads() {
     return TransferViewController::sharedManager()->uploadController();
   }
@@ -258,8 +260,13 @@ TEST_F(OldTransferTest, TheHandOverFollowsTheRunningRecordAndTheTarget) {
       {"nothing running, nothing given: only the downloader goes", std::nullopt, 0, false, false, 2, std::nullopt,
        std::nullopt, ""},
   };
+  // The downloads the list starts ask a server that holds their tickets
+  // (the package names its service path).
+  ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+  HeldDownloads held;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    held.stop();
     treerecords::clearTree(context);
     std::shared_ptr<DocDownload> running;
     if (c.running) running = download("gns://H/R", *c.running, c.runningDownloaded, 100, 0.1, 10);
@@ -290,6 +297,8 @@ TEST_F(OldTransferTest, TheHandOverFollowsTheRunningRecordAndTheTarget) {
     EXPECT_EQ(loadedAfter(0.5), c.loaded);
     EXPECT_FALSE(context->hasChanges());
   }
+  held.stop();
+  ns::Bundle::setMainBundlePath("");
 }
 
 TEST_F(OldTransferTest, ATargetAlreadyDownloadingIsNotStartedAgain) {

@@ -8,6 +8,7 @@
 
 #include "oldgen/transfer/KMDownloadRequest.h"
 #include "tests/oldgen/tabs/OldTabsFixture.h"
+#include "tests/oldgen/transfer/HeldDownloads.h"
 
 namespace {
 
@@ -33,9 +34,26 @@ void PrintTo(const Resumption& r, std::ostream* out) { *out << r.name; }
 
 constexpr std::int64_t kHundredMiB = 104857600;
 
+// The tabs load against an old server; a record the list starts asks it for
+// its ticket, whose answer the server holds, so the record stays the one
+// being loaded.
 class OldDownloadResumptionTest : public OldTabsFixture, public testing::WithParamInterface<Resumption> {
  public:
   using OldTabsFixture::download;
+
+ protected:
+  void SetUp() override {
+    OldTabsFixture::SetUp();
+    held_ = std::make_unique<HeldDownloads>();
+  }
+  void TearDown() override {
+    held_.reset();
+    OldTabsFixture::TearDown();
+  }
+  HeldDownloads& held() { return *held_; }
+
+ private:
+  std::unique_ptr<HeldDownloads> held_;
 };
 
 std::shared_ptr<DocDownload> reloginRecord() {
@@ -82,6 +100,11 @@ TEST_P(OldDownloadResumptionTest, TheRecordLeftIsRestartedOrTheListStarts) {
   EXPECT_EQ(downloads()->loadingDocID(), expected);
   advance(1);
   EXPECT_EQ(downloads()->loadingDocID(), expected);
+  // The record loaded, and only it, asked for its file.
+  if (!expected.empty()) {
+    ASSERT_TRUE(held().ticket().runMainUntilHeld(1));
+  }
+  EXPECT_EQ(held().asked(), expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
 
   if (record) {
     EXPECT_EQ(record->status(), std::optional<std::int64_t>(c.statusAfter));

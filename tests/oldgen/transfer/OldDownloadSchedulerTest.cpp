@@ -11,6 +11,7 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMDownloader.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URL.h"
@@ -126,6 +127,51 @@ TEST_F(OldDownloadSchedulerTest, OnMobileDataWithWiFiOnlyTheDocumentTheUserWaits
     context_->save();
     settle();
   }
+}
+
+TEST_F(OldDownloadSchedulerTest, WaitingRecordsAreFetchedOneAfterTheOtherAndTheNoticeComesOnce) {
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+  const OrgEntry first = corvane().addDownloadFile(folder_, "first.docx", 3000, "rev-1");
+  const OrgEntry second = corvane().addDownloadFile(folder_, "second.pdf", 5000, "rev-2");
+  auto a = recordOf(first);
+  auto b = recordOf(second);
+  for (const auto& [d, date] : {std::pair{a, 10.0}, std::pair{b, 20.0}}) {
+    d->setStatus(statusValue(DocDownloadStatus::Waiting));
+    d->setDownloadDate(ns::Date::dateWithTimeIntervalSince1970(date));
+  }
+  context_->save();
+  const auto before = notices().size();
+
+  list()->startDownload();
+  // The list loads the older one and hands it to a downloader that reports
+  // to the list.
+  EXPECT_EQ(a->status(), statusValue(DocDownloadStatus::Downloading));
+  settle(0.2);
+  list()->loadQueue()->sync([] {});
+  ASSERT_TRUE(list()->downloader());
+  EXPECT_EQ(list()->downloader()->downloadFile(), a);
+  EXPECT_EQ(list()->downloader()->downloaderDelegate(), std::static_pointer_cast<KMDownloaderDelegate>(list()));
+  // Each step waits for its answer; the list's own steps are 0.2 s apart.
+  for (int step = 0; step < 200 && b->status() != statusValue(DocDownloadStatus::Finished); ++step) {
+    ns::RunLoop::main().runUntil([] { return ns::ActivityToken::liveCount() == 0; });
+    settle(0.2);
+    list()->loadQueue()->sync([] {});
+  }
+  for (const auto& [d, file] : {std::pair{a, first}, std::pair{b, second}}) {
+    SCOPED_TRACE(file.name);
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_EQ(d->downloadedSize(), d->dataSize());
+    const auto path = ns::URL::URLWithString(*KMData::getAbsolutePathWithRelativePath_pathHandleType(d->cachePath(), 1))->path();
+    EXPECT_TRUE(corvane().matchesHostedContent(file.docid, path)) << path;
+  }
+  const auto tickets = vlsp().requestsFor("/file", "osdownload");
+  ASSERT_EQ(tickets.size(), 2u);
+  EXPECT_EQ(tickets[0].json["docid"].stringValue(), first.docid);
+  EXPECT_EQ(tickets[1].json["docid"].stringValue(), second.docid);
+  settle(1);
+  const auto after = notices();
+  ASSERT_EQ(after.size(), before + 1) << testing::PrintToString(after);
+  EXPECT_EQ(after.back(), store().getLocalizableStringForKey_withTable("下载完成") + "|笑脸");
 }
 
 TEST_F(OldDownloadSchedulerTest, TheCompletionNoticeComesOnlyWhenNothingIsLeftToDownload) {

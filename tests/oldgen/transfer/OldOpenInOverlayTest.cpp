@@ -26,6 +26,8 @@ class OldOpenInOverlayTest : public OldBrowserFixture {
     OldBrowserFixture::SetUp();
     resetOldOverlay();
     SingleAlertView::sharedAlertView()->dismiss();
+    // The download list fetches what the screens queue.
+    server().addDownloadResources();
     documents = openByTaps({"Alice", "Documents"});
     ns::Clock::advance(1);
     ns::RunLoop::main().drain();

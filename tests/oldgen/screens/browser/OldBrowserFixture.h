@@ -20,9 +20,12 @@
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/screens/main/MainNavigationController.h"
+#include "oldgen/screens/transfer/DownloadViewController.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLSessionTask.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -65,6 +68,7 @@ class OldBrowserFixture : public viewtest::ScreenTest {
   }
   void TearDown() override {
     ui::Automation::finishAnimations();
+    stopDownloads();
     KMRequestManager::sharedManager()->cancelAllRequests();
     ns::RunLoop::main().drain();
     KMBaseRequest::setPerformer(nullptr);
@@ -74,6 +78,36 @@ class OldBrowserFixture : public viewtest::ScreenTest {
     kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
     viewtest::ScreenTest::TearDown();
     ns::Bundle::setMainBundlePath("");
+  }
+
+  // The download list's fetch stopped (its tasks cancelled and ended) and
+  // every download record gone, so no download outlives the case that
+  // queued it.
+  void stopDownloads() {
+    ns::RunLoop::main().drain();
+    if (auto list = TransferViewController::sharedManager()->downloadController()) {
+      list->loadQueue()->sync([] {});
+      list->setDownloader(nullptr);
+    }
+    if (auto ticket = store->dataTask_download()) {
+      ticket->cancel();
+      ns::RunLoop::main().runUntil([&] { return ticket->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    if (auto task = store->downloadingTask()) {
+      if (auto record = std::dynamic_pointer_cast<DocDownload>(store->docDownload_downloading())) record->setStatus(2);
+      task->cancel();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+    }
+    store->setDocDownload_downloading(nullptr);
+    store->setDownloadingTask(nullptr);
+    store->setDataTask_download(nullptr);
+    for (const auto& row : KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_ALL", std::nullopt))
+      if (auto record = std::dynamic_pointer_cast<DocDownload>(row)) {
+        if (auto relation = record->docRelation()) relation->setDocDownload(nullptr);
+        context->deleteObject(record);
+      }
+    context->save();
+    ns::RunLoop::main().drain();
   }
 
   corvane::test::TestCorvane& server() { return *server_; }

@@ -34,6 +34,8 @@ class OldOpenDecisionTest : public OldBrowserFixture {
     OldBrowserFixture::SetUp();
     server().addPermissionAndMessageResources();
     server().addMediaResources();
+    // The download list fetches what the screens queue.
+    server().addDownloadResources();
     // The session calls (play information) name the store's session.
     previousUser_ = store->sUserId();
     previousToken_ = store->sTokenId();
@@ -169,6 +171,7 @@ class OldOpenDecisionTest : public OldBrowserFixture {
     return joined;
   }
   void nextTap() {
+    stopDownloads();
     for (auto shown : {media->presentedViewController(), tab->presentedViewController()})
       if (shown) shown->dismissViewControllerAnimated_completion(false, nullptr);
     if (std::dynamic_pointer_cast<KMPreviewWebViewController>(tab->topViewController()))

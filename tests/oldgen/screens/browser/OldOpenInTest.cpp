@@ -31,6 +31,8 @@ class OldOpenInTest : public OldBrowserFixture {
     KMData::setFreeDiskSpaceForTesting(std::int64_t{1} << 40);
     SingleAlertView::sharedAlertView()->dismiss();
     server().addPermissionAndMessageResources();
+    // The download list fetches what the screens queue.
+    server().addDownloadResources();
     documents = openByTaps({"Alice", "Documents"});
     ns::Clock::advance(1);
     ns::RunLoop::main().drain();
@@ -133,6 +135,7 @@ class OldOpenInTest : public OldBrowserFixture {
     return cover && cover->superview();
   }
   void nextCase() {
+    stopDownloads();
     resetOverlay();
     dismissMenu();
     SingleAlertView::sharedAlertView()->dismiss();
