@@ -537,6 +537,8 @@ std::shared_ptr<ui::TableViewCell> DownloadViewController::tableView_cellForRowA
   auto cell = yvCategoryCell::initWithDownlodObject_stateFlag(record, yvCategoryCell::downloadIdentifier());
   cell->setYvCategoryCellControlDelegate(sharedAs<DownloadViewController>());
   auto hub = TransferViewController::sharedManager();
+  hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell, nullptr,
+                                                                                 hub);
   for (const auto& sub : cell->contentView()->subviews())
     if (sub->tag() == kRowSubviewTag) sub->removeFromSuperview();
   cell->progressView()->setHidden(false);

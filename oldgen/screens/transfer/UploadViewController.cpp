@@ -284,6 +284,9 @@ std::shared_ptr<ui::TableViewCell> UploadViewController::tableView_cellForRowAtI
   cell->subTextLable()->setTextColor(kStatusGrey);
 
   if (indexPath.section() != 0) {
+    auto hub = TransferViewController::sharedManager();
+    hub->setThumbnailForDocRelation_withTableCell_withCollectionCell_withController(record->docRelation(), cell,
+                                                                                   nullptr, hub);
     cell->progressView()->setHidden(true);
   } else {
     drawRunningRow(cell, record);

@@ -136,24 +136,6 @@ TEST_F(OldRowThumbnailTest, ARowReusedForAnotherEntryNeverShowsTheEarlierEntrysP
   expectVisibleRowsShowTheirOwnPictures(documents);
 }
 
-// The rows of a transfer list, drawn from the list's own sections, for a
-// list whose view holds no table of its own.
-class TransferListRowsStandIn : public ui::TableViewDataSource {
- public:
-  explicit TransferListRowsStandIn(std::function<std::vector<std::shared_ptr<DocRelation>>(std::int64_t)> section)
-      : section_(std::move(section)) {}
-  std::int64_t numberOfSectionsInTableView(ui::TableView&) override { return 2; }
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) override {
-    return static_cast<std::int64_t>(section_(section).size());
-  }
-  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
-    return yvCategoryCell::initWithObject_stateFlag(section_(path.section())[static_cast<std::size_t>(path.row())], "");
-  }
-
- private:
-  std::function<std::vector<std::shared_ptr<DocRelation>>(std::int64_t)> section_;
-};
-
 // A list screen that runs the queue and notes its own redraws.
 class QueueRunningList : public KMTableViewController {
  public:
@@ -170,16 +152,20 @@ std::shared_ptr<ui::TableView> firstTableIn(const std::shared_ptr<ui::View>& vie
   return nullptr;
 }
 
-TEST_F(OldRowThumbnailTest, WhileTheTransferTabShowsTheListOnScreenRedrawsTheEntrysRow) {
+TEST_F(OldRowThumbnailTest, TheTransferListsRowsAskForTheirOwnThumbnailsAndShowThemOnEveryTab) {
   struct Case {
     const char* label;
     bool uploadList;
     bool transferTabSelected;
+    bool forwardedFromAnotherScreen;  // another screen's fetch is under way when the row is drawn
     bool transferRowRedrawn;
   } cases[] = {
-      {"the download list on the transfer tab", false, true, true},
-      {"the upload list on the transfer tab", true, true, true},
-      {"another tab selected", false, false, false},
+      {"a download row fetches its own", false, true, false, true},
+      {"an upload row fetches its own", true, true, false, true},
+      {"a download row fetches its own, another tab selected", false, false, false, false},
+      {"another screen's fetch, the download list on the transfer tab", false, true, true, true},
+      {"another screen's fetch, the upload list on the transfer tab", true, true, true, true},
+      {"another screen's fetch, another tab selected", false, false, true, false},
   };
   auto folder = treerecords::node(context, docid("Alice/Documents"), "Documents", -1, nullptr);
   int n = 0;
@@ -193,48 +179,44 @@ TEST_F(OldRowThumbnailTest, WhileTheTransferTabShowsTheListOnScreenRedrawsTheEnt
     ASSERT_TRUE(added);
     auto entry = treerecords::node(context, added->docid, name, 2048, folder);
     entry->docDetail()->setRev(added->rev);
+    server().vlsp().clearRequests();
+
+    // Another screen's fetch of the entry, its answer held until the row is
+    // drawn.
+    auto runner = std::make_shared<QueueRunningList>();
+    std::optional<corvane::test::TestServer::Hold> rendition;
+    if (c.forwardedFromAnotherScreen) {
+      rendition = server().vlsp().hold("/file", "thumbnail");
+      runner->creatDocThumbnailAndTryGetThumbnailFromDocRelation(entry);
+      ASSERT_TRUE(rendition->runMainUntilHeld(1));
+    }
     if (c.uploadList) {
       auto record = treerecords::insert<DocUpload>(context);
       record->setDocID(entry->docID());
       record->setDocName(name);
       record->setStatus(1);
       record->setDocRelation(entry);
-      transfer->uploadController()->refreshDataView();
     } else {
       auto record = treerecords::insert<DocDownload>(context);
       record->setDocID(entry->docID());
       record->setDocName(name);
       record->setStatus(5);
       entry->setDocDownload(record);
-      transfer->downloadController()->refreshDataView();
     }
-
-    // The tab bar with the transfer screen third, the list in its view.
     auto tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(), transfer});
     tabs->setSelectedIndex(c.transferTabSelected ? 2 : 0);
     showWindow(tabs);
     std::shared_ptr<ui::ViewController> list = transfer->downloadController();
     if (c.uploadList) list = transfer->uploadController();
+    list->view()->setFrame(ui::RectMake(0, 0, 320, 400));
     transfer->view()->addSubview(list->view());
+    if (c.uploadList)
+      transfer->uploadController()->refreshDataView();
+    else
+      transfer->downloadController()->refreshDataView();
     auto table = firstTableIn(list->view());
-    std::shared_ptr<TransferListRowsStandIn> standIn;
-    if (!table) {
-      auto lists = transfer;
-      standIn = std::make_shared<TransferListRowsStandIn>([lists, upload = c.uploadList](std::int64_t section) {
-        std::vector<std::shared_ptr<DocRelation>> out;
-        const auto s = static_cast<std::size_t>(section);
-        if (upload) {
-          for (const auto& r : lists->uploadController()->uploadArr()[s]) out.push_back(r->docRelation());
-        } else {
-          for (const auto& r : lists->downloadController()->downloadArr()[s]) out.push_back(r->docRelation());
-        }
-        return out;
-      });
-      table = ui::TableView::create(ui::RectMake(0, 0, 320, 400));
-      table->setDataSource(standIn);
-      list->view()->addSubview(table);
-    }
+    ASSERT_TRUE(table);
     table->reloadData();
     ui::Automation::settle();
     std::shared_ptr<yvCategoryCell> row;
@@ -245,16 +227,40 @@ TEST_F(OldRowThumbnailTest, WhileTheTransferTabShowsTheListOnScreenRedrawsTheEnt
     ASSERT_TRUE(row) << "the list shows the entry's row";
     ASSERT_EQ(row->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32));
 
-    auto runner = std::make_shared<QueueRunningList>();
-    runner->creatDocThumbnailAndTryGetThumbnailFromDocRelation(entry);
+    if (rendition) rendition->release();
     waitForThumbnails();
+    ASSERT_TRUE(entry->docThumbnail());
     ASSERT_EQ(entry->docThumbnail()->status(), 2);
-    EXPECT_EQ(runner->redrawn, std::vector<std::string>{name}) << "the screen that ran the queue redraws too";
+    EXPECT_EQ(server().vlsp().requestsFor("/file", "thumbnail").size(), 1u) << "one fetch for the entry";
+    if (c.forwardedFromAnotherScreen) {
+      EXPECT_EQ(runner->redrawn, std::vector<std::string>{name}) << "the screen that ran the queue redraws too";
+    }
+    // A row redrawn for the thumbnail may be a fresh one of the reloaded list.
+    row = nullptr;
+    for (const ui::IndexPath& path : table->indexPathsForVisibleRows()) {
+      auto shown = std::dynamic_pointer_cast<yvCategoryCell>(table->cellForRowAtIndexPath(path));
+      if (shown && shown->mainTextLabel()->text() == name) row = shown;
+    }
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->leftImageView()->frame() == ui::RectMake(14, 14, 40, 40), c.transferRowRedrawn);
     if (c.transferRowRedrawn) {
       ASSERT_TRUE(row->leftImageView()->image());
       EXPECT_EQ(row->leftImageView()->image()->size(), ui::Size(45, 45));
     }
+    // Shown again, the list draws the stored thumbnail without a new fetch.
+    tabs->setSelectedIndex(2);
+    table->reloadData();
+    ui::Automation::settle();
+    waitForThumbnails();
+    for (const ui::IndexPath& path : table->indexPathsForVisibleRows()) {
+      auto shown = std::dynamic_pointer_cast<yvCategoryCell>(table->cellForRowAtIndexPath(path));
+      if (!shown || shown->mainTextLabel()->text() != name) continue;
+      EXPECT_EQ(shown->leftImageView()->frame(), ui::RectMake(14, 14, 40, 40));
+      ASSERT_TRUE(shown->leftImageView()->image());
+      EXPECT_EQ(shown->leftImageView()->image()->size(), ui::Size(45, 45));
+    }
+    EXPECT_EQ(server().vlsp().requestsFor("/file", "thumbnail").size(), 1u);
+    rendition.reset();
   }
   TransferViewController::destorySingleton();
 }
