@@ -13,12 +13,14 @@
 #include "common/MainTabBarControllerCore.h"
 #include "common/SingleAlertView.h"
 #include "common/openSplitViewController.h"
+#include "common/store/DataStoreCore.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/shareFileFirstViewController.h"
 #include "oldgen/screens/transfer/shareFileTableViewController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/AlertView.h"
@@ -27,6 +29,7 @@
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TextField.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -645,6 +648,97 @@ TEST_F(OldShareInFixture, TheToolBarIsAsHighAsTheTabBarAndAbsentWhileTheDeviceIs
     ui::Automation::finishAnimations();
   }
   viewtest::usePhone();
+}
+
+TEST_F(OldShareInFixture, ALibraryTheLibrariesGiveBackIsListedAgainOnce) {
+  struct Case {
+    const char* what;
+    bool refusedAgain;
+    std::vector<std::string> shown;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"the second listing answers", false, {"Documents", "Media", "Photos"}, {}},
+      {"refused again: no third round", true, {"该目录下没有文件夹"}, {"没有权限执行此操作|哭脸"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    treerecords::clearTree(context);
+    server().korp().clearRequests();
+    server().vlsp().clearRequests();
+    server().vlsp().failWith("/dir", "list", 403,
+                             ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no permission"}, {"detail", ""}}));
+    present(putFile(inbox(), "again.pdf", "data"));
+    openChooser();
+    expandGroup(0);
+    newNotices();
+    // The recovery's libraries answer once the folder listing is set to
+    // answer (or not).
+    auto held = server().korp().hold("/entrydoc", "get");
+    ui::ListAutomation::selectCellShowing("Alice");
+    ui::Automation::finishAnimations();
+    ASSERT_TRUE(held.runMainUntilHeld(1));
+    EXPECT_FALSE(level()->parentDoc()->parent()) << "detached while the libraries are asked";
+    if (!c.refusedAgain) server().vlsp().clearFaults();
+    held.release();
+    waitForLevel();
+    EXPECT_EQ(server().vlsp().requestsFor("/dir", "list").size(), 2u) << "listed after the libraries answered";
+    EXPECT_EQ(server().korp().requestsFor("/entrydoc", "get").size(), 2u);
+    EXPECT_EQ(rowNames(), c.shown);
+    EXPECT_EQ(newNotices(), c.told);
+    EXPECT_EQ(static_cast<bool>(level()->parentDoc()->parent()), !c.refusedAgain);
+    server().vlsp().clearFaults();
+    navigation->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  }
+}
+
+// A package whose edition is named "N".
+class OldShareInNamedEditionFixture : public OldShareInFixture {
+ protected:
+  void SetUp() override {
+    OldShareInFixture::SetUp();
+    // The new store reads the package's configuration when it is made, once
+    // per process (each test runs in its own under CTest).
+    if (!DataStoreCore::existingForGeneration(StoreGeneration::New) &&
+        ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"KAppName", "N"}}), edition.file("CorvaneOEMConfig.plist"))) {
+      ns::Bundle::setMainBundlePath(edition.path());
+      DataStoreCore::newGeneration();
+      ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    }
+  }
+  static bool editionNamed() { return DataStoreCore::newGeneration().OEMConfig().get("KAppName") == ns::Value("N"); }
+  corvane::test::TempDir edition;
+};
+
+TEST_F(OldShareInNamedEditionFixture, TheConfirmedPathIsTheEditionsNameAndTheFoldersUnderTheLibrary) {
+  if (!editionNamed()) GTEST_SKIP() << "the new store read another package's configuration earlier in this process";
+  org().addFolder(docid("Alice/Documents"), "a");
+  org().addFolder(docid("Alice/Documents/a"), "b");
+  org().withholdPermission(org().userByAccount("alice")->id, docid("Alice/Photos"), 1);
+  struct Case {
+    std::vector<std::string> taps;
+    std::string path;
+    std::string id;
+  } cases[] = {
+      {{"Alice", "Documents", "a", "b"}, "N://Alice/Documents/a/b", "Alice/Documents/a/b"},
+      // Detached by the refusal: no parent, no path.
+      {{"Alice", "Photos"}, "N://", "Alice/Photos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    present(putFile(inbox(), "named.pdf", "data"));
+    openChooser();
+    expandGroup(0);
+    for (const auto& name : c.taps) openRow(name);
+    auto folder = level();
+    ASSERT_TRUE(folder->okButtonItem()->isEnabled());
+    ui::Automation::tap(folder->okButton());
+    ui::Automation::finishAnimations();
+    EXPECT_EQ(screen->pathName(), std::optional<std::string>(c.path));
+    EXPECT_EQ(screen->uploadPathID(), std::optional<std::string>(docid(c.id)));
+    navigation->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  }
 }
 
 // ---------------------------------------------------------------- the root chooser
