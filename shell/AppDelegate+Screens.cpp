@@ -12,6 +12,7 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDTabBarMarks.h"
 #include "common/SingleAlertView.h"
+#include "common/chooser/DestinationChooserLevel.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
@@ -119,6 +120,9 @@ void AppDelegate::OldVersionInitAppCurrentInterface() {
   shareIn->setUploadPathID(std::nullopt);
   shareIn->setSharedName(std::nullopt);
   pullDownNavView::sharedManger()->removePullDownView();
+  // The store keeps the last chooser's top level: only an open one is closed.
+  if (auto chooser = std::dynamic_pointer_cast<DestinationChooserLevel>(KMData::sharedInstance()->destVC()))
+    if (auto stack = chooser->navigationController(); stack && stack->presentingViewController()) chooser->cancelMove();
   SingleAlertView::sharedAlertView()->dismissActionSheet();
 }
 
