@@ -17,6 +17,7 @@
 #include "platform/uikit/ListAutomation.h"
 #include "platform/uikit/TextField.h"
 #include "shell/AppDelegate.h"
+#include "tests/oldgen/panels/OldChooserDriving.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 
 namespace {
@@ -67,67 +68,21 @@ class OldDestinationChooserTest : public oldbrowsertest::OldBrowserFixture {
   std::shared_ptr<DestinationTableViewController> level() {
     return std::dynamic_pointer_cast<DestinationTableViewController>(chooser->topViewController());
   }
-  void waitForLevel() {
-    ns::RunLoop::main().runUntil([&] {
-      auto shown = level();
-      if (!shown || !shown->isViewLoaded()) return false;
-      for (const auto& v : shown->view()->subviews())
-        if (std::dynamic_pointer_cast<kit::ProgressHUD>(v)) return false;
-      return true;
-    });
-    ui::Automation::settle();
+  oldchoosertest::LevelOnTop onTop() {
+    return [this] { return level(); };
   }
-  void expandGroup(std::int64_t section) {
-    auto header = std::dynamic_pointer_cast<ui::Button>(level()->tableView()->headerViewForSection(section));
-    ASSERT_TRUE(header);
-    ui::Automation::tap(header);
-  }
-  void openRow(const std::string& name) {
-    ui::ListAutomation::selectCellShowing(name);
-    ui::Automation::finishAnimations();
-    waitForLevel();
-  }
-  // The rows as shown: a grey one marked, with the icon it shows.
-  std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    auto table = level()->tableView();
-    for (std::int64_t s = 0; s < table->numberOfSections(); ++s)
-      for (std::int64_t r = 0; r < table->numberOfRowsInSection(s); ++r) {
-        auto cell = table->cellForRowAtIndexPath({s, r});
-        auto row = std::dynamic_pointer_cast<yvCategoryCell>(cell);
-        if (!row) {
-          out.push_back(cell ? cell->textLabel()->text() : "");
-          continue;
-        }
-        const bool enabled = row->isUserInteractionEnabled();
-        EXPECT_EQ(row->mainTextLabel()->textColor(), enabled ? ui::Color::blackColor() : ui::Color::grayColor());
-        EXPECT_TRUE(row->moreButton()->isHidden());
-        out.push_back(row->mainTextLabel()->text() + (enabled ? "" : " (grey)"));
-      }
-    return out;
-  }
+  void waitForLevel() { oldchoosertest::waitForLevel(onTop()); }
+  void expandGroup(std::int64_t section) { oldchoosertest::expandGroup(level(), section); }
+  void openRow(const std::string& name) { oldchoosertest::openRow(name, onTop()); }
+  // The rows as shown: a grey one marked.
+  std::vector<std::string> rows() { return oldchoosertest::rowTexts(level(), true); }
   std::string iconOfRow(std::int64_t section, std::int64_t row) {
     auto cell = std::dynamic_pointer_cast<yvCategoryCell>(level()->tableView()->cellForRowAtIndexPath({section, row}));
     auto image = cell ? cell->leftImageView()->image() : nullptr;
     return image ? image->name() : std::string();
   }
-  std::string errorText() {
-    auto empty = level()->emptyView();
-    if (!empty || !empty->superview()) return "";
-    for (const auto& v : empty->subviews())
-      if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label->text();
-    return "";
-  }
-  void createFolderNamed(const std::string& name) {
-    ui::Automation::tapBarButtonItem(level()->renameButtonItem());
-    ns::RunLoop::main().drain();
-    auto alert = SingleAlertView::sharedAlertView()->alert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), std::optional<std::string>("新建文件夹"));
-    ASSERT_EQ(alert->alertViewStyle(), ui::AlertViewStyle::PlainTextInput);
-    alert->textFieldAtIndex(0)->setText(name);
-    ui::ListAutomation::pickAlertButton("新建");
-  }
+  std::string errorText() { return oldchoosertest::errorText(level()); }
+  void createFolderNamed(const std::string& name) { oldchoosertest::createFolderNamed(level(), name); }
   std::size_t listingsOf(const std::string& namePath) {
     const std::string id = docid(namePath);
     auto all = server().vlsp().requestsFor("/dir", "list");

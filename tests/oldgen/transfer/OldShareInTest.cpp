@@ -28,6 +28,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TextField.h"
+#include "tests/oldgen/panels/OldChooserDriving.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -122,58 +123,20 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
   std::shared_ptr<shareFileTableViewController> level() {
     return std::dynamic_pointer_cast<shareFileTableViewController>(navigation->topViewController());
   }
-  void waitForLevel() {
-    ns::RunLoop::main().runUntil([&] {
-      auto shown = level();
-      if (!shown || !shown->isViewLoaded()) return false;
-      for (const auto& v : shown->view()->subviews())
-        if (std::dynamic_pointer_cast<kit::ProgressHUD>(v)) return false;
-      return true;
-    });
-    ui::Automation::settle();
+  oldchoosertest::LevelOnTop onTop() {
+    return [this] { return level(); };
   }
+  void waitForLevel() { oldchoosertest::waitForLevel(onTop()); }
   void openChooser() {
     ui::ListAutomation::selectCellShowing(screen->pathName() ? "选择其他路径" : "选择上传路径");
     ui::Automation::finishAnimations();
     waitForLevel();
   }
-  void expandGroup(std::int64_t section) {
-    auto header = std::dynamic_pointer_cast<ui::Button>(level()->tableView()->headerViewForSection(section));
-    ASSERT_TRUE(header);
-    ui::Automation::tap(header);
-  }
-  void openRow(const std::string& name) {
-    ui::ListAutomation::selectCellShowing(name);
-    ui::Automation::finishAnimations();
-    waitForLevel();
-  }
-  std::vector<std::string> rowNames() {
-    std::vector<std::string> out;
-    auto table = level()->tableView();
-    for (std::int64_t s = 0; s < table->numberOfSections(); ++s)
-      for (std::int64_t r = 0; r < table->numberOfRowsInSection(s); ++r) {
-        auto cell = table->cellForRowAtIndexPath({s, r});
-        auto row = std::dynamic_pointer_cast<yvCategoryCell>(cell);
-        out.push_back(row ? row->mainTextLabel()->text() : (cell ? cell->textLabel()->text() : ""));
-      }
-    return out;
-  }
-  std::string errorText() {
-    auto empty = level()->emptyView();
-    if (!empty || !empty->superview()) return "";
-    for (const auto& v : empty->subviews())
-      if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label->text();
-    return "";
-  }
-  void createFolderNamed(const std::string& name) {
-    ui::Automation::tapBarButtonItem(level()->renameButtonItem());
-    ns::RunLoop::main().drain();
-    auto alert = SingleAlertView::sharedAlertView()->alert();
-    ASSERT_TRUE(alert);
-    ASSERT_EQ(alert->alertViewStyle(), ui::AlertViewStyle::PlainTextInput);
-    alert->textFieldAtIndex(0)->setText(name);
-    ui::ListAutomation::pickAlertButton("新建");
-  }
+  void expandGroup(std::int64_t section) { oldchoosertest::expandGroup(level(), section); }
+  void openRow(const std::string& name) { oldchoosertest::openRow(name, onTop()); }
+  std::vector<std::string> rowNames() { return oldchoosertest::rowTexts(level(), false); }
+  std::string errorText() { return oldchoosertest::errorText(level()); }
+  void createFolderNamed(const std::string& name) { oldchoosertest::createFolderNamed(level(), name); }
 
   static std::string pictureOfKind(const std::string& extension) {
     auto image = KMData::sharedInstance()->iconForType(extension);
