@@ -17,6 +17,7 @@
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/browser/pullDownNavView.h"
+#include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
@@ -119,6 +120,7 @@ void AppDelegate::OldVersionInitAppCurrentInterface() {
   shareIn->removeView();
   shareIn->setUploadPathID(std::nullopt);
   shareIn->setSharedName(std::nullopt);
+  fileFunctionView::shareManger()->removeFunctionView();
   pullDownNavView::sharedManger()->removePullDownView();
   // The store keeps the last chooser's top level: only an open one is closed.
   if (auto chooser = std::dynamic_pointer_cast<DestinationChooserLevel>(KMData::sharedInstance()->destVC()))
