@@ -12,10 +12,12 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDTabBarMarks.h"
 #include "common/SingleAlertView.h"
+#include "common/chooser/DestinationChooserLevel.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/store/PXDData.h"
 #include "oldgen/browser/pullDownNavView.h"
+#include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
@@ -118,7 +120,11 @@ void AppDelegate::OldVersionInitAppCurrentInterface() {
   shareIn->removeView();
   shareIn->setUploadPathID(std::nullopt);
   shareIn->setSharedName(std::nullopt);
+  fileFunctionView::shareManger()->removeFunctionView();
   pullDownNavView::sharedManger()->removePullDownView();
+  // The store keeps the last chooser's top level: only an open one is closed.
+  if (auto chooser = std::dynamic_pointer_cast<DestinationChooserLevel>(KMData::sharedInstance()->destVC()))
+    if (auto stack = chooser->navigationController(); stack && stack->presentingViewController()) chooser->cancelMove();
   SingleAlertView::sharedAlertView()->dismissActionSheet();
 }
 

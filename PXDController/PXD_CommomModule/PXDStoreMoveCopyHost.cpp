@@ -3,6 +3,7 @@
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "common/PXDSingleAlertView.h"
+#include "common/chooser/MoveCopyChooser.h"
 #include "common/errors/ErrorMapping.h"
 #include "newgen/requests/entry/PXDCopyToRequest.h"
 #include "newgen/requests/entry/PXDMoveToRequest.h"
@@ -11,7 +12,6 @@
 #include "common/router/ModuleRouter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
-#include "platform/uikit/Device.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -119,11 +119,7 @@ void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, co
 void PXDStoreMoveCopyHost::presentChooserOver(const std::shared_ptr<ui::ViewController>& screen) {
   auto chooser = ModuleRouter::sharedInstance().Action_PXDDestinationNavigationController(
       ns::Value(ns::Dictionary{{"delegate", ns::Value(std::static_pointer_cast<ns::Object>(screen))}}));
-  if (!chooser || !screen) return;
-  chooser->setModalPresentationStyle(ui::isPad() ? ui::ModalPresentationStyle::FormSheet
-                                                 : ui::ModalPresentationStyle::FullScreen);
-  screen->presentViewController_animated_completion(chooser, true, nullptr);
-  chooser->setPreferredContentSize({400, 500});
+  if (auto stack = std::dynamic_pointer_cast<MoveCopyChooserStack>(chooser)) stack->presentOver(screen);
 }
 
 void PXDStoreMoveCopyHost::showSameNameDialog(const std::shared_ptr<ui::ViewController>& screen,

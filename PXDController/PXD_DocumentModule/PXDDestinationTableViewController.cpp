@@ -1,7 +1,6 @@
 #include "PXDController/PXD_DocumentModule/PXDDestinationTableViewController.h"
 
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
-#include "PXDController/PXD_DocumentModule/PXDDestinationNavigationController.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
@@ -12,11 +11,8 @@
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/Dispatch.h"
 
 namespace {
-
-const ui::Color kMoveItemColor{43 / 255.0, 123 / 255.0, 240 / 255.0, 1};
 
 // Sends a built request with the chooser's handle type and hands the
 // request back with its outcome.
@@ -115,69 +111,9 @@ std::shared_ptr<const DestinationChooserHost> PXDDestinationTableViewController:
 
 PXDDestinationTableViewController::PXDDestinationTableViewController(std::shared_ptr<DocRelation> doc,
                                                                      std::int64_t rootFolderType)
-    : DestinationChooserLevel(std::move(doc), rootFolderType, newGenerationHost()) {}
+    : MoveCopyChooserLevel(std::move(doc), rootFolderType, newGenerationHost()) {}
 
 std::shared_ptr<PXDDestinationTableViewController> PXDDestinationTableViewController::initWithDoc_rootFolderType(
     const std::shared_ptr<DocRelation>& doc, std::int64_t rootFolderType) {
   return std::make_shared<PXDDestinationTableViewController>(doc, rootFolderType);
-}
-
-void PXDDestinationTableViewController::pushLevel(const std::shared_ptr<DocRelation>& entry) {
-  if (auto stack = std::dynamic_pointer_cast<PXDDestinationNavigationController>(navigationController()))
-    stack->pushFolder_Animated_WithType(entry, true, rootFolderType());
-}
-
-// ---------------------------------------------------------------- the tool bar
-
-void PXDDestinationTableViewController::setToolBarItemsEnabled(bool enabled) {
-  DestinationChooserLevel::setToolBarItemsEnabled(enabled);
-  for (const auto& item : {moveItem_, copyItem_})
-    if (item) item->setEnabled(enabled);
-}
-
-void PXDDestinationTableViewController::buildToolBar() {
-  auto self = sharedAs<PXDDestinationTableViewController>();
-  auto item = [&self](const std::string& key, void (PXDDestinationTableViewController::*action)(), const char* sel) {
-    auto made = ui::BarButtonItem::initWithTitle_style_target_action(pxddocument::localized(key),
-                                                                     ui::BarButtonItemStyle::Plain, self, action, sel);
-    made->setTintColor(kMoveItemColor);
-    return made;
-  };
-  auto createFolder = makeCreateFolderItem();
-  moveItem_ = item("移动到此位置", &PXDDestinationTableViewController::startMoveFile, "startMoveFile");
-  copyItem_ = item("复制到此位置", &PXDDestinationTableViewController::startCopyFile, "startCopyFile");
-  setToolBarItemsEnabled(isAtAFolder() && !errorAppear());
-  auto flexible = [] { return ui::BarButtonItem::initWithBarButtonSystemItem(ui::BarButtonSystemItem::FlexibleSpace); };
-  const bool move = PXDData::sharedInstance()->isMoveNotCopy();
-  placeToolBar({flexible(), createFolder, flexible(), move ? moveItem_ : copyItem_, flexible()});
-}
-
-// ---------------------------------------------------------------- move here, copy here, cancel
-
-void PXDDestinationTableViewController::moveOrCopyHere(bool move) {
-  auto store = PXDData::sharedInstance();
-  auto doc = parentDoc();
-  auto detail = doc ? doc->docDetail() : nullptr;
-  store->setDestFolderName(detail ? detail->docName() : std::nullopt);
-  auto stack = std::dynamic_pointer_cast<PXDDestinationNavigationController>(navigationController());
-  const std::string destination = doc ? doc->docID().value_or("") : "";
-  if (auto delegate = stack ? stack->movefileDelegate() : nullptr) {
-    const bool single = store->isSingleMove();
-    if (move)
-      single ? delegate->moveFileToDelegate(destination) : delegate->moveFilesToDelegate(destination);
-    else
-      single ? delegate->copyFileToDelegate(destination) : delegate->copyFilesToDelegate(destination);
-  }
-  ns::DispatchQueue::main()->async([stack] {
-    if (stack) stack->dismissViewControllerAnimated_completion(true, nullptr);
-  });
-}
-
-void PXDDestinationTableViewController::startMoveFile() { moveOrCopyHere(true); }
-
-void PXDDestinationTableViewController::startCopyFile() { moveOrCopyHere(false); }
-
-void PXDDestinationTableViewController::cancelMove() {
-  if (auto stack = navigationController()) stack->dismissViewControllerAnimated_completion(true, nullptr);
-  DestinationChooserLevel::cancelMove();
 }

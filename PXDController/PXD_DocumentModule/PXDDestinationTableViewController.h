@@ -1,7 +1,5 @@
-// One level of the move and copy destination chooser (the chooser level of
-// common/chooser/ over the new store and requests). The entries being moved
-// or copied are grey and cannot be entered; below the top the tool bar
-// offers a new folder and "move here" or "copy here".
+// One level of the new generation's move and copy destination chooser (the
+// shared move and copy level over the new store and requests).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +8,9 @@
 
 #include "common/PXDCustomToolBar.h"
 #include "common/PXDNavigationBar.h"
-#include "common/chooser/DestinationChooserLevel.h"
+#include "common/chooser/MoveCopyChooser.h"
 
-class PXDDestinationTableViewController : public DestinationChooserLevel {
+class PXDDestinationTableViewController : public MoveCopyChooserLevel {
  public:
   static constexpr const char* kCancelNotification = "NOTI_CANCELMOVE_PXDDestinationTableViewController";
 
@@ -22,30 +20,14 @@ class PXDDestinationTableViewController : public DestinationChooserLevel {
   // The new generation's store, requests and rows, for its chooser levels.
   static std::shared_ptr<const DestinationChooserHost> newGenerationHost();
 
-  void startMoveFile();
-  void startCopyFile();
-  void cancelMove() override;
-
   std::shared_ptr<PXDNavigationBar> navigationBar() const {
     return std::static_pointer_cast<PXDNavigationBar>(DestinationChooserLevel::navigationBar());
   }
   std::shared_ptr<PXDCustomToolBar> myToolBar() const {
     return std::static_pointer_cast<PXDCustomToolBar>(DestinationChooserLevel::myToolBar());
   }
-  std::shared_ptr<ui::BarButtonItem> moveItem() const { return moveItem_; }
-  std::shared_ptr<ui::BarButtonItem> copyItem() const { return copyItem_; }
-
   std::string className() const override { return "PXDDestinationTableViewController"; }
 
  protected:
-  void pushLevel(const std::shared_ptr<DocRelation>& entry) override;
   const char* cancelNotificationName() const override { return kCancelNotification; }
-  void buildToolBar() override;
-  void setToolBarItemsEnabled(bool enabled) override;
-
- private:
-  void moveOrCopyHere(bool move);
-
-  std::shared_ptr<ui::BarButtonItem> moveItem_;
-  std::shared_ptr<ui::BarButtonItem> copyItem_;
 };

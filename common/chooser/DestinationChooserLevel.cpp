@@ -226,20 +226,27 @@ void DestinationChooserLevel::destRefreshCurrentPath() {
   }
 }
 
-void DestinationChooserLevel::getEntryRequest() {
+void DestinationChooserLevel::getEntryRequest(bool recovering) {
   auto self = sharedAs<DestinationChooserLevel>();
   auto done = std::make_shared<ns::Semaphore>(0);
+  auto followUp = std::make_shared<std::atomic<bool>>(false);
   const bool sent = host_->sendEntryListing(
-      kListingTimeout, [self, done](const std::shared_ptr<BaseRequestCore>& request, std::optional<ns::Data> data,
-                                    ns::URLResponsePtr response, ns::ErrorPtr error) {
+      kListingTimeout, [self, done, followUp](const std::shared_ptr<BaseRequestCore>& request,
+                                              std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                              ns::ErrorPtr error) {
         ListingOutcome outcome{std::move(data), std::move(response), std::move(error)};
-        ns::DispatchQueue::main()->async([self, request, outcome] { self->handleEntryAnswer(outcome, request); });
+        ns::DispatchQueue::main()->async(
+            [self, request, outcome, followUp] { followUp->store(self->handleEntryAnswer(outcome, request)); });
         done->signal();
       });
-  if (sent) done->wait();
+  if (!sent) return;
+  done->wait();
+  // The answer's handling was queued before the wake-up: this waits for it.
+  onMainAndWait([] {});
+  if (followUp->load()) listRequest(!recovering);
 }
 
-void DestinationChooserLevel::listRequest() {
+void DestinationChooserLevel::listRequest(bool mayRecover) {
   auto self = sharedAs<DestinationChooserLevel>();
   auto done = std::make_shared<ns::Semaphore>(0);
   auto refused = std::make_shared<std::atomic<bool>>(false);
@@ -257,9 +264,16 @@ void DestinationChooserLevel::listRequest() {
       });
   if (!sent) return;
   done->wait();
+  if (!refused->load()) return;
   // A folder the user may no longer see: the libraries are listed again,
-  // which tells the user and empties the level.
-  if (refused->load()) getEntryRequest();
+  // which gives it back its parent or tells the user and empties the level.
+  if (mayRecover) return getEntryRequest(true);
+  // Refused again after the libraries gave it back: asking once more would
+  // go round for ever.
+  onMainAndWait([this] {
+    host_->showNoPermission(rows_);
+    reReadRows();
+  });
 }
 
 void DestinationChooserLevel::failedListing(const ListingOutcome& outcome,
@@ -276,18 +290,25 @@ void DestinationChooserLevel::listed() {
   removeEmptyView();
 }
 
-void DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
+bool DestinationChooserLevel::handleEntryAnswer(const ListingOutcome& outcome,
                                                 const std::shared_ptr<BaseRequestCore>& request) {
   // A listing the system cancelled for a newer one ends quietly.
-  if (isCancelledRun(outcome.error)) return;
-  if (isSuccessfulRun(outcome.error, outcome.response)) {
+  if (isCancelledRun(outcome.error)) return false;
+  const bool succeeded = isSuccessfulRun(outcome.error, outcome.response);
+  if (succeeded) {
     host_->mergeEntryAnswer(outcome.data, parentDoc_, chooserReachability() != 0);
     listed();
   } else {
     failedListing(outcome, request);
   }
-  if (parentDoc_ && parentDoc_->docID().value_or("") != "/" && !parentDoc_->parent()) host_->showNoPermission(rows_);
+  auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
+  auto root = detail ? detail->rootFolderDetail() : nullptr;
+  const bool fake = root && root->isFake().value_or(false);
+  const std::optional<std::string> id = parentDoc_ ? parentDoc_->docID() : std::nullopt;
+  if (succeeded && !fake && id && *id != "/" && parentDoc_->parent()) return true;
+  if (parentDoc_ && id.value_or("") != "/" && !parentDoc_->parent()) host_->showNoPermission(rows_);
   reReadRows();
+  return false;
 }
 
 void DestinationChooserLevel::handleListAnswer(const ListingOutcome& outcome,

@@ -176,9 +176,15 @@ class DestinationChooserLevel : public ui::ViewController,
     ns::URLResponsePtr response;
     ns::ErrorPtr error;
   };
-  void getEntryRequest();
-  void listRequest();
-  void handleEntryAnswer(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request);
+  // The libraries' listing (worker thread); where its answer gave the
+  // level's folder its parent back, the folder's listing follows.
+  void getEntryRequest(bool recovering = false);
+  // The folder's listing (worker thread). A refusal (403002) detaches the
+  // folder and lists the libraries once; a second refusal in the same cycle
+  // ends the level with the no-permission notice.
+  void listRequest(bool mayRecover = true);
+  // Whether the folder's listing is to follow.
+  bool handleEntryAnswer(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request);
   void handleListAnswer(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request,
                         bool refused);
   void failedListing(const ListingOutcome& outcome, const std::shared_ptr<BaseRequestCore>& request);

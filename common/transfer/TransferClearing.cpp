@@ -58,9 +58,15 @@ void showClearCount(ui::Button& button, std::uint64_t count, const Localize& loc
 void askToClear(const std::shared_ptr<SingleAlertViewCore>& alerts, const std::string& title, bool isPad,
                 const Localize& localize, std::function<std::shared_ptr<ui::TabBar>()> tabBar,
                 std::function<void()> confirmed) {
+  askToClear(alerts, ClearingQuestion{title, std::string(), title, localize("确定清除"), localize("取消")}, isPad,
+             std::move(tabBar), std::move(confirmed));
+}
+
+void askToClear(const std::shared_ptr<SingleAlertViewCore>& alerts, const ClearingQuestion& question, bool isPad,
+                std::function<std::shared_ptr<ui::TabBar>()> tabBar, std::function<void()> confirmed) {
   if (isPad) {
     alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-        title, std::string(), localize("取消"), localize("确定清除"),
+        question.alertTitle, question.alertMessage, question.cancel, question.confirm,
         [confirmed](const std::shared_ptr<ui::AlertView>&, std::int64_t button) {
           if (button == 1) confirmed();
         });
@@ -68,7 +74,7 @@ void askToClear(const std::shared_ptr<SingleAlertViewCore>& alerts, const std::s
     return;
   }
   alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
-      title, {}, localize("取消"), localize("确定清除"),
+      question.sheetTitle, {}, question.cancel, question.confirm,
       [confirmed](const std::shared_ptr<ui::ActionSheet>&, std::int64_t button) {
         if (button == 0) confirmed();
       },

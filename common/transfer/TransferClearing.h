@@ -45,6 +45,18 @@ void showClearCount(ui::Button& button, std::uint64_t count, const Localize& loc
 void askToClear(const std::shared_ptr<SingleAlertViewCore>& alerts, const std::string& title, bool isPad,
                 const Localize& localize, std::function<std::shared_ptr<ui::TabBar>()> tabBar,
                 std::function<void()> confirmed);
+// The same question in other words (all localised already): the pad's
+// alert title and message, the phone's sheet title, and the confirming
+// button of both.
+struct ClearingQuestion {
+  std::string alertTitle;
+  std::string alertMessage;
+  std::string sheetTitle;
+  std::string confirm;
+  std::string cancel;
+};
+void askToClear(const std::shared_ptr<SingleAlertViewCore>& alerts, const ClearingQuestion& question, bool isPad,
+                std::function<std::shared_ptr<ui::TabBar>()> tabBar, std::function<void()> confirmed);
 
 // What removing one download record does to the store it lives in.
 struct DownloadRemovalHost {

@@ -32,6 +32,12 @@ bool sendOldChooserRequest(const std::shared_ptr<Request>& request, double timeo
 
 class OldGenerationChooserHost : public DestinationChooserHost {
  public:
+  // What a libraries' answer is compared with: the share-in chooser takes
+  // every library the tree holds, the move and copy chooser the level's
+  // children.
+  enum class EntryMergeAgainst { AllLibraries, LevelChildren };
+  explicit OldGenerationChooserHost(EntryMergeAgainst against) : against_(against) {}
+
   std::shared_ptr<DataStoreCore> store() const override { return KMData::sharedInstance(); }
   std::string localized(std::string_view key) const override {
     return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
@@ -56,13 +62,13 @@ class OldGenerationChooserHost : public DestinationChooserHost {
     return sendOldChooserRequest(KMCreateFolderRequest::initWithGNS_folderName(parentID, name), 0, std::nullopt,
                                  std::move(answer));
   }
-  // The old merges compare the entries with every library the tree holds,
-  // the folders with the folder's children.
   void mergeEntryAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                         bool reachable) const override {
     auto entries = KMListDocumentRootRequestConverter::convert(data);
     if (!entries || !reachable) return;
-    auto old = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
+    auto old = against_ == EntryMergeAgainst::AllLibraries
+                   ? KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt)
+                   : childrenOf(level);
     KMData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), level, old,
                                                                                         false);
   }
@@ -70,8 +76,7 @@ class OldGenerationChooserHost : public DestinationChooserHost {
                          bool reachable) const override {
     auto entries = KMListRequestConverter::convert(data);
     if (!entries || !reachable) return;
-    auto old = KMData::getFetchResultWithFetchName_withFetchVariables(
-        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", level->docID().value_or("")}});
+    auto old = childrenOf(level);
     KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), level, old,
                                                                                        false);
   }
@@ -98,11 +103,26 @@ class OldGenerationChooserHost : public DestinationChooserHost {
   std::shared_ptr<CustomToolBarCore> makeToolBar(double width, double height) const override {
     return KMCustomToolBar::initWithWidth_Height(width, height);
   }
+
+ private:
+  static KMData::Records childrenOf(const std::shared_ptr<DocRelation>& level) {
+    return KMData::getFetchResultWithFetchName_withFetchVariables(
+        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", level->docID().value_or("")}});
+  }
+
+  EntryMergeAgainst against_;
 };
 
 }  // namespace
 
 std::shared_ptr<const DestinationChooserHost> oldGenerationChooserHost() {
-  static const auto host = std::make_shared<const OldGenerationChooserHost>();
+  static const auto host =
+      std::make_shared<const OldGenerationChooserHost>(OldGenerationChooserHost::EntryMergeAgainst::AllLibraries);
+  return host;
+}
+
+std::shared_ptr<const DestinationChooserHost> oldGenerationDestinationHost() {
+  static const auto host =
+      std::make_shared<const OldGenerationChooserHost>(OldGenerationChooserHost::EntryMergeAgainst::LevelChildren);
   return host;
 }

@@ -6,4 +6,7 @@
 
 #include "common/chooser/DestinationChooserLevel.h"
 
+// The share-in chooser's.
 std::shared_ptr<const DestinationChooserHost> oldGenerationChooserHost();
+// The move and copy chooser's.
+std::shared_ptr<const DestinationChooserHost> oldGenerationDestinationHost();

@@ -14,6 +14,7 @@
 #include "common/transfer/TransferClearing.h"
 #include "common/transfer/TransferEmptyView.h"
 #include "common/transfer/UploadList.h"
+#include "common/SingleAlertView.h"
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
@@ -32,6 +33,8 @@
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/TabBar.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/TableViewCell.h"
 
@@ -457,6 +460,62 @@ void DownloadViewController::viewDidLoad() {
   tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
   tableView_->setTableFooterView(ui::View::create());
   view()->addSubview(tableView_);
+}
+
+// ---------------------------------------------------------------- clearing every finished record
+
+namespace {
+
+constexpr double kClearFinishedDelay = 0.5;
+
+}  // namespace
+
+void DownloadViewController::creatDeleteButton() {
+  deleteButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  deleteButton_->setFrame(ui::RectMake(view()->bounds().width() - 60, 0, 60, 30));
+  deleteButton_->setTitle_forState(listText("清除"), ui::ControlState::Normal);
+  deleteButton_->setTitleColor_forState(PXOEMMainColor().value_or(PXDefaultMainColor()), ui::ControlState::Normal);
+  deleteButton_->setUserInteractionEnabled(true);
+  deleteButton_->addTarget_action_forControlEvents(sharedAs<DownloadViewController>(),
+                                                   &DownloadViewController::deleteDownloadedData,
+                                                   ui::ControlEvents::TouchUpInside, "deleteDownloadedData:");
+}
+
+void DownloadViewController::deleteDownloadedData(const std::shared_ptr<ui::Button>& sender) {
+  (void)sender;
+  std::weak_ptr<DownloadViewController> weak = sharedAs<DownloadViewController>();
+  const std::string question = listText("确定清除已完成的任务?");
+  TransferClearing::askToClear(
+      SingleAlertView::sharedAlertView(),
+      TransferClearing::ClearingQuestion{listText("删除"), question, question, listText("确定"), listText("取消")},
+      ui::isPad(),
+      [weak]() -> std::shared_ptr<ui::TabBar> {
+        auto self = weak.lock();
+        auto tabs = self ? self->tabBarController() : nullptr;
+        return tabs ? tabs->tabBar() : nullptr;
+      },
+      [weak] {
+        ns::DispatchQueue::main()->after(kClearFinishedDelay, [weak] {
+          if (auto self = weak.lock()) self->deleteAllDownloaded();
+        });
+      });
+}
+
+void DownloadViewController::deleteAllDownloaded() {
+  auto store = KMData::sharedInstance();
+  auto context = store->coreDataOperator()->managedObjectContext();
+  if (downloadArr_.size() < 2) downloadArr_.resize(2);
+  for (const auto& record : downloadArr_[1]) {
+    KMData::deleteFileIfPathIsExist(record->cachePath());
+    if (context) context->performBlockAndWait([&] { context->deleteObject(record); });
+  }
+  downloadArr_[1].clear();
+  store->saveDownloadFileToCoreData_performBlockAndWait();
+  auto self = sharedAs<DownloadViewController>();
+  ns::DispatchQueue::main()->async([self] {
+    if (self->tableView_) self->tableView_->reloadData();
+    if (self->downloadArr_[0].empty()) self->getEmptyDownloadView();
+  });
 }
 
 void DownloadViewController::getEmptyDownloadView() {

@@ -127,6 +127,15 @@ class DownloadViewController : public ui::ViewController,
   // saved). YES when it was the current download, so the next must start.
   bool removeDownloadRecord(const std::shared_ptr<DocDownload>& record);
 
+  // ---- clearing every finished record (offered; no screen adds the button)
+  // "清除" in the OEM main colour, 60 × 30 at the view's right edge; its
+  // tap asks before clearing.
+  void creatDeleteButton();
+  const std::shared_ptr<ui::Button>& deleteButton() const { return deleteButton_; }
+  void deleteDownloadedData(const std::shared_ptr<ui::Button>& sender);
+  // 0.5 s later: every finished record goes with its cached copy.
+  void deleteAllDownloaded();
+
   // ---- the list
   // Shown over the list while there is no record; made at its first use.
   const std::shared_ptr<ui::View>& emptyView() const { return emptyView_; }
@@ -179,5 +188,6 @@ class DownloadViewController : public ui::ViewController,
   Records selectedDownloadIndexPath_;
   std::shared_ptr<ui::View> emptyView_;
   std::shared_ptr<yvCategoryCell> currentCell_;
+  std::shared_ptr<ui::Button> deleteButton_;
   std::shared_ptr<DocDownload> recordAt(const ui::IndexPath& indexPath) const;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oldgen/screens/panels/fileFunctionView.h"
+#include "shell/AppDelegate.h"
 #include "platform/uikit/TextView.h"
 #include "tests/oldgen/panels/OldPanelsFixture.h"
 
@@ -193,6 +194,16 @@ TEST_F(OldFunctionPanelTest, AnItemsIconClosesThePanelThenReportsIt) {
   EXPECT_FALSE(panel->grayView()->superview());
   EXPECT_FALSE(panel->mainView()->superview());
   EXPECT_FALSE(panel->delegate());
+}
+
+TEST_F(OldFunctionPanelTest, TidyingTheOldInterfaceClosesAnOpenPanel) {
+  open(file("a.docx", 10), {});
+  ASSERT_TRUE(panel->isExist());
+  std::make_shared<AppDelegate>()->OldVersionInitAppCurrentInterface();
+  ui::Automation::finishAnimations();
+  EXPECT_FALSE(panel->isExist());
+  EXPECT_FALSE(panel->mainView()->superview());
+  for (const auto& heard : delegate->heard) EXPECT_EQ(heard.rfind("item ", 0), std::string::npos) << "no item chosen";
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // The old download list under the hub's download button: the empty page,
 // the section headers with the pause-all button, what a running row shows
-// for each state, the row control's guard and a swipe removal.
+// for each state, the row control's guard, a swipe removal and the clearing
+// of every finished record.
+#include "common/SingleAlertView.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
+#include "platform/foundation/Clock.h"
+#include "platform/uikit/ActionSheet.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/ListAutomation.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Label.h"
 #include "tests/oldgen/transfer/OldTransferHubFixture.h"
@@ -157,6 +163,75 @@ TEST_F(OldDownloadListTest, SwipingAFinishedRowRemovesItsRecordAndCopyAndMarksIt
   EXPECT_EQ(marks[0].string(), folder_);
   EXPECT_TRUE(list()->downloadArr()[1].empty());
   EXPECT_EQ(list()->emptyView()->superview(), list()->view());
+}
+
+TEST_F(OldDownloadListTest, TheClearButtonAsksThenClearsEveryFinishedRecordWithItsCopy) {
+  struct Case {
+    const char* what;
+    bool pad;
+    const char* answer;
+    bool withRunning;
+    bool cleared;
+  } cases[] = {
+      {"phone, confirmed", false, "确定", true, true},
+      {"phone, cancelled", false, "取消", true, false},
+      {"pad, confirmed, nothing left", true, "确定", false, true},
+      {"pad, cancelled", true, "取消", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    showHub(c.pad, c.pad ? 768 : 375, c.pad ? 1024 : 667);
+    auto first = download("first.pdf", DocDownloadStatus::Finished);
+    first->setCachePath(cachedCopy("first.pdf"));
+    auto second = download("second.pdf", DocDownloadStatus::Finished);
+    second->setCachePath(cachedCopy("second.pdf"));
+    auto running = c.withRunning ? download("running.pdf", DocDownloadStatus::Paused) : nullptr;
+    context_->save();
+    list()->refreshDataView();
+    ui::Automation::settle();
+
+    list()->creatDeleteButton();
+    auto button = list()->deleteButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->frame(), ui::RectMake(list()->view()->bounds().width() - 60, 0, 60, 30));
+    EXPECT_EQ(button->currentTitle(), "清除");
+    EXPECT_EQ(button->titleColorForState(ui::ControlState::Normal),
+              std::optional<ui::Color>(ui::Color(221 / 255.0, 51 / 255.0, 51 / 255.0, 1)))
+        << "the package's main colour";
+    list()->view()->addSubview(button);
+    ui::Automation::tap(button);
+    ns::RunLoop::main().drain();
+    if (c.pad) {
+      auto alert = SingleAlertView::sharedAlertView()->alert();
+      ASSERT_TRUE(alert);
+      EXPECT_EQ(alert->title(), std::optional<std::string>("删除"));
+      EXPECT_EQ(alert->message(), std::optional<std::string>("确定清除已完成的任务?"));
+      EXPECT_EQ(ui::ListAutomation::alertButtonTitles(), (std::vector<std::string>{"取消", "确定"}));
+    } else {
+      auto sheet = SingleAlertView::sharedAlertView()->actionSheet();
+      ASSERT_TRUE(sheet);
+      EXPECT_EQ(sheet->title(), std::optional<std::string>("确定清除已完成的任务?"));
+    }
+    ui::ListAutomation::pickAlertButton(c.answer);
+    ns::RunLoop::main().drain();
+    EXPECT_FALSE(first->isDeleted()) << "nothing goes before half a second";
+    ns::Clock::advance(0.5);
+    ns::RunLoop::main().drain();
+    for (const auto& done : {first, second}) EXPECT_EQ(done->isDeleted(), c.cleared);
+    EXPECT_EQ(cachedExists("downloadCache/first.pdf"), !c.cleared);
+    EXPECT_EQ(cachedExists("downloadCache/second.pdf"), !c.cleared);
+    if (running) {
+      EXPECT_FALSE(running->isDeleted()) << "unfinished records stay";
+    }
+    EXPECT_EQ(list()->downloadArr()[1].empty(), c.cleared);
+    const bool emptyShown = list()->emptyView() && list()->emptyView()->superview();
+    EXPECT_EQ(emptyShown, c.cleared && !c.withRunning);
+    if (c.cleared) {
+      auto left = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCDOWNLOAD_LOADEDARR", std::nullopt);
+      EXPECT_TRUE(left.empty()) << "the clearing was saved";
+    }
+  }
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "common/MainTabBarControllerCore.h"
 #include "common/SingleAlertView.h"
 #include "common/openSplitViewController.h"
+#include "common/store/DataStoreCore.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/shareFileFirstViewController.h"
 #include "oldgen/screens/transfer/shareFileTableViewController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/AlertView.h"
@@ -26,7 +28,9 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TextField.h"
+#include "tests/oldgen/panels/OldChooserDriving.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -119,58 +123,20 @@ class OldShareInFixture : public oldbrowsertest::OldBrowserFixture {
   std::shared_ptr<shareFileTableViewController> level() {
     return std::dynamic_pointer_cast<shareFileTableViewController>(navigation->topViewController());
   }
-  void waitForLevel() {
-    ns::RunLoop::main().runUntil([&] {
-      auto shown = level();
-      if (!shown || !shown->isViewLoaded()) return false;
-      for (const auto& v : shown->view()->subviews())
-        if (std::dynamic_pointer_cast<kit::ProgressHUD>(v)) return false;
-      return true;
-    });
-    ui::Automation::settle();
+  oldchoosertest::LevelOnTop onTop() {
+    return [this] { return level(); };
   }
+  void waitForLevel() { oldchoosertest::waitForLevel(onTop()); }
   void openChooser() {
     ui::ListAutomation::selectCellShowing(screen->pathName() ? "选择其他路径" : "选择上传路径");
     ui::Automation::finishAnimations();
     waitForLevel();
   }
-  void expandGroup(std::int64_t section) {
-    auto header = std::dynamic_pointer_cast<ui::Button>(level()->tableView()->headerViewForSection(section));
-    ASSERT_TRUE(header);
-    ui::Automation::tap(header);
-  }
-  void openRow(const std::string& name) {
-    ui::ListAutomation::selectCellShowing(name);
-    ui::Automation::finishAnimations();
-    waitForLevel();
-  }
-  std::vector<std::string> rowNames() {
-    std::vector<std::string> out;
-    auto table = level()->tableView();
-    for (std::int64_t s = 0; s < table->numberOfSections(); ++s)
-      for (std::int64_t r = 0; r < table->numberOfRowsInSection(s); ++r) {
-        auto cell = table->cellForRowAtIndexPath({s, r});
-        auto row = std::dynamic_pointer_cast<yvCategoryCell>(cell);
-        out.push_back(row ? row->mainTextLabel()->text() : (cell ? cell->textLabel()->text() : ""));
-      }
-    return out;
-  }
-  std::string errorText() {
-    auto empty = level()->emptyView();
-    if (!empty || !empty->superview()) return "";
-    for (const auto& v : empty->subviews())
-      if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label->text();
-    return "";
-  }
-  void createFolderNamed(const std::string& name) {
-    ui::Automation::tapBarButtonItem(level()->renameButtonItem());
-    ns::RunLoop::main().drain();
-    auto alert = SingleAlertView::sharedAlertView()->alert();
-    ASSERT_TRUE(alert);
-    ASSERT_EQ(alert->alertViewStyle(), ui::AlertViewStyle::PlainTextInput);
-    alert->textFieldAtIndex(0)->setText(name);
-    ui::ListAutomation::pickAlertButton("新建");
-  }
+  void expandGroup(std::int64_t section) { oldchoosertest::expandGroup(level(), section); }
+  void openRow(const std::string& name) { oldchoosertest::openRow(name, onTop()); }
+  std::vector<std::string> rowNames() { return oldchoosertest::rowTexts(level(), false); }
+  std::string errorText() { return oldchoosertest::errorText(level()); }
+  void createFolderNamed(const std::string& name) { oldchoosertest::createFolderNamed(level(), name); }
 
   static std::string pictureOfKind(const std::string& extension) {
     auto image = KMData::sharedInstance()->iconForType(extension);
@@ -645,6 +611,97 @@ TEST_F(OldShareInFixture, TheToolBarIsAsHighAsTheTabBarAndAbsentWhileTheDeviceIs
     ui::Automation::finishAnimations();
   }
   viewtest::usePhone();
+}
+
+TEST_F(OldShareInFixture, ALibraryTheLibrariesGiveBackIsListedAgainOnce) {
+  struct Case {
+    const char* what;
+    bool refusedAgain;
+    std::vector<std::string> shown;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"the second listing answers", false, {"Documents", "Media", "Photos"}, {}},
+      {"refused again: no third round", true, {"该目录下没有文件夹"}, {"没有权限执行此操作|哭脸"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    treerecords::clearTree(context);
+    server().korp().clearRequests();
+    server().vlsp().clearRequests();
+    server().vlsp().failWith("/dir", "list", 403,
+                             ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no permission"}, {"detail", ""}}));
+    present(putFile(inbox(), "again.pdf", "data"));
+    openChooser();
+    expandGroup(0);
+    newNotices();
+    // The recovery's libraries answer once the folder listing is set to
+    // answer (or not).
+    auto held = server().korp().hold("/entrydoc", "get");
+    ui::ListAutomation::selectCellShowing("Alice");
+    ui::Automation::finishAnimations();
+    ASSERT_TRUE(held.runMainUntilHeld(1));
+    EXPECT_FALSE(level()->parentDoc()->parent()) << "detached while the libraries are asked";
+    if (!c.refusedAgain) server().vlsp().clearFaults();
+    held.release();
+    waitForLevel();
+    EXPECT_EQ(server().vlsp().requestsFor("/dir", "list").size(), 2u) << "listed after the libraries answered";
+    EXPECT_EQ(server().korp().requestsFor("/entrydoc", "get").size(), 2u);
+    EXPECT_EQ(rowNames(), c.shown);
+    EXPECT_EQ(newNotices(), c.told);
+    EXPECT_EQ(static_cast<bool>(level()->parentDoc()->parent()), !c.refusedAgain);
+    server().vlsp().clearFaults();
+    navigation->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  }
+}
+
+// A package whose edition is named "N".
+class OldShareInNamedEditionFixture : public OldShareInFixture {
+ protected:
+  void SetUp() override {
+    OldShareInFixture::SetUp();
+    // The new store reads the package's configuration when it is made, once
+    // per process (each test runs in its own under CTest).
+    if (!DataStoreCore::existingForGeneration(StoreGeneration::New) &&
+        ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"KAppName", "N"}}), edition.file("CorvaneOEMConfig.plist"))) {
+      ns::Bundle::setMainBundlePath(edition.path());
+      DataStoreCore::newGeneration();
+      ns::Bundle::setMainBundlePath(CORVANE_RESOURCES_DIR);
+    }
+  }
+  static bool editionNamed() { return DataStoreCore::newGeneration().OEMConfig().get("KAppName") == ns::Value("N"); }
+  corvane::test::TempDir edition;
+};
+
+TEST_F(OldShareInNamedEditionFixture, TheConfirmedPathIsTheEditionsNameAndTheFoldersUnderTheLibrary) {
+  if (!editionNamed()) GTEST_SKIP() << "the new store read another package's configuration earlier in this process";
+  org().addFolder(docid("Alice/Documents"), "a");
+  org().addFolder(docid("Alice/Documents/a"), "b");
+  org().withholdPermission(org().userByAccount("alice")->id, docid("Alice/Photos"), 1);
+  struct Case {
+    std::vector<std::string> taps;
+    std::string path;
+    std::string id;
+  } cases[] = {
+      {{"Alice", "Documents", "a", "b"}, "N://Alice/Documents/a/b", "Alice/Documents/a/b"},
+      // Detached by the refusal: no parent, no path.
+      {{"Alice", "Photos"}, "N://", "Alice/Photos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    present(putFile(inbox(), "named.pdf", "data"));
+    openChooser();
+    expandGroup(0);
+    for (const auto& name : c.taps) openRow(name);
+    auto folder = level();
+    ASSERT_TRUE(folder->okButtonItem()->isEnabled());
+    ui::Automation::tap(folder->okButton());
+    ui::Automation::finishAnimations();
+    EXPECT_EQ(screen->pathName(), std::optional<std::string>(c.path));
+    EXPECT_EQ(screen->uploadPathID(), std::optional<std::string>(docid(c.id)));
+    navigation->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+  }
 }
 
 // ---------------------------------------------------------------- the root chooser

@@ -9,6 +9,7 @@
 
 #include "common/PXDNavigationBar.h"
 #include "common/browser/BrowserEntries.h"
+#include "oldgen/browser/KMCollectionReusableView.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/screens/panels/KMCollectionViewCell.h"
 #include "platform/foundation/URL.h"
@@ -205,6 +206,31 @@ TEST_F(OldGridTest, LibraryRootsShowTheIconOfTheirKind) {
     }
     // The old server lists no archive.
     EXPECT_EQ(kinds, (std::set<std::int64_t>{1, 2, 3, 4})) << "every kind the server lists is seen";
+  }
+}
+
+TEST_F(OldGridTest, TheGridsSectionHeadersAreOldReusableViewsHoldingOnlyWhatTheBrowserPutsIn) {
+  useGrid();
+  auto screen = openTopLevel();
+  waitForListing(screen);
+  const auto groups = static_cast<std::int64_t>(screen->topMostFloorGroupMessageArray().size());
+  ASSERT_GE(groups, 2);
+  auto shownHeaders = [&] {
+    std::vector<std::shared_ptr<KMCollectionReusableView>> out;
+    for (const auto& v : screen->collectionView()->subviews())
+      if (auto header = std::dynamic_pointer_cast<KMCollectionReusableView>(v)) out.push_back(header);
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "made" : "reused after a reload");
+    auto headers = shownHeaders();
+    ASSERT_FALSE(headers.empty());
+    for (const auto& header : headers) {
+      EXPECT_EQ(header->reuseIdentifier(), "KMCollectionReusableView");
+      EXPECT_EQ(header->subviews().size(), 1u) << "one strip or fold header, nothing left over";
+    }
+    screen->collectionView()->reloadData();
+    ui::Automation::settle();
   }
 }
 
