@@ -1,6 +1,5 @@
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageNotificationController.h"
 
-#include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDSingleAlertView.h"
@@ -15,15 +14,10 @@
 #include "newgen/requests/metadata/PXDReadMessageRequest.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
-#include "newgen/store/PXDUserPathManager.h"
 
 template class MessageCentreScreen<PXDMessageCentreTraits>;
 
-std::string PXDMessageCentreTraits::localized(std::string_view key) { return pxdscreen::localized(key); }
-
 std::uint64_t PXDMessageCentreTraits::korpPort() { return PXDRequestManager::sharedManager()->sPortKORP(); }
-
-ns::URL PXDMessageCentreTraits::shareMessageFolder() { return PXDUserPathManager::getShareMessageURLWithForceCreate(true); }
 
 std::shared_ptr<ui::ViewController> PXDMessageCentreTraits::browserAt(const std::shared_ptr<DocRelation>& folder,
                                                                      std::int64_t rootType, const std::string& docid) {

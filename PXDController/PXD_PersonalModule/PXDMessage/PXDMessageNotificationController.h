@@ -11,22 +11,19 @@
 #include <string_view>
 
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageModel.h"
+#include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
 #include "common/metadata/MessageCentreScreen.h"
-#include "platform/foundation/URL.h"
 
-class PXDData;
-class PXDShareMessageCell;
 class PXDNavigationBar;
 class PXDUtil;
 class PXDSingleAlertView;
 class PXDGetMessageRequest;
 class PXDReadMessageRequest;
 class PXDPingRequest;
-class PXDGetInfoByPathRequest;
 class DocRelation;
 
-struct PXDMessageCentreTraits {
-  using Store = PXDData;
+// The store, texts, lookup and cache folder are the cell's.
+struct PXDMessageCentreTraits : PXDShareMessageCellTraits {
   using Record = PXDMessageModel;
   using Cell = PXDShareMessageCell;
   using NavigationBar = PXDNavigationBar;
@@ -35,10 +32,7 @@ struct PXDMessageCentreTraits {
   using GetRequest = PXDGetMessageRequest;
   using ReadRequest = PXDReadMessageRequest;
   using PingRequest = PXDPingRequest;
-  using LookupRequest = PXDGetInfoByPathRequest;
-  static std::string localized(std::string_view key);
   static std::uint64_t korpPort();
-  static ns::URL shareMessageFolder();
   static std::shared_ptr<ui::ViewController> browserAt(const std::shared_ptr<DocRelation>& folder, std::int64_t rootType,
                                                        const std::string& docid);
   static constexpr auto kMarkAllButton = messagecentre::MarkAllButton::EnabledWhileUnread;
