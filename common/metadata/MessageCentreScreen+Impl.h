@@ -455,12 +455,14 @@ std::shared_ptr<ui::TableViewCell> MessageCentreScreen<Traits>::tableView_cellFo
   }
   std::weak_ptr<MessageCentreScreen> weak = sharedAs<MessageCentreScreen>();
   const std::int64_t row = indexPath.row();
-  cell->setReadMsgBlock([weak, record, row](ShareMessageCellCore&) {
+  cell->setReadMsgBlock([weak, row](ShareMessageCellCore& tapped) {
     auto screen = weak.lock();
     if (!screen) return;
-    auto target = Traits::kReadButtonTakesRowNow ? screen->recordAt(row) : record;
-    if (!target || !target->isUnread() || target->msgID.isNilOrNull()) return;
-    screen->readMessageRequestWithMsgidArr_andIndexArr({target->idText()}, std::vector<std::int64_t>{row});
+    // The message the tapped row shows, even when the list has changed under
+    // it and the table not yet reloaded.
+    auto shown = tapped.model();
+    if (!shown || !shown->isUnread() || shown->msgID.isNilOrNull()) return;
+    screen->readMessageRequestWithMsgidArr_andIndexArr({shown->idText()}, std::vector<std::int64_t>{row});
   });
   std::weak_ptr<Cell> weakCell = cell;
   thumbnailQueue_->async([weakCell] {

@@ -14,8 +14,6 @@
 //   kNoticeOnTable            the notice lies on the table, laid out by the
 //                             screen's size (else on the view, over the table,
 //                             by the table's size);
-//   kReadButtonTakesRowNow    a row's read button marks the record now at its
-//                             row (else the record the row was set up with);
 //   kReadAnswerKeepsScreen    a read answer keeps the screen until it is
 //                             handled (else a screen gone meanwhile is left).
 #pragma once

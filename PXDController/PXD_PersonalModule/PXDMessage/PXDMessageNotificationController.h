@@ -40,7 +40,6 @@ struct PXDMessageCentreTraits : PXDShareMessageCellTraits {
   static constexpr bool kOpeningChecksTheNetwork = true;
   static constexpr bool kBackClearsThumbnails = false;
   static constexpr bool kNoticeOnTable = false;
-  static constexpr bool kReadButtonTakesRowNow = false;
   static constexpr bool kReadAnswerKeepsScreen = false;
 };
 

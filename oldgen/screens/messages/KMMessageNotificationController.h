@@ -40,7 +40,6 @@ struct KMMessageCentreTraits : KMShareMessageCellTraits {
   static constexpr bool kOpeningChecksTheNetwork = false;
   static constexpr bool kBackClearsThumbnails = true;
   static constexpr bool kNoticeOnTable = true;
-  static constexpr bool kReadButtonTakesRowNow = true;
   static constexpr bool kReadAnswerKeepsScreen = true;
 };
 
