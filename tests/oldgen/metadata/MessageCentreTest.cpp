@@ -4,6 +4,7 @@
 // message cell's thumbnails.
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/ListAutomation.h"
@@ -650,8 +652,16 @@ TEST_F(OldMessageCell, AFolderIsNeverLookedUpAndAGoneDocumentOnlyOnce) {
   corvane().organisation().addFolder(library(), "pics.png");
   message(1, true, kOldT + 1, "Alice/pics.png", true);
   message(1, true, kOldT, "Alice/gone.png");
+  std::mutex logMutex;
+  std::vector<std::string> logged;
+  ns::setLogSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    logged.push_back(line);
+  });
   auto screen = open();
   drainThumbnails(screen);
+  ns::setLogSink(nullptr);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), "--------fail--------"), 1);
   const auto sent = vlsp().requestsFor("/file", "getinfobypath");
   ASSERT_EQ(sent.size(), 1u) << "the folder sends none";
   EXPECT_EQ(sent[0].json["namepath"].stringValue(), "Alice/gone.png");
