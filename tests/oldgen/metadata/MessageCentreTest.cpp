@@ -477,6 +477,26 @@ TEST_F(OldMessageCentre, ShareAndReminderRowsUseTheirOwnCellsWithTheOldDateAndTh
   EXPECT_EQ(store().msgNotReadNumber(), 0u);
 }
 
+TEST_F(OldMessageCentre, AnAnswerWithoutMessagesLaysNoMessagesOverTheListItKeeps) {
+  message(1, false, kOldT);
+  auto screen = open();
+  ASSERT_EQ(screen->messageArray().size(), 1u);
+  for (const std::string body : {"", "not json", R"({"stamp": 0})", R"(["msgs"])"}) {
+    SCOPED_TRACE(body);
+    korp().on("/message", "get", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json", 200);
+    });
+    screen->refreshControl()->pull();
+    oldIdle();
+    EXPECT_EQ(screen->expType(), 1u);
+    ASSERT_TRUE(screen->exceptionLabel());
+    EXPECT_EQ(screen->exceptionLabel()->text(), "暂无消息");
+    EXPECT_EQ(screen->messageArray().size(), 1u);
+    EXPECT_EQ(store().msgNotReadNumber(), 1u);
+    EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+  }
+}
+
 TEST_F(OldMessageCentre, ARowsReadButtonMarksTheMessageItShowsWhileTheListMovesUnderIt) {
   const auto shown = message(2, false, kOldT);
   auto screen = open();
