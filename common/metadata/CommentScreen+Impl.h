@@ -550,7 +550,7 @@ std::vector<ui::TableViewRowActionPtr> CommentScreen<Traits>::tableView_editActi
     actions.push_back(remove);
   }
   auto reply = ui::TableViewRowAction::rowActionWithStyle_title_handler(
-      ui::TableViewRowActionStyle::Normal, Traits::localized("回复"),
+      ui::TableViewRowActionStyle::Default, Traits::localized("回复"),
       [weak, record](const ui::TableViewRowActionPtr&, const ui::IndexPath& path) {
         auto screen = weak.lock();
         if (!screen) return;

@@ -9,6 +9,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
@@ -225,6 +226,7 @@ void ShareMessageCellCore::getThumbnail() {
       return;
     }
     if (!refusedForGood(answer.get("errcode").integerValue())) return;
+    ns::Log("--------fail--------");
     // The thumbnail state is written on the main queue only.
     ns::DispatchQueue::main()->async([record] { record->setCacheStatus(2); });
   });

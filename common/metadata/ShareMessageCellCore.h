@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/metadata/MessageRecord.h"
 #include "platform/foundation/Date.h"
@@ -90,4 +91,33 @@ class ShareMessageCellCore : public ui::TableViewCell {
   mutable std::mutex modelMutex_;
   std::shared_ptr<MessageRecord> model_;
   ReadMsgBlock readMsgBlock_;
+};
+
+// A generation's row: the hooks answered from its Traits (Store, the lookup
+// and preview requests, localized, shareMessageFolder and the validity
+// lines' date format); defined in ShareMessageCellCore+Impl.h for the
+// generation's translation unit.
+template <class Traits>
+class ShareMessageCellOn : public ShareMessageCellCore {
+ public:
+  using ShareMessageCellCore::ShareMessageCellCore;
+
+ protected:
+  template <class Cell>
+  static std::shared_ptr<Cell> make(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
+    auto cell = std::make_shared<Cell>(style, reuseIdentifier);
+    cell->buildSubviews();
+    return cell;
+  }
+
+  std::string text(std::string_view key) const override;
+  std::shared_ptr<ui::Image> iconForType(const std::string& type) const override;
+  std::optional<ns::Dictionary> signedInUser() const override;
+  ns::Date dateOf(const ns::Value& time) const override;
+  std::optional<std::string> fileTypeOf(const std::string& name) const override;
+  std::shared_ptr<ui::Image> cutImage(const std::shared_ptr<ui::Image>& image, ui::Rect rect) const override;
+  void lookUpEntry(const std::string& namePath, LookupAnswer answer) override;
+  void fetchShareThumbnail(const std::string& docid, const std::string& method, ThumbnailBytes handler) override;
+  ns::URL shareMessageFolder() const override;
+  std::string validityDateFormat() const override;
 };

@@ -1,36 +1,50 @@
-// "我的消息": the user's messages, newest first, with unread marks, "全标已读",
-// pull to refresh, a notice over the list when it is empty or the server
-// cannot be reached, and a tap that opens the linked document in the
-// document browser. It keeps the data store's unread count (and through it
-// the badges) up to date.
+// "我的消息" (common/metadata/MessageCentreScreen.h) on the new store,
+// requests and cell: the document opens in the document list the router
+// makes, "全标已读" works while a message is unread, and the thumbnails go
+// when the screen leaves its parent.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageModel.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Error.h"
-#include "platform/kits/hud/ProgressHUD.h"
-#include "platform/uikit/Button.h"
-#include "platform/uikit/ImageView.h"
-#include "platform/uikit/Label.h"
-#include "platform/uikit/RefreshControl.h"
-#include "platform/uikit/TableView.h"
-#include "platform/uikit/ViewController.h"
+#include "PXDController/PXD_PersonalModule/PXDMessage/PXDShareMessageCell.h"
+#include "common/metadata/MessageCentreScreen.h"
 
 class PXDNavigationBar;
+class PXDUtil;
+class PXDSingleAlertView;
+class PXDGetMessageRequest;
+class PXDReadMessageRequest;
+class PXDPingRequest;
+class DocRelation;
 
-class PXDMessageNotificationController : public ui::ViewController,
-                                         public ui::TableViewDataSource,
-                                         public ui::TableViewDelegate,
-                                         public kit::ProgressHUDDelegate {
+// The store, texts, lookup and cache folder are the cell's.
+struct PXDMessageCentreTraits : PXDShareMessageCellTraits {
+  using Record = PXDMessageModel;
+  using Cell = PXDShareMessageCell;
+  using NavigationBar = PXDNavigationBar;
+  using Util = PXDUtil;
+  using Alert = PXDSingleAlertView;
+  using GetRequest = PXDGetMessageRequest;
+  using ReadRequest = PXDReadMessageRequest;
+  using PingRequest = PXDPingRequest;
+  static std::uint64_t korpPort();
+  static std::shared_ptr<ui::ViewController> browserAt(const std::shared_ptr<DocRelation>& folder, std::int64_t rootType,
+                                                       const std::string& docid);
+  static constexpr auto kMarkAllButton = messagecentre::MarkAllButton::EnabledWhileUnread;
+  static constexpr bool kTimeOutOnWiFiIsTimeOut = false;
+  static constexpr bool kOpeningChecksTheNetwork = true;
+  static constexpr bool kBackClearsThumbnails = false;
+  static constexpr bool kNoticeOnTable = false;
+  static constexpr bool kReadAnswerKeepsScreen = false;
+};
+
+class PXDMessageNotificationController : public MessageCentreScreen<PXDMessageCentreTraits> {
  public:
-  using Records = std::vector<std::shared_ptr<PXDMessageModel>>;
-
   PXDMessageNotificationController() = default;
   // "messagetype" and "messageid" of a notification, when present and not
   // empty.
@@ -38,74 +52,13 @@ class PXDMessageNotificationController : public ui::ViewController,
       const std::optional<ns::Dictionary>& dictionary);
   std::string className() const override { return "PXDMessageNotificationController"; }
 
-  void viewDidLoad() override;
-  void didMoveToParentViewController(ui::ViewController* parent) override;
-  void backOriginalController(const std::shared_ptr<ui::Button>& sender = nullptr);
-
-  // ---- loading
-  void refreshMessage(const std::shared_ptr<ns::Object>& sender = nullptr);
-  // On the overlay's worker: the list, waited for and handled.
-  void sendGetMessageRequest();
-  Records makeModelWithArray(const ns::Array& entries);
-  void hudWasHidden(kit::ProgressHUD& hud) override;
-
-  // ---- read marks
-  void readMessageRequestWithMsgidArr_andIndexArr(const std::vector<std::string>& msgids,
-                                                  const std::optional<std::vector<std::int64_t>>& rows);
-  void readOneMsgWithIndex(std::optional<std::int64_t> row);
-  // The row that now holds the message, marked read; nothing when it is gone.
-  void readOneMsgWithMsgID(const std::string& msgid);
-  void clickReadAllButton(const std::shared_ptr<ui::Button>& sender = nullptr);
-  void readAllMsg(const std::shared_ptr<ns::Object>& sender = nullptr);
-  void noticeNetworkException();
-
-  // ---- opening and notices
-  void openLink_WithType(const std::string& url, std::int64_t isdir);
-  std::uint64_t setExceptionTypeWithError(const ns::ErrorPtr& error) const;
-  void showExceptionViewWithType(std::uint64_t type);
-  void clearImageCache();
-  void resetIsSelected();
-
-  // ---- list
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
-  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                     const ui::IndexPath& indexPath) override;
-  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-
-  // ---- state
+  // Kept; nothing the screen does depends on it.
   const std::optional<std::string>& notificationType() const { return notificationType_; }
-  const std::optional<std::string>& locationMesID() const { return locationMesID_; }
-  const Records& messageArray() const { return messageArray_; }
-  std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
-  std::shared_ptr<ui::RefreshControl> refreshControl() const { return refreshControl_; }
-  std::shared_ptr<ui::Button> rightButton() const { return rightButton_; }
-  std::shared_ptr<ui::Button> leftButton() const { return leftButton_; }
-  std::uint64_t expType() const { return expType_; }
-  std::shared_ptr<ui::View> exceptionView() const { return exceptionView_; }
-  std::shared_ptr<ui::Label> exceptionLabel() const { return exceptionLabel_; }
-  bool isSelected() const { return isSelected_; }
-  std::shared_ptr<ns::DispatchQueue> thumbnailQueue() const { return thumbnailQueue_; }
-  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
+  using MessageCentreScreen::openLink_WithType;
+  void openLink_WithType(const std::string& url, std::int64_t isdir) { openLink_WithType(url, ns::Value(isdir)); }
 
  private:
-  void creatNavigation();
-  void creatTableView();
-  std::shared_ptr<PXDMessageModel> recordAt(std::int64_t row) const;
-
   std::optional<std::string> notificationType_;
-  std::optional<std::string> locationMesID_;
-  std::shared_ptr<PXDNavigationBar> navigationBar_;
-  std::shared_ptr<ui::TableView> tableView_;
-  Records messageArray_;
-  std::shared_ptr<ui::RefreshControl> refreshControl_;
-  std::shared_ptr<ui::Button> leftButton_;
-  std::shared_ptr<ui::Button> rightButton_;
-  std::uint64_t expType_ = 0;
-  std::shared_ptr<ui::View> exceptionView_;
-  std::shared_ptr<ui::Label> exceptionLabel_;
-  std::shared_ptr<ui::ImageView> exceptionImage_;
-  bool isSelected_ = false;
-  std::shared_ptr<ns::DispatchQueue> thumbnailQueue_;
-  std::shared_ptr<kit::ProgressHUD> hud_;
 };
+
+extern template class MessageCentreScreen<PXDMessageCentreTraits>;

@@ -4,26 +4,33 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "PXDController/PXD_PersonalModule/PXDMessage/PXDMessageModel.h"
 #include "common/metadata/ShareMessageCellCore.h"
 
-class PXDShareMessageCell : public ShareMessageCellCore {
- public:
-  using ShareMessageCellCore::ShareMessageCellCore;
-  static std::shared_ptr<PXDShareMessageCell> initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
-                                                                            const std::string& reuseIdentifier);
-  std::string className() const override { return "PXDShareMessageCell"; }
+class PXDData;
+class PXDGetInfoByPathRequest;
+class PXDPreviewDownloadRequest;
 
- protected:
-  std::string text(std::string_view key) const override;
-  std::shared_ptr<ui::Image> iconForType(const std::string& type) const override;
-  std::optional<ns::Dictionary> signedInUser() const override;
-  ns::Date dateOf(const ns::Value& time) const override;
-  std::optional<std::string> fileTypeOf(const std::string& name) const override;
-  std::shared_ptr<ui::Image> cutImage(const std::shared_ptr<ui::Image>& image, ui::Rect rect) const override;
-  void lookUpEntry(const std::string& namePath, LookupAnswer answer) override;
-  void fetchShareThumbnail(const std::string& docid, const std::string& method, ThumbnailBytes handler) override;
-  ns::URL shareMessageFolder() const override;
-  std::string validityDateFormat() const override { return "yyyy/MM/dd HH:mm"; }
+struct PXDShareMessageCellTraits {
+  using Store = PXDData;
+  using LookupRequest = PXDGetInfoByPathRequest;
+  using PreviewRequest = PXDPreviewDownloadRequest;
+  static std::string localized(std::string_view key);
+  // The signed-in user's share-message cache folder, made when missing.
+  static ns::URL shareMessageFolder();
+  static constexpr const char* kValidityDateFormat = "yyyy/MM/dd HH:mm";
 };
+
+class PXDShareMessageCell : public ShareMessageCellOn<PXDShareMessageCellTraits> {
+ public:
+  using ShareMessageCellOn::ShareMessageCellOn;
+  static std::shared_ptr<PXDShareMessageCell> initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
+                                                                            const std::string& reuseIdentifier) {
+    return make<PXDShareMessageCell>(style, reuseIdentifier);
+  }
+  std::string className() const override { return "PXDShareMessageCell"; }
+};
+
+extern template class ShareMessageCellOn<PXDShareMessageCellTraits>;

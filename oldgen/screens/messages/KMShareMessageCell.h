@@ -5,26 +5,33 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/metadata/ShareMessageCellCore.h"
 #include "oldgen/screens/messages/KMMessageModel.h"
 
-class KMShareMessageCell : public ShareMessageCellCore {
- public:
-  using ShareMessageCellCore::ShareMessageCellCore;
-  static std::shared_ptr<KMShareMessageCell> initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
-                                                                           const std::string& reuseIdentifier);
-  std::string className() const override { return "KMShareMessageCell"; }
+class KMData;
+class KMGetInfoByPathRequest;
+class KMPreviewDownloadRequest;
 
- protected:
-  std::string text(std::string_view key) const override;
-  std::shared_ptr<ui::Image> iconForType(const std::string& type) const override;
-  std::optional<ns::Dictionary> signedInUser() const override;
-  ns::Date dateOf(const ns::Value& time) const override;
-  std::optional<std::string> fileTypeOf(const std::string& name) const override;
-  std::shared_ptr<ui::Image> cutImage(const std::shared_ptr<ui::Image>& image, ui::Rect rect) const override;
-  void lookUpEntry(const std::string& namePath, LookupAnswer answer) override;
-  void fetchShareThumbnail(const std::string& docid, const std::string& method, ThumbnailBytes handler) override;
-  ns::URL shareMessageFolder() const override;
-  std::string validityDateFormat() const override { return "yyyy/MM/dd"; }
+struct KMShareMessageCellTraits {
+  using Store = KMData;
+  using LookupRequest = KMGetInfoByPathRequest;
+  using PreviewRequest = KMPreviewDownloadRequest;
+  static std::string localized(std::string_view key);
+  // The share-message cache folder of all users, made when missing.
+  static ns::URL shareMessageFolder();
+  static constexpr const char* kValidityDateFormat = "yyyy/MM/dd";
 };
+
+class KMShareMessageCell : public ShareMessageCellOn<KMShareMessageCellTraits> {
+ public:
+  using ShareMessageCellOn::ShareMessageCellOn;
+  static std::shared_ptr<KMShareMessageCell> initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
+                                                                           const std::string& reuseIdentifier) {
+    return make<KMShareMessageCell>(style, reuseIdentifier);
+  }
+  std::string className() const override { return "KMShareMessageCell"; }
+};
+
+extern template class ShareMessageCellOn<KMShareMessageCellTraits>;

@@ -4,6 +4,7 @@
 // message cell's thumbnails.
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/ListAutomation.h"
@@ -475,6 +477,122 @@ TEST_F(OldMessageCentre, ShareAndReminderRowsUseTheirOwnCellsWithTheOldDateAndTh
   EXPECT_EQ(store().msgNotReadNumber(), 0u);
 }
 
+TEST_F(OldMessageCentre, AnAnswerWithoutMessagesLaysNoMessagesOverTheListItKeeps) {
+  message(1, false, kOldT);
+  auto screen = open();
+  ASSERT_EQ(screen->messageArray().size(), 1u);
+  for (const std::string body : {"", "not json", R"({"stamp": 0})", R"(["msgs"])"}) {
+    SCOPED_TRACE(body);
+    korp().on("/message", "get", [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+      out.text(body, "application/json", 200);
+    });
+    screen->refreshControl()->pull();
+    oldIdle();
+    EXPECT_EQ(screen->expType(), 1u);
+    ASSERT_TRUE(screen->exceptionLabel());
+    EXPECT_EQ(screen->exceptionLabel()->text(), "暂无消息");
+    EXPECT_EQ(screen->messageArray().size(), 1u);
+    EXPECT_EQ(store().msgNotReadNumber(), 1u);
+    EXPECT_FALSE(screen->refreshControl()->isRefreshing());
+  }
+}
+
+TEST_F(OldMessageCentre, ARowsReadButtonMarksTheMessageItShowsWhileTheListMovesUnderIt) {
+  const auto shown = message(2, false, kOldT);
+  auto screen = open();
+  auto cell = std::dynamic_pointer_cast<KMShareMessageCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  // A newer message takes row 0; the table has not reloaded yet when the
+  // user taps the button of the row that still shows the older one.
+  const auto newer = message(4, false, kOldT + 10);
+  screen->refreshControl()->pull();
+  ns::RunLoop::main().runUntil([&] { return screen->messageArray().size() == 2; });
+  ASSERT_EQ(ids(screen), (std::vector<std::string>{newer.id, shown.id}));
+  ui::Automation::tap(cell->hasReadBtn);
+  oldIdle();
+  const auto sent = korp().requestsFor("/message", "read2");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].json["msgids"].array(), ns::Array{ns::Value(shown.id)});
+  EXPECT_TRUE(screen->messageArray()[0]->isUnread());
+  EXPECT_FALSE(screen->messageArray()[1]->isUnread());
+  EXPECT_EQ(store().msgNotReadNumber(), 1u);
+}
+
+TEST_F(OldMessageCentre, BackEmptiesTheThumbnailFolderAndALaterReadAnswerStillLowersTheCount) {
+  message(2, false, kOldT);
+  auto screen = open();
+  ASSERT_EQ(store().msgNotReadNumber(), 1u);
+  const std::string folder = KMUserPathManager::getShareMessageURLWithForceCreate(true).path();
+  ASSERT_TRUE(ns::FileManager::defaultManager()->createFileAtPath_contents_attributes(folder + "/C.png", ns::Data{1, 2, 3}));
+  auto hold = korp().hold("/message", "read2");
+  ui::ListAutomation::selectRow(screen->tableView(), {0, 0});
+  ASSERT_TRUE(hold.runMainUntilHeld(1));
+  ui::Automation::tap(screen->leftButton());
+  // Within the read's time-out: the clock stands still meanwhile.
+  ui::Automation::finishAnimations();
+  ns::RunLoop::main().drain();
+  EXPECT_NE(stack_->topViewController(), screen);
+  EXPECT_FALSE(ns::FileManager::defaultManager()->fileExistsAtPath(folder));
+  // Only the answer keeps the screen now; the badge still learns of the read.
+  screen.reset();
+  hold.release();
+  oldIdle();
+  EXPECT_EQ(store().msgNotReadNumber(), 0u);
+}
+
+TEST_F(OldMessageCentre, TheNoticeLiesOnTheTableLaidOutByTheScreenAndAKindAbove4HasNoWords) {
+  message(5, false, kOldT);
+  auto screen = open();
+  ASSERT_EQ(screen->expType(), 1u);
+  auto notice = screen->exceptionView();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->superview().get(), screen->tableView().get());
+  const ui::Rect table = screen->tableView()->frame();
+  EXPECT_EQ(notice->frame(), ui::RectMake(0, 0, table.width(), table.height()));
+  // The picture by the screen's view, which is taller than the table.
+  const ui::Rect view = screen->view()->bounds();
+  ASSERT_GT(view.height(), table.height());
+  EXPECT_EQ(screen->exceptionImage()->frame(),
+            ui::RectMake((view.width() - 155) * 0.5, (view.height() - 155) * 0.5 * 0.7, 155, 155));
+  EXPECT_EQ(screen->exceptionLabel()->frame().width(), view.width());
+
+  screen->showExceptionViewWithType(7);
+  EXPECT_EQ(screen->expType(), 1u) << "queued on the main queue";
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(screen->expType(), 7u);
+  EXPECT_EQ(screen->exceptionLabel()->text(), "");
+  EXPECT_FALSE(screen->exceptionImage()->image());
+  EXPECT_FALSE(notice->superview()) << "one notice at a time";
+  auto seventh = screen->exceptionView();
+  screen->showExceptionViewWithType(0);
+  ns::RunLoop::main().drain();
+  EXPECT_FALSE(screen->exceptionView());
+  EXPECT_FALSE(seventh->superview());
+  EXPECT_EQ(screen->expType(), 0u);
+}
+
+TEST_F(OldMessageCentre, AMessageWithoutAPathOnlyReadsAndOfflineTheLookupSaysSo) {
+  const auto folder = corvane().organisation().addFolder(library(), "docs");
+  corvane().organisation().addFile(folder.docid, "report.txt", "x");
+  message(1, true, kOldT + 1, "Alice/docs/report.txt");
+  message(3, false, kOldT, "");
+  auto screen = open();
+  // No path to look up: the read goes out, nothing opens.
+  tapRow(screen, 1);
+  EXPECT_EQ(sentToKorp("/message", "read2"), 1u);
+  EXPECT_EQ(lookups(), 0u);
+  EXPECT_EQ(stack_->topViewController(), screen);
+  ns::Clock::advance(1.5);
+  oldIdle();
+  // Offline the old centre leaves the word to the lookup's own check.
+  kit::Reachability::setDeviceNetwork(Net::None);
+  performer().calls.clear();
+  tapRow(screen, 0);
+  const auto shown = performer().recorded();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), toast("网络连接失败")), shown.end()) << testing::PrintToString(shown);
+  EXPECT_EQ(stack_->topViewController(), screen);
+}
+
 class OldMessageCell : public OldMessageCentre {
  protected:
   std::string cacheFolder() { return KMUserPathManager::getShareMessageURLWithForceCreate(false).path(); }
@@ -554,8 +672,16 @@ TEST_F(OldMessageCell, AFolderIsNeverLookedUpAndAGoneDocumentOnlyOnce) {
   corvane().organisation().addFolder(library(), "pics.png");
   message(1, true, kOldT + 1, "Alice/pics.png", true);
   message(1, true, kOldT, "Alice/gone.png");
+  std::mutex logMutex;
+  std::vector<std::string> logged;
+  ns::setLogSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    logged.push_back(line);
+  });
   auto screen = open();
   drainThumbnails(screen);
+  ns::setLogSink(nullptr);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), "--------fail--------"), 1);
   const auto sent = vlsp().requestsFor("/file", "getinfobypath");
   ASSERT_EQ(sent.size(), 1u) << "the folder sends none";
   EXPECT_EQ(sent[0].json["namepath"].stringValue(), "Alice/gone.png");

@@ -244,6 +244,9 @@ TEST_F(OldCommentScreen, OnlyTheUsersOwnCommentsOfferDeletion) {
   EXPECT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 0}), (std::vector<std::string>{"回复"}));
   screen->tableView()->closeSwipedRow();
   EXPECT_EQ(ui::ListAutomation::swipeRow(screen->tableView(), {0, 1}), (std::vector<std::string>{"删除", "回复"}));
+  // Both in the default style, told apart by their red and grey.
+  for (const auto& action : screen->tableView_editActionsForRowAtIndexPath(*screen->tableView(), {0, 1}))
+    EXPECT_EQ(action->style(), ui::TableViewRowActionStyle::Default) << action->title();
   ASSERT_TRUE(screen->tableView()->chooseSwipeAction("删除"));
   idle();
   const auto deleted = vlsp().requestsFor("/file", "deletecomment");
