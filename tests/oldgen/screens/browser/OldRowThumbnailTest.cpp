@@ -181,12 +181,11 @@ TEST_F(OldRowThumbnailTest, TheTransferListsRowsAskForTheirOwnThumbnailsAndShowT
     entry->docDetail()->setRev(added->rev);
     server().vlsp().clearRequests();
 
-    // Another screen's fetch of the entry, its answer held until the row is
-    // drawn.
+    // The rendition's answer is held until the row is drawn; another
+    // screen's fetch of the entry is under way by then.
     auto runner = std::make_shared<QueueRunningList>();
-    std::optional<corvane::test::TestServer::Hold> rendition;
+    std::optional<corvane::test::TestServer::Hold> rendition = server().vlsp().hold("/file", "thumbnail");
     if (c.forwardedFromAnotherScreen) {
-      rendition = server().vlsp().hold("/file", "thumbnail");
       runner->creatDocThumbnailAndTryGetThumbnailFromDocRelation(entry);
       ASSERT_TRUE(rendition->runMainUntilHeld(1));
     }
@@ -226,8 +225,9 @@ TEST_F(OldRowThumbnailTest, TheTransferListsRowsAskForTheirOwnThumbnailsAndShowT
     }
     ASSERT_TRUE(row) << "the list shows the entry's row";
     ASSERT_EQ(row->leftImageView()->frame(), ui::RectMake(18, 18, 32, 32));
+    ASSERT_TRUE(rendition->runMainUntilHeld(1)) << "the entry's thumbnail is asked for";
 
-    if (rendition) rendition->release();
+    rendition->release();
     waitForThumbnails();
     ASSERT_TRUE(entry->docThumbnail());
     ASSERT_EQ(entry->docThumbnail()->status(), 2);
