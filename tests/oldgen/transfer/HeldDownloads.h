@@ -1,8 +1,8 @@
 // An old server whose ticket answers are held: a download the old list
 // starts asks it for its file and stays the one being loaded, for suites
 // about the scheduling rather than the bytes. The store and the request
-// manager name the server while this lives; the ticket request in flight is
-// given up before the server goes.
+// manager name the server while this lives; the held requests are given up
+// before the server goes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/URLSessionTask.h"
 #include "tests/support/TestCorvane.h"
 
 class HeldDownloads {
@@ -49,6 +47,9 @@ class HeldDownloads {
   HeldDownloads& operator=(const HeldDownloads&) = delete;
   ~HeldDownloads() {
     stop();
+    // The held requests are given up before their server goes.
+    KMRequestManager::sharedManager()->cancelAllRequests();
+    ns::RunLoop::main().drain();
     ticket_.release();
     server_.reset();
     auto manager = KMRequestManager::sharedManager();
@@ -60,28 +61,15 @@ class HeldDownloads {
     manager->setTokenID(previous_.token);
   }
 
-  // The list's loading ends and the ticket request in flight is given up
-  // (and has ended), so nothing of it reaches a later case. A request given
-  // up makes the list go on a moment later, which may start another: that
-  // one is given up too.
+  // The list's loading ends; the ticket requests stay held, so none of
+  // them ends and moves the list on while a later case runs.
   void stop() {
-    auto store = KMData::sharedInstance();
-    for (int round = 0; round < 10; ++round) {
-      if (auto task = store->dataTask_download()) {
-        task->cancel();
-        ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
-      }
-      store->setDataTask_download(nullptr);
-      // The list's delayed steps (0.2 s each) have run, on both queues.
-      ns::Clock::advance(1);
-      ns::RunLoop::main().drain();
-      if (auto list = TransferViewController::sharedManager()->downloadController()) {
-        if (auto queue = list->loadQueue()) queue->sync([] {});
-        list->setDownloader(nullptr);
-      }
-      ns::RunLoop::main().drain();
-      if (!store->dataTask_download()) break;
+    if (auto list = TransferViewController::sharedManager()->downloadController()) {
+      if (auto queue = list->loadQueue()) queue->sync([] {});
+      list->setDownloader(nullptr);
     }
+    KMData::sharedInstance()->setDataTask_download(nullptr);
+    ns::RunLoop::main().drain();
   }
 
   corvane::test::TestCorvane& server() { return *server_; }
