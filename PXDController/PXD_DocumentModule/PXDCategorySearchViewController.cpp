@@ -404,12 +404,12 @@ bool PXDCategorySearchViewController::textFieldShouldReturn(ui::TextField& textF
 }
 
 void PXDCategorySearchViewController::openInternalLinkPath(const std::string& text) {
-  const std::string prefix = PXDData::makeInternalLinkPrefix();
-  if (!text.starts_with(prefix) || text.size() <= prefix.size()) {
+  const std::optional<std::string> named = browser::internalLinkPathOf(text, PXDData::makeInternalLinkPrefix());
+  if (!named) {
     tellWithAlert(searchText("抱歉，您输入的文档路径不存在"));
     return;
   }
-  const std::string path = text.substr(prefix.size());
+  const std::string path = *named;
   auto lookup = PXDGetInfoByPathRequest::initWithNamePath(path);
   auto answer = lookup->sendRequestNativeSyncResult();
   if (!answer || !answer->isDictionary() || !(*answer)["errcode"].isNilOrNull()) return;

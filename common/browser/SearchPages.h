@@ -18,6 +18,11 @@ namespace browser {
 // written "?" and "*" appended (gns://A/B gives gns?//A/B*).
 std::vector<std::string> searchRangeFor(bool currentFolder, const std::optional<std::string>& folderID);
 
+// The name path a pasted internal link names: the text after the link
+// prefix, when the text starts with it (any text, for an empty prefix) and
+// holds more than it; nothing otherwise.
+std::optional<std::string> internalLinkPathOf(const std::string& text, const std::string& prefix);
+
 // A page counts only while it answers the field's text: a keyword search
 // for that text, or a tag search whose first tag is that text.
 bool isPageForText(const std::optional<std::string>& keyword, const std::vector<std::string>& tags,
