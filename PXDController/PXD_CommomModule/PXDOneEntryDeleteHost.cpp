@@ -29,25 +29,5 @@ std::optional<bool> PXDOneEntryDeleteHost::folderHoldsLocks(const std::shared_pt
 }
 
 void PXDOneEntryDeleteHost::sendDelete(const std::shared_ptr<DocRelation>& entry, DeleteAnswer answered) {
-  auto request = PXDDeleteRequest::initWithGNS(entry->docID().value_or(""));
-  request->setName(browser::nameOf(entry));
-  request->setIsMultiDeleteFlag(false);
-  const std::optional<ns::URLRequest> built = request->getURLRequest();
-  if (!built) {
-    answered(false, [] { return ErrorDecision{}; });
-    return;
-  }
-  auto self = std::static_pointer_cast<PXDOneEntryDeleteHost>(shared_from_this());
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [self, request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                              ns::ErrorPtr error) {
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-          ns::DispatchQueue::main()->async([self, entry, answered] { self->deleteSucceeded(entry, answered); });
-          return;
-        }
-        answered(false, [request, built, entry, data, response, error] {
-          return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
-        });
-      });
+  sendDeleteRequest(PXDDeleteRequest::initWithGNS(entry->docID().value_or("")), entry, std::move(answered));
 }

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryDeleteChain.h"
+#include "common/errors/ErrorMapping.h"
+#include "common/request/BaseRequestCore.h"
+#include "platform/foundation/Dispatch.h"
 
 class DocRelation;
 class SingleAlertViewCore;
@@ -66,6 +70,33 @@ class OneEntryDeleteHost : public DeleteChainHost, public std::enable_shared_fro
   // After a successful delete (main queue): the record settled, the list
   // told, the chain answered.
   void deleteSucceeded(const std::shared_ptr<DocRelation>& entry, const DeleteAnswer& answered);
+  // Sends a generation's delete request for the entry: a success is settled
+  // on the main queue; a failure hands the request's examination to the
+  // chain.
+  template <class Request>
+  void sendDeleteRequest(const std::shared_ptr<Request>& request, const std::shared_ptr<DocRelation>& entry,
+                         DeleteAnswer answered) {
+    request->setName(nameOf(entry));
+    request->setIsMultiDeleteFlag(false);
+    const std::optional<ns::URLRequest> built = request->getURLRequest();
+    if (!built) {
+      answered(false, [] { return ErrorDecision{}; });
+      return;
+    }
+    auto self = shared_from_this();
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::nullopt, std::nullopt,
+        [self, request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                                ns::ErrorPtr error) {
+          if (RequestOutcome{data, response, error}.isSuccess()) {
+            ns::DispatchQueue::main()->async([self, entry, answered] { self->deleteSucceeded(entry, answered); });
+            return;
+          }
+          answered(false, [request, built, entry, data, response, error] {
+            return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
+          });
+        });
+  }
 
  private:
   // "提示" with the message and the buttons, shown from the main queue.

@@ -34,25 +34,5 @@ std::optional<bool> KMOneEntryDeleteHost::folderHoldsLocks(const std::shared_ptr
 }
 
 void KMOneEntryDeleteHost::sendDelete(const std::shared_ptr<DocRelation>& entry, DeleteAnswer answered) {
-  auto request = KMDeleteRequest::initWithGNS(entry->docID().value_or(""));
-  request->setName(browser::nameOf(entry));
-  request->setIsMultiDeleteFlag(false);
-  const std::optional<ns::URLRequest> built = request->getURLRequest();
-  if (!built) {
-    answered(false, [] { return ErrorDecision{}; });
-    return;
-  }
-  auto self = std::static_pointer_cast<KMOneEntryDeleteHost>(shared_from_this());
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [self, request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                              ns::ErrorPtr error) {
-        if (RequestOutcome{data, response, error}.isSuccess()) {
-          ns::DispatchQueue::main()->async([self, entry, answered] { self->deleteSucceeded(entry, answered); });
-          return;
-        }
-        answered(false, [request, built, entry, data, response, error] {
-          return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
-        });
-      });
+  sendDeleteRequest(KMDeleteRequest::initWithGNS(entry->docID().value_or("")), entry, std::move(answered));
 }

@@ -6,6 +6,7 @@
 
 #include "common/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/SearchPages.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/AnswerReading.h"
@@ -109,13 +110,7 @@ void yvCategorySearchViewController::didSelectedBtnToDoSomethingWithBtn_withCell
 }
 
 std::optional<std::size_t> yvCategorySearchViewController::chosenHitRow() const {
-  if (!chosenDocID_) return std::nullopt;
-  const auto matches = [this](const std::shared_ptr<DocRelation>& hit) { return hit && hit->docID() == chosenDocID_; };
-  const auto row = static_cast<std::size_t>(std::max<std::int64_t>(singleSelectIndex_.row(), 0));
-  if (row < searchResult_.size() && matches(searchResult_[row])) return row;
-  for (std::size_t i = 0; i < searchResult_.size(); ++i)
-    if (matches(searchResult_[i])) return i;
-  return std::nullopt;
+  return browser::chosenHitRow(searchResult_, chosenDocID_, singleSelectIndex_.row());
 }
 
 std::shared_ptr<DocRelation> yvCategorySearchViewController::chosenHit() const {

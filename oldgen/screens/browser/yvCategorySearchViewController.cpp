@@ -11,6 +11,7 @@
 #include "common/ExternalLinkPageScreen.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SingleAlertView.h"
+#include "common/browser/NoSearchResultView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
 #include "common/router/RouterObjects.h"
@@ -333,28 +334,7 @@ void yvCategorySearchViewController::cancelButtonClicked(const std::shared_ptr<u
 // ---------------------------------------------------------------- the no-result view
 
 void yvCategorySearchViewController::setNoSearchResultShown(bool show) {
-  if (!show) {
-    if (noSearchResultLabel_) {
-      noSearchResultLabel_->setHidden(true);
-      noSearchResultLabel_->removeFromSuperview();
-    }
-    return;
-  }
-  if (!noSearchResultLabel_) {
-    const ui::Rect table = tableView_->frame();
-    noSearchResultLabel_ = ui::View::create(ui::RectMake(0, 44, table.width(), (table.height() - 108) / 2));
-    const double w = table.width();
-    const double h = noSearchResultLabel_->frame().height();
-    auto image = std::make_shared<ui::ImageView>(ui::RectMake(w / 3, h / 2 - 50, w / 3, w / 3));
-    image->setImage(imageNamedForScreenScale("no-searchResult"));
-    noSearchResultLabel_->addSubview(image);
-    auto label = ui::Label::create(ui::RectMake(0, h - 50, w, 50));
-    label->setText(oldsearchscreen::localized("抱歉，没有搜索结果哦～"));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(20));
-    label->setTextColor(ui::Color::colorWithWhite_alpha(0.8, 1));
-    noSearchResultLabel_->addSubview(label);
-  }
-  noSearchResultLabel_->setHidden(false);
-  tableView_->addSubview(noSearchResultLabel_);
+  if (!tableView_) return;
+  browser::setNoSearchResultShown(noSearchResultLabel_, *tableView_, tableView_->frame().width(),
+                                  oldsearchscreen::localized("抱歉，没有搜索结果哦～"), show);
 }

@@ -18,6 +18,7 @@
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/IndexPath.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/SegmentedControl.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextField.h"
@@ -138,7 +139,7 @@ class yvCategorySearchViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> keyButton() const { return keyButton_; }
   std::shared_ptr<ui::Button> internalLinkButton() const { return internalLinkButton_; }
   std::shared_ptr<ui::Button> externalLinkButton() const { return externalLinkButton_; }
-  std::shared_ptr<ui::View> noSearchResultLabel() const { return noSearchResultLabel_; }
+  std::shared_ptr<ui::Label> noSearchResultLabel() const { return noSearchResultLabel_; }
   std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
 
  private:
@@ -172,7 +173,7 @@ class yvCategorySearchViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> keyButton_;
   std::shared_ptr<ui::Button> internalLinkButton_;
   std::shared_ptr<ui::Button> externalLinkButton_;
-  std::shared_ptr<ui::View> noSearchResultLabel_;
+  std::shared_ptr<ui::Label> noSearchResultLabel_;
   std::shared_ptr<ui::TableView> tableView_;
   bool isDidSelected_ = false;
   std::vector<ui::IndexPath> openCellIndexPathArry_;
