@@ -9,6 +9,7 @@
 #include "PXDController/PXD_CommomModule/PXDOneEntryDeleteHost.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/SearchPages.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/EntryDeleteChain.h"
 #include "common/model/FolderStructEntities.h"
@@ -78,13 +79,7 @@ void PXDCategorySearchViewController::openActionPanelForRow(const ui::IndexPath&
 }
 
 std::optional<std::size_t> PXDCategorySearchViewController::chosenHitRow() const {
-  if (!docID_) return std::nullopt;
-  const auto matches = [this](const std::shared_ptr<DocRelation>& hit) { return hit && hit->docID() == docID_; };
-  const auto row = static_cast<std::size_t>(std::max<std::int64_t>(singleSelectIndex_.row(), 0));
-  if (row < searchResult_.size() && matches(searchResult_[row])) return row;
-  for (std::size_t i = 0; i < searchResult_.size(); ++i)
-    if (matches(searchResult_[i])) return i;
-  return std::nullopt;
+  return browser::chosenHitRow(searchResult_, docID_, singleSelectIndex_.row());
 }
 
 std::shared_ptr<DocRelation> PXDCategorySearchViewController::chosenHit() const {

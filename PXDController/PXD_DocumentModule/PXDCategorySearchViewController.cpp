@@ -14,6 +14,7 @@
 #include "common/DetailNavigationController.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
+#include "common/browser/NoSearchResultView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
@@ -404,12 +405,12 @@ bool PXDCategorySearchViewController::textFieldShouldReturn(ui::TextField& textF
 }
 
 void PXDCategorySearchViewController::openInternalLinkPath(const std::string& text) {
-  const std::string prefix = PXDData::makeInternalLinkPrefix();
-  if (!text.starts_with(prefix) || text.size() <= prefix.size()) {
+  const std::optional<std::string> named = browser::internalLinkPathOf(text, PXDData::makeInternalLinkPrefix());
+  if (!named) {
     tellWithAlert(searchText("抱歉，您输入的文档路径不存在"));
     return;
   }
-  const std::string path = text.substr(prefix.size());
+  const std::string path = *named;
   auto lookup = PXDGetInfoByPathRequest::initWithNamePath(path);
   auto answer = lookup->sendRequestNativeSyncResult();
   if (!answer || !answer->isDictionary() || !(*answer)["errcode"].isNilOrNull()) return;
@@ -461,31 +462,9 @@ void PXDCategorySearchViewController::cancelButtonClicked(const std::shared_ptr<
 // ---------------------------------------------------------------- no-result view and overlay
 
 void PXDCategorySearchViewController::setNoSearchResultReplacementString(bool show) {
-  if (!show) {
-    if (noSearchResultLabel_) {
-      noSearchResultLabel_->setHidden(true);
-      noSearchResultLabel_->removeFromSuperview();
-    }
-    return;
-  }
-  if (!noSearchResultLabel_) {
-    const ui::Rect table = tableView_->frame();
-    noSearchResultLabel_ = ui::Label::create(ui::RectMake(0, 44, table.width(), (table.height() - 108) / 2));
-    noSearchResultLabel_->setUserInteractionEnabled(true);
-    const double W = listWidth();
-    const double h = noSearchResultLabel_->frame().height();
-    auto image = std::make_shared<ui::ImageView>(ui::RectMake(W / 3, h / 2 - 50, W / 3, W / 3));
-    image->setImage(imageForScreenScale("no-searchResult"));
-    noSearchResultLabel_->addSubview(image);
-    auto label = ui::Label::create(ui::RectMake(0, h - 50, noSearchResultLabel_->frame().width(), 50));
-    label->setText(searchText("抱歉，没有找到符合条件的结果～"));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFontOfSize(20));
-    label->setTextColor(ui::Color::colorWithWhite_alpha(0.8, 1));
-    noSearchResultLabel_->addSubview(label);
-  }
-  noSearchResultLabel_->setHidden(false);
-  tableView_->addSubview(noSearchResultLabel_);
+  if (!tableView_) return;
+  browser::setNoSearchResultShown(noSearchResultLabel_, *tableView_, listWidth(),
+                                  searchText("抱歉，没有找到符合条件的结果～"), show);
 }
 
 std::shared_ptr<kit::ProgressHUD> PXDCategorySearchViewController::makeHud(const std::string& text) {

@@ -21,8 +21,6 @@
 
 namespace {
 
-// The header titles of the manager's age groups, in its order.
-constexpr std::array<const char*, 5> kRecentGroupTitleKeys = {"今天", "昨天", "最近3天", "最近7天", "最近30天"};
 constexpr const char* kRecentCellIdentifier = "recentCollectionViewCell";
 constexpr const char* kRecentPlainCellIdentifier = "UICollectionViewCell";
 constexpr double kRecentNavigationBarHeight = 44;
@@ -178,7 +176,7 @@ std::shared_ptr<History> PXDRecentFilesController::recordAt(const ui::IndexPath&
 
 std::string PXDRecentFilesController::sectionTitleKey(std::int64_t section) const {
   if (section < 0 || static_cast<std::size_t>(section) >= sectionGroups_.size()) return {};
-  return kRecentGroupTitleKeys[sectionGroups_[static_cast<std::size_t>(section)]];
+  return RecentFiles::kGroupTitleKeys[sectionGroups_[static_cast<std::size_t>(section)]];
 }
 
 std::shared_ptr<ui::View> PXDRecentFilesController::headerLabel(const std::string& titleKey, double y) {

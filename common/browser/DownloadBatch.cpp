@@ -156,7 +156,7 @@ const char* cellularPromptMessage(CellularPrompt prompt) {
   return nullptr;
 }
 
-SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps) {
+SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps, SingleDownloadOrder order) {
   const int reachability = steps.reachability();
   if (reachability == 0) {
     steps.notice(kNoNetwork, kCryFace);
@@ -165,14 +165,19 @@ SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps) {
   std::optional<ns::Dictionary> metadata = steps.metadata();
   if (!metadata) return SingleDownloadEnd::NoMetadata;
   steps.refresh(*metadata);
-  std::optional<std::int64_t> allowed = steps.permission();
-  if (!allowed) return SingleDownloadEnd::NoPermissionAnswer;
-  if (*allowed != 0) {
-    steps.refused();
-    return SingleDownloadEnd::Refused;
-  }
+  const auto permitted = [&]() -> std::optional<SingleDownloadEnd> {
+    std::optional<std::int64_t> allowed = steps.permission();
+    if (!allowed) return SingleDownloadEnd::NoPermissionAnswer;
+    if (*allowed != 0) {
+      steps.refused();
+      return SingleDownloadEnd::Refused;
+    }
+    return std::nullopt;
+  };
+  if (!order.copyChecksFirst)
+    if (auto end = permitted()) return *end;
   const DownloadCopy copy = steps.copy();
-  if (isCopyCurrent(copy, steps.revOf(*metadata))) {
+  if (isCopyCurrent(copy, steps.revOf(*metadata), !order.copyChecksFirst)) {
     steps.alert(kAlreadyDownloaded);
     return SingleDownloadEnd::Current;
   }
@@ -180,6 +185,8 @@ SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps) {
     steps.notice(kAlreadyInDownloadList, kSmileFace);
     return SingleDownloadEnd::AlreadyQueued;
   }
+  if (order.copyChecksFirst)
+    if (auto end = permitted()) return *end;
   CellularPromptState state = steps.promptState();
   // The network read at the start decides, as the first step saw it.
   state.reachability = reachability;

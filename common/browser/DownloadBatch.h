@@ -168,6 +168,12 @@ struct SingleDownloadSteps {
 };
 // What the pass ended with (before a prompt's answer).
 enum class SingleDownloadEnd { NoNetwork, NoMetadata, NoPermissionAnswer, Refused, Current, AlreadyQueued, Asked, Recorded };
-SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps);
+// Where the old lists differ: the search asks the permission only for a
+// file that has no current copy and is not listed yet, and a copy counts as
+// current without comparing its kind.
+struct SingleDownloadOrder {
+  bool copyChecksFirst = false;
+};
+SingleDownloadEnd runSingleDownload(const SingleDownloadSteps& steps, SingleDownloadOrder order = {});
 
 }  // namespace browser

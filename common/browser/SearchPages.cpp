@@ -15,6 +15,11 @@ std::vector<std::string> searchRangeFor(bool currentFolder, const std::optional<
   return {pattern + "*"};
 }
 
+std::optional<std::string> internalLinkPathOf(const std::string& text, const std::string& prefix) {
+  if (!text.starts_with(prefix) || text.size() <= prefix.size()) return std::nullopt;
+  return text.substr(prefix.size());
+}
+
 bool isPageForText(const std::optional<std::string>& keyword, const std::vector<std::string>& tags,
                    const std::string& fieldText) {
   if (keyword) return *keyword == fieldText;

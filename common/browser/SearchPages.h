@@ -4,7 +4,9 @@
 // height of a tag-search row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,26 @@ namespace browser {
 // the library roots ("/"); else the folder's subtree, its id with every ":"
 // written "?" and "*" appended (gns://A/B gives gns?//A/B*).
 std::vector<std::string> searchRangeFor(bool currentFolder, const std::optional<std::string>& folderID);
+
+// The name path a pasted internal link names: the text after the link
+// prefix, when the text starts with it (any text, for an empty prefix) and
+// holds more than it; nothing otherwise.
+std::optional<std::string> internalLinkPathOf(const std::string& text, const std::string& prefix);
+
+// Where the hit an action was chosen for is now: at its row while it is
+// still there, else wherever its document id is; nothing once it has left
+// the list (or no hit was chosen).
+template <class Hit>
+std::optional<std::size_t> chosenHitRow(const std::vector<std::shared_ptr<Hit>>& hits,
+                                        const std::optional<std::string>& docID, std::int64_t row) {
+  if (!docID) return std::nullopt;
+  const auto matches = [&](const std::shared_ptr<Hit>& hit) { return hit && hit->docID() == docID; };
+  const auto at = static_cast<std::size_t>(row < 0 ? 0 : row);
+  if (at < hits.size() && matches(hits[at])) return at;
+  for (std::size_t i = 0; i < hits.size(); ++i)
+    if (matches(hits[i])) return i;
+  return std::nullopt;
+}
 
 // A page counts only while it answers the field's text: a keyword search
 // for that text, or a tag search whose first tag is that text.

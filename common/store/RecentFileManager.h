@@ -24,6 +24,8 @@ class RecentFiles {
   // Today, yesterday, the day before yesterday, within seven days, within
   // thirty days; each newest first.
   using Groups = std::array<Records, 5>;
+  // The groups' titles, as localisation keys.
+  static constexpr std::array<const char*, 5> kGroupTitleKeys = {"今天", "昨天", "最近3天", "最近7天", "最近30天"};
 
   // Records an opening of the entry (nothing for null): its record is made
   // or refreshed (size, time, and the download's cache path when there is

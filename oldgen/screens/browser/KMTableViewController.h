@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/browser/DownloadBatch.h"
 #include "common/preview/OpenInOverlay.h"
 #include "platform/uikit/ViewController.h"
 
@@ -65,6 +66,18 @@ class KMTableViewController : public ui::ViewController, public OpenFileFinishLo
   virtual void showThumbnailAndStartNext(const std::shared_ptr<DocRelation>& docRelation);
   // A subclass redraws the entry's visible row; nothing here.
   virtual void refreshSubControllerThumbnailOfCell(const std::shared_ptr<DocRelation>& docRelation);
+
+  // ---- the download of one file (KMTableViewController+Download.cpp)
+  // Network, metadata, permission, current copy, already listed, cellular
+  // prompt, record, in the screen's order.
+  virtual void loadSingleFile(const std::shared_ptr<DocRelation>& entry);
+  virtual browser::SingleDownloadOrder singleDownloadOrder() const { return {}; }
+  // The record step: a prompt's answer (index 0 Wi-Fi only on, 1 off)
+  // kept, the waiting record of the answer's revision written, the old copy
+  // deleted; for one file also the engine, the badge and the toast.
+  void loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(
+      const std::shared_ptr<DocRelation>& entry, std::int64_t buttonIndex, const ns::Dictionary& updateDic,
+      bool isSetWifiPromptAppearedFlag, bool isLoadSingle);
 
   // ---- open in another app
   // Checks the download right, refreshes the record and hands the local copy

@@ -175,8 +175,6 @@ class yvCategoryTableViewController : public KMTableViewController,
   void setSelectedIndexPath(std::vector<ui::IndexPath> paths) { selectedIndexPath_ = std::move(paths); }
 
   // ---- the entry actions the panel starts (their flows are their own)
-  // The download of one file (yvCategoryTableViewController+Download.cpp).
-  virtual void loadSingleFile(const std::shared_ptr<DocRelation>& entry);
   // The download of the multi-selection (yvCategoryTableViewController+Download.cpp).
   virtual void loadButtonItemTapped();
   virtual void copyInternalSharedLink(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
@@ -318,13 +316,8 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
   std::shared_ptr<ui::Button> moreButton() const { return moreButton_; }
   std::shared_ptr<KMCustomToolBar> myToolBar() const { return myToolBar_; }
-  // ---- downloads (yvCategoryTableViewController+Download.cpp)
-  // The record step: a prompt's answer (index 0 Wi-Fi only on, 1 off)
-  // kept, the waiting record of the answer's revision written, the old copy
-  // deleted; for one file also the engine, the badge and the toast.
-  void loadFileAndSaveData_buttonIndex_updateDic_isSetWifiPromptAppearedFlag_isLoadSingle(
-      const std::shared_ptr<DocRelation>& entry, std::int64_t buttonIndex, const ns::Dictionary& updateDic,
-      bool isSetWifiPromptAppearedFlag, bool isLoadSingle);
+  // ---- downloads (yvCategoryTableViewController+Download.cpp; one file's
+  // is the base's)
   // Queues one pass over the entries, in order, on the download list's
   // "addToLoad.queue"; returns at once.
   void loadFileFromArray_openReachability(const std::vector<std::shared_ptr<DocRelation>>& entries,

@@ -1,0 +1,39 @@
+#include "common/browser/NoSearchResultView.h"
+
+#include "common/ScreenPicturesAndColours.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/ImageView.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/TableView.h"
+
+namespace browser {
+
+void setNoSearchResultShown(std::shared_ptr<ui::Label>& view, ui::TableView& table, double width,
+                            const std::string& text, bool show) {
+  if (!show) {
+    if (view) {
+      view->setHidden(true);
+      view->removeFromSuperview();
+    }
+    return;
+  }
+  if (!view) {
+    const ui::Rect frame = table.frame();
+    view = ui::Label::create(ui::RectMake(0, 44, frame.width(), (frame.height() - 108) / 2));
+    view->setUserInteractionEnabled(true);
+    const double h = view->frame().height();
+    auto image = std::make_shared<ui::ImageView>(ui::RectMake(width / 3, h / 2 - 50, width / 3, width / 3));
+    image->setImage(imageNamedForScreenScale("no-searchResult"));
+    view->addSubview(image);
+    auto label = ui::Label::create(ui::RectMake(0, h - 50, view->frame().width(), 50));
+    label->setText(text);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setFont(ui::Font::systemFontOfSize(20));
+    label->setTextColor(ui::Color::colorWithWhite_alpha(0.8, 1));
+    view->addSubview(label);
+  }
+  view->setHidden(false);
+  table.addSubview(view);
+}
+
+}  // namespace browser

@@ -1,0 +1,25 @@
+// The old generation's store, alerts, lock check and delete request under
+// the one-entry delete of a list of hits (common/browser/OneEntryDeleteHost.h).
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "common/browser/OneEntryDeleteHost.h"
+
+class DocRelation;
+
+class KMOneEntryDeleteHost : public browser::OneEntryDeleteHost {
+ public:
+  // Starts the chain for the entry (main queue).
+  static void deleteEntry(const std::shared_ptr<DocRelation>& entry, Deleted deleted);
+
+  using browser::OneEntryDeleteHost::OneEntryDeleteHost;
+
+  std::string localized(const std::string& key) const override;
+  std::shared_ptr<SingleAlertViewCore> alerts() const override;
+  std::shared_ptr<cd::ManagedObjectContext> treeContext() const override;
+  // "islocked" of the folder's lock answer; nothing without one.
+  std::optional<bool> folderHoldsLocks(const std::shared_ptr<DocRelation>& folder) override;
+  void sendDelete(const std::shared_ptr<DocRelation>& entry, DeleteAnswer answered) override;
+};
