@@ -201,9 +201,6 @@ TEST_F(OldSignOut, OnAPadTheDetailPanesPlayersStopAndGo) {
     online->setUrl(ns::URL::fileURLWithPath(dir.file("clip.mp4")));
     online->view();
     ns::RunLoop::main().runUntil([&] { return online->playerView()->player() != nullptr; });
-    // The phone's player turned the device free as it loaded; the sign-out's
-    // own effect is what counts below.
-    services->landscape.reset();
     auto local = KMVLCPlayController::init();
     services->split->presentViewController_animated_completion(local, false, nullptr);
     ui::Automation::finishAnimations();
@@ -211,6 +208,9 @@ TEST_F(OldSignOut, OnAPadTheDetailPanesPlayersStopAndGo) {
     detail->setVlcPlayerViewController(local);
     ASSERT_TRUE(online->playerView()->player()->currentItem());
     ASSERT_TRUE(local->presentingViewController());
+    // The phone's players turned the device free as they loaded; the
+    // sign-out's own effect is what counts below.
+    services->landscape.reset();
 
     signIn(false);
     KMData::conformLogout();
