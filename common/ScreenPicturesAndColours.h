@@ -42,6 +42,8 @@ inline ui::ImagePtr loadBundleImage(const std::string& name) { return imageNamed
 inline ui::ImagePtr imageForScaleNamed(const std::string& name) { return imageNamedForScreenScale(name); }
 // The old browser's and old row's name for the same lookup.
 inline ui::ImagePtr loadScaledImageNamed(const std::string& name) { return imageNamedForScreenScale(name); }
+// The old players' name for the same lookup.
+inline ui::ImagePtr loadBundleImageForScale(const std::string& name) { return imageNamedForScreenScale(name); }
 // The build's main colour: "KAppMainColor" of the OEM configuration, else
 // 221, 51, 51.
 ui::Color PXDMainColor();

@@ -20,6 +20,8 @@
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/screens/messages/KMMessageNotificationController.h"
+#include "oldgen/screens/preview/KMAVPlayerController.h"
+#include "oldgen/screens/preview/KMVLCPlayController.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
@@ -55,9 +57,17 @@ std::string resourceSpecifier(const std::string& url) {
   return colon == std::string::npos ? url : url.substr(colon + 1);
 }
 
-// Closes the screen through the router when it is one of the players; YES
-// when it was.
+// Closes the screen when it is one of the players (the new ones through the
+// router, the old ones by their own way out); YES when it was.
 bool closePlayer(const std::shared_ptr<ui::ViewController>& screen) {
+  if (auto online = std::dynamic_pointer_cast<KMAVPlayerController>(screen)) {
+    online->dismissView();
+    return true;
+  }
+  if (auto local = std::dynamic_pointer_cast<KMVLCPlayController>(screen)) {
+    local->dismissVLCView();
+    return true;
+  }
   auto& router = ModuleRouter::sharedInstance();
   const ns::Value params = ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(screen))}};
   if (kit::isKindOfClass(screen, router.Action_PXDAVPlayerControllerType())) {
@@ -167,7 +177,6 @@ void AppDelegate::newVersionShowMostTopViewController(std::shared_ptr<ui::ViewCo
   });
 }
 
-// The old players are not built yet: every current screen presents.
 void AppDelegate::showMostTopViewController(std::shared_ptr<ui::ViewController> viewController) {
   if (!KMData::sharedInstance()->sFlagIsLogin()) return;
   std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -249,7 +258,7 @@ void AppDelegate::closePresentedScreenForDeepLink(bool isNewGeneration) {
   auto current = newVersionGetCurrentVC();
   if (!current || !current->presentingViewController()) return;
   if (isLockScreen(current, isNewGeneration)) return;
-  if (isNewGeneration) closePlayer(current);
+  closePlayer(current);
   current->dismissViewControllerAnimated_completion(true, nullptr);
 }
 

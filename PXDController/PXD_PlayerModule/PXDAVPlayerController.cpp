@@ -1,167 +1,28 @@
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerController.h"
 
 #include "PXDController/PXD_PlayerModule/PXDWebPlayerViewController.h"
-#include "common/AppServices.h"
 #include "newgen/store/PXDData.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/uikit/Application.h"
-#include "platform/uikit/Device.h"
-#include "platform/uikit/NavigationController.h"
-#include "platform/uikit/Screen.h"
 
-namespace {
-
-// The pad's master column and its border beside the bar.
-constexpr double kAVPadBarMargin = 321;
-
-double avScreenWidth() { return ui::Screen::mainScreen().bounds().width(); }
-
-bool avSystemIsAtLeast(const char* version) {
-  return PXDData::compareVersionIsBiggerFirstNumBer_SecondNumber(ui::Device::currentDevice().systemVersion(),
-                                                                 std::string(version));
+std::shared_ptr<NavigationBarCore> PXDAVPlayerController::makePadBar(double width) {
+  return PXDNavigationBar::initWithWidth(width);
 }
 
-}  // namespace
-
-void PXDAVPlayerController::setValue_forKey(const ns::Value& value, std::string_view key) {
-  PXDPlayerScreen::setValue_forKey(value, key);
-  if (key == "docid") docid_ = value.isString() ? value.string() : std::string();
-  if (key == "isMusic") isMusic_ = value.isNumber() && value.boolValue();
-  if (key == "existSD") existSD_ = value.isNumber() && value.boolValue();
+std::shared_ptr<ui::Button> PXDAVPlayerController::makeCloseButton() {
+  return PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+      PXDData::sharedInstance()->getLocalizableStringForKey_withTable("关闭"), nullptr, false,
+      sharedAs<OnlinePlayerScreen>(), &OnlinePlayerScreen::closePlayerView, 0, "closePlayerView");
 }
 
-ns::Value PXDAVPlayerController::valueForKey(std::string_view key) const {
-  if (key == "docid") return docid_.empty() ? ns::Value() : ns::Value(docid_);
-  if (key == "isMusic") return ns::Value(isMusic_);
-  if (key == "existSD") return ns::Value(existSD_);
-  return PXDPlayerScreen::valueForKey(key);
+std::shared_ptr<OnlinePlayerView> PXDAVPlayerController::makePlayerView(ui::Rect frame) {
+  return PXDAVPlayerView::initWithFrame(frame);
 }
 
-void PXDAVPlayerController::viewDidLoad() {
-  PXDPlayerScreen::viewDidLoad();
-  if (isMusic_) media::AudioSession::sharedInstance().setActive_error(true);
-  auto self = sharedAs<PXDAVPlayerController>();
-  if (ui::isPad()) {
-    view()->setBackgroundColor(ui::Color::whiteColor());
-    if (auto stack = navigationController()) stack->setNavigationBarHidden(true);
-    navigationBar_ = PXDNavigationBar::initWithWidth(avScreenWidth() - kAVPadBarMargin);
-    view()->addSubview(navigationBar_);
-    closeButton_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        PXDData::sharedInstance()->getLocalizableStringForKey_withTable("关闭"), nullptr, false, self,
-        &PXDAVPlayerController::closePlayerView, 0, "closePlayerView");
-    navigationBar_->setRightBarButtonItems({closeButton_});
-    navigationBar_->setNavigatioBarTitle(videoTitle().value_or(""));
-    std::shared_ptr<openSplitViewController> split;
-    for (auto parent = parentViewController(); parent && !split; parent = parent->parentViewController())
-      split = std::dynamic_pointer_cast<openSplitViewController>(parent);
-    if (split) {
-      split->setScreenDelegate({});
-      split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
-      navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
-    }
-  } else {
-    ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::LightContent);
-    view()->setBackgroundColor(ui::Color::blackColor());
-    tarnsformView();
-  }
-  createViews();
-  if (navigationBar_) view()->bringSubviewToFront(navigationBar_);
+std::shared_ptr<ui::ViewController> PXDAVPlayerController::makeWebPlayer(const std::optional<ns::URL>& url,
+                                                                         const std::string& title) {
+  return PXDWebPlayerViewController::initWithURL_withTitle(url, title);
 }
 
-void PXDAVPlayerController::tarnsformView() {
-  if (auto services = AppServices::current()) services->setIsLandscape(false);
-  ui::Device::currentDevice().setValue_forKey(ns::Value(static_cast<int>(ui::DeviceOrientation::Portrait)),
-                                              "orientation");
-}
-
-void PXDAVPlayerController::createViews() {
-  playerView_ = PXDAVPlayerView::initWithFrame(view()->bounds());
-  const std::optional<ns::URL> address = url() ? ns::URL::URLWithString(*url()) : std::nullopt;
-  playerView_->setIsMusic(isMusic_);
-  playerView_->setDelegate(std::weak_ptr<PXDAVPlayerViewDelegate>(sharedAs<PXDAVPlayerController>()));
-  playerView_->setVideoTitle(videoTitle().value_or(""));
-  playerView_->setDocid(docid_);
-  playerView_->setUrl(address);
-  playerView_->setExistSD(existSD_);
-  playerView_->playWith(address);
-  view()->addSubview(playerView_);
-}
-
-void PXDAVPlayerController::viewDidAppear(bool animated) {
-  PXDPlayerScreen::viewDidAppear(animated);
-  if (!playerView_) return;
-  playerView_->setFrame(view()->bounds());
-  playerView_->adjustLayoutsubViews();
-}
-
-void PXDAVPlayerController::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation, double) {
-  const ui::DeviceOrientation orientation = ui::Device::currentDevice().orientation();
-  if (!playerView_) return;
-  playerView_->setFrame(view()->bounds());
-  playerView_->transformMethodOn(orientation);
-}
-
-void PXDAVPlayerController::setBarWidth(bool collapsed) {
-  if (!navigationBar_) return;
-  ui::Rect frame = navigationBar_->frame();
-  frame.size.width = collapsed ? avScreenWidth() : (ui::isPad() ? avScreenWidth() - kAVPadBarMargin : avScreenWidth());
-  navigationBar_->setFrame(frame);
-  if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
-  navigationBar_->setNavigatioBarTitle(videoTitle().value_or(""));
-}
-
-void PXDAVPlayerController::getScreenChangeCollapsed(bool collapsed) {
-  setBarWidth(collapsed);
-  std::weak_ptr<PXDAVPlayerController> weak = sharedAs<PXDAVPlayerController>();
-  auto fit = [weak] {
-    auto self = weak.lock();
-    if (!self || !self->playerView_) return;
-    self->playerView_->setFrame(self->view()->frame());
-    self->playerView_->adjustLayoutsubViews();
-  };
-  // Once more when the container has laid its panes out for the new state.
-  ui::View::animateWithDuration_animations_completion(0.25, fit, [fit](bool) { fit(); });
-}
-
-void PXDAVPlayerController::hideNavigationMethod(bool hide) {
-  if (navigationBar_) navigationBar_->setHidden(hide);
-  if (view()->frame().width() == avScreenWidth()) ui::Application::sharedApplication().setStatusBarHidden(hide);
-}
-
-void PXDAVPlayerController::closePlayerView() {
+void PXDAVPlayerController::willClose() {
   // A later tap on the same document makes a new player.
   setValue_forKey(ns::Value(), "documentRev");
-  std::shared_ptr<openSplitViewController> split;
-  for (auto parent = parentViewController(); parent && !split; parent = parent->parentViewController())
-    split = std::dynamic_pointer_cast<openSplitViewController>(parent);
-  if (split) split->expandIfCollapsed();
-  if (playerView_) playerView_->stop();
-  std::weak_ptr<PXDAVPlayerController> weak = sharedAs<PXDAVPlayerController>();
-  ns::DispatchQueue::main()->async([weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->navigationBar_) {
-      self->navigationBar_->setLeftBarButtonItems({});
-      self->navigationBar_->setRightBarButtonItems({});
-      self->navigationBar_->setTitleView(nullptr);
-    }
-    if (self->playerView_) self->playerView_->removeFromSuperview();
-  });
-}
-
-void PXDAVPlayerController::dismissView() {
-  if (auto services = AppServices::current()) services->setIsLandscape(true);
-  ui::Application::sharedApplication().setStatusBarStyle(avSystemIsAtLeast("13.0") ? ui::StatusBarStyle::DarkContent
-                                                                                : ui::StatusBarStyle::Default);
-  dismissPresented();
-}
-
-void PXDAVPlayerController::openOherPlayer() {
-  const std::optional<ns::URL> address = url() ? ns::URL::URLWithString(*url()) : std::nullopt;
-  auto web = PXDWebPlayerViewController::initWithURL_withTitle(address, videoTitle().value_or(""));
-  auto stack = std::make_shared<ui::NavigationController>();
-  stack->pushViewController_animated(web, false);
-  stack->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-  presentViewController_animated_completion(stack, true, nullptr);
 }

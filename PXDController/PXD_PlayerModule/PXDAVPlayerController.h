@@ -1,53 +1,31 @@
-// The online player's screen: the player view over its whole area, on the
-// phone full screen and free to turn, on the pad in the detail pane under a
-// bar of its own that follows the master column. The opener's values are
-// set by key before the view loads and read once when it does.
+// The new generation's online player screen (common/preview/OnlinePlayerScreen.h):
+// the new bar and button builder, the new player view and web player; a
+// close on the pad forgets the document, so that a later tap on it makes a
+// new player.
 #pragma once
 
 #include <memory>
 
 #include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
-#include "PXDController/PXD_PlayerModule/PXDPlayerScreens.h"
 #include "common/PXDNavigationBar.h"
-#include "common/openSplitViewController.h"
-#include "platform/uikit/Interface.h"
+#include "common/preview/OnlinePlayerScreen.h"
 
-class PXDAVPlayerController : public PXDPlayerScreen,
-                              public PXDAVPlayerViewDelegate,
-                              public openSplitScreenChangeCollapsedDelegate {
+class PXDAVPlayerController : public OnlinePlayerScreen {
  public:
   std::string className() const override { return "PXDAVPlayerController"; }
-  // Besides "url", "videoTitle" and "documentRev": "docid", "isMusic",
-  // "existSD".
-  void setValue_forKey(const ns::Value& value, std::string_view key) override;
-  ns::Value valueForKey(std::string_view key) const override;
-  const std::string& docid() const { return docid_; }
-  bool isMusic() const { return isMusic_; }
-  bool existSD() const { return existSD_; }
-
-  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
-  std::shared_ptr<ui::Button> closeButton() const { return closeButton_; }
+  std::shared_ptr<PXDNavigationBar> navigationBar() const {
+    return std::static_pointer_cast<PXDNavigationBar>(padBar());
+  }
   // Made when the view loads.
-  std::shared_ptr<PXDAVPlayerView> playerView() const { return playerView_; }
+  std::shared_ptr<PXDAVPlayerView> playerView() const {
+    return std::static_pointer_cast<PXDAVPlayerView>(hostedPlayerView());
+  }
 
-  void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
-  void getScreenChangeCollapsed(bool collapsed) override;
-  void hideNavigationMethod(bool hide) override;
-  void closePlayerView();
-  void dismissView() override;
-  void openOherPlayer() override;
-  void createViews();
-  void tarnsformView();
-
- private:
-  void setBarWidth(bool collapsed);
-
-  std::string docid_;
-  bool isMusic_ = false;
-  bool existSD_ = false;
-  std::shared_ptr<PXDNavigationBar> navigationBar_;
-  std::shared_ptr<ui::Button> closeButton_;
-  std::shared_ptr<PXDAVPlayerView> playerView_;
+ protected:
+  std::shared_ptr<NavigationBarCore> makePadBar(double width) override;
+  std::shared_ptr<ui::Button> makeCloseButton() override;
+  std::shared_ptr<OnlinePlayerView> makePlayerView(ui::Rect frame) override;
+  std::shared_ptr<ui::ViewController> makeWebPlayer(const std::optional<ns::URL>& url,
+                                                    const std::string& title) override;
+  void willClose() override;
 };

@@ -49,3 +49,7 @@ std::shared_ptr<const ErrorTable> PlayErrorTables::playPort() {
           .named("videoPlayPort"));
   return table;
 }
+
+ErrorTable PlayErrorTables::withPlayFrozenNotices(const ErrorTable& base) {
+  return ErrorTables::withFrozenNotices(base, "新建文件夹失败，您的账号已被冻结", "新建文件夹失败，该文档已被冻结");
+}

@@ -1,10 +1,11 @@
-// The tables of the two requests behind online play, which both
-// generations' play-information and streaming-host requests check with.
+// The tables of the requests behind online play: the two the new
+// generation's play-information and streaming-host requests check with, and
+// the rows both generations' play method adds to its base.
 #pragma once
 
 #include <memory>
 
-struct ErrorTable;
+#include "common/errors/ErrorMapping.h"
 
 namespace PlayErrorTables {
 
@@ -12,5 +13,8 @@ namespace PlayErrorTables {
 std::shared_ptr<const ErrorTable> playInfo();
 // "/redirect" "gethostinfo".
 std::shared_ptr<const ErrorTable> playPort();
+// "/file" "play" on a generation's base: the frozen account (403171) and
+// document (403172) as the notices "新建文件夹失败，…".
+ErrorTable withPlayFrozenNotices(const ErrorTable& base);
 
 }  // namespace PlayErrorTables

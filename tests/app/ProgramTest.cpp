@@ -465,7 +465,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // "minutes.md" opened in the open screen from its download: its download
   // right, its metadata and its bytes from the storage service.
-  ASSERT_EQ(dumps.size(), documents + 7) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 9) << r.out;
   const auto& org = server->organisation();
   const std::string& opened = dumps[documents + 1];
   EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
@@ -512,9 +512,9 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-opened.png",
                            "/old-download.png", "/old-uploaded.png", "/old-transfers.png", "/old-uploads.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
-  // Last the deep link's block: the old message centre on the me tab,
+  // Then the deep link's block: the old message centre on the me tab,
   // showing the seeded message.
-  const std::string& centreTree = dumps.back();
+  const std::string& centreTree = dumps[documents + 6];
   EXPECT_NE(centreTree.find("<KMMessageNotificationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
@@ -533,6 +533,26 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NEAR(row.green() * 255, 243, 2);
   EXPECT_NEAR(row.blue() * 255, 244, 2);
   EXPECT_NEAR(below.green() * 255, 255, 2);
+
+  // Then the seeded video in the old online player, opened on the play
+  // address its play information and streaming host gave (how far it has
+  // played by then depends on the machine).
+  const std::string& playerTree = dumps[documents + 7];
+  EXPECT_NE(playerTree.find("<KMAVPlayerController>"), std::string::npos) << playerTree;
+  EXPECT_NE(playerTree.find("KMAVPlayerView"), std::string::npos) << playerTree;
+  EXPECT_NE(playerTree.find("\"marked.mp4\""), std::string::npos) << playerTree;
+  const std::string marked = org.entryAtNamePath("Alice/Media/marked.mp4")->docid;
+  const auto playInfo = server->vlsp().requestsFor("/file", "playinfo");
+  EXPECT_TRUE(std::any_of(playInfo.begin(), playInfo.end(),
+                          [&](const auto& q) { return q.json["docid"].stringValue() == marked; }));
+  EXPECT_FALSE(server->korp().requestsFor("/redirect", "gethostinfo").empty());
+  EXPECT_GT(std::filesystem::file_size(shots + "/old-player.png"), 1000u);
+
+  // Last the search screen of "Media" with its hit for "song".
+  const std::string& searchTree = dumps[documents + 8];
+  EXPECT_NE(searchTree.find("<yvCategorySearchViewController>"), std::string::npos) << searchTree;
+  EXPECT_NE(searchTree.find("\"song.mp3\""), std::string::npos) << searchTree;
+  EXPECT_GT(std::filesystem::file_size(shots + "/old-search.png"), 1000u);
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after

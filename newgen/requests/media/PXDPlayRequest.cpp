@@ -1,15 +1,13 @@
 #include "newgen/requests/media/PXDPlayRequest.h"
 
 #include "common/errors/ErrorTables.h"
-#include "common/model/FolderStructEntities.h"
+#include "common/errors/PlayErrorTables.h"
+#include "common/request/PlayCalls.h"
+#include "common/store/PlayAnswerCache.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
 #include "newgen/store/PXDData.h"
-#include "platform/coredata/ManagedObjectContext.h"
-#include "platform/foundation/File.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
 
 PXDPlayRequest::PXDPlayRequest(std::shared_ptr<DocRelation> docRelation, std::string docID)
     : docRelation_(std::move(docRelation)), docID_(std::move(docID)) {}
@@ -47,46 +45,25 @@ void PXDPlayRequest::setDocID(std::string docID) {
 ns::Array PXDPlayRequest::beforeSend() {
   auto manager = PXDRequestManager::sharedManager();
   manager->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/file", "play");
-  // "usehttps" is 1 whatever the session's scheme.
-  ns::Dictionary body{{"docid", docID()}, {"reqhost", manager->ipAddress().value_or("")}, {"usehttps", 1}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  FileServiceCall::Call call = PlayCalls::play(docID(), manager->ipAddress().value_or(""), manager->sPortVLSPFORMAT());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port);
+  return ns::Array{ns::Value(url), ns::Value(std::move(*call.body))};
 }
 
 std::optional<ns::URLRequest> PXDPlayRequest::sendRequestNativeSync() {
   const RequestOutcome outcome = sendRequestAndWait(PXDFileServiceCall::postPair(beforeSend()));
-  const long status = outcome.statusCode();
-  if (outcome.error || (status != 200 && status != 206)) {
+  if (!PlayCalls::isPlayAnswerToKeep(outcome))
     checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-  } else if (outcome.data) {
-    storeAnswer(*outcome.data);
-  }
+  else if (outcome.data)
+    PlayAnswerCache::keepAnswer<PXDData>(docRelation(), *outcome.data);
   return std::nullopt;
-}
-
-void PXDPlayRequest::storeAnswer(const ns::Data& data) {
-  auto entry = docRelation();
-  auto detail = entry ? entry->docDetail() : nullptr;
-  if (!detail) return;
-  PXDData::performOnTreeAndWait([&] {
-    if (!detail->cachePath())
-      detail->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(
-          detail->docName().value_or(""), entry->docID().value_or(""), "thumbnailCache"));
-    auto text = PXDData::getAbsolutePathWithRelativePath_pathHandleType(detail->cachePath(), 1);
-    auto url = text ? ns::URL::URLWithString(*text) : std::nullopt;
-    const bool written = url && url->isFileURL() && ns::File::writeAtomically(url->path(), data);
-    ns::Log(written ? "成功的" : "失败的");
-    if (auto context = entry->managedObjectContext()) context->save();
-    if (!entry->parent()) PXDData::updateSearchDocRelationFromDocRelation(entry);
-  });
 }
 
 std::shared_ptr<const ErrorTable> PXDPlayRequest::errorTable() {
   static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
-      ErrorTables::withFrozenNotices(
+      PlayErrorTables::withPlayFrozenNotices(
           // The password codes get the general alert with the server's text.
-          ErrorTables::base()->withoutCodes({401012, 401013, 401017}), "新建文件夹失败，您的账号已被冻结",
-          "新建文件夹失败，该文档已被冻结")
+          ErrorTables::base()->withoutCodes({401012, 401013, 401017}))
           .named("play"));
   return table;
 }

@@ -44,8 +44,6 @@ class PXDPlayRequest : public PXDBaseRequest {
   static std::shared_ptr<const ErrorTable> errorTable();
 
  private:
-  void storeAnswer(const ns::Data& data);
-
   mutable std::mutex fieldsMutex_;
   std::shared_ptr<DocRelation> docRelation_;
   std::string docID_;

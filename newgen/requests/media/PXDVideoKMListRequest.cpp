@@ -2,10 +2,10 @@
 
 #include "common/errors/ErrorTables.h"
 #include "common/errors/PlayErrorTables.h"
+#include "common/request/PlayCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/media/PXDPlayAnswer.h"
 
 PXDVideoKMListRequest::PXDVideoKMListRequest(std::string gns, bool od) : gns_(std::move(gns)), od_(od) {}
 
@@ -29,10 +29,11 @@ void PXDVideoKMListRequest::setGns(std::string gns) {
 }
 
 ns::Array PXDVideoKMListRequest::built(bool original) {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/file", "playinfo");
-  ns::Dictionary body{{"docid", gns()}, {"rev", ""}, {"definition", original ? "" : "sd"}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
+  FileServiceCall::Call call = PlayCalls::playInfo(gns(), original, manager->sPortVLSPFORMAT());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port);
+  return ns::Array{ns::Value(url), ns::Value(std::move(*call.body))};
 }
 
 ns::Array PXDVideoKMListRequest::beforeSends() { return built(true); }
@@ -50,7 +51,7 @@ std::optional<ns::URLRequest> PXDVideoKMListRequest::creatURLRequestWithFlag(con
 }
 
 std::optional<ns::Value> PXDVideoKMListRequest::sendRequestNativeSyncIsOD(bool isOD) {
-  return PXDPlayAnswer::answerOrCheck(*this, sendRequestAndWait(requestFor(isOD)));
+  return PlayCalls::answerOrCheck(*this, sendRequestAndWait(requestFor(isOD)));
 }
 
 std::shared_ptr<const ErrorTable> PXDVideoKMListRequest::errorTable() { return PlayErrorTables::playInfo(); }

@@ -10,13 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "common/request/PlayCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
 
 class PXDVideoKMListRequest : public PXDBaseRequest {
  public:
-  static constexpr double kTimeout = 7;
+  static constexpr double kTimeout = PlayCalls::kTimeout;
 
   PXDVideoKMListRequest(std::string gns, bool od);
   static std::shared_ptr<PXDVideoKMListRequest> initWithGNS_isODL(std::string gns, bool od);

@@ -5,7 +5,6 @@
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
-#include "newgen/requests/media/PXDPlayAnswer.h"
 
 PXDVideoOLPlayPortRequest::PXDVideoOLPlayPortRequest(std::string gns) : gns_(std::move(gns)) {}
 
@@ -30,12 +29,11 @@ void PXDVideoOLPlayPortRequest::setGns(std::string gns) {
 }
 
 ns::Array PXDVideoOLPlayPortRequest::beforeSendss() {
-  PXDRequestManager::sharedManager()->addRequest(shared_from_this());
-  std::string url = PXDFileServiceCall::urlString(*this, "/redirect", "gethostinfo",
-                                                  PXDRequestManager::sharedManager()->sPortKORP());
-  // The SD rendition's host, whichever rendition is about to play.
-  ns::Dictionary body{{"docid", gns()}, {"rev", ""}, {"definition", "sd"}};
-  return ns::Array{ns::Value(url), ns::Value(body)};
+  auto manager = PXDRequestManager::sharedManager();
+  manager->addRequest(shared_from_this());
+  FileServiceCall::Call call = PlayCalls::hostInfo(gns(), manager->sPortKORP());
+  std::string url = PXDFileServiceCall::urlString(*this, call.resource, call.method, call.port);
+  return ns::Array{ns::Value(url), ns::Value(std::move(*call.body))};
 }
 
 ns::URLRequest PXDVideoOLPlayPortRequest::buildRequest() {
@@ -53,7 +51,7 @@ std::optional<ns::Value> PXDVideoOLPlayPortRequest::sendRequestNativeSyncWithCom
     std::function<void(ns::Value)> block) {
   // Held for the call only: the answer is the result.
   auto held = std::move(block);
-  return PXDPlayAnswer::answerOrCheck(*this, sendRequestAndWait(buildRequest()));
+  return PlayCalls::answerOrCheck(*this, sendRequestAndWait(buildRequest()));
 }
 
 std::shared_ptr<const ErrorTable> PXDVideoOLPlayPortRequest::errorTable() { return PlayErrorTables::playPort(); }

@@ -10,13 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "common/request/PlayCalls.h"
 #include "newgen/request/PXDBaseRequest.h"
 
 struct ErrorTable;
 
 class PXDVideoOLPlayPortRequest : public PXDBaseRequest {
  public:
-  static constexpr double kTimeout = 7;
+  static constexpr double kTimeout = PlayCalls::kTimeout;
 
   explicit PXDVideoOLPlayPortRequest(std::string gns);
   static std::shared_ptr<PXDVideoOLPlayPortRequest> initWithGNS(std::string gns);

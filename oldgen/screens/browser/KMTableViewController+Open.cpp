@@ -238,8 +238,8 @@ void KMTableViewController::showDetail_isNeedDownload_isUpdateDocDownload_fileTy
     const std::string title = browser::nameOf(entry);
     if (kmOpenSystemIsAtLeastTen()) {
       auto player = KMVLCPlayController::init();
-      player->url = url;
-      player->videoTitle = title;
+      player->setUrl(url);
+      player->setVideoTitle(title);
       if (pad) {
         if (!pane) return;
         kmOpenStopPlayers(pane, false);
@@ -253,10 +253,10 @@ void KMTableViewController::showDetail_isNeedDownload_isUpdateDocDownload_fileTy
       return;
     }
     auto player = KMAVPlayerController::init();
-    player->url = url;
-    player->videoTitle = title;
-    player->docid = entry->docID().value_or("");
-    player->isMusic = true;
+    player->setUrl(url);
+    player->setVideoTitle(title);
+    player->setDocid(entry->docID().value_or(""));
+    player->setIsMusic(true);
     if (pad) {
       if (!pane) return;
       kmOpenStopPlayers(pane, true);

@@ -98,13 +98,13 @@ void KMTableViewController::playFileDocRelation_withType(const std::shared_ptr<D
   KMRecentFileManager::sharedInstance()->willOpenFile(entry);
 
   auto player = KMAVPlayerController::init();
-  player->isMusic = browser::isAudioWordingType(type);
+  player->setIsMusic(browser::isAudioWordingType(type));
   if (store->isKestro())
     if (auto rewritten = store->modifyKestroUrl(address)) address = *rewritten;
-  player->url = ns::URL::URLWithString(address);
-  player->videoTitle = browser::nameOf(entry);
-  player->docid = docID;
-  player->existSD = sdstat != 0;
+  player->setUrl(ns::URL::URLWithString(address));
+  player->setVideoTitle(browser::nameOf(entry));
+  player->setDocid(docID);
+  player->setExistSD(sdstat != 0);
 
   if (ui::isPad()) {
     auto split = openSplitViewController::shown();

@@ -1,31 +1,31 @@
-// The old online player screen, as far as the pad's detail pane holds it.
+// The old generation's online player screen (common/preview/OnlinePlayerScreen.h):
+// the old bar and button builder, the old player view and web player. In
+// the old browser's own stack it takes no collapse notice or button.
 #pragma once
 
-#include <optional>
-
-#include "platform/foundation/URL.h"
-
 #include <memory>
-#include <string>
 
-#include "platform/uikit/ViewController.h"
+#include "common/PXDNavigationBar.h"
+#include "common/preview/OnlinePlayerScreen.h"
+#include "oldgen/screens/preview/KMAVPlayerView.h"
 
-class KMAVPlayerView;
-
-class KMAVPlayerController : public ui::ViewController {
+class KMAVPlayerController : public OnlinePlayerScreen {
  public:
-  static std::shared_ptr<KMAVPlayerController> init();
+  static std::shared_ptr<KMAVPlayerController> init() { return std::make_shared<KMAVPlayerController>(); }
   std::string className() const override { return "KMAVPlayerController"; }
-  const std::shared_ptr<KMAVPlayerView>& playerView() const { return playerView_; }
+  std::shared_ptr<KMNavigationBar> navigationBar() const {
+    return std::static_pointer_cast<KMNavigationBar>(padBar());
+  }
+  // Made when the view loads.
+  std::shared_ptr<KMAVPlayerView> playerView() const {
+    return std::static_pointer_cast<KMAVPlayerView>(hostedPlayerView());
+  }
 
-  // ---- what it plays: the address or local file, its title and document,
-  // audio, and whether a standard-definition rendition exists
-  std::optional<ns::URL> url;
-  std::string videoTitle;
-  std::string docid;
-  bool isMusic = false;
-  bool existSD = false;
-
- private:
-  std::shared_ptr<KMAVPlayerView> playerView_;
+ protected:
+  std::shared_ptr<NavigationBarCore> makePadBar(double width) override;
+  std::shared_ptr<ui::Button> makeCloseButton() override;
+  std::shared_ptr<OnlinePlayerView> makePlayerView(ui::Rect frame) override;
+  std::shared_ptr<ui::ViewController> makeWebPlayer(const std::optional<ns::URL>& url,
+                                                    const std::string& title) override;
+  bool joinsSplitContainer() const override;
 };

@@ -1,9 +1,9 @@
 #include "oldgen/screens/preview/KMAVPlayerView.h"
 
-#include "common/preview/PlayerStop.h"
-#include "platform/media/Player.h"
+#include "oldgen/store/KMData.h"
 
-void KMAVPlayerView::stop() {
-  if (!player_ || !player_->currentItem()) return;
-  player::stopForGood(*player_);
+std::shared_ptr<DataStoreCore> KMAVPlayerView::playerStore() const { return KMData::sharedInstance(); }
+
+std::optional<ns::URL> KMAVPlayerView::addressOfRendition(const std::string& docid, bool od) const {
+  return KMData::sharedInstance()->getVideoOnlineUrlForDocRelation_WithOD(docid, od);
 }

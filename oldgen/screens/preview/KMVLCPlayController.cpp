@@ -1,11 +1,21 @@
 #include "oldgen/screens/preview/KMVLCPlayController.h"
 
-#include "common/preview/PlayerStop.h"
-#include "platform/media/MediaPlayerKit.h"
+#include <cstdio>
 
-std::shared_ptr<KMVLCPlayController> KMVLCPlayController::init() { return std::make_shared<KMVLCPlayController>(); }
+#include "oldgen/screens/browser/yvCategoryNavigationController.h"
 
-void KMVLCPlayController::dismissVLCView() {
-  if (mediaPlayer_) mediaPlayer_->stop();
-  player::leaveLocalPlayer(*this);
+bool KMVLCPlayController::joinsSplitContainer() const {
+  return !std::dynamic_pointer_cast<yvCategoryNavigationController>(navigationController());
+}
+
+std::string KMVLCPlayController::seekTargetText(std::int32_t seconds) const {
+  if (seconds < 0) return "00:00";
+  // The total as the label shows it ("--:--" reads 0).
+  const std::int32_t total = remainingTimeLabel() ? translatedTimeByVLCTime(remainingTimeLabel()->text()) : 0;
+  if (seconds < total) return getTime(seconds);
+  const std::int32_t last = total - 1;
+  if (last < 0) return "00:00";
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d", last / 60, last % 60);
+  return text;
 }

@@ -1,34 +1,20 @@
-// The old local player screen, as far as the pad's detail pane holds it.
+// The old generation's local media player (common/preview/LocalPlayerScreen.h).
+// In the old browser's own stack it takes no collapse notice or button; a
+// touch's start second is rounded; a seek target before the start reads
+// "00:00", at or past the total (as its label shows it) one second before it.
 #pragma once
 
-#include <optional>
-
-#include "platform/foundation/URL.h"
-
 #include <memory>
-#include <string>
 
-#include "platform/uikit/ViewController.h"
+#include "common/preview/LocalPlayerScreen.h"
 
-namespace media {
-class MediaPlayer;
-}
-
-class KMVLCPlayController : public ui::ViewController {
+class KMVLCPlayController : public LocalPlayerScreen {
  public:
-  static std::shared_ptr<KMVLCPlayController> init();
+  static std::shared_ptr<KMVLCPlayController> init() { return std::make_shared<KMVLCPlayController>(); }
   std::string className() const override { return "KMVLCPlayController"; }
 
-  std::shared_ptr<media::MediaPlayer> mediaPlayer() const { return mediaPlayer_; }
-  void setMediaPlayer(std::shared_ptr<media::MediaPlayer> player) { mediaPlayer_ = std::move(player); }
-
-  // Playback stops and the screen leaves.
-  void dismissVLCView();
-
-  // ---- the local file it plays and its title (no address: nothing plays)
-  std::optional<ns::URL> url;
-  std::string videoTitle;
-
- private:
-  std::shared_ptr<media::MediaPlayer> mediaPlayer_;
+ protected:
+  bool joinsSplitContainer() const override;
+  std::string seekTargetText(std::int32_t seconds) const override;
+  bool roundsStartSecond() const override { return true; }
 };

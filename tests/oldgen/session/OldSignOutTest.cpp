@@ -20,6 +20,8 @@
 #include "platform/media/Player.h"
 #include "platform/uikit/Automation.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/media/TestMedia.h"
+#include "platform/foundation/File.h"
 #include "tests/oldgen/session/OldPaneServices.h"
 #include "tests/oldgen/session/OldSignInFixture.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
@@ -195,8 +197,10 @@ TEST_F(OldSignOut, OnAPadTheDetailPanesPlayersStopAndGo) {
     AppServices::registerServices(services);
 
     auto online = KMAVPlayerController::init();
-    online->playerView()->setPlayer(
-        media::Player::playerWithURL(ns::URL::fileURLWithPath(dir.file("clip.mp4"))));
+    ASSERT_TRUE(ns::File::writeAtomically(dir.file("clip.mp4"), corvane::test::testMedia({.seconds = 5}).file));
+    online->setUrl(ns::URL::fileURLWithPath(dir.file("clip.mp4")));
+    online->view();
+    ns::RunLoop::main().runUntil([&] { return online->playerView()->player() != nullptr; });
     auto local = KMVLCPlayController::init();
     services->split->presentViewController_animated_completion(local, false, nullptr);
     ui::Automation::finishAnimations();
@@ -204,6 +208,9 @@ TEST_F(OldSignOut, OnAPadTheDetailPanesPlayersStopAndGo) {
     detail->setVlcPlayerViewController(local);
     ASSERT_TRUE(online->playerView()->player()->currentItem());
     ASSERT_TRUE(local->presentingViewController());
+    // The phone's players turned the device free as they loaded; the
+    // sign-out's own effect is what counts below.
+    services->landscape.reset();
 
     signIn(false);
     KMData::conformLogout();

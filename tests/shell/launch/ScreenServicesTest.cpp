@@ -20,6 +20,9 @@
 #include "common/PXDMyDefineRenameView.h"
 #include "common/PXDSingleAlertView.h"
 #include "oldgen/browser/pullDownNavView.h"
+#include "oldgen/screens/preview/KMAVPlayerController.h"
+#include "oldgen/screens/preview/KMVLCPlayController.h"
+#include "oldgen/store/KMData.h"
 #include "oldgen/screens/transfer/shareFileUploadViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
@@ -338,6 +341,45 @@ TEST_F(ScreenServicesTest, ADeepLinkWaitsForTheGuideAndNeedsASession) {
   }
 }
 
+
+// The old players leave by their own way out: the orientation flag back to
+// portrait only, and a screen handed over or a deep link's message centre
+// is not left underneath them.
+TEST_F(ScreenServicesTest, AHandOverAndADeepLinkCloseAnOldPlayerByItsOwnWayOut) {
+  auto delegate = launchSignedIn();
+  ASSERT_TRUE(delegate);
+  auto root = delegate->window()->rootViewController();
+  auto old = KMData::sharedInstance();
+  const bool wasSignedIn = old->sFlagIsLogin();
+  old->setSFlagIsLogin(true);
+  const std::function<std::shared_ptr<ui::ViewController>()> players[] = {
+      [] { return KMAVPlayerController::init(); }, [] { return KMVLCPlayController::init(); }};
+  for (bool deepLink : {false, true}) {
+    for (const auto& make : players) {
+      auto player = make();
+      SCOPED_TRACE(player->className() + (deepLink ? " deep link" : " hand-over"));
+      present(root, player);
+      ASSERT_EQ(delegate->getCurrentVC(), player) << (delegate->getCurrentVC() ? delegate->getCurrentVC()->className() : "none");
+      delegate->setIsLandscape(false);
+      auto handed = std::make_shared<ui::ViewController>();
+      if (deepLink) {
+        delegate->notificationReceive("corvanereturn://deeplinking?messagetype=1&messageid=1");
+      } else {
+        delegate->showMostTopViewController(handed);
+        ns::Clock::advance(1.1);
+      }
+      ns::RunLoop::main().drain();
+      ui::Automation::finishAnimations();
+      EXPECT_FALSE(player->presentingViewController());
+      EXPECT_TRUE(delegate->isLandscape()) << "portrait only again";
+      if (!deepLink) EXPECT_EQ(handed->presentingViewController(), root)
+          << (handed->presentingViewController() ? handed->presentingViewController()->className() : "none");
+      if (root->presentedViewController()) root->dismissViewControllerAnimated_completion(false, nullptr);
+      ui::Automation::finishAnimations();
+    }
+  }
+  old->setSFlagIsLogin(wasSignedIn);
+}
 
 TEST_F(ScreenServicesTest, ADeepLinkOpensTheMessageCentreOnTheMeTabOfTheMainInterface) {
   messageCentreTarget();

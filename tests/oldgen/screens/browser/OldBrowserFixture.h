@@ -34,6 +34,7 @@
 #include "tests/common/views/ViewFixture.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/media/TestMedia.h"
 
 namespace oldbrowsertest {
 
@@ -112,6 +113,17 @@ class OldBrowserFixture : public viewtest::ScreenTest {
 
   corvane::test::TestCorvane& server() { return *server_; }
   corvane::test::Organisation& org() { return server_->organisation(); }
+  // The play addresses answer, every audio and video file of the folder
+  // with real media: an online player opened here plays.
+  void serveMediaOf(const std::string& namePath) {
+    server().addPlayAddressResources();
+    for (const auto& e : org().entriesUnder(docid(namePath))) {
+      const auto dot = e.name.rfind('.');
+      const std::string ext = dot == std::string::npos ? "" : e.name.substr(dot);
+      if (e.isFolder || (ext != ".mp4" && ext != ".mp3" && ext != ".amr")) continue;
+      server().setPlayMedia(e.docid, corvane::test::testMedia({.seconds = 20, .video = ext == ".mp4", .audio = true}));
+    }
+  }
   std::string docid(const std::string& namePath) {
     auto e = org().entryAtNamePath(namePath);
     EXPECT_TRUE(e) << namePath;

@@ -23,6 +23,7 @@ class OldOnlinePlayTest : public OldBrowserFixture {
     store->setSUserId(KMRequestManager::sharedManager()->userID());
     store->setSTokenId(KMRequestManager::sharedManager()->tokenID());
     org().addFile(docid("Alice/Media"), "memo.amr", "amr bytes", org().userByAccount("alice")->id);
+    serveMediaOf("Alice/Media");
     media = openByTaps({"Alice", "Media"});
     ASSERT_TRUE(media);
   }
@@ -93,11 +94,11 @@ TEST_F(OldOnlinePlayTest, TheServersVersionPicksTheAddressForm) {
     answerVersion(c.version);
     auto player = play("clip.mp4");
     ASSERT_TRUE(player);
-    ASSERT_TRUE(player->url);
-    EXPECT_EQ(player->url->absoluteString(), c.expected);
-    EXPECT_EQ(player->videoTitle, "clip.mp4");
-    EXPECT_EQ(player->docid, id);
-    EXPECT_FALSE(player->isMusic);
+    ASSERT_TRUE(player->url());
+    EXPECT_EQ(*player->url(), c.expected);
+    EXPECT_EQ(player->videoTitle(), "clip.mp4");
+    EXPECT_EQ(player->docid(), id);
+    EXPECT_FALSE(player->isMusic());
   }
 }
 
@@ -137,16 +138,16 @@ TEST_F(OldOnlinePlayTest, ThePlayerLearnsTheRenditionAndTheKindOfMedia) {
   answerVersion("5.2.1-20190101-1000");
   auto song = play("song.mp3");
   ASSERT_TRUE(song);
-  EXPECT_TRUE(song->isMusic);
-  EXPECT_TRUE(song->existSD);
+  EXPECT_TRUE(song->isMusic());
+  EXPECT_TRUE(song->existSD());
 
   const std::string memo = docid("Alice/Media/memo.amr");
   server().vlsp().answerJSON("/file", "playinfo",
                              ns::Value(ns::Dictionary{{"status", 2}, {"sdstat", 0}, {"docid", memo}}));
   auto local = play("memo.amr");
   ASSERT_TRUE(local);
-  EXPECT_FALSE(local->isMusic) << "music_local is not played as audio";
-  EXPECT_FALSE(local->existSD);
+  EXPECT_FALSE(local->isMusic()) << "music_local is not played as audio";
+  EXPECT_FALSE(local->existSD());
 
   // No play information: the format alert.
   server().vlsp().answerError("/file", "playinfo", 404, 404006, "gone");

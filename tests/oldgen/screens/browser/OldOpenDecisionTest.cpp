@@ -46,6 +46,7 @@ class OldOpenDecisionTest : public OldBrowserFixture {
     org().addFile(docid("Alice/Media"), "tune.mp3", "mp3 bytes", alice);
     org().addFile(docid("Alice/Media"), "readme.txt", "plain text", alice);
     org().addFile(docid("Alice/Media"), "memo.amr", "amr bytes", alice);
+    serveMediaOf("Alice/Media");
     media = openByTaps({"Alice", "Media"});
     ASSERT_TRUE(media);
     noticesSeen = notices().size();

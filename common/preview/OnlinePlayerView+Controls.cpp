@@ -1,14 +1,11 @@
 // The online player's controls: bars, buttons, slider, definition panel,
-// watermark, layout by device, and the taps and drags on the picture.
+// layout by device, and the taps and drags on the picture.
 #include <cmath>
 
-#include "PXDController/PXD_DocumentModule/PXDWaterMark/PXDWaterView.h"
-#include "PXDController/PXD_PlayerModule/PXDAVPlayerView.h"
-#include "PXDController/PXDScreenHelpers.h"
+#include "common/preview/OnlinePlayerView.h"
 #include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "newgen/store/PXDData.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/spinner/MaterialSpinner.h"
 #include "platform/media/VolumeView.h"
@@ -23,9 +20,9 @@ const ui::Color kAVBarColor = ui::Color::colorWithWhite_alpha(0.1, 0.7);
 // The loaded rendition's title on the definition panel.
 const ui::Color kAVChosenColor = ui::Color::colorWithRed_green_blue_alpha(43 / 255.0, 123 / 255.0, 240 / 255.0, 1);
 
-std::shared_ptr<ui::Button> avFramedButton(const std::string& key) {
+std::shared_ptr<ui::Button> avFramedButton(const std::string& title) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  button->setTitle_forState(pxdscreen::localized(key), ui::ControlState::Normal);
+  button->setTitle_forState(title, ui::ControlState::Normal);
   button->titleLabel()->setFont(ui::Font::systemFontOfSize(13));
   button->layer().borderColor = ui::Color::colorWithWhite_alpha(0.8, 1);
   button->layer().borderWidth = 1 / ui::Screen::mainScreen().scale();
@@ -42,8 +39,8 @@ std::string avTitleText(std::string text) {
 
 }  // namespace
 
-void PXDAVPlayerView::creatUI() {
-  auto self = sharedAs<PXDAVPlayerView>();
+void OnlinePlayerView::creatUI() {
+  auto self = sharedAs<OnlinePlayerView>();
   setBackgroundColor(ui::Color::blackColor());
   addGestForVLCView();
 
@@ -53,7 +50,7 @@ void PXDAVPlayerView::creatUI() {
   backBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   backBtn_->setImage_forState(imageNamedForScreenScale("white_back"), ui::ControlState::Normal);
   backBtn_->setExclusiveTouch(true);
-  backBtn_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::dismissAVPlayerView, ui::ControlEvents::TouchUpInside,
+  backBtn_->addTarget_action_forControlEvents(self, &OnlinePlayerView::dismissAVPlayerView, ui::ControlEvents::TouchUpInside,
                                               "dismissAVPlayerView");
   topView_->addSubview(backBtn_);
   videoName_ = ui::Label::create();
@@ -67,19 +64,19 @@ void PXDAVPlayerView::creatUI() {
   addSubview(bottomView_);
 
   const std::shared_ptr<ui::View>& buttonBar = ui::isPad() ? bottomView_ : topView_;
-  thirdPlayerButton_ = avFramedButton("浏览器");
-  thirdPlayerButton_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::selectOtherPlayer,
+  thirdPlayerButton_ = avFramedButton(localized("浏览器"));
+  thirdPlayerButton_->addTarget_action_forControlEvents(self, &OnlinePlayerView::selectOtherPlayer,
                                                         ui::ControlEvents::TouchUpInside, "selectOtherPlayer:");
   buttonBar->addSubview(thirdPlayerButton_);
-  changeDefinitionBtn_ = avFramedButton("高清");
-  changeDefinitionBtn_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::creatChangeDefinitionView,
+  changeDefinitionBtn_ = avFramedButton(localized("高清"));
+  changeDefinitionBtn_->addTarget_action_forControlEvents(self, &OnlinePlayerView::creatChangeDefinitionView,
                                                           ui::ControlEvents::TouchUpInside, "creatChangeDefinitionView");
   buttonBar->addSubview(changeDefinitionBtn_);
 
   startBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   startBtn_->setImage_forState(imageNamedForScreenScale("pause"), ui::ControlState::Normal);
   startBtn_->setImage_forState(imageNamedForScreenScale("play"), ui::ControlState::Selected);
-  startBtn_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::playOrStop, ui::ControlEvents::TouchUpInside,
+  startBtn_->addTarget_action_forControlEvents(self, &OnlinePlayerView::playOrStop, ui::ControlEvents::TouchUpInside,
                                                "playOrStop:");
   bottomView_->addSubview(startBtn_);
   sliderView_ = std::make_shared<ui::Slider>(ui::RectMake(-10, 0, 1, 1));
@@ -87,18 +84,18 @@ void PXDAVPlayerView::creatUI() {
   sliderView_->setBackgroundColor(ui::Color::clearColor());
   sliderView_->setMinimumTrackImage_forState(imageNamedForScreenScale("brightness_bar"), ui::ControlState::Normal);
   sliderView_->setThumbImage_forState(imageNamedForScreenScale("bigPoint"), ui::ControlState::Normal);
-  sliderView_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::touchDown, ui::ControlEvents::TouchDown,
+  sliderView_->addTarget_action_forControlEvents(self, &OnlinePlayerView::touchDown, ui::ControlEvents::TouchDown,
                                                  "touchDown:");
-  sliderView_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::touchChange, ui::ControlEvents::ValueChanged,
+  sliderView_->addTarget_action_forControlEvents(self, &OnlinePlayerView::touchChange, ui::ControlEvents::ValueChanged,
                                                  "touchChange:");
   sliderView_->addTarget_action_forControlEvents(
-      self, &PXDAVPlayerView::touchUp,
+      self, &OnlinePlayerView::touchUp,
       ui::ControlEvents::TouchUpInside | ui::ControlEvents::TouchUpOutside | ui::ControlEvents::TouchCancel, "touchUp:");
   bottomView_->addSubview(sliderView_);
   fullScreen_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   fullScreen_->setImage_forState(imageNamedForScreenScale("fullScreen"), ui::ControlState::Normal);
   fullScreen_->setExclusiveTouch(true);
-  fullScreen_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::transformScreen, ui::ControlEvents::TouchUpInside,
+  fullScreen_->addTarget_action_forControlEvents(self, &OnlinePlayerView::transformScreen, ui::ControlEvents::TouchUpInside,
                                                  "transformScreen");
   bottomView_->addSubview(fullScreen_);
   currentTimeLabel_ = player::timeLabel(ui::TextAlignment::Left);
@@ -111,25 +108,21 @@ void PXDAVPlayerView::creatUI() {
   playBtn_->setContentMode(ui::ContentMode::ScaleAspectFit);
   playBtn_->setImage_forState(imageNamedForScreenScale("play_big"), ui::ControlState::Normal);
   playBtn_->setHidden(true);
-  playBtn_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::replayVideo, ui::ControlEvents::TouchUpInside,
+  playBtn_->addTarget_action_forControlEvents(self, &OnlinePlayerView::replayVideo, ui::ControlEvents::TouchUpInside,
                                               "replayVideo");
   addSubview(playBtn_);
 }
 
-bool PXDAVPlayerView::isOnline() const { return url_ && url_->absoluteString().rfind("http", 0) == 0; }
+bool OnlinePlayerView::isOnline() const { return url_ && url_->absoluteString().rfind("http", 0) == 0; }
 
-void PXDAVPlayerView::adjustLayoutsubViews() {
+void OnlinePlayerView::adjustLayoutsubViews() {
   const double W = bounds().width(), H = bounds().height();
   auto& app = ui::Application::sharedApplication();
   const double S = app.statusBarFrame().height();
   const double N = std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
   const double B = S > 20 ? 83 : 49;
 
-  if (waterMarkView_) waterMarkView_->removeFromSuperview();
-  waterMarkView_ = PXDWaterView::initWithFrame(ui::RectMake(0, S + N, W, H - (S + N + B)));
-  // Over the picture and the controls, taking no touches.
-  waterMarkView_->setUserInteractionEnabled(false);
-  addSubview(waterMarkView_);
+  layOutOverPicture(W, H, S + N, B);
   volumeView();
 
   if (!ui::isPad()) {
@@ -140,8 +133,9 @@ void PXDAVPlayerView::adjustLayoutsubViews() {
     if (isMusic_)
       thirdPlayerButton_->setFrame(ui::RectMake(W - 60, S + 10, 52, 24));
     else
-      thirdPlayerButton_->setFrame(ui::RectMake(changeDefinitionBtn_->frame().minX() - 54, S + 10, 0, 24));
-    videoName_->setFrame(ui::RectMake(60, S + 7, W - 120, 30));
+      thirdPlayerButton_->setFrame(
+          ui::RectMake(changeDefinitionBtn_->frame().minX() - 54, S + 10, videoOtherPlayerWidth(), 24));
+    videoName_->setFrame(ui::RectMake(60, S + 7, W - titleWidthCut(), 30));
     videoName_->setText(avTitleText(videoTitle_));
     sliderView_->setFrame(ui::RectMake(50, 10, W - 100, 8));
     fullScreen_->setFrame(ui::RectMake(W - 50, 0, 44, 44));
@@ -159,7 +153,7 @@ void PXDAVPlayerView::adjustLayoutsubViews() {
       sliderView_->setFrame(ui::RectMake(50, 10, W - 169, 8));
       remainingTimeLabel_->setFrame(ui::RectMake(W - 209, 23, 88, 10));
       changeDefinitionBtn_->setFrame(ui::RectMake(W - 57, 12, 44, 24));
-      thirdPlayerButton_->setFrame(ui::RectMake(W - 114, 12, 0, 24));
+      thirdPlayerButton_->setFrame(ui::RectMake(W - 114, 12, videoOtherPlayerWidth(), 24));
     } else {
       sliderView_->setFrame(ui::RectMake(50, 13, W - 60, 8));
       remainingTimeLabel_->setFrame(ui::RectMake(W - 100, 24, 88, 10));
@@ -180,7 +174,7 @@ void PXDAVPlayerView::adjustLayoutsubViews() {
   app.setStatusBarHidden(topView_->alpha() == 0);
 }
 
-void PXDAVPlayerView::transformScreen() {
+void OnlinePlayerView::transformScreen() {
   auto& device = ui::Device::currentDevice();
   const ui::DeviceOrientation o = device.orientation();
   device.setValue_forKey(ns::Value(static_cast<int>(ui::DeviceOrientation::Portrait)), "orientation");
@@ -193,7 +187,7 @@ void PXDAVPlayerView::transformScreen() {
   adjustLayoutsubViews();
 }
 
-void PXDAVPlayerView::transformMethodOn(ui::DeviceOrientation orientation) {
+void OnlinePlayerView::transformMethodOn(ui::DeviceOrientation orientation) {
   fullScreen_->setImage_forState(
       imageNamedForScreenScale(orientation == ui::DeviceOrientation::Portrait ? "fullScreen" : "unFullScreen"),
       ui::ControlState::Normal);
@@ -202,7 +196,7 @@ void PXDAVPlayerView::transformMethodOn(ui::DeviceOrientation orientation) {
 
 // ---------------------------------------------------------------- bars and taps
 
-void PXDAVPlayerView::hideTopAndBottom() {
+void OnlinePlayerView::hideTopAndBottom() {
   removeChangeDefinitionView();
   auto flip = [](const std::shared_ptr<ui::View>& bar) { bar->setAlpha(bar->alpha() == 0 ? 1 : 0); };
   if (ui::isPad()) {
@@ -215,21 +209,21 @@ void PXDAVPlayerView::hideTopAndBottom() {
   ui::Application::sharedApplication().setStatusBarHidden(topView_->alpha() == 0);
 }
 
-void PXDAVPlayerView::addGestForVLCView() {
+void OnlinePlayerView::addGestForVLCView() {
   tap_ = std::make_shared<ui::TapGestureRecognizer>();
   tap_->setNumberOfTapsRequired(1);
   tap_->setNumberOfTouchesRequired(1);
-  tap_->setDelegate(std::weak_ptr<ui::GestureRecognizerDelegate>(sharedAs<PXDAVPlayerView>()));
-  tap_->addTarget_action(sharedAs<PXDAVPlayerView>(), &PXDAVPlayerView::tapGesture, "tapGesture:");
+  tap_->setDelegate(std::weak_ptr<ui::GestureRecognizerDelegate>(sharedAs<OnlinePlayerView>()));
+  tap_->addTarget_action(sharedAs<OnlinePlayerView>(), &OnlinePlayerView::tapGesture, "tapGesture:");
   addGestureRecognizer(tap_);
 }
 
-void PXDAVPlayerView::tapGesture(const std::shared_ptr<ui::GestureRecognizer>&) {
+void OnlinePlayerView::tapGesture(const std::shared_ptr<ui::GestureRecognizer>&) {
   ns::Log("player: tap on the picture");
   hideTopAndBottom();
 }
 
-bool PXDAVPlayerView::gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {
+bool OnlinePlayerView::gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {
   const ui::Point p = touch.locationInView(this);
   if (bottomView_->frame().contains(p) || topView_->frame().contains(p) ||
       (changeDefinitionView_ && changeDefinitionView_->frame().contains(p)))
@@ -243,16 +237,16 @@ bool PXDAVPlayerView::gestureRecognizer_shouldReceiveTouch(ui::GestureRecognizer
 
 // ---------------------------------------------------------------- button and slider
 
-void PXDAVPlayerView::playOrStop(const std::shared_ptr<ui::Control>&) {
+void OnlinePlayerView::playOrStop(const std::shared_ptr<ui::Control>&) {
   if (startBtn_->isSelected())
     play();
   else
     pause();
 }
 
-void PXDAVPlayerView::touchDown(const std::shared_ptr<ui::Control>&) { pause(); }
+void OnlinePlayerView::touchDown(const std::shared_ptr<ui::Control>&) { pause(); }
 
-void PXDAVPlayerView::touchChange(const std::shared_ptr<ui::Control>&) {
+void OnlinePlayerView::touchChange(const std::shared_ptr<ui::Control>&) {
   auto item = player_ ? player_->currentItem() : nullptr;
   if (!item || item->status() != media::PlayerItemStatus::ReadyToPlay) return;
   const float value = sliderView_->value();
@@ -260,15 +254,15 @@ void PXDAVPlayerView::touchChange(const std::shared_ptr<ui::Control>&) {
   if (item->duration().value != 0) player_->seekToTime(media::timeMultiplyByFloat64(item->duration(), value));
 }
 
-void PXDAVPlayerView::touchUp(const std::shared_ptr<ui::Control>&) { play(); }
+void OnlinePlayerView::touchUp(const std::shared_ptr<ui::Control>&) { play(); }
 
 // ---------------------------------------------------------------- drags on the picture
 
-ui::Point PXDAVPlayerView::pointOf(const ui::TouchSet& touches) const {
+ui::Point OnlinePlayerView::pointOf(const ui::TouchSet& touches) const {
   return touches.empty() ? ui::Point{} : touches.front()->locationInView(this);
 }
 
-void PXDAVPlayerView::touchesBegan_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
+void OnlinePlayerView::touchesBegan_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
   ui::View::touchesBegan_withEvent(touches, event);
   direction_ = player::DragDirection::Undecided;
   startPoint_ = pointOf(touches);
@@ -284,7 +278,7 @@ void PXDAVPlayerView::touchesBegan_withEvent(const ui::TouchSet& touches, const 
   startVideoRate_ = player::startFraction(seconds, dur_);
 }
 
-void PXDAVPlayerView::touchesMoved_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
+void OnlinePlayerView::touchesMoved_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
   ui::View::touchesMoved_withEvent(touches, event);
   const ui::Point p = pointOf(touches);
   const double dx = p.x - startPoint_.x, dy = p.y - startPoint_.y;
@@ -315,50 +309,50 @@ void PXDAVPlayerView::touchesMoved_withEvent(const ui::TouchSet& touches, const 
   }
 }
 
-void PXDAVPlayerView::touchesEnded_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
+void OnlinePlayerView::touchesEnded_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
   ui::View::touchesEnded_withEvent(touches, event);
   if (direction_ == player::DragDirection::Sideways) play();
 }
 
-void PXDAVPlayerView::touchesCancelled_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
+void OnlinePlayerView::touchesCancelled_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
   ui::View::touchesCancelled_withEvent(touches, event);
   if (direction_ == player::DragDirection::Sideways) play();
 }
 
 // ---------------------------------------------------------------- the definition panel
 
-void PXDAVPlayerView::creatChangeDefinitionView() {
+void OnlinePlayerView::creatChangeDefinitionView() {
   hideTopAndBottom();
   const double W = bounds().width(), H = bounds().height();
   changeDefinitionView_ = ui::View::create(ui::RectMake(W, 0, 130, H));
   changeDefinitionView_->setBackgroundColor(kAVBarColor);
   changeDefinitionView_->setClipsToBounds(true);
   addSubview(changeDefinitionView_);
-  auto self = sharedAs<PXDAVPlayerView>();
-  auto titled = [](const std::string& key, bool chosen) {
+  auto self = sharedAs<OnlinePlayerView>();
+  auto titled = [this](const std::string& key, bool chosen) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setTitle_forState(pxdscreen::localized(key), ui::ControlState::Normal);
+    button->setTitle_forState(localized(key), ui::ControlState::Normal);
     button->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
     button->setTitleColor_forState(chosen ? kAVChosenColor : ui::Color::whiteColor(), ui::ControlState::Normal);
     return button;
   };
   od_btn_ = titled("高清", !isSD_);
   od_btn_->setFrame(ui::RectMake(0, H / 3, 130, H / 6));
-  od_btn_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::clickOd, ui::ControlEvents::TouchUpInside, "clickOd");
+  od_btn_->addTarget_action_forControlEvents(self, &OnlinePlayerView::clickOd, ui::ControlEvents::TouchUpInside, "clickOd");
   changeDefinitionView_->addSubview(od_btn_);
   sd_btn_ = titled("标清", isSD_);
   sd_btn_->setFrame(ui::RectMake(0, H / 2, 130, H / 6));
-  sd_btn_->addTarget_action_forControlEvents(self, &PXDAVPlayerView::clickSd, ui::ControlEvents::TouchUpInside, "clickSd");
+  sd_btn_->addTarget_action_forControlEvents(self, &OnlinePlayerView::clickSd, ui::ControlEvents::TouchUpInside, "clickSd");
   changeDefinitionView_->addSubview(sd_btn_);
   auto panel = changeDefinitionView_;
   ui::View::animateWithDuration_animations(0.4, [panel, W, H] { panel->setFrame(ui::RectMake(W - 130, 0, 130, H)); });
 }
 
-void PXDAVPlayerView::removeChangeDefinitionView() {
+void OnlinePlayerView::removeChangeDefinitionView() {
   if (!changeDefinitionView_) return;
   auto panel = changeDefinitionView_;
   const double W = bounds().width(), H = bounds().height();
-  std::weak_ptr<PXDAVPlayerView> weak = sharedAs<PXDAVPlayerView>();
+  std::weak_ptr<OnlinePlayerView> weak = sharedAs<OnlinePlayerView>();
   ui::View::animateWithDuration_animations_completion(
       0.2, [panel, W, H] { panel->setFrame(ui::RectMake(W, 0, 130, H)); },
       [weak, panel](bool) {
@@ -368,7 +362,7 @@ void PXDAVPlayerView::removeChangeDefinitionView() {
       });
 }
 
-void PXDAVPlayerView::layoutChangeDefinitionView() {
+void OnlinePlayerView::layoutChangeDefinitionView() {
   if (!changeDefinitionView_) return;
   const double W = bounds().width(), H = bounds().height();
   changeDefinitionView_->setFrame(ui::RectMake(W - 130, 0, 130, H));
@@ -376,17 +370,17 @@ void PXDAVPlayerView::layoutChangeDefinitionView() {
   if (sd_btn_) sd_btn_->setFrame(ui::RectMake(0, H / 2, 130, H / 6));
 }
 
-void PXDAVPlayerView::clickOd() {
+void OnlinePlayerView::clickOd() {
   removeChangeDefinitionView();
   change_OD_SD(true);
 }
 
-void PXDAVPlayerView::clickSd() {
+void OnlinePlayerView::clickSd() {
   removeChangeDefinitionView();
   change_OD_SD(false);
 }
 
-std::shared_ptr<media::VolumeView> PXDAVPlayerView::volumeView() {
+std::shared_ptr<media::VolumeView> OnlinePlayerView::volumeView() {
   if (!volumeView_) volumeView_ = player::makeVolumeView(volumeViewSlider_);
   return volumeView_;
 }

@@ -1,7 +1,6 @@
-#include "PXDController/PXD_PlayerModule/PXDPlayerScreens.h"
+#include "common/preview/PlayerScreen.h"
 
 #include "common/preview/PlayerStop.h"
-#include "platform/uikit/NavigationController.h"
 
 namespace {
 std::optional<std::string> playerText(const ns::Value& value) {
@@ -9,13 +8,13 @@ std::optional<std::string> playerText(const ns::Value& value) {
 }
 }  // namespace
 
-void PXDPlayerScreen::setValue_forKey(const ns::Value& value, std::string_view key) {
+void PlayerScreen::setValue_forKey(const ns::Value& value, std::string_view key) {
   if (key == "url") url_ = playerText(value);
   if (key == "videoTitle") videoTitle_ = playerText(value);
   if (key == "documentRev") documentRev_ = playerText(value);
 }
 
-ns::Value PXDPlayerScreen::valueForKey(std::string_view key) const {
+ns::Value PlayerScreen::valueForKey(std::string_view key) const {
   const std::optional<std::string>* field = key == "url"          ? &url_
                                             : key == "videoTitle"  ? &videoTitle_
                                             : key == "documentRev" ? &documentRev_
@@ -23,8 +22,14 @@ ns::Value PXDPlayerScreen::valueForKey(std::string_view key) const {
   return field && *field ? ns::Value(**field) : ns::Value();
 }
 
-void PXDPlayerScreen::dismissPresented() { player::dismissPresentedStack(*this); }
+void PlayerScreen::setUrl(const std::optional<ns::URL>& url) {
+  url_ = url ? std::optional<std::string>(url->absoluteString()) : std::nullopt;
+}
 
-void PXDPlayerStopper::stop() {
+std::optional<ns::URL> PlayerScreen::playURL() const { return url_ ? ns::URL::URLWithString(*url_) : std::nullopt; }
+
+void PlayerScreen::dismissPresented() { player::dismissPresentedStack(*this); }
+
+void PlayerStopper::stop() {
   if (auto screen = screen_.lock()) screen->stopPlaying();
 }

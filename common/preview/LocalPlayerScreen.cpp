@@ -1,17 +1,16 @@
-#include "PXDController/PXD_PlayerModule/PXDVLCPlayController.h"
+#include "common/preview/LocalPlayerScreen.h"
 
 #include <cmath>
 #include <mutex>
 
-#include "PXDController/PXDScreenHelpers.h"
 #include "common/preview/PlayerStop.h"
 #include "common/preview/PlayerTimeLabel.h"
 #include "common/preview/PlayerVolume.h"
 #include "common/AppServices.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/preview/PlayerControls.h"
-#include "newgen/store/PXDData+Presentation.h"
-#include "newgen/store/PXDData.h"
+#include "common/PXUtility.h"
+#include "common/store/DataStoreCore.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioPlayer.h"
@@ -52,7 +51,7 @@ std::string withoutLineBreaks(std::string text) {
 
 }  // namespace
 
-void PXDVLCPlayController::initialize() {
+void LocalPlayerScreen::initialize() {
   static std::once_flag once;
   std::call_once(once, [] {
     auto& session = media::AudioSession::sharedInstance();
@@ -61,38 +60,33 @@ void PXDVLCPlayController::initialize() {
   });
 }
 
-PXDVLCPlayController::PXDVLCPlayController() { initialize(); }
+LocalPlayerScreen::LocalPlayerScreen() { initialize(); }
 
-PXDVLCPlayController::~PXDVLCPlayController() {
+LocalPlayerScreen::~LocalPlayerScreen() {
   if (refresh_) refresh_->invalidate();
   if (observing_) ns::NotificationCenter::defaultCenter()->removeObserver(this);
-  ns::Log("PXDVLCPlayController dealloc");
+  ns::Log("LocalPlayerScreen dealloc");
 }
 
-std::shared_ptr<PXDPlayerStopper> PXDVLCPlayController::player() {
-  if (!player_) player_ = std::make_shared<PXDPlayerStopper>(sharedAs<PXDPlayerScreen>());
-  return player_;
-}
-
-void PXDVLCPlayController::stopPlaying() {
-  PXDPlayerScreen::stopPlaying();
+void LocalPlayerScreen::stopPlaying() {
+  PlayerScreen::stopPlaying();
   if (mediaPlayer_) mediaPlayer_->stop();
 }
 
-bool PXDVLCPlayController::playerIsPlaying() const { return mediaPlayer_ && mediaPlayer_->isPlaying(); }
+bool LocalPlayerScreen::playerIsPlaying() const { return mediaPlayer_ && mediaPlayer_->isPlaying(); }
 
-std::int64_t PXDVLCPlayController::wholeDuration() const {
+std::int64_t LocalPlayerScreen::wholeDuration() const {
   return mediaPlayer_ ? static_cast<std::int64_t>(mediaPlayer_->duration()) : 0;
 }
 
-void PXDVLCPlayController::setStartImage(ui::ImagePtr image) {
+void LocalPlayerScreen::setStartImage(ui::ImagePtr image) {
   if (startBtn_) startBtn_->setImage_forState(std::move(image), ui::ControlState::Normal);
 }
 
 // ---------------------------------------------------------------- life cycle
 
-void PXDVLCPlayController::viewDidLoad() {
-  PXDPlayerScreen::viewDidLoad();
+void LocalPlayerScreen::viewDidLoad() {
+  PlayerScreen::viewDidLoad();
   if (ui::isPad()) {
     view()->setBackgroundColor(ui::Color::whiteColor());
   } else {
@@ -103,8 +97,8 @@ void PXDVLCPlayController::viewDidLoad() {
   creatUI();
 }
 
-void PXDVLCPlayController::viewDidAppear(bool animated) {
-  PXDPlayerScreen::viewDidAppear(animated);
+void LocalPlayerScreen::viewDidAppear(bool animated) {
+  PlayerScreen::viewDidAppear(animated);
   if (mediaPlayer_ && !mediaPlayer_->isPlaying()) {
     mediaPlayer_->prepareToPlay();
     installMovieNotificationObservers();
@@ -116,14 +110,14 @@ void PXDVLCPlayController::viewDidAppear(bool animated) {
   if (topView_) ui::Application::sharedApplication().setStatusBarHidden(topView_->alpha() == 0);
 }
 
-void PXDVLCPlayController::viewDidDisappear(bool animated) {
-  PXDPlayerScreen::viewDidDisappear(animated);
+void LocalPlayerScreen::viewDidDisappear(bool animated) {
+  PlayerScreen::viewDidDisappear(animated);
   if (refresh_) refresh_->invalidate();
   if (mediaPlayer_) mediaPlayer_->shutdown();
   removeMovieNotificationObservers();
 }
 
-void PXDVLCPlayController::setupPlayer() {
+void LocalPlayerScreen::setupPlayer() {
   media::MediaPlayer::setLogReport(false);
   media::MediaPlayer::setLogLevel(media::MediaLogLevel::Info);
   media::MediaPlayer::checkIfDecoderVersionMatch(true);
@@ -141,11 +135,11 @@ void PXDVLCPlayController::setupPlayer() {
 
 // ---------------------------------------------------------------- notifications
 
-void PXDVLCPlayController::installMovieNotificationObservers() {
+void LocalPlayerScreen::installMovieNotificationObservers() {
   if (!mediaPlayer_ || observing_) return;
   observing_ = true;
   auto center = ns::NotificationCenter::defaultCenter();
-  std::weak_ptr<PXDVLCPlayController> weak = sharedAs<PXDVLCPlayController>();
+  std::weak_ptr<LocalPlayerScreen> weak = sharedAs<LocalPlayerScreen>();
   const void* object = mediaPlayer_.get();
   for (const char* name : kNotifications) {
     center->addObserver(
@@ -166,20 +160,20 @@ void PXDVLCPlayController::installMovieNotificationObservers() {
   }
 }
 
-void PXDVLCPlayController::removeMovieNotificationObservers() {
+void LocalPlayerScreen::removeMovieNotificationObservers() {
   if (!observing_) return;
   observing_ = false;
   ns::NotificationCenter::defaultCenter()->removeObserver(this);
 }
 
-void PXDVLCPlayController::loadStateDidChange(const ns::Notification&) {
+void LocalPlayerScreen::loadStateDidChange(const ns::Notification&) {
   const unsigned state = mediaPlayer_ ? mediaPlayer_->loadState() : 0;
   ns::Log((state & media::MediaLoadStatePlaythroughOK) ? "loadStateDidChange: playable through"
           : (state & media::MediaLoadStateStalled)     ? "loadStateDidChange: stalled"
                                                        : "loadStateDidChange: other");
 }
 
-void PXDVLCPlayController::moviePlayBackDidFinish(const ns::Notification& notification) {
+void LocalPlayerScreen::moviePlayBackDidFinish(const ns::Notification& notification) {
   const auto reason = notification.userInfo.get(media::MediaPlayerPlaybackDidFinishReasonUserInfoKey).integerValue();
   ns::Log(reason == 0   ? std::string("moviePlayBackDidFinish: ended")
           : reason == 1 ? std::string("moviePlayBackDidFinish: playback error")
@@ -187,11 +181,11 @@ void PXDVLCPlayController::moviePlayBackDidFinish(const ns::Notification& notifi
                         : "moviePlayBackDidFinish: " + std::to_string(reason));
 }
 
-void PXDVLCPlayController::mediaIsPreparedToPlayDidChange(const ns::Notification&) {
+void LocalPlayerScreen::mediaIsPreparedToPlayDidChange(const ns::Notification&) {
   ns::Log("mediaIsPreparedToPlayDidChange");
 }
 
-void PXDVLCPlayController::moviePlayBackStateDidChange(const ns::Notification&) {
+void LocalPlayerScreen::moviePlayBackStateDidChange(const ns::Notification&) {
   if (!mediaPlayer_) return;
   switch (mediaPlayer_->playbackState()) {
     case media::MediaPlaybackState::Stopped:
@@ -211,7 +205,7 @@ void PXDVLCPlayController::moviePlayBackStateDidChange(const ns::Notification&) 
 
 // ---------------------------------------------------------------- controls
 
-void PXDVLCPlayController::playOrStop() {
+void LocalPlayerScreen::playOrStop() {
   if (isSliding_ || !mediaPlayer_) return;
   if (mediaPlayer_->playbackState() == media::MediaPlaybackState::Stopped) {
     mediaPlayer_->play();
@@ -227,14 +221,14 @@ void PXDVLCPlayController::playOrStop() {
   }
 }
 
-void PXDVLCPlayController::replayVideo() {
+void LocalPlayerScreen::replayVideo() {
   if (!mediaPlayer_) return;
   mediaPlayer_->play();
   if (playBtn_) playBtn_->setHidden(true);
   setStartImage(scaledBundleImage("pause"));
 }
 
-void PXDVLCPlayController::sliderChange() {
+void LocalPlayerScreen::sliderChange() {
   if (!mediaPlayer_ || !sliderView_) return;
   const double d = mediaPlayer_->duration();
   const std::int64_t whole = static_cast<std::int64_t>(d);
@@ -256,44 +250,44 @@ void PXDVLCPlayController::sliderChange() {
   if (refresh_) refresh_->invalidate();
   refresh_.reset();
   if (mediaPlayer_->isPlaying() && sliderView_->value() != sliderView_->maximumValue()) {
-    std::weak_ptr<PXDVLCPlayController> weak = sharedAs<PXDVLCPlayController>();
+    std::weak_ptr<LocalPlayerScreen> weak = sharedAs<LocalPlayerScreen>();
     refresh_ = ns::Timer::scheduledTimerWithTimeInterval(kRefreshInterval, false, [weak](ns::Timer&) {
       if (auto self = weak.lock()) self->sliderChange();
     });
   }
 }
 
-void PXDVLCPlayController::sliderStart() {
+void LocalPlayerScreen::sliderStart() {
   isSliding_ = true;
   isStopedPlay_ = false;
 }
 
-void PXDVLCPlayController::sliderEnd() {
+void LocalPlayerScreen::sliderEnd() {
   if (mediaPlayer_ && sliderView_) mediaPlayer_->setCurrentPlaybackTime(sliderView_->value());
   isSliding_ = false;
 }
 
-std::string PXDVLCPlayController::getTime(std::int64_t seconds) { return player::timeText(seconds); }
+std::string LocalPlayerScreen::getTime(std::int64_t seconds) { return player::timeText(seconds); }
 
 // ---------------------------------------------------------------- leaving
 
-void PXDVLCPlayController::dismissVLCView() {
+void LocalPlayerScreen::dismissVLCView() {
   stopPlaying();
   player::leaveLocalPlayer(*this);
 }
 
-void PXDVLCPlayController::closeVLCView() {
-  setValue_forKey(ns::Value(), "documentRev");
+void LocalPlayerScreen::closeVLCView() {
+  willClose();
   if (auto split = openSplitViewController::shown()) split->expandIfCollapsed();
   stopPlaying();
   isClose_ = true;
-  std::weak_ptr<PXDVLCPlayController> weak = sharedAs<PXDVLCPlayController>();
+  std::weak_ptr<LocalPlayerScreen> weak = sharedAs<LocalPlayerScreen>();
   ns::DispatchQueue::main()->async([weak] {
     if (auto self = weak.lock()) self->emptyScreen();
   });
 }
 
-void PXDVLCPlayController::emptyScreen() {
+void LocalPlayerScreen::emptyScreen() {
   if (navigationBar_) {
     navigationBar_->setLeftBarButtonItems({});
     navigationBar_->setRightBarButtonItems({});
@@ -304,7 +298,7 @@ void PXDVLCPlayController::emptyScreen() {
     if (v) v->removeFromSuperview();
 }
 
-void PXDVLCPlayController::getScreenChangeCollapsed(bool collapsed) {
+void LocalPlayerScreen::getScreenChangeCollapsed(bool collapsed) {
   if (navigationBar_) {
     ui::Rect frame = navigationBar_->frame();
     frame.size.width = collapsed ? screenWidth() : (ui::isPad() ? screenWidth() - 321 : screenWidth());
@@ -312,7 +306,7 @@ void PXDVLCPlayController::getScreenChangeCollapsed(bool collapsed) {
     if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
     navigationBar_->setNavigatioBarTitle(videoTitle().value_or(""));
   }
-  std::weak_ptr<PXDVLCPlayController> weak = sharedAs<PXDVLCPlayController>();
+  std::weak_ptr<LocalPlayerScreen> weak = sharedAs<LocalPlayerScreen>();
   ui::View::animateWithDuration_animations_completion(
       0.25,
       [weak] {
@@ -325,18 +319,19 @@ void PXDVLCPlayController::getScreenChangeCollapsed(bool collapsed) {
 
 // ---------------------------------------------------------------- views
 
-void PXDVLCPlayController::creatUI() {
-  auto self = sharedAs<PXDVLCPlayController>();
+void LocalPlayerScreen::creatUI() {
+  auto self = sharedAs<LocalPlayerScreen>();
   const std::string title = videoTitle().value_or("");
   if (ui::isPad()) {
     if (auto stack = navigationController()) stack->setNavigationBarHidden(true);
     navigationBar_ = PXDNavigationBar::initWithWidth(screenWidth() - 321);
     view()->addSubview(navigationBar_);
-    closeButton_ = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-        pxdscreen::localized("关闭"), nullptr, false, self, &PXDVLCPlayController::closeVLCView, 0, "closeVLCView");
+    // The new store's words and button in both generations.
+    closeButton_ = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
+        DataStoreCore::newGeneration().getLocalizableStringForKey_withTable("关闭"), nullptr, false, self, &LocalPlayerScreen::closeVLCView, 0, "closeVLCView");
     navigationBar_->setRightBarButtonItems({closeButton_});
     navigationBar_->setNavigatioBarTitle(title);
-    if (auto split = openSplitViewController::shown()) {
+    if (auto split = joinsSplitContainer() ? openSplitViewController::shown() : nullptr) {
       split->setScreenDelegate({});
       split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
       navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
@@ -355,7 +350,7 @@ void PXDVLCPlayController::creatUI() {
   view()->addSubview(topView_);
   backBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   backBtn_->setImage_forState(scaledBundleImage("white_back"), ui::ControlState::Normal);
-  backBtn_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::dismissVLCView,
+  backBtn_->addTarget_action_forControlEvents(self, &LocalPlayerScreen::dismissVLCView,
                                               ui::ControlEvents::TouchUpInside, "dismissVLCView");
   topView_->addSubview(backBtn_);
   videoName_ = ui::Label::create();
@@ -370,7 +365,7 @@ void PXDVLCPlayController::creatUI() {
   view()->addSubview(bottomView_);
   startBtn_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   setStartImage(scaledBundleImage("pause"));
-  startBtn_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::playOrStop,
+  startBtn_->addTarget_action_forControlEvents(self, &LocalPlayerScreen::playOrStop,
                                                ui::ControlEvents::TouchUpInside, "playOrStop");
   bottomView_->addSubview(startBtn_);
   sliderView_ = ui::Slider::create(ui::RectMake(-10, 0, 1, 1));
@@ -379,18 +374,18 @@ void PXDVLCPlayController::creatUI() {
   sliderView_->setBackgroundColor(ui::Color::clearColor());
   sliderView_->setMinimumTrackImage_forState(scaledBundleImage("brightness_bar"), ui::ControlState::Normal);
   sliderView_->setThumbImage_forState(scaledBundleImage("bigPoint"), ui::ControlState::Normal);
-  sliderView_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::sliderStart,
+  sliderView_->addTarget_action_forControlEvents(self, &LocalPlayerScreen::sliderStart,
                                                  ui::ControlEvents::TouchDown, "sliderStart");
-  sliderView_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::sliderChange,
+  sliderView_->addTarget_action_forControlEvents(self, &LocalPlayerScreen::sliderChange,
                                                  ui::ControlEvents::ValueChanged, "sliderChange");
   sliderView_->addTarget_action_forControlEvents(
-      self, &PXDVLCPlayController::sliderEnd,
+      self, &LocalPlayerScreen::sliderEnd,
       ui::ControlEvents::TouchUpInside | ui::ControlEvents::TouchUpOutside | ui::ControlEvents::TouchCancel,
       "sliderEnd");
   bottomView_->addSubview(sliderView_);
   fullScreen_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
   fullScreen_->setImage_forState(scaledBundleImage("fullScreen"), ui::ControlState::Normal);
-  fullScreen_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::transformScreen,
+  fullScreen_->addTarget_action_forControlEvents(self, &LocalPlayerScreen::transformScreen,
                                                  ui::ControlEvents::TouchUpInside, "transformScreen");
   bottomView_->addSubview(fullScreen_);
   currentTimeLabel_ = player::timeLabel(ui::TextAlignment::Left);
@@ -402,7 +397,7 @@ void PXDVLCPlayController::creatUI() {
   playBtn_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.2, 0.8));
   playBtn_->setImage_forState(scaledBundleImage("play_big"), ui::ControlState::Normal);
   playBtn_->setHidden(true);
-  playBtn_->addTarget_action_forControlEvents(self, &PXDVLCPlayController::replayVideo,
+  playBtn_->addTarget_action_forControlEvents(self, &LocalPlayerScreen::replayVideo,
                                               ui::ControlEvents::TouchUpInside, "replayVideo");
   view()->addSubview(playBtn_);
 
@@ -423,7 +418,7 @@ void PXDVLCPlayController::creatUI() {
   if (navigationBar_) view()->bringSubviewToFront(navigationBar_);
 }
 
-void PXDVLCPlayController::adjustLayoutsubViews() {
+void LocalPlayerScreen::adjustLayoutsubViews() {
   if (!isViewLoaded() || !vlcView_) return;
   const double w = view()->frame().width(), h = view()->frame().height();
   const double s = ui::Application::sharedApplication().statusBarFrame().height();
@@ -452,20 +447,20 @@ void PXDVLCPlayController::adjustLayoutsubViews() {
   timeChangeLabel_->setFrame(ui::RectMake(0, 60, 160, 60));
 }
 
-std::shared_ptr<media::VolumeView> PXDVLCPlayController::volumeView() {
+std::shared_ptr<media::VolumeView> LocalPlayerScreen::volumeView() {
   if (!volumeView_) volumeView_ = player::makeVolumeView(volumeViewSlider_);
   return volumeView_;
 }
 
 // ---------------------------------------------------------------- rotation
 
-void PXDVLCPlayController::tarnsformView() {
+void LocalPlayerScreen::tarnsformView() {
   if (ui::isPad()) return;
   setLandscapeFlag(false);
   setDeviceOrientation(1);
 }
 
-void PXDVLCPlayController::transformScreen() {
+void LocalPlayerScreen::transformScreen() {
   if (!ui::isPad()) setLandscapeFlag(false);
   const std::int64_t was = deviceOrientation();
   setDeviceOrientation(1);
@@ -478,7 +473,7 @@ void PXDVLCPlayController::transformScreen() {
   adjustLayoutsubViews();
 }
 
-void PXDVLCPlayController::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation, double) {
+void LocalPlayerScreen::willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation, double) {
   if (fullScreen_)
     fullScreen_->setImage_forState(
         deviceOrientation() == 1 ? scaledBundleImage("fullScreen") : scaledBundleImage("unFullScreen"),
@@ -488,15 +483,15 @@ void PXDVLCPlayController::willAnimateRotationToInterfaceOrientation_duration(ui
 
 // ---------------------------------------------------------------- bars and drags
 
-void PXDVLCPlayController::addGestForVLCView() {
+void LocalPlayerScreen::addGestForVLCView() {
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
   tap->setNumberOfTapsRequired(1);
   tap->setNumberOfTouchesRequired(1);
-  tap->addTarget_action(sharedAs<PXDVLCPlayController>(), &PXDVLCPlayController::tapGesture, "tapGesture:");
+  tap->addTarget_action(sharedAs<LocalPlayerScreen>(), &LocalPlayerScreen::tapGesture, "tapGesture:");
   vlcView_->addGestureRecognizer(tap);
 }
 
-void PXDVLCPlayController::tapGesture(const std::shared_ptr<ui::GestureRecognizer>&) {
+void LocalPlayerScreen::tapGesture(const std::shared_ptr<ui::GestureRecognizer>&) {
   ns::Log("tapGesture:");
   auto flip = [](const std::shared_ptr<ui::View>& bar) { bar->setAlpha(bar->alpha() == 0 ? 1 : 0); };
   auto& app = ui::Application::sharedApplication();
@@ -512,13 +507,13 @@ void PXDVLCPlayController::tapGesture(const std::shared_ptr<ui::GestureRecognize
   if (view()->frame().width() == screenWidth()) app.setStatusBarHidden(hidden);
 }
 
-void PXDVLCPlayController::touchesBegan_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
-  PXDPlayerScreen::touchesBegan_withEvent(touches, event);
+void LocalPlayerScreen::touchesBegan_withEvent(const ui::TouchSet& touches, const ui::Event* event) {
+  PlayerScreen::touchesBegan_withEvent(touches, event);
   if (touches.empty() || !vlcView_) return;
   touchesBeganWithPoint(touches.front()->locationInView(vlcView_.get()));
 }
 
-void PXDVLCPlayController::touchesBeganWithPoint(ui::Point point) {
+void LocalPlayerScreen::touchesBeganWithPoint(ui::Point point) {
   startPoint_ = point;
   if (point.x > vlcView_->frame().width() / 2) {
     volumeView();
@@ -527,10 +522,11 @@ void PXDVLCPlayController::touchesBeganWithPoint(ui::Point point) {
     startVB_ = static_cast<float>(ui::Screen::mainScreen().brightness());
   }
   direction_ = static_cast<unsigned>(player::DragDirection::Undecided);
-  startTime_ = mediaPlayer_ ? static_cast<std::int64_t>(mediaPlayer_->currentPlaybackTime()) : 0;
+  const double now = mediaPlayer_ ? mediaPlayer_->currentPlaybackTime() : 0;
+  startTime_ = static_cast<std::int64_t>(roundsStartSecond() ? now + 0.5 : now);
 }
 
-void PXDVLCPlayController::touchesMoved_withEvent(const ui::TouchSet& touches, const ui::Event*) {
+void LocalPlayerScreen::touchesMoved_withEvent(const ui::TouchSet& touches, const ui::Event*) {
   if (touches.empty() || !vlcView_ || !bottomView_) return;
   const ui::Point inView = touches.front()->locationInView(view().get());
   const ui::Point inBar = bottomView_->convertPoint_fromView(inView, view().get());
@@ -541,7 +537,7 @@ void PXDVLCPlayController::touchesMoved_withEvent(const ui::TouchSet& touches, c
   touchesMoveWithPoint(touches.front()->locationInView(vlcView_.get()));
 }
 
-void PXDVLCPlayController::touchesMoveWithPoint(ui::Point point) {
+void LocalPlayerScreen::touchesMoveWithPoint(ui::Point point) {
   if (isClose_) return;
   const double dx = point.x - startPoint_.x, dy = point.y - startPoint_.y;
   direction_ = static_cast<unsigned>(player::decideDrag(static_cast<player::DragDirection>(direction_), dx, dy));
@@ -567,7 +563,7 @@ void PXDVLCPlayController::touchesMoveWithPoint(ui::Point point) {
   }
 }
 
-void PXDVLCPlayController::touchesEnded_withEvent(const ui::TouchSet&, const ui::Event*) {
+void LocalPlayerScreen::touchesEnded_withEvent(const ui::TouchSet&, const ui::Event*) {
   if (direction_ != static_cast<unsigned>(player::DragDirection::Sideways) || !progressControl_ ||
       progressControl_->isHidden())
     return;
@@ -577,23 +573,20 @@ void PXDVLCPlayController::touchesEnded_withEvent(const ui::TouchSet&, const ui:
   if (target != startTime_) mediaPlayer_->setCurrentPlaybackTime(target);
 }
 
-void PXDVLCPlayController::touchesCancelled_withEvent(const ui::TouchSet&, const ui::Event*) {
+void LocalPlayerScreen::touchesCancelled_withEvent(const ui::TouchSet&, const ui::Event*) {
   if (progressControl_) progressControl_->setHidden(true);
 }
 
-std::string PXDVLCPlayController::changeTimeByGestureWithStartTime_andPanX(std::int64_t startTime, float panX) {
+std::string LocalPlayerScreen::changeTimeByGestureWithStartTime_andPanX(std::int64_t startTime, float panX) {
   return vlcTimeChangedByInt(player::seekSeconds(startTime, panX, wholeDuration()));
 }
 
-std::string PXDVLCPlayController::vlcTimeChangedByInt(std::int32_t seconds) {
-  const std::int64_t whole = wholeDuration();
-  std::int64_t t = seconds < 0 ? 0 : seconds;
-  if (t > whole) t = whole;
-  changeToTime_ = getTime(t);
+std::string LocalPlayerScreen::vlcTimeChangedByInt(std::int32_t seconds) {
+  changeToTime_ = seekTargetText(seconds);
   return changeToTime_ + "/" + (remainingTimeLabel_ ? remainingTimeLabel_->text() : std::string());
 }
 
-std::int32_t PXDVLCPlayController::translatedTimeByVLCTime(const std::string& text) {
+std::int32_t LocalPlayerScreen::translatedTimeByVLCTime(const std::string& text) {
   std::vector<std::int32_t> parts;
   std::size_t from = 0;
   while (true) {
@@ -606,4 +599,11 @@ std::int32_t PXDVLCPlayController::translatedTimeByVLCTime(const std::string& te
   if (parts.size() == 3) return parts[0] * 3600 + parts[1] * 60 + parts[2];
   ns::Log("格式错误");
   return 0;
+}
+
+std::string LocalPlayerScreen::seekTargetText(std::int32_t seconds) const {
+  const std::int64_t whole = wholeDuration();
+  std::int64_t t = seconds < 0 ? 0 : seconds;
+  if (t > whole) t = whole;
+  return getTime(t);
 }

@@ -1,0 +1,33 @@
+#include "common/request/PlayCalls.h"
+
+#include "common/request/AnswerReading.h"
+#include "common/request/BaseRequestCore.h"
+
+namespace PlayCalls {
+
+FileServiceCall::Call playInfo(const std::string& gns, bool original, std::uint64_t fileServicePort) {
+  return {"/file", "playinfo", fileServicePort,
+          ns::Dictionary{{"docid", gns}, {"rev", ""}, {"definition", original ? "" : "sd"}}};
+}
+
+FileServiceCall::Call hostInfo(const std::string& gns, std::uint64_t accessControlPort) {
+  return {"/redirect", "gethostinfo", accessControlPort,
+          ns::Dictionary{{"docid", gns}, {"rev", ""}, {"definition", "sd"}}};
+}
+
+FileServiceCall::Call play(const std::string& docID, const std::string& reqhost, std::uint64_t fileServicePort) {
+  return {"/file", "play", fileServicePort, ns::Dictionary{{"docid", docID}, {"reqhost", reqhost}, {"usehttps", 1}}};
+}
+
+std::optional<ns::Value> answerOrCheck(BaseRequestCore& request, const RequestOutcome& outcome) {
+  if (outcome.isSuccess()) return RequestAnswer::parse(outcome.data);
+  request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  return std::nullopt;
+}
+
+bool isPlayAnswerToKeep(const RequestOutcome& outcome) {
+  const long status = outcome.statusCode();
+  return !outcome.error && (status == 200 || status == 206);
+}
+
+}  // namespace PlayCalls
