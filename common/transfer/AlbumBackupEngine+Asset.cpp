@@ -66,6 +66,20 @@ ALBUM_BACKUP_ASSET_GETTER(std::int64_t, uploadExpectedLength)
 
 #undef ALBUM_BACKUP_ASSET_GETTER
 
+#define ALBUM_BACKUP_ASSET_SETTER(Type, name, Setter) \
+  void AlbumBackupEngine::Setter(Type value) {        \
+    std::lock_guard lock(assetMutex_);                \
+    name##_ = std::move(value);                       \
+  }
+
+ALBUM_BACKUP_ASSET_SETTER(std::int64_t, reptSize, setReptSize)
+ALBUM_BACKUP_ASSET_SETTER(std::uint64_t, indexUploadTimes, setIndexUploadTimes)
+ALBUM_BACKUP_ASSET_SETTER(std::uint64_t, totalUploadTimes, setTotalUploadTimes)
+ALBUM_BACKUP_ASSET_SETTER(ns::Array, uploadTimesInfoArr, setUploadTimesInfoArr)
+ALBUM_BACKUP_ASSET_SETTER(ns::Dictionary, messageDic, setMessageDic)
+
+#undef ALBUM_BACKUP_ASSET_SETTER
+
 std::string AlbumBackupEngine::assetFileName(const DocPhotoAutoUpload& record) {
   return UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(record), record.parentDocID(), record.docName());
 }

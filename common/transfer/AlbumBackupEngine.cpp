@@ -237,8 +237,11 @@ void AlbumBackupEngine::autoSavePause() {
   }
   setIsCanceled(true);
   storeBackupState();
+  // The record in flight is paused even when its kind was switched off.
+  auto inFlight = currentUpload();
   stopRoad();
-  if (auto inFlight = getIsUploading()) {
+  if (!inFlight) inFlight = getIsUploading();
+  if (inFlight) {
     setStatusInStore(inFlight, engineScan::kPaused);
     storeRecords();
   }

@@ -153,6 +153,12 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   ns::Dictionary messageDic() const;
   std::optional<std::string> tempUpaloadUrl() const;
   std::int64_t uploadExpectedLength() const;
+  // The plan of the asset in flight, as its road sets it.
+  void setReptSize(std::int64_t size);
+  void setIndexUploadTimes(std::uint64_t index);
+  void setTotalUploadTimes(std::uint64_t total);
+  void setUploadTimesInfoArr(ns::Array info);
+  void setMessageDic(ns::Dictionary table);
 
  protected:
   // ---- the generation's store

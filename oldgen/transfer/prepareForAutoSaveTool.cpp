@@ -121,8 +121,10 @@ class KMBackupFolderHost final : public BackupFolderHost {
   }
 };
 
-// The documents tab's top list (the one below the search screen when that is
-// on top), whatever tab is selected.
+BackupFolderHost& kmFolderHost() { return KMBackupFolderHost::shared(); }
+
+}  // namespace
+
 std::shared_ptr<yvCategoryTableViewController> kmDocumentsTabList() {
   auto services = AppServices::current();
   auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
@@ -138,9 +140,6 @@ std::shared_ptr<yvCategoryTableViewController> kmDocumentsTabList() {
   return std::dynamic_pointer_cast<yvCategoryTableViewController>(stack.back());
 }
 
-BackupFolderHost& kmFolderHost() { return KMBackupFolderHost::shared(); }
-
-}  // namespace
 
 void prepareForAutoSaveTool::AlbumDocIDForPhotoAutoSaveCompletionHandler(
     BackupFolderPreparation::Completion completionHandler) {

@@ -11,11 +11,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/transfer/BackupFolderPreparation.h"
 #include "platform/foundation/Value.h"
+
+class yvCategoryTableViewController;
+
+// The documents tab's top list (the one below the search screen when that is
+// on top), whatever tab is selected; null unless it is a folder list.
+std::shared_ptr<yvCategoryTableViewController> kmDocumentsTabList();
 
 class prepareForAutoSaveTool {
  public:
