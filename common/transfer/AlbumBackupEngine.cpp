@@ -57,6 +57,18 @@ void AlbumBackupEngine::onRecords(const std::function<void()>& change) const {
   }
 }
 
+void AlbumBackupEngine::changeAndSave(const std::function<void()>& change) {
+  auto context = recordContext();
+  if (!context) {
+    change();
+    return;
+  }
+  context->performBlockAndWait([&] {
+    change();
+    context->save();
+  });
+}
+
 // ---------------------------------------------------------------- queries
 
 std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> AlbumBackupEngine::fetchRequestDocPhotoArray_fetchType(

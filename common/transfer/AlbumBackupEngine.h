@@ -50,6 +50,10 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The serial queue "autoSave.queue": takes and each asset's road run there.
   std::shared_ptr<ns::DispatchQueue> autoSaveQueue() const { return autoSaveQueue_; }
 
+  // The change inside one perform-and-wait of the records' context, then
+  // saved there (without a store: the change alone).
+  void changeAndSave(const std::function<void()>& change);
+
   // ---- the scan
   // New items of the library as read become waiting records (stored before
   // the marks move to the time of the read), the header is told, and the
@@ -168,8 +172,6 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const = 0;
   virtual void storeRecords() = 0;
   virtual void storeBackupState() = 0;
-  // The change inside the context's perform-and-wait, then saved there.
-  virtual void changeAndSave(const std::function<void()>& change) = 0;
   // The photo backup's bit of the running transfers.
   virtual void markBackupRunning(bool running) = 0;
   // The record a scan makes of an item: its fileUrl is how the generation's

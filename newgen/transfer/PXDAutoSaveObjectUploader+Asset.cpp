@@ -33,18 +33,7 @@ std::optional<std::string> pathOfNewAssetFileURL(const std::optional<std::string
 
 }  // namespace
 
-void PXDAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) {
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    context->save();
-  });
-}
+void PXDAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) { shareManger()->changeAndSave(change); }
 
 // ---------------------------------------------------------------- export
 

@@ -45,7 +45,6 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const override;
   void storeRecords() override;
   void storeBackupState() override;
-  void changeAndSave(const std::function<void()>& change) override { changeRecordAndSave(change); }
   void markBackupRunning(bool running) override;
 
   void headerStatus(std::int64_t code) override;

@@ -44,18 +44,7 @@ std::shared_ptr<KMAutoSaveObjectUploader> KMAutoSaveObjectUploader::shareManger(
   return instance.get([] { return std::make_shared<KMAutoSaveObjectUploader>(); });
 }
 
-void KMAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) {
-  auto op = KMData::sharedInstance()->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    context->save();
-  });
-}
+void KMAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) { shareManger()->changeAndSave(change); }
 
 std::shared_ptr<ph::AssetRepresentation> KMAutoSaveObjectUploader::representation() const {
   std::lock_guard lock(libraryMutex_);

@@ -60,7 +60,6 @@ class KMAutoSaveObjectUploader : public AlbumBackupEngine,
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const override;
   void storeRecords() override;
   void storeBackupState() override;
-  void changeAndSave(const std::function<void()>& change) override { changeRecordAndSave(change); }
   void markBackupRunning(bool running) override;
   ph::Asset assetAsRecorded(const ph::Asset& asset) const override;
   bool recordsKeepFileSize() const override { return true; }
