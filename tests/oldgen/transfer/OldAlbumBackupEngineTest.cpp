@@ -15,6 +15,8 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/AlbumBackupScan.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
@@ -23,7 +25,9 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URLSessionTask.h"
+#include "platform/kits/reachability/Reachability.h"
 #include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/newgen/TreeRecords.h"
@@ -38,6 +42,8 @@ constexpr std::int64_t kOldBackupPart = 4194304;
 constexpr std::int64_t kOldRowFailed = -1;
 constexpr std::int64_t kOldRowWaiting = 0;
 constexpr std::int64_t kOldRowSucceeded = 1;
+constexpr std::int64_t kOldRowWaitingForWiFi = 10;
+constexpr std::int64_t kOldRowWaitingForNetwork = 11;
 
 // An asset of the seeded library.
 struct SeededAsset {
@@ -74,6 +80,7 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     engine()->setVideoFinishTime(std::nullopt);
     engine()->setExistPhotoArr({});
     engine()->setUploadPathID(folder_);
+    store().setViewShouldUpdateArr({});
   }
   void TearDown() override {
     for (const auto& task : engine()->checkUploadArr()) task->cancel();
@@ -86,11 +93,26 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
     engine()->setVideoFinishTime(std::nullopt);
     store().setIsAutoSavePhotoOpen(false);
     store().setIsAutoSaveVideoOpen(false);
+    store().setIsAutoSaveWiFiOnly(true);
+    store().setViewShouldUpdateArr({});
     clearRecords();
     OldRequestFixture::TearDown();
   }
 
   static std::shared_ptr<KMAutoSaveObjectUploader> engine() { return KMAutoSaveObjectUploader::shareManger(); }
+  static UploadViewController::BackupHeader header() {
+    ns::RunLoop::main().drain();
+    return TransferViewController::sharedManager()->uploadController()->backupHeader();
+  }
+  // The device's network changes and the engine hears of it.
+  void networkBecomes(ns::NetworkKind kind) {
+    kit::Reachability::setDeviceNetwork(kind);
+    auto monitor = kit::Reachability::reachabilityForInternetConnection();
+    ns::Notification n;
+    n.objectRef = monitor;
+    n.object = monitor.get();
+    engine()->handleNetChangeWith(n);
+  }
 
   // What a launch finds of the engine: nothing of the asset in memory.
   void kill() {
@@ -423,6 +445,62 @@ TEST_F(OldAlbumBackupEngineTest, ASeededLibraryIsBackedUpEndToEndOnce) {
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), std::size(library));
   EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload), std::size(library));
   EXPECT_TRUE(performer().recorded().empty());
+  // The header says the backup is done.
+  EXPECT_EQ(header().imageStatus, kOldRowSucceeded);
+  EXPECT_EQ(header().textStatus, kOldRowSucceeded);
+}
+
+// The network decides what the taken record does: with Wi-Fi-only backup a
+// cellular network holds it (10), no network holds it (11), and Wi-Fi again
+// sends it; the header says each. Losing the network with no record in
+// flight only tells the header. Switching Wi-Fi-only on while a record goes
+// on cellular stops its transfer and the next take holds it.
+TEST_F(OldAlbumBackupEngineTest, TheNetworkHoldsOrSendsTheTakenRecord) {
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "NET.MOV", 6000000, 1760000400.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  engine()->autoSaveStart();
+  waitForStatus(row, kOldRowWaitingForWiFi);
+  EXPECT_EQ(header().imageStatus, kOldRowWaitingForWiFi);
+  EXPECT_FALSE(engine()->roadInFlight());
+
+  networkBecomes(ns::NetworkKind::None);
+  EXPECT_EQ(header().textStatus, kOldRowWaitingForNetwork);
+  EXPECT_EQ(statusOf(row), kOldRowWaitingForWiFi);
+  EXPECT_FALSE(engine()->isCanceled());
+  engine()->readyToUploadNext();
+  waitForStatus(row, kOldRowWaitingForNetwork);
+  EXPECT_EQ(header().imageStatus, kOldRowWaitingForNetwork);
+
+  // On cellular with Wi-Fi-only off the record goes; Wi-Fi-only switched on
+  // during part 2 stops it, and the next take holds it for Wi-Fi.
+  store().setIsAutoSaveWiFiOnly(false);
+  {
+    auto held = corvane().holdUploadPart(2);
+    networkBecomes(ns::NetworkKind::Cellular);
+    ASSERT_TRUE(held.runMainUntilHeld());
+    store().setIsAutoSaveWiFiOnly(true);
+    engine()->pauseUploadWhenWiFiOnly();
+    EXPECT_FALSE(engine()->roadInFlight());
+    EXPECT_EQ(header().imageStatus, kOldRowWaitingForWiFi);
+    held.drop();
+  }
+  drainEngineQueue();
+  engine()->readyToUploadNext();
+  waitForStatus(row, kOldRowWaitingForWiFi);
+
+  networkBecomes(ns::NetworkKind::WiFi);
+  waitForStatus(row, kOldRowSucceeded);
+  waitUntilIdle();
+  const std::string docid = row->docID().value_or("");
+  EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+  EXPECT_EQ(partAsks(docid, "1"), 1u);
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+  EXPECT_EQ(header().imageStatus, kOldRowSucceeded);
 }
 
 }  // namespace
