@@ -157,9 +157,8 @@ bool KMAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload&, std::uint
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendPartSizeStep() {
   auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  auto answer = request->sendPartminsizeRequestWithRequest(request);
-  if (answer && answer->empty()) return std::nullopt;
-  return answer;
+  // An answer without a size of its own leaves the minimum part size.
+  return request->sendPartminsizeRequestWithRequest(request);
 }
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendOpeningStep(std::optional<ns::Data> body) {
