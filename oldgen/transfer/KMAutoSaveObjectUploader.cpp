@@ -1,208 +1,281 @@
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 
-#include <charconv>
-
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/AlbumBackupScan.h"
-#include "common/transfer/UploadSteps.h"
+#include "common/transfer/UploadParts.h"
+#include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
+#include "oldgen/store/KMUserPathManager.h"
+#include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
+#include "oldgen/transfer/prepareForAutoSaveTool.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URLSessionTask.h"
-#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/uikit/AlertView.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TabBarController.h"
+#include "common/MyDefineProgressView.h"
 
-KMAutoSaveObjectUploader::KMAutoSaveObjectUploader()
-    : autoSaveQueue_(ns::DispatchQueue::serial("autoSave.queue")),
-      clickGuard_(std::make_shared<AlbumBackupScan::ClickGuard>()) {}
+namespace {
 
-void KMAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) {
-  auto op = KMData::sharedInstance()->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    context->save();
-  });
+constexpr std::int64_t kOldTransfersTab = 2;
+// changeTransferFlag: the photo backup's bit.
+constexpr std::int64_t kOldPhotoBackupTransferBit = 2;
+
+std::shared_ptr<UploadViewController> oldBackupHeader() {
+  return TransferViewController::sharedManager()->uploadController();
 }
+
+std::vector<ph::Asset> oldAssetsOfKind(const std::vector<ph::Asset>& assets, ph::AssetMediaType type) {
+  std::vector<ph::Asset> kind;
+  for (const auto& asset : assets)
+    if (asset.mediaType == type) kind.push_back(asset);
+  return kind;
+}
+
+}  // namespace
 
 std::shared_ptr<KMAutoSaveObjectUploader> KMAutoSaveObjectUploader::shareManger() {
   static ns::SharedInstance<KMAutoSaveObjectUploader> instance;
   return instance.get([] { return std::make_shared<KMAutoSaveObjectUploader>(); });
 }
 
-void KMAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& type) {
-  auto store = KMData::sharedInstance();
-  const bool photoOn = store->isAutoSavePhotoOpen();
-  const bool videoOn = store->isAutoSaveVideoOpen();
-  if (!photoOn && !videoOn) return;
-  const auto status = ph::PhotoLibrary::authorizationStatus();
-  if (status != ph::AuthorizationStatus::Authorized && status != ph::AuthorizationStatus::Limited) {
-    ns::Log("访问失败");
-    return;
-  }
-  auto op = store->coreDataOperator();
-  auto context = op ? op->managedObjectContext() : nullptr;
-  // Without a store the marks would move past items that got no record.
-  if (!context) return;
-  // The old backup never compares with the folder.
-  AlbumBackupScan::scan(
-      *this, type, photoOn, videoOn, AlbumBackupScan::readCameraRoll,
-      [this, context](const std::vector<ph::Asset>& assets, bool) {
-        return AlbumBackupScan::makeRecords(context, assets, uploadPathID(), nullptr, true).size();
-      },
-      [store] { store->savePhotoInfoToFile(); });
+void KMAutoSaveObjectUploader::changeRecordAndSave(const std::function<void()>& change) { shareManger()->changeAndSave(change); }
+
+std::shared_ptr<ph::AssetRepresentation> KMAutoSaveObjectUploader::representation() const {
+  std::lock_guard lock(libraryMutex_);
+  return representation_;
+}
+void KMAutoSaveObjectUploader::setRepresentation(std::shared_ptr<ph::AssetRepresentation> representation) {
+  std::lock_guard lock(libraryMutex_);
+  representation_ = std::move(representation);
+}
+std::shared_ptr<ph::AssetsLibrary> KMAutoSaveObjectUploader::assetLibrary() const {
+  std::lock_guard lock(libraryMutex_);
+  return assetLibrary_;
 }
 
-namespace {
+// ---------------------------------------------------------------- the scan
 
-std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOf(const std::optional<std::string>& name) {
+void KMAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& type) {
+  auto store = KMData::sharedInstance();
+  if (!store->isAutoSavePhotoOpen() && !store->isAutoSaveVideoOpen()) return;
+  auto library = ph::AssetsLibrary::init();
+  {
+    std::lock_guard lock(libraryMutex_);
+    assetLibrary_ = library;
+  }
+  std::weak_ptr<KMAutoSaveObjectUploader> weak = weak_from_this();
+  library->enumerateGroupsWithTypes_usingBlock_failureBlock(
+      ph::group_type::savedPhotos,
+      [weak, type](ph::AssetsGroupPtr group, bool*) {
+        if (!group) return;
+        auto collected = std::make_shared<std::vector<ph::Asset>>();
+        group->enumerateAssetsUsingBlock([weak, type, collected](ph::LibraryAssetPtr asset, std::size_t, bool*) {
+          if (asset) {
+            collected->push_back(asset->asset());
+            return;
+          }
+          ns::Log("添加完成。");
+          if (auto self = weak.lock())
+            self->scanLibrary(type, [collected](ph::AssetMediaType kind) { return oldAssetsOfKind(*collected, kind); });
+        });
+      },
+      [](ns::ErrorPtr) { ns::Log("访问失败"); });
+}
+
+ph::Asset KMAutoSaveObjectUploader::assetAsRecorded(const ph::Asset& asset) const {
+  // The record finds its asset again by the library's URL.
+  ph::Asset recorded = asset;
+  recorded.localIdentifier = ph::AssetsLibrary::assetURLOf(asset);
+  recorded.fileName = ph::AssetRepresentation(asset).filename();
+  return recorded;
+}
+
+// ---------------------------------------------------------------- one asset
+
+void KMAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  if (!isRoadOf(record)) return;
+  setAutoUploadRequestArr({});
+  auto library = ph::AssetsLibrary::init();
+  {
+    std::lock_guard lock(libraryMutex_);
+    assetLibrary_ = library;
+  }
+  auto self = shared_from_this();
+  const std::uint64_t road = this->road();
+  library->assetForURL_resultBlock_failureBlock(
+      record->fileUrl().value_or(""),
+      [self, record, road](ph::LibraryAssetPtr asset) {
+        if (!self->isRoad(road)) return;
+        auto representation = asset ? asset->defaultRepresentation() : nullptr;
+        if (!representation || !representation->url()) {
+          // The asset is gone: the record fails and the next one is taken.
+          self->failBackupAsset(record, road);
+          return;
+        }
+        self->startAssetLater(record, road, [self, representation] { self->setRepresentation(representation); });
+      },
+      [self, road](ns::ErrorPtr error) {
+        if (!self->isRoad(road)) return;
+        // The record keeps its state; the next start, scan or network
+        // change takes it again.
+        self->stopRoad();
+        auto alert = ui::AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles(
+            std::nullopt, error ? error->localizedDescription() : std::string(), {}, std::string("取消"), {"确定"});
+        alert->show();
+      });
+}
+
+void KMAutoSaveObjectUploader::startUploadWith_andRepresentation(
+    const std::shared_ptr<DocPhotoAutoUpload>& record, const std::shared_ptr<ph::AssetRepresentation>& representation) {
+  setRepresentation(representation);
+  startUploadWith(record);
+}
+
+std::string KMAutoSaveObjectUploader::partFolder() const {
+  return KMUserPathManager::getFileUploadTempURLWithForceCreate(true).path();
+}
+
+std::int64_t KMAutoSaveObjectUploader::assetSizeOf(const DocPhotoAutoUpload& record) const {
+  // The representation as it is now, not the size the scan saw.
+  auto current = representation();
+  return current ? current->size() : record.dataSize().value_or(0);
+}
+
+bool KMAutoSaveObjectUploader::cutAssetPart(const DocPhotoAutoUpload&, std::uint64_t index, std::uint64_t total,
+                                            std::int64_t size, std::int64_t partSize, const std::string& partFile) {
+  auto current = representation();
+  return current && UploadParts::cutPartOfRepresentation(*current, index, total, size, partSize, partFile);
+}
+
+// ---------------------------------------------------------------- the steps
+
+std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendPartSizeStep() {
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  // An answer without a size of its own leaves the minimum part size.
+  return request->sendPartminsizeRequestWithRequest(request);
+}
+
+std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendOpeningStep(std::optional<ns::Data> body) {
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::move(body));
+  return request->sendInitmultiuploadRequestWithRequest(request);
+}
+
+ns::Dictionary KMAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& body) {
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  return request->sendUploadpartRequest_withRequest(body, request).value_or(ns::Dictionary{});
+}
+
+void KMAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) {
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  if (!request->sendAuthRequest_bodyData_withCacheUrl_withRequest(answer, std::nullopt, partFile, request)) {
+    ns::Log("album backup: the part's transfer could not be started");
+    request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
+  }
+}
+
+ns::Data KMAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body) {
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  return request->sendPartCompleteRequest_withRequest(body, request);
+}
+
+void KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
+  // The request lists itself in autoUploadRequestArr.
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  request->sendPartsFinishRequest_bodyData_withRequest(storageRequest, body, request);
+}
+
+std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {
+  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
+  return request->sendFinishedRequest_withRequest(body, request);
+}
+
+// ---------------------------------------------------------------- the store
+
+DataStoreCore& KMAutoSaveObjectUploader::engineStore() const { return *KMData::sharedInstance(); }
+
+std::shared_ptr<cd::ManagedObjectContext> KMAutoSaveObjectUploader::recordContext() const {
+  auto op = KMData::sharedInstance()->coreDataOperator();
+  return op ? op->managedObjectContext() : nullptr;
+}
+
+std::vector<std::shared_ptr<DocPhotoAutoUpload>> KMAutoSaveObjectUploader::rowsOfTemplate(const std::string& name) const {
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
-  if (!name) return rows;
-  for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(*name, std::nullopt))
+  for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt))
     if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
   return rows;
 }
 
-std::optional<std::int64_t> markOf(const std::string& type) {
-  return AlbumBackupScan::markBeforeSignOut(rowsOf(AlbumBackupScan::rowsTemplate(7, type, false, false)),
-                                            rowsOf(AlbumBackupScan::rowsTemplate(8, type, false, false)));
+void KMAutoSaveObjectUploader::storeRecords() { KMData::sharedInstance()->saveUploadFileToCoreData(); }
+void KMAutoSaveObjectUploader::storeBackupState() { KMData::sharedInstance()->savePhotoInfoToFile(); }
+
+void KMAutoSaveObjectUploader::markBackupRunning(bool running) {
+  KMData::sharedInstance()->changeTransferFlag(running ? kOldPhotoBackupTransferBit : -kOldPhotoBackupTransferBit);
 }
 
-void logFinishTime(const std::optional<std::int64_t>& time) {
-  ns::Log("finishTime =====" + (time ? std::to_string(*time) : std::string("(null)")));
+// ---------------------------------------------------------------- the header
+
+void KMAutoSaveObjectUploader::headerStatus(std::int64_t code) {
+  auto header = oldBackupHeader();
+  if (!header) return;
+  header->changeStatusImageWith(code);
+  header->changeAutoSaveStatusTxtWith(code);
 }
 
-}  // namespace
-
-void KMAutoSaveObjectUploader::changeFinishTimeWhenLogout() {
-  logFinishTime(finishTime());
-  if (finishTime())
-    if (auto mark = markOf("photo")) setFinishTime(mark);
-  if (videoFinishTime())
-    if (auto mark = markOf("video")) setVideoFinishTime(mark);
-  logFinishTime(finishTime());
-  KMData::sharedInstance()->savePhotoInfoToFile();
-}
-
-std::shared_ptr<DocPhotoAutoUpload> KMAutoSaveObjectUploader::getIsUploading() const {
-  auto store = KMData::sharedInstance();
-  auto rows = rowsOf(AlbumBackupScan::rowsTemplate(1, std::nullopt, store->isAutoSavePhotoOpen(),
-                                                   store->isAutoSaveVideoOpen()));
-  return rows.empty() ? nullptr : rows.front();
-}
-
-void KMAutoSaveObjectUploader::autoSavePause() {
-  auto store = KMData::sharedInstance();
-  if (!store->sFlagIsLogin()) return;
-  setIsCanceled(true);
-  store->savePhotoInfoToFile();
-  auto inFlight = currentUpload();
-  stopRoad();
-  if (!inFlight) inFlight = getIsUploading();
-  if (inFlight) changeRecordAndSave([&] { inFlight->setStatus(AlbumBackupScan::kPaused); });
-  ns::DispatchQueue::main()->async([header = TransferViewController::sharedManager()->uploadController()] {
-    header->changeStatusImageWith(AlbumBackupScan::kPaused);
-    header->changeAutoSaveStatusTxtWith(AlbumBackupScan::kPaused);
-  });
-}
-
-bool KMAutoSaveObjectUploader::changeFlagWhenClickBtn() { return clickGuard_->changeFlagWhenClickBtn(); }
-
-void KMAutoSaveObjectUploader::delayClick() { clickGuard_->delayClick(); }
-
-void KMAutoSaveObjectUploader::clickPauseBtn() {
-  if (!changeFlagWhenClickBtn()) return;
-  if (isCanceled())
-    autoSaveStart();
-  else
-    autoSavePause();
-}
-
-void KMAutoSaveObjectUploader::autoSaveStart() {
-  setIsCanceled(false);
-  KMData::sharedInstance()->savePhotoInfoToFile();
-}
-
-namespace {
-
-std::shared_ptr<UploadViewController> backupHeader() {
-  return TransferViewController::sharedManager()->uploadController();
-}
-
-// The parts recorded so far; a stored index that is no count is none.
-std::uint64_t recordedParts(const DocPhotoAutoUpload& record) {
-  const auto index = record.currentPartIndex();
-  if (!index || index->empty()) return 0;
-  std::uint64_t parts = 0;
-  const char* end = index->data() + index->size();
-  auto [at, failed] = std::from_chars(index->data(), end, parts);
-  return failed == std::errc() && at == end ? parts : 0;
-}
-
-}  // namespace
-
-void KMAutoSaveObjectUploader::sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
-                                                              const std::shared_ptr<ns::URLSessionTask>& task) {
-  auto record = currentUpload();
-  if (!task || !record || !isCheckedPartTask(task) || !isRoadOf(record)) return;
-  std::optional<std::string> etag;
-  if (etagDic) {
-    const ns::Value* value = etagDic->find("Etag");
-    if (value && value->isString()) etag = value->string();
+void KMAutoSaveObjectUploader::headerShowPaused() {
+  if (auto header = oldBackupHeader()) {
+    if (auto progress = header->autoProgress()) progress->setHidden(false);
   }
-  const std::uint64_t part = recordedParts(*record) + 1;
-  const ns::Value kept = record->messageDic();
-  ns::Dictionary table = kept.isDictionary() ? kept.dictionary() : ns::Dictionary{};
-  UploadSteps::recordPart(table, part, etag, task->countOfBytesSent());
-  const float progress = uploadProgress();
-  const std::int64_t sent = uploadedLength();
-  changeRecordAndSave([&] {
-    record->setCurrentPartIndex(std::to_string(part));
-    record->setMessageDic(ns::Value(table));
-    record->setProgress(static_cast<double>(progress));
-    record->setUploadedSize(sent);
-  });
-  setAutoUploadRequestArr({});
-  stopRoad();
+  headerStatus(AlbumBackupScan::kPaused);
 }
 
-void KMAutoSaveObjectUploader::onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer) {
-  if (!autoSaveQueue_->isCurrent()) {
-    autoSaveQueue_->async([answer] { shareManger()->onePhotoUploadFinishWith(answer); });
-    return;
-  }
-  stopRoad();
-  backupHeader()->changeAutoSaveNumberLeft();
+void KMAutoSaveObjectUploader::headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code) {
+  if (auto header = oldBackupHeader()) header->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(sent, total, code);
 }
 
-void KMAutoSaveObjectUploader::partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize) {
-  auto store = KMData::sharedInstance();
-  if (!store->sFlagIsLogin() || (!store->isAutoSavePhotoOpen() && !store->isAutoSaveVideoOpen())) return;
-  auto sent = countPartBytesSent(bytesSent, dataSize);
-  if (!sent) return;
-  backupHeader()->updateTextOnHeaderWithUploadedSize_andTotolSize_andStatus(*sent, dataSize, AlbumBackupScan::kUploading);
+void KMAutoSaveObjectUploader::headerAfterScan() {
+  auto header = oldBackupHeader();
+  if (!header) return;
+  header->changeAutoSaveStatusTxtWith(AlbumBackupScan::kSucceeded);
+  header->showAutoSaveHeaderView();
 }
 
-ns::Array KMAutoSaveObjectUploader::existPhotoArr() const {
-  std::lock_guard lock(folderMutex_);
-  return existPhotoArr_;
+void KMAutoSaveObjectUploader::countWhatIsLeft() {
+  if (auto header = oldBackupHeader()) header->changeAutoSaveNumberLeft();
 }
-void KMAutoSaveObjectUploader::setExistPhotoArr(ns::Array entries) {
-  std::lock_guard lock(folderMutex_);
-  existPhotoArr_ = std::move(entries);
+
+void KMAutoSaveObjectUploader::showTransferMarks() { TransferViewController::sharedManager()->isShowFlagOfDownloadAndUpload(); }
+
+// ---------------------------------------------------------------- the folder lists
+
+std::size_t KMAutoSaveObjectUploader::transferStackDepth() const {
+  auto navigation = TransferViewController::sharedManager()->navigationController();
+  return navigation ? navigation->viewControllers().size() : 1;
 }
-std::optional<ns::Dictionary> KMAutoSaveObjectUploader::folderDic() const {
-  std::lock_guard lock(folderMutex_);
-  return folderDic_;
+
+bool KMAutoSaveObjectUploader::addRowInDocumentsFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  auto list = kmDocumentsTabList();
+  if (!list || !list->parentDoc() || list->parentDoc()->docID() != record->parentDocID() || !list->isNotRefresh())
+    return false;
+  auto tabs = list->tabBarController();
+  if (tabs && static_cast<std::int64_t>(tabs->selectedIndex()) == kOldTransfersTab) return false;
+  list->addOneCellRowForPaUpload(record);
+  return true;
 }
-void KMAutoSaveObjectUploader::setFolderDic(std::optional<ns::Dictionary> entry) {
-  std::lock_guard lock(folderMutex_);
-  folderDic_ = std::move(entry);
+
+void KMAutoSaveObjectUploader::addRowInTransferFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  auto hub = TransferViewController::sharedManager();
+  auto folder = std::dynamic_pointer_cast<yvCategoryTableViewController>(hub->myPhotoVC());
+  auto tabs = hub->tabBarController();
+  if (folder && tabs && static_cast<std::int64_t>(tabs->selectedIndex()) == kOldTransfersTab)
+    folder->addOneCellRowForPaUpload(record);
+}
+
+bool KMAutoSaveObjectUploader::putInDocumentTree(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  return KMData::updateUploadedDocRelationFromPaUpload_withParentDocRelation(record, nullptr) != nullptr;
 }

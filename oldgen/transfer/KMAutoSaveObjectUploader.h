@@ -1,9 +1,10 @@
-// The old generation's photo backup: one engine that finds the camera roll's
-// photos and videos newer than its cut-offs and queues a backup record for
-// each, over the scan both generations share (common/transfer/
-// AlbumBackupScan). The cut-offs, the pause mark and the backup folder are
-// the user's photo-backup state, which the old store reads and writes; the
-// asset in flight is the shared road (common/transfer/AlbumBackupRoad).
+// The old generation's album backup engine: one per process, over the
+// engine both generations share (common/transfer/AlbumBackupEngine). It
+// reads the camera roll through the asset library (records keep the
+// asset's "assets-library" URL and its default representation's name and
+// size), reads each part's bytes from the representation at its offset,
+// sends the steps through KMPhotoAutoUploadRequest, and tells the old
+// upload list's backup header and the old folder lists.
 #pragma once
 
 #include <cstdint>
@@ -12,90 +13,84 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "common/transfer/AlbumBackupRoad.h"
-#include "common/transfer/AlbumBackupState.h"
-#include "platform/foundation/Value.h"
+#include "common/transfer/AlbumBackupEngine.h"
 
 class DocPhotoAutoUpload;
-namespace AlbumBackupScan {
-class ClickGuard;
-}
-namespace ns {
-class DispatchQueue;
-class Object;
-class URLSessionTask;
-}  // namespace ns
+namespace ph {
+class AssetRepresentation;
+class AssetsLibrary;
+}  // namespace ph
 
-class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad {
+class KMAutoSaveObjectUploader : public AlbumBackupEngine,
+                                 public std::enable_shared_from_this<KMAutoSaveObjectUploader> {
  public:
-  KMAutoSaveObjectUploader();
+  KMAutoSaveObjectUploader() = default;
   static std::shared_ptr<KMAutoSaveObjectUploader> shareManger();
   // The change inside one perform-and-wait of the old tree's context, then
   // saved there (without a store: the change alone).
   static void changeRecordAndSave(const std::function<void()>& change);
 
-  // The serial queue "autoSave.queue" on which the backup goes on.
-  std::shared_ptr<ns::DispatchQueue> autoSaveQueue() const { return autoSaveQueue_; }
-
-  // "photo", "video" or "isAll" (each kind whose backup is on): adds a
-  // waiting backup record for every new asset of the kinds that has none
-  // yet, stores them, then moves a kind's cut-off to when the library was
-  // read and saves the backup state. Nothing while both backups are off;
-  // nothing is read without access to the photos.
+  // "photo", "video" or "isAll": the saved photos are enumerated through a
+  // new asset library (its answers come on the main queue); at the end of
+  // the group the shared scan makes the records, moves the marks, tells the
+  // header and takes the next record. Nothing while both backups are off;
+  // a library that refuses logs "访问失败" and changes nothing.
   void checkAlbumForStartBackupType(const std::string& type);
-  // Signed in: the backup is marked paused, its state saved, the step and
-  // part transfers of the road in flight cancelled and its row (or the row
-  // left uploading) paused; signed out, nothing.
-  void autoSavePause();
 
-  // A part's transfer ended well (from the backup request's session): only
-  // for the part the road waits for, of the record in flight. The part's
-  // ETag ("Etag", or none: "") and length are recorded under the part's
-  // number, after the parts recorded before, with the progress, and saved;
-  // the step requests are let go. The old engine cuts no parts of its own:
-  // its road ends there, and a later take resumes after the recorded part.
-  void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
-                                      const std::shared_ptr<ns::URLSessionTask>& task);
-  // After one asset, on autoSaveQueue: the road in flight ends and the
-  // backup header counts again what is left.
-  void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
-  // A part's send progress (bytes since the previous event) of a record of
-  // dataSize bytes: ignored while signed out or with both backups off;
-  // otherwise counted, and every fifth event the backup header shows the
-  // bytes sent of the record's size (state 3).
-  void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize);
-  // The backup row in flight (of the backups that are on), or null.
-  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
-  // Before a sign-out each kind's cut-off that is set moves to the newest
-  // confirmed backup of that kind (else just before its oldest row), so
-  // the next sign-in takes again what was not confirmed; the state is
-  // saved.
-  void changeFinishTimeWhenLogout();
+  // The record's asset again by its URL through a new asset library: gone
+  // (no representation URL) fails the record and takes the next; found
+  // starts it with its representation on autoSaveQueue; a library failure
+  // shows its description and ends the road (the next trigger takes again).
+  void getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record) override;
+  void startUploadWith_andRepresentation(const std::shared_ptr<DocPhotoAutoUpload>& record,
+                                         const std::shared_ptr<ph::AssetRepresentation>& representation);
 
-  // ---- the backup header's pause / resume button
-  // When the tap guard takes the tap: resumes a paused backup, else pauses
-  // it.
-  void clickPauseBtn();
-  // The tap guard: YES when the tap may act.
-  bool changeFlagWhenClickBtn();
-  void delayClick();
-  // The backup is no longer paused and the state is saved.
-  void autoSaveStart();
+  // The representation of the asset in flight and the library it was read
+  // through (each replaced by the next asset).
+  std::shared_ptr<ph::AssetRepresentation> representation() const;
+  void setRepresentation(std::shared_ptr<ph::AssetRepresentation> representation);
+  std::shared_ptr<ph::AssetsLibrary> assetLibrary() const;
 
-  // ---- what the folder preparation learns of the backup folder
-  // The folder's pictures and videos already there (listing entries with
-  // "name" and "client_mtime").
-  ns::Array existPhotoArr() const;
-  void setExistPhotoArr(ns::Array entries);
-  // The lookup's answer about the backup folder.
-  std::optional<ns::Dictionary> folderDic() const;
-  void setFolderDic(std::optional<ns::Dictionary> entry);
+ protected:
+  std::shared_ptr<AlbumBackupEngine> engineSelf() override { return shared_from_this(); }
+  DataStoreCore& engineStore() const override;
+  std::shared_ptr<cd::ManagedObjectContext> recordContext() const override;
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const override;
+  void storeRecords() override;
+  void storeBackupState() override;
+  void markBackupRunning(bool running) override;
+  ph::Asset assetAsRecorded(const ph::Asset& asset) const override;
+  bool recordsKeepFileSize() const override { return true; }
+
+  void headerStatus(std::int64_t code) override;
+  void headerShowPaused() override;
+  void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code) override;
+  void headerAfterScan() override;
+  void countWhatIsLeft() override;
+  void showTransferMarks() override;
+
+  std::size_t transferStackDepth() const override;
+  bool addRowInDocumentsFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) override;
+  void addRowInTransferFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) override;
+  bool putInDocumentTree(const std::shared_ptr<DocPhotoAutoUpload>& record) override;
+
+  std::string partFolder() const override;
+  std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const override;
+  bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total, std::int64_t size,
+                    std::int64_t partSize, const std::string& partFile) override;
+
+  std::optional<ns::Dictionary> sendPartSizeStep() override;
+  std::optional<ns::Dictionary> sendOpeningStep(std::optional<ns::Data> body) override;
+  ns::Dictionary sendPartStep(const ns::Dictionary& body) override;
+  void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) override;
+  ns::Data sendCompletionStep(const ns::Dictionary& body) override;
+  void sendJoinStep(const ns::Dictionary& request, const ns::Data& body) override;
+  std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) override;
 
  private:
-  mutable std::mutex folderMutex_;
-  ns::Array existPhotoArr_;
-  std::optional<ns::Dictionary> folderDic_;
-  std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
-  std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;
+  mutable std::mutex libraryMutex_;
+  std::shared_ptr<ph::AssetRepresentation> representation_;
+  std::shared_ptr<ph::AssetsLibrary> assetLibrary_;
 };

@@ -89,13 +89,19 @@ class KMBackupFolderHost final : public BackupFolderHost {
   }
   void listAlbum(const std::string& folderID,
                  std::function<void(bool, std::optional<ns::Value>)> completion) override {
+    listOldAlbum(folderID, true, std::move(completion));
+  }
+  // mapFailure: a failed listing goes through the listing's error mapping.
+  static void listOldAlbum(const std::string& folderID, bool mapFailure,
+                           std::function<void(bool, std::optional<ns::Value>)> completion) {
     auto request = KMListRequest::initWithGNS(folderID);
     auto built = request->sendRequestNativeSync();
     if (!built) return completion(false, std::nullopt);
     built->setTimeoutInterval(prepareForAutoSaveTool::kListTimeout);
     request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
         *built, std::string("OpenCategory"), std::nullopt,
-        [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        [request, mapFailure, completion](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                          ns::ErrorPtr error) {
           if (RequestOutcome{data, response, error}.isSuccess()) {
             std::optional<ns::Value> listing;
             if (data && !data->empty())
@@ -104,7 +110,7 @@ class KMBackupFolderHost final : public BackupFolderHost {
             return completion(true, std::move(listing));
           }
           completion(false, std::nullopt);
-          request->checkDataException_withResponse_withError(data, response, error);
+          if (mapFailure) request->checkDataException_withResponse_withError(data, response, error);
         });
   }
 
@@ -121,8 +127,10 @@ class KMBackupFolderHost final : public BackupFolderHost {
   }
 };
 
-// The documents tab's top list (the one below the search screen when that is
-// on top), whatever tab is selected.
+BackupFolderHost& kmFolderHost() { return KMBackupFolderHost::shared(); }
+
+}  // namespace
+
 std::shared_ptr<yvCategoryTableViewController> kmDocumentsTabList() {
   auto services = AppServices::current();
   auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
@@ -138,9 +146,6 @@ std::shared_ptr<yvCategoryTableViewController> kmDocumentsTabList() {
   return std::dynamic_pointer_cast<yvCategoryTableViewController>(stack.back());
 }
 
-BackupFolderHost& kmFolderHost() { return KMBackupFolderHost::shared(); }
-
-}  // namespace
 
 void prepareForAutoSaveTool::AlbumDocIDForPhotoAutoSaveCompletionHandler(
     BackupFolderPreparation::Completion completionHandler) {
@@ -189,6 +194,12 @@ std::optional<std::string> prepareForAutoSaveTool::creatNewFolderWithParentDocid
 void prepareForAutoSaveTool::listTargetFolderWithDocid_completionHandler(const std::string& folderID,
                                                                          std::function<void(bool ok)> completion) {
   BackupFolderPreparation::listAlbumFolder(kmFolderHost(), folderID, std::move(completion));
+}
+
+void prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(const std::string& folderID) {
+  KMBackupFolderHost::listOldAlbum(folderID, false, [](bool ok, std::optional<ns::Value> listing) {
+    if (ok) BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing);
+  });
 }
 
 void prepareForAutoSaveTool::pickPhotoFrom(const std::optional<ns::Value>& listing) {

@@ -11,11 +11,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/transfer/BackupFolderPreparation.h"
 #include "platform/foundation/Value.h"
+
+class yvCategoryTableViewController;
+
+// The documents tab's top list (the one below the search screen when that is
+// on top), whatever tab is selected; null unless it is a folder list.
+std::shared_ptr<yvCategoryTableViewController> kmDocumentsTabList();
 
 class prepareForAutoSaveTool {
  public:
@@ -52,6 +59,9 @@ class prepareForAutoSaveTool {
   static void reloadMyPhotoFolderWithDocid(const std::string& folderID);
   static void listTargetFolderWithDocid_completionHandler(const std::string& folderID,
                                                           std::function<void(bool ok)> completion);
+  // The same listing into the engine's existPhotoArr, without a completion:
+  // a failure changes nothing and shows nothing.
+  static void listTargetFolderWithDocidNOSyn(const std::string& folderID);
   // The listing's pictures and videos become the engine's existPhotoArr.
   static void pickPhotoFrom(const std::optional<ns::Value>& listing);
 };

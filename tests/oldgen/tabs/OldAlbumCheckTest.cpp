@@ -8,6 +8,7 @@
 
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/photos/AssetsLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "tests/oldgen/tabs/OldTabsFixture.h"
 
@@ -57,8 +58,10 @@ TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6Secon
     const std::int64_t cutOff = microseconds(old.creationDate.timeIntervalSince1970()) + 1;
     ns::Clock::advance(10);
     const auto fresh = addPhoto();
+    // Paused, so that the queue keeps what the scan made.
     ASSERT_TRUE(ns::writeToFile_atomically(ns::Value(ns::Dictionary{{"isAutoSavePhotoOpen", c.photoBackupOn},
                                                                     {"photoFinishTime", cutOff},
+                                                                    {"photoSaveCanceled", true},
                                                                     {"photoUploadPath", "gns://BACKUP"}}),
                                            photoInfoPath()));
     const std::size_t before = backupRows().size();
@@ -83,7 +86,7 @@ TEST_F(OldAlbumCheckTest, ThePhotosNewerThanTheStoredCutOffAreQueued0point6Secon
     ASSERT_EQ(rows.size(), before + 1);
     std::shared_ptr<DocPhotoAutoUpload> row;
     for (const auto& r : rows)
-      if (r->fileUrl() == std::optional<std::string>(fresh.localIdentifier)) row = r;
+      if (r->fileUrl() == std::optional<std::string>(ph::AssetsLibrary::assetURLOf(fresh))) row = r;
     ASSERT_TRUE(row);
     EXPECT_EQ(row->docName(), std::optional<std::string>(fresh.fileName));
     EXPECT_EQ(row->status(), std::optional<std::int64_t>(0));
@@ -124,15 +127,19 @@ TEST_F(OldAlbumCheckTest, AKillBetweenTheRecordsAndTheCutOffMakesNoSecondRecord)
   const auto photo = addPhoto();
   advance(1);
   const std::size_t before = backupRows().size();
+  // The asset library answers on the main queue.
   engine->checkAlbumForStartBackupType("photo");
+  ns::RunLoop::main().drain();
   ASSERT_EQ(backupRows().size(), before + 1);
   // The run ended before the cut-off was written: the next one starts from
   // the old cut-off and finds the photo again.
   engine->setFinishTime(cutOff);
   advance(1);
   engine->checkAlbumForStartBackupType("photo");
+  ns::RunLoop::main().drain();
   std::size_t recordsOfPhoto = 0;
-  for (const auto& row : backupRows()) recordsOfPhoto += row->fileUrl() == std::optional<std::string>(photo.localIdentifier);
+  for (const auto& row : backupRows())
+    recordsOfPhoto += row->fileUrl() == std::optional<std::string>(ph::AssetsLibrary::assetURLOf(photo));
   EXPECT_EQ(recordsOfPhoto, 1u);
   EXPECT_GT(engine->finishTime().value_or(0), cutOff);
 }

@@ -293,6 +293,42 @@ TEST_F(OldAlbumFolderTest, AFailedListingAnswersNoWithTheFolder) {
   EXPECT_EQ(end.docID, album);
 }
 
+// The listing without a completion fills what the engine finds in the
+// folder like the flow's listing; a listing that fails changes nothing and
+// shows nothing.
+TEST_F(OldAlbumFolderTest, TheListingWithoutCompletionFillsTheFoundItemsAndIgnoresAFailure) {
+  const std::string album = org().addFolder(docid("Alice"), "我的相册").docid;
+  org().addFile(album, "IMG_0001.JPG", "jpeg");
+  org().addFile(album, "clip.mp4", "video");
+  org().addFile(album, "notes.txt", "text");
+  auto engine = KMAutoSaveObjectUploader::shareManger();
+  auto names = [engine] {
+    std::set<std::string> found;
+    for (const ns::Value& e : engine->existPhotoArr()) found.insert(e["name"].stringValue());
+    return found;
+  };
+  prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(album);
+  waitFor([&] { return names() == std::set<std::string>{"IMG_0001.JPG", "clip.mp4"}; });
+
+  engine->setExistPhotoArr(ns::Array{ns::Value(ns::Dictionary{{"name", "kept.jpg"}})});
+  auto failed = std::make_shared<std::atomic<bool>>(false);
+  vlsp().on("/dir", "list", [failed](const ServerRequest&, ServerResponse& out) {
+    out.error(500, 500001, "busy");
+    *failed = true;
+  });
+  {
+    std::lock_guard lock(performer().m);
+    performer().calls.clear();
+  }
+  prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(album);
+  waitFor([failed] { return failed->load(); });
+  ns::Clock::advance(prepareForAutoSaveTool::kNoticeDelay);
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(names(), std::set<std::string>{"kept.jpg"});
+  EXPECT_TRUE(performer().recorded().empty());
+  EXPECT_TRUE(notices().empty());
+}
+
 // During a backup the folder made again becomes the engine's upload folder,
 // also in the saved photo-backup state; the folder is not listed.
 TEST_F(OldAlbumFolderTest, TheFolderMadeAgainBecomesTheUploadFolder) {

@@ -203,6 +203,16 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
     EXPECT_TRUE(inFlightBefore) << "the road ended before the second had passed";
     return PhotoAfter::NextAsset;
   }
+  // The engine's plan for the row: part index of total, of an asset of size
+  // bytes in parts of 4 MiB.
+  void planFor(std::uint64_t index, std::uint64_t total, std::int64_t size) {
+    store().setPartSize(4194304);
+    engine()->setReptSize(size);
+    engine()->setIndexUploadTimes(index);
+    engine()->setTotalUploadTimes(total);
+    engine()->setUploadTimesInfoArr(ns::Array{ns::Value(std::to_string(total)), ns::Value(row_->fileUrl().value_or(""))});
+    engine()->setMessageDic({});
+  }
   // Row and road as a fresh take leaves them.
   void takeAgain() {
     engine()->stopRoad();
@@ -223,9 +233,11 @@ class OldPhotoBackupRequestTest : public OldRequestFixture {
 
 // The part travels on the backup's own session; its end hands the part's
 // ETag, whatever the case of the header's name ("" without one), to the
-// engine, which records it with the part's length under part 1 and lets the
-// step requests go.
+// engine, which records it with the part's length under part 1 and, the
+// asset being one part, completes and confirms the file.
 TEST_F(OldPhotoBackupRequestTest, APartsETagReachesTheEngineWhateverTheHeadersCase) {
+  // The confirmed file is looked up for the local tree.
+  corvane().addEntryResources();
   auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
   ASSERT_TRUE(session);
   EXPECT_EQ(session->configuration().identifier(), "com.talvio.photoAutoUpload");
@@ -239,6 +251,7 @@ TEST_F(OldPhotoBackupRequestTest, APartsETagReachesTheEngineWhateverTheHeadersCa
     if (i > 0) takeAgain();
     auto answer = partOneAnswer();
     EXPECT_FALSE(engine()->autoUploadRequestArr().empty());
+    planFor(1, 1, 10);
     auto task = startPartOne(answer);
     ASSERT_TRUE(task);
     waitForEnd(task);
@@ -253,7 +266,8 @@ TEST_F(OldPhotoBackupRequestTest, APartsETagReachesTheEngineWhateverTheHeadersCa
     EXPECT_EQ(onContext<ns::Value>([&] { return row_->messageDic(); }), ns::Value(expected));
     EXPECT_EQ(onContext<std::optional<std::string>>([&] { return row_->currentPartIndex(); }),
               std::optional<std::string>("1"));
-    EXPECT_TRUE(engine()->autoUploadRequestArr().empty());
+    EXPECT_EQ(rowStatus(), kPhotoRowSucceeded);
+    EXPECT_EQ(stored->phase, corvane::test::TestCorvane::UploadPhase::Ended);
     EXPECT_TRUE(performer().recorded().empty());
   }
   auto parts = corvane().uploadPartRequests();
@@ -285,28 +299,28 @@ TEST_F(OldPhotoBackupRequestTest, TheAllEventsCallbackCallsThePhotoSessionsHandl
   EXPECT_EQ(theirs, 0);
 }
 
-// The engine records a part after those the row has recorded, keeping them;
-// a stored index that is no count counts as none. Only the part the road
-// waits for is recorded.
-TEST_F(OldPhotoBackupRequestTest, TheEngineRecordsAPartAfterTheRecordedOnes) {
+// The engine records the part the road waits for under the number its plan
+// gives, beside (or over) those the row has recorded, with the part size as
+// its length while more parts follow. Only the part the road waits for is
+// recorded.
+TEST_F(OldPhotoBackupRequestTest, TheEngineRecordsThePartItWaitsForBesideTheRecordedOnes) {
   struct PhotoIndexCase {
-    std::optional<std::string> storedIndex;
-    std::uint64_t recordedAs;
+    std::size_t recordedBefore;
+    std::uint64_t planned;
   };
-  const PhotoIndexCase cases[] = {{std::nullopt, 1}, {"2", 3}, {"-1", 1}, {"2x", 1}};
+  const PhotoIndexCase cases[] = {{0, 1}, {2, 3}, {2, 2}};
   auto session = KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
   for (const PhotoIndexCase& c : cases) {
-    SCOPED_TRACE(c.storedIndex.value_or("none"));
+    SCOPED_TRACE(std::to_string(c.recordedBefore) + " recorded, part " + std::to_string(c.planned));
     takeAgain();
     ns::Dictionary before;
-    if (c.recordedAs > 1) {
-      UploadSteps::recordPart(before, 1, std::string("\"one\""), 4);
-      UploadSteps::recordPart(before, 2, std::string("\"two\""), 4);
-    }
+    for (std::size_t i = 1; i <= c.recordedBefore; ++i) UploadSteps::recordPart(before, i, "\"old\"", 4194304);
     context_->performBlockAndWait([&] {
-      row_->setCurrentPartIndex(c.storedIndex);
+      row_->setCurrentPartIndex(c.recordedBefore ? std::optional<std::string>(std::to_string(c.recordedBefore))
+                                                 : std::nullopt);
       row_->setMessageDic(before.empty() ? ns::Value() : ns::Value(before));
     });
+    planFor(c.planned, c.planned + 1, 4194304 * static_cast<std::int64_t>(c.planned + 1));
     auto task = session->uploadTaskWithRequest_fromData(fileServiceRequest("/file", "osuploadpart"), tenBytes());
     auto stray = session->uploadTaskWithRequest_fromData(fileServiceRequest("/file", "osuploadpart"), tenBytes());
     ASSERT_TRUE(engine()->installPartTask(task));
@@ -314,10 +328,12 @@ TEST_F(OldPhotoBackupRequestTest, TheEngineRecordsAPartAfterTheRecordedOnes) {
     EXPECT_TRUE(engine()->roadInFlight());
     engine()->sendEtagAndSendNextPart_inTask(ns::Dictionary{{"Etag", "\"new\""}}, task);
     ns::Dictionary expected = before;
-    UploadSteps::recordPart(expected, c.recordedAs, std::string("\"new\""), task->countOfBytesSent());
+    UploadSteps::recordPart(expected, c.planned, std::string("\"new\""), 4194304);
     EXPECT_EQ(onContext<ns::Value>([&] { return row_->messageDic(); }), ns::Value(expected));
     EXPECT_EQ(onContext<std::optional<std::string>>([&] { return row_->currentPartIndex(); }),
-              std::optional<std::string>(std::to_string(c.recordedAs)));
+              std::optional<std::string>(std::to_string(c.planned)));
+    EXPECT_EQ(engine()->indexUploadTimes(), c.planned + 1);
+    drainEngineQueue();
     task->cancel();
     stray->cancel();
   }

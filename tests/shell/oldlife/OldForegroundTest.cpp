@@ -10,6 +10,7 @@
 #include "common/store/ResumeFile.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 #include "platform/coredata/FetchRequest.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSession.h"
@@ -80,6 +81,8 @@ TEST_F(OldForegroundTest, TheAlbumIsCheckedOneAndAHalfSecondsAfterTheReturn) {
   settle();
   ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
   store()->setIsAutoSavePhotoOpen(true);
+  // Paused: the scan's record stays queued and nothing is sent.
+  KMAutoSaveObjectUploader::shareManger()->setIsCanceled(true);
   ns::ErrorPtr error;
   ASSERT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
       [](ph::ChangeRequest& r) {
@@ -96,6 +99,8 @@ TEST_F(OldForegroundTest, TheAlbumIsCheckedOneAndAHalfSecondsAfterTheReturn) {
   ns::Clock::advance(1.4);
   EXPECT_EQ(backupRecords(), before) << "not before 1.5 s";
   ns::Clock::advance(0.1);
+  // The asset library answers on the main queue.
+  ns::RunLoop::main().drain();
   EXPECT_EQ(backupRecords(), before + 1) << "the new picture waits for its backup";
 }
 

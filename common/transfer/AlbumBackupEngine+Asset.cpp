@@ -1,0 +1,393 @@
+// One album backup asset from the library to a confirmed file in the backup
+// folder: the part plan, the multipart upload with its parts recorded as
+// they end (so a killed asset resumes at the next part), the completion and
+// the confirmation. Parts are cut into the part file and streamed from it.
+#include <algorithm>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
+#include "common/transfer/AlbumBackupEngine.h"
+#include "common/transfer/UploadParts.h"
+#include "common/transfer/UploadSteps.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URLSessionTask.h"
+
+namespace {
+
+constexpr std::int64_t kEngineAssetFailed = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Failed);
+constexpr std::int64_t kEngineAssetSucceeded = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Succeeded);
+constexpr std::int64_t kEngineAssetUploading = static_cast<std::int64_t>(DocPhotoAutoUploadStatus::Uploading);
+// "ospartminsize" answers this when the server has no minimum of its own.
+constexpr std::int64_t kEngineNoPartMinimum = 501002;
+
+void removeEnginePartFile(const std::optional<std::string>& path) {
+  if (!path || path->empty()) return;
+  auto files = ns::FileManager::defaultManager();
+  if (files->fileExistsAtPath(*path) && !files->removeItemAtPath_error(*path))
+    ns::Log("album backup: a temporary file could not be removed");
+}
+
+std::optional<std::string> engineTextOfAnswer(const ns::Dictionary& answer, std::string_view key) {
+  const ns::Value* value = answer.find(key);
+  if (!value || !value->isString()) return std::nullopt;
+  return value->string();
+}
+
+// The confirmation's answer as the queue is handed it.
+class ConfirmedAlbumBackupAnswer : public ns::Object {
+ public:
+  explicit ConfirmedAlbumBackupAnswer(ns::Dictionary answer) : answer(std::move(answer)) {}
+  std::string className() const override { return "NSDictionary"; }
+  ns::Dictionary answer;
+};
+
+ns::Dictionary partTableOfRecord(const DocPhotoAutoUpload& record) {
+  ns::Value kept = record.messageDic();
+  return kept.isDictionary() ? kept.dictionary() : ns::Dictionary{};
+}
+
+}  // namespace
+
+#define ALBUM_BACKUP_ASSET_GETTER(Type, name) \
+  Type AlbumBackupEngine::name() const {      \
+    std::lock_guard lock(assetMutex_);        \
+    return name##_;                           \
+  }
+
+ALBUM_BACKUP_ASSET_GETTER(std::int64_t, reptSize)
+ALBUM_BACKUP_ASSET_GETTER(std::uint64_t, indexUploadTimes)
+ALBUM_BACKUP_ASSET_GETTER(std::uint64_t, totalUploadTimes)
+ALBUM_BACKUP_ASSET_GETTER(ns::Array, uploadTimesInfoArr)
+ALBUM_BACKUP_ASSET_GETTER(ns::Dictionary, messageDic)
+ALBUM_BACKUP_ASSET_GETTER(std::optional<std::string>, tempUpaloadUrl)
+ALBUM_BACKUP_ASSET_GETTER(std::int64_t, uploadExpectedLength)
+
+#undef ALBUM_BACKUP_ASSET_GETTER
+
+#define ALBUM_BACKUP_ASSET_SETTER(Type, name, Setter) \
+  void AlbumBackupEngine::Setter(Type value) {        \
+    std::lock_guard lock(assetMutex_);                \
+    name##_ = std::move(value);                       \
+  }
+
+ALBUM_BACKUP_ASSET_SETTER(std::int64_t, reptSize, setReptSize)
+ALBUM_BACKUP_ASSET_SETTER(std::uint64_t, indexUploadTimes, setIndexUploadTimes)
+ALBUM_BACKUP_ASSET_SETTER(std::uint64_t, totalUploadTimes, setTotalUploadTimes)
+ALBUM_BACKUP_ASSET_SETTER(ns::Array, uploadTimesInfoArr, setUploadTimesInfoArr)
+ALBUM_BACKUP_ASSET_SETTER(ns::Dictionary, messageDic, setMessageDic)
+
+#undef ALBUM_BACKUP_ASSET_SETTER
+
+std::string AlbumBackupEngine::assetFileName(const DocPhotoAutoUpload& record) {
+  return UploadParts::stagingFileNameOfRecord(UploadParts::recordKeyOf(record), record.parentDocID(), record.docName());
+}
+
+// ---------------------------------------------------------------- reading
+
+void AlbumBackupEngine::failBackupAsset(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road) {
+  auto self = engineSelf();
+  autoSaveQueue()->async([self, record, road] {
+    if (!self->isRoad(road)) return;
+    self->onRecords([&] { record->setStatus(kEngineAssetFailed); });
+    self->storeRecords();
+    self->onePhotoUploadFinishWith(nullptr);
+  });
+}
+
+void AlbumBackupEngine::startAssetLater(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
+                                        std::function<void()> keepRead) {
+  auto self = engineSelf();
+  autoSaveQueue()->async([self, record, road, keepRead = std::move(keepRead)] {
+    if (!self->isRoad(road)) return;
+    if (keepRead) keepRead();
+    self->startUploadWith(record);
+  });
+}
+
+// ---------------------------------------------------------------- start
+
+void AlbumBackupEngine::startUploadWith(const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  DataStoreCore& store = engineStore();
+  if (!isRoadOf(record)) return;
+  if (!store.sFlagIsLogin() || isCanceled()) {
+    // Signed out or paused: the road ends here; a sign-in or a resume takes
+    // the record up again.
+    stopRoad();
+    return;
+  }
+  if (!UploadParts::hasRoomToStart(DataStoreCore::freeDiskSpaceInBytes())) {
+    auto self = engineSelf();
+    ns::DispatchQueue::main()->async([self] {
+      self->engineStore().createMyDefineViewWithTitle_image(std::string(UploadParts::kNoSpaceText),
+                                                            std::string(UploadParts::kFailureFace));
+    });
+    autoSavePause();
+    return;
+  }
+  changeAndSave([&] { record->setStatus(kEngineAssetUploading); });
+  setUploadProgress(static_cast<float>(record->progress().value_or(0)));
+  setUploadedLength(record->uploadedSize().value_or(0));
+  if (!store.sFlagIsLogin()) {
+    stopRoad();
+    return;
+  }
+  removeEnginePartFile(tempUpaloadUrl());
+  const std::string partFile = partFolder() + "/" + assetFileName(*record);
+  {
+    std::lock_guard lock(assetMutex_);
+    tempUpaloadUrl_ = partFile;
+  }
+  removeEnginePartFile(partFile);
+  uploadWithOriginalPath_withDocupload(std::nullopt, record);
+}
+
+void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional<std::string>& path,
+                                                             const std::shared_ptr<DocPhotoAutoUpload>& record) {
+  (void)path;
+  if (!record) return;
+  DataStoreCore& store = engineStore();
+  auto answer = sendPartSizeStep();
+  // A failed step went through the map, which ends or pauses the road.
+  if (!answer || !isRoadOf(record)) return;
+
+  const ns::Value& errcode = answer->get("errcode");
+  if (!(errcode.isNumber() && errcode.integerValue() == kEngineNoPartMinimum)) {
+    store.setPartSize(UploadParts::partSizeFor(answer->get("size")));
+  } else if (store.partSize() <= 0) {
+    store.setPartSize(UploadParts::kMinimumPartSize);
+  }
+  const std::int64_t partSize = store.partSize();
+  // The size is always this asset's own: an earlier asset's would cut
+  // parts that do not add up.
+  const std::int64_t fileSize = assetSizeOf(*record);
+  const std::uint64_t count = UploadParts::partCountWithClosingPart(fileSize, partSize);
+  {
+    std::lock_guard lock(assetMutex_);
+    reptSize_ = fileSize;
+    uploadTimesInfoArr_ =
+        ns::Array{ns::Value(std::to_string(count)), record->fileUrl() ? ns::Value(*record->fileUrl()) : ns::Value()};
+    totalUploadTimes_ = count;
+  }
+
+  if (!record->uploadid().value_or("").empty()) {
+    auto resume = UploadParts::resumePointOf(record->uploadid(), record->currentPartIndex(), partTableOfRecord(*record),
+                                             record->uploadedSize().value_or(0), fileSize, partSize, count);
+    if (resume) {
+      setUploadProgress(resume->progress);
+      setUploadedLength(resume->uploadedLength);
+      {
+        std::lock_guard lock(assetMutex_);
+        indexUploadTimes_ = resume->nextIndex;
+        messageDic_ = resume->table;
+      }
+      if (resume->nextIndex <= count) {
+        circleUploadRequestWithIndexCircleReuquest(resume->nextIndex);
+      } else if (record->status().value_or(0) != kEngineAssetFailed) {
+        partsUploadComplete();
+      }
+      return;
+    }
+    // Parts cut with another part size cannot be joined with new ones.
+    changeAndSave([&] {
+      record->setUploadid(std::nullopt);
+      record->setCurrentPartIndex(std::nullopt);
+      record->setMessageDic(ns::Value());
+    });
+  }
+  setUploadProgress(0);
+  setUploadedLength(0);
+  {
+    std::lock_guard lock(assetMutex_);
+    uploadExpectedLength_ = 0;
+    indexUploadTimes_ = 1;
+    messageDic_ = ns::Dictionary{};
+  }
+  if (startNewUpload() && isRoadOf(record)) circleUploadRequestWithIndexCircleReuquest(1);
+}
+
+// ---------------------------------------------------------------- the parts
+
+std::optional<ns::Data> AlbumBackupEngine::bodyDataWithFileData(const ns::Array& fileData) {
+  (void)fileData;
+  auto record = currentUpload();
+  if (!record) return std::nullopt;
+  std::int64_t mtime = 0;
+  if (auto date = record->uploadDate()) mtime = static_cast<std::int64_t>(date->timeIntervalSince1970() * 1000000.0);
+  ns::Dictionary body =
+      UploadSteps::initMultiUploadBody(record->parentDocID().value_or(""), record->dataSize().value_or(0),
+                                       record->docName().value_or(""), mtime, engineStore().sIpAddress().value_or(""));
+  return UploadSteps::stepBodyOf(body);
+}
+
+std::optional<ns::Dictionary> AlbumBackupEngine::startNewUpload() {
+  auto record = currentUpload();
+  if (!record) return std::nullopt;
+  auto answer = sendOpeningStep(bodyDataWithFileData({}));
+  if (!answer) return std::nullopt;
+  changeAndSave([&] {
+    record->setDocID(engineTextOfAnswer(*answer, "docid"));
+    record->setDocName(engineTextOfAnswer(*answer, "name"));
+    record->setRev(engineTextOfAnswer(*answer, "rev"));
+    record->setUploadid(engineTextOfAnswer(*answer, "uploadid"));
+  });
+  return answer;
+}
+
+void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t index) {
+  const DataStoreCore& store = engineStore();
+  auto record = currentUpload();
+  if (!isRoadOf(record)) return;
+  removeEnginePartFile(tempUpaloadUrl());
+  ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
+                                                    record->uploadid().value_or(""), index,
+                                                    store.sIpAddress().value_or(""), store.sUseHttps());
+  auto partFile = getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(index, totalUploadTimes());
+  if (!partFile) {
+    // The asset no longer gives the part: nothing can be sent.
+    ns::Log("album backup: the part could not be cut from the asset");
+    failBackupAsset(record, road());
+    return;
+  }
+  ns::Dictionary answer = sendPartStep(body);
+  if (answer.empty() || !isRoadOf(record)) return;
+  if (ns::Value kept = record->messageDic(); kept.isDictionary()) {
+    std::lock_guard lock(assetMutex_);
+    messageDic_ = kept.dictionary();
+  }
+  startPartTransfer(answer, *partFile);
+}
+
+std::optional<std::string> AlbumBackupEngine::getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(
+    std::uint64_t index, std::uint64_t total) {
+  auto record = currentUpload();
+  auto partFile = tempUpaloadUrl();
+  if (!record || !partFile) return std::nullopt;
+  if (!cutAssetPart(*record, index, total, reptSize(), engineStore().partSize(), *partFile)) return std::nullopt;
+  return partFile;
+}
+
+void AlbumBackupEngine::addSliceMessage_sliceDic_sliceLength_subIndex(ns::Dictionary& table,
+                                                                      const std::optional<ns::Dictionary>& etagDic,
+                                                                      std::int64_t length, std::int64_t index) {
+  std::optional<std::string> etag;
+  if (etagDic) {
+    const ns::Value* value = etagDic->find("etag");
+    if (!value || !value->isString()) value = etagDic->find("Etag");
+    if (value && value->isString()) etag = value->string();
+  }
+  UploadSteps::recordPart(table, static_cast<std::uint64_t>(std::max<std::int64_t>(index, 0)), etag, length);
+}
+
+void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
+                                                       const std::shared_ptr<ns::URLSessionTask>& task) {
+  auto record = currentUpload();
+  if (!isCheckedPartTask(task)) return;
+  {
+    std::lock_guard lock(assetMutex_);
+    // Counters made for another asset: this end is not the asset's.
+    if (!record || uploadTimesInfoArr_.size() < 2 || !uploadTimesInfoArr_[1].isString() ||
+        record->fileUrl() != uploadTimesInfoArr_[1].string())
+      return;
+  }
+  if (ns::Value kept = record->messageDic(); kept.isDictionary()) {
+    std::lock_guard lock(assetMutex_);
+    messageDic_ = kept.dictionary();
+  }
+  const std::int64_t partSize = engineStore().partSize();
+  const std::uint64_t index = indexUploadTimes();
+  const std::uint64_t count = totalUploadTimes();
+  if (index <= count) {
+    const bool last = index == count;
+    ns::Dictionary table = messageDic();
+    addSliceMessage_sliceDic_sliceLength_subIndex(
+        table, etagDic, last ? reptSize() - partSize * static_cast<std::int64_t>(index - 1) : partSize,
+        static_cast<std::int64_t>(index));
+    {
+      std::lock_guard lock(assetMutex_);
+      messageDic_ = table;
+    }
+    const float progress = uploadProgress();
+    const std::int64_t sent = uploadedLength();
+    changeAndSave([&] {
+      record->setCurrentPartIndex(std::to_string(index));
+      record->setMessageDic(ns::Value(table));
+      if (!last) {
+        record->setProgress(static_cast<double>(progress));
+        record->setUploadedSize(sent);
+      }
+    });
+  }
+  {
+    std::lock_guard lock(assetMutex_);
+    indexUploadTimes_ = index + 1;
+  }
+  setAutoUploadRequestArr({});
+  if (index + 1 <= count) {
+    circleUploadRequestWithIndexCircleReuquest(index + 1);
+  } else {
+    partsUploadComplete();
+  }
+}
+
+// ---------------------------------------------------------------- completion
+
+ns::Array AlbumBackupEngine::getHeaderAndBodyData(const ns::Data& answer) {
+  auto split = UploadSteps::splitCompletionAnswer(answer);
+  if (!split) return {};
+  return ns::Array{ns::Value(split->object), ns::Value(split->body)};
+}
+
+std::optional<ns::Dictionary> AlbumBackupEngine::partsUploadComplete() {
+  const DataStoreCore& store = engineStore();
+  auto record = currentUpload();
+  if (!isRoadOf(record)) return std::nullopt;
+  const ns::Dictionary table = messageDic();
+  if (table.empty()) {
+    // Nothing recorded: the asset starts again from part 1 when the queue
+    // takes it up.
+    changeAndSave([&] {
+      record->setMessageDic(ns::Value());
+      record->setCurrentPartIndex(std::nullopt);
+      record->setUploadedSize(std::nullopt);
+      record->setProgress(std::nullopt);
+      record->setUploadid(std::nullopt);
+    });
+    onePhotoUploadFinishWith(nullptr);
+    return std::nullopt;
+  }
+  const std::string docID = record->docID().value_or("");
+  const std::string rev = record->rev().value_or("");
+  ns::Data raw = sendCompletionStep(UploadSteps::completeUploadBody(docID, rev, record->uploadid().value_or(""),
+                                                                    UploadSteps::partinfo(table),
+                                                                    store.sIpAddress().value_or(""), store.sUseHttps()));
+  if (raw.empty()) return std::nullopt;
+  ns::Array parts = getHeaderAndBodyData(raw);
+  if (parts.size() < 2 || !parts[0].isDictionary() || !parts[1].isData()) return std::nullopt;
+  if (!store.sFlagIsLogin()) {
+    stopRoad();
+    return std::nullopt;
+  }
+  if (!isRoadOf(record)) return std::nullopt;
+  // Its answer is not read: the storage may have joined the parts even when
+  // its answer got lost, so the file service decides at the confirmation.
+  sendJoinStep(parts[0].dictionary(), parts[1].data());
+  if (!store.sFlagIsLogin()) {
+    stopRoad();
+    return std::nullopt;
+  }
+  if (!isRoadOf(record)) return std::nullopt;
+  auto answer = sendEndStep(UploadSteps::endUploadBody(docID, rev));
+  if (!answer) {
+    // Every part is recorded: the asset resumes at the completion.
+    ns::Log("album backup: the file was not confirmed");
+    return std::nullopt;
+  }
+  removeEnginePartFile(tempUpaloadUrl());
+  assetConfirmed();
+  // Stored at once: a kill from here on must not send the asset again.
+  changeAndSave([&] { record->setStatus(kEngineAssetSucceeded); });
+  onePhotoUploadFinishWith(std::make_shared<ConfirmedAlbumBackupAnswer>(*answer));
+  return answer;
+}

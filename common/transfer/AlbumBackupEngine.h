@@ -1,0 +1,257 @@
+// The album backup engine both generations run, one per process: the scan
+// of the camera roll into backup records, the queue that takes one record
+// at a time (paused ones first, then waiting ones, oldest first) behind the
+// header button's click guard, the network and Wi-Fi-only rules, the folder
+// refresh after a confirmed file, the marks moved back before sign-out, and
+// one asset's road from the part size to the confirmation with state 1
+// saved. A generation supplies its store, its step requests, where its
+// asset's bytes come from and its header and folder screens (the hooks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/transfer/AlbumBackupRoad.h"
+#include "common/transfer/AlbumBackupState.h"
+#include "platform/foundation/Value.h"
+
+class DataStoreCore;
+class DocPhotoAutoUpload;
+namespace cd {
+class ManagedObjectContext;
+}
+namespace ns {
+struct Notification;
+class DispatchQueue;
+class Object;
+class URLSessionTask;
+}  // namespace ns
+namespace ph {
+struct Asset;
+enum class AssetMediaType;
+}  // namespace ph
+namespace ui {
+class AlertView;
+}
+namespace AlbumBackupScan {
+class ClickGuard;
+}
+
+class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
+ public:
+  AlbumBackupEngine();
+  virtual ~AlbumBackupEngine();
+
+  // The serial queue "autoSave.queue": takes and each asset's road run there.
+  std::shared_ptr<ns::DispatchQueue> autoSaveQueue() const { return autoSaveQueue_; }
+
+  // The change inside one perform-and-wait of the records' context, then
+  // saved there (without a store: the change alone).
+  void changeAndSave(const std::function<void()>& change);
+
+  // ---- the scan
+  // New items of the library as read become waiting records (stored before
+  // the marks move to the time of the read), the header is told, and the
+  // next record is taken. Nothing while both backups are off.
+  void scanLibrary(const std::string& type, const std::function<std::vector<ph::Asset>(ph::AssetMediaType)>& read);
+  // Records for the items, skipping those the backup folder already holds
+  // (first scan); the second form compares nothing. Both store the records.
+  void makeUploadModelWithArray(const std::vector<ph::Asset>& assets);
+  void makeUploadModelWithArrayNewAlbum(const std::vector<ph::Asset>& assets);
+
+  // ---- the queue
+  // Signed in and not paused: a record found uploading joins the paused
+  // ones; the next record starts, or is parked for the network (11) or for
+  // Wi-Fi (10); with none left the header shows completion. Nothing while a
+  // record is in flight (its end takes the next). Runs on autoSaveQueue.
+  void readyToUploadNext();
+  // Not paused any more, the state stored, the next record taken.
+  void autoSaveStart();
+  // Signed in only: paused, the state stored, the part transfers cancelled,
+  // the record in flight paused. Signed out, only the road in flight stops.
+  void autoSavePause();
+  // Moves the marks back to what was confirmed uploaded, then stores them.
+  void changeFinishTimeWhenLogout();
+  // Resume when paused, else pause; taps are ignored for 0.5 s after an
+  // accepted one, and each tap meanwhile adds one more step of 0.5 s.
+  void clickPauseBtn();
+  bool changeFlagWhenClickBtn();
+  void delayClick();
+  // Unless paused: no network parks the record in flight (11); a network
+  // stops the transfer and takes the next record again.
+  void handleNetChangeWith(const ns::Notification& notification);
+  // After one item: the folder's list shows it (with an answer), the road
+  // in flight ends, and the next record is taken (on autoSaveQueue).
+  void onePhotoUploadFinishWith(const std::shared_ptr<ns::Object>& answer);
+  // Wi-Fi-only switched on while on a cellular network: the transfer stops.
+  void pauseUploadWhenWiFiOnly();
+  // Shows a backed-up file in the backup folder's list, or marks the folder
+  // for a refresh when it shows next.
+  void refreshFolderIfNeed(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  // Dismisses the alert with its cancel button, on the main queue.
+  void dimissAlert(const std::shared_ptr<ui::AlertView>& alert);
+
+  // What the preparation step found: the pictures and videos already in the
+  // backup folder (its listing's entries) and the folder's own entry.
+  ns::Array existPhotoArr() const;
+  void setExistPhotoArr(ns::Array entries);
+  std::optional<ns::Dictionary> folderDic() const;
+  void setFolderDic(std::optional<ns::Dictionary> entry);
+  // Every record the scans of this process made.
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray() const;
+
+  // ---- records
+  // The first record uploading (3), or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsUploading() const;
+  // The waiting (0, 10, 11) / paused record created first, or null.
+  std::shared_ptr<DocPhotoAutoUpload> getIsWaiting() const;
+  std::shared_ptr<DocPhotoAutoUpload> getIsPaused() const;
+  // Kind 1 uploading, 2 still to upload, 3 waiting, 6 paused, 7 succeeded,
+  // 8 all; type "photo", "video", "isAll", or nothing for the kinds whose
+  // backup is switched on. Nothing for an unknown kind, or with no type
+  // while both backups are off.
+  std::optional<std::vector<std::shared_ptr<DocPhotoAutoUpload>>> fetchRequestDocPhotoArray_fetchType(
+      std::int64_t kind, const std::optional<std::string>& type) const;
+
+  // ---- one asset's road (only for the record the queue took; its steps
+  // run on autoSaveQueue)
+  // Reads the record's asset from the generation's library, then starts it;
+  // a record whose asset is gone fails and the next one is taken.
+  virtual void getAssetRepresentationWith(const std::shared_ptr<DocPhotoAutoUpload>& record) = 0;
+  // Signed in, not paused, with room on the device: the record uploads (3)
+  // and its part plan starts.
+  void startUploadWith(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  void uploadWithOriginalPath_withDocupload(const std::optional<std::string>& path,
+                                            const std::shared_ptr<DocPhotoAutoUpload>& record);
+  std::optional<ns::Dictionary> startNewUpload();
+  std::optional<ns::Data> bodyDataWithFileData(const ns::Array& fileData);
+  void circleUploadRequestWithIndexCircleReuquest(std::uint64_t index);
+  // Cuts part index into the part file: the file's path, or nothing when
+  // the asset cannot give the part's bytes.
+  std::optional<std::string> getSubBufferDataWithIndexUplaodTimes_withTotalExpectTimes(std::uint64_t index,
+                                                                                        std::uint64_t total);
+  // A part's transfer ended well (from the backup request's session).
+  void sendEtagAndSendNextPart_inTask(const std::optional<ns::Dictionary>& etagDic,
+                                      const std::shared_ptr<ns::URLSessionTask>& task);
+  static void addSliceMessage_sliceDic_sliceLength_subIndex(ns::Dictionary& table,
+                                                            const std::optional<ns::Dictionary>& etagDic,
+                                                            std::int64_t length, std::int64_t index);
+  std::optional<ns::Dictionary> partsUploadComplete();
+  static ns::Array getHeaderAndBodyData(const ns::Data& answer);
+  // A part's send progress (bytes since the previous event) of a record of
+  // dataSize bytes: ignored while signed out or with both backups off;
+  // otherwise counted, and every fifth event, across parts and assets, the
+  // header shows the bytes sent of the record's size.
+  void partUploadDidSendBodyData_ofDataSize(std::int64_t bytesSent, std::int64_t dataSize);
+
+  std::int64_t reptSize() const;
+  std::uint64_t indexUploadTimes() const;
+  std::uint64_t totalUploadTimes() const;
+  // The number of parts (decimal text) and the fileUrl they were made for.
+  ns::Array uploadTimesInfoArr() const;
+  ns::Dictionary messageDic() const;
+  std::optional<std::string> tempUpaloadUrl() const;
+  std::int64_t uploadExpectedLength() const;
+  // The plan of the asset in flight, as its road sets it.
+  void setReptSize(std::int64_t size);
+  void setIndexUploadTimes(std::uint64_t index);
+  void setTotalUploadTimes(std::uint64_t total);
+  void setUploadTimesInfoArr(ns::Array info);
+  void setMessageDic(ns::Dictionary table);
+
+ protected:
+  // ---- the generation's store
+  virtual std::shared_ptr<AlbumBackupEngine> engineSelf() = 0;
+  virtual DataStoreCore& engineStore() const = 0;
+  virtual std::shared_ptr<cd::ManagedObjectContext> recordContext() const = 0;
+  virtual std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const = 0;
+  virtual void storeRecords() = 0;
+  virtual void storeBackupState() = 0;
+  // The photo backup's bit of the running transfers.
+  virtual void markBackupRunning(bool running) = 0;
+  // The record a scan makes of an item: its fileUrl is how the generation's
+  // library finds it again; the size is kept when asked.
+  virtual ph::Asset assetAsRecorded(const ph::Asset& asset) const;
+  virtual bool recordsKeepFileSize() const { return false; }
+
+  // ---- its backup header (each on the calling thread)
+  virtual void headerStatus(std::int64_t code) = 0;
+  virtual void headerShowPaused() = 0;
+  virtual void headerBytes(std::int64_t sent, std::int64_t total, std::int64_t code) = 0;
+  // After a scan: the header's text says done and the header shows.
+  virtual void headerAfterScan() = 0;
+  virtual void countWhatIsLeft() = 0;
+  virtual void showTransferMarks() = 0;
+
+  // ---- its folder screens
+  // Screens in the transfer tab's stack (1: its root only).
+  virtual std::size_t transferStackDepth() const = 0;
+  // The documents tab shows the record's folder, is not reloading, and the
+  // transfer tab is not selected: the row is added there.
+  virtual bool addRowInDocumentsFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) = 0;
+  // The transfer tab's backup folder screen shows, selected: the row is
+  // added there.
+  virtual void addRowInTransferFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) = 0;
+  // The new file in the local document tree; NO when it has no entry.
+  virtual bool putInDocumentTree(const std::shared_ptr<DocPhotoAutoUpload>& record) = 0;
+
+  // ---- its asset source
+  virtual std::string partFolder() const = 0;
+  // The bytes the record's asset has now.
+  virtual std::int64_t assetSizeOf(const DocPhotoAutoUpload& record) const = 0;
+  virtual bool cutAssetPart(const DocPhotoAutoUpload& record, std::uint64_t index, std::uint64_t total,
+                            std::int64_t size, std::int64_t partSize, const std::string& partFile) = 0;
+  // The asset was confirmed: what was kept or exported of it goes.
+  virtual void assetConfirmed() {}
+
+  // ---- its step requests (each a new request; a failure has gone to the
+  // request's map and gives nothing)
+  virtual std::optional<ns::Dictionary> sendPartSizeStep() = 0;
+  virtual std::optional<ns::Dictionary> sendOpeningStep(std::optional<ns::Data> body) = 0;
+  virtual ns::Dictionary sendPartStep(const ns::Dictionary& body) = 0;
+  // Starts the part's storage transfer; a start that fails goes to the map.
+  virtual void startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) = 0;
+  virtual ns::Data sendCompletionStep(const ns::Dictionary& body) = 0;
+  // Listed in autoUploadRequestArr; its answer is not read.
+  virtual void sendJoinStep(const ns::Dictionary& request, const ns::Data& body) = 0;
+  virtual std::optional<ns::Dictionary> sendEndStep(const ns::Dictionary& body) = 0;
+
+  // ---- for the generation's asset reading
+  // The asset cannot be read: on the queue, and only while the road is
+  // still the one in flight, the record fails and the queue goes on.
+  void failBackupAsset(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road);
+  // What the read found is kept on the queue, and only while the road is
+  // still the one in flight; then the asset starts.
+  void startAssetLater(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road,
+                       std::function<void()> keepRead);
+  // The staging and export name of the record's files.
+  static std::string assetFileName(const DocPhotoAutoUpload& record);
+  void onRecords(const std::function<void()>& change) const;
+
+ private:
+  void makeRecordsFrom(const std::vector<ph::Asset>& assets, bool compareWithFolder);
+  void pauseRecordLeftUploading(const std::shared_ptr<DocPhotoAutoUpload>& record);
+  void setStatusInStore(const std::shared_ptr<DocPhotoAutoUpload>& record, std::int64_t status);
+  void tellHeaderStatusOnMain(std::int64_t code);
+
+  std::shared_ptr<ns::DispatchQueue> autoSaveQueue_;
+  std::shared_ptr<AlbumBackupScan::ClickGuard> clickGuard_;
+  mutable std::mutex foundMutex_;
+  ns::Array existPhotoArr_;
+  std::optional<ns::Dictionary> folderDic_;
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> autoSaveArray_;
+
+  mutable std::mutex assetMutex_;
+  std::int64_t reptSize_ = 0;
+  std::uint64_t indexUploadTimes_ = 0;
+  std::uint64_t totalUploadTimes_ = 0;
+  ns::Array uploadTimesInfoArr_;
+  ns::Dictionary messageDic_;
+  std::optional<std::string> tempUpaloadUrl_;
+  std::int64_t uploadExpectedLength_ = 0;
+};

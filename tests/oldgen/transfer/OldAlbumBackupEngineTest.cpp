@@ -1,0 +1,506 @@
+// The old album backup engine on the old local Corvane with a seeded photo
+// library: the scan through the asset library (records that find their
+// asset again by its URL, the folder comparison of a first scan only), a
+// gone asset, one asset in parts read from its representation, a kill in
+// the middle of a part, and a whole library backed up end to end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "common/transfer/AlbumBackupScan.h"
+#include "oldgen/screens/transfer/TransferViewController.h"
+#include "oldgen/screens/transfer/UploadViewController.h"
+#include "oldgen/store/KMData.h"
+#include "oldgen/transfer/KMAutoSaveObjectUploader.h"
+#include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/File.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URLSessionTask.h"
+#include "platform/kits/reachability/Reachability.h"
+#include "platform/photos/AssetsLibrary.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "tests/newgen/TreeRecords.h"
+#include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using corvane::test::TestCorvane;
+
+constexpr std::int64_t kOldBackupPart = 4194304;
+constexpr std::int64_t kOldRowFailed = -1;
+constexpr std::int64_t kOldRowWaiting = 0;
+constexpr std::int64_t kOldRowSucceeded = 1;
+constexpr std::int64_t kOldRowWaitingForWiFi = 10;
+constexpr std::int64_t kOldRowWaitingForNetwork = 11;
+
+// An asset of the seeded library.
+struct SeededAsset {
+  std::string id;
+  std::string source;
+  ph::Asset asset;
+  std::string url() const { return ph::AssetsLibrary::assetURLOf(asset); }
+  std::string name() const { return ph::AssetRepresentation(asset).filename(); }
+  std::int64_t createdAt() const { return AlbumBackupScan::microsecondsOf(asset.creationDate); }
+};
+
+class OldAlbumBackupEngineTest : public OldRequestFixture {
+ protected:
+  void SetUp() override {
+    OldRequestFixture::SetUp();
+    ns::Sandbox::setHome(home_.path());
+    corvane().addUploadResources();
+    corvane().addEntryResources();
+    const std::string alice = corvane().organisation().userByAccount("alice")->id;
+    store().setSUserId(alice);
+    store().setSTokenId(corvane().signIn("alice"));
+    store().setIsIPDisabled(false);
+    store().setIsUploadCancelled(false);
+    store().setIsAutoSavePhotoOpen(true);
+    store().setIsAutoSaveVideoOpen(true);
+    store().setIsAutoSaveWiFiOnly(true);
+    folder_ = corvane().organisation().librariesOf(alice).at(0).docid;
+    context_ = store().coreDataOperator()->managedObjectContext();
+    clearRecords();
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+    KMPhotoAutoUploadRequest::initWithBody(std::nullopt)->backgroundSession();
+    kill();
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    engine()->setExistPhotoArr({});
+    engine()->setUploadPathID(folder_);
+    store().setViewShouldUpdateArr({});
+  }
+  void TearDown() override {
+    for (const auto& task : engine()->checkUploadArr()) task->cancel();
+    kill();
+    ns::Clock::advance(KMPhotoAutoUploadRequest::kFollowUpDelay);
+    ns::RunLoop::main().drain();
+    drainEngineQueue();
+    engine()->setUploadPathID(std::nullopt);
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    store().setIsAutoSavePhotoOpen(false);
+    store().setIsAutoSaveVideoOpen(false);
+    store().setIsAutoSaveWiFiOnly(true);
+    store().setViewShouldUpdateArr({});
+    clearRecords();
+    OldRequestFixture::TearDown();
+  }
+
+  static std::shared_ptr<KMAutoSaveObjectUploader> engine() { return KMAutoSaveObjectUploader::shareManger(); }
+  static UploadViewController::BackupHeader header() {
+    ns::RunLoop::main().drain();
+    return TransferViewController::sharedManager()->uploadController()->backupHeader();
+  }
+  // The device's network changes and the engine hears of it.
+  void networkBecomes(ns::NetworkKind kind) {
+    kit::Reachability::setDeviceNetwork(kind);
+    auto monitor = kit::Reachability::reachabilityForInternetConnection();
+    ns::Notification n;
+    n.objectRef = monitor;
+    n.object = monitor.get();
+    engine()->handleNetChangeWith(n);
+  }
+
+  // What a launch finds of the engine: nothing of the asset in memory.
+  void kill() {
+    engine()->stopRoad();
+    engine()->setCheckUploadArr({});
+    engine()->setAutoUploadRequestArr({});
+    engine()->setIsCanceled(false);
+    engine()->setUploadRefreshCount(0);
+    engine()->setUploadedLength(0);
+    engine()->setUploadProgress(0);
+  }
+  void drainEngineQueue() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    engine()->autoSaveQueue()->async([done] { *done = true; });
+    waitFor([done] { return done->load(); });
+    ns::RunLoop::main().drain();
+  }
+
+  // A file of size bytes that no other seed repeats, in the library as a
+  // picture or a video created at the given second.
+  SeededAsset seed(ph::AssetMediaType type, const std::string& name, std::size_t size, double createdAt) {
+    SeededAsset seeded;
+    seeded.source = home_.file("in/" + name);
+    std::filesystem::create_directories(std::filesystem::path(seeded.source).parent_path());
+    ns::Data bytes(size);
+    std::uint32_t x = static_cast<std::uint32_t>(createdAt) * 2654435761u + static_cast<std::uint32_t>(size);
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+    EXPECT_TRUE(ns::File::writeAtomically(seeded.source, ns::File::Bytes(bytes)));
+    EXPECT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          seeded.id = r.creationRequestForAssetWithResources(
+              type, 0,
+              {{type == ph::AssetMediaType::Image ? ph::AssetResourceType::Photo : ph::AssetResourceType::Video,
+                seeded.source}});
+          r.setProperties_forAsset({.creationDate = ns::Date::dateWithTimeIntervalSince1970(createdAt)}, seeded.id);
+        },
+        nullptr));
+    auto found = ph::Asset::fetchAssetsWithLocalIdentifiers_options({seeded.id});
+    EXPECT_EQ(found.count(), 1u);
+    if (found.count() == 1) seeded.asset = found.objectAtIndex(0);
+    return seeded;
+  }
+
+  // A scan of the type, to its end (the library answers on the main queue).
+  void scan(const std::string& type) {
+    const std::size_t before = engine()->autoSaveArray().size();
+    const auto marks = std::make_pair(engine()->finishTime(), engine()->videoFinishTime());
+    engine()->checkAlbumForStartBackupType(type);
+    waitFor([&] {
+      return engine()->autoSaveArray().size() != before ||
+             std::make_pair(engine()->finishTime(), engine()->videoFinishTime()) != marks;
+    });
+    drainEngineQueue();
+  }
+
+  void clearRecords() {
+    treerecords::clearTree(context_);
+    context_->performBlockAndWait([&] {
+      for (const auto& object : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+        context_->deleteObject(object);
+      context_->save();
+    });
+  }
+  std::vector<std::shared_ptr<DocPhotoAutoUpload>> records() {
+    std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
+    context_->performBlockAndWait([&] {
+      for (const auto& object : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
+        if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
+    });
+    return rows;
+  }
+  std::shared_ptr<DocPhotoAutoUpload> recordOf(const SeededAsset& seeded) {
+    for (const auto& row : records())
+      if (row->fileUrl() == seeded.url()) return row;
+    return nullptr;
+  }
+  std::int64_t statusOf(const std::shared_ptr<DocPhotoAutoUpload>& row) {
+    std::int64_t status = -100;
+    context_->performBlockAndWait([&] { status = row->status().value_or(-100); });
+    return status;
+  }
+  void waitForStatus(const std::shared_ptr<DocPhotoAutoUpload>& row, std::int64_t status) {
+    waitFor([&] { return statusOf(row) == status; });
+    drainEngineQueue();
+  }
+  void waitUntilIdle() {
+    waitFor([&] { return !engine()->roadInFlight(); });
+    drainEngineQueue();
+  }
+
+  std::vector<std::uint64_t> partSizesOf(const std::string& docid) {
+    std::vector<std::uint64_t> sizes;
+    if (auto upload = corvane().uploadOf(docid))
+      for (const auto& part : upload->parts) sizes.push_back(part.size);
+    return sizes;
+  }
+  std::size_t endedFilesNamed(const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& upload : corvane().uploads()) n += upload.name == name && upload.phase == TestCorvane::UploadPhase::Ended;
+    return n;
+  }
+  std::size_t partAsks(const std::string& docid, const std::string& part) {
+    std::size_t n = 0;
+    for (const auto& ask : vlsp().requestsFor("/file", "osuploadpart"))
+      n += ask.json["docid"].stringValue() == docid && ask.json["parts"].stringValue() == part;
+    return n;
+  }
+
+  corvane::test::TempDir home_;
+  std::string folder_;
+  std::shared_ptr<cd::ManagedObjectContext> context_;
+};
+
+// The scan reads the saved photos through the asset library: each new item
+// becomes a waiting record that names its asset by the library's URL, with
+// its representation's name and size, in the backup folder. Only a first
+// scan (no mark yet) leaves out what the folder's listing holds under the
+// same name and creation time; once a mark is set nothing is compared.
+TEST_F(OldAlbumBackupEngineTest, TheScanRecordsLibraryItemsAndOnlyAFirstScanComparesWithTheFolder) {
+  struct ScanCase {
+    const char* name;
+    // The listing holds the first picture: with its time, or a microsecond off.
+    bool listedWithItsTime;
+    // A photo mark before every item is set before the scan.
+    bool photoMarked;
+    bool firstPictureRecorded;
+  };
+  const ScanCase cases[] = {
+      {"first scan, listed with its time", true, false, false},
+      {"first scan, listed a microsecond off", false, false, true},
+      {"later scan, listed with its time", true, true, true},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearRecords();
+    // Each case scans a library of its own.
+    std::vector<std::string> earlier;
+    const auto inLibrary = ph::Asset::fetchAssetsWithOptions();
+    for (const auto& asset : inLibrary) earlier.push_back(asset.localIdentifier);
+    ASSERT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) { r.deleteAssets(earlier); }, nullptr));
+    // Paused: the scan only records; nothing is sent.
+    engine()->setIsCanceled(true);
+    engine()->setFinishTime(c.photoMarked ? std::optional<std::int64_t>(1000) : std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset pictures[] = {seed(ph::AssetMediaType::Image, "A.JPG", 2000, 1760000001.5),
+                                    seed(ph::AssetMediaType::Image, "B.PNG", 3000, 1760000002.25)};
+    const SeededAsset video = seed(ph::AssetMediaType::Video, "C.MOV", 4000, 1760000003.0);
+    const std::int64_t listedTime = pictures[0].createdAt() + (c.listedWithItsTime ? 0 : 1);
+    engine()->setExistPhotoArr(ns::Array{ns::Value(ns::Dictionary{
+        {"name", pictures[0].name()}, {"client_mtime", static_cast<long long>(listedTime)}})});
+
+    scan("isAll");
+
+    std::vector<const SeededAsset*> expected;
+    if (c.firstPictureRecorded) expected.push_back(&pictures[0]);
+    expected.push_back(&pictures[1]);
+    expected.push_back(&video);
+    EXPECT_EQ(records().size(), expected.size());
+    for (const SeededAsset* seeded : expected) {
+      auto row = recordOf(*seeded);
+      ASSERT_TRUE(row) << seeded->source;
+      EXPECT_EQ(row->docName(), seeded->name());
+      EXPECT_EQ(row->dataSize(), static_cast<std::int64_t>(ns::File::size(seeded->source).value_or(0)));
+      EXPECT_EQ(row->parentDocID(), folder_);
+      EXPECT_EQ(statusOf(row), kOldRowWaiting);
+      EXPECT_EQ(AlbumBackupScan::microsecondsOf(row->uploadDate().value_or(ns::Date())), seeded->createdAt());
+      // The record's URL finds its asset again.
+      ph::LibraryAssetPtr again;
+      bool answered = false;
+      ph::AssetsLibrary::init()->assetForURL_resultBlock_failureBlock(
+          row->fileUrl().value_or(""), [&](ph::LibraryAssetPtr asset) { again = asset, answered = true; },
+          [&](ns::ErrorPtr) { answered = true; });
+      waitFor([&] { return answered; });
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->asset().localIdentifier, seeded->id);
+    }
+    // Both marks moved past what was read: a scan at once finds nothing new.
+    EXPECT_GT(engine()->finishTime().value_or(0), pictures[1].createdAt());
+    EXPECT_GT(engine()->videoFinishTime().value_or(0), video.createdAt());
+    engine()->checkAlbumForStartBackupType("isAll");
+    ns::RunLoop::main().drain();
+    drainEngineQueue();
+    EXPECT_EQ(records().size(), expected.size());
+  }
+}
+
+// A record whose asset is gone from the library fails (-1) and the next
+// record is backed up; nothing of the gone asset reaches the server.
+TEST_F(OldAlbumBackupEngineTest, AGoneAssetFailsItsRecordAndTheNextOneIsBackedUp) {
+  engine()->setIsCanceled(true);
+  const SeededAsset gone = seed(ph::AssetMediaType::Image, "GONE.JPG", 1500, 1760000010.0);
+  const SeededAsset kept = seed(ph::AssetMediaType::Image, "KEPT.JPG", 2500, 1760000020.0);
+  scan("photo");
+  ASSERT_EQ(records().size(), 2u);
+  ASSERT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+      [&](ph::ChangeRequest& r) { r.deleteAssets({gone.id}); }, nullptr));
+
+  engine()->autoSaveStart();
+  waitForStatus(recordOf(kept), kOldRowSucceeded);
+  waitUntilIdle();
+  EXPECT_EQ(statusOf(recordOf(gone)), kOldRowFailed);
+  EXPECT_EQ(endedFilesNamed(kept.name()), 1u);
+  EXPECT_TRUE(corvane().matchesUploadedContent(recordOf(kept)->docID().value_or(""), kept.source));
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+}
+
+// One asset on the old requests: its parts are the representation's bytes
+// at their offsets, the part count always has one more part (an empty asset
+// is one empty part, an exact multiple ends with an empty part), the record
+// is stored as confirmed and keeps its parts table.
+TEST_F(OldAlbumBackupEngineTest, OneAssetGoesInPartsReadFromItsRepresentation) {
+  struct OldPlanCase {
+    const char* name;
+    ph::AssetMediaType type;
+    std::size_t size;
+    std::vector<std::uint64_t> parts;
+  };
+  const OldPlanCase cases[] = {
+      {"EMPTY.MOV", ph::AssetMediaType::Video, 0, {0}},
+      {"SMALL.JPG", ph::AssetMediaType::Image, 3000000, {3000000}},
+      {"EXACT.MOV", ph::AssetMediaType::Video, 12582912, {kOldBackupPart, kOldBackupPart, kOldBackupPart, 0}},
+  };
+  double createdAt = 1760000100;
+  for (const OldPlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine()->setIsCanceled(true);
+    // The seeds are older than the marks the last case's scan left.
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset seeded = seed(c.type, c.name, c.size, createdAt += 10);
+    scan(c.type == ph::AssetMediaType::Image ? "photo" : "video");
+    auto row = recordOf(seeded);
+    ASSERT_TRUE(row);
+    engine()->autoSaveStart();
+    waitForStatus(row, kOldRowSucceeded);
+    waitUntilIdle();
+
+    const std::string docid = row->docID().value_or("");
+    ASSERT_FALSE(docid.empty());
+    EXPECT_EQ(partSizesOf(docid), c.parts);
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+    const auto upload = corvane().uploadOf(docid);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->clientMtime, seeded.createdAt());
+    EXPECT_EQ(upload->parentDocid, folder_);
+    ns::Dictionary expected;
+    for (const auto& part : upload->parts)
+      expected.set(std::to_string(part.number),
+                   ns::Array{ns::Value(part.etag), ns::Value(static_cast<long long>(part.size))});
+    context_->performBlockAndWait([&] {
+      EXPECT_FALSE(context_->hasChanges());
+      EXPECT_EQ(row->messageDic(), ns::Value(expected));
+      EXPECT_EQ(row->currentPartIndex(), std::to_string(c.parts.size()));
+    });
+    // The part file is gone.
+    EXPECT_FALSE(ns::File::size(engine()->tempUpaloadUrl().value_or("")));
+  }
+}
+
+// A kill while part 2 is on its way: the next launch's take finds the
+// record uploading, pauses it, takes it again and goes on at part 2 of the
+// same multipart upload; part 1 is not sent again.
+TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "LONG.MOV", 10000000, 1760000200.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+  {
+    auto held = corvane().holdUploadPart(2);
+    engine()->autoSaveStart();
+    ASSERT_TRUE(held.runMainUntilHeld());
+    for (const auto& task : engine()->checkUploadArr()) task->cancel();
+    kill();
+    held.drop();
+  }
+  drainEngineQueue();
+  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
+  const std::string docid = row->docID().value_or("");
+  ASSERT_FALSE(docid.empty());
+
+  engine()->readyToUploadNext();
+  waitForStatus(row, kOldRowSucceeded);
+  waitUntilIdle();
+  EXPECT_EQ(row->docID(), docid);
+  EXPECT_EQ(partAsks(docid, "1"), 1u);
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kOldBackupPart, kOldBackupPart, 1611392}));
+  EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+}
+
+// A library of photos and videos, backed up from the first scan on: every
+// asset is a file of the backup folder exactly once, with its bytes, and
+// every record is confirmed.
+TEST_F(OldAlbumBackupEngineTest, ASeededLibraryIsBackedUpEndToEndOnce) {
+  store().setIsAutoSaveWiFiOnly(false);
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  const SeededAsset library[] = {
+      seed(ph::AssetMediaType::Image, "P1.JPG", 120000, 1760000301.0),
+      seed(ph::AssetMediaType::Video, "V1.MOV", 5000000, 1760000302.0),
+      seed(ph::AssetMediaType::Image, "P2.PNG", 4194304, 1760000303.0),
+      seed(ph::AssetMediaType::Video, "V2.MOV", 700, 1760000304.0),
+      seed(ph::AssetMediaType::Image, "P3.JPG", 9000, 1760000305.0),
+  };
+  engine()->checkAlbumForStartBackupType("isAll");
+  waitFor([&] {
+    const auto rows = records();
+    if (rows.size() != std::size(library)) return false;
+    for (const auto& row : rows)
+      if (statusOf(row) != kOldRowSucceeded) return false;
+    return true;
+  });
+  waitUntilIdle();
+
+  std::map<std::string, std::size_t> inFolder;
+  for (const auto& entry : corvane().organisation().children(folder_)) ++inFolder[entry.name];
+  for (const SeededAsset& seeded : library) {
+    SCOPED_TRACE(seeded.source);
+    auto row = recordOf(seeded);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(inFolder[row->docName().value_or("")], 1u);
+    EXPECT_EQ(endedFilesNamed(seeded.name()), 1u);
+    EXPECT_TRUE(corvane().matchesUploadedContent(row->docID().value_or(""), seeded.source));
+  }
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), std::size(library));
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::EndUpload), std::size(library));
+  EXPECT_TRUE(performer().recorded().empty());
+  // The header says the backup is done.
+  EXPECT_EQ(header().imageStatus, kOldRowSucceeded);
+  EXPECT_EQ(header().textStatus, kOldRowSucceeded);
+}
+
+// The network decides what the taken record does: with Wi-Fi-only backup a
+// cellular network holds it (10), no network holds it (11), and Wi-Fi again
+// sends it; the header says each. Losing the network with no record in
+// flight only tells the header. Switching Wi-Fi-only on while a record goes
+// on cellular stops its transfer and the next take holds it.
+TEST_F(OldAlbumBackupEngineTest, TheNetworkHoldsOrSendsTheTakenRecord) {
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "NET.MOV", 6000000, 1760000400.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::Cellular);
+  engine()->autoSaveStart();
+  waitForStatus(row, kOldRowWaitingForWiFi);
+  EXPECT_EQ(header().imageStatus, kOldRowWaitingForWiFi);
+  EXPECT_FALSE(engine()->roadInFlight());
+
+  networkBecomes(ns::NetworkKind::None);
+  EXPECT_EQ(header().textStatus, kOldRowWaitingForNetwork);
+  EXPECT_EQ(statusOf(row), kOldRowWaitingForWiFi);
+  EXPECT_FALSE(engine()->isCanceled());
+  engine()->readyToUploadNext();
+  waitForStatus(row, kOldRowWaitingForNetwork);
+  EXPECT_EQ(header().imageStatus, kOldRowWaitingForNetwork);
+
+  // On cellular with Wi-Fi-only off the record goes; Wi-Fi-only switched on
+  // during part 2 stops it, and the next take holds it for Wi-Fi.
+  store().setIsAutoSaveWiFiOnly(false);
+  {
+    auto held = corvane().holdUploadPart(2);
+    networkBecomes(ns::NetworkKind::Cellular);
+    ASSERT_TRUE(held.runMainUntilHeld());
+    store().setIsAutoSaveWiFiOnly(true);
+    engine()->pauseUploadWhenWiFiOnly();
+    EXPECT_FALSE(engine()->roadInFlight());
+    EXPECT_EQ(header().imageStatus, kOldRowWaitingForWiFi);
+    held.drop();
+  }
+  drainEngineQueue();
+  engine()->readyToUploadNext();
+  waitForStatus(row, kOldRowWaitingForWiFi);
+
+  networkBecomes(ns::NetworkKind::WiFi);
+  waitForStatus(row, kOldRowSucceeded);
+  waitUntilIdle();
+  const std::string docid = row->docID().value_or("");
+  EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+  EXPECT_EQ(partAsks(docid, "1"), 1u);
+  EXPECT_EQ(corvane().uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), 1u);
+  EXPECT_EQ(header().imageStatus, kOldRowSucceeded);
+}
+
+}  // namespace
