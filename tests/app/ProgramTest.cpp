@@ -461,7 +461,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // The two files ticked in "Media" went to the download list as one
   // batch: the metadata and the download right of each, one toast.
-  ASSERT_EQ(dumps.size(), documents + 5) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 7) << r.out;
   const std::string& downloaded = dumps[documents + 1];
   EXPECT_NE(downloaded.find("\"已添加至下载列表\""), std::string::npos) << downloaded;
   const auto& org = server->organisation();
@@ -492,9 +492,9 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-download.png",
                            "/old-uploaded.png", "/old-transfers.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
-  // Last the deep link's block: the old message centre on the me tab,
+  // Then the deep link's block: the old message centre on the me tab,
   // showing the seeded message.
-  const std::string& centreTree = dumps.back();
+  const std::string& centreTree = dumps[documents + 4];
   EXPECT_NE(centreTree.find("<KMMessageNotificationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
@@ -513,6 +513,22 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NEAR(row.green() * 255, 243, 2);
   EXPECT_NEAR(row.blue() * 255, 244, 2);
   EXPECT_NEAR(below.green() * 255, 255, 2);
+
+  // Last the entry actions back in "Documents": the rename on the server and
+  // in the rows, then the delete.
+  const std::string& renamed = dumps[documents + 5];
+  EXPECT_NE(renamed.find("\"report.txt\""), std::string::npos) << renamed;
+  EXPECT_EQ(renamed.find("\"readme.txt\""), std::string::npos) << renamed;
+  const auto renames = server->vlsp().requestsFor("/file", "rename");
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_EQ(renames[0].json["name"].stringValue(), "report.txt");
+  const std::string& deleted = dumps[documents + 6];
+  EXPECT_EQ(deleted.find("\"report.txt\""), std::string::npos) << deleted;
+  EXPECT_NE(deleted.find("\"plan.docx\""), std::string::npos) << deleted;
+  EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/report.txt"));
+  EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/readme.txt"));
+  for (const char* shot : {"/old-renamed.png", "/old-deleted.png"})
+    EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after
