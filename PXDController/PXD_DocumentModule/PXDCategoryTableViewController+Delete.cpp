@@ -10,6 +10,7 @@
 #include "common/PXDSingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryDeleteChain.h"
+#include "common/browser/StoreDeleteFields.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
@@ -46,41 +47,10 @@ std::shared_ptr<ui::View> firstWindow() {
 }  // namespace folderdelete
 
 // The screen and the new store, as the delete chain sees them.
-class PXDCategoryDeleteHost : public browser::DeleteChainHost {
+class PXDCategoryDeleteHost : public browser::StoreDeleteFields {
  public:
   explicit PXDCategoryDeleteHost(std::shared_ptr<PXDCategoryTableViewController> screen)
-      : screen_(std::move(screen)), store_(PXDData::sharedInstance()) {}
-
-  std::vector<std::shared_ptr<DocRelation>> deletesHandleArr() const override {
-    std::vector<std::shared_ptr<DocRelation>> entries;
-    for (const ns::Value& v : store_->deletesHandleArr())
-      if (auto entry = routerRecordOf<DocRelation>(v)) entries.push_back(entry);
-    return entries;
-  }
-  void setDeletesHandleArr(std::vector<std::shared_ptr<DocRelation>> entries) override {
-    ns::Array values;
-    // Records travel in the store's array boxed as router values do.
-    for (auto& entry : entries) values.push_back(routerRecordValue(entry));
-    store_->setDeletesHandleArr(std::move(values));
-  }
-  void setIsDeleting(bool deleting) override { store_->setIsDeleting(deleting); }
-  void resetDeleteNotices() override {
-    store_->setIsAuthorityNotice(true);
-    store_->setIsAlertAppeared(false);
-    store_->setIsAuthorityClicked(true);
-    store_->setIsDeleteFileLockedNotice(true);
-    store_->setIsDeleteSelectOptionBlock(false);
-    store_->setIsDeleteContinueCurrentDeleteBlock(true);
-  }
-  bool deleteStopped() const override {
-    return store_->isAlertAppeared() || store_->isIPDisabled() || !store_->sFlagIsLogin();
-  }
-  bool isDeleteSelectOptionBlock() const override { return store_->isDeleteSelectOptionBlock(); }
-  void setIsDeleteSelectOptionBlock(bool ticked) override { store_->setIsDeleteSelectOptionBlock(ticked); }
-  bool isDeleteContinueCurrentDeleteBlock() const override { return store_->isDeleteContinueCurrentDeleteBlock(); }
-  void setIsDeleteContinueCurrentDeleteBlock(bool proceed) override {
-    store_->setIsDeleteContinueCurrentDeleteBlock(proceed);
-  }
+      : StoreDeleteFields(PXDData::sharedInstance()), screen_(std::move(screen)) {}
 
   int reachability() const override { return PXDCategoryTableViewController::currentReachability(); }
   void showNoNetworkToast() override { PXDCategoryTableViewController::showNoNetworkToast(); }
@@ -132,7 +102,6 @@ class PXDCategoryDeleteHost : public browser::DeleteChainHost {
 
  private:
   std::shared_ptr<PXDCategoryTableViewController> screen_;
-  std::shared_ptr<PXDData> store_;
 };
 
 int PXDCategoryTableViewController::currentReachability() { return folderdelete::currentReachability(); }

@@ -8,11 +8,11 @@
 #include "common/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryDeleteChain.h"
+#include "common/browser/StoreDeleteFields.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/RequestTableCheck.h"
-#include "common/router/RouterObjects.h"
 #include "oldgen/requests/entries/KMDeleteRequest.h"
 #include "oldgen/requests/metadata/KMGetFolderLockerRequest.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
@@ -39,10 +39,7 @@ bool offline() {
 void showNoNetworkToast() { KMData::sharedInstance()->createMyDefineViewWithTitle_image("网络连接失败", "哭脸"); }
 
 // An alert up, the address refused or the user signed out: no refresh.
-bool sessionHalted() {
-  auto store = KMData::sharedInstance();
-  return store->isAlertAppeared() || store->isIPDisabled() || !store->sFlagIsLogin();
-}
+bool sessionHalted() { return browser::StoreDeleteFields::deleteStoppedIn(*KMData::sharedInstance()); }
 
 // The application's main window: the key one, else the first.
 std::shared_ptr<ui::View> firstWindow() {
@@ -107,40 +104,10 @@ void askDelete(const yvCategoryTableViewController& screen, const std::string& m
 }  // namespace olddelete
 
 // The screen and the old store, as the delete chain sees them.
-class yvCategoryDeleteHost : public browser::DeleteChainHost {
+class yvCategoryDeleteHost : public browser::StoreDeleteFields {
  public:
   explicit yvCategoryDeleteHost(std::shared_ptr<yvCategoryTableViewController> screen)
-      : screen_(std::move(screen)), store_(KMData::sharedInstance()) {}
-
-  std::vector<std::shared_ptr<DocRelation>> deletesHandleArr() const override {
-    std::vector<std::shared_ptr<DocRelation>> entries;
-    for (const ns::Value& v : store_->deletesHandleArr())
-      if (auto entry = routerRecordOf<DocRelation>(v)) entries.push_back(entry);
-    return entries;
-  }
-  void setDeletesHandleArr(std::vector<std::shared_ptr<DocRelation>> entries) override {
-    ns::Array values;
-    // Records travel in the store's array boxed as router values do.
-    for (auto& entry : entries) values.push_back(routerRecordValue(entry));
-    store_->setDeletesHandleArr(std::move(values));
-  }
-  void setIsDeleting(bool deleting) override { store_->setIsDeleting(deleting); }
-  void resetDeleteNotices() override {
-    store_->setIsDeleting(true);
-    store_->setIsAlertAppeared(false);
-    store_->setIsAuthorityNotice(true);
-    store_->setIsAuthorityClicked(true);
-    store_->setIsDeleteFileLockedNotice(true);
-    store_->setIsDeleteSelectOptionBlock(false);
-    store_->setIsDeleteContinueCurrentDeleteBlock(true);
-  }
-  bool deleteStopped() const override { return olddelete::sessionHalted(); }
-  bool isDeleteSelectOptionBlock() const override { return store_->isDeleteSelectOptionBlock(); }
-  void setIsDeleteSelectOptionBlock(bool ticked) override { store_->setIsDeleteSelectOptionBlock(ticked); }
-  bool isDeleteContinueCurrentDeleteBlock() const override { return store_->isDeleteContinueCurrentDeleteBlock(); }
-  void setIsDeleteContinueCurrentDeleteBlock(bool proceed) override {
-    store_->setIsDeleteContinueCurrentDeleteBlock(proceed);
-  }
+      : StoreDeleteFields(KMData::sharedInstance()), screen_(std::move(screen)) {}
 
   int reachability() const override {
     return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
@@ -204,7 +171,6 @@ class yvCategoryDeleteHost : public browser::DeleteChainHost {
 
  private:
   std::shared_ptr<yvCategoryTableViewController> screen_;
-  std::shared_ptr<KMData> store_;
 };
 
 // ---------------------------------------------------------------- the shield and the selection

@@ -262,14 +262,8 @@ void yvCategoryTableViewController::addDocidToArrayAfterMoveOrCopy(const std::st
   if (parentDoc_ && parentDoc_->docID() == std::optional<std::string>(destination)) return;
   auto stack = oldmovecopy::documentsStack(*this);
   if (!stack) return;
-  auto store = KMData::sharedInstance();
-  for (const auto& screen : stack->viewControllers()) {
-    auto folder = std::dynamic_pointer_cast<yvCategoryTableViewController>(screen);
-    auto doc = folder ? folder->parentDoc() : nullptr;
-    if (!doc || doc->docID() != std::optional<std::string>(destination)) continue;
-    ns::Array marked = store->viewShouldUpdateWithNetArr();
-    if (std::find(marked.begin(), marked.end(), ns::Value(destination)) != marked.end()) continue;
-    marked.push_back(destination);
-    store->setViewShouldUpdateWithNetArr(std::move(marked));
-  }
+  std::vector<std::shared_ptr<DocRelation>> shown;
+  for (const auto& screen : stack->viewControllers())
+    if (auto folder = std::dynamic_pointer_cast<yvCategoryTableViewController>(screen)) shown.push_back(folder->parentDoc());
+  browser::EntryMoveCopy::markDestinationScreens(*KMData::sharedInstance(), shown, destination);
 }

@@ -101,10 +101,7 @@ void yvCategoryTableViewController::renameEnded(const std::shared_ptr<DocRelatio
   isRenaming_ = false;
   if (!keep) return;
   auto context = KMData::sharedInstance()->coreDataOperator()->managedObjectContext();
-  if (auto detail = entry->docDetail()) detail->setDocName(newName);
-  if (auto download = entry->docDownload()) download->setDocName(newName);
-  if (auto upload = entry->docUpload()) upload->setDocName(newName);
-  if (auto history = entry->history()) history->setDocName(newName);
+  browser::renameEntryRecords(entry, newName);
   context->save();
   if (auto list = TransferViewController::sharedManager()->downloadController()) list->refreshDataView();
   downRefreshTriggered(nullptr);

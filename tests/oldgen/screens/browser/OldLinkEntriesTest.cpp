@@ -143,7 +143,9 @@ TEST_P(OldInnerLinkSwitchTest, TheLibrarysSwitchDecidesBeforeTheOwnerQuery) {
   } else {
     auto sharing = std::dynamic_pointer_cast<KMShareInternalLinkController>(tab->topViewController());
     ASSERT_TRUE(sharing);
-    if (c.libraryType == 1) EXPECT_TRUE(sharing->isMyDocument());
+    if (c.libraryType == 1) {
+      EXPECT_TRUE(sharing->isMyDocument());
+    }
     EXPECT_EQ(korpMethodCalls("/owner", "check"), 1u);
   }
   ns::Clock::advance(1);
