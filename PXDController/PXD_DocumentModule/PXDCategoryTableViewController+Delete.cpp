@@ -9,6 +9,7 @@
 #include "common/PXDMyDefineAlertView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/ChainDeleteSend.h"
 #include "common/browser/EntryDeleteChain.h"
 #include "common/browser/StoreDeleteFields.h"
 #include "common/errors/TextPlaceholders.h"
@@ -85,19 +86,9 @@ class PXDCategoryDeleteHost : public browser::StoreDeleteFields {
     request->setIsMultiDeleteFlag(screen_->isSelectedMultiple_);
     // One entry: the chain takes its own step after a failure; a delegate would add a second.
     if (screen_->isSelectedMultiple_) request->setDeleteFailedDelegate(screen_);
-    const std::optional<ns::URLRequest> built = request->getURLRequest();
-    if (!built) {
-      ns::DispatchQueue::main()->async([screen = screen_] { screen->deleteItemOneByOne(); });
-      return;
-    }
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::string("mutiDeletes"), std::nullopt,
-        [request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          const bool succeeded = PXDRequestOutcome{data, response, error}.isSuccess();
-          answered(succeeded, [request, built, entry, data, response, error] {
-            return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
-          });
-        });
+    browser::sendChainDelete(request, entry, std::move(answered), [screen = screen_] {
+      ns::DispatchQueue::main()->async([screen] { screen->deleteItemOneByOne(); });
+    });
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "common/PXDMyDefineAlertView.h"
 #include "common/SingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/ChainDeleteSend.h"
 #include "common/browser/EntryDeleteChain.h"
 #include "common/browser/StoreDeleteFields.h"
 #include "common/errors/ErrorMapping.h"
@@ -154,19 +155,9 @@ class yvCategoryDeleteHost : public browser::StoreDeleteFields {
     request->setName(browser::nameOf(entry));
     request->setIsMultiDeleteFlag(true);
     request->setDeleteFailedDelegate(std::static_pointer_cast<KMDeleteRequestDelegate>(screen_));
-    const std::optional<ns::URLRequest> built = request->getURLRequest();
-    if (!built) {
-      ns::DispatchQueue::main()->async([screen = screen_] { screen->deleteItemOneByOne(); });
-      return;
-    }
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::string("mutiDeletes"), std::nullopt,
-        [request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          const bool succeeded = RequestOutcome{data, response, error}.isSuccess();
-          answered(succeeded, [request, built, entry, data, response, error] {
-            return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
-          });
-        });
+    browser::sendChainDelete(request, entry, std::move(answered), [screen = screen_] {
+      ns::DispatchQueue::main()->async([screen] { screen->deleteItemOneByOne(); });
+    });
   }
 
  private:
