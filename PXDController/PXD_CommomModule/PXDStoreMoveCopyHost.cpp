@@ -27,21 +27,11 @@ std::string PXDStoreMoveCopyHost::localize(const std::string& key) const { retur
 std::optional<std::int64_t> PXDStoreMoveCopyHost::createRightResult(const std::string& destination, bool move) {
   auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
       destination, 8, std::string(move ? "move" : "copy"), nullptr);
-  const std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
-  if (!answer || !answer->isDictionary() || !answer->dictionary().contains("result")) return std::nullopt;
-  return answer->dictionary().get("result").integerValue();
+  return createRightOf(check->sendRequestNativeSyncResult());
 }
 
 void PXDStoreMoveCopyHost::showRefusal(const std::string& message, std::function<void()> ok) {
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  // Replaced by a later alert before "好": the operation still ends (overlay and shield go).
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
-      localize("提示"), message, localize("好"), std::nullopt,
-      [ok](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-        if (index == 0) ok();
-      },
-      ok);
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+  showRefusalWith(PXDSingleAlertView::sharedAlertView(), message, std::move(ok));
 }
 
 void PXDStoreMoveCopyHost::sendPlacement(bool move, const std::string& ondup, const std::string& handleType,

@@ -1,6 +1,8 @@
 #include "common/browser/StoreMoveCopyFields.h"
 
+#include "common/SingleAlertView.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/foundation/Dispatch.h"
 
 namespace browser {
 
@@ -54,5 +56,21 @@ void StoreMoveCopyFields::setDoingReplaceOrMerge(bool doing) { fields_->setDoing
 bool StoreMoveCopyFields::isIPDisabled() const { return fields_->isIPDisabled(); }
 bool StoreMoveCopyFields::isSignedIn() const { return fields_->sFlagIsLogin() && !fields_->isIPDisabled(); }
 void StoreMoveCopyFields::setIsDeleting(bool deleting) { fields_->setIsDeleting(deleting); }
+
+std::optional<std::int64_t> StoreMoveCopyFields::createRightOf(const std::optional<ns::Value>& answer) {
+  if (!answer || !answer->isDictionary() || !answer->dictionary().contains("result")) return std::nullopt;
+  return answer->dictionary().get("result").integerValue();
+}
+
+void StoreMoveCopyFields::showRefusalWith(const std::shared_ptr<SingleAlertViewCore>& alerts,
+                                          const std::string& message, std::function<void()> ok) {
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
+      localize("提示"), message, localize("好"), std::nullopt,
+      [ok](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+        if (index == 0) ok();
+      },
+      ok);
+  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+}
 
 }  // namespace browser

@@ -1,13 +1,19 @@
 // The store's fields of a move or copy, as both generations' lists keep them
-// in their data store for common/browser/EntryMoveCopy; each list adds its
+// in their data store for common/browser/EntryMoveCopy, and the create
+// right's reading and refusal alert they share; each list adds its
 // requests, dialogs, overlay, shield and chooser.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "common/browser/EntryMoveCopy.h"
 
 class DataStoreCore;
+class SingleAlertViewCore;
 
 namespace browser {
 
@@ -39,6 +45,14 @@ class StoreMoveCopyFields : public MoveCopyHost {
   bool isIPDisabled() const override;
   bool isSignedIn() const override;
   void setIsDeleting(bool deleting) override;
+
+ protected:
+  // The create right check's "result"; nothing without a readable one.
+  static std::optional<std::int64_t> createRightOf(const std::optional<ns::Value>& answer);
+  // "提示" with the message and "好", which runs `ok`; a later alert that
+  // replaces it before "好" runs `ok` too, so the operation still ends.
+  void showRefusalWith(const std::shared_ptr<SingleAlertViewCore>& alerts, const std::string& message,
+                       std::function<void()> ok);
 
  private:
   std::shared_ptr<DataStoreCore> fields_;

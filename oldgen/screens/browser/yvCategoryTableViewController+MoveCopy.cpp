@@ -107,21 +107,12 @@ class yvCategoryMoveCopyHost : public browser::StoreMoveCopyFields {
   std::optional<std::int64_t> createRightResult(const std::string& destination, bool move) override {
     auto check = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
         destination, 8, std::string(move ? "move" : "copy"), nullptr);
-    const std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
-    if (!answer || !answer->isDictionary() || !answer->dictionary().contains("result")) return std::nullopt;
-    return answer->dictionary().get("result").integerValue();
+    return createRightOf(check->sendRequestNativeSyncResult());
   }
   void showRefusal(const std::string& message, std::function<void()> ok) override {
-    auto alerts = SingleAlertView::sharedAlertView();
-    // Replaced by a later alert before "好": the operation still ends.
-    alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block_replaced(
-        localize("提示"), message, localize("好"), std::nullopt,
-        [ok](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (index == 0) ok();
-        },
-        ok);
-    ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+    showRefusalWith(SingleAlertView::sharedAlertView(), message, std::move(ok));
   }
+
   std::optional<bool> folderHoldsLocks(const std::string& folderID) override {
     auto answer = KMGetFolderLockerRequest::initWithGNS(folderID)->sendRequestNativeSyncResult();
     if (!answer || !answer->contains("islocked")) return std::nullopt;
