@@ -199,7 +199,8 @@ void yvCategoryTableViewController::showDestinationView(const std::shared_ptr<ns
   browser::EntryMoveCopy::showDestinationView(oldmovecopy::hostOf(*this), selectedEntries());
 }
 
-// The chooser (24.105/24.106) is connected here when it lands in this tree.
+// The destination chooser opens here; until it does, nothing is sent and the
+// operation waits for a chosen folder.
 void yvCategoryTableViewController::presentDestinationChooser() {}
 
 // ---------------------------------------------------------------- the chooser's answers
