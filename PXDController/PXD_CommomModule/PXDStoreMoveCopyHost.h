@@ -1,13 +1,14 @@
 // The new store's side of a move or copy, as every new-generation list runs
 // it through common/browser/EntryMoveCopy: the store's fields of the
-// operation, the create-right check, the refusal alert and the move and copy
-// requests (their failure checks call back into the list that started them).
+// operation (common/browser/StoreMoveCopyFields), the create-right check,
+// the refusal alert and the move and copy requests (their failure checks
+// call back into the list that started them).
 // Each list adds its own overlay, shield, chooser and refresh.
 #pragma once
 
 #include <memory>
 
-#include "common/browser/EntryMoveCopy.h"
+#include "common/browser/StoreMoveCopyFields.h"
 
 class PXDData;
 class KMCopyRequestDelegate;
@@ -18,37 +19,12 @@ namespace ui {
 class ViewController;
 }
 
-class PXDStoreMoveCopyHost : public browser::MoveCopyHost {
+class PXDStoreMoveCopyHost : public browser::StoreMoveCopyFields {
  public:
   // The lists that the requests' failure checks call back (move: none for a
   // list that never moves).
   PXDStoreMoveCopyHost(std::shared_ptr<KMCopyRequestDelegate> copyDelegate,
                        std::shared_ptr<PXDMoveRequestDelegate> moveDelegate);
-
-  bool isMoveNotCopy() const override;
-  void setIsMoveNotCopy(bool move) override;
-  void setIsSingleMove(bool single) override;
-  void setFilesWhichMoveArr(ns::Array ids) override;
-  std::string moveDocID() const override;
-  void setMoveDocID(const std::string& id) override;
-  std::string parentDocName() const override;
-  void setParentDocName(const std::string& name) override;
-  std::string currentParentName() const override;
-  void setCurrentParentName(const std::string& id) override;
-  std::string parentDocID() const override;
-  void setParentDocID(const std::string& id) override;
-  std::string destFolderName() const override;
-  void setIsNotFileType(bool folder) override;
-  void presetKeepBoth() override;
-  void clearOperationNotices() override;
-  bool isMoveSelectOptionBlock() const override;
-  void setIsMoveSelectOptionBlock(bool ticked) override;
-  bool isMoveContinueCurrentDeleteBlock() const override;
-  void setIsMoveContinueCurrentDeleteBlock(bool proceed) override;
-  void setDoingReplaceOrMerge(bool doing) override;
-  bool isIPDisabled() const override;
-  bool isSignedIn() const override;
-  void setIsDeleting(bool deleting) override;
 
   std::string localize(const std::string& key) const override;
   std::optional<std::int64_t> createRightResult(const std::string& destination, bool move) override;

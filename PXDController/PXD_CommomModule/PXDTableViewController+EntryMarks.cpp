@@ -156,16 +156,12 @@ void PXDTableViewController::sendGetConfigRequest() {
   if (!built) return;
   built->setTimeoutInterval(PXDGetServerConfigRequest::kWaitingTimeout);
   const PXDRequestOutcome outcome = request->sendRequestAndWait(*built);
-  if (outcome.statusCode() != 200) {
-    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
-    getConfigSucceed_ = false;
-    return;
-  }
   // Without a body the last answer stays in force.
-  auto config = RequestAnswer::dictionary(outcome.data);
-  if (!config) return;
-  if (config->contains("enable_doc_comment")) enable_comment_ = config->get("enable_doc_comment").integerValue() == 1;
-  getConfigSucceed_ = true;
+  const browser::CommentConfigChange change = browser::readCommentConfig(outcome);
+  if (change.enabled) enable_comment_ = *change.enabled;
+  if (change.succeeded) getConfigSucceed_ = *change.succeeded;
+  if (change.succeeded == false)
+    request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
 }
 
 void PXDTableViewController::clickFileCommentForEntry(const std::shared_ptr<DocRelation>& entry) {

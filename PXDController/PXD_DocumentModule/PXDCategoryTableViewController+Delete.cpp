@@ -9,7 +9,9 @@
 #include "common/PXDMyDefineAlertView.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/ChainDeleteSend.h"
 #include "common/browser/EntryDeleteChain.h"
+#include "common/browser/StoreDeleteFields.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
@@ -46,41 +48,10 @@ std::shared_ptr<ui::View> firstWindow() {
 }  // namespace folderdelete
 
 // The screen and the new store, as the delete chain sees them.
-class PXDCategoryDeleteHost : public browser::DeleteChainHost {
+class PXDCategoryDeleteHost : public browser::StoreDeleteFields {
  public:
   explicit PXDCategoryDeleteHost(std::shared_ptr<PXDCategoryTableViewController> screen)
-      : screen_(std::move(screen)), store_(PXDData::sharedInstance()) {}
-
-  std::vector<std::shared_ptr<DocRelation>> deletesHandleArr() const override {
-    std::vector<std::shared_ptr<DocRelation>> entries;
-    for (const ns::Value& v : store_->deletesHandleArr())
-      if (auto entry = routerRecordOf<DocRelation>(v)) entries.push_back(entry);
-    return entries;
-  }
-  void setDeletesHandleArr(std::vector<std::shared_ptr<DocRelation>> entries) override {
-    ns::Array values;
-    // Records travel in the store's array boxed as router values do.
-    for (auto& entry : entries) values.push_back(routerRecordValue(entry));
-    store_->setDeletesHandleArr(std::move(values));
-  }
-  void setIsDeleting(bool deleting) override { store_->setIsDeleting(deleting); }
-  void resetDeleteNotices() override {
-    store_->setIsAuthorityNotice(true);
-    store_->setIsAlertAppeared(false);
-    store_->setIsAuthorityClicked(true);
-    store_->setIsDeleteFileLockedNotice(true);
-    store_->setIsDeleteSelectOptionBlock(false);
-    store_->setIsDeleteContinueCurrentDeleteBlock(true);
-  }
-  bool deleteStopped() const override {
-    return store_->isAlertAppeared() || store_->isIPDisabled() || !store_->sFlagIsLogin();
-  }
-  bool isDeleteSelectOptionBlock() const override { return store_->isDeleteSelectOptionBlock(); }
-  void setIsDeleteSelectOptionBlock(bool ticked) override { store_->setIsDeleteSelectOptionBlock(ticked); }
-  bool isDeleteContinueCurrentDeleteBlock() const override { return store_->isDeleteContinueCurrentDeleteBlock(); }
-  void setIsDeleteContinueCurrentDeleteBlock(bool proceed) override {
-    store_->setIsDeleteContinueCurrentDeleteBlock(proceed);
-  }
+      : StoreDeleteFields(PXDData::sharedInstance()), screen_(std::move(screen)) {}
 
   int reachability() const override { return PXDCategoryTableViewController::currentReachability(); }
   void showNoNetworkToast() override { PXDCategoryTableViewController::showNoNetworkToast(); }
@@ -115,24 +86,13 @@ class PXDCategoryDeleteHost : public browser::DeleteChainHost {
     request->setIsMultiDeleteFlag(screen_->isSelectedMultiple_);
     // One entry: the chain takes its own step after a failure; a delegate would add a second.
     if (screen_->isSelectedMultiple_) request->setDeleteFailedDelegate(screen_);
-    const std::optional<ns::URLRequest> built = request->getURLRequest();
-    if (!built) {
-      ns::DispatchQueue::main()->async([screen = screen_] { screen->deleteItemOneByOne(); });
-      return;
-    }
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::string("mutiDeletes"), std::nullopt,
-        [request, built, entry, answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          const bool succeeded = PXDRequestOutcome{data, response, error}.isSuccess();
-          answered(succeeded, [request, built, entry, data, response, error] {
-            return request->sendSynchronousRequest_data_error_response_relation(*built, data, error, response, entry);
-          });
-        });
+    browser::sendChainDelete(request, entry, std::move(answered), [screen = screen_] {
+      ns::DispatchQueue::main()->async([screen] { screen->deleteItemOneByOne(); });
+    });
   }
 
  private:
   std::shared_ptr<PXDCategoryTableViewController> screen_;
-  std::shared_ptr<PXDData> store_;
 };
 
 int PXDCategoryTableViewController::currentReachability() { return folderdelete::currentReachability(); }

@@ -176,14 +176,8 @@ void PXDCategoryTableViewController::addDocidToArrayAfterMoveOrCopy(const std::s
   if (parentDoc_ && parentDoc_->docID() == std::optional<std::string>(folderID)) return;
   auto stack = foldermovecopy::documentsStack(*this);
   if (!stack) return;
-  auto store = PXDData::sharedInstance();
-  for (const auto& screen : stack->viewControllers()) {
-    auto folder = std::dynamic_pointer_cast<PXDCategoryTableViewController>(screen);
-    auto doc = folder ? folder->parentDoc() : nullptr;
-    if (!doc || doc->docID() != std::optional<std::string>(folderID)) continue;
-    ns::Array marked = store->viewShouldUpdateWithNetArr();
-    if (std::find(marked.begin(), marked.end(), ns::Value(folderID)) != marked.end()) continue;
-    marked.push_back(folderID);
-    store->setViewShouldUpdateWithNetArr(std::move(marked));
-  }
+  std::vector<std::shared_ptr<DocRelation>> shown;
+  for (const auto& screen : stack->viewControllers())
+    if (auto folder = std::dynamic_pointer_cast<PXDCategoryTableViewController>(screen)) shown.push_back(folder->parentDoc());
+  browser::EntryMoveCopy::markDestinationScreens(*PXDData::sharedInstance(), shown, folderID);
 }

@@ -128,10 +128,7 @@ void PXDCategoryTableViewController::renameEnded(const std::shared_ptr<DocRelati
   auto store = PXDData::sharedInstance();
   auto context = store->coreDataOperator()->managedObjectContext();
   context->performBlockAndWait([&] {
-    if (auto detail = entry->docDetail()) detail->setDocName(newName);
-    if (auto download = entry->docDownload()) download->setDocName(newName);
-    if (auto upload = entry->docUpload()) upload->setDocName(newName);
-    if (auto history = entry->history()) history->setDocName(newName);
+    browser::renameEntryRecords(entry, newName);
     context->save();
   });
   ModuleRouter::sharedInstance().PXDDownload_RefreshDataView();

@@ -103,4 +103,12 @@ bool hasCurrentDownload(const std::shared_ptr<DocRelation>& entry, const CachePa
          cachedFileIsThere(download->cachePath(), resolve);
 }
 
+void renameEntryRecords(const std::shared_ptr<DocRelation>& entry, const std::string& name) {
+  if (!entry) return;
+  if (auto detail = entry->docDetail()) detail->setDocName(name);
+  if (auto download = entry->docDownload()) download->setDocName(name);
+  if (auto upload = entry->docUpload()) upload->setDocName(name);
+  if (auto history = entry->history()) history->setDocName(name);
+}
+
 }  // namespace browser

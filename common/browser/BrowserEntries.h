@@ -46,6 +46,9 @@ std::int64_t libraryKindOf(const std::shared_ptr<DocRelation>& entry);
 // A folder screen's parent shows the library roots: its document id is "/"
 // or it has none (no parent at all included).
 bool isRootLevelParent(const std::shared_ptr<DocRelation>& parentDoc);
+// A renamed entry's name in its detail and in its download, upload and
+// recent-file records where it has them (the caller saves the context).
+void renameEntryRecords(const std::shared_ptr<DocRelation>& entry, const std::string& name);
 
 // ---- local copies
 // A relative cache path to the file path it names; nothing when it names

@@ -1,5 +1,7 @@
 #include "common/browser/EntryMarks.h"
 
+#include "common/request/AnswerReading.h"
+#include "common/request/BaseRequestCore.h"
 #include "platform/foundation/JSON.h"
 
 namespace browser {
@@ -74,6 +76,15 @@ ns::Dictionary fileSizeRecord(std::int64_t dataSize) {
 void addSizeRecord(ns::Dictionary& sums, const ns::Dictionary& record) {
   for (const char* key : {"dirnum", "filenum", "totalsize"})
     sums.set(key, ns::Value(sums.get(key).integerValue() + record.get(key).integerValue()));
+}
+
+CommentConfigChange readCommentConfig(const RequestOutcome& outcome) {
+  if (outcome.statusCode() != 200) return {false, std::nullopt};
+  auto config = RequestAnswer::dictionary(outcome.data);
+  if (!config) return {};
+  CommentConfigChange change{true, std::nullopt};
+  if (config->contains("enable_doc_comment")) change.enabled = config->get("enable_doc_comment").integerValue() == 1;
+  return change;
 }
 
 }  // namespace browser

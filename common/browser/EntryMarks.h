@@ -12,6 +12,8 @@
 
 #include "platform/foundation/Value.h"
 
+struct RequestOutcome;
+
 namespace browser {
 
 // ---- locks
@@ -44,6 +46,15 @@ enum class CommentPermission { Open, Refused, Nothing };
 enum class CommentRefusal { OneOrTwo, AnyButZero };
 // A result that is no number tells nothing.
 CommentPermission commentPermissionOf(const ns::Value& result, CommentRefusal refusal = CommentRefusal::OneOrTwo);
+// What the server configuration's answer does to a list's comment state: a
+// status other than 200 fails (succeeded NO; the caller's request check
+// tells it); a 200 without a body changes nothing; any other 200 succeeds
+// and gives "enable_doc_comment" (1: on) when present.
+struct CommentConfigChange {
+  std::optional<bool> succeeded;
+  std::optional<bool> enabled;
+};
+CommentConfigChange readCommentConfig(const RequestOutcome& outcome);
 
 // ---- properties
 // The size record of a file, made on the device ("dirnum" 0, "filenum" 1,

@@ -1,10 +1,13 @@
 #include "common/browser/EntryMoveCopy.h"
 
+#include <algorithm>
+
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryDeleteChain.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace browser {
@@ -120,6 +123,18 @@ ns::Dictionary itemOf(const std::shared_ptr<DocRelation>& entry) {
                         {kDocID, docIDOf(entry)},
                         {kParentID, parentIDOf(entry)},
                         {kDataSize, static_cast<long long>(dataSizeOf(entry))}};
+}
+
+void markDestinationScreens(DataStoreCore& store, const std::vector<std::shared_ptr<DocRelation>>& shownFolders,
+                            const std::string& destination) {
+  const ns::Value id(destination);
+  for (const auto& folder : shownFolders) {
+    if (!folder || folder->docID() != std::optional<std::string>(destination)) continue;
+    ns::Array marked = store.viewShouldUpdateWithNetArr();
+    if (std::find(marked.begin(), marked.end(), id) != marked.end()) continue;
+    marked.push_back(id);
+    store.setViewShouldUpdateWithNetArr(std::move(marked));
+  }
 }
 
 std::string refusalMessage(const MoveCopyHost& host, bool move) {

@@ -19,6 +19,7 @@
 #include "platform/foundation/Value.h"
 
 struct ErrorDecision;
+class DataStoreCore;
 class DocRelation;
 
 namespace browser {
@@ -130,6 +131,12 @@ void resend(const HostPtr& host, bool move, const std::string& ondup);
 // The operation's end: the listing refreshed (signed in) or the overlay
 // hidden, the shield dropped, the running flag cleared.
 void dismiss(const HostPtr& host);
+
+// The folder of a move's or copy's destination marked in the store for a
+// fresh listing (never twice) when one of the folders the stack's browsers
+// show is it.
+void markDestinationScreens(DataStoreCore& store, const std::vector<std::shared_ptr<DocRelation>>& shownFolders,
+                            const std::string& destination);
 
 // The texts of a refused create right and of a folder with locked content.
 std::string refusalMessage(const MoveCopyHost& host, bool move);

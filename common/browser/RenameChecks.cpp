@@ -7,9 +7,9 @@ namespace browser {
 
 std::string renameNewName(std::string_view fieldText) { return ns::stringByTrimmingWhitespaceAndNewlines(fieldText); }
 
-std::optional<RenameRefusal> renameRefusal(std::string_view name, bool isFile) {
+std::optional<RenameRefusal> renameRefusal(std::string_view name, bool isFile, const RenameLimits& limits) {
   if (name.empty()) return RenameRefusal{kEmptyNameText, false};
-  if (ns::utf16Length(name) >= kRenameMaxUnits) return RenameRefusal{kNameTooLongRenameText, true};
+  if (ns::utf16Length(name) >= limits.refusedUnits) return RenameRefusal{limits.tooLongKey, limits.tooLongAtOnce};
   if (name.back() == '.') return RenameRefusal{isFile ? kFileTrailingDotText : kFolderTrailingDotText, false};
   // A file name that is only an extension (".txt") has no name at all; two
   // leading dots or a second dot make a name.

@@ -23,12 +23,23 @@ struct RenameRefusal {
   bool atOnce = false;
 };
 
+// Where the two browsers' renames differ: the first refused length, its
+// text, and whether that refusal shows at once.
+struct RenameLimits {
+  std::size_t refusedUnits;
+  const char* tooLongKey;
+  bool tooLongAtOnce;
+};
+inline constexpr RenameLimits kNewRenameLimits{kRenameMaxUnits, kNameTooLongRenameText, true};
+inline constexpr RenameLimits kOldRenameLimits{245, "文件名长度不能大于244个字符", false};
+
 // The new name as it is sent: the field's text trimmed of white space and
 // line breaks at both ends.
 std::string renameNewName(std::string_view fieldText);
 // The first check the (trimmed) name fails, in the order the dialog checks;
 // nothing when it may be sent. The network is the caller's check.
-std::optional<RenameRefusal> renameRefusal(std::string_view name, bool isFile);
+std::optional<RenameRefusal> renameRefusal(std::string_view name, bool isFile,
+                                           const RenameLimits& limits = kNewRenameLimits);
 // The caret (UTF-16 units from the start) for a file's name: before the
 // dot of its extension, or at the end without one. Folders keep the field's
 // own caret: nothing.

@@ -465,7 +465,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // "minutes.md" opened in the open screen from its download: its download
   // right, its metadata and its bytes from the storage service.
-  ASSERT_EQ(dumps.size(), documents + 9) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 11) << r.out;
   const auto& org = server->organisation();
   const std::string& opened = dumps[documents + 1];
   EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
@@ -548,11 +548,27 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_FALSE(server->korp().requestsFor("/redirect", "gethostinfo").empty());
   EXPECT_GT(std::filesystem::file_size(shots + "/old-player.png"), 1000u);
 
-  // Last the search screen of "Media" with its hit for "song".
+  // Then the search screen of "Media" with its hit for "song".
   const std::string& searchTree = dumps[documents + 8];
   EXPECT_NE(searchTree.find("<yvCategorySearchViewController>"), std::string::npos) << searchTree;
   EXPECT_NE(searchTree.find("\"song.mp3\""), std::string::npos) << searchTree;
   EXPECT_GT(std::filesystem::file_size(shots + "/old-search.png"), 1000u);
+
+  // Last the entry actions back in "Documents": the rename on the server and
+  // in the rows, then the delete.
+  const std::string& renamed = dumps[documents + 9];
+  EXPECT_NE(renamed.find("\"report.txt\""), std::string::npos) << renamed;
+  EXPECT_EQ(renamed.find("\"readme.txt\""), std::string::npos) << renamed;
+  const auto renames = server->vlsp().requestsFor("/file", "rename");
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_EQ(renames[0].json["name"].stringValue(), "report.txt");
+  const std::string& deleted = dumps[documents + 10];
+  EXPECT_EQ(deleted.find("\"report.txt\""), std::string::npos) << deleted;
+  EXPECT_NE(deleted.find("\"plan.docx\""), std::string::npos) << deleted;
+  EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/report.txt"));
+  EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/readme.txt"));
+  for (const char* shot : {"/old-renamed.png", "/old-deleted.png"})
+    EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after

@@ -52,6 +52,30 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PlainSent", "季度报告.docx", true, std::nullopt}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
+// The old browser refuses from 245 units on, with its own text, late like
+// every other refusal; the other checks are the same.
+class OldRenameNameChecks : public testing::TestWithParam<NameCase> {};
+
+TEST_P(OldRenameNameChecks, TheFirstFailingCheckGivesItsMessage) {
+  const NameCase& c = GetParam();
+  auto refusal = browser::renameRefusal(browser::renameNewName(c.text), c.isFile, browser::kOldRenameLimits);
+  ASSERT_EQ(refusal.has_value(), c.refusal.has_value()) << c.text;
+  if (!refusal) return;
+  EXPECT_EQ(refusal->key, *c.refusal);
+  EXPECT_EQ(refusal->atOnce, c.atOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldRenameNameChecks,
+    testing::Values(NameCase{"Units244Sent", renameTestRepeat("a", 240) + ".txt", true, std::nullopt},
+                    NameCase{"Units245", renameTestRepeat("a", 241) + ".txt", true, "文件名长度不能大于244个字符"},
+                    // 122 characters outside the basic plane and one more unit: 245.
+                    NameCase{"Surrogates245", renameTestRepeat("\xF0\x9F\x98\x80", 122) + "a", false,
+                             "文件名长度不能大于244个字符"},
+                    NameCase{"EmptyBeforeLength", "   ", true, "文件名不能为空"},
+                    NameCase{"FolderTrailingDot", "folder.", false, "文件夹名称不能以\".\"结尾"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
 TEST(RenameChecks, TheNewNameIsTrimmedAtBothEnds) {
   EXPECT_EQ(browser::renameNewName("  a b.txt \n"), "a b.txt");
 }

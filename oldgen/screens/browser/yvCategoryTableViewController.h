@@ -15,10 +15,13 @@
 
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
+#include "common/KMEntryBatchDelegates.h"
+#include "common/MyDefineRenameView.h"
 #include "common/MyDefineView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
+#include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "platform/foundation/Error.h"
@@ -66,7 +69,12 @@ class yvCategoryTableViewController : public KMTableViewController,
                                       public ui::ImagePickerControllerDelegate,
                                       public ui::NavigationControllerDelegate,
                                       public pullDownNavViewDelegate,
-                                      public ui::GestureRecognizerDelegate {
+                                      public ui::GestureRecognizerDelegate,
+                                      public MyDefineRenameViewDelegate,
+                                      public KMDeleteRequestDelegate,
+                                      public KMMoveRequestDelegate,
+                                      public KMCopyRequestDelegate,
+                                      public myHaveSameNameAlertViewDelegate {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -177,20 +185,59 @@ class yvCategoryTableViewController : public KMTableViewController,
   // ---- the entry actions the panel starts (their flows are their own)
   // The download of the multi-selection (yvCategoryTableViewController+Download.cpp).
   virtual void loadButtonItemTapped();
-  virtual void copyInternalSharedLink(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+  // The internal-link screen after the account, switch and owner checks
+  // (yvCategoryTableViewController+Links.cpp).
+  virtual void copyInternalSharedLink(const std::shared_ptr<DocRelation>& entry);
+  // The external-link screen after the switch, with the link's details and
+  // the template (yvCategoryTableViewController+Links.cpp).
   virtual void linkButtonTapped_button(const std::shared_ptr<DocRelation>& entry,
-                                       const std::shared_ptr<ui::Button>& button) {
-    (void)entry, (void)button;
-  }
-  virtual void copyFileAndFolderToDestination() {}
-  virtual void copyButtonItemTapped() {}
-  virtual void moveFileAndFolderToDestination() {}
-  virtual void moveButtonItemTapped() {}
-  virtual void renameButtonTapped(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
+                                       const std::shared_ptr<ui::Button>& button);
+  void externalLinkSharePage_linkInfo(const std::shared_ptr<DocRelation>& entry, const ns::Value& linkInfo);
+  std::shared_ptr<ui::ViewController> shareViewController() const { return shareViewController_; }
+  // Move and copy (yvCategoryTableViewController+MoveCopy.cpp).
+  virtual void copyFileAndFolderToDestination();
+  virtual void copyButtonItemTapped();
+  virtual void moveFileAndFolderToDestination();
+  virtual void moveButtonItemTapped();
+  void showDestinationView(const std::shared_ptr<ns::Object>& sender);
+  // The destination chooser with this browser as its delegate.
+  void presentDestinationChooser();
+  // The chooser's answers: the chosen folder's document id.
+  void moveFileToDelegate(const std::string& destination);
+  void copyFileToDelegate(const std::string& destination);
+  void moveFilesToDelegate(const std::string& destination);
+  void copyFilesToDelegate(const std::string& destination);
+  void moves() override;
+  void copys() override;
+  void secondRequest(const std::string& ondup) override;
+  void secondCopyRequest(const std::string& ondup) override;
+  void showHaveSameNameAlertView() override;
+  void dismissHudAfterMoveOrCopy() override;
+  void addDocidToArrayAfterMoveOrCopy(const std::string& destination);
+  const ns::Array& moveSelectArr() const { return moveSelectArr_; }
+  // Rename (yvCategoryTableViewController+Rename.cpp).
+  virtual void renameButtonTapped(const std::shared_ptr<DocRelation>& entry);
+  void setCursor_isFile(const std::string& name, bool isFile);
+  void renameButton() override;
+  // The failure toast, 0.6 s later.
+  static void alertMessageShow(const std::string& key);
+  std::shared_ptr<MyDefineRenameView> renameView() const { return renameView_; }
+  bool isRenaming() const { return isRenaming_; }
+  // Delete (yvCategoryTableViewController+Delete.cpp).
   // One entry's delete; without an entry, the one at singleSelectIndex.
-  virtual void deleteButtonTapped(const std::shared_ptr<DocRelation>& entry) { (void)entry; }
-  virtual void deleteButtonItemTapped() {}
-  virtual void clickFileComment() {}
+  virtual void deleteButtonTapped(const std::shared_ptr<DocRelation>& entry);
+  void deleteItem();
+  virtual void deleteButtonItemTapped();
+  void multiDelete_Progress();
+  void deleteItems();
+  void deleteItemOneByOne() override;
+  void deleteFinishHandle(const ns::Array& remaining);
+  // Comments (yvCategoryTableViewController+Comment.cpp).
+  virtual void clickFileComment();
+  void sendGetConfigRequest();
+  void delayClickComment();
+  bool getConfigSucceed() const { return getConfigSucceed_; }
+  bool enable_comment() const { return enable_comment_; }
 
   // ---- state others read
   bool isNotRefresh() const { return isNotRefresh_; }
@@ -444,6 +491,26 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::View> clearView_;
   std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest_;
   std::shared_ptr<MyDefineView> myDefineMenuView_;
+
+  // ---- the entry actions' state
+  friend class yvCategoryDeleteHost;
+  friend class yvCategoryMoveCopyHost;
+  void raiseClearView();
+  void dropClearView();
+  std::vector<std::shared_ptr<DocRelation>> selectedEntries() const;
+  void renameEnded(const std::shared_ptr<DocRelation>& entry, const std::string& newName, bool keep);
+  void deleteOneEntry(const std::shared_ptr<DocRelation>& entry);
+  // The picture the list or the grid shows for the panel's entry; none off screen.
+  ui::ImagePtr shownImageOfSelectedEntry() const;
+  void sendSingleDelete(const std::shared_ptr<DocRelation>& entry);
+  std::shared_ptr<MyDefineRenameView> renameView_;
+  std::shared_ptr<DocRelation> renameEntry_;
+  bool isRenaming_ = false;
+  bool isOpenCommentView_ = false;
+  bool getConfigSucceed_ = false;
+  bool enable_comment_ = false;
+  ns::Array moveSelectArr_;
+  std::shared_ptr<ui::ViewController> shareViewController_;
 
  public:
   // ---- thumbnails of the rows
