@@ -199,9 +199,11 @@ void yvCategoryTableViewController::showDestinationView(const std::shared_ptr<ns
   browser::EntryMoveCopy::showDestinationView(oldmovecopy::hostOf(*this), selectedEntries());
 }
 
-// The destination chooser opens here; until it does, nothing is sent and the
-// operation waits for a chosen folder.
-void yvCategoryTableViewController::presentDestinationChooser() {}
+// The chosen folder comes back through the browser's move delegate.
+void yvCategoryTableViewController::presentDestinationChooser() {
+  auto self = sharedAs<yvCategoryTableViewController>();
+  DestinationNavigationController::initWithDelegate(self)->presentOver(self);
+}
 
 // ---------------------------------------------------------------- the chooser's answers
 

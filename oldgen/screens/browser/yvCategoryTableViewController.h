@@ -18,6 +18,7 @@
 #include "common/KMEntryBatchDelegates.h"
 #include "common/MyDefineRenameView.h"
 #include "common/MyDefineView.h"
+#include "oldgen/screens/panels/DestinationNavigationController.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/browser/KMTableViewController.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
@@ -74,7 +75,8 @@ class yvCategoryTableViewController : public KMTableViewController,
                                       public KMDeleteRequestDelegate,
                                       public KMMoveRequestDelegate,
                                       public KMCopyRequestDelegate,
-                                      public myHaveSameNameAlertViewDelegate {
+                                      public myHaveSameNameAlertViewDelegate,
+                                      public yvTableViewMoveDelegate {
  public:
   static constexpr double kRowHeight = 68;
   static constexpr std::int64_t kGroupHeaderTagBase = 500;
@@ -203,10 +205,10 @@ class yvCategoryTableViewController : public KMTableViewController,
   // The destination chooser with this browser as its delegate.
   void presentDestinationChooser();
   // The chooser's answers: the chosen folder's document id.
-  void moveFileToDelegate(const std::string& destination);
-  void copyFileToDelegate(const std::string& destination);
-  void moveFilesToDelegate(const std::string& destination);
-  void copyFilesToDelegate(const std::string& destination);
+  void moveFileToDelegate(const std::string& destination) override;
+  void copyFileToDelegate(const std::string& destination) override;
+  void moveFilesToDelegate(const std::string& destination) override;
+  void copyFilesToDelegate(const std::string& destination) override;
   void moves() override;
   void copys() override;
   void secondRequest(const std::string& ondup) override;
