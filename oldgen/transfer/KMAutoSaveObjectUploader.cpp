@@ -1,5 +1,7 @@
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
 
+#include "platform/kits/reachability/Reachability.h"
+
 #include <charconv>
 
 #include "common/model/FolderStructEntities.h"
@@ -110,6 +112,17 @@ void KMAutoSaveObjectUploader::autoSavePause() {
   ns::DispatchQueue::main()->async([header = TransferViewController::sharedManager()->uploadController()] {
     header->changeStatusImageWith(AlbumBackupScan::kPaused);
     header->changeAutoSaveStatusTxtWith(AlbumBackupScan::kPaused);
+  });
+}
+
+void KMAutoSaveObjectUploader::pauseUploadWhenWiFiOnly() {
+  const auto network = kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
+  if (network != kit::kNetworkReachableViaCellular || isCanceled()) return;
+  // Not marked paused: the next take, on Wi-Fi again, goes on with it.
+  stopRoad();
+  ns::DispatchQueue::main()->async([header = TransferViewController::sharedManager()->uploadController()] {
+    header->changeStatusImageWith(AlbumBackupScan::kWaitingForWiFi);
+    header->changeAutoSaveStatusTxtWith(AlbumBackupScan::kWaitingForWiFi);
   });
 }
 

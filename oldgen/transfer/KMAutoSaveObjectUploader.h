@@ -48,6 +48,9 @@ class KMAutoSaveObjectUploader : public AlbumBackupState, public AlbumBackupRoad
   // part transfers of the road in flight cancelled and its row (or the row
   // left uploading) paused; signed out, nothing.
   void autoSavePause();
+  // On mobile data with the backup going on: the upload in flight stops and
+  // the header shows the wait for Wi-Fi; the backup is not marked paused.
+  void pauseUploadWhenWiFiOnly();
 
   // A part's transfer ended well (from the backup request's session): only
   // for the part the road waits for, of the record in flight. The part's
