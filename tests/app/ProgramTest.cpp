@@ -461,7 +461,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // The two files ticked in "Media" went to the download list as one
   // batch: the metadata and the download right of each, one toast.
-  ASSERT_EQ(dumps.size(), documents + 5) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 8) << r.out;
   const std::string& downloaded = dumps[documents + 1];
   EXPECT_NE(downloaded.find("\"已添加至下载列表\""), std::string::npos) << downloaded;
   const auto& org = server->organisation();
@@ -492,9 +492,9 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   for (const char* shot : {"/old-sign-in.png", "/old-signed-in.png", "/old-browser.png", "/old-download.png",
                            "/old-uploaded.png", "/old-transfers.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
-  // Last the deep link's block: the old message centre on the me tab,
+  // Then the deep link's block: the old message centre on the me tab,
   // showing the seeded message.
-  const std::string& centreTree = dumps.back();
+  const std::string& centreTree = dumps[documents + 4];
   EXPECT_NE(centreTree.find("<KMMessageNotificationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("<MainNavigationController>"), std::string::npos) << centreTree;
   EXPECT_NE(centreTree.find("\"我的消息\""), std::string::npos) << centreTree;
@@ -513,6 +513,21 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NEAR(row.green() * 255, 243, 2);
   EXPECT_NEAR(row.blue() * 255, 244, 2);
   EXPECT_NEAR(below.green() * 255, 255, 2);
+
+  // Last the local lock: set from the me tab's lock settings, asked again
+  // by the return after more than a minute away, opened by the pattern;
+  // then the sign-out, on the server too, back to the sign-in screen.
+  const std::string& lockSettings = dumps[documents + 5];
+  EXPECT_NE(lockSettings.find("<KMPassCodeTableViewController>"), std::string::npos) << lockSettings;
+  EXPECT_NE(lockSettings.find("\"修改密码锁\""), std::string::npos) << lockSettings;
+  const std::string& unlock = dumps[documents + 6];
+  EXPECT_NE(unlock.find("<GXLockViewController>"), std::string::npos) << unlock;
+  EXPECT_NE(unlock.find("GXLockView ("), std::string::npos) << unlock;
+  const std::string& signedOut = dumps.back();
+  EXPECT_NE(signedOut.find("<KMLoginController>"), std::string::npos) << signedOut;
+  EXPECT_EQ(signedOut.find("<KMTabBarController>"), std::string::npos) << signedOut;
+  EXPECT_EQ(server->korp().requestsFor("/auth1", "logout").size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(shots + "/old-signed-out.png"), 1000u);
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after
