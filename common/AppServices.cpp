@@ -48,6 +48,7 @@ std::shared_ptr<ui::ViewController> AppServices::oldVersionLoginNavigationContro
 }
 
 void AppServices::newVersionExitApplication() { ns::Log("closing the application is not available"); }
+void AppServices::exitApplication() { ns::Log("closing the application is not available"); }
 
 std::function<void()> AppServices::takeBackgroundSessionCompletionHandler(const std::string&) { return {}; }
 
@@ -58,6 +59,7 @@ void AppServices::newVersionLockScreenDidUnlock() { ns::Log("nothing waits for t
 void AppServices::lockScreenDidUnlock() { ns::Log("nothing waits for the old lock screen"); }
 
 void AppServices::newVersionShowGXLockViewController(std::int32_t) { ns::Log("no lock screen can be shown"); }
+void AppServices::showGXLockViewController(std::int32_t) { ns::Log("no lock screen can be shown"); }
 
 void AppServices::newVersionNoticeCustomerInstallApp() { ns::Log("the install notice is not available"); }
 

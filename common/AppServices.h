@@ -56,6 +56,7 @@ class AppServices {
   // Closes the application (the window shrinks away, then the process
   // ends). Until the shell offers it: a log line.
   virtual void newVersionExitApplication();
+  virtual void exitApplication();
   // The notice that the customer's authentication app must be installed,
   // after which the application closes. Until the shell offers it: a log line.
   virtual void newVersionNoticeCustomerInstallApp();
@@ -86,6 +87,8 @@ class AppServices {
   // change, 3 turn off), as the lock settings ask for it. Until the shell
   // offers it: a log line.
   virtual void newVersionShowGXLockViewController(std::int32_t mode);
+  // The old generation's, in the same modes.
+  virtual void showGXLockViewController(std::int32_t mode);
 
   // ---- background transfers
   // Takes out the completion handler the system handed over with the events

@@ -43,6 +43,14 @@ bool wasPushed(ui::ViewController& screen) {
 
 }  // namespace
 
+std::shared_ptr<PXDGXLockView> GXLockScreen::makeLockView(ui::Rect frame) const {
+  return PXDGXLockView::initWithFrame(frame);
+}
+
+std::shared_ptr<PXDGXLockIndicator> GXLockScreen::makeIndicator(ui::Rect frame) const {
+  return PXDGXLockIndicator::initWithFrame(frame);
+}
+
 std::string GXLockScreen::text(const std::string& key) const { return store().getLocalizableStringForKey_withTable(key); }
 
 // ---------------------------------------------------------------- set-up
@@ -67,9 +75,9 @@ void GXLockScreen::viewDidLoad() {
   tipLable_ = makeLine(ui::RectMake(0, tipLabelTop_, width, 22));
   redErrorLable_ = makeLine(ui::RectMake(0, tipLabelTop_ + 26, width, 20));
   redErrorLable_->setHidden(true);
-  indecator_ = PXDGXLockIndicator::initWithFrame(ui::RectMake((width - 28) / 2, tipLabelTop_ + 52, 28, 28));
+  indecator_ = makeIndicator(ui::RectMake((width - 28) / 2, tipLabelTop_ + 52, 28, 28));
   indecator_->setHidden(true);
-  lockview_ = PXDGXLockView::initWithFrame(ui::RectMake((width - 320) / 2, tipLabelTop_ + 90, 320, 300));
+  lockview_ = makeLockView(ui::RectMake((width - 320) / 2, tipLabelTop_ + 90, 320, 300));
   lockview_->setDelegate(std::static_pointer_cast<PXDGXLockDelegate>(self));
   indecator_->setBackgroundColor(std::nullopt);
   lockview_->setBackgroundColor(std::nullopt);

@@ -84,6 +84,9 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   // What the generation does once the screen has gone; the mode -1 tells a
   // presented screen's unlock.
   virtual void didHide() {}
+  // The generation's drawing field and indicator.
+  virtual std::shared_ptr<PXDGXLockView> makeLockView(ui::Rect frame) const;
+  virtual std::shared_ptr<PXDGXLockIndicator> makeIndicator(ui::Rect frame) const;
 
  private:
   void prepareMode();

@@ -12,6 +12,7 @@
 #include "PXDController/PXD_MainModule/PXDDetailBackgroundViewController.h"
 #include "PXDController/PXD_MainModule/PXDTabBarController.h"
 #include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
+#include "oldgen/screens/settings/GuidePageViewController.h"
 #include "PXDController/PXD_ShareModule/PXD_InternalLinkModule/PXDAutoCatchLinkAlert.h"
 #include "PXDController/PXD_MainModule/PXDyvDetailNavigationController.h"
 #include "newgen/store/PXDData.h"
@@ -263,16 +264,7 @@ void AppDelegate::newVersionlaunchMethod() {
   registerSharePackages(true);
   PXDAutoCatchLinkAlertControl::setShared(PXDAutoCatchLinkAlert::shareInstance());
 
-  if (isCloudEdition() && PXDGuidePageViewController::shouldShowForThisBuild()) {
-    auto guide = PXDGuidePageViewController::init();
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    guide->setDidFinish([weak] {
-      if (auto self = weak.lock()) self->newVersionPresentView();
-    });
-    window_->setRootViewController(guide);
-  } else {
-    newVersionPresentView();
-  }
+  presentViewAfterGuide(PXDGuidePageViewController::init(), &AppDelegate::newVersionPresentView);
   window_->makeKeyAndVisible();
 
   startAnalytics(store->sFlagIsLogin(), store->sUserId());
@@ -293,7 +285,7 @@ void AppDelegate::oldVersionlaunchMethod() {
   ph::PhotoLibrary::requestAuthorization([](ph::AuthorizationStatus) {});
   registerSharePackages(false);
 
-  presentView();
+  presentViewAfterGuide(GuidePageViewController::init(), &AppDelegate::presentView);
   window_->makeKeyAndVisible();
 
   // The old store keeps no user id yet.
@@ -306,6 +298,18 @@ void AppDelegate::oldVersionlaunchMethod() {
 
   setIsLaunching(false);
   if (auto url = thirdAppHandleOpenURL()) executeHandleApplicationOpenURLAndHandleOpenURL(url);
+}
+
+void AppDelegate::presentViewAfterGuide(const std::shared_ptr<GuidePageScreen>& guide, void (AppDelegate::*present)()) {
+  if (!isCloudEdition() || !GuidePageScreen::shouldShowForThisBuild()) {
+    (this->*present)();
+    return;
+  }
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  guide->setDidFinish([weak, present] {
+    if (auto self = weak.lock()) (self.get()->*present)();
+  });
+  window_->setRootViewController(guide);
 }
 
 void AppDelegate::registerSharePackages(bool isNewGeneration) {

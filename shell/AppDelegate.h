@@ -30,6 +30,7 @@
 
 class DataStoreCore;
 class GXLockScreen;
+class GuidePageScreen;
 class SingleAlertViewCore;
 namespace kit {
 class Reachability;
@@ -143,6 +144,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   // signed-in interface or the sign-in screen (the guide pages end here).
   void newVersionPresentView();
   void presentView();
+  // The cloud edition's guide first while this build has not ended it, then
+  // the generation's first screen.
+  void presentViewAfterGuide(const std::shared_ptr<GuidePageScreen>& guide, void (AppDelegate::*present)());
   // The old generation's signed-in split and sign-in screen.
   void presentMainViewController() override;
   void presentLoginViewControllerWithHideLoginInfo_Animation(bool hideLoginInfo, bool animation) override;
@@ -158,7 +162,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   void oldVersionReachabilityChanged(const ns::Notification& notification);
   // The window flips away in 0.5 s, then the process ends with status 0.
   void newVersionExitApplication() override;
-  void exitApplication();
+  void exitApplication() override;
   // The closing animation's end: only its own identifier ends the process.
   void newVersionAnimationFinished_finished_context(const std::string& animationID, bool finished, void* context);
   void animationFinished_finished_context(const std::string& animationID, bool finished, void* context);
@@ -229,7 +233,7 @@ class AppDelegate : public ui::ApplicationDelegate,
   // A new lock screen in the mode (0 unlock, 1 create, 2 change, 3 turn off),
   // kept in PXDLockVc / lockVc only when it was shown.
   void newVersionShowGXLockViewController(std::int32_t mode) override;
-  void showGXLockViewController(std::int32_t mode);
+  void showGXLockViewController(std::int32_t mode) override;
   bool presentLockScreen(const std::shared_ptr<GXLockScreen>& lock, std::int32_t mode);
   // unlock: after a presented lock screen has gone with success, the screen
   // it took the place of is presented again, then the waiting files

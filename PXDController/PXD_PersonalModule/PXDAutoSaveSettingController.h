@@ -1,74 +1,35 @@
-// The "备份设置" screen: the album backup of photos and of videos switched on
-// and off, and whether it runs only on Wi-Fi. The flags live in the data
-// store and its per-user photo-info file; the backup engine, reached through
-// the router, finds the folder "我的相册", pauses, resumes and scans. A kind
-// switched on is saved only once its folder has been found.
+// The new generation's "备份设置" (common/AlbumBackupSettingsScreen.h): its
+// backup engine and transfer screen reached through the router; turning
+// Wi-Fi-only off asks before backing up on mobile data.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
-#include "platform/kits/hud/ProgressHUD.h"
-#include "platform/uikit/Button.h"
-#include "platform/uikit/Switch.h"
-#include "platform/uikit/TableView.h"
-#include "platform/uikit/ViewController.h"
+#include "common/AlbumBackupSettingsScreen.h"
 
-class PXDAutoSaveSettingController : public ui::ViewController,
-                                     public ui::TableViewDelegate,
-                                     public ui::TableViewDataSource,
-                                     public kit::ProgressHUDDelegate {
+class PXDAutoSaveSettingController : public AlbumBackupSettingsScreen {
  public:
-  static constexpr double kRowHeight = 50;
-
   static std::shared_ptr<PXDAutoSaveSettingController> init() {
     return std::make_shared<PXDAutoSaveSettingController>();
   }
   std::string className() const override { return "PXDAutoSaveSettingController"; }
 
-  std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
-  std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
-  std::shared_ptr<kit::ProgressHUD> hud() const { return hud_; }
-  // Made on first use, on, bound to their handlers.
-  std::shared_ptr<ui::Switch> openPhotoSwitch();
-  std::shared_ptr<ui::Switch> openVideoSwitch();
-  std::shared_ptr<ui::Switch> onlyWifiSwitch();
-
-  void viewDidLoad() override;
-  void backOriginalController(const std::shared_ptr<ui::Button>& sender = nullptr);
-
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
-  double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                     const ui::IndexPath& indexPath) override;
-
-  // The photo and video switches' handler.
-  void setOpenAutoSave(const std::shared_ptr<ui::Switch>& sender);
-  // The confirmation before a kind is switched on.
-  void photoSaveSwitchOpen(const std::shared_ptr<ui::Switch>& sender);
-  void videoSaveSwitchOpen(const std::shared_ptr<ui::Switch>& sender);
-  // The album's authorisation, then the backup folder and the engine's start.
-  void judgeAuthorityForPhoto(const std::shared_ptr<ui::Switch>& sender);
-  // The Wi-Fi switch's handler.
-  void setSaveWifiOnly(const std::shared_ptr<ui::Switch>& sender);
-
-  std::shared_ptr<kit::ProgressHUD> makeHud(const std::string& text);
-  void hudDismiss();
-
- private:
-  std::shared_ptr<ui::Switch> makeSwitch(void (PXDAutoSaveSettingController::*handler)(const std::shared_ptr<ui::Switch>&),
-                                         const std::string& selector);
-  // Sets the kind's flag of the switch (photo or video); nothing is saved.
-  void setFlagOf(const std::shared_ptr<ui::Switch>& sender, bool on);
-  void switchKindOff(bool photo);
-  void confirmKindOn(const std::shared_ptr<ui::Switch>& sender, const std::string& messageKey);
-  void reload();
-
-  std::shared_ptr<PXDNavigationBar> navigationBar_;
-  std::shared_ptr<ui::TableView> tableView_;
-  std::shared_ptr<kit::ProgressHUD> hud_;
-  std::shared_ptr<ui::Switch> openPhotoSwitch_;
-  std::shared_ptr<ui::Switch> openVideoSwitch_;
-  std::shared_ptr<ui::Switch> onlyWifiSwitch_;
+ protected:
+  DataStoreCore& store() const override;
+  void savePhotoInfoToFile() override;
+  std::shared_ptr<NavigationBarCore> makeNavigationBar(double width) const override;
+  std::shared_ptr<SingleAlertViewCore> alerts() const override;
+  bool asksBeforeMobileBackup() const override { return true; }
+  bool backupPaused() override;
+  void setBackupPaused(bool paused) override;
+  void pauseBackup() override;
+  void setBackupFolder(const std::string& docID) override;
+  void collectNewAssets(const std::string& kind) override;
+  void nextBackupAsset() override;
+  void pauseWhenWiFiOnly() override;
+  void pressPauseButton() override;
+  void prepareBackupFolder(FolderCompletion completion) override;
+  void refreshTransferScreen() override;
+  void refreshRemainingCount() override;
 };

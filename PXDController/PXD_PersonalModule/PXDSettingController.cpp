@@ -3,7 +3,8 @@
 #include "PXDController/PXD_PersonalModule/Help/PXDHelpViewController.h"
 #include "PXDController/PXD_PersonalModule/PXDuserMessageController.h"
 #include "common/AppServices.h"
-#include "common/CallingApplication.h"
+#include "common/MeTabRows.h"
+#include "common/SettingsSignOut.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDRedNumberView.h"
@@ -12,7 +13,6 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/router/ModuleRouter.h"
-#include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/account/PXDAuthRemoveRequest.h"
 #include "newgen/requests/account/PXDLogoutAccountRequest.h"
 #include "newgen/requests/account/PXDLogoutThirdpartyReuqest.h"
@@ -37,13 +37,10 @@
 
 namespace {
 
-constexpr const char* kConfirmText = "退出登录后将会自动清除当前用户的缓存数据，确认要退出登录吗？";
 constexpr double kButtonHeight = 45;
 constexpr double kPadWidth = 321;
 constexpr double kRowHeight = 50;
 constexpr double kAccountRowHeight = 80;
-constexpr const char* kLifetimeNotice =
-    "账号和存储空间使用期:学生为离校后一年,教职工为离校后一个月.使用期满系统自动删除文档,请注意移除文档";
 // Section 1's rows.
 constexpr const char* kRowTexts[] = {"我的消息", "回收站", "设置", "帮助", "版本信息"};
 
@@ -67,61 +64,13 @@ ui::ImagePtr meRowIcon(std::size_t row) {
   }
 }
 
-ui::Color meGreyBackground() { return ui::Color::colorWithWhite_alpha(0.95, 1); }
-
-std::optional<std::string> meNonEmpty(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  return text;
-}
-
-std::string meTextOr(const ns::Value& v, const std::string& fallback) {
-  return v.isNilOrNull() ? fallback : v.stringValue();
-}
-
-// [display name, account] of the header row.
-ns::Array meAccountPair(PXDData& store) {
-  const std::string fallback = meNonEmpty(store.sAccount()).value_or(localized("用户"));
-  if (auto record = store.userMessage())
-    return ns::Array{ns::Value(meTextOr(record->get("name"), "")), ns::Value(meTextOr(record->get("account"), ""))};
-  auto name = meNonEmpty(store.sPName());
-  auto account = meNonEmpty(store.sPAccount());
-  if (name && account) return ns::Array{ns::Value(*name), ns::Value(*account)};
-  return ns::Array{ns::Value(fallback), ns::Value(fallback)};
-}
-
-std::shared_ptr<ui::Label> meRowLabel(const std::string& text, ui::Rect frame) {
-  auto label = ui::Label::create(frame);
-  label->setText(text);
-  label->setFont(ui::Font::systemFontOfSize(15));
-  return label;
-}
-
-// The pass code and the signed-in flag go, and the settings file keeps it.
-void signedOut(PXDData& store) {
-  store.setSFlagIsLogin(false);
-  store.setSPassCode(std::string());
-  store.saveDataToFile();
-}
-
-// The session's server is the server of the Hexmoor or Nordvale edition.
-bool isEditionServer(const std::optional<std::string>& address) {
-  if (!address) return false;
-  for (const char* edition : {"Hexmoor", "Nordvale"})
-    if (editionServerHost(edition) == address) return true;
-  return false;
-}
-
 }  // namespace
 
 PXDSettingController::PXDSettingController() = default;
 
 std::shared_ptr<PXDSettingController> PXDSettingController::init() { return std::make_shared<PXDSettingController>(); }
 
-ui::Color PXDSettingController::themeColor() {
-  const ns::Value text = PXDData::sharedInstance()->OEMConfig().get("KAppMainColor");
-  return colorFromOEMString(text.isString() ? std::optional<std::string>(text.string()) : std::nullopt)
-      .value_or(ui::Color(221.0 / 255.0, 51.0 / 255.0, 51.0 / 255.0, 1.0));
-}
+ui::Color PXDSettingController::themeColor() { return metab::themeColor(); }
 
 void PXDSettingController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
@@ -140,7 +89,7 @@ void PXDSettingController::viewDidLoad() {
   tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
   tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
   tableView_->setTableFooterView(ui::View::create());
-  tableView_->setBackgroundColor(meGreyBackground());
+  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
   view()->addSubview(tableView_);
 
   auto store = PXDData::sharedInstance();
@@ -160,10 +109,7 @@ void PXDSettingController::viewWillAppear(bool animated) {
 
 void PXDSettingController::viewDidAppear(bool animated) {
   ui::ViewController::viewDidAppear(animated);
-  auto tabs = tabBarController();
-  if (!tabs) return;
-  for (const auto& sub : tabs->tabBar()->subviews())
-    if (sub->privateRole() == ui::PrivateViewRole::TabBarButton) sub->removeFromSuperview();
+  metab::removeSystemTabBarButtons(tabBarController().get());
 }
 
 bool PXDSettingController::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
@@ -173,23 +119,17 @@ bool PXDSettingController::gestureRecognizerShouldBegin(ui::GestureRecognizer&) 
   return screens.size() > 1 && stack->visibleViewController() != screens.front();
 }
 
-bool PXDSettingController::showsLifetimeNotice() {
-  auto store = PXDData::sharedInstance();
-  if (!store->isCertify()) return false;
-  const ns::Dictionary customer = store->certifyCustomerMessageDic().value_or(ns::Dictionary{});
-  const ns::Value& ip = customer.get("ip");
-  return ip.isString() && editionServerHost("Hexmoor") == ip.string();
-}
+bool PXDSettingController::showsLifetimeNotice() { return metab::showsLifetimeNotice(*PXDData::sharedInstance()); }
 
 void PXDSettingController::refresh() {
   auto store = PXDData::sharedInstance();
   store->setRequestIsFinishForMyView(false);
   ns::Array rows;
   for (const char* text : kRowTexts) rows.push_back(ns::Value(localized(text)));
-  arrayGroup_ = ns::Array{ns::Value(ns::Array{ns::Value(meAccountPair(*store)), ns::Value(std::string())}),
+  arrayGroup_ = ns::Array{ns::Value(ns::Array{ns::Value(metab::accountPair(*store)), ns::Value(std::string())}),
                           ns::Value(rows), ns::Value(ns::Array{ns::Value(localized("退出登录"))})};
   arraySectionIndexHeaders_.assign(7, std::string());
-  if (showsLifetimeNotice()) arraySectionIndexHeaders_[0] = localized(kLifetimeNotice);
+  if (showsLifetimeNotice()) arraySectionIndexHeaders_[0] = localized(metab::kLifetimeNotice);
   auto self = sharedAs<PXDSettingController>();
   ns::DispatchQueue::main()->async([self] { self->tableView_->reloadData(); });
   ns::DispatchQueue::global()->async([self] { self->requestQuota(); });
@@ -238,21 +178,9 @@ double PXDSettingController::tableView_heightForHeaderInSection(ui::TableView&, 
 }
 
 std::shared_ptr<ui::View> PXDSettingController::tableView_viewForHeaderInSection(ui::TableView&, std::int64_t section) {
-  if (section != 0) {
-    auto empty = ui::Label::create();
-    empty->setBackgroundColor(meGreyBackground());
-    return empty;
-  }
-  const double width = meBarWidth();
-  auto header = ui::View::create(ui::RectMake(0, 0, width, 50));
-  header->setBackgroundColor(meGreyBackground());
-  auto label = ui::Label::create(ui::RectMake(15, 0, ui::isPad() ? 291 : width - 30, 50));
-  label->setTextAlignment(ui::TextAlignment::Left);
-  label->setFont(ui::Font::systemFontOfSize(12));
-  label->setNumberOfLines(0);
-  label->setText(arraySectionIndexHeaders_.empty() ? std::string() : arraySectionIndexHeaders_.front());
-  header->addSubview(label);
-  return header;
+  if (section != 0) return metab::emptyHeader();
+  return metab::noticeHeader(meBarWidth(),
+                             arraySectionIndexHeaders_.empty() ? std::string() : arraySectionIndexHeaders_.front());
 }
 
 std::shared_ptr<ui::TableViewCell> PXDSettingController::tableView_cellForRowAtIndexPath(ui::TableView& tableView,
@@ -267,35 +195,11 @@ std::shared_ptr<ui::TableViewCell> PXDSettingController::tableView_cellForRowAtI
   const double width = view()->frame().width();
 
   if (indexPath.section() == 0 && indexPath.row() == 0) {
-    auto avatar = ui::ImageView::create(ui::RectMake(16, 10, 60, 60));
-    avatar->setImage(scaledBundleImage("设置头像"));
-    cell->contentView()->addSubview(avatar);
-    const double x = avatar->frame().maxX() + 16;
-    const ns::Array& pair = item.array();
-    auto name = meRowLabel(pair.size() > 0 ? pair.at(0).stringValue() : std::string(), ui::RectMake(x, 10, width - 130, 30));
-    auto account = meRowLabel(pair.size() > 1 ? pair.at(1).stringValue() : std::string(), ui::RectMake(x, 40, width - 130, 30));
-    for (const auto& label : {name, account}) {
-      label->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
-      cell->contentView()->addSubview(label);
-    }
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    metab::fillAccountCell(*cell, item.array(), width);
     return cell;
   }
   if (quotaRow) {
-    const std::int64_t total = quota();
-    const std::int64_t taken = used();
-    auto bar = std::make_shared<ui::ProgressView>(ui::ProgressViewStyle::Default);
-    bar->setFrame(ui::RectMake(12, 13, width - 24, 4));
-    // An empty quota leaves the bar empty.
-    bar->setProgress(total > 0 ? static_cast<float>(static_cast<double>(taken) / static_cast<double>(total)) : 0.0f);
-    bar->layer().cornerRadius = 2;
-    bar->setClipsToBounds(true);
-    bar->setTransform(ui::AffineTransform::scale(1, 2));
-    bar->setProgressTintColor(themeColor());
-    cell->contentView()->addSubview(bar);
-    cell->textLabel()->setText(" ");
-    cell->detailTextLabel()->setText(fillTextPlaceholders(
-        localized("配额空间：%@/%@"), {PXDUtil::readableSize(taken), PXDUtil::readableSize(total)}));
+    metab::fillQuotaCell(*cell, used(), quota(), width, localized("配额空间：%@/%@"));
     return cell;
   }
   if (indexPath.section() == 2) {
@@ -320,7 +224,7 @@ std::shared_ptr<ui::TableViewCell> PXDSettingController::tableView_cellForRowAtI
   cell->contentView()->addSubview(icon);
   const bool versionRow = row == 4;
   cell->contentView()->addSubview(
-      meRowLabel(item.stringValue(), ui::RectMake(icon->frame().maxX() + 10, 0, versionRow ? 80 : 200, kRowHeight)));
+      metab::rowLabel(item.stringValue(), ui::RectMake(icon->frame().maxX() + 10, 0, versionRow ? 80 : 200, kRowHeight)));
   if (row == 0) {
     const bool pad = ui::isPad();
     PXDRedNumberView().addRedNumber_onView_withFrame_withTag_isRight_withRadius_withFont(
@@ -379,109 +283,55 @@ void PXDSettingController::openHelp() { push(PXDHelpViewController::init()); }
 
 void PXDSettingController::logoutUserAccount(const std::shared_ptr<ui::Button>& sender) {
   (void)sender;
-  if (!PXDData::sharedInstance()->sFlagIsLogin()) return;
-  auto self = std::static_pointer_cast<PXDSettingController>(shared_from_this());
-  auto alert = PXDSingleAlertView::sharedAlertView();
-  if (ui::isPad()) {
-    alert->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-        localized("提示"), localized(kConfirmText), localized("取消"), localized("确定"),
-        [self](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-          if (index == 1) self->confirmLogoutUserAccount();
-        });
-    ns::DispatchQueue::main()->async([alert] { alert->show(); });
-    return;
-  }
-  alert->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
-      localized(kConfirmText), {}, localized("取消"), localized("确定"),
-      [self](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
-        if (index == 0) self->confirmLogoutUserAccount();
-      },
-      {});
-  std::weak_ptr<PXDSettingController> weak = self;
-  ns::DispatchQueue::main()->async([alert, weak] {
-    auto screen = weak.lock();
-    auto tabs = screen ? screen->tabBarController() : nullptr;
-    alert->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
+  std::weak_ptr<PXDSettingController> weak = sharedAs<PXDSettingController>();
+  SettingsSignOut::askToConfirm(sharedAs<PXDSettingController>(), *signOutParts(), [weak] {
+    if (auto self = weak.lock()) self->confirmLogoutUserAccount();
   });
 }
 
-void PXDSettingController::confirmLogoutUserAccount() {
-  auto store = PXDData::sharedInstance();
-  auto& router = ModuleRouter::sharedInstance();
-  const bool backupCanceled = router.PXDAutoSave_GetIsCanceled();
-  router.PXDAutoSave_AutoSavePause();
-  if (!backupCanceled) {
-    router.PXDAutoSave_SetIsCanceled(false);
-    store->savePhotoInfoToFile();
-  }
-  router.PXDAutoSave_ChangeFinishTimeWhenLogout();
-  router.PXDUpload_ChangeAutoSaveNumberLeft();
-  DataStoreCore::forGeneration(StoreGeneration::Old).setSFlagIsLogin(false);
-  store->setSFlagIsLogin(false);
-  store->clearCache();
-  store->clearDocRecycleViewMode();
-  PXDData::delAllNoWifiLimitTask();
-  PXDData::conformLogout();
-  store->setUserMessage(std::nullopt);
-
-  // Built from the ids the request manager still holds.
+std::shared_ptr<const SettingsSignOutParts> PXDSettingController::signOutParts() {
+  auto parts = std::make_shared<SettingsSignOutParts>();
+  parts->generation = StoreGeneration::New;
+  parts->alerts = [] { return std::static_pointer_cast<SingleAlertViewCore>(PXDSingleAlertView::sharedAlertView()); };
+  parts->endSessionOnDevice = [] {
+    auto store = PXDData::sharedInstance();
+    auto& router = ModuleRouter::sharedInstance();
+    const bool backupCanceled = router.PXDAutoSave_GetIsCanceled();
+    router.PXDAutoSave_AutoSavePause();
+    if (!backupCanceled) {
+      router.PXDAutoSave_SetIsCanceled(false);
+      store->savePhotoInfoToFile();
+    }
+    router.PXDAutoSave_ChangeFinishTimeWhenLogout();
+    router.PXDUpload_ChangeAutoSaveNumberLeft();
+    DataStoreCore::forGeneration(StoreGeneration::Old).setSFlagIsLogin(false);
+    store->setSFlagIsLogin(false);
+    store->clearCache();
+    store->clearDocRecycleViewMode();
+    PXDData::delAllNoWifiLimitTask();
+    PXDData::conformLogout();
+    store->setUserMessage(std::nullopt);
+  };
   auto request = std::make_shared<PXDLogoutAccountRequest>();
-  auto built = request->sendRequestNativeSync();
-  auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
-      ns::URLSessionConfiguration::defaultSessionConfiguration(), PXDSessionChallengeHandler::sharedHandler(), nullptr);
-  auto task = session->dataTaskWithRequest_completionHandler(
-      *built, [request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        ns::DispatchQueue::main()->async(
-            [request, data, response, error] { logoutAnswered(request, data, response, error); });
-      });
-  // The session serves this one task and closes once it has ended.
-  ns::dispatchAfter(kLogoutSendDelay, ns::DispatchQueue::main(), [session, task] {
-    task->resume();
-    session->finishTasksAndInvalidate();
-  });
-}
-
-void PXDSettingController::logoutAnswered(const std::shared_ptr<PXDLogoutAccountRequest>& request,
-                                          const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                                          const ns::ErrorPtr& error) {
-  auto store = PXDData::sharedInstance();
-  if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-    std::make_shared<PXDAuthRemoveRequest>()->sendRequestNativeSync();
-    if (auto logoutUrl = store->logoutUrl())
-      PXDLogoutThirdpartyReuqest::initWithUrl(*logoutUrl)->sendRequestNativeSyncResult();
-    signedOut(*store);
-    if (store->isCertify() && isEditionServer(store->sIpAddress())) {
-      returnToCallingApplication(store->authorizedBackURL());
-      return;
-    }
-  } else {
+  parts->buildSignOutRequest = [request] { return request->sendRequestNativeSync(); };
+  parts->checkFailedAnswer = [request](const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+                                       const ns::ErrorPtr& error) {
     request->checkDataException_withResponse_withError(data, response, error);
-    signedOut(*store);
-    if (store->isCertify()) {
-      auto customer = store->certifyCustomerMessageDic().value_or(ns::Dictionary{});
-      const ns::Value& scheme = customer.get("ThirdURLScheme");
-      returnToCallingApplication(scheme.isString() ? std::optional<std::string>(scheme.string()) : std::nullopt);
-      return;
-    }
-  }
-  ns::DispatchQueue::main()->async([] { returnToSignInScreen(); });
-  store->setIsCertify(false);
+  };
+  parts->revokeToken = [] { std::make_shared<PXDAuthRemoveRequest>()->sendRequestNativeSync(); };
+  parts->signOutAtOutsideParty = [](const std::string& url) {
+    PXDLogoutThirdpartyReuqest::initWithUrl(url)->sendRequestNativeSyncResult();
+  };
+  parts->presentSignIn = [] {
+    if (auto services = AppServices::current())
+      services->newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(true, true);
+  };
+  parts->removeLockPattern = [] { PXDGXLockPassword::saveLockPassword(std::nullopt); };
+  parts->clearAllInfo = [] { PXDData::sharedInstance()->clearAllInfo(); };
+  parts->exitApplication = [] {
+    if (auto services = AppServices::current()) services->newVersionExitApplication();
+  };
+  return parts;
 }
 
-void PXDSettingController::returnToCallingApplication(const std::optional<std::string>& scheme) {
-  auto store = PXDData::sharedInstance();
-  const std::string url = scheme.value_or("") + "://a=1";
-  if (openCallingApplication(url, StoreGeneration::New) == CallingReturn::Refused) {
-    ns::DispatchQueue::main()->async([] { returnToSignInScreen(); });
-    store->setIsCertify(false);
-    return;
-  }
-  if (auto services = AppServices::current()) services->newVersionExitApplication();
-}
-
-void PXDSettingController::returnToSignInScreen() {
-  if (auto services = AppServices::current())
-    services->newVersionPresentLoginViewControllerWithHideLoginInfo_Animation(true, true);
-  PXDGXLockPassword::saveLockPassword(std::nullopt);
-  PXDData::sharedInstance()->clearAllInfo();
-}
+void PXDSettingController::confirmLogoutUserAccount() { SettingsSignOut::run(signOutParts()); }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SettingsSignOut.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
@@ -26,7 +27,6 @@
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/ViewController.h"
 
-class PXDLogoutAccountRequest;
 class PXDNavigationBar;
 
 class PXDSettingController : public ui::ViewController,
@@ -35,7 +35,7 @@ class PXDSettingController : public ui::ViewController,
                              public ui::GestureRecognizerDelegate {
  public:
   // The sign-out request is started this long after the device's clean-up.
-  static constexpr double kLogoutSendDelay = 0.5;
+  static constexpr double kLogoutSendDelay = SettingsSignOut::kSendDelay;
   // The unread badge's tag on the message row.
   static constexpr std::int64_t kBadgeTag = 201;
 
@@ -90,15 +90,8 @@ class PXDSettingController : public ui::ViewController,
   void openPersonalInformation();
   void openHelp();
 
-  // On the main queue, with the sign-out request's outcome.
-  static void logoutAnswered(const std::shared_ptr<PXDLogoutAccountRequest>& request,
-                             const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
-                             const ns::ErrorPtr& error);
-  // The way back to the calling application at the given scheme: opened
-  // when allowed and possible, then the application closes. A refused
-  // scheme is told and ends like a plain sign-out instead.
-  static void returnToCallingApplication(const std::optional<std::string>& scheme);
-  static void returnToSignInScreen();
+  // The new generation's stores, requests and screens of the sign-out.
+  static std::shared_ptr<const SettingsSignOutParts> signOutParts();
 
   std::atomic<std::int64_t> quota_{0};
   std::atomic<std::int64_t> used_{0};

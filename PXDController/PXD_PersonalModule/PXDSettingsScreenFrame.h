@@ -1,51 +1,21 @@
-// What the screens reached from the me tab share: the grey background, the
-// custom bar as wide as the pad's master column (the screen on a phone) with
-// a back button and a title, and the place of the content below the bars.
+// The me tab's screens of the new generation (common/SettingsScreenFrame.h)
+// with the new bar and the new store's texts.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "newgen/store/PXDData+Presentation.h"
-#include "platform/uikit/Button.h"
-#include "platform/uikit/Color.h"
-#include "platform/uikit/ViewController.h"
+#include "common/SettingsScreenFrame.h"
+#include "newgen/store/PXDData.h"
 
 namespace settingsscreen {
 
-// The split container's master column.
-inline constexpr double kPadMasterWidth = 321;
-
-ui::Color backgroundColour();
-// The bar's width: the master column on a pad, the screen on a phone.
-double barWidth();
-// Below the status bar and a standard navigation bar.
-double contentTop();
-double screenWidth();
-double screenHeight();
-
-// Hides the stack's own bar, greys the view and puts the custom bar on it:
-// the "back" image calling `back`, and the looked-up title.
 template <class Screen>
 std::shared_ptr<PXDNavigationBar> addBarWithBack(const std::shared_ptr<Screen>& screen, const std::string& titleKey,
                                                  void (Screen::*back)(const std::shared_ptr<ui::Button>&),
                                                  const std::string& selector) {
-  screen->view()->setBackgroundColor(backgroundColour());
-  if (auto stack = screen->navigationController()) stack->setNavigationBarHidden(true);
-  auto bar = PXDNavigationBar::initWithWidth(barWidth());
-  auto button = PXDData::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-      std::nullopt, scaledBundleImage("back"), true, screen, back, 0, selector);
-  bar->setLeftBarButtonItems({button});
-  bar->setTitleView(PXDUtil::customLabel_inNavigationBar(
-      PXDData::sharedInstance()->getLocalizableStringForKey_withTable(titleKey), bar));
-  screen->view()->addSubview(bar);
-  return bar;
+  return putBarWithBack(screen, PXDNavigationBar::initWithWidth(barWidth()),
+                        PXDData::sharedInstance()->getLocalizableStringForKey_withTable(titleKey), back, selector);
 }
-
-// Pops the screen, animated.
-void popScreen(ui::ViewController& screen);
 
 }  // namespace settingsscreen

@@ -1,94 +1,17 @@
 #include "PXDController/PXD_PersonalModule/PXDuserMessageController.h"
 
-#include "PXDController/PXD_PersonalModule/PXDSettingsScreenFrame.h"
-#include "common/UserRecordRows.h"
+#include "common/PXDNavigationBar.h"
 #include "newgen/requests/account/PXDGetUserAccountMessageRequest.h"
 #include "newgen/store/PXDData.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/ImageView.h"
-#include "platform/uikit/TableViewCell.h"
 
-namespace {
+DataStoreCore& PXDuserMessageController::store() const { return *PXDData::sharedInstance(); }
 
-std::string lookedUp(std::string_view key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
+std::shared_ptr<NavigationBarCore> PXDuserMessageController::makeNavigationBar(double width) const {
+  return PXDNavigationBar::initWithWidth(width);
+}
 
-}  // namespace
-
-void PXDuserMessageController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
-  auto self = sharedAs<PXDuserMessageController>();
-  navigationBar_ = settingsscreen::addBarWithBack(self, "个人信息", &PXDuserMessageController::backOriginalController,
-                                                  "backOriginalController:");
-
-  auto store = PXDData::sharedInstance();
+std::optional<ns::Dictionary> PXDuserMessageController::fetchRecord() const {
   auto request = PXDGetUserAccountMessageRequest::init();
   request->setRequestFlag(kRequestFlag);
-  if (auto record = request->sendRequestNativeSyncResult()) store->setUserMessage(*record);
-  messageArr_.clear();
-  if (auto record = store->userMessage()) {
-    for (const auto& section : userrecord::sectionsOf(*record, lookedUp)) {
-      std::vector<Row> rows;
-      for (const auto& row : section) rows.push_back({lookedUp(row.labelKey), row.value});
-      messageArr_.push_back(std::move(rows));
-    }
-  }
-
-  const double top = settingsscreen::contentTop();
-  tableView_ = ui::TableView::create(
-      ui::RectMake(0, top, settingsscreen::barWidth(), settingsscreen::screenHeight() - top), ui::TableViewStyle::Plain);
-  tableView_->setBackgroundColor(settingsscreen::backgroundColour());
-  tableView_->setDelegate(self);
-  tableView_->setDataSource(self);
-  tableView_->setTableFooterView(std::make_shared<ui::View>());
-  view()->addSubview(tableView_);
-}
-
-void PXDuserMessageController::backOriginalController(const std::shared_ptr<ui::Button>&) {
-  settingsscreen::popScreen(*this);
-}
-
-std::int64_t PXDuserMessageController::numberOfSectionsInTableView(ui::TableView&) {
-  return static_cast<std::int64_t>(messageArr_.size());
-}
-
-std::int64_t PXDuserMessageController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-  if (section < 0 || section >= static_cast<std::int64_t>(messageArr_.size())) return 0;
-  return static_cast<std::int64_t>(messageArr_[section].size());
-}
-
-std::shared_ptr<ui::TableViewCell> PXDuserMessageController::tableView_cellForRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath& indexPath) {
-  auto cell = ui::TableViewCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Value1, "cellID");
-  const Row& row = messageArr_.at(indexPath.section()).at(indexPath.row());
-  cell->textLabel()->setText(row.at(0));
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(15));
-  cell->detailTextLabel()->setFont(ui::Font::systemFontOfSize(15));
-  cell->detailTextLabel()->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
-  if (indexPath.section() == 0 && indexPath.row() == 0) {
-    auto avatar = ui::ImageView::create(ui::RectMake(view()->frame().width() - 40, 7, 36, 36));
-    avatar->setImage(scaledBundleImage("设置头像"));
-    cell->setAccessoryView(avatar);
-  } else {
-    cell->detailTextLabel()->setText(row.at(1));
-  }
-  return cell;
-}
-
-double PXDuserMessageController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return kRowHeight;
-}
-
-double PXDuserMessageController::tableView_heightForHeaderInSection(ui::TableView&, std::int64_t section) {
-  return section == 0 ? 0 : kSectionGap;
-}
-
-std::shared_ptr<ui::View> PXDuserMessageController::tableView_viewForHeaderInSection(ui::TableView&, std::int64_t) {
-  auto header = ui::View::create(ui::RectMake(0, 0, navigationBar_->frame().width(), kSectionGap));
-  header->setBackgroundColor(settingsscreen::backgroundColour());
-  return header;
-}
-
-void PXDuserMessageController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                 const ui::IndexPath& indexPath) {
-  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+  return request->sendRequestNativeSyncResult();
 }

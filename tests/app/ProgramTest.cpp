@@ -465,7 +465,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // "minutes.md" opened in the open screen from its download: its download
   // right, its metadata and its bytes from the storage service.
-  ASSERT_EQ(dumps.size(), documents + 11) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 14) << r.out;
   const auto& org = server->organisation();
   const std::string& opened = dumps[documents + 1];
   EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
@@ -554,7 +554,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_NE(searchTree.find("\"song.mp3\""), std::string::npos) << searchTree;
   EXPECT_GT(std::filesystem::file_size(shots + "/old-search.png"), 1000u);
 
-  // Last the entry actions back in "Documents": the rename on the server and
+  // Then the entry actions back in "Documents": the rename on the server and
   // in the rows, then the delete.
   const std::string& renamed = dumps[documents + 9];
   EXPECT_NE(renamed.find("\"report.txt\""), std::string::npos) << renamed;
@@ -569,6 +569,21 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/readme.txt"));
   for (const char* shot : {"/old-renamed.png", "/old-deleted.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
+
+  // Last the local lock: set from the me tab's lock settings, asked again
+  // by the return after more than a minute away, opened by the pattern;
+  // then the sign-out, on the server too, back to the sign-in screen.
+  const std::string& lockSettings = dumps[documents + 11];
+  EXPECT_NE(lockSettings.find("<KMPassCodeTableViewController>"), std::string::npos) << lockSettings;
+  EXPECT_NE(lockSettings.find("\"修改密码锁\""), std::string::npos) << lockSettings;
+  const std::string& unlock = dumps[documents + 12];
+  EXPECT_NE(unlock.find("<GXLockViewController>"), std::string::npos) << unlock;
+  EXPECT_NE(unlock.find("GXLockView ("), std::string::npos) << unlock;
+  const std::string& signedOut = dumps.back();
+  EXPECT_NE(signedOut.find("<KMLoginController>"), std::string::npos) << signedOut;
+  EXPECT_EQ(signedOut.find("<KMTabBarController>"), std::string::npos) << signedOut;
+  EXPECT_EQ(server->korp().requestsFor("/auth1", "logout").size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(shots + "/old-signed-out.png"), 1000u);
 }
 
 // Saving a picture takes real time and changes nothing: with a picture after

@@ -312,6 +312,10 @@ class TestCorvane {
     std::int64_t used = 0;
   };
   void addQuotaResources(std::vector<QuotaInfo> quotainfos);
+  // The access-control service's sign-out: "/auth1" "logout" ends nothing
+  // and answers {} for a signed-in session (401001 otherwise); "revoketoken"
+  // signs the body's "tokenid" out and answers {}.
+  void addSignOutResources();
   // The sign-in completions of the access-control service. "/auth1"
   // "getbythirdparty": a ticket of `settings.tickets` handed over by the
   // outside system `settings.thirdPartyId`, in either body ({"thirdpartyid",

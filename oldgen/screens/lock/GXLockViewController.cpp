@@ -2,6 +2,7 @@
 
 #include "common/AppServices.h"
 #include "common/SingleAlertView.h"
+#include "oldgen/screens/lock/GXLockView.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
 
@@ -24,4 +25,12 @@ void GXLockViewController::saveLockPassword(const std::optional<std::string>& pa
 void GXLockViewController::didHide() {
   if (nLockViewType() != -1) return;
   if (auto services = AppServices::current()) services->lockScreenDidUnlock();
+}
+
+std::shared_ptr<PXDGXLockView> GXLockViewController::makeLockView(ui::Rect frame) const {
+  return GXLockView::initWithFrame(frame);
+}
+
+std::shared_ptr<PXDGXLockIndicator> GXLockViewController::makeIndicator(ui::Rect frame) const {
+  return GXLockIndicator::initWithFrame(frame);
 }

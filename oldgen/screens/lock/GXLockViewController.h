@@ -3,11 +3,15 @@
 // waited behind it.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "common/GXLockScreen.h"
 
 class GXLockViewController : public GXLockScreen {
  public:
   GXLockViewController();
+  std::string className() const override { return "GXLockViewController"; }
 
  protected:
   DataStoreCore& store() const override;
@@ -17,4 +21,6 @@ class GXLockViewController : public GXLockScreen {
   std::optional<std::string> loadLockPassword() const override;
   void saveLockPassword(const std::optional<std::string>& pattern) override;
   void didHide() override;
+  std::shared_ptr<PXDGXLockView> makeLockView(ui::Rect frame) const override;
+  std::shared_ptr<PXDGXLockIndicator> makeIndicator(ui::Rect frame) const override;
 };

@@ -1,4 +1,4 @@
-#include "PXDController/PXD_PersonalModule/PXDSettingsScreenFrame.h"
+#include "common/SettingsScreenFrame.h"
 
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"

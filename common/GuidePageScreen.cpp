@@ -1,9 +1,8 @@
-#include "PXDController/PXD_PersonalModule/GuidePage/PXDGuidePageViewController.h"
+#include "common/GuidePageScreen.h"
 
 #include <cmath>
 
 #include "common/ScreenPicturesAndColours.h"
-#include "newgen/store/PXDData.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Device.h"
@@ -13,7 +12,7 @@
 namespace {
 
 ns::Value packageBuildVersion() {
-  return ns::Bundle::mainBundle()->objectForInfoDictionaryKey(PXDGuidePageViewController::kBundleVersionKey);
+  return ns::Bundle::mainBundle()->objectForInfoDictionaryKey(GuidePageScreen::kBundleVersionKey);
 }
 
 struct GuidePage {
@@ -22,28 +21,30 @@ struct GuidePage {
   const char* subtitle;
 };
 
-constexpr GuidePage kPages[PXDGuidePageViewController::kPageCount] = {
+constexpr GuidePage kPages[GuidePageScreen::kPageCount] = {
     {"随时随地访问", "随时随地访问 ", "工作或出差都能获取所需文档"},
     {"随时随地使用", "随时随地使用 ", "轻松快捷查找您想要的资料"},
     {"随时随地分享", "随时随地分享 ", "在文档协作中提升办公效率"},
 };
 
-std::string lookedUp(std::string_view key) { return PXDData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
-
 }  // namespace
 
-double PXDGuidePageViewController::textSizeForWidth(double width) {
+std::string GuidePageScreen::lookedUp(std::string_view key) const {
+  return DataStoreCore::forGeneration(generation_).getLocalizableStringForKey_withTable(key);
+}
+
+double GuidePageScreen::textSizeForWidth(double width) {
   if (width == 320) return 17;
   if (width == 414) return 22;
   return 20;
 }
 
-bool PXDGuidePageViewController::shouldShowForThisBuild() {
+bool GuidePageScreen::shouldShowForThisBuild() {
   const ns::Value seen = ns::UserDefaults::standardUserDefaults()->objectForKey(kBundleVersionKey);
   return !(seen == packageBuildVersion());
 }
 
-void PXDGuidePageViewController::viewDidLoad() {
+void GuidePageScreen::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   const ui::Rect bounds = view()->bounds();
   const double W = bounds.width();
@@ -81,7 +82,7 @@ void PXDGuidePageViewController::viewDidLoad() {
     if (i == kPageCount) setLastImage(image);
   }
 
-  ydyScrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(sharedAs<PXDGuidePageViewController>()));
+  ydyScrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(sharedAs<GuidePageScreen>()));
   ydyPageControl_ = ui::PageControl::create(ui::RectMake(20, H - 40, W - 40, 40));
   ydyPageControl_->setNumberOfPages(kPageCount);
   ydyPageControl_->setCurrentPageIndicatorTintColor(ui::Color::redColor());
@@ -90,13 +91,13 @@ void PXDGuidePageViewController::viewDidLoad() {
   view()->addSubview(ydyPageControl_);
 }
 
-void PXDGuidePageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+void GuidePageScreen::scrollViewDidScroll(ui::ScrollView& scrollView) {
   const double W = view()->bounds().width();
   if (!ydyPageControl_ || W <= 0) return;
   ydyPageControl_->setCurrentPage(static_cast<long>(std::trunc(scrollView.contentOffset().x / W)));
 }
 
-void PXDGuidePageViewController::setLastImage(const std::shared_ptr<ui::ImageView>& imageView) {
+void GuidePageScreen::setLastImage(const std::shared_ptr<ui::ImageView>& imageView) {
   const double W = view()->bounds().width();
   const double H = view()->bounds().height();
   imageView->setUserInteractionEnabled(true);
@@ -108,13 +109,13 @@ void PXDGuidePageViewController::setLastImage(const std::shared_ptr<ui::ImageVie
   endButton_->layer().borderWidth = 1;
   endButton_->setTitle_forState(lookedUp("立即体验"), ui::ControlState::Normal);
   endButton_->setTitleColor_forState(ui::Color::redColor(), ui::ControlState::Normal);
-  endButton_->addTarget_action_forControlEvents(sharedAs<PXDGuidePageViewController>(),
-                                                &PXDGuidePageViewController::appDelegatePresentView,
+  endButton_->addTarget_action_forControlEvents(sharedAs<GuidePageScreen>(),
+                                                &GuidePageScreen::appDelegatePresentView,
                                                 ui::ControlEvents::TouchDown, "appDelegatePresentView");
   imageView->addSubview(endButton_);
 }
 
-void PXDGuidePageViewController::appDelegatePresentView(const std::shared_ptr<ui::Button>&) {
+void GuidePageScreen::appDelegatePresentView(const std::shared_ptr<ui::Button>&) {
   if (auto block = std::move(didFinish_)) block();
   auto defaults = ns::UserDefaults::standardUserDefaults();
   defaults->setObject_forKey(packageBuildVersion(), kBundleVersionKey);

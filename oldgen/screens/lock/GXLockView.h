@@ -1,0 +1,26 @@
+// The old generation's gesture-lock field and indicator: the shared ones
+// (common/PXDGXLockView.h) under the old names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/PXDGXLockView.h"
+
+using GXLockDelegate = PXDGXLockDelegate;
+
+class GXLockView : public PXDGXLockView {
+ public:
+  using PXDGXLockView::PXDGXLockView;
+  static std::shared_ptr<GXLockView> initWithFrame(ui::Rect frame) { return std::make_shared<GXLockView>(frame); }
+  std::string className() const override { return "GXLockView"; }
+};
+
+class GXLockIndicator : public PXDGXLockIndicator {
+ public:
+  using PXDGXLockIndicator::PXDGXLockIndicator;
+  static std::shared_ptr<GXLockIndicator> initWithFrame(ui::Rect frame) {
+    return std::make_shared<GXLockIndicator>(frame);
+  }
+  std::string className() const override { return "GXLockIndicator"; }
+};

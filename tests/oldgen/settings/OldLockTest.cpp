@@ -1,0 +1,134 @@
+// The old lock screen and its settings page on the old store: the old field
+// and indicator, the tries shared with the new screen, the fifth wrong
+// drawing, the mode after closing, and the settings page's rows by biometry.
+#include <filesystem>
+
+#include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
+#include "common/PXDNavigationBar.h"
+#include "common/errors/TextPlaceholders.h"
+#include "common/store/GestureLockStore.h"
+#include "oldgen/screens/lock/GXLockView.h"
+#include "oldgen/screens/lock/GXLockViewController.h"
+#include "oldgen/screens/lock/KMPassCodeTableViewController.h"
+#include "oldgen/store/KMUserPathManager.h"
+#include "platform/foundation/File.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/Switch.h"
+#include "tests/oldgen/settings/OldSettingsFixture.h"
+
+namespace {
+
+constexpr const char* kOldPattern = "14789";
+
+class OldLockTest : public OldSettingsFixture {
+ protected:
+  void SetUp() override {
+    OldSettingsFixture::SetUp();
+    GXLockPassword::saveLockPassword(std::string(kOldPattern));
+    showSettings();
+  }
+  // An unlock screen presented over the tab interface, as the application
+  // shows it after a return.
+  std::shared_ptr<GXLockViewController> presentUnlock() {
+    auto lock = std::make_shared<GXLockViewController>();
+    lock->setNLockViewType(0);
+    tabs_->presentViewController_animated_completion(lock, false, nullptr);
+    ui::Automation::settle();
+    return lock;
+  }
+  static void draw(const GXLockScreen& lock, const std::string& pattern) {
+    std::vector<ui::Point> path;
+    for (char digit : pattern) path.push_back(gxlock::circleCenter(digit - '1'));
+    ui::Automation::drag(lock.lockview(), path);
+    ns::RunLoop::main().drain();
+  }
+  std::string text(const std::string& key) { return store().getLocalizableStringForKey_withTable(key); }
+};
+
+TEST_F(OldLockTest, UnlockingCountsDownSharedTriesAndClosesWithModeMinusOne) {
+  auto lock = presentUnlock();
+  EXPECT_EQ(lock->lockview()->className(), "GXLockView");
+  EXPECT_EQ(lock->indecator()->className(), "GXLockIndicator");
+  for (int left = 4; left >= 1; --left) {
+    SCOPED_TRACE(left);
+    draw(*lock, "1235");
+    EXPECT_EQ(lock->redErrorLable()->text(), fillTextPlaceholders(text("密码错误，您还有%@次机会"), {std::to_string(left)}));
+    EXPECT_EQ(GestureLockStore::triesLeft(), left);
+  }
+  // A relaunch, or the new generation's screen, finds the same count.
+  auto newScreen = PXDGXLockViewController::initWithType(0);
+  newScreen->loadViewIfNeeded();
+  EXPECT_EQ(newScreen->nRetryTimesRemain(), 1);
+
+  draw(*lock, kOldPattern);
+  ui::Automation::settle();
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(lock->nLockViewType(), -1);
+  EXPECT_FALSE(tabs_->presentedViewController());
+  EXPECT_EQ(GestureLockStore::triesLeft(), GestureLockStore::kTries);
+  // Closing again changes nothing.
+  lock->hide();
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(lock->nLockViewType(), -1);
+  EXPECT_EQ(GXLockPassword::loadLockPassword(), std::optional<std::string>(kOldPattern));
+}
+
+TEST_F(OldLockTest, TheFifthWrongDrawingSignsOutKeepingTheCacheAndRemovesThePattern) {
+  const std::string folder = KMUserPathManager::getFileCacheURLWithForceCreate(true).path();
+  std::filesystem::create_directories(folder + "/A");
+  ASSERT_TRUE(ns::File::writeAtomically(folder + "/A/kept.bin", std::string("bytes")));
+  store().setSOpenFingerprint(true);
+  auto lock = presentUnlock();
+  for (int i = 0; i < 5; ++i) draw(*lock, "1235");
+  ns::Clock::advance(GXLockScreen::kSignOutToastDelay);
+  ns::RunLoop::main().drain();
+  ui::Automation::settle();
+  EXPECT_FALSE(store().sFlagIsLogin());
+  EXPECT_EQ(GXLockPassword::loadLockPassword(), std::nullopt);
+  EXPECT_FALSE(store().sOpenFingerprint());
+  EXPECT_TRUE(std::filesystem::exists(folder + "/A/kept.bin"));
+  EXPECT_EQ(GestureLockStore::triesLeft(), GestureLockStore::kTries);
+}
+
+TEST_F(OldLockTest, ThePassCodePageShowsRowsAndTitlesByBiometryKind) {
+  struct Case {
+    const char* name;
+    bool fingerprint, faceID, pattern;
+    std::string title;
+    std::vector<std::int64_t> rows;
+    std::string biometricRow;
+  } cases[] = {
+      {"none", false, false, true, "手势密码锁", {2}, ""},
+      {"touch", true, false, true, "指纹/手势密码锁", {2, 1}, "指纹解锁"},
+      {"face", true, true, true, "面容 ID/手势密码锁", {2, 1}, "面容 ID解锁"},
+      {"face, lock off", true, true, false, "面容 ID/手势密码锁", {1}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().setIsSupportFingerprint(c.fingerprint);
+    store().setIsSupportFaceID(c.faceID);
+    GXLockPassword::saveLockPassword(c.pattern ? std::optional<std::string>(kOldPattern) : std::nullopt);
+    auto page = KMPassCodeTableViewController::init();
+    settings_->navigationController()->pushViewController_animated(page, false);
+    ui::Automation::settle();
+    EXPECT_EQ(labelTexts(page->navigationBar()->titleView()), std::vector<std::string>{c.title});
+    auto& table = *page->tableView();
+    ASSERT_EQ(page->numberOfSectionsInTableView(table), static_cast<std::int64_t>(c.rows.size()));
+    for (std::size_t s = 0; s < c.rows.size(); ++s)
+      EXPECT_EQ(page->tableView_numberOfRowsInSection(table, static_cast<std::int64_t>(s)), c.rows[s]);
+    EXPECT_EQ(page->passCodeSwitch()->isOn(), c.pattern);
+    if (!c.biometricRow.empty()) {
+      auto row = page->tableView_cellForRowAtIndexPath(table, ui::IndexPath::indexPathForRow_inSection(0, 1));
+      EXPECT_EQ(row->textLabel()->text(), c.biometricRow);
+    }
+    // A change of the lock switch opens the old lock screen.
+    services_->clear();
+    page->passCodeSwitch()->setOn(!c.pattern);
+    page->passCodeSwitch()->sendActionsForControlEvents(ui::ControlEvents::ValueChanged);
+    EXPECT_EQ(services_->calls(), std::vector<std::string>{c.pattern ? "lock 3" : "lock 1"});
+    settings_->navigationController()->popToRootViewControllerAnimated(false);
+    ui::Automation::settle();
+  }
+}
+
+}  // namespace
