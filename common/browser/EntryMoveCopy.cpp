@@ -116,6 +116,20 @@ void movePass(const HostPtr& host, const ns::Dictionary& item) {
   });
 }
 
+// A single start has emptied the selection; a batch, even of one entry, is
+// queued whole, or the chosen folder would receive nothing.
+void openChooser(const HostPtr& host, const std::vector<std::shared_ptr<DocRelation>>& entries, bool single) {
+  if (host->reachability() == 0) return host->showNoNetworkToast();
+  if (entries.size() == 1 && entries.front()) host->setMoveDocID(docIDOf(entries.front()));
+  ns::Array items;
+  if (!single)
+    for (const auto& entry : entries)
+      if (entry) items.push_back(itemOf(entry));
+  host->setMoveSelectArr(std::move(items));
+  host->clearOperationNotices();
+  host->presentChooser();
+}
+
 }  // namespace
 
 ns::Dictionary itemOf(const std::shared_ptr<DocRelation>& entry) {
@@ -158,7 +172,7 @@ void startSingle(const HostPtr& host, const std::shared_ptr<DocRelation>& entry,
     host->setMoveDocID(docIDOf(entry));
     host->setCurrentParentName(parentIDOf(entry));
     host->setFilesWhichMoveArr({});
-    showDestinationView(host, {entry});
+    openChooser(host, {entry}, true);
     host->setIsMoveNotCopy(move);
   };
   if (!move || dataSizeOf(entry) != -1) return prepare();
@@ -182,19 +196,9 @@ void startSelection(const HostPtr& host, const std::vector<std::shared_ptr<DocRe
   showDestinationView(host, entries);
 }
 
+
 void showDestinationView(const HostPtr& host, const std::vector<std::shared_ptr<DocRelation>>& entries) {
-  if (host->reachability() == 0) return host->showNoNetworkToast();
-  if (entries.size() == 1) {
-    host->setMoveDocID(docIDOf(entries.front()));
-    host->setMoveSelectArr({});
-  } else {
-    ns::Array items;
-    for (const auto& entry : entries)
-      if (entry) items.push_back(itemOf(entry));
-    host->setMoveSelectArr(std::move(items));
-  }
-  host->clearOperationNotices();
-  host->presentChooser();
+  openChooser(host, entries, false);
 }
 
 void fileChosen(const HostPtr& host, const std::string& destination, bool move) {

@@ -465,7 +465,7 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
 
   // "minutes.md" opened in the open screen from its download: its download
   // right, its metadata and its bytes from the storage service.
-  ASSERT_EQ(dumps.size(), documents + 14) << r.out;
+  ASSERT_EQ(dumps.size(), documents + 16) << r.out;
   const auto& org = server->organisation();
   const std::string& opened = dumps[documents + 1];
   EXPECT_NE(opened.find("<KMPhoneNewDetailViewController>"), std::string::npos) << opened;
@@ -555,28 +555,38 @@ TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface
   EXPECT_GT(std::filesystem::file_size(shots + "/old-search.png"), 1000u);
 
   // Then the entry actions back in "Documents": the rename on the server and
-  // in the rows, then the delete.
+  // in the rows, the move, the copy back, then the delete of the copy.
   const std::string& renamed = dumps[documents + 9];
   EXPECT_NE(renamed.find("\"report.txt\""), std::string::npos) << renamed;
   EXPECT_EQ(renamed.find("\"readme.txt\""), std::string::npos) << renamed;
   const auto renames = server->vlsp().requestsFor("/file", "rename");
   ASSERT_EQ(renames.size(), 1u);
   EXPECT_EQ(renames[0].json["name"].stringValue(), "report.txt");
-  const std::string& deleted = dumps[documents + 10];
+  // The move took it into the library "Alice"; the copy brought it back.
+  const std::string& moved = dumps[documents + 10];
+  EXPECT_EQ(moved.find("\"report.txt\""), std::string::npos) << moved;
+  const std::string& copied = dumps[documents + 11];
+  EXPECT_NE(copied.find("\"report.txt\""), std::string::npos) << copied;
+  const auto moves = server->vlsp().requestsFor("/dir", "move");
+  ASSERT_EQ(moves.size(), 1u);
+  const auto copies = server->vlsp().requestsFor("/dir", "copy");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(org.entryAtNamePath("Alice/report.txt")) << "the moved file stays where it went";
+  const std::string& deleted = dumps[documents + 12];
   EXPECT_EQ(deleted.find("\"report.txt\""), std::string::npos) << deleted;
   EXPECT_NE(deleted.find("\"plan.docx\""), std::string::npos) << deleted;
   EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/report.txt"));
   EXPECT_FALSE(org.entryAtNamePath("Alice/Documents/readme.txt"));
-  for (const char* shot : {"/old-renamed.png", "/old-deleted.png"})
+  for (const char* shot : {"/old-renamed.png", "/old-moved.png", "/old-copied.png", "/old-deleted.png"})
     EXPECT_GT(std::filesystem::file_size(shots + shot), 1000u) << shot;
 
   // Last the local lock: set from the me tab's lock settings, asked again
   // by the return after more than a minute away, opened by the pattern;
   // then the sign-out, on the server too, back to the sign-in screen.
-  const std::string& lockSettings = dumps[documents + 11];
+  const std::string& lockSettings = dumps[documents + 13];
   EXPECT_NE(lockSettings.find("<KMPassCodeTableViewController>"), std::string::npos) << lockSettings;
   EXPECT_NE(lockSettings.find("\"修改密码锁\""), std::string::npos) << lockSettings;
-  const std::string& unlock = dumps[documents + 12];
+  const std::string& unlock = dumps[documents + 14];
   EXPECT_NE(unlock.find("<GXLockViewController>"), std::string::npos) << unlock;
   EXPECT_NE(unlock.find("GXLockView ("), std::string::npos) << unlock;
   const std::string& signedOut = dumps.back();

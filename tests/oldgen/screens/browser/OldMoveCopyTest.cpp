@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/PXDMyDefineAlertView.h"
+#include "oldgen/screens/panels/DestinationNavigationController.h"
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
 
@@ -31,10 +32,16 @@ class OldMoveCopyTest : public OldActionsFixture {
     OldActionsFixture::TearDown();
   }
   // What the chooser does when a folder is confirmed.
+  // As the chooser the browser opened answers: the folder goes to the
+  // browser, then the chooser closes.
   void chosen(const std::function<void(const std::string&)>& answer, const std::string& folderID,
               const std::string& folderName) {
+    ui::Automation::settle();
+    auto chooser = std::dynamic_pointer_cast<DestinationNavigationController>(tab->presentedViewController());
+    EXPECT_TRUE(chooser) << "the browser opened the destination chooser";
     store->setDestFolderName(folderName);
     answer(folderID);
+    if (chooser) chooser->dismissViewControllerAnimated_completion(false, nullptr);
     ns::RunLoop::main().drain();
   }
   std::vector<std::string> ondups(const std::string& method) {
