@@ -67,6 +67,39 @@ TEST_F(EntryMoveCopyTest, ASelectionMovedThroughClashesIsReSentWithTheRemembered
   EXPECT_TRUE(atRest(screen));
 }
 
+TEST_F(EntryMoveCopyTest, ASelectionOfOneIsMovedOrCopiedAsTheBatchItIs) {
+  const std::string readme = docid("Alice/Documents/readme.txt");
+  struct Case {
+    bool move;
+    const char* folder;
+  } cases[] = {{false, "Alice/Photos"}, {true, "Alice/Media"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string destination = docid(c.folder);
+    const std::size_t before = org().children(destination).size();
+    auto screen = openDocuments();
+    choose(screen, {"readme.txt"});
+    if (c.move)
+      screen->moveButtonItemTapped();
+    else
+      screen->copyButtonItemTapped();
+    ASSERT_TRUE(chooserOf(screen)) << "the chooser is up";
+    EXPECT_FALSE(store->isSingleMove());
+    ASSERT_EQ(screen->moveSelectArr().size(), 1u) << "the one entry is queued";
+    chosen(screen, c.folder);
+    server().vlsp().clearRequests();
+    if (c.move)
+      screen->moveFilesToDelegate(destination);
+    else
+      screen->copyFilesToDelegate(destination);
+    waitUntil([&] { return !screen->clearView() && server().vlsp().requestsFor("/dir", "list").size() == 1; });
+    waitForListing(screen);
+    EXPECT_EQ(sent("/dir", c.move ? "move" : "copy"), (std::vector<std::string>{readme}));
+    EXPECT_EQ(org().children(destination).size(), before + 1);
+    EXPECT_TRUE(atRest(screen));
+  }
+}
+
 TEST_F(EntryMoveCopyTest, ACopiedSelectionGoesOnAfterIgnoreAndReSendsKeepBothWithTwo) {
   const std::string photos = docid("Alice/Photos");
   org().addFile(photos, "readme.txt", "older");
