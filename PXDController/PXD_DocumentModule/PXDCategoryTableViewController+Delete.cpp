@@ -11,6 +11,7 @@
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/ChainDeleteSend.h"
 #include "common/browser/EntryDeleteChain.h"
+#include "common/browser/TouchShield.h"
 #include "common/browser/StoreDeleteFields.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/errors/ErrorMapping.h"
@@ -31,13 +32,6 @@ int currentReachability() {
 }
 
 // The window's root screen, over which the touch shield lies.
-std::shared_ptr<ui::View> rootView() {
-  std::shared_ptr<ui::ViewController> root;
-  if (auto services = AppServices::current()) root = services->rootViewController();
-  if (!root)
-    if (auto window = ui::Application::sharedApplication().keyWindow()) root = window->rootViewController();
-  return root ? root->view() : nullptr;
-}
 
 std::shared_ptr<ui::View> firstWindow() {
   auto windows = ui::Application::sharedApplication().windows();
@@ -122,23 +116,9 @@ std::vector<std::shared_ptr<DocRelation>> PXDCategoryTableViewController::select
   return entries;
 }
 
-void PXDCategoryTableViewController::raiseClearView() {
-  dropClearView();
-  auto shield = ui::View::create(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
-  shield->setBackgroundColor(ui::Color::clearColor());
-  clearView_ = shield;
-  auto self = sharedAs<PXDCategoryTableViewController>();
-  ns::DispatchQueue::main()->async([self, shield] {
-    // An end that came first has dropped it already.
-    if (self->clearView_ != shield) return;
-    if (auto root = folderdelete::rootView()) root->addSubview(shield);
-  });
-}
+void PXDCategoryTableViewController::raiseClearView() { clearView_.raise(); }
 
-void PXDCategoryTableViewController::dropClearView() {
-  if (clearView_) clearView_->removeFromSuperview();
-  clearView_.reset();
-}
+void PXDCategoryTableViewController::dropClearView() { clearView_.drop(); }
 
 // ---------------------------------------------------------------- delete
 

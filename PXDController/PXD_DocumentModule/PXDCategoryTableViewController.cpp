@@ -465,8 +465,7 @@ void PXDCategoryTableViewController::viewDidAppear(bool animated) {
 
 void PXDCategoryTableViewController::viewWillDisappear(bool animated) {
   PXDTableViewController::viewWillDisappear(animated);
-  if (clearView_) clearView_->removeFromSuperview();
-  clearView_.reset();
+  clearView_.drop();
   PXDData::sharedInstance()->setIsDeleting(false);
   // The spreadsheet's address is not opened for a screen that has gone.
   if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();

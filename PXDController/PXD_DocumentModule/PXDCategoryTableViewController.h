@@ -21,6 +21,7 @@
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDCollectionViewCell.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
+#include "common/browser/TouchShield.h"
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "platform/foundation/Error.h"
@@ -427,7 +428,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
   std::shared_ptr<ui::Button> selectAllNoButton() const { return selectAllNoButton_; }
   std::shared_ptr<ui::Button> moreButton() const { return moreButton_; }
-  std::shared_ptr<ui::View> clearView() const { return clearView_; }
+  std::shared_ptr<ui::View> clearView() const { return clearView_.view(); }
 
   // ---- multi-select tool bar, the action panel and its dispatch
   // The tool bar's "更多操作...": the panel for the selection.
@@ -504,7 +505,7 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   ns::Array selectedDocumentArray_;
   ns::Dictionary propertyDic_;
   std::shared_ptr<kit::ProgressHUD> hud_;
-  std::shared_ptr<ui::View> clearView_;
+  browser::TouchShield clearView_;
   // delete, move and copy
   bool isSelectedMultiple_ = false;
   LockedValue<ns::Array> moveSelectArr_;

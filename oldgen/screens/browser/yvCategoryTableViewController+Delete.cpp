@@ -9,6 +9,7 @@
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/ChainDeleteSend.h"
 #include "common/browser/EntryDeleteChain.h"
+#include "common/browser/TouchShield.h"
 #include "common/browser/StoreDeleteFields.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/errors/TextPlaceholders.h"
@@ -49,13 +50,6 @@ std::shared_ptr<ui::View> firstWindow() {
   return windows.empty() ? nullptr : windows.front();
 }
 
-std::shared_ptr<ui::View> rootView() {
-  std::shared_ptr<ui::ViewController> root;
-  if (auto services = AppServices::current()) root = services->rootViewController();
-  if (!root)
-    if (auto window = ui::Application::sharedApplication().keyWindow()) root = window->rootViewController();
-  return root ? root->view() : nullptr;
-}
 
 // Whether anything in the folder is locked; nothing without a readable answer.
 std::optional<bool> folderLockState(const std::string& folderID) {
@@ -166,23 +160,9 @@ class yvCategoryDeleteHost : public browser::StoreDeleteFields {
 
 // ---------------------------------------------------------------- the shield and the selection
 
-void yvCategoryTableViewController::raiseClearView() {
-  dropClearView();
-  auto shield = ui::View::create(ui::Rect{{0, 0}, ui::Screen::mainScreen().bounds().size});
-  shield->setBackgroundColor(ui::Color::clearColor());
-  clearView_ = shield;
-  auto self = sharedAs<yvCategoryTableViewController>();
-  ns::DispatchQueue::main()->async([self, shield] {
-    // An end that came first has dropped it already.
-    if (self->clearView_ != shield) return;
-    if (auto root = olddelete::rootView()) root->addSubview(shield);
-  });
-}
+void yvCategoryTableViewController::raiseClearView() { clearView_.raise(); }
 
-void yvCategoryTableViewController::dropClearView() {
-  if (clearView_) clearView_->removeFromSuperview();
-  clearView_.reset();
-}
+void yvCategoryTableViewController::dropClearView() { clearView_.drop(); }
 
 std::vector<std::shared_ptr<DocRelation>> yvCategoryTableViewController::selectedEntries() const {
   std::vector<std::shared_ptr<DocRelation>> entries;

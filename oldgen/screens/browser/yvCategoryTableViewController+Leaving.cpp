@@ -8,8 +8,7 @@
 
 void yvCategoryTableViewController::viewWillDisappear(bool animated) {
   KMTableViewController::viewWillDisappear(animated);
-  if (clearView_) clearView_->removeFromSuperview();
-  clearView_.reset();
+  clearView_.drop();
   KMData::sharedInstance()->setIsDeleting(false);
   // The spreadsheet's address is not opened for a screen that has gone.
   if (getExtAppInfoRequest_) getExtAppInfoRequest_->cancel();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/browser/TouchShield.h"
 #include "common/browser/FolderPresentation.h"
 #include "common/browser/FolderRows.h"
 #include "common/KMEntryBatchDelegates.h"
@@ -337,8 +338,8 @@ class yvCategoryTableViewController : public KMTableViewController,
   // request is cancelled, and 0.1 s later the more menu and the sort
   // chooser close.
   void viewWillDisappear(bool animated) override;
-  std::shared_ptr<ui::View> clearView() const { return clearView_; }
-  void setClearView(std::shared_ptr<ui::View> view) { clearView_ = std::move(view); }
+  std::shared_ptr<ui::View> clearView() const { return clearView_.view(); }
+  void setClearView(std::shared_ptr<ui::View> view) { clearView_.set(std::move(view)); }
   std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest() const { return getExtAppInfoRequest_; }
   void setGetExtAppInfoRequest(std::shared_ptr<KMGetExtAppInfoRequest> request) {
     getExtAppInfoRequest_ = std::move(request);
@@ -490,7 +491,7 @@ class yvCategoryTableViewController : public KMTableViewController,
   std::shared_ptr<ui::Button> moreButton_;
   std::shared_ptr<KMCustomToolBar> myToolBar_;
   // ---- what going off screen closes
-  std::shared_ptr<ui::View> clearView_;
+  browser::TouchShield clearView_;
   std::shared_ptr<KMGetExtAppInfoRequest> getExtAppInfoRequest_;
   std::shared_ptr<MyDefineView> myDefineMenuView_;
 
