@@ -175,8 +175,8 @@ void yvCategoryCell::arrowAction_type(const std::shared_ptr<ui::Button>& button,
 }
 
 void yvCategoryCell::progressControlByButton(const std::shared_ptr<ui::Button>& button) {
-  if (yvCategoryCellControlDelegate_)
-    yvCategoryCellControlDelegate_->didSelectedBtnToControlProgressWithBtn_withCell(button, *this);
+  if (auto delegate = yvCategoryCellControlDelegate_.lock())
+    delegate->didSelectedBtnToControlProgressWithBtn_withCell(button, *this);
 }
 
 void yvCategoryCell::layoutSubviews() {

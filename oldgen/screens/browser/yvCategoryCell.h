@@ -96,7 +96,7 @@ class yvCategoryCell : public openSwipeTableViewCell {
   std::shared_ptr<yvCategoryCellDelegate> yvcategorycellDelegate() const { return yvcategorycellDelegate_.lock(); }
   void setYvcategorycellDelegate(std::weak_ptr<yvCategoryCellDelegate> d) { yvcategorycellDelegate_ = std::move(d); }
   std::shared_ptr<ControlDelegate> yvCategoryCellControlDelegate() const {
-    return yvCategoryCellControlDelegate_;
+    return yvCategoryCellControlDelegate_.lock();
   }
   void setYvCategoryCellControlDelegate(std::shared_ptr<ControlDelegate> d) {
     yvCategoryCellControlDelegate_ = std::move(d);
@@ -117,5 +117,6 @@ class yvCategoryCell : public openSwipeTableViewCell {
   std::optional<std::string> stateFlag_;
   std::optional<std::string> propertyFlag_;
   std::weak_ptr<yvCategoryCellDelegate> yvcategorycellDelegate_;
-  std::shared_ptr<ControlDelegate> yvCategoryCellControlDelegate_;
+  // Weak: the list that is the delegate holds its rows.
+  std::weak_ptr<ControlDelegate> yvCategoryCellControlDelegate_;
 };

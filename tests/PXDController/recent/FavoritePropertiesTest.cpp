@@ -80,6 +80,10 @@ TEST_F(FavoritePropertiesTest, AFileGathersEverythingAndItsOwnSizeFromEitherProp
     SCOPED_TRACE(row(c.item));
     store->setIsEnableWaterMark(c.watermark);
     properties(page, "big.bin", c.item);
+    // The chain passes through a global queue between its requests, where
+    // no request is in flight: it has ended once the screen is pushed.
+    ns::RunLoop::main().runUntil([&] { return shown() != nullptr; });
+    settleAll();
     EXPECT_EQ(chain(), c.chain);
     const RouterCall* call = shown();
     ASSERT_TRUE(call);
