@@ -8,6 +8,7 @@
 
 #include "PXDController/PXD_CommomModule/PXDOneEntryDeleteHost.h"
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
+#include "common/browser/NoSearchResultView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/SearchPages.h"
 #include "common/browser/EntryActions.h"
@@ -179,15 +180,6 @@ void PXDCategorySearchViewController::deleteItem() {
   PXDOneEntryDeleteHost::deleteEntry(hit, [weak](const std::shared_ptr<DocRelation>& deleted) {
     auto screen = weak.lock();
     if (!screen) return;
-    // The row where the hit is now: a search meanwhile may have moved or
-    // dropped it.
-    auto& hits = screen->searchResult_;
-    auto found = std::find(hits.begin(), hits.end(), deleted);
-    if (found == hits.end()) return;
-    const auto row = static_cast<std::int64_t>(found - hits.begin());
-    hits.erase(found);
-    if (screen->tableView_)
-      screen->tableView_->deleteRowsAtIndexPaths_withRowAnimation({ui::IndexPath::indexPathForRow_inSection(row, 0)},
-                                                                  ui::TableViewRowAnimation::None);
+    browser::removeDeletedHit(screen->searchResult_, screen->tableView_, deleted);
   });
 }

@@ -453,11 +453,7 @@ void PXDCategorySearchViewController::hideKeyboard(const std::shared_ptr<ns::Obj
 
 void PXDCategorySearchViewController::scrollViewDidScroll(ui::ScrollView&) { hideKeyboard(); }
 
-void PXDCategorySearchViewController::cancelButtonClicked(const std::shared_ptr<ui::Button>&) {
-  resignFirstResponder();
-  view()->endEditing(true);
-  if (auto stack = navigationController()) stack->popViewControllerAnimated(false);
-}
+void PXDCategorySearchViewController::cancelButtonClicked(const std::shared_ptr<ui::Button>&) { browser::leaveSearchScreen(*this); }
 
 // ---------------------------------------------------------------- no-result view and overlay
 

@@ -1,10 +1,14 @@
 #include "common/browser/NoSearchResultView.h"
 
+#include <algorithm>
+
 #include "common/ScreenPicturesAndColours.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TableView.h"
+#include "platform/uikit/ViewController.h"
 
 namespace browser {
 
@@ -34,6 +38,24 @@ void setNoSearchResultShown(std::shared_ptr<ui::Label>& view, ui::TableView& tab
   }
   view->setHidden(false);
   table.addSubview(view);
+}
+
+bool removeDeletedHit(std::vector<std::shared_ptr<DocRelation>>& hits, const std::shared_ptr<ui::TableView>& table,
+                      const std::shared_ptr<DocRelation>& deleted) {
+  auto found = std::find(hits.begin(), hits.end(), deleted);
+  if (found == hits.end()) return false;
+  const auto row = static_cast<std::int64_t>(found - hits.begin());
+  hits.erase(found);
+  if (table)
+    table->deleteRowsAtIndexPaths_withRowAnimation({ui::IndexPath::indexPathForRow_inSection(row, 0)},
+                                                   ui::TableViewRowAnimation::None);
+  return true;
+}
+
+void leaveSearchScreen(ui::ViewController& screen) {
+  screen.resignFirstResponder();
+  screen.view()->endEditing(true);
+  if (auto stack = screen.navigationController()) stack->popViewControllerAnimated(false);
 }
 
 }  // namespace browser

@@ -1,13 +1,17 @@
 // The no-result view of both generations' search screens: a picture and a
-// line in the upper half of the hits' table, made on first use and kept.
+// line in the upper half of the hits' table, made on first use and kept;
+// and the steps those screens share around their hits.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class DocRelation;
 namespace ui {
 class Label;
 class TableView;
+class ViewController;
 }  // namespace ui
 
 namespace browser {
@@ -17,5 +21,13 @@ namespace browser {
 // and takes it out.
 void setNoSearchResultShown(std::shared_ptr<ui::Label>& view, ui::TableView& table, double width,
                             const std::string& text, bool show);
+
+// A deleted hit leaves the list and its row, wherever a search meanwhile
+// has moved it; false when it is no longer listed.
+bool removeDeletedHit(std::vector<std::shared_ptr<DocRelation>>& hits, const std::shared_ptr<ui::TableView>& table,
+                      const std::shared_ptr<DocRelation>& deleted);
+
+// The search screen's cancel: the keyboard goes and the screen is popped.
+void leaveSearchScreen(ui::ViewController& screen);
 
 }  // namespace browser

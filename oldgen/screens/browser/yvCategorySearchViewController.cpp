@@ -325,11 +325,7 @@ void yvCategorySearchViewController::hideKeyboard(const std::shared_ptr<ns::Obje
 
 void yvCategorySearchViewController::scrollViewDidScroll(ui::ScrollView&) { hideKeyboard(); }
 
-void yvCategorySearchViewController::cancelButtonClicked(const std::shared_ptr<ui::Button>&) {
-  resignFirstResponder();
-  view()->endEditing(true);
-  if (auto stack = navigationController()) stack->popViewControllerAnimated(false);
-}
+void yvCategorySearchViewController::cancelButtonClicked(const std::shared_ptr<ui::Button>&) { browser::leaveSearchScreen(*this); }
 
 // ---------------------------------------------------------------- the no-result view
 
