@@ -265,6 +265,9 @@ void DestinationChooserLevel::listRequest(bool mayRecover) {
   if (!sent) return;
   done->wait();
   if (!refused->load()) return;
+  // The refusal's handling (the folder detached) was queued before the
+  // wake-up: the libraries are asked only after it.
+  onMainAndWait([] {});
   // A folder the user may no longer see: the libraries are listed again,
   // which gives it back its parent or tells the user and empties the level.
   if (mayRecover) return getEntryRequest(true);
