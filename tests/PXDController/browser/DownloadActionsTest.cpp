@@ -19,13 +19,15 @@ namespace {
 
 // The transfer target as the download needs it: the add-to-load queue, and
 // every kick written down with the number of permission checks answered by
-// then.
+// then (a check on hold at the server is not answered yet: the badge goes
+// through the main queue and may come after the next check has arrived).
 class DlTransferTarget : public kit::RouterTarget {
  public:
   struct Log {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> events;
+    int arrivedChecks = 0;
     int permissionChecks = 0;
     void add(const std::string& event) {
       std::lock_guard lock(mutex);
@@ -88,7 +90,7 @@ class DownloadActionsTest : public BrowserFixture {
       int number;
       {
         std::unique_lock lock(log->mutex);
-        number = ++log->permissionChecks;
+        number = ++log->arrivedChecks;
         if (auto wait = waitAtCheck.find(number); wait != waitAtCheck.end()) {
           const std::string kick = wait->second;
           log->changed.wait_for(lock, std::chrono::seconds(10), [&] {
@@ -97,6 +99,8 @@ class DownloadActionsTest : public BrowserFixture {
             return false;
           });
         }
+        // Counted before the answer leaves, so the client never runs ahead of it.
+        ++log->permissionChecks;
       }
       const std::string id = in.json["docid"].stringValue();
       out.json(ns::Value(ns::Dictionary{
