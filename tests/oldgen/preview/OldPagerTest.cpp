@@ -322,7 +322,9 @@ TEST_F(OldPadPagerTest, TheCloseButtonEmptiesTheListAndALateRenditionChangesNoth
   ASSERT_TRUE(pager);
   EXPECT_EQ(pane->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{pager}));
   EXPECT_EQ(pager->collectionView()->frame().width(), 1024 - 320 + 20);
-  ASSERT_TRUE(held.runMainUntilHeld(1));
+  // The list's rows may still be fetching their own thumbnails: the hold
+  // catches those too, so wait for the page's rendition among them.
+  for (std::size_t n = 1; renditionsAskedFor(e) == 0; ++n) ASSERT_TRUE(held.runMainUntilHeld(n));
   ASSERT_EQ(previewStatus(e), 1);
 
   ASSERT_TRUE(pager->closeButton());
