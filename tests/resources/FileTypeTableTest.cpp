@@ -9,12 +9,14 @@
 #include <set>
 #include <string>
 
+#include "common/ScreenPicturesAndColours.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/OpenDecision.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDprepareForAutoSaveTool.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/uikit/Image.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ const std::map<std::string, std::string>& expectedTypes() {
   return types;
 }
 
+// Names the lists ask icons for that are no file's extension: folder rows,
+// and the folders being moved, dimmed in the destination chooser.
+const std::map<std::string, std::string>& iconOnlyNames() {
+  static const std::map<std::string, std::string> names{{"folder", "folder"}, {"grayFolder", "grayFolder"}};
+  return names;
+}
+
 const std::map<std::string, Kind>& kinds() {
   static const std::map<std::string, Kind> k{
       {"web_normal", {"web_normal", Road::WebPreview, false, false}},
@@ -72,7 +81,8 @@ TEST_F(FileTypeTable, EachShippedExtensionHasItsTypeAndItsRoad) {
   const auto table = PXDData::sharedInstance()->fileTypeImage();
   ASSERT_TRUE(table);
   std::set<std::string> shipped;
-  for (const auto& [extension, value] : *table) shipped.insert(extension);
+  for (const auto& [extension, value] : *table)
+    if (!iconOnlyNames().count(extension)) shipped.insert(extension);
   std::set<std::string> expected;
   for (const auto& [extension, type] : expectedTypes()) expected.insert(extension);
   EXPECT_EQ(shipped, expected);
@@ -109,6 +119,24 @@ TEST_F(FileTypeTable, PicturesAndVideosInTheBackupFolderCountAsBackedUp) {
     counted.insert(entry["name"].stringValue());
   for (const auto& [extension, type] : expectedTypes())
     EXPECT_EQ(counted.count("item." + extension), kinds().at(type).backedUp ? 1u : 0u) << extension;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileTypeTable, FoldersAndDimmedFoldersHaveIconsOfTheirOwn) {
+  auto store = PXDData::sharedInstance();
+  const auto table = store->fileTypeImage();
+  ASSERT_TRUE(table);
+  for (const auto& [type, icon] : iconOnlyNames()) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(fileTypeIconName(table, type), std::optional<std::string>(icon));
+    auto image = store->iconForType(type);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->name().rfind(icon, 0), 0u) << image->name();
+  }
+  EXPECT_NE(fileTypeIconName(table, "folder"), fileTypeIconName(table, "other"));
 }
 
 }  // namespace

@@ -42,11 +42,6 @@ class OldDestinationChooserTest : public oldbrowsertest::OldBrowserFixture {
     store->setFilesWhichMoveArr({});
     store->setIsIPDisabled(false);
     store->setDestVC(nullptr);
-    // The package's table names no grey folder: a picture it has stands in.
-    keptIcons = store->fileTypeImage();
-    ns::Dictionary icons = keptIcons.value_or(ns::Dictionary{});
-    icons.set("grayFolder", "file_other_big");
-    store->setFileTypeImage(icons);
     showWindow(std::make_shared<ui::ViewController>());
   }
   void TearDown() override {
@@ -54,7 +49,6 @@ class OldDestinationChooserTest : public oldbrowsertest::OldBrowserFixture {
     if (chooser && chooser->presentingViewController()) chooser->dismissViewControllerAnimated_completion(false, nullptr);
     ui::Automation::finishAnimations();
     store->setDestVC(nullptr);
-    store->setFileTypeImage(keptIcons);
     OldBrowserFixture::TearDown();
   }
 
@@ -100,7 +94,6 @@ class OldDestinationChooserTest : public oldbrowsertest::OldBrowserFixture {
   std::shared_ptr<RecordingOldMover> mover;
   std::shared_ptr<DestinationNavigationController> chooser;
   std::size_t seenNotices = 0;
-  std::optional<ns::Dictionary> keptIcons;
 };
 
 TEST_F(OldDestinationChooserTest, TheTopShowsCollapsedGroupsAndOffersNothingToChoose) {
@@ -153,8 +146,8 @@ TEST_F(OldDestinationChooserTest, TheEntriesBeingMovedAreGreyAndCannotBeEntered)
     expandGroup(0);
     openRow("Alice");
     EXPECT_EQ(rows(), c.shown);
-    EXPECT_EQ(iconOfRow(0, c.several.empty() ? 0 : 1), "file_other_big");
-    EXPECT_NE(iconOfRow(0, c.several.empty() ? 1 : 0), "file_other_big");
+    EXPECT_EQ(iconOfRow(0, c.several.empty() ? 0 : 1), "grayFolder");
+    EXPECT_EQ(iconOfRow(0, c.several.empty() ? 1 : 0), "folder");
     const std::string greyName = c.several.empty() ? "Documents" : "Media";
     EXPECT_THROW(ui::ListAutomation::selectCellShowing(greyName), ui::AutomationError) << "a grey row takes no touch";
     EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("    选择目标位置")));
