@@ -4,6 +4,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/store/CacheClearing.h"
+#include "common/store/StoreClearingHands.h"
 #include "common/store/TableClearing.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
@@ -79,15 +80,9 @@ void PXDData::clearUpdatesSortMode() {
 namespace {
 
 // The new store's tables, screens and folders for the shared clearing.
-class PXDClearingHands final : public ClearingHands {
+class PXDClearingHands final : public StoreClearingHands<PXDData, PXDUserPathManager> {
  public:
-  DataStoreCore& store() override { return *PXDData::sharedInstance(); }
   std::shared_ptr<cd::ManagedObjectContext> treeContext() override { return pxdstore::treeContext(); }
-  std::vector<std::shared_ptr<cd::ManagedObject>> fetch(std::string_view name) override {
-    return PXDData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt);
-  }
-  void saveDownloads() override { PXDData::sharedInstance()->saveDownloadFileToCoreData(); }
-  void pauseDownloading() override { PXDData::sharedInstance()->pauseDownloading(); }
   void closePreviews() override {
     auto self = PXDData::sharedInstance();
     auto& router = ModuleRouter::sharedInstance();
@@ -100,39 +95,19 @@ class PXDClearingHands final : public ClearingHands {
     if (auto link = self->externalLinkPreviewController())
       router.Action_CloseCurrentPreview_PXDExternalLinkPreviewViewController(screenParameter(link));
   }
-  void clearCacheTables() override {
-    auto self = PXDData::sharedInstance();
-    self->clearDocDownload();
-    self->clearHistory();
-    self->clearDocPreview();
-    self->clearDocThumbnail();
-  }
-  void clearAllTables() override {
-    auto self = PXDData::sharedInstance();
-    self->clearDocDownload();
-    self->clearHistory();
-    self->clearDocPreview();
-    self->clearDocThumbnail();
-    self->clearDocUpload();
-    self->clearDocRelation();
-    self->clearDocDetail();
-    self->clearRootFolderDetail();
-    self->clearSearchDocDetail();
-    self->clearDocPhotoAutoUpload();
-    self->clearDocRecycleViewMode();
-    self->clearUpdatesSortMode();
-  }
   void showTransferFlag() override { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); }
   void emptyTransferLists() override {
     auto& router = ModuleRouter::sharedInstance();
     router.PXDUpload_RemoveAllObjects();
     router.PXDDownload_RemoveAllObjects();
   }
-  ns::URL fileCacheFolder(bool create) override { return PXDUserPathManager::getFileCacheURLWithForceCreate(create); }
-  std::optional<ns::URL> storeFolder(bool create) override {
-    return PXDUserPathManager::getFolderStructURLWithForceCreate(create);
+
+ protected:
+  void clearStoreOwnTables() override {
+    auto self = PXDData::sharedInstance();
+    self->clearDocRecycleViewMode();
+    self->clearUpdatesSortMode();
   }
-  ns::URL settingsFile() override { return PXDUserPathManager::getUserInfoURL(); }
 };
 
 ClearingHands& clearingHands() {

@@ -6,6 +6,7 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/store/CacheClearing.h"
+#include "common/store/StoreClearingHands.h"
 #include "common/store/DocRelationHelpers.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TableClearing.h"
@@ -155,15 +156,9 @@ namespace {
 void clearOldTable(std::string_view entity) { TableClearing::clearEntity(transferTreeContext(), entity); }
 
 // The old store's tables, screens and folders for the shared clearing.
-class KMClearingHands final : public ClearingHands {
+class KMClearingHands final : public StoreClearingHands<KMData, KMUserPathManager> {
  public:
-  DataStoreCore& store() override { return *KMData::sharedInstance(); }
   std::shared_ptr<cd::ManagedObjectContext> treeContext() override { return transferTreeContext(); }
-  std::vector<std::shared_ptr<cd::ManagedObject>> fetch(std::string_view name) override {
-    return KMData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt);
-  }
-  void saveDownloads() override { KMData::sharedInstance()->saveDownloadFileToCoreData(); }
-  void pauseDownloading() override { KMData::sharedInstance()->pauseDownloading(); }
   void closePreviews() override {
     auto self = KMData::sharedInstance();
     if (auto open = oldTransferScreen()->viewControllerIPhone()) open->closeCurrentPreview(nullptr);
@@ -174,36 +169,11 @@ class KMClearingHands final : public ClearingHands {
     if (auto link = std::dynamic_pointer_cast<KMExternalLinkPreviewViewController>(self->externalLinkPreviewController()))
       link->closeCurrentPreview();
   }
-  void clearCacheTables() override {
-    auto self = KMData::sharedInstance();
-    self->clearDocDownload();
-    self->clearHistory();
-    self->clearDocPreview();
-    self->clearDocThumbnail();
-  }
-  void clearAllTables() override {
-    auto self = KMData::sharedInstance();
-    self->clearDocDownload();
-    self->clearHistory();
-    self->clearDocPreview();
-    self->clearDocThumbnail();
-    self->clearDocUpload();
-    self->clearDocRelation();
-    self->clearDocDetail();
-    self->clearRootFolderDetail();
-    self->clearSearchDocDetail();
-    self->clearDocPhotoAutoUpload();
-  }
   void showTransferFlag() override { oldTransferScreen()->isShowFlagOfDownloadAndUpload(); }
   void emptyTransferLists() override {
     oldTransferScreen()->uploadController()->removeAllUploads();
     oldTransferScreen()->downloadController()->removeAllDownloads();
   }
-  ns::URL fileCacheFolder(bool create) override { return KMUserPathManager::getFileCacheURLWithForceCreate(create); }
-  std::optional<ns::URL> storeFolder(bool create) override {
-    return KMUserPathManager::getFolderStructURLWithForceCreate(create);
-  }
-  ns::URL settingsFile() override { return KMUserPathManager::getUserInfoURL(); }
 };
 
 ClearingHands& oldClearingHands() {
