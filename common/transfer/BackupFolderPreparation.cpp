@@ -4,7 +4,10 @@
 #include <mutex>
 
 #include "common/errors/ErrorMapping.h"
+#include "common/model/FolderStructEntities.h"
 #include "common/store/DataStoreCore.h"
+#include "platform/coredata/EntityDescription.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace BackupFolderPreparation {
@@ -217,6 +220,36 @@ void pickPhotoFrom(BackupFolderHost& host, const std::optional<ns::Value>& listi
     }
   }
   host.setExistPhotoArr(std::move(found));
+}
+
+std::shared_ptr<DocRelation> insertAlbumFolderRow(const std::shared_ptr<DocRelation>& library,
+                                                  const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                  const std::string& folderID) {
+  if (!library) return nullptr;
+  auto root = library->parent();
+  auto detail = library->docDetail();
+  auto rootDetail = detail ? detail->rootFolderDetail() : nullptr;
+  if (!root || root->docID() != std::optional<std::string>("/") || !rootDetail ||
+      rootDetail->docType() != std::optional<std::int64_t>(1))
+    return nullptr;
+  if (!context) return nullptr;
+  std::shared_ptr<DocRelation> row;
+  context->performBlockAndWait([&] {
+    row = std::dynamic_pointer_cast<DocRelation>(
+        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocRelation::kEntityName, context));
+    auto rowDetail = std::dynamic_pointer_cast<DocDetail>(
+        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocDetail::kEntityName, context));
+    if (!row || !rowDetail) return;
+    const ns::Date now = ns::Date::date();
+    row->setDocID(folderID);
+    rowDetail->setDocName(std::string(kAlbumFolderName));
+    rowDetail->setDataSize(-1);
+    rowDetail->setClient_mtime(now);
+    rowDetail->setModified(now);
+    row->setDocDetail(rowDetail);
+    row->setParent(library);
+  });
+  return row;
 }
 
 }  // namespace BackupFolderPreparation

@@ -14,7 +14,11 @@
 #include "platform/foundation/Value.h"
 
 class DataStoreCore;
+class DocRelation;
 class ErrorDecisionPerformer;
+namespace cd {
+class ManagedObjectContext;
+}
 
 class BackupFolderHost {
  public:
@@ -100,5 +104,12 @@ void pickPhotoFrom(BackupFolderHost& host, const std::optional<ns::Value>& listi
 
 // The signed-in user's name path of the backup folder.
 std::string albumNamePath(const DataStoreCore& store);
+
+// The new folder's row under the library a documents list shows, made in
+// the context; nothing unless the library is the personal library's top
+// level, the only place that shows the folder.
+std::shared_ptr<DocRelation> insertAlbumFolderRow(const std::shared_ptr<DocRelation>& library,
+                                                  const std::shared_ptr<cd::ManagedObjectContext>& context,
+                                                  const std::string& folderID);
 
 }  // namespace BackupFolderPreparation

@@ -1,0 +1,126 @@
+// The backup folder's steps sent with a generation's store, engine and
+// requests (the user's record, the path lookup, the folder's creation, its
+// listing, the rename): both generations' classes have the same calls, so
+// one host serves both. A generation adds the performer of the folder's
+// sign-outs and the new folder's row in its documents list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/request/AnswerReading.h"
+#include "common/request/BaseRequestCore.h"
+#include "common/request/PathLookupCalls.h"
+#include "common/transfer/BackupFolderPreparation.h"
+#include "platform/foundation/JSON.h"
+
+template <class Store, class Engine, class UserRequest, class LookupRequest, class CreateRequest, class ListRequest,
+          class RenameRequest>
+class BackupFolderRequestHost : public BackupFolderHost {
+ public:
+  DataStoreCore& folderStore() const override { return *Store::sharedInstance(); }
+  std::optional<std::string> fileTypeOf(const std::string& name) const override {
+    return Store::getFileTypeFromName(name);
+  }
+
+  void askUserRecord(std::function<void(std::optional<ns::Value>)> completion) override {
+    auto request = UserRequest::init();
+    request->setRequestFlag(std::string("userMessage"));
+    request->sendAsyncRequestWithCompletion(
+        [completion](std::optional<ns::Value> record) { completion(std::move(record)); });
+  }
+  void lookUpLibrary(const std::string& namePath, std::function<void(std::optional<ns::Value>)> completion) override {
+    auto request = LookupRequest::initWithNamePath(namePath);
+    request->setNotCheckError(true);
+    request->sendAsyncRequestWithCompletion(
+        [completion](std::optional<ns::Value> answer, std::optional<ns::Value>) { completion(std::move(answer)); });
+  }
+  void lookUpAlbum(const std::string& namePath,
+                   std::function<void(std::optional<ns::Value>, long)> completion) override {
+    auto request = LookupRequest::initWithNamePath(namePath);
+    request->setNotCheckError(true);
+    // Read here rather than through the lookup's own result, which gives
+    // "missing" and "no answer" alike.
+    ns::URLRequest built = request->sendRequestNativeAsync();
+    built.setTimeoutInterval(PathLookupCalls::kSendTimeout);
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        built, std::nullopt, std::nullopt,
+        [request, completion](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          const RequestOutcome outcome{std::move(data), std::move(response), std::move(error)};
+          completion(RequestAnswer::parse(outcome.data), outcome.statusCode());
+        });
+  }
+  bool renameAlbumHolder(const ns::Dictionary& fileInfo) override { return renameHolder(fileInfo); }
+  std::optional<ns::Value> createAlbum(const std::string& libraryID, const std::string& namePath) override {
+    auto request = CreateRequest::initWithGNS_folderName(libraryID, BackupFolderPreparation::kAlbumFolderName);
+    auto built = request->sendRequestNativeSync();
+    if (!built) return std::nullopt;
+    RequestOutcome outcome = request->sendRequestAndWait(*built);
+    if (!outcome.isSuccess()) {
+      request->checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+      return std::nullopt;
+    }
+    request->afterSend(ns::Value());
+    auto lookup = LookupRequest::initWithNamePath(namePath);
+    lookup->setNotCheckError(true);
+    return lookup->sendRequestNativeSyncResult();
+  }
+  void listAlbum(const std::string& folderID,
+                 std::function<void(bool, std::optional<ns::Value>)> completion) override {
+    listAlbumWith(folderID, true, std::move(completion));
+  }
+
+  void setAlbumFolderDic(const ns::Dictionary& entry) override { Engine::shareManger()->setFolderDic(entry); }
+  void setExistPhotoArr(ns::Array found) override { Engine::shareManger()->setExistPhotoArr(std::move(found)); }
+  void pauseBackup() override { Engine::shareManger()->autoSavePause(); }
+  void useAlbumFolder(const std::string& folderID) override {
+    Engine::shareManger()->setUploadPathID(folderID);
+    Store::sharedInstance()->savePhotoInfoToFile();
+  }
+
+  // The folder's listing; mapFailure: a failed listing goes through the
+  // listing's error mapping.
+  static void listAlbumWith(const std::string& folderID, bool mapFailure,
+                            std::function<void(bool, std::optional<ns::Value>)> completion) {
+    auto request = ListRequest::initWithGNS(folderID);
+    auto built = request->sendRequestNativeSync();
+    if (!built) return completion(false, std::nullopt);
+    built->setTimeoutInterval(BackupFolderPreparation::kListTimeout);
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, std::string("OpenCategory"), std::nullopt,
+        [request, mapFailure, completion](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                          ns::ErrorPtr error) {
+          if (RequestOutcome{data, response, error}.isSuccess()) {
+            std::optional<ns::Value> listing;
+            if (data && !data->empty())
+              listing = ns::JSONSerialization::JSONObjectWithData_options_error(
+                  std::span<const std::uint8_t>(data->data(), data->size()));
+            return completion(true, std::move(listing));
+          }
+          completion(false, std::nullopt);
+          if (mapFailure) request->checkDataException_withResponse_withError(data, response, error);
+        });
+  }
+
+  // Waits for the rename of the file holding the folder's name; YES only by
+  // the rename's own success.
+  static bool renameHolder(const ns::Dictionary& fileInfo) {
+    const ns::Value& docid = fileInfo.get("docid");
+    auto request = RenameRequest::initWithGNS_changeToName_ondup(
+        docid.isString() ? docid.stringValue() : std::string(), BackupFolderPreparation::kRenamedFileName, "2");
+    request->setOldName(BackupFolderPreparation::kAlbumFolderName);
+    auto built = request->getURLRequest();
+    if (!built) return false;
+    RequestOutcome outcome = request->sendRequestAndWait(*built);
+    // The entry is a file (the lookup said so): the examination needs no
+    // record of it.
+    return request
+        ->sendSynchronousRequest_rename_data_error_response_relation(*built, outcome.data, outcome.error,
+                                                                     outcome.response, nullptr)
+        .renamed;
+  }
+};
