@@ -274,18 +274,8 @@ void PXDDownloadViewController::allDocDownloadPause(bool isDelete) {
   // while the list is read again.
   const Records unfinished = *loadArr_;
   auto self = sharedAs<PXDDownloadViewController>();
-  DownloadPauseAll::Host host;
+  DownloadPauseAll::Host host = DownloadPauseAll::storeHost(store);
   host.onContext = onMainContextAndWait;
-  host.keepResumeData = [store](const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
-                                const std::string& storageHost) {
-    // The resume state goes to its own file, never into the copy.
-    store->keepResumeDataOfDownload(record, data, storageHost);
-    store->saveDownloadFileToCoreData();
-  };
-  host.storageHostOf = [](const ns::URLSessionDownloadTaskPtr& task) { return PXDData::storageHostOfDownloadTask(task); };
-  host.cancelStage = [store] {
-    if (auto dataTask = store->dataTask_download()) dataTask->cancel();
-  };
   host.fileExists = fileExistsForRecord;
   host.finish = [self, unfinished, isDelete] { self->saveAndRefreshAfterPause(unfinished, isDelete); };
   DownloadPauseAll::pauseAll(unfinished, isFileDownloading(), store->downloadingTask(), host);

@@ -38,6 +38,25 @@ struct Host {
   std::function<void()> finish;
 };
 
+// The hands a store gives alike: the running download's resume state into
+// its own resume file, never into the copy (then saved), the task's storage
+// host, and the stage before the task stopped. The list adds its context,
+// its file check and its finish.
+template <class Store>
+Host storeHost(const std::shared_ptr<Store>& store) {
+  Host host;
+  host.keepResumeData = [store](const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
+                                const std::string& storageHost) {
+    store->keepResumeDataOfDownload(record, data, storageHost);
+    store->saveDownloadFileToCoreData();
+  };
+  host.storageHostOf = [](const ns::URLSessionDownloadTaskPtr& task) { return Store::storageHostOfDownloadTask(task); };
+  host.cancelStage = [store] {
+    if (auto stage = store->dataTask_download()) stage->cancel();
+  };
+  return host;
+}
+
 // `unfinished` is the running section as it is now; `current` the current
 // download (null when none); `task` the store's download task.
 void pauseAll(const Records& unfinished, const std::shared_ptr<DocDownload>& current,

@@ -394,17 +394,8 @@ void DownloadViewController::allDocDownloadPause() {
   auto store = KMData::sharedInstance();
   const Records unfinished = downloadArr_.empty() ? Records{} : downloadArr_[0];
   auto self = sharedAs<DownloadViewController>();
-  DownloadPauseAll::Host host;
+  DownloadPauseAll::Host host = DownloadPauseAll::storeHost(store);
   host.onContext = onTreeAndWait;
-  host.keepResumeData = [store](const std::shared_ptr<DocDownload>& record, const std::optional<ns::Data>& data,
-                                const std::string& storageHost) {
-    store->keepResumeDataOfDownload(record, data, storageHost);
-    store->saveDownloadFileToCoreData();
-  };
-  host.storageHostOf = [](const ns::URLSessionDownloadTaskPtr& task) { return KMData::storageHostOfDownloadTask(task); };
-  host.cancelStage = [store] {
-    if (auto stage = store->dataTask_download()) stage->cancel();
-  };
   host.fileExists = cachedFileExists;
   host.finish = [self, store] {
     ns::DispatchQueue::main()->async([self, store] {
