@@ -226,3 +226,36 @@ void endRoadAfterFollowUpDelay(const std::shared_ptr<AlbumBackupHands>& request,
 }
 
 }  // namespace AlbumBackupRequestFrame
+
+// ---------------------------------------------------------------- the session's events
+
+void AlbumBackupSessionEvents::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
+                                                                    const ns::URLSessionTaskPtr& task,
+                                                                    ns::ErrorPtr error) {
+  AlbumBackupRequestFrame::partCompleted(*this, task, error);
+}
+
+void AlbumBackupSessionEvents::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
+    std::int64_t) {
+  AlbumBackupRequestFrame::partBodySent(*this, task, bytesSent);
+}
+
+void AlbumBackupSessionEvents::URLSession_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<ns::URLSession>& session, const ns::URLAuthenticationChallenge& challenge,
+    ns::ChallengeCompletionHandler completionHandler) {
+  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
+                                                                                           completionHandler);
+}
+
+void AlbumBackupSessionEvents::URLSession_task_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr&,
+    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
+  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
+                                                                                           completionHandler);
+}
+
+void AlbumBackupSessionEvents::URLSessionDidFinishEventsForBackgroundURLSession(
+    const std::shared_ptr<ns::URLSession>& session) {
+  UploadStepFrame::backgroundEventsFinished(session);
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +17,14 @@
 #include "common/errors/ErrorMapping.h"
 #include "common/request/RequestTableCheck.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/AlbumBackupRoad.h"
+#include "common/transfer/UploadStepFrame.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLRequest.h"
 #include "platform/foundation/URLResponse.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/Value.h"
 
-class AlbumBackupRoad;
 class BaseRequestCore;
 class DataStoreCore;
 class DocPhotoAutoUpload;
@@ -71,7 +73,82 @@ class AlbumBackupHands {
   virtual void recreateBackupFolder(std::function<void(bool)> completion) = 0;
 };
 
+// The backup session's events as both generations' backup requests take
+// them (on the session's own serial queue): a part's end and progress go to
+// the frame below, challenges to the application's handler.
+class AlbumBackupSessionEvents : public AlbumBackupHands, public ns::URLSessionDataDelegate {
+ public:
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
+  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
+  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
+                                                        const ns::URLAuthenticationChallenge& challenge,
+                                                        ns::ChallengeCompletionHandler completionHandler) override;
+  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
+                                                             const ns::URLSessionTaskPtr& task,
+                                                             const ns::URLAuthenticationChallenge& challenge,
+                                                             ns::ChallengeCompletionHandler completionHandler) override;
+  // The application's handler for this session's events is called once.
+  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+};
+
 namespace AlbumBackupRequestFrame {
+
+// ---- the backup session of a request class: made at the first call in the
+// process (by make, with its delegate for good); every later call returns it.
+template <class Request>
+struct BackupSessionSlot {
+  std::mutex mutex;
+  ns::URLSessionPtr session;
+  static BackupSessionSlot& shared() {
+    static BackupSessionSlot slot;
+    return slot;
+  }
+};
+template <class Request>
+ns::URLSessionPtr backupSession(const std::function<ns::URLSessionPtr()>& make) {
+  auto& slot = BackupSessionSlot<Request>::shared();
+  std::lock_guard guard(slot.mutex);
+  if (!slot.session) slot.session = make();
+  return slot.session;
+}
+// The session when one was made.
+template <class Request>
+ns::URLSessionPtr existingBackupSession() {
+  auto& slot = BackupSessionSlot<Request>::shared();
+  std::lock_guard guard(slot.mutex);
+  return slot.session;
+}
+
+// ---- a part to the storage service
+// Starts the part's upload on the request's backup session and returns; its
+// end comes back through the session's events. With a cache file the task
+// streams that file, else it sends the body. The holder joins the road's
+// step requests and keeps the task, which becomes the one the road waits
+// for; a road stopped meanwhile sends nothing. False when no request could
+// be built.
+template <class Request>
+bool sendStoragePart(Request& request, const std::shared_ptr<Request>& holder, const ns::Dictionary& answer,
+                     const std::optional<ns::Data>& body, const std::optional<std::string>& cacheFilePath) {
+  AlbumBackupRoad& road = static_cast<AlbumBackupHands&>(request).backupRoad();
+  road.addAutoUploadRequest(holder);
+  auto urlRequest = UploadStepFrame::partURLRequest(request, answer, body, cacheFilePath);
+  if (!urlRequest) return false;
+  urlRequest->setCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
+  auto session = request.backgroundSession();
+  ns::URLSessionTaskPtr task = cacheFilePath
+                                   ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
+                                   : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
+  holder->setTaskPartUploadPut(task);
+  if (!road.installPartTask(task)) {
+    task->cancel();
+    return true;
+  }
+  task->resume();
+  return true;
+}
 
 // The map's hand-back to the engine follows this many seconds later.
 inline constexpr double kFollowUpDelay = 1;

@@ -4,7 +4,6 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/PXDTransferScreen.h"
 #include "common/transfer/UploadSteps.h"
-#include "newgen/request/PXDSessionChallengeHandler.h"
 #include "newgen/requests/PXDFileServiceCall.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
@@ -12,19 +11,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLResponse.h"
-
-namespace {
-
-std::mutex& photoSessionMutex() {
-  static std::mutex m;
-  return m;
-}
-ns::URLSessionPtr& photoSession() {
-  static ns::URLSessionPtr session;
-  return session;
-}
-
-}  // namespace
 
 PXDPhotoAutoUploadRequest::PXDPhotoAutoUploadRequest() = default;
 PXDPhotoAutoUploadRequest::~PXDPhotoAutoUploadRequest() = default;
@@ -137,24 +123,7 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendFinishedRequest_wit
 bool PXDPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withRequest(
     const ns::Dictionary& answer, const std::optional<ns::Data>& body, const std::optional<std::string>& cacheFilePath,
     const std::shared_ptr<PXDPhotoAutoUploadRequest>& request) {
-  auto engine = PXDAutoSaveObjectUploader::shareManger();
-  auto holder = request ? request : selfPtr();
-  engine->addAutoUploadRequest(holder);
-  auto urlRequest = UploadStepFrame::partURLRequest(*this, answer, body, cacheFilePath);
-  if (!urlRequest) return false;
-  urlRequest->setCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
-  auto session = backgroundSession();
-  ns::URLSessionTaskPtr task = cacheFilePath
-                                   ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
-                                   : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
-  holder->setTaskPartUploadPut(task);
-  // Waited for before it can end; a road stopped meanwhile sends nothing.
-  if (!engine->installPartTask(task)) {
-    task->cancel();
-    return true;
-  }
-  task->resume();
-  return true;
+  return AlbumBackupRequestFrame::sendStoragePart(*this, request ? request : selfPtr(), answer, body, cacheFilePath);
 }
 
 std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
@@ -168,44 +137,10 @@ std::optional<ns::Dictionary> PXDPhotoAutoUploadRequest::sendPartsFinishRequest_
 // ---------------------------------------------------------------- session
 
 ns::URLSessionPtr PXDPhotoAutoUploadRequest::backgroundSession() {
-  std::lock_guard guard(photoSessionMutex());
-  if (photoSession()) return photoSession();
-  photoSession() = UploadStepFrame::makeBackgroundSession(road(), selfPtr(), nullptr);
-  return photoSession();
+  return AlbumBackupRequestFrame::backupSession<PXDPhotoAutoUploadRequest>(
+      [this] { return UploadStepFrame::makeBackgroundSession(road(), selfPtr(), nullptr); });
 }
 
 ns::URLSessionPtr PXDPhotoAutoUploadRequest::existingBackgroundSession() {
-  std::lock_guard guard(photoSessionMutex());
-  return photoSession();
-}
-
-void PXDPhotoAutoUploadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
-                                                                     const ns::URLSessionTaskPtr& task,
-                                                                     ns::ErrorPtr error) {
-  AlbumBackupRequestFrame::partCompleted(*this, task, error);
-}
-
-void PXDPhotoAutoUploadRequest::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
-    std::int64_t) {
-  AlbumBackupRequestFrame::partBodySent(*this, task, bytesSent);
-}
-
-void PXDPhotoAutoUploadRequest::URLSession_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLAuthenticationChallenge& challenge,
-    ns::ChallengeCompletionHandler completionHandler) {
-  PXDSessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                              completionHandler);
-}
-
-void PXDPhotoAutoUploadRequest::URLSession_task_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr&,
-    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
-  PXDSessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                              completionHandler);
-}
-
-void PXDPhotoAutoUploadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
-    const std::shared_ptr<ns::URLSession>& session) {
-  UploadStepFrame::backgroundEventsFinished(session);
+  return AlbumBackupRequestFrame::existingBackupSession<PXDPhotoAutoUploadRequest>();
 }

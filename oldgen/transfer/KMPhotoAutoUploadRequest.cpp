@@ -1,7 +1,6 @@
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
 
 #include "common/model/FolderStructEntities.h"
-#include "common/request/SessionChallengeHandler.h"
 #include "common/transfer/AlbumBackupErrorTable.h"
 #include "common/transfer/UploadSteps.h"
 #include "oldgen/request/KMPingRequest.h"
@@ -14,15 +13,6 @@
 #include "platform/foundation/Dispatch.h"
 
 namespace {
-
-std::mutex& photoSessionMutex() {
-  static std::mutex m;
-  return m;
-}
-ns::URLSessionPtr& photoSession() {
-  static ns::URLSessionPtr session;
-  return session;
-}
 
 std::shared_ptr<KMAutoSaveObjectUploader> engine() { return KMAutoSaveObjectUploader::shareManger(); }
 
@@ -114,23 +104,7 @@ std::optional<ns::Dictionary> KMPhotoAutoUploadRequest::sendFinishedRequest_with
 bool KMPhotoAutoUploadRequest::sendAuthRequest_bodyData_withCacheUrl_withRequest(
     const ns::Dictionary& answer, const std::optional<ns::Data>& body, const std::optional<std::string>& cacheFilePath,
     const std::shared_ptr<KMPhotoAutoUploadRequest>& request) {
-  auto holder = request ? request : selfPtr();
-  engine()->addAutoUploadRequest(holder);
-  auto urlRequest = UploadStepFrame::partURLRequest(*this, answer, body, cacheFilePath);
-  if (!urlRequest) return false;
-  urlRequest->setCachePolicy(ns::NSURLRequestReloadIgnoringLocalCacheData);
-  auto session = backgroundSession();
-  ns::URLSessionTaskPtr task = cacheFilePath
-                                   ? session->uploadTaskWithRequest_fromFile(*urlRequest, *cacheFilePath)
-                                   : session->uploadTaskWithRequest_fromData(*urlRequest, body.value_or(ns::Data{}));
-  holder->setTaskPartUploadPut(task);
-  // Waited for before it can end; a road stopped meanwhile sends nothing.
-  if (!engine()->installPartTask(task)) {
-    task->cancel();
-    return true;
-  }
-  task->resume();
-  return true;
+  return AlbumBackupRequestFrame::sendStoragePart(*this, request ? request : selfPtr(), answer, body, cacheFilePath);
 }
 
 std::optional<ns::Dictionary> KMPhotoAutoUploadRequest::sendPartsFinishRequest_bodyData_withRequest(
@@ -143,46 +117,12 @@ std::optional<ns::Dictionary> KMPhotoAutoUploadRequest::sendPartsFinishRequest_b
 // ---------------------------------------------------------------- session
 
 ns::URLSessionPtr KMPhotoAutoUploadRequest::backgroundSession() {
-  std::lock_guard guard(photoSessionMutex());
-  if (photoSession()) return photoSession();
-  photoSession() = UploadStepFrame::makeBackgroundSession(road(), selfPtr(), nullptr);
-  return photoSession();
+  return AlbumBackupRequestFrame::backupSession<KMPhotoAutoUploadRequest>(
+      [this] { return UploadStepFrame::makeBackgroundSession(road(), selfPtr(), nullptr); });
 }
 
 ns::URLSessionPtr KMPhotoAutoUploadRequest::existingBackgroundSession() {
-  std::lock_guard guard(photoSessionMutex());
-  return photoSession();
-}
-
-void KMPhotoAutoUploadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
-                                                                    const ns::URLSessionTaskPtr& task,
-                                                                    ns::ErrorPtr error) {
-  AlbumBackupRequestFrame::partCompleted(*this, task, error);
-}
-
-void KMPhotoAutoUploadRequest::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
-    std::int64_t) {
-  AlbumBackupRequestFrame::partBodySent(*this, task, bytesSent);
-}
-
-void KMPhotoAutoUploadRequest::URLSession_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLAuthenticationChallenge& challenge,
-    ns::ChallengeCompletionHandler completionHandler) {
-  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                           completionHandler);
-}
-
-void KMPhotoAutoUploadRequest::URLSession_task_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr&,
-    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
-  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                           completionHandler);
-}
-
-void KMPhotoAutoUploadRequest::URLSessionDidFinishEventsForBackgroundURLSession(
-    const std::shared_ptr<ns::URLSession>& session) {
-  UploadStepFrame::backgroundEventsFinished(session);
+  return AlbumBackupRequestFrame::existingBackupSession<KMPhotoAutoUploadRequest>();
 }
 
 // ---------------------------------------------------------------- the map

@@ -28,8 +28,7 @@
 
 class KMPhotoAutoUploadRequest : public KMBaseRequest,
                                  public UploadStepSender,
-                                 public AlbumBackupHands,
-                                 public ns::URLSessionDataDelegate {
+                                 public AlbumBackupSessionEvents {
  public:
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.photoAutoUpload";
   static constexpr double kResourceTimeout = 360;
@@ -84,21 +83,7 @@ class KMPhotoAutoUploadRequest : public KMBaseRequest,
   ns::URLSessionPtr backgroundSession();
   static ns::URLSessionPtr existingBackgroundSession();
 
-  // ---- its events (on the session's own serial queue)
-  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
-                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
-  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
-      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
-  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                        const ns::URLAuthenticationChallenge& challenge,
-                                                        ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                             const ns::URLSessionTaskPtr& task,
-                                                             const ns::URLAuthenticationChallenge& challenge,
-                                                             ns::ChallengeCompletionHandler completionHandler) override;
-  // The application's handler for this session's events is called once.
-  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+  // ---- its events: the shared backup session's (AlbumBackupSessionEvents)
 
   // ---- failures
   // The album backup map.
