@@ -12,12 +12,12 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
+#include "common/transfer/TransferListPage.h"
 #include "common/transfer/UploadList.h"
 #include "newgen/requests/entry/PXDConvertPathRequest.h"
 #include "newgen/requests/entry/PXDGetInfoByPathRequest.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
@@ -35,13 +35,6 @@ constexpr const char* kAutoSaveWaitingForWiFi = "等待Wi-Fi...";
 bool autoSaveBackupOn() {
   auto store = PXDData::sharedInstance();
   return store->isAutoSavePhotoOpen() || store->isAutoSaveVideoOpen();
-}
-
-std::shared_ptr<ui::Label> autoSaveHeaderLabel(ui::Rect frame, double fontSize, bool grey) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setFont(ui::Font::systemFontOfSize(fontSize));
-  if (grey) label->setTextColor(ui::Color::colorWithRed_green_blue_alpha(127 / 255.0, 127 / 255.0, 127 / 255.0, 1));
-  return label;
 }
 
 }  // namespace
@@ -89,17 +82,10 @@ std::shared_ptr<ui::Button> PXDUploadViewController::buildAutoSaveHeader(double 
   icon->setImage(imageNamedForScreenScale("自动备份"));
   header->addSubview(icon);
 
-  autoTitleLabel_ = autoSaveHeaderLabel(ui::RectMake(60, 15, width - 120, 25), 14, false);
-  autoStatusLabel_ = autoSaveHeaderLabel(ui::RectMake(60, 40, width - 216, 20), 12, true);
-  autoProgressLabel_ = autoSaveHeaderLabel(ui::RectMake(60 + (width - 216), 40, 120, 20), 12, true);
-  autoProgressLabel_->setTextAlignment(ui::TextAlignment::Right);
-  // The first texts as they are; the engine's states replace them.
-  autoTitleLabel_->setText("自动备份");
-  autoStatusLabel_->setText("准备中");
-  autoProgressLabel_->setText("");
-  header->addSubview(autoTitleLabel_);
-  header->addSubview(autoStatusLabel_);
-  header->addSubview(autoProgressLabel_);
+  auto labels = transfer_lists::addBackupHeaderLabels(*header, 15, width);
+  autoTitleLabel_ = labels.title;
+  autoStatusLabel_ = labels.status;
+  autoProgressLabel_ = labels.progress;
   return header;
 }
 
@@ -153,14 +139,7 @@ void PXDUploadViewController::changeAutoSaveStatusTxtWith(std::int64_t status) {
   if (!autoStatusLabel_) return;
   const auto state = UploadList::headerState(status, kAutoSaveWaitingForWiFi);
   if (!state) return;
-  if (state->textIsTime) {
-    // The time the backup finished.
-    ns::DateFormatter formatter;
-    formatter.setDateFormat(pxdscreen::localized("yyyy/MM/dd HH:mm"));
-    autoStatusLabel_->setText(formatter.stringFromDate(ns::Date::date()));
-  } else if (state->textKey) {
-    autoStatusLabel_->setText(pxdscreen::localized(state->textKey));
-  }
+  if (auto text = UploadList::headerStatusText(*state, pxdscreen::localized)) autoStatusLabel_->setText(*text);
   if (state->textShowsRing) showAutoSaveProgressRing();
 }
 

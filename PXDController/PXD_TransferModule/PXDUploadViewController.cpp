@@ -6,16 +6,15 @@
 #include "PXDController/PXD_TransferModule/PXDTransferViewController.h"
 #include "PXDController/PXD_TransferModule/PXDUploadingController.h"
 #include "PXDController/PXD_TransferModule/View/PXDTransferEmptyView.h"
-#include "common/PXDNavigationBar.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
+#include "common/transfer/TransferListPage.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDFetchTemplateRunner.h"
 #include "newgen/transfer/PXDUploadList.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Log.h"
-#include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
@@ -67,17 +66,9 @@ std::shared_ptr<PXDFileObjectUploader> PXDUploadViewController::currentUploader(
 
 void PXDUploadViewController::viewDidLoad() {
   PXDTableViewController::viewDidLoad();
-  const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
-  const double bars = statusBar + NavigationBarCore::kContentHeight;
-  const double tabBar = statusBar > 20 ? 83 : 49;
-  view()->setFrame(ui::RectMake(0, bars + kUploadListTabStripHeight, listWidth(),
-                                ui::Screen::mainScreen().bounds().height() - kUploadListTabStripHeight - bars - tabBar));
+  view()->setFrame(transfer_lists::uploadListPageFrame(kUploadListTabStripHeight, listWidth()));
   auto self = sharedAs<PXDUploadViewController>();
-  tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
-  tableView_->setAllowsMultipleSelectionDuringEditing(true);
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setTableFooterView(std::make_shared<ui::View>(ui::RectZero));
+  tableView_ = transfer_lists::uploadListTable(view()->bounds(), self, self);
   tableView_->setTableHeaderView(headerView());
   view()->addSubview(tableView_);
 }

@@ -8,6 +8,7 @@
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/UploadControl.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 
 namespace UploadList {
@@ -109,6 +110,17 @@ std::optional<HeaderState> headerState(std::int64_t code, const char* waitingFor
   if (!*state.textKey) state.textKey = nullptr;
   if (!*state.ringImage) state.ringImage = nullptr;
   return state;
+}
+
+std::optional<std::string> headerStatusText(const HeaderState& state,
+                                            const std::function<std::string(std::string_view)>& localized) {
+  if (state.textIsTime) {
+    ns::DateFormatter formatter;
+    formatter.setDateFormat(localized("yyyy/MM/dd HH:mm"));
+    return formatter.stringFromDate(ns::Date::date());
+  }
+  if (state.textKey) return localized(state.textKey);
+  return std::nullopt;
 }
 
 AssetProgress assetProgressOf(std::int64_t sent, std::int64_t total) {

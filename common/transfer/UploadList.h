@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/URL.h"
@@ -83,6 +84,11 @@ struct HeaderState {
 // Waiting for Wi-Fi reads `waitingForWiFiKey` (the generations word it
 // differently).
 std::optional<HeaderState> headerState(std::int64_t code, const char* waitingForWiFiKey);
+// The status line a state writes, localised by the list's store: the time
+// now in "yyyy/MM/dd HH:mm" when the backup finished, else the state's
+// text; nothing when it leaves the line.
+std::optional<std::string> headerStatusText(const HeaderState& state,
+                                            const std::function<std::string(std::string_view)>& localized);
 // The bytes of the asset in flight: a total below 1 hides the ring and
 // empties the text; more sent than the total shows the total twice and a
 // full ring.

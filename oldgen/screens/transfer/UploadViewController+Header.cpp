@@ -7,6 +7,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/router/RouterObjects.h"
 #include "common/transfer/AlbumBackupScan.h"
+#include "common/transfer/TransferListPage.h"
 #include "common/transfer/UploadList.h"
 #include "oldgen/requests/entries/KMConvertPathRequest.h"
 #include "oldgen/requests/entries/KMGetInfoByPathRequest.h"
@@ -15,7 +16,6 @@
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/transfer/KMAutoSaveObjectUploader.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Font.h"
@@ -107,17 +107,10 @@ std::shared_ptr<ui::Button> UploadViewController::buildAutoSaveHeader(double wid
   folder->setImage(KMData::sharedInstance()->iconForType("folder"));
   header->addSubview(folder);
 
-  autoTitleLabel_ = backupLabel(ui::RectMake(60, 45, width - 120, 25), 14, false);
-  autoStatusLabel_ = backupLabel(ui::RectMake(60, 70, width - 216, 20), 12, true);
-  autoProgressLabel_ = backupLabel(ui::RectMake(width - 156, 70, 120, 20), 12, true);
-  autoProgressLabel_->setTextAlignment(ui::TextAlignment::Right);
-  // The first texts as they are; the engine's states replace them.
-  autoTitleLabel_->setText("自动备份");
-  autoStatusLabel_->setText("准备中");
-  autoProgressLabel_->setText("");
-  header->addSubview(autoTitleLabel_);
-  header->addSubview(autoStatusLabel_);
-  header->addSubview(autoProgressLabel_);
+  auto labels = transfer_lists::addBackupHeaderLabels(*header, 45, width);
+  autoTitleLabel_ = labels.title;
+  autoStatusLabel_ = labels.status;
+  autoProgressLabel_ = labels.progress;
   return header;
 }
 
@@ -212,14 +205,7 @@ void UploadViewController::showStatusText(std::int64_t status) {
   if (!autoStatusLabel_) return;
   const auto state = UploadList::headerState(status, kBackupWaitingForWiFi);
   if (!state) return;
-  if (state->textIsTime) {
-    // The time the backup finished.
-    ns::DateFormatter formatter;
-    formatter.setDateFormat(backupText("yyyy/MM/dd HH:mm"));
-    autoStatusLabel_->setText(formatter.stringFromDate(ns::Date::date()));
-  } else if (state->textKey) {
-    autoStatusLabel_->setText(backupText(state->textKey));
-  }
+  if (auto text = UploadList::headerStatusText(*state, backupText)) autoStatusLabel_->setText(*text);
   if (state->textShowsRing) showAutoSaveRing(true);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/MyDefineProgressView.h"
-#include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/ShareInUploadScreen.h"
 #include "common/errors/TextPlaceholders.h"
@@ -11,6 +10,7 @@
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/RunningRowControls.h"
+#include "common/transfer/TransferListPage.h"
 #include "common/transfer/UploadList.h"
 #include "oldgen/screens/transfer/KMTransMultipleDelegate.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
@@ -20,7 +20,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
@@ -104,17 +103,9 @@ std::string withoutLineBreaks(std::string name) {
 
 void UploadViewController::viewDidLoad() {
   KMTableViewController::viewDidLoad();
-  const double statusBar = ui::Application::sharedApplication().statusBarFrame().height();
-  const double bars = statusBar + NavigationBarCore::kContentHeight;
-  const double bottomBar = statusBar > 20 ? 83 : 49;
-  view()->setFrame(ui::RectMake(0, bars + kPageButtonsHeight, pageWidth(),
-                                ui::Screen::mainScreen().bounds().height() - kPageButtonsHeight - bars - bottomBar));
+  view()->setFrame(transfer_lists::uploadListPageFrame(kPageButtonsHeight, pageWidth()));
   auto self = sharedAs<UploadViewController>();
-  tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
-  tableView_->setAllowsMultipleSelectionDuringEditing(true);
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setTableFooterView(std::make_shared<ui::View>(ui::RectZero));
+  tableView_ = transfer_lists::uploadListTable(view()->bounds(), self, self);
   tableView_->setTableHeaderView(headerView());
   view()->addSubview(tableView_);
 }
