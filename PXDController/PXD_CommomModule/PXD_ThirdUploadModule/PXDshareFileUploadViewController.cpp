@@ -18,7 +18,6 @@
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDUserPathManager.h"
-#include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -38,6 +37,7 @@
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/Window.h"
 #include "common/store/VirtualRoot.h"
+#include "common/transfer/ShareInUploadSteps.h"
 
 namespace shareinupload {
 
@@ -353,15 +353,10 @@ void PXDshareFileUploadViewController::creatRenameView(std::int64_t index) {
   auto store = PXDData::sharedInstance();
   renameView_ = PXDMyDefineRenameView::init();
   store->setSingleRenameView(renameView_);
-  auto window = ui::Application::sharedApplication().keyWindow();
-  renameView_->createRenameView(window ? std::static_pointer_cast<ui::View>(window) : view());
-  renameView_->setDelegate(std::weak_ptr<PXDMyDefineRenameViewDelegate>(sharedAs<PXDshareFileUploadViewController>()));
-  const std::string& name = names[static_cast<std::size_t>(index)];
-  renameView_->tf()->setText(name);
-  renameView_->setTfString(name);
+  share_in::openRenameDialog(*renameView_, view(),
+                             std::weak_ptr<PXDMyDefineRenameViewDelegate>(sharedAs<PXDshareFileUploadViewController>()),
+                             names[static_cast<std::size_t>(index)]);
   selectIdx_ = index;
-  const std::size_t caret = ShareInUploadScreen::renameCaretPosition(name);
-  renameView_->tf()->setSelectedTextRange({caret, 0});
 }
 
 void PXDshareFileUploadViewController::alertMessageShow(const std::string& key) {
@@ -372,12 +367,9 @@ void PXDshareFileUploadViewController::alertMessageShow(const std::string& key) 
 
 void PXDshareFileUploadViewController::renameButton() {
   if (!renameView_) return;
-  renameView_->tf()->resignFirstResponder();
-  const std::string text = renameView_->tfString();
-  if (auto problem = ShareInUploadScreen::renameProblem(text)) {
-    alertMessageShow(*problem);
-    return;
-  }
+  const auto accepted = share_in::acceptedNewName(*renameView_, [this](const std::string& key) { alertMessageShow(key); });
+  if (!accepted) return;
+  const std::string& text = *accepted;
   if (!sharedNameAry_ || selectIdx_ < 0 || static_cast<std::size_t>(selectIdx_) >= sharedNameAry_->size()) return;
   (*sharedNameAry_)[static_cast<std::size_t>(selectIdx_)] = text;
   if (tableView_)
@@ -473,14 +465,6 @@ void PXDshareFileUploadViewController::startUpload() {
     auto context = store->coreDataOperator()->managedObjectContext();
     const std::string cacheRoot = PXDUserPathManager::getFileCacheURLWithForceCreate(true).path();
     const std::string group = appGroup();
-    // A waiting upload may still read a received file of an earlier hand-in.
-    auto isNamedByUnfinishedUpload = [](const std::string& relative) {
-      for (const auto& row : PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt)) {
-        auto upload = std::dynamic_pointer_cast<DocUpload>(row);
-        if (upload && upload->fileUrl() == relative) return true;
-      }
-      return false;
-    };
     const auto urls = sharedUrlAry_.value_or(std::vector<std::string>{});
     const auto names = sharedNameAry_.value_or(std::vector<std::string>{});
     for (std::size_t i = 0; i < urls.size(); ++i) {
@@ -494,26 +478,16 @@ void PXDshareFileUploadViewController::startUpload() {
         const auto bytes = std::filesystem::file_size(*path, error);
         if (!error) size = static_cast<std::int64_t>(bytes);
       }
-      auto moved = ShareInUploadScreen::moveInboxFileIntoCache(text, cacheRoot, isNamedByUnfinishedUpload);
+      auto moved = ShareInUploadScreen::moveInboxFileIntoCache(text, cacheRoot, share_in::isNamedByUnfinishedUpload<PXDData>);
       // An Inbox file that could not be moved has no record to point at.
       if (const auto path = ShareInUploadScreen::filePathOfURLText(text);
           !moved && path && CachePaths::isPathInside(*path, ShareInUploadScreen::inboxDirectory()))
         continue;
       const std::string source = moved.value_or(text);
-      context->performBlockAndWait([&] {
-        auto record = std::dynamic_pointer_cast<DocUpload>(
-            cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName,
-                                                                                          context));
-        if (!record) return;
-        record->setDocName(i < names.size() ? names[i] : displayNameOf(text));
-        record->setParentDocID(uploadPathID_);
-        record->setDataSize(size);
-        record->setFileUrl(source);
-        record->setStatus(0);
-        record->setUploadDate(ns::Date::date());
-        if (isNoWiFiLimit_) PXDData::addNoWifiLimitTask(source);
-        context->save();
-      });
+      share_in::insertWaitingUpload(context, i < names.size() ? names[i] : displayNameOf(text), uploadPathID_, size,
+                                    source, [&] {
+                                      if (isNoWiFiLimit_) PXDData::addNoWifiLimitTask(source);
+                                    });
     }
     isNoWiFiLimit_ = false;
     if (auto queue = ModuleRouter::sharedInstance().PXDTransfer_GetUpQueue()) {

@@ -13,12 +13,12 @@
 #include "common/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/VirtualRoot.h"
+#include "common/transfer/ShareInUploadSteps.h"
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/shareFileTableViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMUserPathManager.h"
-#include "platform/coredata/EntityDescription.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -274,13 +274,9 @@ void shareFileUploadViewController::tableView_didSelectRowAtIndexPath(ui::TableV
 void shareFileUploadViewController::creatRenameView() {
   renameView_ = std::make_shared<MyDefineRenameView>();
   KMData::sharedInstance()->setSingleRenameView(renameView_);
-  auto window = ui::Application::sharedApplication().keyWindow();
-  renameView_->createRenameView(window ? std::static_pointer_cast<ui::View>(window) : view());
-  renameView_->setDelegate(std::weak_ptr<MyDefineRenameViewDelegate>(sharedAs<shareFileUploadViewController>()));
-  const std::string name = sharedName_.value_or("");
-  renameView_->tf()->setText(name);
-  renameView_->setTfString(name);
-  setCursor(name);
+  share_in::openRenameDialog(*renameView_, view(),
+                             std::weak_ptr<MyDefineRenameViewDelegate>(sharedAs<shareFileUploadViewController>()),
+                             sharedName_.value_or(""));
 }
 
 void shareFileUploadViewController::setCursor(const std::string& name) {
@@ -296,12 +292,9 @@ void shareFileUploadViewController::alertMessageShow(const std::string& key) {
 
 void shareFileUploadViewController::renameButton() {
   if (!renameView_) return;
-  renameView_->tf()->resignFirstResponder();
-  const std::string text = renameView_->tfString();
-  if (auto problem = ShareInUploadScreen::renameProblem(text)) {
-    alertMessageShow(*problem);
-    return;
-  }
+  const auto accepted = share_in::acceptedNewName(*renameView_, [this](const std::string& key) { alertMessageShow(key); });
+  if (!accepted) return;
+  const std::string& text = *accepted;
   if (fileNameLab_) fileNameLab_->setText(text);
   sharedName_ = text;
   renameView_->removeMyDefienView();
@@ -356,30 +349,12 @@ void shareFileUploadViewController::uploadStart() {
   });
 
   const std::string cacheRoot = KMUserPathManager::getFileCacheURLWithForceCreate(true).path();
-  // A waiting upload may still read the file of an earlier hand-in.
-  auto isNamedByUnfinishedUpload = [](const std::string& relative) {
-    for (const auto& row : KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt)) {
-      auto upload = std::dynamic_pointer_cast<DocUpload>(row);
-      if (upload && upload->fileUrl() == relative) return true;
-    }
-    return false;
-  };
-  if (auto moved = ShareInUploadScreen::moveInboxFileIntoCache(*sharedUrl_, cacheRoot, isNamedByUnfinishedUpload))
+  if (auto moved =
+          ShareInUploadScreen::moveInboxFileIntoCache(*sharedUrl_, cacheRoot, share_in::isNamedByUnfinishedUpload<KMData>))
     sharedUrl_ = *moved;
 
   auto context = store->coreDataOperator()->managedObjectContext();
-  context->performBlockAndWait([&] {
-    auto record = std::dynamic_pointer_cast<DocUpload>(
-        cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocUpload::kEntityName, context));
-    if (!record) return;
-    record->setDocName(sharedName_);
-    record->setParentDocID(uploadPathID_);
-    record->setDataSize(size);
-    record->setFileUrl(sharedUrl_);
-    record->setStatus(0);
-    record->setUploadDate(ns::Date::date());
-    context->save();
-  });
+  share_in::insertWaitingUpload(context, sharedName_, uploadPathID_, size, sharedUrl_);
 
   if (prompt == browser::CellularPrompt::None) {
     startQueue();

@@ -1,0 +1,61 @@
+// What both generations' share-in upload screens do alike around a hand-in:
+// the rename dialog opened on the current name, a new name checked, and the
+// waiting upload record of a received file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/MyDefineRenameView.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/ShareInUploadScreen.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/Window.h"
+
+namespace cd {
+class ManagedObjectContext;
+}
+
+namespace share_in {
+
+// The dialog in the key window (else in `fallback`) with the screen as its
+// delegate, the name in its field and the caret before the extension.
+template <class Delegate>
+void openRenameDialog(RenameDialogFor<Delegate>& dialog, const std::shared_ptr<ui::View>& fallback,
+                      std::weak_ptr<Delegate> delegate, const std::string& name) {
+  auto window = ui::Application::sharedApplication().keyWindow();
+  dialog.createRenameView(window ? std::static_pointer_cast<ui::View>(window) : fallback);
+  dialog.setDelegate(std::move(delegate));
+  dialog.tf()->setText(name);
+  dialog.setTfString(name);
+  dialog.tf()->setSelectedTextRange({ShareInUploadScreen::renameCaretPosition(name), 0});
+}
+
+// The dialog's new name once the keyboard is gone; nothing when a rule
+// refuses it (`refused` gets the rule's message key).
+std::optional<std::string> acceptedNewName(RenameDialogCore& dialog,
+                                           const std::function<void(const std::string&)>& refused);
+
+// Whether an unfinished upload record of the store names the file (by its
+// path relative to the cache): a waiting upload may still read a received
+// file of an earlier hand-in.
+template <class Store>
+bool isNamedByUnfinishedUpload(const std::string& relative) {
+  for (const auto& row : Store::getFetchResultWithFetchName_withFetchVariables("FETCH_DOCUPLOAD_UNUPLOADED", std::nullopt)) {
+    auto upload = std::dynamic_pointer_cast<DocUpload>(row);
+    if (upload && upload->fileUrl() == relative) return true;
+  }
+  return false;
+}
+
+// A waiting upload record (0, dated now) of the file into the folder, saved
+// in the context; `alsoInside` runs there once the record is made.
+void insertWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, std::optional<std::string> name,
+                         std::optional<std::string> folderID, std::int64_t size, std::optional<std::string> fileUrl,
+                         const std::function<void()>& alsoInside = nullptr);
+
+}  // namespace share_in
