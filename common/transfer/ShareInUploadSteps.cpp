@@ -1,10 +1,27 @@
 #include "common/transfer/ShareInUploadSteps.h"
 
 #include "common/model/FolderStructEntities.h"
+#include "common/AppServices.h"
+#include "common/MainTabBarControllerCore.h"
+#include "common/openSplitViewController.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
+#include "platform/uikit/TableView.h"
+#include "platform/uikit/ViewController.h"
 
 namespace share_in {
+
+std::shared_ptr<ui::TableView> formTable(ui::Rect frame, std::weak_ptr<ui::TableViewDataSource> dataSource,
+                                         std::weak_ptr<ui::TableViewDelegate> delegate) {
+  auto table = ui::TableView::create(frame, ui::TableViewStyle::Plain);
+  table->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
+  table->setShowsVerticalScrollIndicator(false);
+  table->setShowsHorizontalScrollIndicator(false);
+  table->setTableFooterView(ui::View::create());
+  table->setDataSource(std::move(dataSource));
+  table->setDelegate(std::move(delegate));
+  return table;
+}
 
 std::optional<std::string> acceptedNewName(RenameDialogCore& dialog,
                                            const std::function<void(const std::string&)>& refused) {
@@ -33,6 +50,21 @@ void insertWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& contex
     if (alsoInside) alsoInside();
     context->save();
   });
+}
+
+std::shared_ptr<ui::ViewController> presentedScreen(const std::shared_ptr<ui::ViewController>& screen) {
+  auto navigation = screen->navigationController();
+  return navigation ? std::static_pointer_cast<ui::ViewController>(navigation) : screen;
+}
+
+bool selectTransferTab() {
+  auto services = AppServices::current();
+  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+  if (!split || split->viewControllers().empty()) return false;
+  auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(split->viewControllers().front());
+  if (!tabs || tabs->tabBar()->isHidden()) return false;
+  tabs->tabBarSelectIndex(2);
+  return true;
 }
 
 }  // namespace share_in

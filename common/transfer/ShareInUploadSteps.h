@@ -1,6 +1,7 @@
 // What both generations' share-in upload screens do alike around a hand-in:
-// the rename dialog opened on the current name, a new name checked, and the
-// waiting upload record of a received file.
+// their table, the rename dialog opened on the current name, a new name
+// checked, the waiting upload record of a received file, and the way out to
+// the transfer tab.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,20 @@
 namespace cd {
 class ManagedObjectContext;
 }
+namespace ui {
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
+class ViewController;
+}  // namespace ui
 
 namespace share_in {
+
+// The screen's plain table of `frame` on a light grey ground, without
+// scroll indicators or lines below the last row; the screen adds its
+// separators and the table.
+std::shared_ptr<ui::TableView> formTable(ui::Rect frame, std::weak_ptr<ui::TableViewDataSource> dataSource,
+                                         std::weak_ptr<ui::TableViewDelegate> delegate);
 
 // The dialog in the key window (else in `fallback`) with the screen as its
 // delegate, the name in its field and the caret before the extension.
@@ -57,5 +70,12 @@ bool isNamedByUnfinishedUpload(const std::string& relative) {
 void insertWaitingUpload(const std::shared_ptr<cd::ManagedObjectContext>& context, std::optional<std::string> name,
                          std::optional<std::string> folderID, std::int64_t size, std::optional<std::string> fileUrl,
                          const std::function<void()>& alsoInside = nullptr);
+
+// What was presented to show the screen: its navigation controller, else
+// the screen itself.
+std::shared_ptr<ui::ViewController> presentedScreen(const std::shared_ptr<ui::ViewController>& screen);
+// The main tab bar, when it shows, moves to the transfer tab; false when
+// there is none to move.
+bool selectTransferTab();
 
 }  // namespace share_in

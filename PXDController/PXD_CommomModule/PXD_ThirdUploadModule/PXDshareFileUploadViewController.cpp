@@ -5,12 +5,10 @@
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/PXDshareFileTableViewController.h"
 #include "PXDController/PXD_CommomModule/PXD_ThirdUploadModule/View/PXDshareFileUploadCell.h"
 #include "common/AppServices.h"
-#include "common/MainTabBarControllerCore.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
 #include "common/store/CachePaths.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
@@ -143,15 +141,9 @@ void PXDshareFileUploadViewController::creatTableView() {
     const ui::Rect screen = ui::Screen::mainScreen().bounds();
     frame = ui::RectMake(0, top, view()->bounds().width(), screen.height() - top);
   }
-  tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
-  tableView_->setShowsVerticalScrollIndicator(false);
-  tableView_->setShowsHorizontalScrollIndicator(false);
-  tableView_->setTableFooterView(ui::View::create());
   auto self = sharedAs<PXDshareFileUploadViewController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+  tableView_ = share_in::formTable(frame, self, self);
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   view()->addSubview(tableView_);
 }
 
@@ -513,12 +505,7 @@ void PXDshareFileUploadViewController::removeViewUpload() {
 }
 
 void PXDshareFileUploadViewController::showUploadList() {
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  if (!split || split->viewControllers().empty()) return;
-  auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(split->viewControllers().front());
-  if (!tabs || tabs->tabBar()->isHidden()) return;
-  tabs->tabBarSelectIndex(2);
+  if (!share_in::selectTransferTab()) return;
   auto& router = ModuleRouter::sharedInstance();
   router.PXDDownload_ViewRemoveFromSuperview();
   router.PXDTransfer_AddUploadSubview();
@@ -529,9 +516,7 @@ void PXDshareFileUploadViewController::removePresentView() {
   cancelBackShadow();
   ns::FileManager::defaultManager()->removeItemAtPath_error(sui::thumbnailFolder());
   removeViewUpload();
-  auto navigation = navigationController();
-  std::shared_ptr<ui::ViewController> shown = navigation ? std::static_pointer_cast<ui::ViewController>(navigation)
-                                                         : std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  auto shown = share_in::presentedScreen(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
   if (shown->presentingViewController()) {
     if (sharedUrlAry_) sharedUrlAry_->clear();
     std::weak_ptr<PXDshareFileUploadViewController> weak = sharedAs<PXDshareFileUploadViewController>();
@@ -552,9 +537,7 @@ void PXDshareFileUploadViewController::removeView() {
     ShareInUploadScreen::deleteReceivedFiles(*sharedUrlAry_, appGroup());
     sharedUrlAry_->clear();
   }
-  auto navigation = navigationController();
-  std::shared_ptr<ui::ViewController> shown = navigation ? std::static_pointer_cast<ui::ViewController>(navigation)
-                                                         : std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  auto shown = share_in::presentedScreen(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
   if (shown->presentingViewController()) shown->dismissViewControllerAnimated_completion(true, {});
 }
 

@@ -3,14 +3,12 @@
 #include <filesystem>
 
 #include "common/AppServices.h"
-#include "common/MainTabBarControllerCore.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
 #include "common/PXUtility.h"
 #include "common/SingleAlertView.h"
 #include "common/browser/DownloadBatch.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/openSplitViewController.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/store/VirtualRoot.h"
 #include "common/transfer/ShareInUploadSteps.h"
@@ -117,17 +115,11 @@ void shareFileUploadViewController::setUploadFileInfo() {
 void shareFileUploadViewController::creatTableView() {
   const double top = ui::isPad() ? 44 : ui::Application::sharedApplication().statusBarFrame().height() + 44;
   const ui::Rect bounds = view()->bounds();
-  tableView_ = ui::TableView::create(ui::RectMake(0, top, bounds.width(), bounds.height()), ui::TableViewStyle::Plain);
+  auto self = sharedAs<shareFileUploadViewController>();
+  tableView_ = share_in::formTable(ui::RectMake(0, top, bounds.width(), bounds.height()), self, self);
   tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
   tableView_->setSeparatorInset({0, 13, 0, 0});
-  tableView_->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.95, 1));
   tableView_->setContentInset({0, 0, 20, 0});
-  tableView_->setShowsVerticalScrollIndicator(false);
-  tableView_->setShowsHorizontalScrollIndicator(false);
-  tableView_->setTableFooterView(ui::View::create());
-  auto self = sharedAs<shareFileUploadViewController>();
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
   view()->addSubview(tableView_);
 }
 
@@ -305,9 +297,7 @@ void shareFileUploadViewController::renameButton() {
 void shareFileUploadViewController::uploadSharedFile() {
   uploadStart();
   removeViewUpload();
-  auto navigation = navigationController();
-  std::shared_ptr<ui::ViewController> shown = navigation ? std::static_pointer_cast<ui::ViewController>(navigation)
-                                                         : std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  auto shown = share_in::presentedScreen(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
   if (shown->presentingViewController()) {
     std::weak_ptr<shareFileUploadViewController> weak = sharedAs<shareFileUploadViewController>();
     shown->dismissViewControllerAnimated_completion(true, [weak] {
@@ -387,12 +377,7 @@ void shareFileUploadViewController::startQueue() {
 // ---------------------------------------------------------------- closing
 
 void shareFileUploadViewController::showUploadList() {
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  if (!split || split->viewControllers().empty()) return;
-  auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(split->viewControllers().front());
-  if (!tabs || tabs->tabBar()->isHidden()) return;
-  tabs->tabBarSelectIndex(2);
+  if (!share_in::selectTransferTab()) return;
   // The transfer tab shows the list the file went to.
   TransferViewController::sharedManager()->clickUploadBtn();
 }
@@ -405,9 +390,7 @@ void shareFileUploadViewController::removeViewUpload() {
 
 void shareFileUploadViewController::removeView() {
   removeViewUpload();
-  auto navigation = navigationController();
-  std::shared_ptr<ui::ViewController> shown = navigation ? std::static_pointer_cast<ui::ViewController>(navigation)
-                                                         : std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  auto shown = share_in::presentedScreen(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
   if (shown->presentingViewController()) shown->dismissViewControllerAnimated_completion(false, {});
 }
 
