@@ -138,11 +138,7 @@ void PXDDownloadViewController::applyScheduleDecision(const std::shared_ptr<DocD
       store->startLoadDownloadKMData(record);
       return;
     case Step::KeepRunning:
-      onMainContextAndWait([&] {
-        record->setProgress(static_cast<double>(store->progress()));
-        record->setDownloadedSize(store->totalLenDownloaded());
-        store->saveDownloadFileToCoreData();
-      });
+      onMainContextAndWait([&] { DownloadSchedule::takeRunningProgress(*record, *store); });
       refreshDataView();
       return;
     case Step::PauseWith:
@@ -296,11 +292,7 @@ void PXDDownloadViewController::allDocDownloadStart() {
 
 void PXDDownloadViewController::downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& docRelation) {
   (void)docRelation;
-  auto store = PXDData::sharedInstance();
-  store->setDocDownload_downloading(nullptr);
-  store->setProgress(0);
-  store->setTotalLenDownloaded(0);
-  if (!store->isClearCacheFlag()) store->startDownloadKMData();
+  DownloadSchedule::startNextAfterFinishedFile(*PXDData::sharedInstance());
 }
 
 void PXDDownloadViewController::showDownloadCompleteAlert() {

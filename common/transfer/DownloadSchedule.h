@@ -73,4 +73,23 @@ enum class LaunchStep { ListStep, Pause, Restart };
 LaunchStep launchStepForRunningRecord(const std::shared_ptr<DocDownload>& listRecord,
                                       const std::shared_ptr<DocDownload>& storeRecord, bool taskRunning);
 
+// The running record takes the store's progress and bytes, then the store
+// saves (inside the list's context).
+template <class Record, class Store>
+void takeRunningProgress(Record& record, Store& store) {
+  record.setProgress(static_cast<double>(store.progress()));
+  record.setDownloadedSize(store.totalLenDownloaded());
+  store.saveDownloadFileToCoreData();
+}
+
+// After a finished file: the store forgets the running download and its
+// progress, then starts the next unless its cache is being cleared.
+template <class Store>
+void startNextAfterFinishedFile(Store& store) {
+  store.setDocDownload_downloading(nullptr);
+  store.setProgress(0);
+  store.setTotalLenDownloaded(0);
+  if (!store.isClearCacheFlag()) store.startDownloadKMData();
+}
+
 }  // namespace DownloadSchedule

@@ -137,11 +137,7 @@ void DownloadViewController::apply(const std::shared_ptr<DocDownload>& record, c
     case Step::KeepRunning:
       // The running progress lives in the store; the record takes it.
       if (auto context = store->coreDataOperator()->managedObjectContext()) {
-        context->performBlockAndWait([&] {
-          record->setProgress(static_cast<double>(store->progress()));
-          record->setDownloadedSize(store->totalLenDownloaded());
-          store->saveDownloadFileToCoreData();
-        });
+        context->performBlockAndWait([&] { DownloadSchedule::takeRunningProgress(*record, *store); });
       }
       refreshDataView();
       return;
@@ -290,11 +286,7 @@ std::uint64_t DownloadViewController::runningDownloadedLen() const {
 
 void DownloadViewController::downloadDidFinishWithFile(const std::shared_ptr<DocRelation>& relation) {
   (void)relation;
-  auto store = KMData::sharedInstance();
-  store->setDocDownload_downloading(nullptr);
-  store->setProgress(0);
-  store->setTotalLenDownloaded(0);
-  if (!store->isClearCacheFlag()) store->startDownloadKMData();
+  DownloadSchedule::startNextAfterFinishedFile(*KMData::sharedInstance());
 }
 
 void DownloadViewController::showDownloadCompleteAlert() {
