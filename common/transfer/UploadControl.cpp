@@ -12,6 +12,18 @@
 
 namespace UploadControl {
 
+void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::function<void()>& change,
+                     bool save) {
+  if (!context) {
+    change();
+    return;
+  }
+  context->performBlockAndWait([&] {
+    change();
+    if (save) context->save();
+  });
+}
+
 std::shared_ptr<DocUpload> keepOneInFlight(cd::ManagedObjectContext& context,
                                            const std::vector<std::shared_ptr<DocUpload>>& inFlight, bool* demoted) {
   if (demoted) *demoted = inFlight.size() > 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ namespace UploadControl {
 inline constexpr double kRestartFirstCheck = 0.6;
 inline constexpr double kRestartSecondCheck = 3.6;
 inline constexpr double kNextUploadDelay = 0.5;
+
+// Runs a change of the upload records on the tree's context and waits,
+// saving when asked; without a context (signed out) the change runs as it
+// is.
+void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::function<void()>& change,
+                     bool save);
 
 // The first of the records in flight stays in flight; every later one is
 // set back to waiting (0), each in its own perform-and-wait with its own

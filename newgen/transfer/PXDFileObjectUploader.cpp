@@ -46,15 +46,7 @@ std::shared_ptr<DocUpload> recordInFlight() {
 // Runs the change on the document tree's context and waits; saved when asked.
 template <class Change>
 void changeUploadRecord(Change&& change, bool save) {
-  auto context = uploaderStore()->coreDataOperator()->managedObjectContext();
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    if (save) context->save();
-  });
+  UploadControl::changeOnContext(uploaderStore()->coreDataOperator()->managedObjectContext(), change, save);
 }
 
 void refreshUploadListOnMain() {

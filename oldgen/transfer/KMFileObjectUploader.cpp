@@ -216,15 +216,7 @@ void KMFileObjectUploader::pauseUploadWhenKillApp() {
 DataStoreCore& KMFileObjectUploader::uploadStore() { return *KMData::sharedInstance(); }
 
 void KMFileObjectUploader::changeRecord(const std::function<void()>& change, bool save) {
-  auto context = uploadTreeContext();
-  if (!context) {
-    change();
-    return;
-  }
-  context->performBlockAndWait([&] {
-    change();
-    if (save) context->save();
-  });
+  UploadControl::changeOnContext(uploadTreeContext(), change, save);
 }
 
 std::shared_ptr<UploadStepHands> KMFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
