@@ -240,22 +240,3 @@ void AlbumBackupSessionEvents::URLSession_task_didSendBodyData_totalBytesSent_to
     std::int64_t) {
   AlbumBackupRequestFrame::partBodySent(*this, task, bytesSent);
 }
-
-void AlbumBackupSessionEvents::URLSession_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLAuthenticationChallenge& challenge,
-    ns::ChallengeCompletionHandler completionHandler) {
-  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                           completionHandler);
-}
-
-void AlbumBackupSessionEvents::URLSession_task_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr&,
-    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
-  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                           completionHandler);
-}
-
-void AlbumBackupSessionEvents::URLSessionDidFinishEventsForBackgroundURLSession(
-    const std::shared_ptr<ns::URLSession>& session) {
-  UploadStepFrame::backgroundEventsFinished(session);
-}

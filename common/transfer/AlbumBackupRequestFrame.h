@@ -75,23 +75,14 @@ class AlbumBackupHands {
 
 // The backup session's events as both generations' backup requests take
 // them (on the session's own serial queue): a part's end and progress go to
-// the frame below, challenges to the application's handler.
-class AlbumBackupSessionEvents : public AlbumBackupHands, public ns::URLSessionDataDelegate {
+// the frame below, the rest as every background session answers them.
+class AlbumBackupSessionEvents : public AlbumBackupHands, public BackgroundSessionEvents {
  public:
   void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
                                             const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
   void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
       const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
       std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
-  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                        const ns::URLAuthenticationChallenge& challenge,
-                                                        ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                             const ns::URLSessionTaskPtr& task,
-                                                             const ns::URLAuthenticationChallenge& challenge,
-                                                             ns::ChallengeCompletionHandler completionHandler) override;
-  // The application's handler for this session's events is called once.
-  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
 };
 
 namespace AlbumBackupRequestFrame {

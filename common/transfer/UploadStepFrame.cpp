@@ -427,3 +427,35 @@ void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>&
 }
 
 }  // namespace UploadStepFrame
+
+// ---------------------------------------------------------------- the session's events
+
+void BackgroundSessionEvents::URLSession_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<ns::URLSession>& session, const ns::URLAuthenticationChallenge& challenge,
+    ns::ChallengeCompletionHandler completionHandler) {
+  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
+                                                                                           completionHandler);
+}
+
+void BackgroundSessionEvents::URLSession_task_didReceiveChallenge_completionHandler(
+    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr&,
+    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
+  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
+                                                                                           completionHandler);
+}
+
+void BackgroundSessionEvents::URLSessionDidFinishEventsForBackgroundURLSession(
+    const std::shared_ptr<ns::URLSession>& session) {
+  UploadStepFrame::backgroundEventsFinished(session);
+}
+
+void UploadSessionEvents::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
+                                                               const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
+  if (UploadStepFrame::partCompleted(*this, task, error)) partEndTaken();
+}
+
+void UploadSessionEvents::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, std::int64_t bytesSent, std::int64_t,
+    std::int64_t totalBytesExpectedToSend) {
+  UploadStepFrame::partBodySent(*this, bytesSent, totalBytesExpectedToSend);
+}

@@ -213,3 +213,34 @@ void carryOutFollowUps(UploadStepHands& request, const std::vector<std::string>&
 RequestTableCheck::Context mapContextOf(UploadStepHands& request);
 
 }  // namespace UploadStepFrame
+
+// A background transfer session's events that every transfer request
+// answers alike: challenges go to the application's handler, the end of
+// the session's events to the completion the application kept for it.
+class BackgroundSessionEvents : public ns::URLSessionDataDelegate {
+ public:
+  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
+                                                        const ns::URLAuthenticationChallenge& challenge,
+                                                        ns::ChallengeCompletionHandler completionHandler) override;
+  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
+                                                             const ns::URLSessionTaskPtr& task,
+                                                             const ns::URLAuthenticationChallenge& challenge,
+                                                             ns::ChallengeCompletionHandler completionHandler) override;
+  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+};
+
+// The part uploads' session events of both generations' upload requests:
+// a part's end and progress go to the frame.
+class UploadSessionEvents : public BackgroundSessionEvents, public UploadStepHands {
+ public:
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
+  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
+
+ protected:
+  // A part's end the frame took (every one but the dropped first after a
+  // launch).
+  virtual void partEndTaken() {}
+};

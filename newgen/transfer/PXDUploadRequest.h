@@ -29,7 +29,7 @@
 class DocUpload;
 class PXDFileObjectUploaderDelegate;
 
-class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegate, public UploadStepHands {
+class PXDUploadRequest : public PXDBaseRequest, public UploadSessionEvents {
  public:
   // The one background session of part uploads.
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio.PXDBackgroundSessionUpload";
@@ -101,20 +101,8 @@ class PXDUploadRequest : public PXDBaseRequest, public ns::URLSessionDataDelegat
   // every later call, on any object, returns it.
   ns::URLSessionPtr backgroundSession();
 
-  // ---- the session's events (on PXDData.uploadRequestQueue)
-  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
-                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
-  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
-      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
-  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                        const ns::URLAuthenticationChallenge& challenge,
-                                                        ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                             const ns::URLSessionTaskPtr& task,
-                                                             const ns::URLAuthenticationChallenge& challenge,
-                                                             ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+  // Its session's events (on PXDData.uploadRequestQueue) are the shared
+  // ones (UploadSessionEvents).
 
   // ---- failures
   // The upload error map.

@@ -2,7 +2,6 @@
 
 #include "common/model/FolderStructEntities.h"
 #include "common/request/FileServiceCall.h"
-#include "common/request/SessionChallengeHandler.h"
 #include "common/transfer/UploadErrorTable.h"
 #include "common/transfer/UploadSteps.h"
 #include "oldgen/request/KMRequestManager.h"
@@ -187,34 +186,9 @@ void KMUploadRequest::showUploadProgress(float progress, std::int64_t uploaded, 
   requestUploadList()->uploadProgressUpdated_totalUploaded_totalExpected(progress, uploaded, expected);
 }
 
-void KMUploadRequest::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
-                                                           const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
+void KMUploadRequest::partEndTaken() {
   // Every end but the dropped first one lets the rows be tapped again.
-  if (UploadStepFrame::partCompleted(*this, task, error)) requestUploadList()->setCellCanNotSelect(false);
-}
-
-void KMUploadRequest::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, std::int64_t bytesSent, std::int64_t,
-    std::int64_t totalBytesExpectedToSend) {
-  UploadStepFrame::partBodySent(*this, bytesSent, totalBytesExpectedToSend);
-}
-
-void KMUploadRequest::URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                                       const ns::URLAuthenticationChallenge& challenge,
-                                                                       ns::ChallengeCompletionHandler completionHandler) {
-  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                           completionHandler);
-}
-
-void KMUploadRequest::URLSession_task_didReceiveChallenge_completionHandler(
-    const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr&,
-    const ns::URLAuthenticationChallenge& challenge, ns::ChallengeCompletionHandler completionHandler) {
-  SessionChallengeHandler::sharedHandler()->URLSession_didReceiveChallenge_completionHandler(session, challenge,
-                                                                                           completionHandler);
-}
-
-void KMUploadRequest::URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) {
-  UploadStepFrame::backgroundEventsFinished(session);
+  requestUploadList()->setCellCanNotSelect(false);
 }
 
 // ---------------------------------------------------------------- the map

@@ -29,7 +29,7 @@ class KMFileObjectUploaderDelegate {
   virtual void setPartsUploadTask(const ns::URLSessionTaskPtr& task) { (void)task; }
 };
 
-class KMUploadRequest : public KMBaseRequest, public ns::URLSessionDataDelegate, public UploadStepHands {
+class KMUploadRequest : public KMBaseRequest, public UploadSessionEvents {
  public:
   static constexpr const char* kBackgroundSessionIdentifier = "com.talvio";
   // The background session's time-out; a part's own 0 is this one.
@@ -95,19 +95,6 @@ class KMUploadRequest : public KMBaseRequest, public ns::URLSessionDataDelegate,
   // ---- the background session ("com.talvio"), made at the first call in
   // the process with this object as its delegate
   ns::URLSessionPtr backgroundSession();
-  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
-                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
-  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
-      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
-  void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                        const ns::URLAuthenticationChallenge& challenge,
-                                                        ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSession_task_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
-                                                             const ns::URLSessionTaskPtr& task,
-                                                             const ns::URLAuthenticationChallenge& challenge,
-                                                             ns::ChallengeCompletionHandler completionHandler) override;
-  void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
 
   // ---- failures
   // The upload error map.
@@ -147,6 +134,8 @@ class KMUploadRequest : public KMBaseRequest, public ns::URLSessionDataDelegate,
   void partUploadEnded(const std::optional<ns::Dictionary>& etag, const ns::URLSessionTaskPtr& task) override;
   void partBytesSent(std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
   void showUploadProgress(float progress, std::int64_t uploaded, std::int64_t expected) override;
+  // ---- UploadSessionEvents
+  void partEndTaken() override;
   ErrorDecision checkWithUploadTable(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
                                      const ns::ErrorPtr& error, const RequestTableCheck::Context& context) override;
   void performOnUploadTree(const std::function<void()>& block) override;
