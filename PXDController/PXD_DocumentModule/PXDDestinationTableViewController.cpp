@@ -1,33 +1,14 @@
 #include "PXDController/PXD_DocumentModule/PXDDestinationTableViewController.h"
 
+#include "PXDController/PXD_DocumentModule/PXDBrowserTraits.h"
 #include "PXDController/PXD_DocumentModule/PXDCategoryCell.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
-#include "common/PXDSingleAlertView.h"
 #include "common/chooser/StoreChooserHost.h"
 #include "common/model/FolderStructEntities.h"
-#include "newgen/requests/entry/PXDCreateFolderRequest.h"
-#include "newgen/requests/entry/PXDListDocumentRootRequest.h"
-#include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
-#include "newgen/requests/entry/PXDListRequest.h"
-#include "newgen/requests/entry/PXDListRequestConverter.h"
-#include "newgen/store/PXDCoreDataOperator.h"
-#include "newgen/store/PXDData.h"
 
 namespace {
 
-struct NewGenerationChooserTraits {
-  using Store = PXDData;
-  using RootListRequest = PXDListDocumentRootRequest;
-  using RootListConverter = PXDListDocumentRootRequestConverter;
-  using ListRequest = PXDListRequest;
-  using ListConverter = PXDListRequestConverter;
-  using CreateFolderRequest = PXDCreateFolderRequest;
-  using Alerts = PXDSingleAlertView;
-  using NavigationBar = PXDNavigationBar;
-  using ToolBar = PXDCustomToolBar;
-};
-
-class NewGenerationChooserHost : public chooser::StoreChooserHost<NewGenerationChooserTraits> {
+class NewGenerationChooserHost : public chooser::StoreChooserHost<PXDBrowserTraits> {
  public:
   std::string localized(std::string_view key) const override { return pxddocument::localized(key); }
   std::shared_ptr<openSwipeTableViewCell> entryCell(ui::TableView& tableView,

@@ -70,19 +70,13 @@ class StoreChooserHost : public DestinationChooserHost {
   }
   void mergeEntryAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                         bool reachable) const override {
-    auto entries = Traits::RootListConverter::convert(data);
-    if (!entries || !reachable) return;
-    auto old = entryMergeRecords(level);
-    Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), level, old,
-                                                                                       false);
+    merge(Traits::RootListConverter::convert(data), level, reachable, [&] { return entryMergeRecords(level); },
+          &Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
   }
   void mergeFolderAnswer(const std::optional<ns::Data>& data, const std::shared_ptr<DocRelation>& level,
                          bool reachable) const override {
-    auto entries = Traits::ListConverter::convert(data);
-    if (!entries || !reachable) return;
-    auto old = childrenOf(level);
-    Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries->array(), level, old,
-                                                                                      false);
+    merge(Traits::ListConverter::convert(data), level, reachable, [&] { return childrenOf(level); },
+          &Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation);
   }
   void showNoPermission(std::vector<std::shared_ptr<DocRelation>>& rows) const override {
     Store::showNoticeCategoryNotPermissionAndUpdateDocRelation(rows);
@@ -104,6 +98,18 @@ class StoreChooserHost : public DestinationChooserHost {
   // What a libraries' answer is compared with: the level's children unless
   // the chooser says otherwise.
   virtual Records entryMergeRecords(const std::shared_ptr<DocRelation>& level) const { return childrenOf(level); }
+
+ private:
+  using TreeMerge = void (*)(const ns::Array&, const std::shared_ptr<DocRelation>&, Records&, bool);
+  // An answer's entries under the level, against the records `against`
+  // gives; nothing without entries or connection.
+  template <class Against>
+  static void merge(const std::optional<ns::Value>& entries, const std::shared_ptr<DocRelation>& level,
+                    bool reachable, Against against, TreeMerge into) {
+    if (!entries || !reachable) return;
+    Records old = against();
+    into(entries->array(), level, old, false);
+  }
 };
 
 }  // namespace chooser

@@ -1,34 +1,14 @@
 #include "oldgen/screens/panels/KMChooserHost.h"
 
-#include "common/PXDCustomToolBar.h"
-#include "common/PXDNavigationBar.h"
-#include "common/SingleAlertView.h"
 #include "common/chooser/StoreChooserHost.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/store/PXDCoreDataOperator.h"
-#include "oldgen/request/KMListRequestConverter.h"
-#include "oldgen/requests/entries/KMCreateFolderRequest.h"
-#include "oldgen/requests/entries/KMListDocumentRootRequest.h"
-#include "oldgen/requests/entries/KMListDocumentRootRequestConverter.h"
-#include "oldgen/requests/entries/KMListRequest.h"
+#include "oldgen/screens/browser/KMBrowserTraits.h"
 #include "oldgen/screens/browser/yvCategoryCell.h"
 #include "oldgen/store/KMData.h"
 
 namespace {
 
-struct OldGenerationChooserTraits {
-  using Store = KMData;
-  using RootListRequest = KMListDocumentRootRequest;
-  using RootListConverter = KMListDocumentRootRequestConverter;
-  using ListRequest = KMListRequest;
-  using ListConverter = KMListRequestConverter;
-  using CreateFolderRequest = KMCreateFolderRequest;
-  using Alerts = SingleAlertView;
-  using NavigationBar = KMNavigationBar;
-  using ToolBar = KMCustomToolBar;
-};
-
-class OldGenerationChooserHost : public chooser::StoreChooserHost<OldGenerationChooserTraits> {
+class OldGenerationChooserHost : public chooser::StoreChooserHost<KMBrowserTraits> {
  public:
   // What a libraries' answer is compared with: the share-in chooser takes
   // every library the tree holds, the move and copy chooser the level's
