@@ -64,6 +64,8 @@ class FolderListingHost;
 class MultiSelectHost;
 class SortAndViewHost;
 class RowUpdatesHost;
+template <class Screen, class Store>
+class ScreenRowUpdatesHost;
 }
 namespace kit {
 class Reachability;
@@ -564,4 +566,6 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared row-update flow's host over this screen.
   std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
   friend class PXDCategoryRowUpdatesHost;
+  template <class Screen, class Store>
+  friend class browser::ScreenRowUpdatesHost;
 };

@@ -54,6 +54,8 @@ class FolderListingHost;
 class MultiSelectHost;
 class SortAndViewHost;
 class RowUpdatesHost;
+template <class Screen, class Store>
+class ScreenRowUpdatesHost;
 struct DispatchedAction;
 }
 
@@ -415,6 +417,8 @@ class yvCategoryTableViewController : public KMTableViewController,
   friend class yvCategoryListingHost;
   friend class yvCategoryLongPressHost;
   friend class yvCategoryRowUpdatesHost;
+  template <class Screen, class Store>
+  friend class browser::ScreenRowUpdatesHost;
   std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
   browser::LevelShape levelShape() const;
   std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
