@@ -52,6 +52,8 @@ class Reachability;
 namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
+template <class Screen, class Store, class ToolBar>
+class ScreenMultiSelectHost;
 class SortAndViewHost;
 class RowUpdatesHost;
 template <class Screen, class Store>
@@ -490,6 +492,8 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   // ---- multi-select mode
   friend class yvCategoryMultiSelectHost;
+  template <class Screen, class Store, class ToolBar>
+  friend class browser::ScreenMultiSelectHost;
   std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
   bool isSelected_ = false;
   std::shared_ptr<ui::Button> moreButton_;
