@@ -5,28 +5,20 @@
 
 #include <algorithm>
 
+#include "PXDController/PXD_DocumentModule/PXDBrowserTraits.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDRefreshHeader.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
+#include "common/browser/StoreListingHost.h"
 #include "common/browser/ThumbnailDriver.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
-#include "newgen/requests/entry/PXDListDocumentRootRequest.h"
-#include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
-#include "newgen/requests/entry/PXDListRequest.h"
-#include "newgen/requests/entry/PXDListRequestConverter.h"
-#include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/kits/reachability/Reachability.h"
 
 namespace {
-
-int folderReachability() {
-  return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
-}
 
 void onFolderMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
@@ -67,13 +59,12 @@ void PXDCategoryTableViewController::clearNetworkPage() {
 // ---------------------------------------------------------------- refresh
 
 // The shared listing flow carried out with the new store, requests and views.
-class PXDCategoryListingHost : public browser::FolderListingHost {
+class PXDCategoryListingHost : public browser::StoreListingHost<PXDBrowserTraits> {
  public:
   explicit PXDCategoryListingHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
 
   std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
   bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
-  int reachability() const override { return folderReachability(); }
 
   void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
   void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
@@ -106,67 +97,12 @@ class PXDCategoryListingHost : public browser::FolderListingHost {
     s_->checkFavoriteFileWithArray(s_->rows_.isTopLevel ? s_->rows_.groups
                                                         : std::vector<FolderRows::Entries>{s_->rows_.entries});
   }
-
-  void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
-    std::shared_ptr<PXDBaseRequest> request;
-    if (roots) {
-      rootRequest_ = std::make_shared<PXDListDocumentRootRequest>();
-      request = rootRequest_;
-    } else {
-      folderRequest_ = PXDListRequest::initWithGNS(s_->parentDoc_ ? s_->parentDoc_->docID() : std::nullopt);
-      request = folderRequest_;
-    }
-    auto built = request->sendRequestNativeSync();
-    if (!built) return endListing();
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::string(isRefresh ? "isRefreshOpenCategory" : "OpenCategory"), std::string("0"),
-        [answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          RequestOutcome answer{std::move(data), std::move(response), std::move(error)};
-          onFolderMain([answered, answer] { answered(answer); });
-        });
-  }
-  void checkRootListingFailure(bool refreshCheck, const RequestOutcome& answer) override {
-    if (refreshCheck)
-      rootRequest_->refreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    else
-      rootRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
-  }
-  void checkFolderListingFailure(bool isRefresh, const RequestOutcome& answer) override {
-    if (isRefresh)
-      folderRequest_->secRefreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    else
-      folderRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
-  }
-  std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
-    return PXDListDocumentRootRequestConverter::convert(data);
-  }
-  std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const override {
-    return PXDListRequestConverter::convert(data);
-  }
-  void mergeRoots(const ns::Array& entries) override {
-    auto old = PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
-    PXDData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
-                                                                                         s_->isTopMostFloor_);
-  }
-  void mergeChildren(const ns::Array& entries) override {
-    auto old = PXDData::getFetchResultWithFetchName_withFetchVariables(
-        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", s_->parentDoc_->docID().value_or("")}});
-    PXDData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
-                                                                                        true);
-  }
   void dropUnpermittedRows() override {
     PXDData::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries);
-  }
-  void detachListedFolder() override {
-    s_->parentDoc_->setParent(nullptr);
-    PXDData::sharedInstance()->coreDataOperator()->managedObjectContext()->save();
   }
 
  private:
   std::shared_ptr<PXDCategoryTableViewController> s_;
-  // The last request of each kind, whose checks report its failure.
-  std::shared_ptr<PXDListDocumentRootRequest> rootRequest_;
-  std::shared_ptr<PXDListRequest> folderRequest_;
 };
 
 std::shared_ptr<browser::FolderListingHost> PXDCategoryTableViewController::listingHost() {

@@ -9,6 +9,7 @@
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/MultiSelectMode.h"
+#include "common/browser/ScreenMultiSelectHost.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
 #include "platform/uikit/Application.h"
@@ -17,51 +18,18 @@
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
 
-class PXDCategoryMultiSelectHost : public browser::MultiSelectHost {
+class PXDCategoryMultiSelectHost
+    : public browser::ScreenMultiSelectHost<PXDCategoryTableViewController, PXDData, PXDCustomToolBar> {
  public:
-  explicit PXDCategoryMultiSelectHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenMultiSelectHost::ScreenMultiSelectHost;
 
-  ui::ViewController& screen() override { return *s_; }
   browser::MultiSelectViews multiSelectViews() const override {
     return {s_->navigationBar_,     s_->tableView_,       s_->collectionView_,  s_->selectMenuButton_,
             s_->listMenuButton_,    s_->backButton_,      s_->listCancelButton_, s_->selectAllButton_,
             s_->selectAllNoButton_, s_->moreButton_,      s_->myToolBar_};
   }
-  const FolderRows& shownRows() const override { return s_->rows_; }
-  bool isGridMode() const override { return s_->isGridMode(); }
-  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
-  bool onDocumentsTab() const override { return s_->handleType_ == "normalDocument"; }
-  bool isNotRefresh() const override { return s_->isNotRefresh_; }
-  std::optional<std::string> parentName() const override {
-    auto detail = s_->parentDoc_ ? s_->parentDoc_->docDetail() : nullptr;
-    return detail ? detail->docName() : std::nullopt;
-  }
   std::string text(std::string_view key) const override { return pxddocument::localized(key); }
-
-  bool isMultiSelectMode() const override { return s_->isMultiSelectMode_; }
-  void setMultiSelectFlag(bool on) override { s_->isMultiSelectMode_ = on; }
-  std::vector<ui::IndexPath>& selection() override { return s_->selectedIndexPath_; }
-  bool& isSelectedGuard() override { return s_->isSelected_; }
-  void resetIsSelected() override { s_->resetIsSelected(); }
-
-  void clearMoveBatch() override {
-    auto store = PXDData::sharedInstance();
-    if (!store->filesWhichMoveArr().empty()) store->setFilesWhichMoveArr({});
-  }
-  void keepMoreButton(const std::shared_ptr<ui::Button>& button) override {
-    button->addTarget_action_forControlEvents(s_, &PXDCategoryTableViewController::moreHandle,
-                                              ui::ControlEvents::TouchUpInside, "moreHandle:");
-    s_->moreButton_ = button;
-  }
-  std::shared_ptr<CustomToolBarCore> makeToolBar(double width, double height) override {
-    s_->myToolBar_ = PXDCustomToolBar::initWithWidth_Height(width, height);
-    return s_->myToolBar_;
-  }
-  void setNavigationTitle() override { s_->setNavigationTitle(); }
   void showPlainTitle() override { s_->showTitleButton(); }
-
- private:
-  std::shared_ptr<PXDCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::MultiSelectHost> PXDCategoryTableViewController::multiSelectHost() {

@@ -5,27 +5,22 @@
 #include "common/PXDNavigationBar.h"
 #include "common/browser/EntryActions.h"
 #include "common/browser/RowUpdates.h"
+#include "common/browser/ScreenRowUpdatesHost.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
 
-class PXDCategoryRowUpdatesHost : public browser::RowUpdatesHost {
+class PXDCategoryRowUpdatesHost
+    : public browser::ScreenRowUpdatesHost<PXDCategoryTableViewController, PXDData> {
  public:
-  explicit PXDCategoryRowUpdatesHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenRowUpdatesHost::ScreenRowUpdatesHost;
 
   bool isIdle() const override { return s_->isNotRefresh_ && !s_->isRefreshing(); }
-  bool noNetwork() const override { return s_->noNetwork_; }
   void refreshWithoutNetwork(bool deferred) override {
     if (!deferred) return s_->downRefreshTriggered(nullptr);
     auto screen = s_;
     ns::DispatchQueue::main()->async([screen] { screen->downRefreshTriggered(nullptr); });
   }
-  bool isGridMode() const override { return s_->isGridMode(); }
-  bool isMultiSelectMode() const override { return s_->isMultiSelectMode_; }
-  FolderRows::Entries& entries() override { return s_->rows_.entries; }
-  std::vector<ui::IndexPath>& selectedIndexPath() override { return s_->selectedIndexPath_; }
-  ui::TableView& tableView() override { return *s_->tableView_; }
-  ui::CollectionView& collectionView() override { return *s_->collectionView_; }
 
   bool readsListSelectionOutsideMultiSelect() const override { return false; }
   void listRowInserted(std::int64_t row) override {
@@ -38,27 +33,6 @@ class PXDCategoryRowUpdatesHost : public browser::RowUpdatesHost {
     if (bar && bar->leftBarButtonItems() == std::vector<std::shared_ptr<ui::View>>{s_->selectAllNoButton_})
       bar->setLeftBarButtonItems({s_->selectAllButton_});
   }
-  void relayoutGrid() override {
-    s_->flowLayout_->invalidateLayout();
-    s_->collectionView_->layoutIfNeeded();
-  }
-
-  std::optional<FolderRows::Entries> sortedEntries() override {
-    const TreeFetch::FolderContents contents =
-        PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt,
-                                                                                             s_->parentDoc_);
-    if (contents.lists.empty()) return std::nullopt;
-    return contents.lists.front();
-  }
-  std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<DocUpload>& upload) override {
-    return PXDData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(upload, nullptr);
-  }
-  std::shared_ptr<DocRelation> entryOfBackup(const std::shared_ptr<DocPhotoAutoUpload>& backup) override {
-    return PXDData::updateUploadedDocRelationFromPaUpload_withParentDocRelation(backup, nullptr);
-  }
-
- private:
-  std::shared_ptr<PXDCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::RowUpdatesHost> PXDCategoryTableViewController::rowUpdatesHost() {

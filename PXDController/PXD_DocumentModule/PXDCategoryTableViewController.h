@@ -62,8 +62,12 @@ class PXDMyDefineRenameViewDelegate;
 namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
+template <class Screen, class Store, class ToolBar>
+class ScreenMultiSelectHost;
 class SortAndViewHost;
 class RowUpdatesHost;
+template <class Screen, class Store>
+class ScreenRowUpdatesHost;
 }
 namespace kit {
 class Reachability;
@@ -544,6 +548,8 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared multi-select flow's host over this screen.
   std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
   friend class PXDCategoryMultiSelectHost;
+  template <class Screen, class Store, class ToolBar>
+  friend class browser::ScreenMultiSelectHost;
   // The shared sort and view-mode flow's host over this screen.
   std::shared_ptr<browser::SortAndViewHost> sortHost();
   friend class PXDCategorySortHost;
@@ -564,4 +570,6 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared row-update flow's host over this screen.
   std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
   friend class PXDCategoryRowUpdatesHost;
+  template <class Screen, class Store>
+  friend class browser::ScreenRowUpdatesHost;
 };

@@ -6,24 +6,16 @@
 #include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/LibraryGroups.h"
+#include "common/browser/StoreListingHost.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/browser/KMRefreshHeader.h"
-#include "oldgen/request/KMListRequestConverter.h"
-#include "oldgen/requests/entries/KMListDocumentRootRequest.h"
-#include "oldgen/requests/entries/KMListDocumentRootRequestConverter.h"
-#include "oldgen/requests/entries/KMListRequest.h"
+#include "oldgen/screens/browser/KMBrowserTraits.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
-#include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/kits/reachability/Reachability.h"
 
 namespace {
-
-int listingReachability() {
-  return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
-}
 
 void onListingMain(std::function<void()> block) { ns::DispatchQueue::main()->async(std::move(block)); }
 
@@ -33,13 +25,12 @@ constexpr double kScrollDelay = 0.6;
 
 }  // namespace
 
-class yvCategoryListingHost : public browser::FolderListingHost {
+class yvCategoryListingHost : public browser::StoreListingHost<KMBrowserTraits> {
  public:
   explicit yvCategoryListingHost(std::shared_ptr<yvCategoryTableViewController> screen) : s_(std::move(screen)) {}
 
   std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
   bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
-  int reachability() const override { return listingReachability(); }
 
   void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
   void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
@@ -67,66 +58,10 @@ class yvCategoryListingHost : public browser::FolderListingHost {
   void clearNetworkPage() override { s_->clearNetworkPage(); }
   void endListing() override { s_->reloadCurrentViewWithRequestData(); }
   void listingSucceeded() override { s_->reloadCurrentViewWithRequestData(); }
-
-  void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
-    (void)isRefresh;
-    std::shared_ptr<KMBaseRequest> request;
-    if (roots) {
-      rootRequest_ = std::make_shared<KMListDocumentRootRequest>();
-      request = rootRequest_;
-    } else {
-      folderRequest_ = KMListRequest::initWithGNS(s_->parentDoc_ ? s_->parentDoc_->docID() : std::nullopt);
-      request = folderRequest_;
-    }
-    auto built = request->sendRequestNativeSync();
-    if (!built) return endListing();
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, std::string("OpenCategory"), std::string("0"),
-        [answered](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-          RequestOutcome answer{std::move(data), std::move(response), std::move(error)};
-          onListingMain([answered, answer] { answered(answer); });
-        });
-  }
-  void checkRootListingFailure(bool refreshCheck, const RequestOutcome& answer) override {
-    if (refreshCheck)
-      rootRequest_->refreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    else
-      rootRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
-  }
-  void checkFolderListingFailure(bool isRefresh, const RequestOutcome& answer) override {
-    if (isRefresh)
-      folderRequest_->secRefreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
-    else
-      folderRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
-  }
-  std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
-    return KMListDocumentRootRequestConverter::convert(data);
-  }
-  std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const override {
-    return KMListRequestConverter::convert(data);
-  }
-  void mergeRoots(const ns::Array& entries) override {
-    auto old = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
-    KMData::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
-                                                                                        !s_->isTopMostFloor_);
-  }
-  void mergeChildren(const ns::Array& entries) override {
-    auto old = KMData::getFetchResultWithFetchName_withFetchVariables(
-        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", s_->parentDoc_->docID().value_or("")}});
-    KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, s_->parentDoc_, old,
-                                                                                       true);
-  }
   void dropUnpermittedRows() override { KMData::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries); }
-  void detachListedFolder() override {
-    s_->parentDoc_->setParent(nullptr);
-    KMData::sharedInstance()->coreDataOperator()->managedObjectContext()->save();
-  }
 
  private:
   std::shared_ptr<yvCategoryTableViewController> s_;
-  // The last request of each kind, whose checks report its failure.
-  std::shared_ptr<KMListDocumentRootRequest> rootRequest_;
-  std::shared_ptr<KMListRequest> folderRequest_;
 };
 
 std::shared_ptr<browser::FolderListingHost> yvCategoryTableViewController::listingHost() {

@@ -5,6 +5,7 @@
 #include "common/PXDNavigationBar.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/MultiSelectMode.h"
+#include "common/browser/ScreenMultiSelectHost.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
@@ -13,53 +14,20 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
 
-class yvCategoryMultiSelectHost : public browser::MultiSelectHost {
+class yvCategoryMultiSelectHost
+    : public browser::ScreenMultiSelectHost<yvCategoryTableViewController, KMData, KMCustomToolBar> {
  public:
-  explicit yvCategoryMultiSelectHost(std::shared_ptr<yvCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenMultiSelectHost::ScreenMultiSelectHost;
 
-  ui::ViewController& screen() override { return *s_; }
   browser::MultiSelectViews multiSelectViews() const override {
     return {s_->navigationbar_,     s_->tableView_,   s_->collectionView_,  s_->selectMenuButton_,
             s_->listMenuButton_,    s_->backButton_,  s_->listCancelButton_, s_->selectAllButton_,
             s_->selectAllNoButton_, s_->moreButton_,  s_->myToolBar_};
   }
-  const FolderRows& shownRows() const override { return s_->rows_; }
-  bool isGridMode() const override { return s_->isGridMode(); }
-  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
-  bool onDocumentsTab() const override { return s_->handleType_ == "normalDocument"; }
-  bool isNotRefresh() const override { return s_->isNotRefresh_; }
-  std::optional<std::string> parentName() const override {
-    auto detail = s_->parentDoc_ ? s_->parentDoc_->docDetail() : nullptr;
-    return detail ? detail->docName() : std::nullopt;
-  }
   std::string text(std::string_view key) const override {
     return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
   }
-
-  bool isMultiSelectMode() const override { return s_->isMultiSelectMode_; }
-  void setMultiSelectFlag(bool on) override { s_->isMultiSelectMode_ = on; }
-  std::vector<ui::IndexPath>& selection() override { return s_->selectedIndexPath_; }
-  bool& isSelectedGuard() override { return s_->isSelected_; }
-  void resetIsSelected() override { s_->resetIsSelected(); }
-
-  void clearMoveBatch() override {
-    auto store = KMData::sharedInstance();
-    if (!store->filesWhichMoveArr().empty()) store->setFilesWhichMoveArr({});
-  }
-  void keepMoreButton(const std::shared_ptr<ui::Button>& button) override {
-    button->addTarget_action_forControlEvents(s_, &yvCategoryTableViewController::moreHandle,
-                                              ui::ControlEvents::TouchUpInside, "moreHandle:");
-    s_->moreButton_ = button;
-  }
-  std::shared_ptr<CustomToolBarCore> makeToolBar(double width, double height) override {
-    s_->myToolBar_ = KMCustomToolBar::initWithWidth_Height(width, height);
-    return s_->myToolBar_;
-  }
-  void setNavigationTitle() override { s_->setNavigationTitle(); }
   void showPlainTitle() override { s_->showNavTitleButton(); }
-
- private:
-  std::shared_ptr<yvCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::MultiSelectHost> yvCategoryTableViewController::multiSelectHost() {

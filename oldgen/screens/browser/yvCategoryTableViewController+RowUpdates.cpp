@@ -2,27 +2,21 @@
 // common/browser/RowUpdates carried out with the old store and views.
 #include "common/PXDNavigationBar.h"
 #include "common/browser/RowUpdates.h"
+#include "common/browser/ScreenRowUpdatesHost.h"
 #include "common/browser/ThumbnailDriver.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
 #include "oldgen/store/KMData.h"
 
-class yvCategoryRowUpdatesHost : public browser::RowUpdatesHost {
+class yvCategoryRowUpdatesHost : public browser::ScreenRowUpdatesHost<yvCategoryTableViewController, KMData> {
  public:
-  explicit yvCategoryRowUpdatesHost(std::shared_ptr<yvCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenRowUpdatesHost::ScreenRowUpdatesHost;
 
   bool isIdle() const override {
     return s_->isNotRefresh_ && !(s_->refreshHeader_ && s_->refreshHeader_->isRefreshing());
   }
-  bool noNetwork() const override { return s_->noNetwork_; }
   void refreshWithoutNetwork(bool) override { s_->downRefreshTriggered(); }
-  bool isGridMode() const override { return s_->isGridMode(); }
-  bool isMultiSelectMode() const override { return s_->isMultiSelectMode_; }
-  FolderRows::Entries& entries() override { return s_->rows_.entries; }
-  std::vector<ui::IndexPath>& selectedIndexPath() override { return s_->selectedIndexPath_; }
-  ui::TableView& tableView() override { return *s_->tableView_; }
-  ui::CollectionView& collectionView() override { return *s_->collectionView_; }
 
   bool readsListSelectionOutsideMultiSelect() const override { return true; }
   void listRowInserted(std::int64_t row) override {
@@ -35,27 +29,6 @@ class yvCategoryRowUpdatesHost : public browser::RowUpdatesHost {
     if (bar && bar->leftBarButtonItems() == std::vector<std::shared_ptr<ui::View>>{s_->selectAllNoButton_})
       bar->setLeftBarButtonItems({s_->selectAllButton_});
   }
-  void relayoutGrid() override {
-    s_->flowLayout_->invalidateLayout();
-    s_->collectionView_->layoutIfNeeded();
-  }
-
-  std::optional<FolderRows::Entries> sortedEntries() override {
-    const TreeFetch::FolderContents contents =
-        KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt,
-                                                                                            s_->parentDoc_);
-    if (contents.lists.empty()) return std::nullopt;
-    return contents.lists.front();
-  }
-  std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<DocUpload>& upload) override {
-    return KMData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(upload, nullptr);
-  }
-  std::shared_ptr<DocRelation> entryOfBackup(const std::shared_ptr<DocPhotoAutoUpload>& backup) override {
-    return KMData::updateUploadedDocRelationFromPaUpload_withParentDocRelation(backup, nullptr);
-  }
-
- private:
-  std::shared_ptr<yvCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::RowUpdatesHost> yvCategoryTableViewController::rowUpdatesHost() {

@@ -52,8 +52,12 @@ class Reachability;
 namespace browser {
 class FolderListingHost;
 class MultiSelectHost;
+template <class Screen, class Store, class ToolBar>
+class ScreenMultiSelectHost;
 class SortAndViewHost;
 class RowUpdatesHost;
+template <class Screen, class Store>
+class ScreenRowUpdatesHost;
 struct DispatchedAction;
 }
 
@@ -415,6 +419,8 @@ class yvCategoryTableViewController : public KMTableViewController,
   friend class yvCategoryListingHost;
   friend class yvCategoryLongPressHost;
   friend class yvCategoryRowUpdatesHost;
+  template <class Screen, class Store>
+  friend class browser::ScreenRowUpdatesHost;
   std::shared_ptr<browser::RowUpdatesHost> rowUpdatesHost();
   browser::LevelShape levelShape() const;
   std::shared_ptr<ui::LongPressGestureRecognizer> makeLongPress();
@@ -486,6 +492,8 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   // ---- multi-select mode
   friend class yvCategoryMultiSelectHost;
+  template <class Screen, class Store, class ToolBar>
+  friend class browser::ScreenMultiSelectHost;
   std::shared_ptr<browser::MultiSelectHost> multiSelectHost();
   bool isSelected_ = false;
   std::shared_ptr<ui::Button> moreButton_;

@@ -1,0 +1,105 @@
+// The server and store steps of a folder screen's listing host, which the
+// generations carry out alike with their own classes: the root and folder
+// list requests and their checks, the answers' converters, the merges into
+// the tree and the detaching of a vanished folder. A screen's host derives
+// from it over its Traits and adds the screen's own steps.
+//
+// Traits names: Store (sharedInstance(), the static fetches and merges),
+// RootListRequest and RootListConverter, ListRequest (initWithGNS) and
+// ListConverter; and says
+//   static std::string listingHandleType(bool isRefresh);
+//   static bool rootMergeDeletesOld(bool isTopMostFloor);
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/browser/FolderListing.h"
+#include "common/model/FolderStructEntities.h"
+#include "common/store/PXDCoreDataOperator.h"
+#include "platform/coredata/ManagedObjectContext.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/kits/reachability/Reachability.h"
+
+namespace browser {
+
+template <class Traits>
+class StoreListingHost : public FolderListingHost {
+ public:
+  using Store = typename Traits::Store;
+
+  int reachability() const override {
+    return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
+  }
+
+  void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
+    const std::string handleType = Traits::listingHandleType(isRefresh);
+    if (roots) {
+      rootRequest_ = std::make_shared<typename Traits::RootListRequest>();
+      send(rootRequest_, handleType, std::move(answered));
+      return;
+    }
+    auto folder = listedFolder();
+    folderRequest_ = Traits::ListRequest::initWithGNS(folder ? folder->docID() : std::nullopt);
+    send(folderRequest_, handleType, std::move(answered));
+  }
+  void checkRootListingFailure(bool refreshCheck, const RequestOutcome& answer) override {
+    if (refreshCheck)
+      rootRequest_->refreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
+    else
+      rootRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
+  }
+  void checkFolderListingFailure(bool isRefresh, const RequestOutcome& answer) override {
+    if (isRefresh)
+      folderRequest_->secRefreshCheckDataException_withResponse_withError(answer.data, answer.response, answer.error);
+    else
+      folderRequest_->checkDataException_withResponse_withError(answer.data, answer.response, answer.error);
+  }
+  std::optional<ns::Value> rootEntries(const std::optional<ns::Data>& data) const override {
+    return Traits::RootListConverter::convert(data);
+  }
+  std::optional<ns::Value> folderEntries(const std::optional<ns::Data>& data) const override {
+    return Traits::ListConverter::convert(data);
+  }
+  void mergeRoots(const ns::Array& entries) override {
+    auto old = Store::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt);
+    Store::updateEntryDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
+        entries, listedFolder(), old, Traits::rootMergeDeletesOld(isTopMostFloor()));
+  }
+  void mergeChildren(const ns::Array& entries) override {
+    auto folder = listedFolder();
+    auto old = Store::getFetchResultWithFetchName_withFetchVariables(
+        "FETCH_CHILD_BY_PARENT", ns::Dictionary{{"DOCID", folder->docID().value_or("")}});
+    Store::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(entries, folder, old, true);
+  }
+  void detachListedFolder() override {
+    listedFolder()->setParent(nullptr);
+    Store::sharedInstance()->coreDataOperator()->managedObjectContext()->save();
+  }
+
+ private:
+  // A request that cannot be built ends the listing; the answer reaches
+  // the flow on the main queue.
+  template <class Request>
+  void send(const std::shared_ptr<Request>& request, const std::string& handleType,
+            std::function<void(const RequestOutcome&)> answered) {
+    auto built = request->sendRequestNativeSync();
+    if (!built) return endListing();
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        *built, handleType, std::string("0"),
+        [answered = std::move(answered)](std::optional<ns::Data> data, ns::URLResponsePtr response,
+                                         ns::ErrorPtr error) {
+          RequestOutcome answer{std::move(data), std::move(response), std::move(error)};
+          ns::DispatchQueue::main()->async([answered, answer] { answered(answer); });
+        });
+  }
+
+  // The last request of each kind, whose checks report its failure.
+  std::shared_ptr<typename Traits::RootListRequest> rootRequest_;
+  std::shared_ptr<typename Traits::ListRequest> folderRequest_;
+};
+
+}  // namespace browser
