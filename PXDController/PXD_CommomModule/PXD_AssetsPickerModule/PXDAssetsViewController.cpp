@@ -8,9 +8,7 @@
 #include "common/PXDUtil.h"
 #include "common/PXUtility.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/errors/TextPlaceholders.h"
-#include "common/transfer/AssetsPickerRules.h"
-#include "platform/uikit/Application.h"
+#include "common/transfer/AssetsPickerGrid.h"
 #include "platform/uikit/Screen.h"
 
 namespace {
@@ -18,8 +16,6 @@ namespace {
 constexpr const char* kAssetsCellIdentifier = "AssetsViewCellIdentifier";
 constexpr const char* kAssetsFooterIdentifier = "AssetsSupplementaryViewIdentifier";
 constexpr double kAssetsStandardBarHeight = 44;
-
-double assetsGridStatusBarHeight() { return ui::Application::sharedApplication().statusBarFrame().size.height; }
 
 }  // namespace
 
@@ -32,24 +28,10 @@ void PXDAssetsViewController::viewDidLoad() {
   setupButtons();
   view()->setBackgroundColor(ui::Color(1, 1, 1, 1));
 
-  auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
-  layout->setItemSize({78, 78});
-  layout->setSectionInset({9, 0, 0, 0});
-  layout->setMinimumInteritemSpacing(2);
-  layout->setMinimumLineSpacing(2);
-  layout->setFooterReferenceSize({0, 44});
-
-  const ui::Rect screen = ui::Screen::mainScreen().bounds();
-  const double status = assetsGridStatusBarHeight();
-  const double bottomAllowance = status > 20 ? 83 : 49;
-  collectionView_ = ui::CollectionView::initWithFrame_collectionViewLayout(
-      {{0, status + kAssetsStandardBarHeight},
-       {screen.size.width, screen.size.height - (status + kAssetsStandardBarHeight + bottomAllowance)}},
-      layout);
+  collectionView_ = assetspicker::makeGridView(kAssetsStandardBarHeight);
   auto self = sharedAs<PXDAssetsViewController>();
   collectionView_->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
   collectionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
-  collectionView_->setAllowsMultipleSelection(true);
   collectionView_->registerClass_forCellWithReuseIdentifier<PXDAssetsViewCell>(kAssetsCellIdentifier);
   collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDAssetsSupplementaryView>(
       ui::UICollectionElementKindSectionFooter, kAssetsFooterIdentifier);
@@ -82,23 +64,12 @@ void PXDAssetsViewController::setupButtons() {
 void PXDAssetsViewController::setupViews() { collectionView_->setBackgroundColor(ui::Color(1, 1, 1, 1)); }
 
 void PXDAssetsViewController::setToolBar() {
-  const ui::Rect bounds = view()->bounds();
-  const double home = assetsGridStatusBarHeight() > 20 ? 34 : 0;
-  buttomView_ = ui::View::create({{0, bounds.size.height - 55 - home}, {bounds.size.width, 55}});
-  buttomView_->setBackgroundColor(ui::Color(1, 1, 1, 0.8));
-  uploadBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  uploadBtn_->setFrame({{50, 7}, {bounds.size.width - 100, 40}});
-  uploadBtn_->setTitle_forState(pxdscreen::localized("上传"), ui::ControlState::Normal);
-  uploadBtn_->setTintColor(ui::Color(1, 1, 1, 1));
-  uploadBtn_->setBackgroundImage_forState(PXUtility::GetImageWithColor_andHeight(PXDMainColor(), 44),
-                                          ui::ControlState::Normal);
-  uploadBtn_->layer().cornerRadius = 5;
-  uploadBtn_->setClipsToBounds(true);
+  auto foot = assetspicker::makeUploadStrip(view()->bounds(), pxdscreen::localized("上传"));
+  buttomView_ = foot.strip;
+  uploadBtn_ = foot.button;
   uploadBtn_->addTarget_action_forControlEvents(sharedAs<PXDAssetsViewController>(),
                                                 &PXDAssetsViewController::finishPickingAssets_,
                                                 ui::ControlEvents::TouchUpInside, "finishPickingAssets:");
-  uploadBtn_->setEnabled(false);
-  buttomView_->addSubview(uploadBtn_);
   view()->addSubview(buttomView_);
 }
 
@@ -112,11 +83,7 @@ void PXDAssetsViewController::setupAssets() {
   numberOfVideos_ = static_cast<std::int64_t>(group_->videoCount);
   numberOfOthers_ = static_cast<std::int64_t>(group_->totalCount - group_->imageCount - group_->videoCount);
 
-  navigationBar_->setRightBarButtonItems({selectAllButton_});
-  alreadyChooseAll_ = false;
-  uploadBtn_->setTitle_forState(pxdscreen::localized("上传"), ui::ControlState::Normal);
-  uploadBtn_->setEnabled(false);
-  showTitle(group_->groupName);
+  setTitleWithSelectedIndexPaths({});
 
   assets_.clear();
   for (const ph::Asset& asset : group_->fetchResult) {
@@ -165,26 +132,11 @@ void PXDAssetsViewController::backOriginalController_() {
 
 void PXDAssetsViewController::chooseAll() {
   collectionView_->reloadData();
-  const auto count = static_cast<std::int64_t>(assets_.size());
-  for (std::int64_t i = 0; i < count; ++i) {
-    const auto path = ui::IndexPath::indexPathForItem_inSection(i, 0);
-    if (alreadyChooseAll_)
-      collectionView_->deselectItemAtIndexPath_animated(path, true);
-    else
-      collectionView_->selectItemAtIndexPath_animated_scrollPosition(path, true, ui::CollectionViewScrollPosition::None);
-  }
+  assetspicker::selectEveryItem(*collectionView_, static_cast<std::int64_t>(assets_.size()), alreadyChooseAll_);
   setTitleWithSelectedIndexPaths(collectionView_->indexPathsForSelectedItems());
 }
 
 void PXDAssetsViewController::setTitleWithSelectedIndexPaths(const std::vector<ui::IndexPath>& indexPaths) {
-  if (indexPaths.empty()) {
-    showTitle(group_ ? group_->groupName : std::string());
-    navigationBar_->setRightBarButtonItems({selectAllButton_});
-    alreadyChooseAll_ = false;
-    uploadBtn_->setTitle_forState(pxdscreen::localized("上传"), ui::ControlState::Normal);
-    uploadBtn_->setEnabled(false);
-    return;
-  }
   std::vector<assetspicker::AssetKind> kinds;
   for (const ui::IndexPath& p : indexPaths) {
     const auto index = static_cast<std::size_t>(p.item());
@@ -195,20 +147,12 @@ void PXDAssetsViewController::setTitleWithSelectedIndexPaths(const std::vector<u
       default: kinds.push_back(assetspicker::AssetKind::Other); break;
     }
   }
-  const std::size_t n = indexPaths.size();
-  const assetspicker::PickerText title = assetspicker::selectionTitle(kinds);
-  showTitle(fillTextPlaceholders(pxdscreen::localized(title.key), title.values));
-  if (assetspicker::everythingSelected(n, numberOfPhotos_, numberOfVideos_, numberOfOthers_)) {
-    navigationBar_->setRightBarButtonItems({selectNotAllButton_});
-    alreadyChooseAll_ = true;
-  } else {
-    navigationBar_->setRightBarButtonItems({selectAllButton_});
-    alreadyChooseAll_ = false;
-  }
-  const assetspicker::PickerText upload = assetspicker::uploadButtonTitle(n);
-  uploadBtn_->setTitle_forState(fillTextPlaceholders(pxdscreen::localized(upload.key), upload.values),
-                                ui::ControlState::Normal);
-  uploadBtn_->setEnabled(true);
+  alreadyChooseAll_ = assetspicker::showSelection(
+      {navigationBar_, selectAllButton_, selectNotAllButton_, uploadBtn_}, kinds, indexPaths.size(),
+      {numberOfPhotos_, numberOfVideos_, numberOfOthers_}, [](std::string_view key) { return pxdscreen::localized(key); },
+      [this](const std::optional<std::string>& title) {
+        showTitle(title ? *title : group_ ? group_->groupName : std::string());
+      });
 }
 
 void PXDAssetsViewController::finishPickingAssets_() {

@@ -4,13 +4,11 @@
 #include "common/PXDUtil.h"
 #include "common/PXUtility.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/errors/TextPlaceholders.h"
-#include "common/transfer/AssetsPickerRules.h"
+#include "common/transfer/AssetsPickerGrid.h"
 #include "oldgen/screens/pickers/KMAssetsSupplementaryView.h"
 #include "oldgen/screens/pickers/KMAssetsViewCell.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "oldgen/store/KMData.h"
-#include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/Screen.h"
 
@@ -20,10 +18,6 @@ constexpr const char* kOldAssetsCellIdentifier = "AssetsViewCellIdentifier";
 constexpr const char* kOldAssetsFooterIdentifier = "AssetsSupplementaryViewIdentifier";
 
 std::string oldGridText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
-std::string oldGridText(const assetspicker::PickerText& text) {
-  return fillTextPlaceholders(oldGridText(text.key), text.values);
-}
-double oldGridStatusBarHeight() { return ui::Application::sharedApplication().statusBarFrame().size.height; }
 // The bar of a newly made navigation controller.
 double oldGridStandardBarHeight() { return std::make_shared<ui::NavigationController>()->navigationBar()->frame().size.height; }
 
@@ -38,23 +32,10 @@ void KMAssetsViewController::viewDidLoad() {
   setupButtons();
   view()->setBackgroundColor(ui::Color(1, 1, 1, 1));
 
-  auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
-  layout->setItemSize({78, 78});
-  layout->setSectionInset({9, 0, 0, 0});
-  layout->setMinimumInteritemSpacing(2);
-  layout->setMinimumLineSpacing(2);
-  layout->setFooterReferenceSize({0, 44});
-
-  const ui::Rect screen = ui::Screen::mainScreen().bounds();
-  const double status = oldGridStatusBarHeight();
-  const double bar = oldGridStandardBarHeight();
-  const double bottomAllowance = status > 20 ? 83 : 49;
-  collectionView_ = ui::CollectionView::initWithFrame_collectionViewLayout(
-      {{0, status + bar}, {screen.size.width, screen.size.height - (status + bar + bottomAllowance)}}, layout);
+  collectionView_ = assetspicker::makeGridView(oldGridStandardBarHeight());
   auto self = sharedAs<KMAssetsViewController>();
   collectionView_->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
   collectionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
-  collectionView_->setAllowsMultipleSelection(true);
   view()->addSubview(collectionView_);
   collectionView_->registerClass_forCellWithReuseIdentifier<KMAssetsViewCell>(kOldAssetsCellIdentifier);
   collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<KMAssetsSupplementaryView>(
@@ -87,23 +68,12 @@ void KMAssetsViewController::setupButtons() {
 void KMAssetsViewController::setupViews() { collectionView_->setBackgroundColor(ui::Color(1, 1, 1, 1)); }
 
 void KMAssetsViewController::setToolBar() {
-  const ui::Rect bounds = view()->bounds();
-  const double home = oldGridStatusBarHeight() > 20 ? 34 : 0;
-  buttomView_ = ui::View::create({{0, bounds.size.height - 55 - home}, {bounds.size.width, 55}});
-  buttomView_->setBackgroundColor(ui::Color(1, 1, 1, 0.8));
-  uploadBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  uploadBtn_->setFrame({{50, 7}, {bounds.size.width - 100, 40}});
-  uploadBtn_->setTitle_forState(oldGridText("上传"), ui::ControlState::Normal);
+  auto foot = assetspicker::makeUploadStrip(view()->bounds(), oldGridText("上传"));
+  buttomView_ = foot.strip;
+  uploadBtn_ = foot.button;
   uploadBtn_->addTarget_action_forControlEvents(sharedAs<KMAssetsViewController>(),
                                                 &KMAssetsViewController::finishPickingAssets_,
                                                 ui::ControlEvents::TouchUpInside, "finishPickingAssets:");
-  uploadBtn_->setTintColor(ui::Color(1, 1, 1, 1));
-  uploadBtn_->setBackgroundImage_forState(PXUtility::GetImageWithColor_andHeight(PXDMainColor(), 44),
-                                          ui::ControlState::Normal);
-  uploadBtn_->layer().cornerRadius = 5;
-  uploadBtn_->setClipsToBounds(true);
-  uploadBtn_->setEnabled(false);
-  buttomView_->addSubview(uploadBtn_);
   view()->addSubview(buttomView_);
 }
 
@@ -117,11 +87,7 @@ void KMAssetsViewController::showGroupName() {
 
 void KMAssetsViewController::setupAssets() {
   numberOfPhotos_ = numberOfVideos_ = numberOfOthers_ = 0;
-  navigationBar_->setRightBarButtonItems({selectAllButton_});
-  alreadyChooseAll_ = false;
-  uploadBtn_->setTitle_forState(oldGridText("上传"), ui::ControlState::Normal);
-  uploadBtn_->setEnabled(false);
-  showGroupName();
+  setTitleWithSelectedIndexPaths({});
   assets_.clear();
   if (!assetsGroup_) return;
   std::weak_ptr<KMAssetsViewController> weak = sharedAs<KMAssetsViewController>();
@@ -180,26 +146,11 @@ void KMAssetsViewController::backOriginalController_() {
 
 void KMAssetsViewController::chooseAll() {
   collectionView_->reloadData();
-  const auto count = static_cast<std::int64_t>(assets_.size());
-  for (std::int64_t i = 0; i < count; ++i) {
-    const auto path = ui::IndexPath::indexPathForItem_inSection(i, 0);
-    if (alreadyChooseAll_)
-      collectionView_->deselectItemAtIndexPath_animated(path, true);
-    else
-      collectionView_->selectItemAtIndexPath_animated_scrollPosition(path, true, ui::CollectionViewScrollPosition::None);
-  }
+  assetspicker::selectEveryItem(*collectionView_, static_cast<std::int64_t>(assets_.size()), alreadyChooseAll_);
   setTitleWithSelectedIndexPaths(collectionView_->indexPathsForSelectedItems());
 }
 
 void KMAssetsViewController::setTitleWithSelectedIndexPaths(const std::vector<ui::IndexPath>& indexPaths) {
-  if (indexPaths.empty()) {
-    showGroupName();
-    navigationBar_->setRightBarButtonItems({selectAllButton_});
-    alreadyChooseAll_ = false;
-    uploadBtn_->setTitle_forState(oldGridText("上传"), ui::ControlState::Normal);
-    uploadBtn_->setEnabled(false);
-    return;
-  }
   std::vector<assetspicker::AssetKind> kinds;
   for (const ui::IndexPath& p : indexPaths) {
     const auto index = static_cast<std::size_t>(p.item());
@@ -209,14 +160,15 @@ void KMAssetsViewController::setTitleWithSelectedIndexPaths(const std::vector<ui
                     : type == ph::kAssetTypeVideo ? assetspicker::AssetKind::Video
                                                   : assetspicker::AssetKind::Other);
   }
-  const std::size_t n = indexPaths.size();
-  assetspicker::PickerText title = assetspicker::selectionTitle(kinds);
-  title.values = {std::to_string(n)};
-  showTitle(oldGridText(title));
-  alreadyChooseAll_ = assetspicker::everythingSelected(n, numberOfPhotos_, numberOfVideos_, numberOfOthers_);
-  navigationBar_->setRightBarButtonItems({alreadyChooseAll_ ? selectNotAllButton_ : selectAllButton_});
-  uploadBtn_->setTitle_forState(oldGridText(assetspicker::uploadButtonTitle(n)), ui::ControlState::Normal);
-  uploadBtn_->setEnabled(true);
+  alreadyChooseAll_ = assetspicker::showSelection(
+      {navigationBar_, selectAllButton_, selectNotAllButton_, uploadBtn_}, kinds, indexPaths.size(),
+      {numberOfPhotos_, numberOfVideos_, numberOfOthers_}, [](std::string_view key) { return oldGridText(key); },
+      [this](const std::optional<std::string>& title) {
+        if (title)
+          showTitle(*title);
+        else
+          showGroupName();
+      });
 }
 
 void KMAssetsViewController::finishPickingAssets_() {
