@@ -1,11 +1,14 @@
 #include "common/preview/GalleryStrip.h"
 
 #include "common/PXDNavigationBar.h"
+#include "common/SingleAlertView.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
 
 namespace gallery {
 
@@ -59,6 +62,30 @@ void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<vo
   }
   bar.setHidden(!bar.isHidden());
   if (pageWidth == width) app.setStatusBarHidden_withAnimation(bar.isHidden(), ui::StatusBarAnimation::Fade);
+}
+
+void offerAlbumSaving(const std::shared_ptr<SingleAlertViewCore>& alerts,
+                      const std::function<std::string(std::string_view key)>& localize,
+                      std::function<std::shared_ptr<ui::ViewController>()> tabBarController, std::function<void()> save) {
+  if (!ui::isPad()) {
+    alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
+        std::nullopt, {}, localize("取消"), std::nullopt,
+        [save](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
+          if (index == 1) save();
+        },
+        {localize("保存到本地相册")});
+    ns::DispatchQueue::main()->async([alerts, tabBarController = std::move(tabBarController)] {
+      auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(tabBarController());
+      alerts->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
+    });
+    return;
+  }
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      std::nullopt, std::nullopt, localize("取消"), localize("保存到本地相册"),
+      [save](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+        if (index == 1) save();
+      });
+  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 
 }  // namespace gallery

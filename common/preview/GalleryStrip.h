@@ -1,19 +1,23 @@
 // The sideways strip and the bar of both generations' picture galleries:
 // pages 20 points apart with the gap off screen, the "n of m" title, and a
-// tap toggling the bar and the status bar.
+// tap toggling the bar and the status bar, and the long press's offer to
+// save the picture.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/uikit/Geometry.h"
 
 class NavigationBarCore;
+class SingleAlertViewCore;
 namespace ui {
 class CollectionView;
 class CollectionViewFlowLayout;
+class ViewController;
 }  // namespace ui
 
 namespace gallery {
@@ -40,5 +44,12 @@ void layoutStrip(const Strip& strip, ui::Size page);
 void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<void()>& retitle);
 // The bar's place in a turned phone: width W, its content below the status bar.
 void relayoutBarForWidth(NavigationBarCore& bar);
+
+// A long press: "保存到本地相册" offered in an action sheet from the tab bar
+// (the store's tab bar controller when it shows) on a phone, in an alert on
+// a pad, either on the next turn; `save` runs when it is chosen.
+void offerAlbumSaving(const std::shared_ptr<SingleAlertViewCore>& alerts,
+                      const std::function<std::string(std::string_view key)>& localize,
+                      std::function<std::shared_ptr<ui::ViewController>()> tabBarController, std::function<void()> save);
 
 }  // namespace gallery
