@@ -6,9 +6,6 @@
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsViewCell.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
-#include "common/transfer/AssetsPickerGrid.h"
 #include "platform/uikit/Screen.h"
 
 namespace {
@@ -23,58 +20,42 @@ std::shared_ptr<PXDopenAssetsPickerController> PXDAssetsViewController::picker()
   return std::dynamic_pointer_cast<PXDopenAssetsPickerController>(navigationController());
 }
 
-void PXDAssetsViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
-  setupButtons();
-  view()->setBackgroundColor(ui::Color(1, 1, 1, 1));
+std::string PXDAssetsViewController::gridText(std::string_view key) const { return pxdscreen::localized(key); }
 
-  collectionView_ = assetspicker::makeGridView(kAssetsStandardBarHeight);
-  auto self = sharedAs<PXDAssetsViewController>();
-  collectionView_->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
-  collectionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
-  collectionView_->registerClass_forCellWithReuseIdentifier<PXDAssetsViewCell>(kAssetsCellIdentifier);
-  collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDAssetsSupplementaryView>(
+std::shared_ptr<NavigationBarCore> PXDAssetsViewController::gridBar() const { return navigationBar_; }
+
+double PXDAssetsViewController::gridBarHeight() const { return kAssetsStandardBarHeight; }
+
+void PXDAssetsViewController::registerGridClasses(ui::CollectionView& grid) {
+  grid.registerClass_forCellWithReuseIdentifier<PXDAssetsViewCell>(kAssetsCellIdentifier);
+  grid.registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDAssetsSupplementaryView>(
       ui::UICollectionElementKindSectionFooter, kAssetsFooterIdentifier);
-  view()->addSubview(collectionView_);
-
-  setEdgesForExtendedLayout(ui::RectEdge::None);
-  setPreferredContentSize({320, 480});
-  setupViews();
-  setToolBar();
-  collectionView_->setContentInset({0, 0, 60, 0});
-  shouldScrollToBottom_ = true;
 }
 
 void PXDAssetsViewController::setupButtons() {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   navigationBar_ = PXDNavigationBar::initWithWidth(ui::Screen::mainScreen().bounds().size.width);
   view()->addSubview(navigationBar_);
-  auto self = sharedAs<PXDAssetsViewController>();
-  auto back = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-      std::nullopt, imageNamedForScreenScale("back"), true, self, &PXDAssetsViewController::backOriginalController_, 0,
-      "backOriginalController:");
-  selectAllButton_ = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-      pxdscreen::localized("全选"), nullptr, false, self, &PXDAssetsViewController::chooseAll, 0, "chooseAll");
-  selectNotAllButton_ = PXUtility::creatButtonOnNavigationTitle_Image_isLeft_target_action_index(
-      pxdscreen::localized("全不选"), nullptr, false, self, &PXDAssetsViewController::chooseAll, 0, "chooseAll");
-  navigationBar_->setLeftBarButtonItems({back});
-  navigationBar_->setRightBarButtonItems({selectAllButton_});
-}
-
-void PXDAssetsViewController::setupViews() { collectionView_->setBackgroundColor(ui::Color(1, 1, 1, 1)); }
-
-void PXDAssetsViewController::setToolBar() {
-  auto foot = assetspicker::makeUploadStrip(view()->bounds(), pxdscreen::localized("上传"));
-  buttomView_ = foot.strip;
-  uploadBtn_ = foot.button;
-  uploadBtn_->addTarget_action_forControlEvents(sharedAs<PXDAssetsViewController>(),
-                                                &PXDAssetsViewController::finishPickingAssets_,
-                                                ui::ControlEvents::TouchUpInside, "finishPickingAssets:");
-  view()->addSubview(buttomView_);
+  addGridButtons(*navigationBar_);
 }
 
 void PXDAssetsViewController::showTitle(const std::string& text) {
   navigationBar_->setTitleView(PXDUtil::customLabel_inNavigationBar(text, navigationBar_));
+}
+
+void PXDAssetsViewController::showAlbumName() { showTitle(group_ ? group_->groupName : std::string()); }
+
+assetspicker::AssetKind PXDAssetsViewController::kindAt(std::size_t index) const {
+  switch (assets_[index]->asset.mediaType) {
+    case ph::AssetMediaType::Image: return assetspicker::AssetKind::Photo;
+    case ph::AssetMediaType::Video: return assetspicker::AssetKind::Video;
+    default: return assetspicker::AssetKind::Other;
+  }
+}
+
+std::int64_t PXDAssetsViewController::maximumNumberOfSelection() const {
+  auto owner = picker();
+  return owner ? owner->maximumNumberOfSelection() : INT64_MAX;
 }
 
 void PXDAssetsViewController::setupAssets() {
@@ -82,7 +63,6 @@ void PXDAssetsViewController::setupAssets() {
   numberOfPhotos_ = static_cast<std::int64_t>(group_->imageCount);
   numberOfVideos_ = static_cast<std::int64_t>(group_->videoCount);
   numberOfOthers_ = static_cast<std::int64_t>(group_->totalCount - group_->imageCount - group_->videoCount);
-
   setTitleWithSelectedIndexPaths({});
 
   assets_.clear();
@@ -97,62 +77,11 @@ void PXDAssetsViewController::setupAssets() {
   }
 }
 
-void PXDAssetsViewController::scrollToLastItem(bool animated) {
-  if (assets_.empty()) return;
-  collectionView_->scrollToItemAtIndexPath_atScrollPosition_animated(
-      ui::IndexPath::indexPathForItem_inSection(static_cast<std::int64_t>(assets_.size()) - 1, 0),
-      ui::CollectionViewScrollPosition::Top, animated);
-}
-
-void PXDAssetsViewController::viewWillAppear(bool animated) {
-  ui::ViewController::viewWillAppear(animated);
-  setupAssets();
-}
-
 void PXDAssetsViewController::viewDidLayoutSubviews() {
   ui::ViewController::viewDidLayoutSubviews();
   if (!shouldScrollToBottom_) return;
   shouldScrollToBottom_ = false;
   scrollToLastItem(false);
-}
-
-void PXDAssetsViewController::viewWillDisappear(bool animated) {
-  ui::ViewController::viewWillDisappear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-}
-
-void PXDAssetsViewController::viewDidDisappear(bool animated) {
-  ui::ViewController::viewDidDisappear(animated);
-  if (buttomView_) buttomView_->removeFromSuperview();
-}
-
-void PXDAssetsViewController::backOriginalController_() {
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}
-
-void PXDAssetsViewController::chooseAll() {
-  collectionView_->reloadData();
-  assetspicker::selectEveryItem(*collectionView_, static_cast<std::int64_t>(assets_.size()), alreadyChooseAll_);
-  setTitleWithSelectedIndexPaths(collectionView_->indexPathsForSelectedItems());
-}
-
-void PXDAssetsViewController::setTitleWithSelectedIndexPaths(const std::vector<ui::IndexPath>& indexPaths) {
-  std::vector<assetspicker::AssetKind> kinds;
-  for (const ui::IndexPath& p : indexPaths) {
-    const auto index = static_cast<std::size_t>(p.item());
-    if (index >= assets_.size()) continue;
-    switch (assets_[index]->asset.mediaType) {
-      case ph::AssetMediaType::Image: kinds.push_back(assetspicker::AssetKind::Photo); break;
-      case ph::AssetMediaType::Video: kinds.push_back(assetspicker::AssetKind::Video); break;
-      default: kinds.push_back(assetspicker::AssetKind::Other); break;
-    }
-  }
-  alreadyChooseAll_ = assetspicker::showSelection(
-      {navigationBar_, selectAllButton_, selectNotAllButton_, uploadBtn_}, kinds, indexPaths.size(),
-      {numberOfPhotos_, numberOfVideos_, numberOfOthers_}, [](std::string_view key) { return pxdscreen::localized(key); },
-      [this](const std::optional<std::string>& title) {
-        showTitle(title ? *title : group_ ? group_->groupName : std::string());
-      });
 }
 
 void PXDAssetsViewController::finishPickingAssets_() {
@@ -164,10 +93,6 @@ void PXDAssetsViewController::finishPickingAssets_() {
   auto owner = picker();
   if (!owner) return;
   if (auto delegate = owner->assetsPickerDelegate()) delegate->assetsPickerController_didFinishPickingAssets(*owner, picked);
-}
-
-std::int64_t PXDAssetsViewController::collectionView_numberOfItemsInSection(ui::CollectionView&, std::int64_t) {
-  return static_cast<std::int64_t>(assets_.size());
 }
 
 std::shared_ptr<ui::CollectionViewCell> PXDAssetsViewController::collectionView_cellForItemAtIndexPath(
@@ -185,21 +110,4 @@ std::shared_ptr<ui::CollectionReusableView> PXDAssetsViewController::collectionV
                                                                                              indexPath));
   if (footer) footer->setNumberOfPhotos_numberOfVideos_numberOfOthers(numberOfPhotos_, numberOfVideos_, numberOfOthers_);
   return footer;
-}
-
-bool PXDAssetsViewController::collectionView_shouldSelectItemAtIndexPath(ui::CollectionView& collectionView,
-                                                                         const ui::IndexPath&) {
-  auto owner = picker();
-  return assetspicker::maySelectAnother(collectionView.indexPathsForSelectedItems().size(),
-                                        owner ? owner->maximumNumberOfSelection() : INT64_MAX);
-}
-
-void PXDAssetsViewController::collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView,
-                                                                      const ui::IndexPath&) {
-  setTitleWithSelectedIndexPaths(collectionView.indexPathsForSelectedItems());
-}
-
-void PXDAssetsViewController::collectionView_didDeselectItemAtIndexPath(ui::CollectionView& collectionView,
-                                                                        const ui::IndexPath&) {
-  setTitleWithSelectedIndexPaths(collectionView.indexPathsForSelectedItems());
 }
