@@ -7,7 +7,9 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/CollectionView.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/View.h"
 
 namespace assetspicker {
@@ -89,6 +91,41 @@ bool showSelection(const GridControls& controls, const std::vector<AssetKind>& k
     controls.upload->setEnabled(selectedCount > 0);
   }
   return everything;
+}
+
+std::shared_ptr<ui::Label> headerLabel(const ui::Rect& bounds, double margin, const std::string& text, ui::FontPtr font,
+                                       ui::Color colour) {
+  auto label =
+      ui::Label::create({{margin, margin}, {bounds.size.width - 2 * margin, bounds.size.height - 2 * margin}});
+  label->setText(text);
+  label->setFont(std::move(font));
+  label->setTextColor(colour);
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setNumberOfLines(5);
+  label->sizeToFit();
+  return label;
+}
+
+std::shared_ptr<ui::View> makeListHeader(ui::TableView& list, const ui::Rect& bounds) {
+  auto header = ui::View::create(bounds);
+  list.setTableHeaderView(header);
+  list.setScrollEnabled(false);
+  return header;
+}
+
+std::shared_ptr<ui::View> showNoAssetsHeader(ui::TableView& list, const ui::Rect& bounds, const Localize& localize) {
+  auto header = makeListHeader(list, bounds);
+  const ui::Rect inside = header->bounds();
+  const ui::Color grey(0.6, 0.6, 0.6, 1);
+  auto title = headerLabel(inside, 10, localize("无照片或视频"), ui::Font::systemFontOfSize(26), grey);
+  auto message =
+      headerLabel(inside, 10, localize("您可以通过iTunes同步手机上的照片或视频。"), ui::Font::systemFontOfSize(18), grey);
+  const ui::Point centre = header->center();
+  title->setCenter({centre.x, centre.y - 10 - title->frame().size.height / 2});
+  message->setCenter({centre.x, centre.y + 10 + message->frame().size.height / 2});
+  header->addSubview(title);
+  header->addSubview(message);
+  return header;
 }
 
 }  // namespace assetspicker

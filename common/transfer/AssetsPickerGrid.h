@@ -1,7 +1,8 @@
-// The album picker's grid screen as both generations build it: the square
-// grid under the bar, the upload strip at its foot, "全选" / "全不选", and
-// what a selection shows in the bar and on the upload button. Each screen
-// keeps its own assets, texts and picker; these build and fill its parts.
+// The album picker's parts as both generations build them: the square grid
+// under the bar, the upload strip at its foot, "全选" / "全不选", what a
+// selection shows in the bar and on the upload button, and the album list's
+// headers. Each screen keeps its own assets, texts and picker; these build
+// and fill its parts.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +15,16 @@
 #include <vector>
 
 #include "common/transfer/AssetsPickerRules.h"
+#include "platform/uikit/Color.h"
+#include "platform/uikit/Font.h"
 #include "platform/uikit/Geometry.h"
 
 class NavigationBarCore;
 namespace ui {
 class Button;
 class CollectionView;
+class Label;
+class TableView;
 class View;
 }  // namespace ui
 
@@ -63,5 +68,17 @@ struct GridCounts {
 bool showSelection(const GridControls& controls, const std::vector<AssetKind>& kinds, std::size_t selectedCount,
                    const GridCounts& counts, const Localize& localize,
                    const std::function<void(const std::optional<std::string>& title)>& showTitle);
+
+// ---- the album list
+
+// A line of the list's header: the text in the bounds inset by `margin`,
+// centred over up to five lines, then sized to fit.
+std::shared_ptr<ui::Label> headerLabel(const ui::Rect& bounds, double margin, const std::string& text, ui::FontPtr font,
+                                       ui::Color colour);
+// A header over the whole list (of `bounds`) that stops it scrolling.
+std::shared_ptr<ui::View> makeListHeader(ui::TableView& list, const ui::Rect& bounds);
+// The list's header when the library holds no photo or video: the notice in
+// two grey lines about the header's centre.
+std::shared_ptr<ui::View> showNoAssetsHeader(ui::TableView& list, const ui::Rect& bounds, const Localize& localize);
 
 }  // namespace assetspicker

@@ -9,10 +9,9 @@
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsGroupViewCell.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/transfer/AssetsPickerGrid.h"
 #include "platform/foundation/Log.h"
 #include "platform/uikit/BarButtonItem.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/TableView.h"
 
@@ -108,28 +107,8 @@ void PXDAssetsGroupViewController::reloadData() {
 }
 
 void PXDAssetsGroupViewController::showNoAssets() {
-  const ui::Rect bounds = view()->bounds();
-  auto header = ui::View::create(bounds);
-  tableView()->setTableHeaderView(header);
-  tableView()->setScrollEnabled(false);
-
-  const ui::Rect inset{{10, 10}, {bounds.size.width - 20, bounds.size.height - 20}};
-  auto makeLabel = [&](const std::string& key, double fontSize) {
-    auto label = ui::Label::create(inset);
-    label->setText(pxdscreen::localized(key));
-    label->setFont(ui::Font::systemFontOfSize(fontSize));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setNumberOfLines(5);
-    label->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
-    label->sizeToFit();
-    header->addSubview(label);
-    return label;
-  };
-  auto title = makeLabel("无照片或视频", 26);
-  auto message = makeLabel("您可以通过iTunes同步手机上的照片或视频。", 18);
-  const ui::Point centre = header->center();
-  title->setCenter({centre.x, centre.y - 10 - title->frame().size.height / 2});
-  message->setCenter({centre.x, centre.y + 10 + message->frame().size.height / 2});
+  assetspicker::showNoAssetsHeader(*tableView(), view()->bounds(),
+                                   [](std::string_view key) { return pxdscreen::localized(key); });
 }
 
 void PXDAssetsGroupViewController::dismiss_() {

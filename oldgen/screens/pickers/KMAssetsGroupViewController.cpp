@@ -4,7 +4,7 @@
 
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/transfer/AssetsPickerRules.h"
+#include "common/transfer/AssetsPickerGrid.h"
 #include "oldgen/screens/pickers/KMAssetsGroupViewCell.h"
 #include "oldgen/screens/pickers/KMAssetsViewController.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
@@ -20,20 +20,6 @@ namespace {
 
 std::string albumListText(std::string_view key) {
   return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
-}
-
-// A header label: the bounds inset by the margin, then sized to fit.
-std::shared_ptr<ui::Label> albumListHeaderLabel(const ui::Rect& bounds, double margin, const std::string& key,
-                                                ui::FontPtr font, ui::Color colour) {
-  auto label = ui::Label::create(
-      {{margin, margin}, {bounds.size.width - 2 * margin, bounds.size.height - 2 * margin}});
-  label->setText(albumListText(key));
-  label->setFont(std::move(font));
-  label->setTextColor(colour);
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setNumberOfLines(5);
-  label->sizeToFit();
-  return label;
 }
 
 constexpr double kAlbumRowHeight = 90;
@@ -114,10 +100,7 @@ void KMAssetsGroupViewController::reloadData() {
 }
 
 std::shared_ptr<ui::View> KMAssetsGroupViewController::makeHeader() {
-  auto header = ui::View::create(view()->bounds());
-  tableView()->setTableHeaderView(header);
-  tableView()->setScrollEnabled(false);
-  return header;
+  return assetspicker::makeListHeader(*tableView(), view()->bounds());
 }
 
 void KMAssetsGroupViewController::showNotAllowed() {
@@ -129,8 +112,10 @@ void KMAssetsGroupViewController::showNotAllowed() {
   locked->setAccessibilityIdentifier("KMAssetsPickerLocked");
   const ui::Point centre = header->center();
   locked->setCenter({centre.x, centre.y - 40});
-  auto title = albumListHeaderLabel(bounds, 8, "无权限访问您的照片或视频", ui::Font::boldSystemFontOfSize(17), colour);
-  auto message = albumListHeaderLabel(bounds, 8, "您可以在隐私设置中开启访问相册的权限。", ui::Font::systemFontOfSize(14), colour);
+  auto title = assetspicker::headerLabel(bounds, 8, albumListText("无权限访问您的照片或视频"),
+                                         ui::Font::boldSystemFontOfSize(17), colour);
+  auto message = assetspicker::headerLabel(bounds, 8, albumListText("您可以在隐私设置中开启访问相册的权限。"),
+                                           ui::Font::systemFontOfSize(14), colour);
   title->setCenter({locked->center().x, locked->frame().maxY() + 20 + title->frame().height() / 2});
   message->setCenter({locked->center().x, title->frame().maxY() + 10 + message->frame().height() / 2});
   header->addSubview(locked);
@@ -139,17 +124,8 @@ void KMAssetsGroupViewController::showNotAllowed() {
 }
 
 void KMAssetsGroupViewController::showNoAssets() {
-  auto header = makeHeader();
-  noAssetsHeader_ = header;
-  const ui::Rect bounds = header->bounds();
-  const ui::Color grey = ui::Color(0.6, 0.6, 0.6, 1);
-  auto title = albumListHeaderLabel(bounds, 10, "无照片或视频", ui::Font::systemFontOfSize(26), grey);
-  auto message = albumListHeaderLabel(bounds, 10, "您可以通过iTunes同步手机上的照片或视频。", ui::Font::systemFontOfSize(18), grey);
-  const ui::Point centre = header->center();
-  title->setCenter({centre.x, centre.y - 10 - title->frame().height() / 2});
-  message->setCenter({centre.x, centre.y + 10 + message->frame().height() / 2});
-  header->addSubview(title);
-  header->addSubview(message);
+  noAssetsHeader_ = assetspicker::showNoAssetsHeader(*tableView(), view()->bounds(),
+                                                     [](std::string_view key) { return albumListText(key); });
 }
 
 void KMAssetsGroupViewController::dismiss_() {
