@@ -218,24 +218,16 @@ void PXDPhoneNewDetailViewController::openFile(const std::shared_ptr<DocRelation
   }
   auto self = sharedAs<PXDPhoneNewDetailViewController>();
   if (previewController_) previewController_->view()->removeFromSuperview();
-  previewController_ = std::make_shared<ql::PreviewController>();
   const double T = openBarBottom();
-  if (ui::isPad()) {
-    previewController_->view()->setFrame(ui::RectMake(0, T, view()->frame().width(), openScreenSize().height - T));
-    if (auto split = openSplitViewController::shown()) {
-      split->setScreenDelegate({});
-      split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
-      navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
-    }
-  } else {
-    previewController_->view()->setFrame(ui::RectMake(0, 64, openScreenSize().width, openScreenSize().height - T));
+  const bool pad = ui::isPad();
+  previewController_ = openscreen::makePreviewer(
+      pad ? ui::RectMake(0, T, view()->frame().width(), openScreenSize().height - T)
+          : ui::RectMake(0, 64, openScreenSize().width, openScreenSize().height - T),
+      std::weak_ptr<ql::PreviewControllerDelegate>(self), std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  if (pad)
+    openscreen::followSplit(navigationBar_.get(), std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
+  else
     openSetIsLandscape(false);
-  }
-  previewController_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
-                                                  ui::AutoresizingMask::FlexibleHeight |
-                                                  ui::AutoresizingMask::FlexibleTopMargin);
-  previewController_->setDelegate(std::weak_ptr<ql::PreviewControllerDelegate>(self));
-  previewController_->setDataSource(std::weak_ptr<ql::PreviewControllerDataSource>(self));
   const auto url = fileURLOf(docRelation);
   previewItem_title(url.value_or(""), openNameOf(docRelation));
   view()->addSubview(previewController_->view());

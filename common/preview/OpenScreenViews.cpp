@@ -4,7 +4,9 @@
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/openSplitViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/quicklook/PreviewController.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
@@ -20,6 +22,26 @@ namespace {
 constexpr double kOpenPadMasterWidth = 321;
 
 }  // namespace
+
+std::shared_ptr<ql::PreviewController> makePreviewer(ui::Rect frame,
+                                                     std::weak_ptr<ql::PreviewControllerDelegate> delegate,
+                                                     std::weak_ptr<ql::PreviewControllerDataSource> dataSource) {
+  auto previewer = std::make_shared<ql::PreviewController>();
+  previewer->view()->setFrame(frame);
+  previewer->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight |
+                                         ui::AutoresizingMask::FlexibleTopMargin);
+  previewer->setDelegate(std::move(delegate));
+  previewer->setDataSource(std::move(dataSource));
+  return previewer;
+}
+
+void followSplit(NavigationBarCore* bar, std::weak_ptr<openSplitScreenChangeCollapsedDelegate> screen) {
+  auto split = openSplitViewController::shown();
+  if (!split) return;
+  split->setScreenDelegate({});
+  split->setScreenDelegate(std::move(screen));
+  if (bar) bar->setLeftBarButtonItems({split->collapseBarButton()});
+}
 
 OtherAppPanel makeOtherAppPanel(double barBottom, ui::Rect viewBounds, const Localize& localize) {
   const double T = barBottom;

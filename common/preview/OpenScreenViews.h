@@ -1,7 +1,7 @@
-// The views both generations' document open screens build alike: the panel
-// that offers a document the previewer cannot show to another app, the
-// download's progress bar, the previewer's placeholder item, and the bar
-// laid out again when the split view's master column comes or goes.
+// The views both generations' document open screens build alike: the
+// previewer, the panel that offers a document the previewer cannot show to
+// another app, the download's progress bar, the previewer's placeholder
+// item, and the bar following the split view's master column.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,12 @@
 
 class DocRelation;
 class NavigationBarCore;
+class openSplitScreenChangeCollapsedDelegate;
+namespace ql {
+class PreviewController;
+class PreviewControllerDataSource;
+class PreviewControllerDelegate;
+}  // namespace ql
 namespace ui {
 class Button;
 class Slider;
@@ -24,6 +30,15 @@ class View;
 namespace openscreen {
 
 using Localize = std::function<std::string(std::string_view key)>;
+
+// A new previewer at `frame`, growing with its superview, the screen its
+// delegate and data source.
+std::shared_ptr<ql::PreviewController> makePreviewer(ui::Rect frame,
+                                                     std::weak_ptr<ql::PreviewControllerDelegate> delegate,
+                                                     std::weak_ptr<ql::PreviewControllerDataSource> dataSource);
+// With a split view shown: its collapse button on the bar and its collapse
+// changes told to `screen` alone.
+void followSplit(NavigationBarCore* bar, std::weak_ptr<openSplitScreenChangeCollapsedDelegate> screen);
 
 struct OtherAppPanel {
   std::shared_ptr<ui::View> panel;

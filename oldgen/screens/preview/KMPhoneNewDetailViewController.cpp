@@ -240,28 +240,17 @@ void KMPhoneNewDetailViewController::openFile(const std::shared_ptr<DocRelation>
   }
   auto self = sharedAs<KMPhoneNewDetailViewController>();
   if (previewController_) previewController_->view()->removeFromSuperview();
-  previewController_ = std::make_shared<ql::PreviewController>();
   const double T = kmOpenBarBottom();
   const ui::Size screen = kmOpenScreenSize();
+  const bool pad = ui::isPad();
   auto bar = navigationBar();
-  if (ui::isPad()) {
-    previewController_->view()->setFrame(ui::RectMake(0, T, view()->frame().width(), screen.height - T));
-    if (!kmOpenInOldBrowserStack(navigationController())) {
-      if (auto split = openSplitViewController::shown()) {
-        split->setScreenDelegate({});
-        split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
-        if (bar) bar->setLeftBarButtonItems({split->collapseBarButton()});
-      }
-    }
-  } else {
-    previewController_->view()->setFrame(ui::RectMake(0, T, screen.width, screen.height - T));
+  previewController_ = openscreen::makePreviewer(
+      ui::RectMake(0, T, pad ? view()->frame().width() : screen.width, screen.height - T),
+      std::weak_ptr<ql::PreviewControllerDelegate>(self), std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  if (!pad)
     kmOpenSetIsLandscape(false);
-  }
-  previewController_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
-                                                  ui::AutoresizingMask::FlexibleHeight |
-                                                  ui::AutoresizingMask::FlexibleTopMargin);
-  previewController_->setDelegate(std::weak_ptr<ql::PreviewControllerDelegate>(self));
-  previewController_->setDataSource(std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  else if (!kmOpenInOldBrowserStack(navigationController()))
+    openscreen::followSplit(bar.get(), std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
   if (auto text = cachedFileURL())
     if (auto url = ns::URL::URLWithString(*text)) previewItem_title(*url, kmOpenNameOf(relation));
   view()->addSubview(previewController_->view());
