@@ -112,7 +112,7 @@ void PXDPreviewViewController::viewDidLoad() {
   view()->bringSubviewToFront(navigationBar_);
 
   const std::size_t index = indexOf(previewDocRelation_).value_or(0);
-  collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(index), 0});
+  gallery::showPage(*collectionView_, index);
   setNewTitle(titleFor(index));
   indexCurrent_ = index;
   PXDRecentFileManager::sharedInstance()->willOpenFile(previewDocRelation_);
@@ -214,8 +214,7 @@ void PXDPreviewViewController::collectionView_willDisplayCell_forItemAtIndexPath
 
 void PXDPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   if (!collectionView_ || &scrollView != collectionView_.get()) return;
-  const double width = collectionView_->frame().width();
-  indexCurrent_ = width > 0 ? static_cast<std::uint64_t>(collectionView_->contentOffset().x / width) : 0;
+  indexCurrent_ = gallery::restingPage(*collectionView_);
   setNewTitle(titleFor(indexCurrent_));
   auto store = PXDData::sharedInstance();
   auto spinner = defineView_ ? defineView_->activityIndicator() : nullptr;
@@ -227,9 +226,7 @@ void PXDPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scro
     if (spinner) spinner->stopAnimating();
     PXDRecentFileManager::sharedInstance()->willOpenFile(relation);
   }
-  for (const auto& cell : collectionView_->visibleCells())
-    if (auto page = std::dynamic_pointer_cast<PXDFileCell>(cell); page && page->scrollView())
-      page->scrollView()->setZoomScale(1.0);
+  gallery::unzoomVisiblePages(*collectionView_);
 }
 
 void PXDPreviewViewController::layoutStrip(double pageWidth) {
@@ -256,20 +253,12 @@ void PXDPreviewViewController::offerSaving(const std::shared_ptr<DocRelation>& r
 
 void PXDPreviewViewController::getScreenChangeCollapsed(bool collapsed) {
   const double width = galleryScreenSize().width;
-  if (navigationBar_) {
-    ui::Rect frame = navigationBar_->frame();
-    frame.size.width = collapsed ? width : width - 321;
-    navigationBar_->setFrame(frame);
-    if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
-    if (titleView_) setNewTitle(titleView_->text());
-  }
+  if (navigationBar_)
+    gallery::relayoutBarForCollapse(*navigationBar_, collapsed, closeButton_, [this] {
+      if (titleView_) setNewTitle(titleView_->text());
+    });
   layoutStrip(collapsed ? width : width - 320);
-  if (!collectionView_) return;
-  for (const auto& path : collectionView_->indexPathsForVisibleItems()) {
-    if (static_cast<std::uint64_t>(path.item()) != indexCurrent_) continue;
-    collectionView_->reloadItemsAtIndexPaths({path});
-    collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(indexCurrent_), 0});
-  }
+  if (collectionView_) gallery::reloadVisiblePage(*collectionView_, indexCurrent_);
 }
 
 void PXDPreviewViewController::previewHide() {

@@ -2,6 +2,7 @@
 
 #include "common/PXDNavigationBar.h"
 #include "common/SingleAlertView.h"
+#include "common/preview/GalleryPageCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/CollectionView.h"
@@ -38,6 +39,39 @@ void layoutStrip(const Strip& strip, ui::Size page) {
   strip.layout->setItemSize(page);
   strip.view->setCollectionViewLayout(strip.layout);
   strip.view->setFrame(ui::RectMake(-10, 0, page.width + 20, page.height));
+}
+
+void showPage(ui::CollectionView& strip, std::size_t index) {
+  strip.setContentOffset({strip.frame().width() * static_cast<double>(index), 0});
+}
+
+std::size_t restingPage(const ui::CollectionView& strip) {
+  const double width = strip.frame().width();
+  return width > 0 ? static_cast<std::size_t>(strip.contentOffset().x / width) : 0;
+}
+
+void unzoomVisiblePages(ui::CollectionView& strip) {
+  for (const auto& cell : strip.visibleCells())
+    if (auto page = std::dynamic_pointer_cast<GalleryPageCell>(cell); page && page->scrollView())
+      page->scrollView()->setZoomScale(1.0);
+}
+
+void reloadVisiblePage(ui::CollectionView& strip, std::size_t index) {
+  for (const auto& path : strip.indexPathsForVisibleItems()) {
+    if (static_cast<std::size_t>(path.item()) != index) continue;
+    strip.reloadItemsAtIndexPaths({path});
+    showPage(strip, index);
+  }
+}
+
+void relayoutBarForCollapse(NavigationBarCore& bar, bool collapsed, const std::shared_ptr<ui::Button>& closeButton,
+                            const std::function<void()>& retitle) {
+  const double width = screenSize().width;
+  ui::Rect frame = bar.frame();
+  frame.size.width = collapsed ? width : width - 321;
+  bar.setFrame(frame);
+  if (closeButton) bar.setRightBarButtonItems({closeButton});
+  if (retitle) retitle();
 }
 
 void relayoutBarForWidth(NavigationBarCore& bar) {

@@ -15,6 +15,7 @@
 class NavigationBarCore;
 class SingleAlertViewCore;
 namespace ui {
+class Button;
 class CollectionView;
 class CollectionViewFlowLayout;
 class ViewController;
@@ -37,6 +38,20 @@ struct Strip {
 Strip makeStrip(ui::Size page);
 // The strip laid out again for pages of that size.
 void layoutStrip(const Strip& strip, ui::Size page);
+// The strip scrolled to the page at `index`.
+void showPage(ui::CollectionView& strip, std::size_t index);
+// The page the strip has come to rest on.
+std::size_t restingPage(const ui::CollectionView& strip);
+// Every visible page back at zoom 1.
+void unzoomVisiblePages(ui::CollectionView& strip);
+// The page at `index` reloaded and scrolled to, when it is visible.
+void reloadVisiblePage(ui::CollectionView& strip, std::size_t index);
+
+// The bar when the split view's master column comes (`collapsed` NO) or
+// goes: the pad's detail width or the whole width, the close button put
+// back and `retitle` called.
+void relayoutBarForCollapse(NavigationBarCore& bar, bool collapsed, const std::shared_ptr<ui::Button>& closeButton,
+                            const std::function<void()>& retitle);
 
 // A single tap: the bar's visibility toggled, the status bar following it
 // while the pages are full width. On a phone a hidden bar of another width

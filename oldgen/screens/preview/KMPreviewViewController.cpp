@@ -120,7 +120,7 @@ void KMPreviewViewController::viewDidLoad() {
   view()->bringSubviewToFront(bar);
 
   const std::size_t index = indexOf(previewDocRelation_).value_or(0);
-  collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(index), 0});
+  gallery::showPage(*collectionView_, index);
   setNewTitle(titleFor(index));
   indexCurrent_ = index;
   pagerWillOpen(previewDocRelation_);
@@ -240,8 +240,7 @@ std::shared_ptr<ui::CollectionViewCell> KMPreviewViewController::visibleCellAt(s
 
 void KMPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   if (!collectionView_ || &scrollView != collectionView_.get()) return;
-  const double width = collectionView_->frame().width();
-  indexCurrent_ = width > 0 ? static_cast<std::uint64_t>(collectionView_->contentOffset().x / width) : 0;
+  indexCurrent_ = gallery::restingPage(*collectionView_);
   setNewTitle(titleFor(indexCurrent_));
 
   std::weak_ptr<KMPreviewViewController> weak = sharedAs<KMPreviewViewController>();
@@ -263,9 +262,7 @@ void KMPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrol
       showBusyIndicator();
     }
   }
-  for (const auto& cell : collectionView_->visibleCells())
-    if (auto page = std::dynamic_pointer_cast<KMFileCell>(cell); page && page->scrollView())
-      page->scrollView()->setZoomScale(1.0);
+  gallery::unzoomVisiblePages(*collectionView_);
 }
 
 void KMPreviewViewController::stopBusyIndicator() {
@@ -362,8 +359,7 @@ void KMPreviewViewController::didRotateFromInterfaceOrientation() {
       auto self = weak.lock();
       if (!self || !self->collectionView_) return;
       self->collectionView_->reloadItemsAtIndexPaths({path});
-      self->collectionView_->setContentOffset(
-          {self->collectionView_->frame().width() * static_cast<double>(self->indexCurrent_), 0});
+      gallery::showPage(*self->collectionView_, self->indexCurrent_);
     });
   }
   if (defineView_ && defineView_->activityIndicator())
@@ -372,21 +368,10 @@ void KMPreviewViewController::didRotateFromInterfaceOrientation() {
 }
 
 void KMPreviewViewController::getScreenChangeCollapsed(bool collapsed) {
-  const double width = gallery::screenSize().width;
-  if (auto bar = navigationBar()) {
-    ui::Rect frame = bar->frame();
-    frame.size.width = collapsed ? width : width - 321;
-    bar->setFrame(frame);
-    if (closeButton_) bar->setRightBarButtonItems({closeButton_});
-    retitle();
-  }
+  if (auto bar = navigationBar()) gallery::relayoutBarForCollapse(*bar, collapsed, closeButton_, [this] { retitle(); });
   if (!collectionView_) return;
   gallery::layoutStrip({flowLayout_, collectionView_}, pageSize(collapsed));
-  if (visibleCellAt(indexCurrent_)) {
-    collectionView_->reloadItemsAtIndexPaths(
-        {ui::IndexPath::indexPathForItem_inSection(static_cast<std::int64_t>(indexCurrent_), 0)});
-    collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(indexCurrent_), 0});
-  }
+  gallery::reloadVisiblePage(*collectionView_, indexCurrent_);
 }
 
 // ---------------------------------------------------------------- renditions
