@@ -2,18 +2,15 @@
 
 #include <mutex>
 
-#include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/transfer/AssetsPickerGrid.h"
 #include "oldgen/screens/pickers/KMAssetsGroupViewCell.h"
 #include "oldgen/screens/pickers/KMAssetsViewController.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "oldgen/store/KMData.h"
-#include "platform/uikit/BarButtonItem.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
-#include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/TableView.h"
 
 namespace {
@@ -21,8 +18,6 @@ namespace {
 std::string albumListText(std::string_view key) {
   return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
 }
-
-constexpr double kAlbumRowHeight = 90;
 
 }  // namespace
 
@@ -37,33 +32,13 @@ std::shared_ptr<openAssetsPickerController> KMAssetsGroupViewController::picker(
   return std::dynamic_pointer_cast<openAssetsPickerController>(navigationController());
 }
 
-void KMAssetsGroupViewController::viewDidLoad() {
-  ui::TableViewController::viewDidLoad();
-  setupViews();
-  setupButtons();
-  localize();
-  setupGroup();
-}
+std::string KMAssetsGroupViewController::listText(std::string_view key) const { return albumListText(key); }
 
-void KMAssetsGroupViewController::setupViews() {
-  tableView()->setRowHeight(kAlbumRowHeight);
-  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-}
+std::shared_ptr<ui::NavigationController> KMAssetsGroupViewController::pickerStack() const { return picker(); }
 
-void KMAssetsGroupViewController::setupButtons() {
+bool KMAssetsGroupViewController::pickerShowsCancelButton() const {
   auto owner = picker();
-  if (!owner || !owner->showsCancelButton()) return;
-  auto cancel = ui::BarButtonItem::initWithTitle_style_target_action(
-      albumListText("取消"), ui::BarButtonItemStyle::Plain, sharedAs<KMAssetsGroupViewController>(),
-      &KMAssetsGroupViewController::dismiss_, "dismiss:");
-  cancel->setTintColor(PXDMainColor());
-  navigationItem()->setRightBarButtonItem(cancel);
-}
-
-void KMAssetsGroupViewController::localize() {
-  auto owner = picker();
-  navigationItem()->setTitleView(
-      KMUtil::customLabel_inNavigationBar(albumListText("选择相册"), owner ? owner->navigationBar() : nullptr));
+  return owner && owner->showsCancelButton();
 }
 
 void KMAssetsGroupViewController::setupGroup() {
@@ -136,10 +111,6 @@ void KMAssetsGroupViewController::dismiss_() {
   owner->dismissPicker();
 }
 
-std::int64_t KMAssetsGroupViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
-  return static_cast<std::int64_t>(groups_.size());
-}
-
 std::shared_ptr<ui::TableViewCell> KMAssetsGroupViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<KMAssetsGroupViewCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
@@ -152,10 +123,8 @@ double KMAssetsGroupViewController::tableView_heightForRowAtIndexPath(ui::TableV
   return kAlbumRowHeight;
 }
 
-void KMAssetsGroupViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                   const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::ViewController> KMAssetsGroupViewController::gridForAlbum(std::size_t index) const {
   auto grid = std::make_shared<KMAssetsViewController>();
-  grid->setAssetsGroup(groups_.at(static_cast<std::size_t>(indexPath.row())));
-  if (auto navigation = navigationController()) navigation->pushViewController_animated(grid, true);
-  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+  grid->setAssetsGroup(groups_.at(index));
+  return grid;
 }
