@@ -4,22 +4,17 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "common/preview/OpenInOverlay.h"
+#include "common/preview/OpenInOverlayOver.h"
+
+class PXDData;
+extern template class OpenInOverlayOver<PXDData>;
 
 using PXDOpenFileFinishLoadDelegate = OpenFileFinishLoadDelegate;
 
-class PXDOpenFileWithOtherappView : public OpenInOverlay {
+class PXDOpenFileWithOtherappView : public OpenInOverlayOver<PXDData> {
  public:
   static std::shared_ptr<PXDOpenFileWithOtherappView> sharedManager();
   std::string className() const override { return "PXDOpenFileWithOtherappView"; }
-
- protected:
-  std::string localizedText(std::string_view key) const override;
-  void startOpenDownload(const std::shared_ptr<DocRelation>& relation, bool isUpdate) override;
-  bool isCommonOpen() const override;
-  void pauseOpenDownload(const std::shared_ptr<DocDownload>& record) override;
-  std::optional<std::string> localFileURL(const std::optional<std::string>& cachePath) const override;
 };

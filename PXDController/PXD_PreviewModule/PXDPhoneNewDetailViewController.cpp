@@ -2,16 +2,17 @@
 
 #include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_PreviewModule/PXDOpenFileWithOtherappView.h"
+#include "common/AlertLook.h"
 #include "common/AppServices.h"
 #include "common/NSString+FileString.h"
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/OpenScreenCopy.h"
+#include "common/preview/OpenScreenViews.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDRecentFileManager.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -43,17 +44,6 @@ std::string openNameOf(const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation ? relation->docDetail() : nullptr;
   return detail ? detail->docName().value_or("") : std::string();
 }
-
-std::optional<std::string> openLowerExtension(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-  return ns::lowercaseString(name.substr(dot + 1));
-}
-
-constexpr std::int64_t openKDownloading = 1;
-constexpr std::int64_t openKWaitingForNetwork = 4;
-constexpr std::int64_t openKPaused = 2;
 
 }  // namespace
 
@@ -113,11 +103,7 @@ void PXDPhoneNewDetailViewController::viewDidLoad() {
   }
   navigationBar_->setNavigatioBarTitle(name);
 
-  isSupportFile_ = PXDData::isFileSupport(name);
-  if (auto extension = openLowerExtension(name)) {
-    const auto type = PXDData::getFileTypeFromName(name);
-    if (isKindOutsidePreviewer(type)) isSupportFile_ = false;
-  }
+  isSupportFile_ = previewerTakes(name, PXDData::isFileSupport(name), PXDData::getFileTypeFromName(name));
 
   std::weak_ptr<PXDPhoneNewDetailViewController> weak = self;
   if (!isNeedDownload_ || cachedCopyIsCurrent()) {
@@ -170,12 +156,8 @@ void PXDPhoneNewDetailViewController::showDownloadFileIndicator_showProgress(con
     name->setLineBreakMode(ui::LineBreakMode::ByTruncatingMiddle);
     indicator->addSubview(name);
     if (isShowProgress) {
-      self->slider_ = std::make_shared<ui::Slider>(ui::RectMake((W - 200) / 2, name->frame().maxY() + 10, 200, 30));
-      self->slider_->setThumbImage_forState(std::make_shared<ui::Image>(0, 0, 1, std::vector<std::uint8_t>{}),
-                                            ui::ControlState::Normal);
-      auto download = self->previewRelation_ ? self->previewRelation_->docDownload() : nullptr;
-      const double stored = download ? download->progress().value_or(0) : 0;
-      self->slider_->setValue(stored > 0 ? static_cast<float>(stored) : 0);
+      self->slider_ = openscreen::makeDownloadSlider(ui::RectMake((W - 200) / 2, name->frame().maxY() + 10, 200, 30),
+                                                     self->previewRelation_.get());
       indicator->addSubview(self->slider_);
       self->progressLbl_ = ui::Label::create(ui::RectMake(0, self->slider_->frame().maxY() + 10, W, 30));
       self->progressLbl_->setTextAlignment(ui::TextAlignment::Center);
@@ -236,24 +218,16 @@ void PXDPhoneNewDetailViewController::openFile(const std::shared_ptr<DocRelation
   }
   auto self = sharedAs<PXDPhoneNewDetailViewController>();
   if (previewController_) previewController_->view()->removeFromSuperview();
-  previewController_ = std::make_shared<ql::PreviewController>();
   const double T = openBarBottom();
-  if (ui::isPad()) {
-    previewController_->view()->setFrame(ui::RectMake(0, T, view()->frame().width(), openScreenSize().height - T));
-    if (auto split = openSplitViewController::shown()) {
-      split->setScreenDelegate({});
-      split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
-      navigationBar_->setLeftBarButtonItems({split->collapseBarButton()});
-    }
-  } else {
-    previewController_->view()->setFrame(ui::RectMake(0, 64, openScreenSize().width, openScreenSize().height - T));
+  const bool pad = ui::isPad();
+  previewController_ = openscreen::makePreviewer(
+      pad ? ui::RectMake(0, T, view()->frame().width(), openScreenSize().height - T)
+          : ui::RectMake(0, 64, openScreenSize().width, openScreenSize().height - T),
+      std::weak_ptr<ql::PreviewControllerDelegate>(self), std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  if (pad)
+    openscreen::followSplit(navigationBar_.get(), std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
+  else
     openSetIsLandscape(false);
-  }
-  previewController_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
-                                                  ui::AutoresizingMask::FlexibleHeight |
-                                                  ui::AutoresizingMask::FlexibleTopMargin);
-  previewController_->setDelegate(std::weak_ptr<ql::PreviewControllerDelegate>(self));
-  previewController_->setDataSource(std::weak_ptr<ql::PreviewControllerDataSource>(self));
   const auto url = fileURLOf(docRelation);
   previewItem_title(url.value_or(""), openNameOf(docRelation));
   view()->addSubview(previewController_->view());
@@ -276,9 +250,7 @@ void PXDPhoneNewDetailViewController::previewItem_title(const std::string& fileU
 
 std::int64_t PXDPhoneNewDetailViewController::numberOfPreviewItemsInPreviewController(ql::PreviewController& controller) {
   (void)controller;
-  auto detail = previewRelation_ ? previewRelation_->docDetail() : nullptr;
-  if (detail && detail->dataSize().value_or(0) == 0) return 0;
-  return qlDataSource_.empty() ? 1 : static_cast<std::int64_t>(qlDataSource_.size());
+  return previewItemCount(previewRelation_.get(), qlDataSource_.size());
 }
 
 std::shared_ptr<ql::PreviewItem> PXDPhoneNewDetailViewController::previewController_previewItemAtIndex(
@@ -287,9 +259,8 @@ std::shared_ptr<ql::PreviewItem> PXDPhoneNewDetailViewController::previewControl
   std::string url;
   if (index >= 0 && static_cast<std::size_t>(index) < qlDataSource_.size()) {
     url = qlDataSource_[static_cast<std::size_t>(index)];
-  } else if (auto bundle = ns::Bundle::mainBundle()) {
-    if (auto blank = bundle->pathForResource_ofType("defaultWhite", "png"))
-      url = ns::URL::fileURLWithPath(*blank).absoluteString();
+  } else if (auto blank = openscreen::placeholderItemURL()) {
+    url = blank->absoluteString();
   }
   if (auto parsed = ns::URL::URLWithString(url)) PXDUtil::txtDataProcess(*parsed);
   return std::make_shared<ql::FilePreviewItem>(url);
@@ -306,45 +277,19 @@ bool PXDPhoneNewDetailViewController::previewController_shouldOpenURL_forPreview
 
 std::shared_ptr<ui::Label> PXDPhoneNewDetailViewController::createLabel_text_alignment_textColor(
     ui::Rect frame, const std::string& text, ui::TextAlignment alignment, ui::Color color) {
-  auto label = ui::Label::create(frame);
-  label->setText(text);
-  label->setTextAlignment(alignment);
-  label->setTextColor(color);
-  return label;
+  return alertlook::createLabel(frame, text, alignment, color);
 }
 
 void PXDPhoneNewDetailViewController::creatOpenWithThirdAppViewInView() {
   ns::Log("creatOpenWithThirdAppViewInView");
-  const double T = openBarBottom();
-  const double Wv = view()->bounds().width();
-  const double Hv = view()->bounds().height();
   if (thirdOpenView_) thirdOpenView_->removeFromSuperview();
-  thirdOpenView_ = ui::View::create(ui::RectMake(0, T, openScreenSize().width, openScreenSize().height - T));
-  thirdOpenView_->setBackgroundColor(ui::Color::whiteColor());
+  auto panel = openscreen::makeOtherAppPanel(openBarBottom(), view()->bounds(),
+                                             [](std::string_view key) { return localized(key); });
+  thirdOpenView_ = panel.panel;
   view()->addSubview(thirdOpenView_);
-  auto icon = ui::ImageView::create(ui::RectMake(Wv / 2 - 40, Hv / 2 - 120 - T, 80, 80));
-  icon->setImage(scaledBundleImage("other_normal"));
-  icon->layer().cornerRadius = 5;
-  icon->setContentMode(ui::ContentMode::ScaleAspectFill);
-  thirdOpenView_->addSubview(icon);
-  auto label = createLabel_text_alignment_textColor(ui::RectMake(0, Hv / 2 - 20 - T, Wv, 40),
-                                                    localized("无法以默认方式打开此文件"), ui::TextAlignment::Center,
-                                                    ui::Color::lightGrayColor());
-  label->setFont(ui::Font::systemFontOfSize(17));
-  thirdOpenView_->addSubview(label);
-  auto button = ui::Button::buttonWithType(ui::ButtonType::System);
-  button->setFrame(ui::RectMake(Wv / 2 - 100, Hv / 2 + 60 - T, 200, 45));
-  button->setTitle_forState(localized("选择其他方式打开"), ui::ControlState::Normal);
-  button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
-  button->addTarget_action_forControlEvents(sharedAs<PXDPhoneNewDetailViewController>(),
-                                            &PXDPhoneNewDetailViewController::thirdAppOpen,
-                                            ui::ControlEvents::TouchUpInside, "thirdAppOpen");
-  button->setUserInteractionEnabled(true);
-  if (auto titleLabel = button->titleLabel()) titleLabel->setFont(ui::Font::systemFontOfSize(18));
-  button->layer().cornerRadius = 5;
-  button->layer().borderWidth = 1;
-  button->layer().borderColor = PXDMainColor();
-  thirdOpenView_->addSubview(button);
+  panel.button->addTarget_action_forControlEvents(sharedAs<PXDPhoneNewDetailViewController>(),
+                                                  &PXDPhoneNewDetailViewController::thirdAppOpen,
+                                                  ui::ControlEvents::TouchUpInside, "thirdAppOpen");
 }
 
 void PXDPhoneNewDetailViewController::thirdAppOpen() {
@@ -370,10 +315,9 @@ void PXDPhoneNewDetailViewController::pauseDownloadingAndStartNext() {
   if (PXDOpenFileWithOtherappView::sharedManager()->isThirdAppOpen()) return;
   auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
   if (!download) return;
-  const std::int64_t status = download->status().value_or(0);
-  if (status == openKDownloading || status == openKWaitingForNetwork)
-    PXDData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(openKPaused, download,
-                                                                                                  nullptr, false);
+  if (closePausesDownload(download->status().value_or(0)))
+    PXDData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+        kOpenDownloadPaused, download, nullptr, false);
 }
 
 void PXDPhoneNewDetailViewController::closeCurrentPreview(const std::shared_ptr<ui::Button>& sender) {
@@ -414,17 +358,9 @@ void PXDPhoneNewDetailViewController::backOriginalController(const std::shared_p
 }
 
 void PXDPhoneNewDetailViewController::getScreenChangeCollapsed(bool collapsed) {
-  const double width = openScreenSize().width;
-  if (navigationBar_) {
-    ui::Rect frame = navigationBar_->frame();
-    frame.size.width = collapsed ? width : (ui::isPad() ? width - 321 : width);
-    navigationBar_->setFrame(frame);
-    if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
-    navigationBar_->setNavigatioBarTitle(openNameOf(previewRelation_));
-  }
+  if (navigationBar_) openscreen::relayoutBar(*navigationBar_, collapsed, closeButton_, openNameOf(previewRelation_));
   auto download = previewRelation_ ? previewRelation_->docDownload() : nullptr;
-  const bool pdf = openLowerExtension(openNameOf(previewRelation_)) == std::optional<std::string>("pdf") ||
-                   (download && openLowerExtension(download->cachePath().value_or("")) == std::optional<std::string>("pdf"));
+  const bool pdf = isPDFDocument(openNameOf(previewRelation_), download ? download->cachePath() : std::nullopt);
   if (!pdf || !previewController_) return;
   std::weak_ptr<PXDPhoneNewDetailViewController> weak = sharedAs<PXDPhoneNewDetailViewController>();
   ui::View::animateWithDuration_animations_completion(0.25, [] {}, [weak](bool) {

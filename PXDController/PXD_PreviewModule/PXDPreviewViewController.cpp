@@ -10,6 +10,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/preview/GalleryJobs.h"
 #include "common/preview/GalleryPages.h"
 #include "common/preview/GalleryStrip.h"
 #include "common/router/ModuleRouter.h"
@@ -18,10 +19,7 @@
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/store/PXDRecentFileManager.h"
-#include "platform/coredata/EntityDescription.h"
-#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/uikit/ActivityIndicatorView.h"
@@ -30,7 +28,6 @@
 #include "platform/uikit/GraphicsContext.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
-#include "platform/uikit/TabBarController.h"
 
 namespace {
 
@@ -51,27 +48,6 @@ std::string galleryDocNameOf(const std::shared_ptr<DocRelation>& relation) {
 std::int64_t galleryDataSizeOf(const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation ? relation->docDetail() : nullptr;
   return detail ? detail->dataSize().value_or(0) : 0;
-}
-
-std::shared_ptr<cd::ManagedObjectContext> galleryTreeContext() {
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  return op ? op->managedObjectContext() : nullptr;
-}
-
-// A new preview record of the picture in the tree's main context.
-std::shared_ptr<DocPreview> galleryInsertPreview(const std::shared_ptr<DocRelation>& relation) {
-  auto context = galleryTreeContext();
-  if (!context) return nullptr;
-  auto preview = std::dynamic_pointer_cast<DocPreview>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocPreview::kEntityName, context));
-  if (!preview) return nullptr;
-  preview->setDocID(relation->docID());
-  relation->setDocPreview(preview);
-  return preview;
-}
-
-void gallerySaveTree() {
-  if (auto context = galleryTreeContext()) context->save();
 }
 
 constexpr std::int64_t galleryKPreparing = static_cast<std::int64_t>(gallery::PreviewStatus::Preparing);
@@ -136,7 +112,7 @@ void PXDPreviewViewController::viewDidLoad() {
   view()->bringSubviewToFront(navigationBar_);
 
   const std::size_t index = indexOf(previewDocRelation_).value_or(0);
-  collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(index), 0});
+  gallery::showPage(*collectionView_, index);
   setNewTitle(titleFor(index));
   indexCurrent_ = index;
   PXDRecentFileManager::sharedInstance()->willOpenFile(previewDocRelation_);
@@ -238,8 +214,7 @@ void PXDPreviewViewController::collectionView_willDisplayCell_forItemAtIndexPath
 
 void PXDPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   if (!collectionView_ || &scrollView != collectionView_.get()) return;
-  const double width = collectionView_->frame().width();
-  indexCurrent_ = width > 0 ? static_cast<std::uint64_t>(collectionView_->contentOffset().x / width) : 0;
+  indexCurrent_ = gallery::restingPage(*collectionView_);
   setNewTitle(titleFor(indexCurrent_));
   auto store = PXDData::sharedInstance();
   auto spinner = defineView_ ? defineView_->activityIndicator() : nullptr;
@@ -251,9 +226,7 @@ void PXDPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scro
     if (spinner) spinner->stopAnimating();
     PXDRecentFileManager::sharedInstance()->willOpenFile(relation);
   }
-  for (const auto& cell : collectionView_->visibleCells())
-    if (auto page = std::dynamic_pointer_cast<PXDFileCell>(cell); page && page->scrollView())
-      page->scrollView()->setZoomScale(1.0);
+  gallery::unzoomVisiblePages(*collectionView_);
 }
 
 void PXDPreviewViewController::layoutStrip(double pageWidth) {
@@ -271,46 +244,21 @@ void PXDPreviewViewController::toggleBars() {
 }
 
 void PXDPreviewViewController::offerSaving(const std::shared_ptr<DocRelation>& relation) {
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  if (!ui::isPad()) {
-    alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
-        std::nullopt, {}, localized("取消"), std::nullopt,
-        [relation](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
-          if (index == 1) PXDData::saveImageByLoad(relation);
-        },
-        {localized("保存到本地相册")});
-    ns::DispatchQueue::main()->async([alerts] {
-      auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(PXDData::sharedInstance()->tabBarController());
-      alerts->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
-    });
-    return;
-  }
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      std::nullopt, std::nullopt, localized("取消"), localized("保存到本地相册"),
-      [relation](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-        if (index == 1) PXDData::saveImageByLoad(relation);
-      });
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+  gallery::offerAlbumSaving(
+      PXDSingleAlertView::sharedAlertView(), [](std::string_view key) { return localized(key); },
+      [] { return PXDData::sharedInstance()->tabBarController(); }, [relation] { PXDData::saveImageByLoad(relation); });
 }
 
 // ---------------------------------------------------------------- split container and closing
 
 void PXDPreviewViewController::getScreenChangeCollapsed(bool collapsed) {
   const double width = galleryScreenSize().width;
-  if (navigationBar_) {
-    ui::Rect frame = navigationBar_->frame();
-    frame.size.width = collapsed ? width : width - 321;
-    navigationBar_->setFrame(frame);
-    if (closeButton_) navigationBar_->setRightBarButtonItems({closeButton_});
-    if (titleView_) setNewTitle(titleView_->text());
-  }
+  if (navigationBar_)
+    gallery::relayoutBarForCollapse(*navigationBar_, collapsed, closeButton_, [this] {
+      if (titleView_) setNewTitle(titleView_->text());
+    });
   layoutStrip(collapsed ? width : width - 320);
-  if (!collectionView_) return;
-  for (const auto& path : collectionView_->indexPathsForVisibleItems()) {
-    if (static_cast<std::uint64_t>(path.item()) != indexCurrent_) continue;
-    collectionView_->reloadItemsAtIndexPaths({path});
-    collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(indexCurrent_), 0});
-  }
+  if (collectionView_) gallery::reloadVisiblePage(*collectionView_, indexCurrent_);
 }
 
 void PXDPreviewViewController::previewHide() {
@@ -351,7 +299,7 @@ void PXDPreviewViewController::startDownloadOrGetThumbnailAndPreview_isNeedDownl
   if (!isNeedDownload) return getThumbnailFromLocalDownloadedCache_withImage(relation, nullptr);
   if (galleryDataSizeOf(relation) == 0) return;
   auto preview = relation->docPreview();
-  if (!preview) preview = galleryInsertPreview(relation);
+  if (!preview) preview = gallery::insertPreview<PXDData>(relation);
   if (!preview) return;
   auto download = relation->docDownload();
   auto detail = relation->docDetail();
@@ -366,26 +314,11 @@ void PXDPreviewViewController::startDownloadOrGetThumbnailAndPreview_isNeedDownl
 void PXDPreviewViewController::getThumbnailFromLocalDownloadedCache_withImage(
     const std::shared_ptr<DocRelation>& relation, const ui::ImagePtr& image) {
   (void)image;
-  auto download = relation->docDownload();
-  auto preview = relation->docPreview();
-  if (!preview) {
-    preview = galleryInsertPreview(relation);
-    if (!preview) return;
-    preview->setDocName(download ? download->docName() : std::nullopt);
-  }
-  if (preview->status() != galleryKPreparing) preview->setStatus(galleryKPreparing);
-  const auto rev = download ? download->rev() : std::nullopt;
-  if (preview->rev() != rev) preview->setRev(rev);
-  gallerySaveTree();
-  queuePicture(relation);
+  if (gallery::askCopyConversion<PXDData>(relation)) getThumbnailConverttingImage();
 }
 
 void PXDPreviewViewController::queuePicture(const std::shared_ptr<DocRelation>& relation) {
-  auto store = PXDData::sharedInstance();
-  auto queued = store->convertArr();
-  queued.erase(std::remove(queued.begin(), queued.end(), relation), queued.end());
-  queued.push_back(relation);
-  store->setConvertArr(queued);
+  gallery::queueAskedLast<PXDData>(relation);
   getThumbnailConverttingImage();
 }
 
@@ -402,17 +335,8 @@ void PXDPreviewViewController::getThumbnailConverttingImage() {
   std::weak_ptr<PXDPreviewViewController> weak = sharedAs<PXDPreviewViewController>();
   if (download && download->status().value_or(0) == 5) {
     const std::optional<std::string> path = PXDFileCell::existingFileOf(download->cachePath());
-    store->previewQueue()->async([weak, path, size, preview] {
-      std::optional<ns::Data> data;
-      if (path) {
-        if (auto image = normalizedImage_withFileSize(ui::Image::imageWithContentsOfFile(*path), size)) {
-          ns::Data jpeg = image->JPEGRepresentation(gallery::kRenditionJPEGQuality);
-          if (!jpeg.empty()) data = std::move(jpeg);
-        }
-      }
-      ns::DispatchQueue::main()->async([weak, preview, data] {
-        if (auto self = weak.lock()) self->getThumbnailDocRelation_Data_isSuccess(preview, data, data.has_value());
-      });
+    gallery::convertCopy(store->previewQueue(), path, size, [weak, preview](const std::optional<ns::Data>& data) {
+      if (auto self = weak.lock()) self->getThumbnailDocRelation_Data_isSuccess(preview, data, data.has_value());
     });
     return;
   }
@@ -431,8 +355,7 @@ void PXDPreviewViewController::getThumbnailConverttingImage() {
 }
 
 ui::ImagePtr PXDPreviewViewController::normalizedImage_withFileSize(const ui::ImagePtr& image, std::int64_t fileSize) {
-  if (!image) return nullptr;
-  return image->scaledToSize(image->size(), gallery::renditionScaleForFileSize(fileSize));
+  return gallery::normalizedImage(image, fileSize);
 }
 
 void PXDPreviewViewController::getThumbnailDocRelation_Data_isSuccess(const std::shared_ptr<DocPreview>& preview,
@@ -440,23 +363,7 @@ void PXDPreviewViewController::getThumbnailDocRelation_Data_isSuccess(const std:
                                                                       bool isSuccess) {
   (void)isSuccess;
   if (!preview) return;
-  if (!preview->cachePath())
-    preview->setCachePath(PXDData::creatFileCachePathFromFileName_docID_cacheType(
-        preview->docName().value_or(""), preview->docID().value_or(""), "thumbnailCache"));
-  bool written = false;
-  if (data) {
-    auto text = PXDData::getAbsolutePathWithRelativePath_pathHandleType(preview->cachePath(), 1);
-    auto url = text ? ns::URL::URLWithString(*text) : std::nullopt;
-    if (url && url->isFileURL())
-      written = ns::FileManager::defaultManager()->createFileAtPath_contents_attributes(url->path(), *data);
-  }
-  preview->setStatus(!data ? static_cast<std::int64_t>(gallery::PreviewStatus::NoRendition)
-                           : written ? static_cast<std::int64_t>(gallery::PreviewStatus::Ready)
-                                     : static_cast<std::int64_t>(gallery::PreviewStatus::Failed));
-  gallerySaveTree();
-  auto relation = preview->docRelation();
-  if (relation && !relation->parent()) PXDData::updateSearchDocRelationFromDocRelation(relation);
-  downloadDidFinishWithFile(relation);
+  downloadDidFinishWithFile(gallery::keepRendition<PXDData>(*preview, data));
 }
 
 std::shared_ptr<PXDFileCell> PXDPreviewViewController::visiblePageAt(std::size_t index) const {

@@ -1,11 +1,15 @@
 #include "common/preview/GalleryStrip.h"
 
 #include "common/PXDNavigationBar.h"
+#include "common/SingleAlertView.h"
+#include "common/preview/GalleryPageCell.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TabBarController.h"
 
 namespace gallery {
 
@@ -37,6 +41,39 @@ void layoutStrip(const Strip& strip, ui::Size page) {
   strip.view->setFrame(ui::RectMake(-10, 0, page.width + 20, page.height));
 }
 
+void showPage(ui::CollectionView& strip, std::size_t index) {
+  strip.setContentOffset({strip.frame().width() * static_cast<double>(index), 0});
+}
+
+std::size_t restingPage(const ui::CollectionView& strip) {
+  const double width = strip.frame().width();
+  return width > 0 ? static_cast<std::size_t>(strip.contentOffset().x / width) : 0;
+}
+
+void unzoomVisiblePages(ui::CollectionView& strip) {
+  for (const auto& cell : strip.visibleCells())
+    if (auto page = std::dynamic_pointer_cast<GalleryPageCell>(cell); page && page->scrollView())
+      page->scrollView()->setZoomScale(1.0);
+}
+
+void reloadVisiblePage(ui::CollectionView& strip, std::size_t index) {
+  for (const auto& path : strip.indexPathsForVisibleItems()) {
+    if (static_cast<std::size_t>(path.item()) != index) continue;
+    strip.reloadItemsAtIndexPaths({path});
+    showPage(strip, index);
+  }
+}
+
+void relayoutBarForCollapse(NavigationBarCore& bar, bool collapsed, const std::shared_ptr<ui::Button>& closeButton,
+                            const std::function<void()>& retitle) {
+  const double width = screenSize().width;
+  ui::Rect frame = bar.frame();
+  frame.size.width = collapsed ? width : width - 321;
+  bar.setFrame(frame);
+  if (closeButton) bar.setRightBarButtonItems({closeButton});
+  if (retitle) retitle();
+}
+
 void relayoutBarForWidth(NavigationBarCore& bar) {
   const double standard = std::make_shared<ui::NavigationController>()->navigationBar()->frame().height();
   ui::Rect frame = bar.frame();
@@ -59,6 +96,30 @@ void toggleBars(NavigationBarCore& bar, double pageWidth, const std::function<vo
   }
   bar.setHidden(!bar.isHidden());
   if (pageWidth == width) app.setStatusBarHidden_withAnimation(bar.isHidden(), ui::StatusBarAnimation::Fade);
+}
+
+void offerAlbumSaving(const std::shared_ptr<SingleAlertViewCore>& alerts,
+                      const std::function<std::string(std::string_view key)>& localize,
+                      std::function<std::shared_ptr<ui::ViewController>()> tabBarController, std::function<void()> save) {
+  if (!ui::isPad()) {
+    alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
+        std::nullopt, {}, localize("取消"), std::nullopt,
+        [save](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
+          if (index == 1) save();
+        },
+        {localize("保存到本地相册")});
+    ns::DispatchQueue::main()->async([alerts, tabBarController = std::move(tabBarController)] {
+      auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(tabBarController());
+      alerts->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
+    });
+    return;
+  }
+  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
+      std::nullopt, std::nullopt, localize("取消"), localize("保存到本地相册"),
+      [save](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
+        if (index == 1) save();
+      });
+  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 
 }  // namespace gallery

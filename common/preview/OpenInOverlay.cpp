@@ -1,5 +1,6 @@
 #include "common/preview/OpenInOverlay.h"
 
+#include "common/AlertLook.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SingleAlertView.h"
 #include "common/errors/TextPlaceholders.h"
@@ -88,11 +89,7 @@ void OpenInOverlay::startAfterDelay(bool isUpdate) {
 std::shared_ptr<ui::Label> OpenInOverlay::createLabel_text_alignment_textColor(ui::Rect frame, const std::string& text,
                                                                              ui::TextAlignment alignment,
                                                                              ui::Color color) {
-  auto label = ui::Label::create(frame);
-  label->setText(text);
-  label->setTextAlignment(alignment);
-  label->setTextColor(color);
-  return label;
+  return alertlook::createLabel(frame, text, alignment, color);
 }
 
 void OpenInOverlay::creatProgressViewIn(const std::shared_ptr<ui::View>& host) {

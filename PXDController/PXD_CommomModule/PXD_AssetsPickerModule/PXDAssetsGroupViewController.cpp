@@ -7,13 +7,8 @@
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDAssetsViewController.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDopenAssetsPickerController.h"
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/View/PXDAssetsGroupViewCell.h"
-#include "common/PXDUtil.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/transfer/AssetsPickerGrid.h"
 #include "platform/foundation/Log.h"
-#include "platform/uikit/BarButtonItem.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/Label.h"
-#include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/TableView.h"
 
 namespace {
@@ -46,33 +41,13 @@ std::shared_ptr<PXDopenAssetsPickerController> PXDAssetsGroupViewController::pic
   return std::dynamic_pointer_cast<PXDopenAssetsPickerController>(navigationController());
 }
 
-void PXDAssetsGroupViewController::viewDidLoad() {
-  ui::TableViewController::viewDidLoad();
-  setupViews();
-  setupButtons();
-  localize();
-  setupGroup();
-}
+std::string PXDAssetsGroupViewController::listText(std::string_view key) const { return pxdscreen::localized(key); }
 
-void PXDAssetsGroupViewController::setupViews() {
-  tableView()->setRowHeight(90);
-  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-}
+std::shared_ptr<ui::NavigationController> PXDAssetsGroupViewController::pickerStack() const { return picker(); }
 
-void PXDAssetsGroupViewController::setupButtons() {
+bool PXDAssetsGroupViewController::pickerShowsCancelButton() const {
   auto owner = picker();
-  if (!owner || !owner->showsCancelButton()) return;
-  auto cancel = ui::BarButtonItem::initWithTitle_style_target_action(
-      pxdscreen::localized("取消"), ui::BarButtonItemStyle::Plain, sharedAs<PXDAssetsGroupViewController>(),
-      &PXDAssetsGroupViewController::dismiss_, "dismiss:");
-  cancel->setTintColor(PXDMainColor());
-  navigationItem()->setRightBarButtonItem(cancel);
-}
-
-void PXDAssetsGroupViewController::localize() {
-  auto owner = picker();
-  navigationItem()->setTitleView(
-      PXDUtil::customLabel_inNavigationBar(pxdscreen::localized("选择相册"), owner ? owner->navigationBar() : nullptr));
+  return owner && owner->showsCancelButton();
 }
 
 void PXDAssetsGroupViewController::setupGroup() {
@@ -108,28 +83,8 @@ void PXDAssetsGroupViewController::reloadData() {
 }
 
 void PXDAssetsGroupViewController::showNoAssets() {
-  const ui::Rect bounds = view()->bounds();
-  auto header = ui::View::create(bounds);
-  tableView()->setTableHeaderView(header);
-  tableView()->setScrollEnabled(false);
-
-  const ui::Rect inset{{10, 10}, {bounds.size.width - 20, bounds.size.height - 20}};
-  auto makeLabel = [&](const std::string& key, double fontSize) {
-    auto label = ui::Label::create(inset);
-    label->setText(pxdscreen::localized(key));
-    label->setFont(ui::Font::systemFontOfSize(fontSize));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setNumberOfLines(5);
-    label->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
-    label->sizeToFit();
-    header->addSubview(label);
-    return label;
-  };
-  auto title = makeLabel("无照片或视频", 26);
-  auto message = makeLabel("您可以通过iTunes同步手机上的照片或视频。", 18);
-  const ui::Point centre = header->center();
-  title->setCenter({centre.x, centre.y - 10 - title->frame().size.height / 2});
-  message->setCenter({centre.x, centre.y + 10 + message->frame().size.height / 2});
+  assetspicker::showNoAssetsHeader(*tableView(), view()->bounds(),
+                                   [](std::string_view key) { return pxdscreen::localized(key); });
 }
 
 void PXDAssetsGroupViewController::dismiss_() {
@@ -140,10 +95,6 @@ void PXDAssetsGroupViewController::dismiss_() {
   if (auto presenter = owner->presentingViewController()) presenter->dismissViewControllerAnimated_completion(true, nullptr);
 }
 
-std::int64_t PXDAssetsGroupViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
-  return static_cast<std::int64_t>(groups_.size());
-}
-
 std::shared_ptr<ui::TableViewCell> PXDAssetsGroupViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<PXDAssetsGroupViewCell>(tableView.dequeueReusableCellWithIdentifier("Cell"));
@@ -152,10 +103,8 @@ std::shared_ptr<ui::TableViewCell> PXDAssetsGroupViewController::tableView_cellF
   return cell;
 }
 
-void PXDAssetsGroupViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                    const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::ViewController> PXDAssetsGroupViewController::gridForAlbum(std::size_t index) const {
   auto grid = std::make_shared<PXDAssetsViewController>();
-  grid->setGroup(groups_.at(static_cast<std::size_t>(indexPath.row())));
-  if (auto navigation = navigationController()) navigation->pushViewController_animated(grid, true);
-  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+  grid->setGroup(groups_.at(index));
+  return grid;
 }

@@ -8,34 +8,35 @@
 #include <vector>
 
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDPhotoGroup.h"
-#include "platform/uikit/TableViewController.h"
+#include "common/transfer/AssetsAlbumListScreen.h"
 
 class PXDopenAssetsPickerController;
 
-class PXDAssetsGroupViewController : public ui::TableViewController {
+class PXDAssetsGroupViewController : public AssetsAlbumListScreen {
  public:
-  PXDAssetsGroupViewController() : ui::TableViewController(ui::TableViewStyle::Plain) {}
+  PXDAssetsGroupViewController() = default;
   std::string className() const override { return "PXDAssetsGroupViewController"; }
 
   // The listed albums, in display order.
   const std::vector<std::shared_ptr<PXDPhotoGroup>>& groups() const { return groups_; }
 
-  void viewDidLoad() override;
   void reloadData();
   // The cancel button: tells the delegate when it listens, then closes the picker.
-  void dismiss_();
+  void dismiss_() override;
 
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
   std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) override;
-  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+ protected:
+  std::string listText(std::string_view key) const override;
+  std::shared_ptr<ui::NavigationController> pickerStack() const override;
+  bool pickerShowsCancelButton() const override;
+  void setupGroup() override;
+  std::size_t albumCount() const override { return groups_.size(); }
+  std::shared_ptr<ui::ViewController> gridForAlbum(std::size_t index) const override;
 
  private:
   std::shared_ptr<PXDopenAssetsPickerController> picker() const;
-  void setupViews();
-  void setupButtons();
-  void localize();
-  void setupGroup();
   void showNoAssets();
 
   std::vector<std::shared_ptr<PXDPhotoGroup>> groups_;

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "PXDController/PXD_CommomModule/PXD_AssetsPickerModule/PXDPhotoGroup.h"
-#include "platform/uikit/Button.h"
-#include "platform/uikit/CollectionView.h"
-#include "platform/uikit/ViewController.h"
+#include "common/transfer/AssetsGridScreen.h"
 
 class PXDNavigationBar;
 class PXDopenAssetsPickerController;
 
-class PXDAssetsViewController : public ui::ViewController,
-                                public ui::CollectionViewDataSource,
-                                public ui::CollectionViewDelegate {
+class PXDAssetsViewController : public AssetsGridScreen {
  public:
   PXDAssetsViewController() = default;
   std::string className() const override { return "PXDAssetsViewController"; }
@@ -25,62 +21,35 @@ class PXDAssetsViewController : public ui::ViewController,
   std::shared_ptr<PXDPhotoGroup> group() const { return group_; }
   void setGroup(std::shared_ptr<PXDPhotoGroup> group) { group_ = std::move(group); }
   const std::vector<std::shared_ptr<PXDPhoto>>& assets() const { return assets_; }
-  std::int64_t numberOfPhotos() const { return numberOfPhotos_; }
-  std::int64_t numberOfVideos() const { return numberOfVideos_; }
-  std::int64_t numberOfOthers() const { return numberOfOthers_; }
-  bool alreadyChooseAll() const { return alreadyChooseAll_; }
-  bool shouldScrollToBottom() const { return shouldScrollToBottom_; }
-  std::shared_ptr<ui::CollectionView> collectionView() const { return collectionView_; }
   std::shared_ptr<PXDNavigationBar> navigationBar() const { return navigationBar_; }
-  std::shared_ptr<ui::Button> selectAllButton() const { return selectAllButton_; }
-  std::shared_ptr<ui::Button> selectNotAllButton() const { return selectNotAllButton_; }
-  std::shared_ptr<ui::Button> uploadBtn() const { return uploadBtn_; }
-  std::shared_ptr<ui::View> buttomView() const { return buttomView_; }
 
-  void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
-  void viewWillDisappear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
 
-  // The back button: pops the grid.
-  void backOriginalController_();
-  // Both select buttons: every item, or none when all are selected.
-  void chooseAll();
   // The upload button: the selected assets go to the picker's delegate.
-  void finishPickingAssets_();
-  // The title, the select button and the upload button after a change.
-  void setTitleWithSelectedIndexPaths(const std::vector<ui::IndexPath>& indexPaths);
+  void finishPickingAssets_() override;
 
-  std::int64_t collectionView_numberOfItemsInSection(ui::CollectionView& collectionView, std::int64_t section) override;
   std::shared_ptr<ui::CollectionViewCell> collectionView_cellForItemAtIndexPath(ui::CollectionView& collectionView,
                                                                                 const ui::IndexPath& indexPath) override;
   std::shared_ptr<ui::CollectionReusableView> collectionView_viewForSupplementaryElementOfKind_atIndexPath(
       ui::CollectionView& collectionView, const std::string& kind, const ui::IndexPath& indexPath) override;
-  bool collectionView_shouldSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
-  void collectionView_didSelectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
-  void collectionView_didDeselectItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& p) override;
+
+ protected:
+  std::size_t itemCount() const override { return assets_.size(); }
+  assetspicker::AssetKind kindAt(std::size_t index) const override;
+  std::string gridText(std::string_view key) const override;
+  std::shared_ptr<NavigationBarCore> gridBar() const override;
+  double gridBarHeight() const override;
+  void setupButtons() override;
+  void registerGridClasses(ui::CollectionView& grid) override;
+  void showTitle(const std::string& text) override;
+  void showAlbumName() override;
+  std::int64_t maximumNumberOfSelection() const override;
+  void setupAssets() override;
 
  private:
   std::shared_ptr<PXDopenAssetsPickerController> picker() const;
-  void setupButtons();
-  void setupViews();
-  void setToolBar();
-  void setupAssets();
-  void showTitle(const std::string& text);
-  void scrollToLastItem(bool animated);
 
   std::shared_ptr<PXDPhotoGroup> group_;
   std::vector<std::shared_ptr<PXDPhoto>> assets_;
-  std::int64_t numberOfPhotos_ = 0;
-  std::int64_t numberOfVideos_ = 0;
-  std::int64_t numberOfOthers_ = 0;
-  bool alreadyChooseAll_ = false;
-  bool shouldScrollToBottom_ = true;
-  std::shared_ptr<ui::CollectionView> collectionView_;
   std::shared_ptr<PXDNavigationBar> navigationBar_;
-  std::shared_ptr<ui::Button> selectAllButton_;
-  std::shared_ptr<ui::Button> selectNotAllButton_;
-  std::shared_ptr<ui::Button> uploadBtn_;
-  std::shared_ptr<ui::View> buttomView_;
 };

@@ -2,18 +2,15 @@
 
 #include <mutex>
 
-#include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
-#include "common/transfer/AssetsPickerRules.h"
+#include "common/transfer/AssetsPickerGrid.h"
 #include "oldgen/screens/pickers/KMAssetsGroupViewCell.h"
 #include "oldgen/screens/pickers/KMAssetsViewController.h"
 #include "oldgen/screens/pickers/openAssetsPickerController.h"
 #include "oldgen/store/KMData.h"
-#include "platform/uikit/BarButtonItem.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
-#include "platform/uikit/NavigationBar.h"
 #include "platform/uikit/TableView.h"
 
 namespace {
@@ -21,22 +18,6 @@ namespace {
 std::string albumListText(std::string_view key) {
   return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key);
 }
-
-// A header label: the bounds inset by the margin, then sized to fit.
-std::shared_ptr<ui::Label> albumListHeaderLabel(const ui::Rect& bounds, double margin, const std::string& key,
-                                                ui::FontPtr font, ui::Color colour) {
-  auto label = ui::Label::create(
-      {{margin, margin}, {bounds.size.width - 2 * margin, bounds.size.height - 2 * margin}});
-  label->setText(albumListText(key));
-  label->setFont(std::move(font));
-  label->setTextColor(colour);
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setNumberOfLines(5);
-  label->sizeToFit();
-  return label;
-}
-
-constexpr double kAlbumRowHeight = 90;
 
 }  // namespace
 
@@ -51,33 +32,13 @@ std::shared_ptr<openAssetsPickerController> KMAssetsGroupViewController::picker(
   return std::dynamic_pointer_cast<openAssetsPickerController>(navigationController());
 }
 
-void KMAssetsGroupViewController::viewDidLoad() {
-  ui::TableViewController::viewDidLoad();
-  setupViews();
-  setupButtons();
-  localize();
-  setupGroup();
-}
+std::string KMAssetsGroupViewController::listText(std::string_view key) const { return albumListText(key); }
 
-void KMAssetsGroupViewController::setupViews() {
-  tableView()->setRowHeight(kAlbumRowHeight);
-  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-}
+std::shared_ptr<ui::NavigationController> KMAssetsGroupViewController::pickerStack() const { return picker(); }
 
-void KMAssetsGroupViewController::setupButtons() {
+bool KMAssetsGroupViewController::pickerShowsCancelButton() const {
   auto owner = picker();
-  if (!owner || !owner->showsCancelButton()) return;
-  auto cancel = ui::BarButtonItem::initWithTitle_style_target_action(
-      albumListText("取消"), ui::BarButtonItemStyle::Plain, sharedAs<KMAssetsGroupViewController>(),
-      &KMAssetsGroupViewController::dismiss_, "dismiss:");
-  cancel->setTintColor(PXDMainColor());
-  navigationItem()->setRightBarButtonItem(cancel);
-}
-
-void KMAssetsGroupViewController::localize() {
-  auto owner = picker();
-  navigationItem()->setTitleView(
-      KMUtil::customLabel_inNavigationBar(albumListText("选择相册"), owner ? owner->navigationBar() : nullptr));
+  return owner && owner->showsCancelButton();
 }
 
 void KMAssetsGroupViewController::setupGroup() {
@@ -114,10 +75,7 @@ void KMAssetsGroupViewController::reloadData() {
 }
 
 std::shared_ptr<ui::View> KMAssetsGroupViewController::makeHeader() {
-  auto header = ui::View::create(view()->bounds());
-  tableView()->setTableHeaderView(header);
-  tableView()->setScrollEnabled(false);
-  return header;
+  return assetspicker::makeListHeader(*tableView(), view()->bounds());
 }
 
 void KMAssetsGroupViewController::showNotAllowed() {
@@ -129,8 +87,10 @@ void KMAssetsGroupViewController::showNotAllowed() {
   locked->setAccessibilityIdentifier("KMAssetsPickerLocked");
   const ui::Point centre = header->center();
   locked->setCenter({centre.x, centre.y - 40});
-  auto title = albumListHeaderLabel(bounds, 8, "无权限访问您的照片或视频", ui::Font::boldSystemFontOfSize(17), colour);
-  auto message = albumListHeaderLabel(bounds, 8, "您可以在隐私设置中开启访问相册的权限。", ui::Font::systemFontOfSize(14), colour);
+  auto title = assetspicker::headerLabel(bounds, 8, albumListText("无权限访问您的照片或视频"),
+                                         ui::Font::boldSystemFontOfSize(17), colour);
+  auto message = assetspicker::headerLabel(bounds, 8, albumListText("您可以在隐私设置中开启访问相册的权限。"),
+                                           ui::Font::systemFontOfSize(14), colour);
   title->setCenter({locked->center().x, locked->frame().maxY() + 20 + title->frame().height() / 2});
   message->setCenter({locked->center().x, title->frame().maxY() + 10 + message->frame().height() / 2});
   header->addSubview(locked);
@@ -139,17 +99,8 @@ void KMAssetsGroupViewController::showNotAllowed() {
 }
 
 void KMAssetsGroupViewController::showNoAssets() {
-  auto header = makeHeader();
-  noAssetsHeader_ = header;
-  const ui::Rect bounds = header->bounds();
-  const ui::Color grey = ui::Color(0.6, 0.6, 0.6, 1);
-  auto title = albumListHeaderLabel(bounds, 10, "无照片或视频", ui::Font::systemFontOfSize(26), grey);
-  auto message = albumListHeaderLabel(bounds, 10, "您可以通过iTunes同步手机上的照片或视频。", ui::Font::systemFontOfSize(18), grey);
-  const ui::Point centre = header->center();
-  title->setCenter({centre.x, centre.y - 10 - title->frame().height() / 2});
-  message->setCenter({centre.x, centre.y + 10 + message->frame().height() / 2});
-  header->addSubview(title);
-  header->addSubview(message);
+  noAssetsHeader_ = assetspicker::showNoAssetsHeader(*tableView(), view()->bounds(),
+                                                     [](std::string_view key) { return albumListText(key); });
 }
 
 void KMAssetsGroupViewController::dismiss_() {
@@ -158,10 +109,6 @@ void KMAssetsGroupViewController::dismiss_() {
   auto delegate = owner->assetsPickerDelegate();
   if (delegate && delegate->respondsToAssetsPickerControllerDidCancel()) delegate->assetsPickerControllerDidCancel(*owner);
   owner->dismissPicker();
-}
-
-std::int64_t KMAssetsGroupViewController::tableView_numberOfRowsInSection(ui::TableView&, std::int64_t) {
-  return static_cast<std::int64_t>(groups_.size());
 }
 
 std::shared_ptr<ui::TableViewCell> KMAssetsGroupViewController::tableView_cellForRowAtIndexPath(
@@ -176,10 +123,8 @@ double KMAssetsGroupViewController::tableView_heightForRowAtIndexPath(ui::TableV
   return kAlbumRowHeight;
 }
 
-void KMAssetsGroupViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                   const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::ViewController> KMAssetsGroupViewController::gridForAlbum(std::size_t index) const {
   auto grid = std::make_shared<KMAssetsViewController>();
-  grid->setAssetsGroup(groups_.at(static_cast<std::size_t>(indexPath.row())));
-  if (auto navigation = navigationController()) navigation->pushViewController_animated(grid, true);
-  tableView.deselectRowAtIndexPath_animated(indexPath, true);
+  grid->setAssetsGroup(groups_.at(index));
+  return grid;
 }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/photos/AssetsLibrary.h"
-#include "platform/uikit/TableViewController.h"
+#include "common/transfer/AssetsAlbumListScreen.h"
 
 class openAssetsPickerController;
 
-class KMAssetsGroupViewController : public ui::TableViewController {
+class KMAssetsGroupViewController : public AssetsAlbumListScreen {
  public:
-  KMAssetsGroupViewController() : ui::TableViewController(ui::TableViewStyle::Plain) {}
+  KMAssetsGroupViewController() = default;
   std::string className() const override { return "KMAssetsGroupViewController"; }
 
   // The one asset library every picker of the process reads.
@@ -24,25 +24,26 @@ class KMAssetsGroupViewController : public ui::TableViewController {
   void setAssetsLibrary(std::shared_ptr<ph::AssetsLibrary> library) { assetsLibrary_ = std::move(library); }
   const std::vector<ph::AssetsGroupPtr>& groups() const { return groups_; }
 
-  void viewDidLoad() override;
   void reloadData();
   void showNotAllowed();
   void showNoAssets();
   // The cancel button: tells the delegate when it listens, then the picker goes.
-  void dismiss_();
+  void dismiss_() override;
 
-  std::int64_t tableView_numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
   std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) override;
   double tableView_heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-  void tableView_didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+ protected:
+  std::string listText(std::string_view key) const override;
+  std::shared_ptr<ui::NavigationController> pickerStack() const override;
+  bool pickerShowsCancelButton() const override;
+  void setupGroup() override;
+  std::size_t albumCount() const override { return groups_.size(); }
+  std::shared_ptr<ui::ViewController> gridForAlbum(std::size_t index) const override;
 
  private:
   std::shared_ptr<openAssetsPickerController> picker() const;
-  void setupViews();
-  void setupButtons();
-  void localize();
-  void setupGroup();
   std::shared_ptr<ui::View> makeHeader();
 
   std::shared_ptr<ph::AssetsLibrary> assetsLibrary_;

@@ -1,29 +1,8 @@
 #include "oldgen/screens/pickers/KMAssetsSupplementaryView.h"
 
-#include "common/errors/TextPlaceholders.h"
-#include "common/transfer/AssetsPickerRules.h"
 #include "oldgen/store/KMData.h"
-#include "platform/uikit/Font.h"
-
-std::shared_ptr<ui::Label> KMAssetsSupplementaryView::sectionLabel() {
-  if (!sectionLabel_) {
-    const ui::Rect b = bounds();
-    sectionLabel_ = ui::Label::create({{8, 8}, {b.size.width - 16, b.size.height - 16}});
-    sectionLabel_->setFont(ui::Font::systemFontOfSize(18));
-    sectionLabel_->setTextAlignment(ui::TextAlignment::Center);
-    addSubview(sectionLabel_);
-  }
-  return sectionLabel_;
-}
-
-void KMAssetsSupplementaryView::layoutSubviews() {
-  ui::CollectionReusableView::layoutSubviews();
-  const ui::Rect b = bounds();
-  sectionLabel()->setFrame({{8, 8}, {b.size.width - 16, b.size.height - 16}});
-}
 
 void KMAssetsSupplementaryView::setNumberOfPhotos_numberOfVideos(std::int64_t photos, std::int64_t videos) {
-  const assetspicker::PickerText footer = assetspicker::footerText(photos, videos);
-  sectionLabel()->setText(fillTextPlaceholders(
-      KMData::sharedInstance()->getLocalizableStringForKey_withTable(footer.key), footer.values));
+  showCounts(photos, videos,
+             [](std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); });
 }

@@ -1,5 +1,6 @@
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 
+#include "common/AlertLook.h"
 #include "common/AppServices.h"
 #include "common/PXDNavigationBar.h"
 #include "common/PXDUtil.h"
@@ -7,11 +8,11 @@
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/preview/OpenScreenCopy.h"
+#include "common/preview/OpenScreenViews.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMRecentFileManager.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/reachability/Reachability.h"
@@ -27,9 +28,6 @@
 namespace {
 
 constexpr double kPadBarMargin = 321;
-constexpr std::int64_t kDownloading = 1;
-constexpr std::int64_t kPaused = 2;
-constexpr std::int64_t kWaitingForNetwork = 4;
 
 ui::Size kmOpenScreenSize() { return ui::Screen::mainScreen().bounds().size; }
 
@@ -43,13 +41,6 @@ std::string kmOpenLooked(std::string_view key) { return KMData::sharedInstance()
 std::string kmOpenNameOf(const std::shared_ptr<DocRelation>& relation) {
   auto detail = relation ? relation->docDetail() : nullptr;
   return detail ? detail->docName().value_or("") : std::string();
-}
-
-std::optional<std::string> kmOpenLowerExtension(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-  return ns::lowercaseString(name.substr(dot + 1));
 }
 
 void kmOpenSetIsLandscape(bool on) {
@@ -114,8 +105,7 @@ void KMPhoneNewDetailViewController::viewDidLoad() {
   // A screen made without a document (the store's stand-in) decides nothing.
   if (!docRelation_) return;
 
-  isSupportFile_ = KMData::isFileSupport(name);
-  if (kmOpenLowerExtension(name) && isKindOutsidePreviewer(KMData::getFileTypeFromName(name))) isSupportFile_ = false;
+  isSupportFile_ = previewerTakes(name, KMData::isFileSupport(name), KMData::getFileTypeFromName(name));
 
   const bool current = isNeedDownload_ && cachedCopyIsCurrent(*docRelation_, [](const std::optional<std::string>& relative) {
                          return KMData::getAbsolutePathWithRelativePath_pathHandleType(relative, 2);
@@ -197,12 +187,7 @@ void KMPhoneNewDetailViewController::showDownloadFileIndicator_showProgress(cons
     // The text ends on the overlay's middle line, the bar starts there.
     label->setFrame(ui::RectMake(20, 75 - h, W - 40, h));
     if (showProgress) {
-      self->slider_ = std::make_shared<ui::Slider>(ui::RectMake((W - 200) / 2, 75, 200, 30));
-      self->slider_->setThumbImage_forState(std::make_shared<ui::Image>(0, 0, 1, std::vector<std::uint8_t>{}),
-                                            ui::ControlState::Normal);
-      auto download = self->docRelation_ ? self->docRelation_->docDownload() : nullptr;
-      const double stored = download ? download->progress().value_or(0) : 0;
-      if (stored > 0) self->slider_->setValue(static_cast<float>(stored));
+      self->slider_ = openscreen::makeDownloadSlider(ui::RectMake((W - 200) / 2, 75, 200, 30), self->docRelation_.get());
       overlay->addSubview(self->slider_);
     }
     overlay->addSubview(label);
@@ -255,28 +240,17 @@ void KMPhoneNewDetailViewController::openFile(const std::shared_ptr<DocRelation>
   }
   auto self = sharedAs<KMPhoneNewDetailViewController>();
   if (previewController_) previewController_->view()->removeFromSuperview();
-  previewController_ = std::make_shared<ql::PreviewController>();
   const double T = kmOpenBarBottom();
   const ui::Size screen = kmOpenScreenSize();
+  const bool pad = ui::isPad();
   auto bar = navigationBar();
-  if (ui::isPad()) {
-    previewController_->view()->setFrame(ui::RectMake(0, T, view()->frame().width(), screen.height - T));
-    if (!kmOpenInOldBrowserStack(navigationController())) {
-      if (auto split = openSplitViewController::shown()) {
-        split->setScreenDelegate({});
-        split->setScreenDelegate(std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
-        if (bar) bar->setLeftBarButtonItems({split->collapseBarButton()});
-      }
-    }
-  } else {
-    previewController_->view()->setFrame(ui::RectMake(0, T, screen.width, screen.height - T));
+  previewController_ = openscreen::makePreviewer(
+      ui::RectMake(0, T, pad ? view()->frame().width() : screen.width, screen.height - T),
+      std::weak_ptr<ql::PreviewControllerDelegate>(self), std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  if (!pad)
     kmOpenSetIsLandscape(false);
-  }
-  previewController_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
-                                                  ui::AutoresizingMask::FlexibleHeight |
-                                                  ui::AutoresizingMask::FlexibleTopMargin);
-  previewController_->setDelegate(std::weak_ptr<ql::PreviewControllerDelegate>(self));
-  previewController_->setDataSource(std::weak_ptr<ql::PreviewControllerDataSource>(self));
+  else if (!kmOpenInOldBrowserStack(navigationController()))
+    openscreen::followSplit(bar.get(), std::weak_ptr<openSplitScreenChangeCollapsedDelegate>(self));
   if (auto text = cachedFileURL())
     if (auto url = ns::URL::URLWithString(*text)) previewItem_title(*url, kmOpenNameOf(relation));
   view()->addSubview(previewController_->view());
@@ -295,9 +269,7 @@ void KMPhoneNewDetailViewController::previewItem_title(const ns::URL& url, std::
 }
 
 std::int64_t KMPhoneNewDetailViewController::numberOfPreviewItemsInPreviewController(ql::PreviewController&) {
-  auto detail = docRelation_ ? docRelation_->docDetail() : nullptr;
-  if (detail && detail->dataSize().value_or(0) == 0) return 0;
-  return qlDataSource_.empty() ? 1 : static_cast<std::int64_t>(qlDataSource_.size());
+  return previewItemCount(docRelation_.get(), qlDataSource_.size());
 }
 
 std::shared_ptr<ql::PreviewItem> KMPhoneNewDetailViewController::previewController_previewItemAtIndex(
@@ -305,8 +277,8 @@ std::shared_ptr<ql::PreviewItem> KMPhoneNewDetailViewController::previewControll
   std::optional<ns::URL> url;
   if (index >= 0 && static_cast<std::size_t>(index) < qlDataSource_.size()) {
     url = qlDataSource_[static_cast<std::size_t>(index)];
-  } else if (auto placeholder = ns::Bundle::mainBundle()->pathForResource_ofType("defaultWhite", "png")) {
-    url = ns::URL::fileURLWithPath(*placeholder);
+  } else {
+    url = openscreen::placeholderItemURL();
   }
   if (!url) return std::make_shared<ql::FilePreviewItem>(std::string());
   KMUtil::txtDataProcess(*url);
@@ -317,45 +289,18 @@ std::shared_ptr<ql::PreviewItem> KMPhoneNewDetailViewController::previewControll
 
 std::shared_ptr<ui::Label> KMPhoneNewDetailViewController::createLabel_text_alignment_textColor(
     ui::Rect frame, const std::string& text, ui::TextAlignment alignment, ui::Color color) {
-  auto label = ui::Label::create(frame);
-  label->setText(text);
-  label->setTextAlignment(alignment);
-  label->setTextColor(color);
-  return label;
+  return alertlook::createLabel(frame, text, alignment, color);
 }
 
 void KMPhoneNewDetailViewController::creatOpenWithThirdAppViewInView() {
-  const double T = kmOpenBarBottom();
-  const double W = view()->bounds().width();
-  const double H = view()->bounds().height();
-  const ui::Size screen = kmOpenScreenSize();
   if (thirdOpenView_) thirdOpenView_->removeFromSuperview();
-  thirdOpenView_ = ui::View::create(ui::RectMake(0, T, screen.width, screen.height - T));
-  thirdOpenView_->setBackgroundColor(ui::Color::whiteColor());
+  auto panel = openscreen::makeOtherAppPanel(kmOpenBarBottom(), view()->bounds(),
+                                             [](std::string_view key) { return kmOpenLooked(key); });
+  thirdOpenView_ = panel.panel;
   view()->addSubview(thirdOpenView_);
-  auto icon = ui::ImageView::create(ui::RectMake(W / 2 - 40, H / 2 - 120 - T, 80, 80));
-  icon->setImage(scaledBundleImage("other_normal"));
-  icon->layer().cornerRadius = 5;
-  icon->setContentMode(ui::ContentMode::ScaleAspectFill);
-  auto label = createLabel_text_alignment_textColor(ui::RectMake(0, H / 2 - 20 - T, W, 40),
-                                                    kmOpenLooked("无法以默认方式打开此文件"), ui::TextAlignment::Center,
-                                                    ui::Color::lightGrayColor());
-  label->setFont(ui::Font::systemFontOfSize(17));
-  auto button = ui::Button::buttonWithType(ui::ButtonType::System);
-  button->setFrame(ui::RectMake(W / 2 - 100, H / 2 + 60 - T, 200, 45));
-  button->setTitle_forState(kmOpenLooked("选择其他方式打开"), ui::ControlState::Normal);
-  button->setTitleColor_forState(ui::Color::blackColor(), ui::ControlState::Normal);
-  button->addTarget_action_forControlEvents(sharedAs<KMPhoneNewDetailViewController>(),
-                                            &KMPhoneNewDetailViewController::thirdAppOpen,
-                                            ui::ControlEvents::TouchUpInside, "thirdAppOpen");
-  button->setUserInteractionEnabled(true);
-  if (auto titleLabel = button->titleLabel()) titleLabel->setFont(ui::Font::systemFontOfSize(18));
-  button->layer().cornerRadius = 5;
-  button->layer().borderWidth = 1;
-  button->layer().borderColor = PXDMainColor();
-  thirdOpenView_->addSubview(icon);
-  thirdOpenView_->addSubview(label);
-  thirdOpenView_->addSubview(button);
+  panel.button->addTarget_action_forControlEvents(sharedAs<KMPhoneNewDetailViewController>(),
+                                                  &KMPhoneNewDetailViewController::thirdAppOpen,
+                                                  ui::ControlEvents::TouchUpInside, "thirdAppOpen");
 }
 
 void KMPhoneNewDetailViewController::thirdAppOpen() {
@@ -383,10 +328,9 @@ void KMPhoneNewDetailViewController::pauseDownloadingAndStartNext() {
   if (OpenFileWithOtherappView::sharedManager()->isThirdAppOpen()) return;
   auto download = docRelation_ ? docRelation_->docDownload() : nullptr;
   if (!download) return;
-  const std::int64_t status = download->status().value_or(0);
-  if (status == kDownloading || status == kWaitingForNetwork)
-    KMData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(kPaused, download,
-                                                                                                  nullptr, false);
+  if (closePausesDownload(download->status().value_or(0)))
+    KMData::sharedInstance()->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(
+        kOpenDownloadPaused, download, nullptr, false);
 }
 
 void KMPhoneNewDetailViewController::closeCurrentPreview(const std::shared_ptr<ui::Button>& sender) {
@@ -438,18 +382,9 @@ void KMPhoneNewDetailViewController::willAnimateRotationToInterfaceOrientation_d
 }
 
 void KMPhoneNewDetailViewController::getScreenChangeCollapsed(bool collapsed) {
-  const double width = kmOpenScreenSize().width;
-  if (auto bar = navigationBar()) {
-    ui::Rect frame = bar->frame();
-    frame.size.width = collapsed ? width : (ui::isPad() ? width - kPadBarMargin : width);
-    bar->setFrame(frame);
-    if (closeButton_) bar->setRightBarButtonItems({closeButton_});
-    bar->setNavigatioBarTitle(kmOpenNameOf(docRelation_));
-  }
+  if (auto bar = navigationBar()) openscreen::relayoutBar(*bar, collapsed, closeButton_, kmOpenNameOf(docRelation_));
   auto download = docRelation_ ? docRelation_->docDownload() : nullptr;
-  const auto pdf = std::optional<std::string>("pdf");
-  const bool isPdf = kmOpenLowerExtension(kmOpenNameOf(docRelation_)) == pdf ||
-                     (download && kmOpenLowerExtension(download->cachePath().value_or("")) == pdf);
+  const bool isPdf = isPDFDocument(kmOpenNameOf(docRelation_), download ? download->cachePath() : std::nullopt);
   if (!isPdf || !previewController_) return;
   std::weak_ptr<KMPhoneNewDetailViewController> weak = sharedAs<KMPhoneNewDetailViewController>();
   ui::View::animateWithDuration_animations_completion(

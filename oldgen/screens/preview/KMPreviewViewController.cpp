@@ -9,6 +9,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SingleAlertView.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/preview/GalleryJobs.h"
 #include "common/preview/GalleryPages.h"
 #include "common/preview/GalleryStrip.h"
 #include "common/store/PXDCoreDataOperator.h"
@@ -16,18 +17,13 @@
 #include "oldgen/screens/preview/KMFileCell.h"
 #include "oldgen/store/KMData.h"
 #include "oldgen/store/KMRecentFileManager.h"
-#include "platform/coredata/EntityDescription.h"
-#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/URL.h"
 #include "platform/uikit/ActivityIndicatorView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
-#include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
 
 namespace {
@@ -53,26 +49,6 @@ std::int64_t pagerStatusOf(const std::shared_ptr<DocRelation>& relation) {
 std::int64_t pagerDownloadStatusOf(const std::shared_ptr<DocRelation>& relation) {
   auto download = relation ? relation->docDownload() : nullptr;
   return download ? download->status().value_or(0) : 0;
-}
-
-std::shared_ptr<cd::ManagedObjectContext> pagerTreeContext() {
-  auto op = KMData::sharedInstance()->coreDataOperator();
-  return op ? op->managedObjectContext() : nullptr;
-}
-
-std::shared_ptr<DocPreview> pagerInsertPreview(const std::shared_ptr<DocRelation>& relation) {
-  auto context = pagerTreeContext();
-  if (!context) return nullptr;
-  auto preview = std::dynamic_pointer_cast<DocPreview>(
-      cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocPreview::kEntityName, context));
-  if (!preview) return nullptr;
-  preview->setDocID(relation->docID());
-  relation->setDocPreview(preview);
-  return preview;
-}
-
-void pagerSaveTree() {
-  if (auto context = pagerTreeContext()) context->save();
 }
 
 void pagerWillOpen(const std::shared_ptr<DocRelation>& relation) {
@@ -144,7 +120,7 @@ void KMPreviewViewController::viewDidLoad() {
   view()->bringSubviewToFront(bar);
 
   const std::size_t index = indexOf(previewDocRelation_).value_or(0);
-  collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(index), 0});
+  gallery::showPage(*collectionView_, index);
   setNewTitle(titleFor(index));
   indexCurrent_ = index;
   pagerWillOpen(previewDocRelation_);
@@ -264,8 +240,7 @@ std::shared_ptr<ui::CollectionViewCell> KMPreviewViewController::visibleCellAt(s
 
 void KMPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   if (!collectionView_ || &scrollView != collectionView_.get()) return;
-  const double width = collectionView_->frame().width();
-  indexCurrent_ = width > 0 ? static_cast<std::uint64_t>(collectionView_->contentOffset().x / width) : 0;
+  indexCurrent_ = gallery::restingPage(*collectionView_);
   setNewTitle(titleFor(indexCurrent_));
 
   std::weak_ptr<KMPreviewViewController> weak = sharedAs<KMPreviewViewController>();
@@ -287,9 +262,7 @@ void KMPreviewViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrol
       showBusyIndicator();
     }
   }
-  for (const auto& cell : collectionView_->visibleCells())
-    if (auto page = std::dynamic_pointer_cast<KMFileCell>(cell); page && page->scrollView())
-      page->scrollView()->setZoomScale(1.0);
+  gallery::unzoomVisiblePages(*collectionView_);
 }
 
 void KMPreviewViewController::stopBusyIndicator() {
@@ -327,26 +300,9 @@ void KMPreviewViewController::pageEvent(const std::string& event, const std::sha
 }
 
 void KMPreviewViewController::offerSaving(const std::shared_ptr<DocRelation>& relation) {
-  auto alerts = SingleAlertView::sharedAlertView();
-  if (!ui::isPad()) {
-    alerts->createActionSheetWithTitle_delegate_cancelButtonTitle_destructiveButtonTitle_block_otherButtonTitle(
-        std::nullopt, {}, pagerLocalized("取消"), std::nullopt,
-        [relation](const std::shared_ptr<ui::ActionSheet>&, std::int64_t index) {
-          if (index == 1) KMData::saveImageByLoad(relation);
-        },
-        {pagerLocalized("保存到本地相册")});
-    ns::DispatchQueue::main()->async([alerts] {
-      auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(KMData::sharedInstance()->tabBarController());
-      alerts->showActionSheetFromTabBar(tabs ? tabs->tabBar() : nullptr);
-    });
-    return;
-  }
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      std::nullopt, std::nullopt, pagerLocalized("取消"), pagerLocalized("保存到本地相册"),
-      [relation](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-        if (index == 1) KMData::saveImageByLoad(relation);
-      });
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
+  gallery::offerAlbumSaving(
+      SingleAlertView::sharedAlertView(), [](std::string_view key) { return pagerLocalized(key); },
+      [] { return KMData::sharedInstance()->tabBarController(); }, [relation] { KMData::saveImageByLoad(relation); });
 }
 
 // ---------------------------------------------------------------- leaving, turning, the split view
@@ -403,8 +359,7 @@ void KMPreviewViewController::didRotateFromInterfaceOrientation() {
       auto self = weak.lock();
       if (!self || !self->collectionView_) return;
       self->collectionView_->reloadItemsAtIndexPaths({path});
-      self->collectionView_->setContentOffset(
-          {self->collectionView_->frame().width() * static_cast<double>(self->indexCurrent_), 0});
+      gallery::showPage(*self->collectionView_, self->indexCurrent_);
     });
   }
   if (defineView_ && defineView_->activityIndicator())
@@ -413,21 +368,10 @@ void KMPreviewViewController::didRotateFromInterfaceOrientation() {
 }
 
 void KMPreviewViewController::getScreenChangeCollapsed(bool collapsed) {
-  const double width = gallery::screenSize().width;
-  if (auto bar = navigationBar()) {
-    ui::Rect frame = bar->frame();
-    frame.size.width = collapsed ? width : width - 321;
-    bar->setFrame(frame);
-    if (closeButton_) bar->setRightBarButtonItems({closeButton_});
-    retitle();
-  }
+  if (auto bar = navigationBar()) gallery::relayoutBarForCollapse(*bar, collapsed, closeButton_, [this] { retitle(); });
   if (!collectionView_) return;
   gallery::layoutStrip({flowLayout_, collectionView_}, pageSize(collapsed));
-  if (visibleCellAt(indexCurrent_)) {
-    collectionView_->reloadItemsAtIndexPaths(
-        {ui::IndexPath::indexPathForItem_inSection(static_cast<std::int64_t>(indexCurrent_), 0)});
-    collectionView_->setContentOffset({collectionView_->frame().width() * static_cast<double>(indexCurrent_), 0});
-  }
+  gallery::reloadVisiblePage(*collectionView_, indexCurrent_);
 }
 
 // ---------------------------------------------------------------- renditions
@@ -439,7 +383,7 @@ void KMPreviewViewController::startDownloadOrGetThumbnailAndPreview_isNeedDownlo
   auto detail = relation->docDetail();
   if (!detail || detail->dataSize().value_or(0) == 0) return;
   auto preview = relation->docPreview();
-  if (!preview) preview = pagerInsertPreview(relation);
+  if (!preview) preview = gallery::insertPreview<KMData>(relation);
   if (!preview) return;
   if (preview->docName() != detail->docName()) preview->setDocName(detail->docName());
   if (preview->status() != kPagerAsked) preview->setStatus(kPagerAsked);
@@ -462,23 +406,7 @@ void KMPreviewViewController::startDownloadOrGetThumbnailAndPreview_isNeedDownlo
 void KMPreviewViewController::getThumbnailFromLocalDownloadedCache_withImage(
     const std::shared_ptr<DocRelation>& relation, const ui::ImagePtr& image) {
   (void)image;
-  auto download = relation->docDownload();
-  auto preview = relation->docPreview();
-  if (!preview) {
-    preview = pagerInsertPreview(relation);
-    if (!preview) return;
-    preview->setDocName(download ? download->docName() : std::nullopt);
-  }
-  if (preview->status() != kPagerAsked) preview->setStatus(kPagerAsked);
-  const auto rev = download ? download->rev() : std::nullopt;
-  if (preview->rev() != rev) preview->setRev(rev);
-  pagerSaveTree();
-  auto store = KMData::sharedInstance();
-  auto queued = store->convertArr();
-  queued.erase(std::remove(queued.begin(), queued.end(), relation), queued.end());
-  queued.push_back(relation);
-  store->setConvertArr(queued);
-  getThumbnailConverttingImage();
+  if (gallery::askCopyConversion<KMData>(relation)) getThumbnailConverttingImage();
 }
 
 void KMPreviewViewController::getThumbnailConverttingImage() {
@@ -493,23 +421,13 @@ void KMPreviewViewController::getThumbnailConverttingImage() {
   auto preview = relation ? relation->docPreview() : nullptr;
   const std::optional<std::string> path = KMFileCell::pageFileOf(download ? download->cachePath() : std::nullopt);
   std::weak_ptr<KMPreviewViewController> weak = sharedAs<KMPreviewViewController>();
-  store->previewQueue()->async([weak, path, size, preview] {
-    std::optional<ns::Data> data;
-    if (path) {
-      if (auto image = normalizedImage_withFileSize(ui::Image::imageWithContentsOfFile(*path), size)) {
-        ns::Data jpeg = image->JPEGRepresentation(gallery::kRenditionJPEGQuality);
-        if (!jpeg.empty()) data = std::move(jpeg);
-      }
-    }
-    ns::DispatchQueue::main()->async([weak, preview, data] {
-      if (auto self = weak.lock()) self->getThumbnailDocRelation_Data_isSuccess(preview, data, data.has_value());
-    });
+  gallery::convertCopy(store->previewQueue(), path, size, [weak, preview](const std::optional<ns::Data>& data) {
+    if (auto self = weak.lock()) self->getThumbnailDocRelation_Data_isSuccess(preview, data, data.has_value());
   });
 }
 
 ui::ImagePtr KMPreviewViewController::normalizedImage_withFileSize(const ui::ImagePtr& image, std::int64_t fileSize) {
-  if (!image) return nullptr;
-  return image->scaledToSize(image->size(), gallery::renditionScaleForFileSize(fileSize));
+  return gallery::normalizedImage(image, fileSize);
 }
 
 void KMPreviewViewController::getThumbnailDocRelation_Data_isSuccess(const std::shared_ptr<DocPreview>& preview,
@@ -517,23 +435,9 @@ void KMPreviewViewController::getThumbnailDocRelation_Data_isSuccess(const std::
                                                                      bool isSuccess) {
   (void)isSuccess;
   auto store = KMData::sharedInstance();
-  auto relation = preview ? preview->docRelation() : nullptr;
+  std::shared_ptr<DocRelation> relation;
   if (preview) {
-    if (!preview->cachePath())
-      preview->setCachePath(KMData::creatFileCachePathFromFileName_docID_cacheType(
-          preview->docName().value_or(""), preview->docID().value_or(""), "thumbnailCache"));
-    bool written = false;
-    if (data) {
-      auto text = KMData::getAbsolutePathWithRelativePath_pathHandleType(preview->cachePath(), 1);
-      auto url = text ? ns::URL::URLWithString(*text) : std::nullopt;
-      if (url && url->isFileURL())
-        written = ns::FileManager::defaultManager()->createFileAtPath_contents_attributes(url->path(), *data);
-    }
-    preview->setStatus(!data     ? static_cast<std::int64_t>(gallery::PreviewStatus::NoRendition)
-                       : written ? static_cast<std::int64_t>(gallery::PreviewStatus::Ready)
-                                 : static_cast<std::int64_t>(gallery::PreviewStatus::Failed));
-    pagerSaveTree();
-    if (relation && !relation->parent()) KMData::updateSearchDocRelationFromDocRelation(relation);
+    relation = gallery::keepRendition<KMData>(*preview, data);
     downloadDidFinishWithFile(relation);
   }
   // The queue goes on whatever became of this one.

@@ -3,24 +3,23 @@
 // warning above KMData's sMinSizeForCellularWarning before anything starts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "common/preview/OpenInOverlay.h"
+#include "common/preview/OpenInOverlayOver.h"
+
+class KMData;
+extern template class OpenInOverlayOver<KMData>;
 
 using KMOpenFileFinishLoadDelegate = OpenFileFinishLoadDelegate;
 
-class OpenFileWithOtherappView : public OpenInOverlay {
+class OpenFileWithOtherappView : public OpenInOverlayOver<KMData> {
  public:
   static std::shared_ptr<OpenFileWithOtherappView> sharedManager();
   std::string className() const override { return "OpenFileWithOtherappView"; }
 
  protected:
-  std::string localizedText(std::string_view key) const override;
-  void startOpenDownload(const std::shared_ptr<DocRelation>& relation, bool isUpdate) override;
-  bool isCommonOpen() const override;
-  void pauseOpenDownload(const std::shared_ptr<DocDownload>& record) override;
-  std::optional<std::string> localFileURL(const std::optional<std::string>& cachePath) const override;
   std::optional<std::int64_t> cellularWarningLimit() const override;
 };
