@@ -39,6 +39,12 @@ std::shared_ptr<DocRelation> entryOfUpload(const std::shared_ptr<cd::ManagedObje
     ns::Log("---docUpload is in different context---");
     return nullptr;
   }
+  // The record may have been taken away while its upload ended (its row
+  // deleted): there is nothing left to link the entry to.
+  if (docUpload->isDeleted() || docUpload->managedObjectContext() != context) {
+    ns::Log("---docUpload is in different context---");
+    return nullptr;
+  }
   auto relation = insertRelation(context);
   relation->setDocUpload(docUpload);
   relation->setDocID(*docID);

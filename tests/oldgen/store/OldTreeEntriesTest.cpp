@@ -126,6 +126,20 @@ TEST_F(OldTreeEntries, UploadEntriesInTheirTwoForms) {
   EXPECT_FALSE(KMData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(upload, nullptr));
   EXPECT_EQ(metadataCalls(), 5u);
   EXPECT_EQ(relations(), rows);
+
+  // A record taken away as its upload ended, saved or not: no entry, no
+  // request, and no link to a record that is gone.
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "deletion saved" : "deletion not saved");
+    auto gone = insert<DocUpload>();
+    gone->setDocID(file);
+    ASSERT_TRUE(context->save());
+    context->deleteObject(gone);
+    if (saved) ASSERT_TRUE(context->save());
+    EXPECT_FALSE(KMData::updateUploadedDocRelationFromDocUpload_withParentDocRelation(gone, nullptr));
+  }
+  EXPECT_EQ(metadataCalls(), 5u);
+  EXPECT_EQ(relations(), rows);
   ns::RunLoop::main().drain();
   EXPECT_TRUE(performer().recorded().empty());
 }
