@@ -238,6 +238,17 @@ TEST_F(OldShareInFixture, AfterTheUploadTheTransferTabShowsItsUploadList) {
       EXPECT_EQ(hub->uploadController()->view()->superview(), hub->view());
       EXPECT_FALSE(hub->downloadController()->view()->superview());
     }
+    // The upload runs on behind the screens, then asks for the new file's
+    // entry; all of it ends before the case takes its record away.
+    const auto uploaded = [&] {
+      auto records = uploadRecords();
+      return records.size() == 1 && records[0]->status() == 1 && ns::ActivityToken::liveCount() == 0;
+    };
+    do {
+      ns::RunLoop::main().runUntil([&] { return uploaded() || ns::Clock::nextWorkDeadline() >= 0; });
+      if (!uploaded()) ns::Clock::advanceToNext();
+      ns::RunLoop::main().drain();
+    } while (!uploaded());
     for (const auto& record : uploadRecords()) context->deleteObject(record);
     context->save();
   }
