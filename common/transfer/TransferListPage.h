@@ -5,13 +5,13 @@
 
 #include <memory>
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/TableView.h"
 #include "platform/uikit/View.h"
 
 namespace ui {
 class Label;
-class TableView;
-class TableViewDataSource;
-class TableViewDelegate;
 }  // namespace ui
 
 namespace transfer_lists {
@@ -34,5 +34,30 @@ struct BackupHeaderLabels {
   std::shared_ptr<ui::Label> progress;
 };
 BackupHeaderLabels addBackupHeaderLabels(ui::View& header, double top, double width);
+
+// The ring's pause button (clear, one touch at a time) tapping the list's
+// autoChangeStatus, inside the ring, which goes on the header.
+template <class List>
+std::shared_ptr<ui::Button> addBackupRingButton(ui::View& header, const std::shared_ptr<ui::View>& ring, double side,
+                                                const std::shared_ptr<List>& list) {
+  auto button = std::make_shared<ui::Button>(ui::RectMake(0, 0, side, side));
+  button->setBackgroundColor(ui::Color::clearColor());
+  button->setExclusiveTouch(true);
+  button->addTarget_action_forControlEvents(list, &List::autoChangeStatus, ui::ControlEvents::TouchUpInside,
+                                            "autoChangeStatus:");
+  ring->addSubview(button);
+  header.addSubview(ring);
+  return button;
+}
+
+// On the main queue, the header as the list has it then becomes its
+// table's header.
+template <class List>
+void showBackupHeaderLater(const std::shared_ptr<List>& list) {
+  ns::DispatchQueue::main()->async([list] {
+    auto header = list->headerView();
+    if (auto table = list->tableView()) table->setTableHeaderView(header);
+  });
+}
 
 }  // namespace transfer_lists
