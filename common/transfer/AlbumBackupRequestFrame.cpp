@@ -225,6 +225,8 @@ void endRoadAfterFollowUpDelay(const std::shared_ptr<AlbumBackupHands>& request,
   });
 }
 
+void logPartNotStarted() { ns::Log("album backup: the part's transfer could not be started"); }
+
 }  // namespace AlbumBackupRequestFrame
 
 // ---------------------------------------------------------------- the session's events

@@ -113,6 +113,33 @@ ns::URLSessionPtr existingBackupSession() {
   return slot.session;
 }
 
+// ---- the engine's steps, each sent on a new request object that is its
+// own holder (Request: a generation's album backup request)
+void logPartNotStarted();
+template <class Request>
+struct EngineSteps {
+  static std::optional<ns::Dictionary> opening(std::optional<ns::Data> body) {
+    auto request = Request::initWithBody(std::move(body));
+    return request->sendInitmultiuploadRequestWithRequest(request);
+  }
+  // A part that cannot be started goes to the map as a failed connection.
+  static void startPart(const ns::Dictionary& answer, const std::string& partFile) {
+    auto request = Request::initWithBody(std::nullopt);
+    if (!request->sendAuthRequest_bodyData_withCacheUrl_withRequest(answer, std::nullopt, partFile, request)) {
+      logPartNotStarted();
+      request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
+    }
+  }
+  static ns::Data completion(const ns::Dictionary& body) {
+    auto request = Request::initWithBody(std::nullopt);
+    return request->sendPartCompleteRequest_withRequest(body, request);
+  }
+  static std::optional<ns::Dictionary> end(const ns::Dictionary& body) {
+    auto request = Request::initWithBody(std::nullopt);
+    return request->sendFinishedRequest_withRequest(body, request);
+  }
+};
+
 // ---- a part to the storage service
 // Starts the part's upload on the request's backup session and returns; its
 // end comes back through the session's events. With a cache file the task

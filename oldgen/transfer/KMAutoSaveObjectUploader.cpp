@@ -162,8 +162,7 @@ std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendPartSizeStep() {
 }
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendOpeningStep(std::optional<ns::Data> body) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::move(body));
-  return request->sendInitmultiuploadRequestWithRequest(request);
+  return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::opening(std::move(body));
 }
 
 ns::Dictionary KMAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& body) {
@@ -172,16 +171,11 @@ ns::Dictionary KMAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& body
 }
 
 void KMAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  if (!request->sendAuthRequest_bodyData_withCacheUrl_withRequest(answer, std::nullopt, partFile, request)) {
-    ns::Log("album backup: the part's transfer could not be started");
-    request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-  }
+  AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
 ns::Data KMAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  return request->sendPartCompleteRequest_withRequest(body, request);
+  return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::completion(body);
 }
 
 void KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
@@ -191,8 +185,7 @@ void KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest
 }
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  return request->sendFinishedRequest_withRequest(body, request);
+  return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::end(body);
 }
 
 // ---------------------------------------------------------------- the store
