@@ -23,8 +23,6 @@
 namespace {
 
 constexpr std::int64_t kOldTransfersTab = 2;
-// changeTransferFlag: the photo backup's bit.
-constexpr std::int64_t kOldPhotoBackupTransferBit = 2;
 
 std::shared_ptr<UploadViewController> oldBackupHeader() {
   return TransferViewController::sharedManager()->uploadController();
@@ -190,25 +188,11 @@ std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendEndStep(const ns::Di
 
 // ---------------------------------------------------------------- the store
 
-DataStoreCore& KMAutoSaveObjectUploader::engineStore() const { return *KMData::sharedInstance(); }
-
-std::shared_ptr<cd::ManagedObjectContext> KMAutoSaveObjectUploader::recordContext() const {
-  auto op = KMData::sharedInstance()->coreDataOperator();
-  return op ? op->managedObjectContext() : nullptr;
-}
-
 std::vector<std::shared_ptr<DocPhotoAutoUpload>> KMAutoSaveObjectUploader::rowsOfTemplate(const std::string& name) const {
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
   for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt))
     if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
   return rows;
-}
-
-void KMAutoSaveObjectUploader::storeRecords() { KMData::sharedInstance()->saveUploadFileToCoreData(); }
-void KMAutoSaveObjectUploader::storeBackupState() { KMData::sharedInstance()->savePhotoInfoToFile(); }
-
-void KMAutoSaveObjectUploader::markBackupRunning(bool running) {
-  KMData::sharedInstance()->changeTransferFlag(running ? kOldPhotoBackupTransferBit : -kOldPhotoBackupTransferBit);
 }
 
 // ---------------------------------------------------------------- the header
