@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,10 +113,14 @@ class WeakFileAnswers : public Answers {
 // (a thumbnail of another file type is kept but never sent and answers no
 // one); the file request, answering through FileAnswers, becomes its
 // request.
-template <class PreviewRequest, class FileRequest, class FileAnswers, class Downloader>
+// The downloader's slots are written under its mutex.
+template <class FileAnswers, class Downloader, class PreviewRequest, class FileRequest>
 void sendJob(const std::shared_ptr<Downloader>& downloader, Job job, const std::optional<std::string>& fileType,
-             const std::function<void(std::shared_ptr<PreviewRequest>)>& keepPreview,
-             const std::function<void(std::shared_ptr<FileRequest>)>& keepFile) {
+             std::mutex& slots, std::shared_ptr<PreviewRequest>& requestPreview, std::shared_ptr<FileRequest>& request) {
+  auto keepPreview = [&](const std::shared_ptr<PreviewRequest>& made) {
+    std::lock_guard lock(slots);
+    requestPreview = made;
+  };
   if (job == Job::Preview) {
     auto record = downloader->previewFile();
     auto preview = PreviewRequest::initWithGNS_withLoadDocPreview(record ? record->docID() : std::nullopt, record);
@@ -142,7 +146,10 @@ void sendJob(const std::shared_ptr<Downloader>& downloader, Job job, const std::
   auto file = FileRequest::initWithDocDownload_withFileType(downloader->downloadFile(), fileType);
   file->setRequestDelegate(std::make_shared<FileAnswers>(std::weak_ptr<Downloader>(downloader)));
   file->setIsOldServer(false);
-  keepFile(file);
+  {
+    std::lock_guard lock(slots);
+    request = file;
+  }
   file->sendRequestWithCompletion(nullptr);
 }
 

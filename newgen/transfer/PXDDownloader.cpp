@@ -130,16 +130,8 @@ void PXDDownloader::setDownloaderDelegate(const std::shared_ptr<PXDDownloaderDel
 // ---------------------------------------------------------------- driving
 
 void PXDDownloader::startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType) {
-  DownloaderSteps::sendJob<PXDPreviewDownloadRequest, PXDDownloadRequest, DownloaderFileAnswers>(
-      shared_from_this(), DownloaderSteps::jobOf(mode, fileType), fileType,
-      [this](std::shared_ptr<PXDPreviewDownloadRequest> preview) {
-        std::lock_guard lock(m_);
-        requestPreview_ = std::move(preview);
-      },
-      [this](std::shared_ptr<PXDDownloadRequest> file) {
-        std::lock_guard lock(m_);
-        request_ = std::move(file);
-      });
+  DownloaderSteps::sendJob<DownloaderFileAnswers>(shared_from_this(), DownloaderSteps::jobOf(mode, fileType), fileType,
+                                                  m_, requestPreview_, request_);
 }
 
 void PXDDownloader::cancelDownload() {

@@ -133,16 +133,8 @@ std::shared_ptr<KMPreviewDownloadRequest> KMDownloader::requestPreview() const {
 }
 
 void KMDownloader::startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType) {
-  DownloaderSteps::sendJob<KMPreviewDownloadRequest, KMDownloadRequest, DownloaderFileAnswers>(
-      shared_from_this(), DownloaderSteps::jobOf(mode, fileType), fileType,
-      [this](std::shared_ptr<KMPreviewDownloadRequest> preview) {
-        std::lock_guard lock(m_);
-        requestPreview_ = std::move(preview);
-      },
-      [this](std::shared_ptr<KMDownloadRequest> file) {
-        std::lock_guard lock(m_);
-        request_ = std::move(file);
-      });
+  DownloaderSteps::sendJob<DownloaderFileAnswers>(shared_from_this(), DownloaderSteps::jobOf(mode, fileType), fileType,
+                                                  m_, requestPreview_, request_);
 }
 
 void KMDownloader::cancelDownload() {
