@@ -77,12 +77,9 @@ class AlbumBackupHands {
 // them (on the session's own serial queue): a part's end and progress go to
 // the frame below, the rest as every background session answers them.
 class AlbumBackupSessionEvents : public AlbumBackupHands, public BackgroundSessionEvents {
- public:
-  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
-                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
-  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
-      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
+ private:
+  void partTaskEnded(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) override;
+  void partTaskSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
 };
 
 namespace AlbumBackupRequestFrame {
