@@ -9,6 +9,7 @@
 #include "common/PXDUtil.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/transfer/TransferListPage.h"
 #include "common/transfer/TransferTabDot.h"
 #include "common/transfer/VisibleTransferRow.h"
 #include "newgen/store/PXDData+Presentation.h"
@@ -192,16 +193,8 @@ void PXDTransferViewController::initAllView() {
 
   auto tabButton = [&](const std::string& title, double x, ui::Color color, void (PXDTransferViewController::*action)(),
                        const char* selector) {
-    auto b = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    b->setFrame(ui::RectMake(x, barBottom, width / 2, kTransferTabHeight));
-    b->setBackgroundColor(ui::Color::whiteColor());
-    b->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
-    b->setTitle_forState(pxdscreen::localized(title), ui::ControlState::Normal);
-    b->setExclusiveTouch(true);
-    b->setTitleColor_forState(color, ui::ControlState::Normal);
-    b->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside, selector);
-    view()->addSubview(b);
-    return b;
+    return transfer_lists::addHubListButton(*view(), self, ui::RectMake(x, barBottom, width / 2, kTransferTabHeight),
+                                            pxdscreen::localized(title), color, action, selector);
   };
   downloadListBtn_ =
       tabButton("下载列表", 0, PXDMainColor(), &PXDTransferViewController::clickDownloadBtn, "clickDownloadBtn");

@@ -66,16 +66,9 @@ std::shared_ptr<ui::Button> PXDUploadViewController::buildAutoSaveHeader(double 
   header->addTarget_action_forControlEvents(self, &PXDUploadViewController::openAutoSaveFolder,
                                             ui::ControlEvents::TouchUpInside, "openAutoSaveFolder:");
 
-  autoChangeStatusBtn_ = std::make_shared<ui::Button>(ui::RectMake(0, 0, kAutoSaveRingSide, kAutoSaveRingSide));
-  autoChangeStatusBtn_->setBackgroundColor(ui::Color::clearColor());
-  autoChangeStatusBtn_->addTarget_action_forControlEvents(self, &PXDUploadViewController::autoChangeStatus,
-                                                          ui::ControlEvents::TouchUpInside, "autoChangeStatus:");
-  autoChangeStatusBtn_->setExclusiveTouch(true);
-
   autoProgress_ = PXDMyDefineProgressView::initWithFrame(
       ui::RectMake(width - 44, 12, kAutoSaveRingSide, kAutoSaveRingSide));
-  autoProgress_->addSubview(autoChangeStatusBtn_);
-  header->addSubview(autoProgress_);
+  autoChangeStatusBtn_ = transfer_lists::addBackupRingButton(*header, autoProgress_, kAutoSaveRingSide, self);
   changeStatusImageWith(3);
 
   auto icon = ui::ImageView::create(ui::RectMake(18, 14, 32, 32));
@@ -90,11 +83,7 @@ std::shared_ptr<ui::Button> PXDUploadViewController::buildAutoSaveHeader(double 
 }
 
 void PXDUploadViewController::showAutoSaveHeaderView() {
-  auto self = sharedAs<PXDUploadViewController>();
-  ns::DispatchQueue::main()->async([self] {
-    auto header = self->headerView();
-    if (self->tableView_) self->tableView_->setTableHeaderView(header);
-  });
+  transfer_lists::showBackupHeaderLater(sharedAs<PXDUploadViewController>());
 }
 
 void PXDUploadViewController::reMoveHeader() {

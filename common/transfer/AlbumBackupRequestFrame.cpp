@@ -225,18 +225,16 @@ void endRoadAfterFollowUpDelay(const std::shared_ptr<AlbumBackupHands>& request,
   });
 }
 
+void logPartNotStarted() { ns::Log("album backup: the part's transfer could not be started"); }
+
 }  // namespace AlbumBackupRequestFrame
 
 // ---------------------------------------------------------------- the session's events
 
-void AlbumBackupSessionEvents::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
-                                                                    const ns::URLSessionTaskPtr& task,
-                                                                    ns::ErrorPtr error) {
+void AlbumBackupSessionEvents::partTaskEnded(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
   AlbumBackupRequestFrame::partCompleted(*this, task, error);
 }
 
-void AlbumBackupSessionEvents::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
-    std::int64_t) {
+void AlbumBackupSessionEvents::partTaskSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t) {
   AlbumBackupRequestFrame::partBodySent(*this, task, bytesSent);
 }

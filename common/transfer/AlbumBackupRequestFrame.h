@@ -77,12 +77,9 @@ class AlbumBackupHands {
 // them (on the session's own serial queue): a part's end and progress go to
 // the frame below, the rest as every background session answers them.
 class AlbumBackupSessionEvents : public AlbumBackupHands, public BackgroundSessionEvents {
- public:
-  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
-                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
-  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
-      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
+ private:
+  void partTaskEnded(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) override;
+  void partTaskSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
 };
 
 namespace AlbumBackupRequestFrame {
@@ -112,6 +109,33 @@ ns::URLSessionPtr existingBackupSession() {
   std::lock_guard guard(slot.mutex);
   return slot.session;
 }
+
+// ---- the engine's steps, each sent on a new request object that is its
+// own holder (Request: a generation's album backup request)
+void logPartNotStarted();
+template <class Request>
+struct EngineSteps {
+  static std::optional<ns::Dictionary> opening(std::optional<ns::Data> body) {
+    auto request = Request::initWithBody(std::move(body));
+    return request->sendInitmultiuploadRequestWithRequest(request);
+  }
+  // A part that cannot be started goes to the map as a failed connection.
+  static void startPart(const ns::Dictionary& answer, const std::string& partFile) {
+    auto request = Request::initWithBody(std::nullopt);
+    if (!request->sendAuthRequest_bodyData_withCacheUrl_withRequest(answer, std::nullopt, partFile, request)) {
+      logPartNotStarted();
+      request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
+    }
+  }
+  static ns::Data completion(const ns::Dictionary& body) {
+    auto request = Request::initWithBody(std::nullopt);
+    return request->sendPartCompleteRequest_withRequest(body, request);
+  }
+  static std::optional<ns::Dictionary> end(const ns::Dictionary& body) {
+    auto request = Request::initWithBody(std::nullopt);
+    return request->sendFinishedRequest_withRequest(body, request);
+  }
+};
 
 // ---- a part to the storage service
 // Starts the part's upload on the request's backup session and returns; its

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,5 +107,50 @@ class WeakFileAnswers : public Answers {
  private:
   std::weak_ptr<Downloader> downloader_;
 };
+
+// Makes and sends the job's request with the generation's request classes:
+// a rendition request, answering the downloader, becomes its requestPreview
+// (a thumbnail of another file type is kept but never sent and answers no
+// one); the file request, answering through FileAnswers, becomes its
+// request.
+// The downloader's slots are written under its mutex.
+template <class FileAnswers, class Downloader, class PreviewRequest, class FileRequest>
+void sendJob(const std::shared_ptr<Downloader>& downloader, Job job, const std::optional<std::string>& fileType,
+             std::mutex& slots, std::shared_ptr<PreviewRequest>& requestPreview, std::shared_ptr<FileRequest>& request) {
+  auto keepPreview = [&](const std::shared_ptr<PreviewRequest>& made) {
+    std::lock_guard lock(slots);
+    requestPreview = made;
+  };
+  if (job == Job::Preview) {
+    auto record = downloader->previewFile();
+    auto preview = PreviewRequest::initWithGNS_withLoadDocPreview(record ? record->docID() : std::nullopt, record);
+    preview->setRequestDelegate(downloader);
+    keepPreview(preview);
+    preview->sendImageThumbnailRequestNativeSync();
+    return;
+  }
+  if (job == Job::PictureThumbnail || job == Job::VideoThumbnail || job == Job::UnsentThumbnail) {
+    auto record = downloader->thumbnailFile();
+    auto thumbnail =
+        PreviewRequest::initWithGNS_withLoadDocThumbnail(record ? record->docID() : std::nullopt, record);
+    keepPreview(thumbnail);
+    if (job == Job::UnsentThumbnail) return;
+    thumbnail->setRequestDelegate(downloader);
+    if (job == Job::PictureThumbnail)
+      thumbnail->sendRequestGetSmallImageThumbnail();
+    else
+      thumbnail->sendRequestGetSmallVideoImageThumbnail();
+    return;
+  }
+  if (job != Job::Download) return;
+  auto file = FileRequest::initWithDocDownload_withFileType(downloader->downloadFile(), fileType);
+  file->setRequestDelegate(std::make_shared<FileAnswers>(std::weak_ptr<Downloader>(downloader)));
+  file->setIsOldServer(false);
+  {
+    std::lock_guard lock(slots);
+    request = file;
+  }
+  file->sendRequestWithCompletion(nullptr);
+}
 
 }  // namespace DownloaderSteps

@@ -449,13 +449,22 @@ void BackgroundSessionEvents::URLSessionDidFinishEventsForBackgroundURLSession(
   UploadStepFrame::backgroundEventsFinished(session);
 }
 
-void UploadSessionEvents::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
-                                                               const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
+void BackgroundSessionEvents::URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&,
+                                                                   const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) {
+  partTaskEnded(task, error);
+}
+
+void BackgroundSessionEvents::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t,
+    std::int64_t totalBytesExpectedToSend) {
+  partTaskSent(task, bytesSent, totalBytesExpectedToSend);
+}
+
+void UploadSessionEvents::partTaskEnded(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
   if (UploadStepFrame::partCompleted(*this, task, error)) partEndTaken();
 }
 
-void UploadSessionEvents::URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-    const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&, std::int64_t bytesSent, std::int64_t,
-    std::int64_t totalBytesExpectedToSend) {
-  UploadStepFrame::partBodySent(*this, bytesSent, totalBytesExpectedToSend);
+void UploadSessionEvents::partTaskSent(const ns::URLSessionTaskPtr&, std::int64_t bytesSent,
+                                       std::int64_t totalBytesExpected) {
+  UploadStepFrame::partBodySent(*this, bytesSent, totalBytesExpected);
 }

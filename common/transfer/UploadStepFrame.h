@@ -216,9 +216,15 @@ RequestTableCheck::Context mapContextOf(UploadStepHands& request);
 
 // A background transfer session's events that every transfer request
 // answers alike: challenges go to the application's handler, the end of
-// the session's events to the completion the application kept for it.
+// the session's events to the completion the application kept for it; a
+// part's end and progress go to the request's own frame.
 class BackgroundSessionEvents : public ns::URLSessionDataDelegate {
  public:
+  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
+                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
+  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
+      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
   void URLSession_didReceiveChallenge_completionHandler(const std::shared_ptr<ns::URLSession>& session,
                                                         const ns::URLAuthenticationChallenge& challenge,
                                                         ns::ChallengeCompletionHandler completionHandler) override;
@@ -227,20 +233,22 @@ class BackgroundSessionEvents : public ns::URLSessionDataDelegate {
                                                              const ns::URLAuthenticationChallenge& challenge,
                                                              ns::ChallengeCompletionHandler completionHandler) override;
   void URLSessionDidFinishEventsForBackgroundURLSession(const std::shared_ptr<ns::URLSession>& session) override;
+
+ protected:
+  virtual void partTaskEnded(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) = 0;
+  // bytesSent: since the previous event.
+  virtual void partTaskSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
+                            std::int64_t totalBytesExpected) = 0;
 };
 
-// The part uploads' session events of both generations' upload requests:
-// a part's end and progress go to the frame.
+// The part uploads' session events of both generations' upload requests.
 class UploadSessionEvents : public BackgroundSessionEvents, public UploadStepHands {
- public:
-  void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>& session,
-                                            const ns::URLSessionTaskPtr& task, ns::ErrorPtr error) override;
-  void URLSession_task_didSendBodyData_totalBytesSent_totalBytesExpectedToSend(
-      const std::shared_ptr<ns::URLSession>& session, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
-      std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) override;
-
  protected:
   // A part's end the frame took (every one but the dropped first after a
   // launch).
   virtual void partEndTaken() {}
+
+ private:
+  void partTaskEnded(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) override;
+  void partTaskSent(const ns::URLSessionTaskPtr& task, std::int64_t bytesSent, std::int64_t totalBytesExpected) override;
 };

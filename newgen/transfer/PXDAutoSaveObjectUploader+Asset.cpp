@@ -165,8 +165,7 @@ std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::sendPartSizeStep() {
 }
 
 std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::sendOpeningStep(std::optional<ns::Data> body) {
-  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::move(body));
-  return request->sendInitmultiuploadRequestWithRequest(request);
+  return AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::opening(std::move(body));
 }
 
 ns::Dictionary PXDAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& body) {
@@ -175,16 +174,11 @@ ns::Dictionary PXDAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& bod
 }
 
 void PXDAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) {
-  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  if (!request->sendAuthRequest_bodyData_withCacheUrl_withRequest(answer, std::nullopt, partFile, request)) {
-    ns::Log("album backup: the part's transfer could not be started");
-    request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-  }
+  AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
 ns::Data PXDAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body) {
-  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  return request->sendPartCompleteRequest_withRequest(body, request);
+  return AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::completion(body);
 }
 
 void PXDAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
@@ -194,6 +188,5 @@ void PXDAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageReques
 }
 
 std::optional<ns::Dictionary> PXDAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {
-  auto request = PXDPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  return request->sendFinishedRequest_withRequest(body, request);
+  return AlbumBackupRequestFrame::EngineSteps<PXDPhotoAutoUploadRequest>::end(body);
 }

@@ -21,8 +21,6 @@
 namespace {
 
 constexpr long kNewTransfersTab = 2;
-// changeTransferFlag: the photo backup's bit.
-constexpr std::int64_t kNewPhotoBackupTransferBit = 2;
 
 // The album-backup header of the upload list; null before the transfer
 // screen exists.
@@ -50,13 +48,6 @@ void PXDAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& 
 
 // ---------------------------------------------------------------- the store
 
-DataStoreCore& PXDAutoSaveObjectUploader::engineStore() const { return *PXDData::sharedInstance(); }
-
-std::shared_ptr<cd::ManagedObjectContext> PXDAutoSaveObjectUploader::recordContext() const {
-  auto op = PXDData::sharedInstance()->coreDataOperator();
-  return op ? op->managedObjectContext() : nullptr;
-}
-
 std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDAutoSaveObjectUploader::rowsOfTemplate(const std::string& name) const {
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
   auto op = PXDData::sharedInstance()->coreDataOperator();
@@ -64,13 +55,6 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> PXDAutoSaveObjectUploader::rows
   for (const auto& object : PXDFetchTemplateRunner::getFetchResultWithFetchName_withFetchVariables(*op, name, std::nullopt))
     if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
   return rows;
-}
-
-void PXDAutoSaveObjectUploader::storeRecords() { PXDData::sharedInstance()->saveUploadFileToCoreData(); }
-void PXDAutoSaveObjectUploader::storeBackupState() { PXDData::sharedInstance()->savePhotoInfoToFile(); }
-
-void PXDAutoSaveObjectUploader::markBackupRunning(bool running) {
-  PXDData::sharedInstance()->changeTransferFlag(running ? kNewPhotoBackupTransferBit : -kNewPhotoBackupTransferBit);
 }
 
 // ---------------------------------------------------------------- the header

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "common/transfer/AlbumBackupEngine.h"
+#include "common/transfer/AlbumBackupStoreEngine.h"
 #include "platform/foundation/Object.h"
 
 class DocPhotoAutoUpload;
+class PXDData;
 
 class PXDAutoSaveObjectUploader : public ns::Object,
-                                  public AlbumBackupEngine,
+                                  public AlbumBackupStoreEngine<PXDData>,
                                   public std::enable_shared_from_this<PXDAutoSaveObjectUploader> {
  public:
   PXDAutoSaveObjectUploader() = default;
@@ -40,12 +41,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
 
  protected:
   std::shared_ptr<AlbumBackupEngine> engineSelf() override { return shared_from_this(); }
-  DataStoreCore& engineStore() const override;
-  std::shared_ptr<cd::ManagedObjectContext> recordContext() const override;
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const override;
-  void storeRecords() override;
-  void storeBackupState() override;
-  void markBackupRunning(bool running) override;
 
   void headerStatus(std::int64_t code) override;
   void headerShowPaused() override;

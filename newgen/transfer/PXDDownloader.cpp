@@ -130,46 +130,8 @@ void PXDDownloader::setDownloaderDelegate(const std::shared_ptr<PXDDownloaderDel
 // ---------------------------------------------------------------- driving
 
 void PXDDownloader::startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType) {
-  auto self = shared_from_this();
-  using DownloaderSteps::Job;
-  const Job job = DownloaderSteps::jobOf(mode, fileType);
-  if (job == Job::Preview) {
-    auto record = previewFile();
-    auto preview = PXDPreviewDownloadRequest::initWithGNS_withLoadDocPreview(record ? record->docID() : std::nullopt,
-                                                                            record);
-    preview->setRequestDelegate(self);
-    {
-      std::lock_guard lock(m_);
-      requestPreview_ = preview;
-    }
-    preview->sendImageThumbnailRequestNativeSync();
-  } else if (job == Job::PictureThumbnail || job == Job::VideoThumbnail || job == Job::UnsentThumbnail) {
-    auto record = thumbnailFile();
-    auto thumbnail = PXDPreviewDownloadRequest::initWithGNS_withLoadDocThumbnail(
-        record ? record->docID() : std::nullopt, record);
-    thumbnail->setRequestDelegate(self);
-    {
-      std::lock_guard lock(m_);
-      requestPreview_ = thumbnail;
-    }
-    if (job == Job::PictureThumbnail) {
-      thumbnail->sendRequestGetSmallImageThumbnail();
-    } else if (job == Job::VideoThumbnail) {
-      thumbnail->sendRequestGetSmallVideoImageThumbnail();
-    } else {
-      // Nothing is sent, so nothing will answer: the request lets go.
-      thumbnail->setRequestDelegate(nullptr);
-    }
-  } else if (job == Job::Download) {
-    auto file = PXDDownloadRequest::initWithDocDownload_withFileType(downloadFile(), fileType);
-    file->setRequestDelegate(std::make_shared<DownloaderFileAnswers>(weak_from_this()));
-    file->setIsOldServer(false);
-    {
-      std::lock_guard lock(m_);
-      request_ = file;
-    }
-    file->sendRequestWithCompletion(nullptr);
-  }
+  DownloaderSteps::sendJob<DownloaderFileAnswers>(shared_from_this(), DownloaderSteps::jobOf(mode, fileType), fileType,
+                                                  m_, requestPreview_, request_);
 }
 
 void PXDDownloader::cancelDownload() {

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr std::int64_t kOldTransfersTab = 2;
-// changeTransferFlag: the photo backup's bit.
-constexpr std::int64_t kOldPhotoBackupTransferBit = 2;
 
 std::shared_ptr<UploadViewController> oldBackupHeader() {
   return TransferViewController::sharedManager()->uploadController();
@@ -162,8 +160,7 @@ std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendPartSizeStep() {
 }
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendOpeningStep(std::optional<ns::Data> body) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::move(body));
-  return request->sendInitmultiuploadRequestWithRequest(request);
+  return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::opening(std::move(body));
 }
 
 ns::Dictionary KMAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& body) {
@@ -172,16 +169,11 @@ ns::Dictionary KMAutoSaveObjectUploader::sendPartStep(const ns::Dictionary& body
 }
 
 void KMAutoSaveObjectUploader::startPartTransfer(const ns::Dictionary& answer, const std::string& partFile) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  if (!request->sendAuthRequest_bodyData_withCacheUrl_withRequest(answer, std::nullopt, partFile, request)) {
-    ns::Log("album backup: the part's transfer could not be started");
-    request->checkDataException_withResponse_withError(std::nullopt, nullptr, nullptr);
-  }
+  AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::startPart(answer, partFile);
 }
 
 ns::Data KMAutoSaveObjectUploader::sendCompletionStep(const ns::Dictionary& body) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  return request->sendPartCompleteRequest_withRequest(body, request);
+  return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::completion(body);
 }
 
 void KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest, const ns::Data& body) {
@@ -191,31 +183,16 @@ void KMAutoSaveObjectUploader::sendJoinStep(const ns::Dictionary& storageRequest
 }
 
 std::optional<ns::Dictionary> KMAutoSaveObjectUploader::sendEndStep(const ns::Dictionary& body) {
-  auto request = KMPhotoAutoUploadRequest::initWithBody(std::nullopt);
-  return request->sendFinishedRequest_withRequest(body, request);
+  return AlbumBackupRequestFrame::EngineSteps<KMPhotoAutoUploadRequest>::end(body);
 }
 
 // ---------------------------------------------------------------- the store
-
-DataStoreCore& KMAutoSaveObjectUploader::engineStore() const { return *KMData::sharedInstance(); }
-
-std::shared_ptr<cd::ManagedObjectContext> KMAutoSaveObjectUploader::recordContext() const {
-  auto op = KMData::sharedInstance()->coreDataOperator();
-  return op ? op->managedObjectContext() : nullptr;
-}
 
 std::vector<std::shared_ptr<DocPhotoAutoUpload>> KMAutoSaveObjectUploader::rowsOfTemplate(const std::string& name) const {
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rows;
   for (const auto& object : KMData::getFetchResultWithFetchName_withFetchVariables(name, std::nullopt))
     if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object)) rows.push_back(row);
   return rows;
-}
-
-void KMAutoSaveObjectUploader::storeRecords() { KMData::sharedInstance()->saveUploadFileToCoreData(); }
-void KMAutoSaveObjectUploader::storeBackupState() { KMData::sharedInstance()->savePhotoInfoToFile(); }
-
-void KMAutoSaveObjectUploader::markBackupRunning(bool running) {
-  KMData::sharedInstance()->changeTransferFlag(running ? kOldPhotoBackupTransferBit : -kOldPhotoBackupTransferBit);
 }
 
 // ---------------------------------------------------------------- the header

@@ -15,15 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "common/transfer/AlbumBackupEngine.h"
+#include "common/transfer/AlbumBackupStoreEngine.h"
 
 class DocPhotoAutoUpload;
+class KMData;
 namespace ph {
 class AssetRepresentation;
 class AssetsLibrary;
 }  // namespace ph
 
-class KMAutoSaveObjectUploader : public AlbumBackupEngine,
+class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
                                  public std::enable_shared_from_this<KMAutoSaveObjectUploader> {
  public:
   KMAutoSaveObjectUploader() = default;
@@ -55,12 +56,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupEngine,
 
  protected:
   std::shared_ptr<AlbumBackupEngine> engineSelf() override { return shared_from_this(); }
-  DataStoreCore& engineStore() const override;
-  std::shared_ptr<cd::ManagedObjectContext> recordContext() const override;
   std::vector<std::shared_ptr<DocPhotoAutoUpload>> rowsOfTemplate(const std::string& name) const override;
-  void storeRecords() override;
-  void storeBackupState() override;
-  void markBackupRunning(bool running) override;
   ph::Asset assetAsRecorded(const ph::Asset& asset) const override;
   bool recordsKeepFileSize() const override { return true; }
 

@@ -133,47 +133,8 @@ std::shared_ptr<KMPreviewDownloadRequest> KMDownloader::requestPreview() const {
 }
 
 void KMDownloader::startDownload_fileType(std::string_view mode, const std::optional<std::string>& fileType) {
-  using DownloaderSteps::Job;
-  const Job job = DownloaderSteps::jobOf(mode, fileType);
-  if (job == Job::Preview) {
-    auto record = previewFile();
-    auto preview =
-        KMPreviewDownloadRequest::initWithGNS_withLoadDocPreview(record ? record->docID() : std::nullopt, record);
-    preview->setRequestDelegate(shared_from_this());
-    {
-      std::lock_guard lock(m_);
-      requestPreview_ = preview;
-    }
-    preview->sendImageThumbnailRequestNativeSync();
-    return;
-  }
-  if (job == Job::PictureThumbnail || job == Job::VideoThumbnail || job == Job::UnsentThumbnail) {
-    auto record = thumbnailFile();
-    auto thumbnail =
-        KMPreviewDownloadRequest::initWithGNS_withLoadDocThumbnail(record ? record->docID() : std::nullopt, record);
-    {
-      std::lock_guard lock(m_);
-      requestPreview_ = thumbnail;
-    }
-    // Nothing is sent for another file type, so nothing will answer: that
-    // request holds no downloader.
-    if (job == Job::UnsentThumbnail) return;
-    thumbnail->setRequestDelegate(shared_from_this());
-    if (job == Job::PictureThumbnail)
-      thumbnail->sendRequestGetSmallImageThumbnail();
-    else
-      thumbnail->sendRequestGetSmallVideoImageThumbnail();
-    return;
-  }
-  if (job != Job::Download) return;
-  auto file = KMDownloadRequest::initWithDocDownload_withFileType(downloadFile(), fileType);
-  file->setRequestDelegate(std::make_shared<DownloaderFileAnswers>(weak_from_this()));
-  file->setIsOldServer(false);
-  {
-    std::lock_guard lock(m_);
-    request_ = file;
-  }
-  file->sendRequestWithCompletion(nullptr);
+  DownloaderSteps::sendJob<DownloaderFileAnswers>(shared_from_this(), DownloaderSteps::jobOf(mode, fileType), fileType,
+                                                  m_, requestPreview_, request_);
 }
 
 void KMDownloader::cancelDownload() {

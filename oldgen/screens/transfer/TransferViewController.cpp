@@ -7,6 +7,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "common/transfer/TransferClearing.h"
+#include "common/transfer/TransferListPage.h"
 #include "common/transfer/TransferTabDot.h"
 #include "common/transfer/UploadControl.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
@@ -146,16 +147,8 @@ void TransferViewController::initAllView() {
   const double barBottom = navigationBar_->frame().maxY();
   auto listButton = [&](const char* title, double x, ui::Color color, void (TransferViewController::*action)(),
                         const char* selector) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame(ui::RectMake(x, barBottom, width / 2, 44));
-    button->setBackgroundColor(ui::Color::whiteColor());
-    button->titleLabel()->setFont(ui::Font::systemFontOfSize(15));
-    button->setTitle_forState(hubText(title), ui::ControlState::Normal);
-    button->setExclusiveTouch(true);
-    button->setTitleColor_forState(color, ui::ControlState::Normal);
-    button->addTarget_action_forControlEvents(self, action, ui::ControlEvents::TouchUpInside, selector);
-    view()->addSubview(button);
-    return button;
+    return transfer_lists::addHubListButton(*view(), self, ui::RectMake(x, barBottom, width / 2, 44), hubText(title),
+                                            color, action, selector);
   };
   downloadListBtn_ = listButton("下载列表", 0, PXDMainColor(), &TransferViewController::clickDownloadBtn, "clickDownloadBtn");
   uploadListBtn_ =

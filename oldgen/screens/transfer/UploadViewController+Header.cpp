@@ -88,14 +88,8 @@ std::shared_ptr<ui::Button> UploadViewController::buildAutoSaveHeader(double wid
   line->setBackgroundColor(ui::Color::colorWithWhite_alpha(0.9, 1));
   header->addSubview(line);
 
-  autoChangeStatusBtn_ = std::make_shared<ui::Button>(ui::RectMake(0, 0, kBackupRingSide, kBackupRingSide));
-  autoChangeStatusBtn_->setBackgroundColor(ui::Color::clearColor());
-  autoChangeStatusBtn_->setExclusiveTouch(true);
-  autoChangeStatusBtn_->addTarget_action_forControlEvents(self, &UploadViewController::autoChangeStatus,
-                                                          ui::ControlEvents::TouchUpInside, "autoChangeStatus:");
   autoProgress_ = MyDefineProgressView::initWithFrame(ui::RectMake(width - 44, 42, kBackupRingSide, kBackupRingSide));
-  autoProgress_->addSubview(autoChangeStatusBtn_);
-  header->addSubview(autoProgress_);
+  autoChangeStatusBtn_ = transfer_lists::addBackupRingButton(*header, autoProgress_, kBackupRingSide, self);
   showStatusImage(AlbumBackupScan::kUploading);
 
   auto band = backupLabel(ui::RectMake(0, 0, width, 30), 16, false);
@@ -115,11 +109,7 @@ std::shared_ptr<ui::Button> UploadViewController::buildAutoSaveHeader(double wid
 }
 
 void UploadViewController::showAutoSaveHeaderView() {
-  auto self = sharedAs<UploadViewController>();
-  ns::DispatchQueue::main()->async([self] {
-    auto header = self->headerView();
-    if (self->tableView_) self->tableView_->setTableHeaderView(header);
-  });
+  transfer_lists::showBackupHeaderLater(sharedAs<UploadViewController>());
 }
 
 void UploadViewController::reMoveHeader() {
