@@ -295,7 +295,8 @@ void AlbumBackupEngine::handleNetChangeWith(const ns::Notification& notification
   // A pause by the user outlasts network changes.
   if (isCanceled()) return;
   auto monitor = std::static_pointer_cast<kit::Reachability>(notification.objectRef);
-  const std::int64_t status = monitor ? monitor->currentReachabilityStatus() : albumEngineReachability();
+  const std::int64_t status =
+      monitor ? static_cast<std::int64_t>(monitor->currentReachabilityStatus()) : albumEngineReachability();
   switch (status) {
     case kit::kNetworkNotReachable: {
       setIsCanceled(true);
