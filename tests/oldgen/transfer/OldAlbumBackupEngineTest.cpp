@@ -150,7 +150,9 @@ class OldAlbumBackupEngineTest : public OldRequestFixture {
               type, 0,
               {{type == ph::AssetMediaType::Image ? ph::AssetResourceType::Photo : ph::AssetResourceType::Video,
                 seeded.source}});
-          r.setProperties_forAsset({.creationDate = ns::Date::dateWithTimeIntervalSince1970(createdAt)}, seeded.id);
+          ph::AssetProperties properties;
+          properties.creationDate = ns::Date::dateWithTimeIntervalSince1970(createdAt);
+          r.setProperties_forAsset(properties, seeded.id);
         },
         nullptr));
     auto found = ph::Asset::fetchAssetsWithLocalIdentifiers_options({seeded.id});
