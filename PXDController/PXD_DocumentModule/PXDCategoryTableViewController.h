@@ -61,6 +61,8 @@ class PXDMyDefineRenameView;
 class PXDMyDefineRenameViewDelegate;
 namespace browser {
 class FolderListingHost;
+template <class Screen, class Traits>
+class ScreenListingHost;
 class MultiSelectHost;
 template <class Screen, class Store, class ToolBar>
 class ScreenMultiSelectHost;
@@ -470,6 +472,8 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared listing flow's host over this screen.
   std::shared_ptr<browser::FolderListingHost> listingHost();
   friend class PXDCategoryListingHost;
+  template <class Screen, class Traits>
+  friend class browser::ScreenListingHost;
   // A listing that went through clears the error page.
   void clearNetworkPage();
   void showFeatureGuide();

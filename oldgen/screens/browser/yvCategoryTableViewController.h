@@ -51,6 +51,8 @@ class Reachability;
 }
 namespace browser {
 class FolderListingHost;
+template <class Screen, class Traits>
+class ScreenListingHost;
 class MultiSelectHost;
 template <class Screen, class Store, class ToolBar>
 class ScreenMultiSelectHost;
@@ -417,6 +419,8 @@ class yvCategoryTableViewController : public KMTableViewController,
 
  private:
   friend class yvCategoryListingHost;
+  template <class Screen, class Traits>
+  friend class browser::ScreenListingHost;
   friend class yvCategoryLongPressHost;
   friend class yvCategoryRowUpdatesHost;
   template <class Screen, class Store>
