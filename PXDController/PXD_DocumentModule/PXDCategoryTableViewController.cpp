@@ -11,6 +11,7 @@
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/CallingApplication.h"
+#include "common/browser/FolderListViews.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/MyDefineView.h"
@@ -130,36 +131,13 @@ void PXDCategoryTableViewController::initAllView() {
   const ui::Rect frame = listFrame();
   if (!tableView_) {
     setAutomaticallyAdjustsScrollViewInsets(false);
-    tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setAllowsMultipleSelectionDuringEditing(true);
-    tableView_->setTableFooterView(ui::View::create());
-    tableView_->addGestureRecognizer(makeLongPress());
+    tableView_ = browser::makeFolderTable(frame, self, self, makeLongPress());
   }
   if (!collectionView_) {
-    flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
-    flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
-    flowLayout_->setMinimumLineSpacing(8);
-    flowLayout_->setMinimumInteritemSpacing(8);
-    flowLayout_->setSectionInset({isTopMostFloor_ ? 0.0 : 9.0, 11, 0, 11});
-    flowLayout_->setSectionHeadersPinToVisibleBounds(isTopMostFloor_);
-    collectionView_ = ui::CollectionView::create(frame, flowLayout_);
-    collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
-    collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
-    collectionView_->setShowsHorizontalScrollIndicator(false);
-    collectionView_->setShowsVerticalScrollIndicator(true);
-    collectionView_->setBackgroundColor(ui::Color::whiteColor());
-    collectionView_->setAlwaysBounceVertical(true);
-    collectionView_->addGestureRecognizer(makeLongPress());
-    collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDCollectionReusableView>(
-        ui::UICollectionElementKindSectionHeader, PXDCollectionReusableView::documentIdentifier());
+    flowLayout_ = browser::makeFolderGridLayout(8, 9, 11, isTopMostFloor_);
+    collectionView_ = browser::makeFolderGrid(frame, flowLayout_, self, self, makeLongPress());
     const ui::Size item = collectionView_layout_sizeForItemAtIndexPath(*collectionView_, *flowLayout_, {0, 0});
-    collectionView_->registerFactory_forCellWithReuseIdentifier(
-        [item] { return PXDCollectionViewCell::initWithFrame(ui::RectMake(0, 0, item.width, item.height)); },
-        PXDCollectionViewCell::documentIdentifier());
-    collectionView_->registerClass_forCellWithReuseIdentifier<ui::CollectionViewCell>("UICollectionViewCell");
+    browser::registerFolderGridViews<PXDCollectionReusableView, PXDCollectionViewCell>(*collectionView_, item);
   }
 
   auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;

@@ -9,6 +9,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/FolderListViews.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/LibraryGroups.h"
@@ -154,35 +155,10 @@ void yvCategoryTableViewController::viewDidLoad() {
   setAutomaticallyAdjustsScrollViewInsets(false);
 
   const ui::Rect frame = listFrame();
-  tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setAllowsMultipleSelectionDuringEditing(true);
-  tableView_->setTableFooterView(ui::View::create());
-  tableView_->addGestureRecognizer(makeLongPress());
-
-  flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
-  flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
-  flowLayout_->setMinimumLineSpacing(15);
-  flowLayout_->setMinimumInteritemSpacing(15);
-  flowLayout_->setSectionInset({isTopMostFloor_ ? 0.0 : 15.0, 15, 0, 15});
-  flowLayout_->setSectionHeadersPinToVisibleBounds(isTopMostFloor_);
-  collectionView_ = ui::CollectionView::create(frame, flowLayout_);
-  collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
-  collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
-  collectionView_->setShowsHorizontalScrollIndicator(false);
-  collectionView_->setShowsVerticalScrollIndicator(true);
-  collectionView_->setBackgroundColor(ui::Color::whiteColor());
-  collectionView_->setAlwaysBounceVertical(true);
-  collectionView_->addGestureRecognizer(makeLongPress());
-  collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<KMCollectionReusableView>(
-      ui::UICollectionElementKindSectionHeader, KMCollectionReusableView::documentIdentifier());
-  const ui::Size item = gridItemSize(false);
-  collectionView_->registerFactory_forCellWithReuseIdentifier(
-      [item] { return KMCollectionViewCell::initWithFrame(ui::RectMake(0, 0, item.width, item.height)); },
-      KMCollectionViewCell::documentIdentifier());
-  collectionView_->registerClass_forCellWithReuseIdentifier<ui::CollectionViewCell>("UICollectionViewCell");
+  tableView_ = browser::makeFolderTable(frame, self, self, makeLongPress());
+  flowLayout_ = browser::makeFolderGridLayout(15, 15, 15, isTopMostFloor_);
+  collectionView_ = browser::makeFolderGrid(frame, flowLayout_, self, self, makeLongPress());
+  browser::registerFolderGridViews<KMCollectionReusableView, KMCollectionViewCell>(*collectionView_, gridItemSize(false));
 
   if (handleType_ == "normalDocument") creatSortButtonAndSearchBar();
 
