@@ -57,6 +57,8 @@ class MultiSelectHost;
 template <class Screen, class Store, class ToolBar>
 class ScreenMultiSelectHost;
 class SortAndViewHost;
+template <class Screen, class PullDownHeader>
+class ScreenSortHost;
 class RowUpdatesHost;
 template <class Screen, class Store>
 class ScreenRowUpdatesHost;
@@ -488,6 +490,8 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   // ---- sort order and view mode
   friend class yvCategorySortHost;
+  template <class Screen, class PullDownHeader>
+  friend class browser::ScreenSortHost;
   std::shared_ptr<browser::SortAndViewHost> sortHost();
   // Outside multi-select mode: navTitleBtn, made for the title, is the
   // bar's title view.
