@@ -272,20 +272,14 @@ void PXDCategoryTableViewController::showTitleButton() {
 // ---------------------------------------------------------------- group headers
 
 bool PXDCategoryTableViewController::isExpanded(std::int64_t group) const {
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return false;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[static_cast<std::size_t>(group)];
-  return std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g) != stretchGorupArray_.end();
+  return LibraryGroups::isStretched(topMostFloorGroupMessageArray_, stretchGorupArray_, group);
 }
 
 std::shared_ptr<ui::View> PXDCategoryTableViewController::getHeaderViewWithSection(std::int64_t section) {
-  const bool known = section >= 0 && section < static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size());
-  const std::string text =
-      known ? LibraryGroups::title(topMostFloorGroupMessageArray_[static_cast<std::size_t>(section)],
-                                   [](std::string_view key) { return textOf(key); })
-            : std::string();
+  const std::string text = LibraryGroups::titleAt(topMostFloorGroupMessageArray_, section,
+                                                  [](std::string_view key) { return textOf(key); });
   auto header = LibraryGroups::headerButton(listWidth(), section, kGroupHeaderTagBase, isExpanded(section), text);
-  header->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(),
-                                            &PXDCategoryTableViewController::clickStretch,
+  header->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(), &PXDCategoryTableViewController::clickStretch,
                                             ui::ControlEvents::TouchUpInside, "clickStretch:");
   return header;
 }
@@ -293,12 +287,9 @@ std::shared_ptr<ui::View> PXDCategoryTableViewController::getHeaderViewWithSecti
 void PXDCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Button>& button) {
   if (!button) return;
   button->setSelected(!button->isSelected());
-  const std::int64_t group = button->tag() - kGroupHeaderTagBase;
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[static_cast<std::size_t>(group)];
-  auto at = std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g);
-  if (button->isSelected() && at == stretchGorupArray_.end()) stretchGorupArray_.push_back(g);
-  if (!button->isSelected() && at != stretchGorupArray_.end()) stretchGorupArray_.erase(at);
+  if (!LibraryGroups::setStretched(topMostFloorGroupMessageArray_, stretchGorupArray_,
+                                   button->tag() - kGroupHeaderTagBase, button->isSelected()))
+    return;
   reloadDataCurrentViewWithStorageMode(true);
   if (!isGridMode() && tableView_->isEditing()) {
     // The selection survives the reload.

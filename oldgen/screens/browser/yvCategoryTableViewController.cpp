@@ -260,20 +260,14 @@ void yvCategoryTableViewController::backToOriginalApp(const std::shared_ptr<ui::
 // ---------------------------------------------------------------- group headers
 
 bool yvCategoryTableViewController::isExpanded(std::int64_t group) const {
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return false;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[indexOf(group)];
-  return std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g) != stretchGorupArray_.end();
+  return LibraryGroups::isStretched(topMostFloorGroupMessageArray_, stretchGorupArray_, group);
 }
 
 std::shared_ptr<ui::View> yvCategoryTableViewController::getHeaderViewWithSection(std::int64_t section) {
-  const bool known = section >= 0 && section < static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size());
-  const std::string text =
-      known ? LibraryGroups::title(topMostFloorGroupMessageArray_[indexOf(section)],
-                                   [](std::string_view key) { return textOf(key); })
-            : std::string();
+  const std::string text = LibraryGroups::titleAt(topMostFloorGroupMessageArray_, section,
+                                                  [](std::string_view key) { return textOf(key); });
   auto header = LibraryGroups::headerButton(screenWidth(), section, kGroupHeaderTagBase, isExpanded(section), text);
-  header->addTarget_action_forControlEvents(sharedAs<yvCategoryTableViewController>(),
-                                            &yvCategoryTableViewController::clickStretch,
+  header->addTarget_action_forControlEvents(sharedAs<yvCategoryTableViewController>(), &yvCategoryTableViewController::clickStretch,
                                             ui::ControlEvents::TouchUpInside, "clickStretch:");
   return header;
 }
@@ -281,12 +275,9 @@ std::shared_ptr<ui::View> yvCategoryTableViewController::getHeaderViewWithSectio
 void yvCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Button>& button) {
   if (!button) return;
   button->setSelected(!button->isSelected());
-  const std::int64_t group = button->tag() - kGroupHeaderTagBase;
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[indexOf(group)];
-  auto at = std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g);
-  if (button->isSelected() && at == stretchGorupArray_.end()) stretchGorupArray_.push_back(g);
-  if (!button->isSelected() && at != stretchGorupArray_.end()) stretchGorupArray_.erase(at);
+  if (!LibraryGroups::setStretched(topMostFloorGroupMessageArray_, stretchGorupArray_,
+                                   button->tag() - kGroupHeaderTagBase, button->isSelected()))
+    return;
   reloadDataCurrentViewWithStorageMode(false);
   if (!isGridMode() && tableView_->isEditing()) {
     // The selection survives the reload.
