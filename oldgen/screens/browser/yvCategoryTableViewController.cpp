@@ -44,8 +44,6 @@ std::shared_ptr<DocRelation> recordOf(const std::shared_ptr<ns::Object>& doc) {
 
 std::int64_t defaultsViewMode() { return ns::UserDefaults::standardUserDefaults()->integerForKey("viewMode"); }
 
-std::size_t indexOf(std::int64_t i) { return static_cast<std::size_t>(i); }
-
 // "sortMethod" as a number; unreadable or none is 0.
 std::int64_t sortNumber(const std::optional<std::string>& text) {
   try {
