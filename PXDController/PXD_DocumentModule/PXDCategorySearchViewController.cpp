@@ -15,6 +15,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/browser/NoSearchResultView.h"
+#include "common/browser/SearchPages.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
@@ -75,17 +76,13 @@ ns::Value PXDCategorySearchViewController::valueForKey(std::string_view key) con
   return {};
 }
 
-double PXDCategorySearchViewController::listWidth() const {
-  return ui::isPad() ? kPadListWidth : ui::Screen::mainScreen().bounds().width();
-}
+double PXDCategorySearchViewController::listWidth() const { return browser::searchListWidth(kPadListWidth); }
 
 std::string PXDCategorySearchViewController::fieldText() const {
   return searchTextField_ ? searchTextField_->text() : std::string();
 }
 
-bool PXDCategorySearchViewController::isMadeOfSpace(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
+bool PXDCategorySearchViewController::isMadeOfSpace(const std::string& text) { return browser::isMadeOfSpace(text); }
 
 // ---------------------------------------------------------------- building
 

@@ -27,15 +27,9 @@ void onFolderMain(std::function<void()> block) { ns::DispatchQueue::main()->asyn
 // ---------------------------------------------------------------- kinds, rows and buttons
 
 void PXDCategoryTableViewController::fetchRows(bool groupsToo) {
-  TreeFetch::FolderContents contents =
-      PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_);
-  if (isTopMostFloor_) {
-    rows_.isTopLevel = true;
-    if (!contents.lists.empty()) rows_.groups = contents.lists;
-    if (groupsToo && contents.isTopLevel) topMostFloorGroupMessageArray_ = contents.descriptors;
-    return;
-  }
-  rows_.entries = contents.lists.empty() ? FolderRows::Entries{} : contents.lists.front();
+  rows_.takeLevelContents(
+      PXDData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_),
+      isTopMostFloor_, groupsToo, topMostFloorGroupMessageArray_);
 }
 
 void PXDCategoryTableViewController::setRightItems(bool withMoreButton) {
@@ -59,50 +53,27 @@ void PXDCategoryTableViewController::clearNetworkPage() {
 // ---------------------------------------------------------------- refresh
 
 // The shared listing flow carried out with the new store, requests and views.
-class PXDCategoryListingHost : public browser::StoreListingHost<PXDBrowserTraits> {
+class PXDCategoryListingHost : public browser::ScreenListingHost<PXDCategoryTableViewController, PXDBrowserTraits> {
  public:
-  explicit PXDCategoryListingHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenListingHost::ScreenListingHost;
 
-  std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
-  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
-
-  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
-  void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
-  void leaveMultiSelect(bool resetTitle) override {
-    s_->setIsMultiSelectMode(false);
-    if (resetTitle) s_->setNavigationTitle();
-  }
   void showLoadingOverlay(std::function<void()> step) override {
     s_->makeHud(pxddocument::localized("加载中..."));
     onFolderMain(std::move(step));
   }
   void fullRefreshStarted() override { PXDData::sharedInstance()->checkChaoGiBiaoGe([](bool) {}); }
   bool isHeaderRefreshing() const override { return s_->isRefreshing(); }
-  void endHeaderRefreshing() override { s_->refreshHeader_->endRefreshing(); }
   void dismissOverlay() override { s_->hudDismiss(); }
 
   void readCachedRows(bool groupsToo) override {
     s_->fetchRows(groupsToo);
     s_->changeSortWhenAutoSaveOpen();
   }
-  bool showsNothing() const override { return s_->rows_.isEmpty() && s_->topMostFloorGroupMessageArray_.empty(); }
-  void clearRows() override { s_->rows_.entries.clear(); }
-  void setRightItems(bool withMoreButton) override { s_->setRightItems(withMoreButton); }
-  void clearRightItems() override { s_->clearRightItems(); }
-  void getEmptyView(const std::string& key) override { s_->getEmptyView(key); }
-  void clearNetworkPage() override { s_->clearNetworkPage(); }
-  void endListing() override { s_->reloadCurrentViewWithRequestData(); }
   // The favourites check ends the listing.
   void listingSucceeded() override {
     s_->checkFavoriteFileWithArray(s_->rows_.isTopLevel ? s_->rows_.groups
                                                         : std::vector<FolderRows::Entries>{s_->rows_.entries});
   }
-  void dropUnpermittedRows() override {
-    PXDData::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries);
-  }
-
- private:
-  std::shared_ptr<PXDCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::FolderListingHost> PXDCategoryTableViewController::listingHost() {

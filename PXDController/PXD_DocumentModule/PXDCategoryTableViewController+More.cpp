@@ -6,12 +6,11 @@
 
 #include <filesystem>
 
-#include "PXDController/PXDScreenHelpers.h"
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/browser/FolderScreenViews.h"
+#include "common/browser/MoreMenuSteps.h"
 #include "common/browser/RenameChecks.h"
-#include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
@@ -23,18 +22,13 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/reachability/Reachability.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
-#include "platform/uikit/Screen.h"
 
 namespace {
 
-constexpr double kLateMessage = 0.6;
-constexpr std::int64_t kUploadPermission = 8;
 constexpr std::int64_t kMostAssetsPerPick = 100000;
 constexpr const char* kCameraAlbumTitle = "Corvane";
-constexpr const char* kUploadRefused = "上传失败，您的访问权限不足";
 
 std::string text(const std::string& key) { return pxddocument::localized(key); }
 
@@ -46,35 +40,18 @@ void toast(const std::string& key, const char* face) {
   PXDData::sharedInstance()->createMyDefineViewWithTitle_image(key, face);
 }
 
+browser::MoreMenuParts moreParts() { return {PXDData::sharedInstance(), PXDSingleAlertView::sharedAlertView()}; }
+
 // Prepared now, shown by a second step on the main queue.
 void showAlert(const std::string& title, const std::string& message, const std::string& cancel,
                const std::optional<std::string>& other, SingleAlertViewCore::Block block) {
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      text(title), message, text(cancel), other ? std::optional<std::string>(text(*other)) : std::nullopt,
-      std::move(block));
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
-}
-
-void openSettingsWhenPossible() {
-  auto& app = ui::Application::sharedApplication();
-  if (app.canOpenURL(ui::UIApplicationOpenSettingsURLString)) app.openURL(ui::UIApplicationOpenSettingsURLString);
-}
-
-// "请在设备的…允许%@访问…" with the edition's name.
-std::string accessMessage(const std::string& key) {
-  return fillTextPlaceholders(text(key), {pxdscreen::applicationName()});
+  browser::showMoreMenuAlert(moreParts(), title, message, cancel, other, std::move(block));
 }
 
 void photoAccessAlert(std::function<void()> onCancel) {
   ns::DispatchQueue::main()->async([onCancel = std::move(onCancel)] {
-    showAlert("无法打开相册", accessMessage("请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。"), "取消", "去设置",
-              [onCancel](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-                if (index == 1)
-                  openSettingsWhenPossible();
-                else if (onCancel)
-                  onCancel();
-              });
+    browser::showAccessAlert(moreParts(), "无法打开相册", "请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。",
+                             onCancel);
   });
 }
 
@@ -161,15 +138,8 @@ void PXDCategoryTableViewController::didSelectedButtonMenuItemAtIndex_withBtn(st
   switch (index) {
     case 0: {
       std::weak_ptr<PXDCategoryTableViewController> weak = sharedAs<PXDCategoryTableViewController>();
-      auto alerts = PXDSingleAlertView::sharedAlertView();
-      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-          text("新建文件夹"), std::nullopt, text("取消"), text("新建"),
-          [weak](const std::shared_ptr<ui::AlertView>& alert, std::int64_t button) {
-            if (auto screen = weak.lock()) screen->newFolderChosen(alert, button);
-          });
-      ns::DispatchQueue::main()->async([alerts] {
-        if (auto alert = alerts->alert()) alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
-        alerts->show();
+      browser::askNewFolderName(moreParts(), [weak](const std::shared_ptr<ui::AlertView>& alert, std::int64_t button) {
+        if (auto screen = weak.lock()) screen->newFolderChosen(alert, button);
       });
       break;
     }
@@ -204,44 +174,21 @@ void PXDCategoryTableViewController::didSelectedButtonMenuItemAtIndex_withBtn(st
 // ---------------------------------------------------------------- new folder
 
 void PXDCategoryTableViewController::newFolderChosen(const std::shared_ptr<ui::AlertView>& alert, std::int64_t index) {
-  if (index == 0) return;
-  auto field = alert ? alert->textFieldAtIndex(0) : nullptr;
-  const std::string name = field ? field->text() : std::string();
-  // The messages wait until the dialog has gone.
-  if (auto refusal = browser::newFolderRefusal(name)) {
-    const browser::NewFolderRefusal late = *refusal;
-    ns::DispatchQueue::main()->after(kLateMessage, [late] {
-      if (late.asAlert)
-        showAlert(browser::kNewFolderFailedTitle, text(late.key), "确定", std::nullopt, nullptr);
-      else
-        toast(late.key, "哭脸");
-    });
-    return;
-  }
   std::weak_ptr<PXDCategoryTableViewController> weak = sharedAs<PXDCategoryTableViewController>();
-  ns::DispatchQueue::main()->after(kLateMessage, [weak, name] {
-    if (auto screen = weak.lock()) screen->createFolderNamed(name);
-  });
+  browser::newFolderAnswered(moreParts(), alert, index, browser::kNewFolderLongestUnits, browser::kNewFolderTooLongText,
+                             [weak](const std::string& name) {
+                               if (auto screen = weak.lock()) screen->createFolderNamed(name);
+                             });
 }
 
 // The server settles a name taken already (it keeps both), so nothing is
 // checked here.
 void PXDCategoryTableViewController::createFolderNamed(const std::string& name) {
-  auto request = PXDCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name);
-  auto built = request->sendRequestNativeSync();
-  if (!built) return;
   std::weak_ptr<PXDCategoryTableViewController> weak = sharedAs<PXDCategoryTableViewController>();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (PXDRequestOutcome{data, response, error}.isSuccess()) {
-          // The new folder shows through the listing.
-          ns::DispatchQueue::main()->async([weak] {
-            if (auto screen = weak.lock()) screen->downRefreshTriggered(nullptr);
-          });
-          return;
-        }
-        request->checkDataException_withResponse_withError(data, response, error);
+  // The new folder shows through the listing.
+  browser::sendNewFolder(
+      PXDCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name), [weak] {
+        if (auto screen = weak.lock()) screen->downRefreshTriggered(nullptr);
       });
 }
 
@@ -258,16 +205,7 @@ void PXDCategoryTableViewController::selectedDirozorododu() {
 // ---------------------------------------------------------------- permission
 
 bool PXDCategoryTableViewController::mayUploadHere() {
-  auto check = PXDAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
-      parentDoc_ ? parentDoc_->docID() : std::nullopt, kUploadPermission, std::string("upload"), nullptr);
-  std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
-  // The check told the user about a failure itself.
-  if (!answer || !answer->isDictionary()) return false;
-  const ns::Value& result = answer->dictionary().get("result");
-  if (!result.isNumber()) return false;
-  if (result.integerValue() == 0) return true;
-  toast(kUploadRefused, "哭脸");
-  return false;
+  return browser::mayUploadInto<PXDAuthorityCheckRequest>(moreParts(), parentDoc_ ? parentDoc_->docID() : std::nullopt);
 }
 
 // ---------------------------------------------------------------- camera
@@ -280,33 +218,7 @@ void PXDCategoryTableViewController::showCamera() {
   picker->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
   presentViewController_animated_completion(picker, true, nullptr);
   cameraPicker_ = picker;
-  std::weak_ptr<ui::ImagePickerController> weakPicker = picker;
-  auto dismissPicker = [weakPicker] {
-    if (auto shown = weakPicker.lock()) shown->dismissViewControllerAnimated_completion(true, nullptr);
-  };
-  switch (media::CaptureDevice::authorizationStatusForMediaType(media::kMediaTypeVideo)) {
-    case media::AuthorizationStatus::Restricted:
-    case media::AuthorizationStatus::Denied:
-      ns::DispatchQueue::main()->async([dismissPicker] {
-        showAlert("无法打开相机", accessMessage("请在设备的“设置-隐私-相机”选项中，允许%@访问你的相机。"), "取消",
-                  "去设置", [dismissPicker](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-                    if (index == 1)
-                      openSettingsWhenPossible();
-                    else
-                      dismissPicker();
-                  });
-      });
-      return;
-    case media::AuthorizationStatus::NotDetermined:
-      media::CaptureDevice::requestAccessForMediaType_completionHandler(media::kMediaTypeVideo,
-                                                                        [dismissPicker](bool granted) {
-                                                                          if (!granted)
-                                                                            ns::DispatchQueue::main()->async(dismissPicker);
-                                                                        });
-      return;
-    case media::AuthorizationStatus::Authorized:
-      return;
-  }
+  browser::checkCameraAccess(moreParts(), picker, true);
 }
 
 void PXDCategoryTableViewController::imagePickerController_didFinishPickingMediaWithInfo(
@@ -419,10 +331,7 @@ void PXDCategoryTableViewController::showAlbum() {
   });
   if (!photoAccessRefused()) return;
   // The album's content stays covered until the user closes it.
-  const ui::Rect screenBounds = ui::Screen::mainScreen().bounds();
-  auto cover = ui::View::create(ui::RectMake(0, 64, screenBounds.width(), screenBounds.height() - 64));
-  cover->setBackgroundColor(ui::Color::whiteColor());
-  picker->view()->addSubview(cover);
+  browser::coverRefusedAlbum(*picker->view());
   std::weak_ptr<PXDopenAssetsPickerController> weakPicker = picker;
   photoAccessAlert([weakPicker] {
     if (auto shown = weakPicker.lock()) shown->dismissViewControllerAnimated_completion(true, nullptr);

@@ -6,6 +6,7 @@
 #include "common/PXDMyDefineRenameView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/RenameChecks.h"
+#include "common/browser/RenameSend.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -96,28 +97,18 @@ void PXDCategoryTableViewController::renameButton() {
 
   auto request = PXDRenameRequest::initWithGNS_changeToName_ondup(entry->docID().value_or(""), newName,
                                                                   pxdcategoryrename::kRefuseTakenName);
-  request->setOldName(browser::nameOf(entry));
-  std::optional<ns::URLRequest> built = request->getURLRequest();
-  if (!built) return;
-  isRenaming_ = true;
   auto self = sharedAs<PXDCategoryTableViewController>();
   auto dialog = renameView_;
-  const ns::URLRequest sent = *built;
-  // The answer is examined on the request queue (it tells the user of any
-  // failure); the dialog, the records and the listing are the main queue's.
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      sent, std::nullopt, std::nullopt,
-      [self, dialog, entry, request, sent, newName](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                     ns::ErrorPtr error) {
-        PXDRenameRequest::Result result =
-            request->sendSynchronousRequest_rename_data_error_response_relation(sent, data, error, response, entry);
-        const bool answered = result.body.has_value();
-        const bool keep = answered && !error && pxdcategoryrename::isAcceptedStatus(response) && !PXDRequestTableCheck::errcodeOf(data);
-        ns::DispatchQueue::main()->async([self, dialog, entry, newName, answered, keep] {
-          // Nothing returned: the dialog stays for the user to correct the name.
-          if (answered) dialog->removeMyDefienView();
-          self->renameEnded(entry, newName, keep);
-        });
+  browser::sendRename(
+      request, entry, [self] { self->isRenaming_ = true; },
+      [](const PXDRenameRequest::Result&, const std::optional<ns::Data>& data, const ns::URLResponsePtr& response,
+         const ns::ErrorPtr& error) {
+        return !error && pxdcategoryrename::isAcceptedStatus(response) && !PXDRequestTableCheck::errcodeOf(data);
+      },
+      [self, dialog, entry, newName](bool answered, bool keep) {
+        // Nothing returned: the dialog stays for the user to correct the name.
+        if (answered) dialog->removeMyDefienView();
+        self->renameEnded(entry, newName, keep);
       });
 }
 

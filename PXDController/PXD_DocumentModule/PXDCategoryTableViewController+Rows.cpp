@@ -21,6 +21,7 @@
 #include "common/browser/FolderListing.h"
 #include "common/browser/LibraryGroups.h"
 #include "common/browser/MultiSelectMode.h"
+#include "common/browser/ScreenSortHost.h"
 #include "common/browser/SortAndViewMode.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
@@ -405,16 +406,10 @@ void PXDCategoryTableViewController::hudDismiss() {
 
 // ---------------------------------------------------------------- sort and view mode
 
-class PXDCategorySortHost : public browser::SortAndViewHost {
+class PXDCategorySortHost : public browser::ScreenSortHost<PXDCategoryTableViewController, PXDRefreshHeader> {
  public:
-  explicit PXDCategorySortHost(std::shared_ptr<PXDCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenSortHost::ScreenSortHost;
 
-  std::shared_ptr<ui::View> screenView() const override { return s_->view(); }
-  std::shared_ptr<ui::TableView> table() const override { return s_->tableView_; }
-  std::shared_ptr<ui::CollectionView> grid() const override { return s_->collectionView_; }
-  bool isGridMode() const override { return s_->isGridMode(); }
-  void setCurrentSortMode(std::optional<std::string> mode) override { s_->currentSortMode_ = std::move(mode); }
-  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
   void readSortedRows() override {
     s_->fetchRows(false);
     s_->changeSortWhenAutoSaveOpen();
@@ -423,24 +418,12 @@ class PXDCategorySortHost : public browser::SortAndViewHost {
     if (s_->isTopMostFloor_ && PXDData::sharedInstance()->isUseDisplayorder())
       PXDData::sharedInstance()->createMyDefineViewWithTitle_image(pxddocument::localized("管理员已设定文档库顺序"), "");
   }
-  void unSelectBtn() override { s_->unSelectBtn(); }
-  void removeRefreshHeader() override {
-    if (s_->refreshHeader_) s_->refreshHeader_->removeFromSuperview();
-  }
-  std::shared_ptr<ui::View> makeRefreshHeader() override {
-    s_->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<PXDRefreshHeader>(
-        s_, &PXDCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
-    return s_->refreshHeader_;
-  }
   // The folder keeps its mode: 1 list, 2 grid.
   void viewModeShown(bool grid) override {
     const std::int64_t stored = grid ? 2 : 1;
     if (auto detail = s_->parentDoc_ ? s_->parentDoc_->docDetail() : nullptr) detail->setViewMode(stored);
     s_->currentViewMode_ = stored;
   }
-
- private:
-  std::shared_ptr<PXDCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::SortAndViewHost> PXDCategoryTableViewController::sortHost() {

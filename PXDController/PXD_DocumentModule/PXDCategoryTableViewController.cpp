@@ -11,6 +11,7 @@
 #include "PXDController/PXD_MainModule/PXDMainNavigationController.h"
 #include "PXDController/PXDScreenHelpers.h"
 #include "common/CallingApplication.h"
+#include "common/browser/FolderListViews.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/MyDefineView.h"
@@ -130,36 +131,13 @@ void PXDCategoryTableViewController::initAllView() {
   const ui::Rect frame = listFrame();
   if (!tableView_) {
     setAutomaticallyAdjustsScrollViewInsets(false);
-    tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setAllowsMultipleSelectionDuringEditing(true);
-    tableView_->setTableFooterView(ui::View::create());
-    tableView_->addGestureRecognizer(makeLongPress());
+    tableView_ = browser::makeFolderTable(frame, self, self, makeLongPress());
   }
   if (!collectionView_) {
-    flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
-    flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
-    flowLayout_->setMinimumLineSpacing(8);
-    flowLayout_->setMinimumInteritemSpacing(8);
-    flowLayout_->setSectionInset({isTopMostFloor_ ? 0.0 : 9.0, 11, 0, 11});
-    flowLayout_->setSectionHeadersPinToVisibleBounds(isTopMostFloor_);
-    collectionView_ = ui::CollectionView::create(frame, flowLayout_);
-    collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
-    collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
-    collectionView_->setShowsHorizontalScrollIndicator(false);
-    collectionView_->setShowsVerticalScrollIndicator(true);
-    collectionView_->setBackgroundColor(ui::Color::whiteColor());
-    collectionView_->setAlwaysBounceVertical(true);
-    collectionView_->addGestureRecognizer(makeLongPress());
-    collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDCollectionReusableView>(
-        ui::UICollectionElementKindSectionHeader, PXDCollectionReusableView::documentIdentifier());
+    flowLayout_ = browser::makeFolderGridLayout(8, 9, 11, isTopMostFloor_);
+    collectionView_ = browser::makeFolderGrid(frame, flowLayout_, self, self, makeLongPress());
     const ui::Size item = collectionView_layout_sizeForItemAtIndexPath(*collectionView_, *flowLayout_, {0, 0});
-    collectionView_->registerFactory_forCellWithReuseIdentifier(
-        [item] { return PXDCollectionViewCell::initWithFrame(ui::RectMake(0, 0, item.width, item.height)); },
-        PXDCollectionViewCell::documentIdentifier());
-    collectionView_->registerClass_forCellWithReuseIdentifier<ui::CollectionViewCell>("UICollectionViewCell");
+    browser::registerFolderGridViews<PXDCollectionReusableView, PXDCollectionViewCell>(*collectionView_, item);
   }
 
   auto detail = parentDoc_ ? parentDoc_->docDetail() : nullptr;
@@ -294,20 +272,14 @@ void PXDCategoryTableViewController::showTitleButton() {
 // ---------------------------------------------------------------- group headers
 
 bool PXDCategoryTableViewController::isExpanded(std::int64_t group) const {
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return false;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[static_cast<std::size_t>(group)];
-  return std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g) != stretchGorupArray_.end();
+  return LibraryGroups::isStretched(topMostFloorGroupMessageArray_, stretchGorupArray_, group);
 }
 
 std::shared_ptr<ui::View> PXDCategoryTableViewController::getHeaderViewWithSection(std::int64_t section) {
-  const bool known = section >= 0 && section < static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size());
-  const std::string text =
-      known ? LibraryGroups::title(topMostFloorGroupMessageArray_[static_cast<std::size_t>(section)],
-                                   [](std::string_view key) { return textOf(key); })
-            : std::string();
+  const std::string text = LibraryGroups::titleAt(topMostFloorGroupMessageArray_, section,
+                                                  [](std::string_view key) { return textOf(key); });
   auto header = LibraryGroups::headerButton(listWidth(), section, kGroupHeaderTagBase, isExpanded(section), text);
-  header->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(),
-                                            &PXDCategoryTableViewController::clickStretch,
+  header->addTarget_action_forControlEvents(sharedAs<PXDCategoryTableViewController>(), &PXDCategoryTableViewController::clickStretch,
                                             ui::ControlEvents::TouchUpInside, "clickStretch:");
   return header;
 }
@@ -315,12 +287,9 @@ std::shared_ptr<ui::View> PXDCategoryTableViewController::getHeaderViewWithSecti
 void PXDCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Button>& button) {
   if (!button) return;
   button->setSelected(!button->isSelected());
-  const std::int64_t group = button->tag() - kGroupHeaderTagBase;
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[static_cast<std::size_t>(group)];
-  auto at = std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g);
-  if (button->isSelected() && at == stretchGorupArray_.end()) stretchGorupArray_.push_back(g);
-  if (!button->isSelected() && at != stretchGorupArray_.end()) stretchGorupArray_.erase(at);
+  if (!LibraryGroups::setStretched(topMostFloorGroupMessageArray_, stretchGorupArray_,
+                                   button->tag() - kGroupHeaderTagBase, button->isSelected()))
+    return;
   reloadDataCurrentViewWithStorageMode(true);
   if (!isGridMode() && tableView_->isEditing()) {
     // The selection survives the reload.

@@ -61,10 +61,14 @@ class PXDMyDefineRenameView;
 class PXDMyDefineRenameViewDelegate;
 namespace browser {
 class FolderListingHost;
+template <class Screen, class Traits>
+class ScreenListingHost;
 class MultiSelectHost;
 template <class Screen, class Store, class ToolBar>
 class ScreenMultiSelectHost;
 class SortAndViewHost;
+template <class Screen, class PullDownHeader>
+class ScreenSortHost;
 class RowUpdatesHost;
 template <class Screen, class Store>
 class ScreenRowUpdatesHost;
@@ -470,6 +474,8 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared listing flow's host over this screen.
   std::shared_ptr<browser::FolderListingHost> listingHost();
   friend class PXDCategoryListingHost;
+  template <class Screen, class Traits>
+  friend class browser::ScreenListingHost;
   // A listing that went through clears the error page.
   void clearNetworkPage();
   void showFeatureGuide();
@@ -553,6 +559,8 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The shared sort and view-mode flow's host over this screen.
   std::shared_ptr<browser::SortAndViewHost> sortHost();
   friend class PXDCategorySortHost;
+  template <class Screen, class PullDownHeader>
+  friend class browser::ScreenSortHost;
   // The title button with its pull-down menu over the title.
   void showTitleButton();
   void showFunctionViewForEntryAt(const ui::IndexPath& indexPath, const std::shared_ptr<ui::Button>& button,

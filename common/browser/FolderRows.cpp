@@ -29,3 +29,14 @@ std::optional<std::int64_t> FolderRows::rowOfDocID(const std::string& docID) con
     if (entries[i] && entries[i]->docID() == docID) return static_cast<std::int64_t>(i);
   return std::nullopt;
 }
+
+void FolderRows::takeLevelContents(const TreeFetch::FolderContents& contents, bool isTopMostFloor, bool groupsToo,
+                                   std::vector<ns::Dictionary>& groupDescriptors) {
+  if (isTopMostFloor) {
+    isTopLevel = true;
+    if (!contents.lists.empty()) groups = contents.lists;
+    if (groupsToo && contents.isTopLevel) groupDescriptors = contents.descriptors;
+    return;
+  }
+  entries = contents.lists.empty() ? Entries{} : contents.lists.front();
+}

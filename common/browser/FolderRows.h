@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/store/TreeFetch.h"
+#include "platform/foundation/Value.h"
 #include "platform/uikit/IndexPath.h"
 
 class DocRelation;
@@ -33,4 +35,10 @@ struct FolderRows {
   bool isEmpty() const { return count() == 0; }
   // The first row whose entry has the id (section 0); none when none.
   std::optional<std::int64_t> rowOfDocID(const std::string& docID) const;
+
+  // A level's contents as the store gives them: at the top the groups'
+  // lists (when there are any) and, with `groupsToo`, the groups'
+  // descriptors into `groupDescriptors`; below it the one list.
+  void takeLevelContents(const TreeFetch::FolderContents& contents, bool isTopMostFloor, bool groupsToo,
+                         std::vector<ns::Dictionary>& groupDescriptors);
 };

@@ -1,5 +1,7 @@
 #include "common/browser/LibraryGroups.h"
 
+#include <algorithm>
+
 #include "common/ScreenPicturesAndColours.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/uikit/Font.h"
@@ -82,6 +84,33 @@ std::shared_ptr<ui::Button> headerButton(double width, std::int64_t section, std
   label->setUserInteractionEnabled(false);
   header->addSubview(label);
   return header;
+}
+
+namespace {
+
+bool groupIndexKnown(const Groups& groups, std::int64_t index) {
+  return index >= 0 && index < static_cast<std::int64_t>(groups.size());
+}
+
+}  // namespace
+
+bool isStretched(const Groups& groups, const Groups& stretched, std::int64_t index) {
+  if (!groupIndexKnown(groups, index)) return false;
+  const ns::Dictionary& group = groups[static_cast<std::size_t>(index)];
+  return std::find(stretched.begin(), stretched.end(), group) != stretched.end();
+}
+
+std::string titleAt(const Groups& groups, std::int64_t section, const Localize& localize) {
+  return groupIndexKnown(groups, section) ? title(groups[static_cast<std::size_t>(section)], localize) : std::string();
+}
+
+bool setStretched(const Groups& groups, Groups& stretched, std::int64_t index, bool selected) {
+  if (!groupIndexKnown(groups, index)) return false;
+  const ns::Dictionary& group = groups[static_cast<std::size_t>(index)];
+  auto at = std::find(stretched.begin(), stretched.end(), group);
+  if (selected && at == stretched.end()) stretched.push_back(group);
+  if (!selected && at != stretched.end()) stretched.erase(at);
+  return true;
 }
 
 }  // namespace LibraryGroups

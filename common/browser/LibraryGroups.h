@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 #include "platform/uikit/Button.h"
@@ -36,5 +37,16 @@ std::string pictureName(std::int64_t libraryKind, bool big = false);
 inline constexpr double kHeaderHeight = 37;
 std::shared_ptr<ui::Button> headerButton(double width, std::int64_t section, std::int64_t tagBase, bool expanded,
                                          const std::string& title);
+
+// The groups of a top level in their order, and the stretched (opened) ones.
+using Groups = std::vector<ns::Dictionary>;
+// The group at `index` is stretched; false out of range.
+bool isStretched(const Groups& groups, const Groups& stretched, std::int64_t index);
+// The title of the group at `section`; empty out of range.
+std::string titleAt(const Groups& groups, std::int64_t section, const Localize& localize);
+// A tapped header: the group at `index` joins the stretched ones when
+// `selected`, leaves them when not. False, with nothing changed, out of
+// range.
+bool setStretched(const Groups& groups, Groups& stretched, std::int64_t index, bool selected);
 
 }  // namespace LibraryGroups

@@ -30,7 +30,7 @@ std::optional<std::size_t> renameCaretOffset(std::string_view name, bool isFile)
 }
 
 std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name) {
-  return newFolderRefusal(name, kRenameMaxUnits - 1, kNewFolderTooLongText);
+  return newFolderRefusal(name, kNewFolderLongestUnits, kNewFolderTooLongText);
 }
 
 std::optional<NewFolderRefusal> newFolderRefusal(std::string_view name, std::size_t longestUnits,

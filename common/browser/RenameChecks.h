@@ -51,6 +51,8 @@ std::optional<std::size_t> renameCaretOffset(std::string_view name, bool isFile)
 inline constexpr const char* kNewFolderFailedTitle = "创建文件夹失败";
 inline constexpr const char* kNewFolderEmptyText = "名称不能为空";
 inline constexpr const char* kNewFolderTooLongText = "文件夹名长度不能大于255个字符";
+// The new generation's browser takes names of up to 255 UTF-16 units.
+inline constexpr std::size_t kNewFolderLongestUnits = kRenameMaxUnits - 1;
 struct NewFolderRefusal {
   std::string key;
   bool asAlert = false;

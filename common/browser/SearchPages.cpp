@@ -3,10 +3,20 @@
 #include <algorithm>
 
 #include "platform/foundation/Text.h"
+#include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/Screen.h"
 #include "platform/uikit/TextLayout.h"
 
 namespace browser {
+
+bool isMadeOfSpace(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+double searchListWidth(double padWidth) {
+  return ui::isPad() ? padWidth : ui::Screen::mainScreen().bounds().width();
+}
 
 std::vector<std::string> searchRangeFor(bool currentFolder, const std::optional<std::string>& folderID) {
   if (!currentFolder || !folderID || folderID->empty() || *folderID == "/") return {};

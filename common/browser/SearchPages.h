@@ -15,6 +15,12 @@
 
 namespace browser {
 
+// Only spaces, or nothing: there is nothing to search for.
+bool isMadeOfSpace(const std::string& text);
+// The search screen's list: padWidth wide on the pad, the screen's width
+// on the phone.
+double searchListWidth(double padWidth);
+
 // The range filter of a search: none for all folders, for no folder and for
 // the library roots ("/"); else the folder's subtree, its id with every ":"
 // written "?" and "*" appended (gns://A/B gives gns?//A/B*).

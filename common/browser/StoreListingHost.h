@@ -102,4 +102,35 @@ class StoreListingHost : public FolderListingHost {
   std::shared_ptr<typename Traits::ListRequest> folderRequest_;
 };
 
+template <class Screen, class Traits>
+class ScreenListingHost : public StoreListingHost<Traits> {
+ public:
+  explicit ScreenListingHost(std::shared_ptr<Screen> screen) : s_(std::move(screen)) {}
+
+  std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
+  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
+
+  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
+  void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
+  void leaveMultiSelect(bool resetTitle) override {
+    s_->setIsMultiSelectMode(false);
+    if (resetTitle) s_->setNavigationTitle();
+  }
+  void endHeaderRefreshing() override { s_->refreshHeader_->endRefreshing(); }
+
+  bool showsNothing() const override { return s_->rows_.isEmpty() && s_->topMostFloorGroupMessageArray_.empty(); }
+  void clearRows() override { s_->rows_.entries.clear(); }
+  void setRightItems(bool withMoreButton) override { s_->setRightItems(withMoreButton); }
+  void clearRightItems() override { s_->clearRightItems(); }
+  void getEmptyView(const std::string& key) override { s_->getEmptyView(key); }
+  void clearNetworkPage() override { s_->clearNetworkPage(); }
+  void endListing() override { s_->reloadCurrentViewWithRequestData(); }
+  void dropUnpermittedRows() override {
+    StoreListingHost<Traits>::Store::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries);
+  }
+
+ protected:
+  std::shared_ptr<Screen> s_;
+};
+
 }  // namespace browser

@@ -381,9 +381,7 @@ std::shared_ptr<DocRelation> DestinationChooserLevel::entryAt(const ui::IndexPat
 }
 
 bool DestinationChooserLevel::isExpanded(std::int64_t section) const {
-  if (section < 0 || section >= static_cast<std::int64_t>(groups_.size())) return false;
-  const auto& group = groups_[static_cast<std::size_t>(section)];
-  return std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), group) != stretchGorupArray_.end();
+  return LibraryGroups::isStretched(groups_, stretchGorupArray_, section);
 }
 
 bool DestinationChooserLevel::isGreyed(const std::shared_ptr<DocRelation>& entry) const {
@@ -448,10 +446,6 @@ double DestinationChooserLevel::tableView_heightForHeaderInSection(ui::TableView
   return isTopMostFloor_ ? kTopHeaderHeight : kSectionHeaderHeight;
 }
 
-std::string DestinationChooserLevel::groupTitle(const ns::Dictionary& group) const {
-  return LibraryGroups::title(group, [this](std::string_view key) { return host_->localized(key); });
-}
-
 std::shared_ptr<ui::View> DestinationChooserLevel::tableView_viewForHeaderInSection(ui::TableView& tableView,
                                                                                             std::int64_t section) {
   (void)tableView;
@@ -461,9 +455,9 @@ std::shared_ptr<ui::View> DestinationChooserLevel::tableView_viewForHeaderInSect
     return chooserHeaderLabel(navigationBar_ ? navigationBar_->frame().width() : width, kSectionHeaderHeight,
                               noId ? "目标位置" : "选择目标位置");
   }
-  const bool known = section >= 0 && section < static_cast<std::int64_t>(groups_.size());
-  auto header = LibraryGroups::headerButton(width, section, groupHeaderTagBase(), isExpanded(section),
-                                            known ? groupTitle(groups_[static_cast<std::size_t>(section)]) : "");
+  auto header = LibraryGroups::headerButton(
+      width, section, groupHeaderTagBase(), isExpanded(section),
+      LibraryGroups::titleAt(groups_, section, [this](std::string_view key) { return host_->localized(key); }));
   header->addTarget_action_forControlEvents(sharedAs<DestinationChooserLevel>(),
                                             &DestinationChooserLevel::groupHeaderTapped,
                                             ui::ControlEvents::TouchUpInside, "groupHeaderTapped:");
@@ -475,10 +469,7 @@ void DestinationChooserLevel::groupHeaderTapped(const std::shared_ptr<ui::Button
   const std::int64_t section = button->tag() - groupHeaderTagBase();
   if (section < 0 || section >= static_cast<std::int64_t>(groups_.size())) return;
   button->setSelected(!button->isSelected());
-  const auto& group = groups_[static_cast<std::size_t>(section)];
-  auto at = std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), group);
-  if (button->isSelected() && at == stretchGorupArray_.end()) stretchGorupArray_.push_back(group);
-  if (!button->isSelected() && at != stretchGorupArray_.end()) stretchGorupArray_.erase(at);
+  LibraryGroups::setStretched(groups_, stretchGorupArray_, section, button->isSelected());
   tableView_->reloadData();
 }
 

@@ -200,7 +200,6 @@ class DestinationChooserLevel : public ui::ViewController,
   std::shared_ptr<DocRelation> entryAt(const ui::IndexPath& indexPath) const;
   bool isGreyed(const std::shared_ptr<DocRelation>& entry) const;
   bool isExpanded(std::int64_t section) const;
-  std::string groupTitle(const ns::Dictionary& group) const;
 
   std::shared_ptr<DocRelation> parentDoc_;
   std::int64_t rootFolderType_;

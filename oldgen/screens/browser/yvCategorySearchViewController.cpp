@@ -12,6 +12,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SingleAlertView.h"
 #include "common/browser/NoSearchResultView.h"
+#include "common/browser/SearchPages.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
 #include "common/router/RouterObjects.h"
@@ -60,17 +61,13 @@ void setPlaceholder(ui::TextField& field, const std::string& key) {
 }  // namespace
 }  // namespace oldsearchscreen
 
-double yvCategorySearchViewController::screenWidth() const {
-  return ui::isPad() ? kPadWidth : ui::Screen::mainScreen().bounds().width();
-}
+double yvCategorySearchViewController::screenWidth() const { return browser::searchListWidth(kPadWidth); }
 
 std::string yvCategorySearchViewController::fieldText() const {
   return searchTextField_ ? searchTextField_->text() : std::string();
 }
 
-bool yvCategorySearchViewController::isMadeOfSpace(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
+bool yvCategorySearchViewController::isMadeOfSpace(const std::string& text) { return browser::isMadeOfSpace(text); }
 
 // ---------------------------------------------------------------- building
 

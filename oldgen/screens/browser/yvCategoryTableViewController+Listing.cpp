@@ -25,43 +25,22 @@ constexpr double kScrollDelay = 0.6;
 
 }  // namespace
 
-class yvCategoryListingHost : public browser::StoreListingHost<KMBrowserTraits> {
+class yvCategoryListingHost : public browser::ScreenListingHost<yvCategoryTableViewController, KMBrowserTraits> {
  public:
-  explicit yvCategoryListingHost(std::shared_ptr<yvCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenListingHost::ScreenListingHost;
 
-  std::shared_ptr<DocRelation> listedFolder() const override { return s_->parentDoc_; }
-  bool isTopMostFloor() const override { return s_->isTopMostFloor_; }
-
-  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
-  void setIsEnterNewFolder(bool entering) override { s_->isEnterNewFolder_ = entering; }
-  void leaveMultiSelect(bool resetTitle) override {
-    s_->setIsMultiSelectMode(false);
-    if (resetTitle) s_->setNavigationTitle();
-  }
   void showLoadingOverlay(std::function<void()> step) override {
     s_->makeHud(listingText("加载中..."));
     onListingMain(std::move(step));
   }
   void fullRefreshStarted() override { KMData::sharedInstance()->checkDirozorododuFlag(); }
   bool isHeaderRefreshing() const override { return s_->refreshHeader_ && s_->refreshHeader_->isRefreshing(); }
-  void endHeaderRefreshing() override { s_->refreshHeader_->endRefreshing(); }
   void dismissOverlay() override {
     if (s_->hud_) s_->hud_->hide_animated(true);
   }
 
   void readCachedRows(bool groupsToo) override { s_->fetchRows(groupsToo); }
-  bool showsNothing() const override { return s_->rows_.isEmpty() && s_->topMostFloorGroupMessageArray_.empty(); }
-  void clearRows() override { s_->rows_.entries.clear(); }
-  void setRightItems(bool withMoreButton) override { s_->setRightItems(withMoreButton); }
-  void clearRightItems() override { s_->clearRightItems(); }
-  void getEmptyView(const std::string& key) override { s_->getEmptyView(key); }
-  void clearNetworkPage() override { s_->clearNetworkPage(); }
-  void endListing() override { s_->reloadCurrentViewWithRequestData(); }
   void listingSucceeded() override { s_->reloadCurrentViewWithRequestData(); }
-  void dropUnpermittedRows() override { KMData::showNoticeCategoryNotPermissionAndUpdateDocRelation(s_->rows_.entries); }
-
- private:
-  std::shared_ptr<yvCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::FolderListingHost> yvCategoryTableViewController::listingHost() {
@@ -71,16 +50,10 @@ std::shared_ptr<browser::FolderListingHost> yvCategoryTableViewController::listi
 // ---------------------------------------------------------------- rows and buttons
 
 void yvCategoryTableViewController::fetchRows(bool groupsToo) {
-  TreeFetch::FolderContents contents =
-      KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_);
-  if (isTopMostFloor_) {
-    rows_.isTopLevel = true;
-    if (!contents.lists.empty()) rows_.groups = contents.lists;
-    if (groupsToo && contents.isTopLevel) topMostFloorGroupMessageArray_ = contents.descriptors;
-    return;
-  }
-  rows_.entries = contents.lists.empty() ? FolderRows::Entries{} : contents.lists.front();
-  changeSortWhenAutoSaveOpen();
+  rows_.takeLevelContents(
+      KMData::getFetchedResultsControllerWithFetchName_withFetchVariables_withDocRelation({}, std::nullopt, parentDoc_),
+      isTopMostFloor_, groupsToo, topMostFloorGroupMessageArray_);
+  if (!isTopMostFloor_) changeSortWhenAutoSaveOpen();
 }
 
 void yvCategoryTableViewController::changeSortWhenAutoSaveOpen() {

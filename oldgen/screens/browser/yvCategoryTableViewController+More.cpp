@@ -3,8 +3,8 @@
 // create permission), and the outside spreadsheet the server may offer.
 #include "common/SingleAlertView.h"
 #include "common/browser/FolderScreenViews.h"
+#include "common/browser/MoreMenuSteps.h"
 #include "common/browser/RenameChecks.h"
-#include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "oldgen/requests/account/KMGetExtAppInfoRequest.h"
 #include "oldgen/requests/entries/KMCreateFolderRequest.h"
@@ -14,15 +14,11 @@
 #include "oldgen/store/KMData.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/kits/reachability/Reachability.h"
-#include "platform/media/CaptureDevice.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
-#include "platform/uikit/Screen.h"
 
 namespace {
 
-constexpr double kLateMessage = 0.6;
-constexpr std::int64_t kCreatePermission = 8;
 constexpr std::int64_t kMostAssetsPerPick = 100000;
 
 std::string moreText(std::string_view key) { return KMData::sharedInstance()->getLocalizableStringForKey_withTable(key); }
@@ -35,39 +31,7 @@ int moreNetworkStatus() {
   return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
 }
 
-// Prepared now, shown by a second step on the main queue.
-void moreShowAlert(const std::string& title, const std::optional<std::string>& message, const std::string& cancel,
-               const std::optional<std::string>& other, SingleAlertViewCore::Block block) {
-  auto alerts = SingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-      moreText(title), message, moreText(cancel), other ? std::optional<std::string>(moreText(*other)) : std::nullopt,
-      std::move(block));
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
-}
-
-void moreOpenSettingsWhenPossible() {
-  auto& app = ui::Application::sharedApplication();
-  if (app.canOpenURL(ui::UIApplicationOpenSettingsURLString)) app.openURL(ui::UIApplicationOpenSettingsURLString);
-}
-
-std::string moreApplicationName() {
-  auto store = KMData::sharedInstance();
-  const ns::Value name = store->OEMConfig().get("KAppName");
-  if (name.isString() && !name.string().empty()) return name.string();
-  return store->getLocalizableStringForKey_withTable("Corvane");
-}
-
-// "无法打开相机" / "无法打开相册" with the way to the settings; "取消" runs
-// onCancel.
-void moreAccessAlert(const std::string& title, const std::string& messageKey, std::function<void()> onCancel) {
-  moreShowAlert(title, fillTextPlaceholders(moreText(messageKey), {moreApplicationName()}), "取消", "去设置",
-            [onCancel = std::move(onCancel)](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-              if (index == 1)
-                moreOpenSettingsWhenPossible();
-              else if (onCancel)
-                onCancel();
-            });
-}
+browser::MoreMenuParts moreParts() { return {KMData::sharedInstance(), SingleAlertView::sharedAlertView()}; }
 
 bool morePhotoAccessRefused() {
   const ph::AuthorizationStatus status = ph::AssetsLibrary::authorizationStatus();
@@ -97,15 +61,8 @@ void yvCategoryTableViewController::didSelectedButtonMenuItemAtIndex_withBtn(std
   switch (index) {
     case 0: {
       std::weak_ptr<yvCategoryTableViewController> weak = sharedAs<yvCategoryTableViewController>();
-      auto alerts = SingleAlertView::sharedAlertView();
-      alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(
-          moreText("新建文件夹"), std::nullopt, moreText("取消"), moreText("新建"),
-          [weak](const std::shared_ptr<ui::AlertView>& alert, std::int64_t button) {
-            if (auto screen = weak.lock()) screen->newFolderChosen(alert, button);
-          });
-      ns::DispatchQueue::main()->async([alerts] {
-        if (auto alert = alerts->alert()) alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
-        alerts->show();
+      browser::askNewFolderName(moreParts(), [weak](const std::shared_ptr<ui::AlertView>& alert, std::int64_t button) {
+        if (auto screen = weak.lock()) screen->newFolderChosen(alert, button);
       });
       break;
     }
@@ -143,44 +100,19 @@ void yvCategoryTableViewController::didSelectedButtonMenuItemAtIndex_withBtn(std
 // ---------------------------------------------------------------- new folder
 
 void yvCategoryTableViewController::newFolderChosen(const std::shared_ptr<ui::AlertView>& alert, std::int64_t index) {
-  if (index == 0) return;
-  auto field = alert ? alert->textFieldAtIndex(0) : nullptr;
-  // Taken as typed: surrounding spaces stay.
-  const std::string name = field ? field->text() : std::string();
-  if (auto refusal =
-          browser::newFolderRefusal(name, browser::kOldNewFolderLongestUnits, browser::kOldNewFolderTooLongText)) {
-    const browser::NewFolderRefusal late = *refusal;
-    ns::DispatchQueue::main()->after(kLateMessage, [late] {
-      if (late.asAlert)
-        moreShowAlert(browser::kNewFolderFailedTitle, moreText(late.key), "确定", std::nullopt, nullptr);
-      else
-        moreToast(late.key, "哭脸");
-    });
-    return;
-  }
   std::weak_ptr<yvCategoryTableViewController> weak = sharedAs<yvCategoryTableViewController>();
-  ns::DispatchQueue::main()->after(kLateMessage, [weak, name] {
-    if (auto screen = weak.lock()) screen->createFolderNamed(name);
-  });
+  browser::newFolderAnswered(moreParts(), alert, index, browser::kOldNewFolderLongestUnits,
+                             browser::kOldNewFolderTooLongText, [weak](const std::string& name) {
+                               if (auto screen = weak.lock()) screen->createFolderNamed(name);
+                             });
 }
 
 // The server keeps both when the name is taken ("ondup" 2).
 void yvCategoryTableViewController::createFolderNamed(const std::string& name) {
-  auto request =
-      KMCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name);
-  auto built = request->sendRequestNativeSync();
-  if (!built) return;
   std::weak_ptr<yvCategoryTableViewController> weak = sharedAs<yvCategoryTableViewController>();
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [weak, request](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        if (RequestOutcome{data, response, error}.isSuccess()) {
-          ns::DispatchQueue::main()->async([weak] {
-            if (auto screen = weak.lock()) screen->downRefreshTriggered(nullptr);
-          });
-          return;
-        }
-        request->checkDataException_withResponse_withError(data, response, error);
+  browser::sendNewFolder(
+      KMCreateFolderRequest::initWithGNS_folderName(parentDoc_ ? parentDoc_->docID().value_or("") : "", name), [weak] {
+        if (auto screen = weak.lock()) screen->downRefreshTriggered(nullptr);
       });
 }
 
@@ -199,16 +131,7 @@ void yvCategoryTableViewController::selectedDirozorododu() {
 // ---------------------------------------------------------------- permission
 
 bool yvCategoryTableViewController::mayUploadHere() {
-  auto check = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(
-      parentDoc_ ? parentDoc_->docID() : std::nullopt, kCreatePermission, std::string("upload"), nullptr);
-  const std::optional<ns::Value> answer = check->sendRequestNativeSyncResult();
-  // The check told the user about a failure itself.
-  if (!answer || !answer->isDictionary()) return false;
-  const ns::Value& result = answer->dictionary().get("result");
-  if (!result.isNumber()) return false;
-  if (result.integerValue() == 0) return true;
-  moreToast("上传失败，您的访问权限不足", "哭脸");
-  return false;
+  return browser::mayUploadInto<KMAuthorityCheckRequest>(moreParts(), parentDoc_ ? parentDoc_->docID() : std::nullopt);
 }
 
 // ---------------------------------------------------------------- the pickers
@@ -221,24 +144,7 @@ void yvCategoryTableViewController::showCamera() {
   picker->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
   KMData::sharedInstance()->setImagePicker(picker);
   presentViewController_animated_completion(picker, true, nullptr);
-  std::weak_ptr<ui::ImagePickerController> weakPicker = picker;
-  auto dismissPicker = [weakPicker] {
-    if (auto shown = weakPicker.lock()) shown->dismissViewControllerAnimated_completion(true, nullptr);
-  };
-  switch (media::CaptureDevice::authorizationStatusForMediaType(media::kMediaTypeVideo)) {
-    case media::AuthorizationStatus::Restricted:
-    case media::AuthorizationStatus::Denied:
-      moreAccessAlert("无法打开相机", "请在设备的“设置-隐私-相机”选项中，允许%@访问你的相机。", dismissPicker);
-      return;
-    case media::AuthorizationStatus::NotDetermined:
-      media::CaptureDevice::requestAccessForMediaType_completionHandler(
-          media::kMediaTypeVideo, [dismissPicker](bool granted) {
-            if (!granted) ns::DispatchQueue::main()->async(dismissPicker);
-          });
-      return;
-    default:
-      return;
-  }
+  browser::checkCameraAccess(moreParts(), picker, false);
 }
 
 void yvCategoryTableViewController::showAlbum() {
@@ -257,12 +163,9 @@ void yvCategoryTableViewController::showAlbum() {
   });
   if (!morePhotoAccessRefused()) return;
   // The album's content stays covered under its top bar.
-  const ui::Rect screen = ui::Screen::mainScreen().bounds();
-  auto cover = ui::View::create(ui::RectMake(0, 64, screen.width(), screen.height() - 64));
-  cover->setBackgroundColor(ui::Color::whiteColor());
-  picker->view()->addSubview(cover);
+  browser::coverRefusedAlbum(*picker->view());
   std::weak_ptr<openAssetsPickerController> weakPicker = picker;
-  moreAccessAlert("无法打开相册", "请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。", [weakPicker] {
+  browser::showAccessAlert(moreParts(), "无法打开相册", "请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。", [weakPicker] {
     if (auto shown = weakPicker.lock()) shown->dismissViewControllerAnimated_completion(true, nullptr);
   });
 }

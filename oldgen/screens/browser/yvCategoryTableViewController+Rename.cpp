@@ -4,6 +4,7 @@
 #include "common/MyDefineRenameView.h"
 #include "common/browser/BrowserEntries.h"
 #include "common/browser/RenameChecks.h"
+#include "common/browser/RenameSend.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/requests/entries/KMRenameRequest.h"
@@ -71,28 +72,16 @@ void yvCategoryTableViewController::renameButton() {
 
   auto request =
       KMRenameRequest::initWithGNS_changeToName_ondup(entry->docID().value_or(""), newName, oldrename::kRefuseTakenName);
-  request->setOldName(browser::nameOf(entry));
-  std::optional<ns::URLRequest> built = request->getURLRequest();
-  if (!built) return;
-  isRenaming_ = true;
   auto self = sharedAs<yvCategoryTableViewController>();
   auto dialog = renameView_;
-  const ns::URLRequest sent = *built;
-  // The main queue does not wait: the answer is examined on the request's
-  // queue (which tells the user of a failure), the rest is the main queue's.
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      sent, std::nullopt, std::nullopt,
-      [self, dialog, entry, request, sent, newName](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                     ns::ErrorPtr error) {
-        const KMRenameRequest::Result result =
-            request->sendSynchronousRequest_rename_data_error_response_relation(sent, data, error, response, entry);
-        const bool answered = result.body.has_value();
-        const bool keep = answered && result.renamed;
-        ns::DispatchQueue::main()->async([self, dialog, entry, newName, answered, keep] {
-          // Nothing returned: the dialog stays for the user to correct the name.
-          if (answered) dialog->removeMyDefienView();
-          self->renameEnded(entry, newName, keep);
-        });
+  browser::sendRename(
+      request, entry, [self] { self->isRenaming_ = true; },
+      [](const KMRenameRequest::Result& result, const std::optional<ns::Data>&, const ns::URLResponsePtr&,
+         const ns::ErrorPtr&) { return result.renamed; },
+      [self, dialog, entry, newName](bool answered, bool keep) {
+        // Nothing returned: the dialog stays for the user to correct the name.
+        if (answered) dialog->removeMyDefienView();
+        self->renameEnded(entry, newName, keep);
       });
 }
 

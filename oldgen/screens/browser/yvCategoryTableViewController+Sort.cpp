@@ -3,6 +3,7 @@
 // store and header, and the search fields' hand-over to the search screen.
 #include "common/PXDNavigationBar.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/browser/ScreenSortHost.h"
 #include "common/browser/SortAndViewMode.h"
 #include "oldgen/browser/KMRefreshHeader.h"
 #include "oldgen/browser/MySortChooseView.h"
@@ -19,30 +20,12 @@
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/Window.h"
 
-class yvCategorySortHost : public browser::SortAndViewHost {
+class yvCategorySortHost : public browser::ScreenSortHost<yvCategoryTableViewController, KMRefreshHeader> {
  public:
-  explicit yvCategorySortHost(std::shared_ptr<yvCategoryTableViewController> screen) : s_(std::move(screen)) {}
+  using ScreenSortHost::ScreenSortHost;
 
-  std::shared_ptr<ui::View> screenView() const override { return s_->view(); }
-  std::shared_ptr<ui::TableView> table() const override { return s_->tableView_; }
-  std::shared_ptr<ui::CollectionView> grid() const override { return s_->collectionView_; }
-  bool isGridMode() const override { return s_->isGridMode(); }
-  void setCurrentSortMode(std::optional<std::string> mode) override { s_->currentSortMode_ = std::move(mode); }
-  void setIsNotRefresh(bool notRefresh) override { s_->isNotRefresh_ = notRefresh; }
   // The fetch pins the album folder itself.
   void readSortedRows() override { s_->fetchRows(false); }
-  void unSelectBtn() override { s_->unSelectBtn(); }
-  void removeRefreshHeader() override {
-    if (s_->refreshHeader_) s_->refreshHeader_->removeFromSuperview();
-  }
-  std::shared_ptr<ui::View> makeRefreshHeader() override {
-    s_->refreshHeader_ = kit::RefreshHeader::headerWithRefreshingTarget_refreshingAction<KMRefreshHeader>(
-        s_, &yvCategoryTableViewController::downRefreshTriggered, "downRefreshTriggered:");
-    return s_->refreshHeader_;
-  }
-
- private:
-  std::shared_ptr<yvCategoryTableViewController> s_;
 };
 
 std::shared_ptr<browser::SortAndViewHost> yvCategoryTableViewController::sortHost() {

@@ -9,6 +9,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/browser/BrowserEntries.h"
+#include "common/browser/FolderListViews.h"
 #include "common/browser/FolderListing.h"
 #include "common/browser/FolderScreenViews.h"
 #include "common/browser/LibraryGroups.h"
@@ -42,8 +43,6 @@ std::shared_ptr<DocRelation> recordOf(const std::shared_ptr<ns::Object>& doc) {
 }
 
 std::int64_t defaultsViewMode() { return ns::UserDefaults::standardUserDefaults()->integerForKey("viewMode"); }
-
-std::size_t indexOf(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // "sortMethod" as a number; unreadable or none is 0.
 std::int64_t sortNumber(const std::optional<std::string>& text) {
@@ -154,35 +153,10 @@ void yvCategoryTableViewController::viewDidLoad() {
   setAutomaticallyAdjustsScrollViewInsets(false);
 
   const ui::Rect frame = listFrame();
-  tableView_ = ui::TableView::create(frame, ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
-  tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-  tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-  tableView_->setAllowsMultipleSelectionDuringEditing(true);
-  tableView_->setTableFooterView(ui::View::create());
-  tableView_->addGestureRecognizer(makeLongPress());
-
-  flowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
-  flowLayout_->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
-  flowLayout_->setMinimumLineSpacing(15);
-  flowLayout_->setMinimumInteritemSpacing(15);
-  flowLayout_->setSectionInset({isTopMostFloor_ ? 0.0 : 15.0, 15, 0, 15});
-  flowLayout_->setSectionHeadersPinToVisibleBounds(isTopMostFloor_);
-  collectionView_ = ui::CollectionView::create(frame, flowLayout_);
-  collectionView_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
-  collectionView_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
-  collectionView_->setShowsHorizontalScrollIndicator(false);
-  collectionView_->setShowsVerticalScrollIndicator(true);
-  collectionView_->setBackgroundColor(ui::Color::whiteColor());
-  collectionView_->setAlwaysBounceVertical(true);
-  collectionView_->addGestureRecognizer(makeLongPress());
-  collectionView_->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<KMCollectionReusableView>(
-      ui::UICollectionElementKindSectionHeader, KMCollectionReusableView::documentIdentifier());
-  const ui::Size item = gridItemSize(false);
-  collectionView_->registerFactory_forCellWithReuseIdentifier(
-      [item] { return KMCollectionViewCell::initWithFrame(ui::RectMake(0, 0, item.width, item.height)); },
-      KMCollectionViewCell::documentIdentifier());
-  collectionView_->registerClass_forCellWithReuseIdentifier<ui::CollectionViewCell>("UICollectionViewCell");
+  tableView_ = browser::makeFolderTable(frame, self, self, makeLongPress());
+  flowLayout_ = browser::makeFolderGridLayout(15, 15, 15, isTopMostFloor_);
+  collectionView_ = browser::makeFolderGrid(frame, flowLayout_, self, self, makeLongPress());
+  browser::registerFolderGridViews<KMCollectionReusableView, KMCollectionViewCell>(*collectionView_, gridItemSize(false));
 
   if (handleType_ == "normalDocument") creatSortButtonAndSearchBar();
 
@@ -284,20 +258,14 @@ void yvCategoryTableViewController::backToOriginalApp(const std::shared_ptr<ui::
 // ---------------------------------------------------------------- group headers
 
 bool yvCategoryTableViewController::isExpanded(std::int64_t group) const {
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return false;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[indexOf(group)];
-  return std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g) != stretchGorupArray_.end();
+  return LibraryGroups::isStretched(topMostFloorGroupMessageArray_, stretchGorupArray_, group);
 }
 
 std::shared_ptr<ui::View> yvCategoryTableViewController::getHeaderViewWithSection(std::int64_t section) {
-  const bool known = section >= 0 && section < static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size());
-  const std::string text =
-      known ? LibraryGroups::title(topMostFloorGroupMessageArray_[indexOf(section)],
-                                   [](std::string_view key) { return textOf(key); })
-            : std::string();
+  const std::string text = LibraryGroups::titleAt(topMostFloorGroupMessageArray_, section,
+                                                  [](std::string_view key) { return textOf(key); });
   auto header = LibraryGroups::headerButton(screenWidth(), section, kGroupHeaderTagBase, isExpanded(section), text);
-  header->addTarget_action_forControlEvents(sharedAs<yvCategoryTableViewController>(),
-                                            &yvCategoryTableViewController::clickStretch,
+  header->addTarget_action_forControlEvents(sharedAs<yvCategoryTableViewController>(), &yvCategoryTableViewController::clickStretch,
                                             ui::ControlEvents::TouchUpInside, "clickStretch:");
   return header;
 }
@@ -305,12 +273,9 @@ std::shared_ptr<ui::View> yvCategoryTableViewController::getHeaderViewWithSectio
 void yvCategoryTableViewController::clickStretch(const std::shared_ptr<ui::Button>& button) {
   if (!button) return;
   button->setSelected(!button->isSelected());
-  const std::int64_t group = button->tag() - kGroupHeaderTagBase;
-  if (group < 0 || group >= static_cast<std::int64_t>(topMostFloorGroupMessageArray_.size())) return;
-  const ns::Dictionary& g = topMostFloorGroupMessageArray_[indexOf(group)];
-  auto at = std::find(stretchGorupArray_.begin(), stretchGorupArray_.end(), g);
-  if (button->isSelected() && at == stretchGorupArray_.end()) stretchGorupArray_.push_back(g);
-  if (!button->isSelected() && at != stretchGorupArray_.end()) stretchGorupArray_.erase(at);
+  if (!LibraryGroups::setStretched(topMostFloorGroupMessageArray_, stretchGorupArray_,
+                                   button->tag() - kGroupHeaderTagBase, button->isSelected()))
+    return;
   reloadDataCurrentViewWithStorageMode(false);
   if (!isGridMode() && tableView_->isEditing()) {
     // The selection survives the reload.

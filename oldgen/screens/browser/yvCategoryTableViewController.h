@@ -51,10 +51,14 @@ class Reachability;
 }
 namespace browser {
 class FolderListingHost;
+template <class Screen, class Traits>
+class ScreenListingHost;
 class MultiSelectHost;
 template <class Screen, class Store, class ToolBar>
 class ScreenMultiSelectHost;
 class SortAndViewHost;
+template <class Screen, class PullDownHeader>
+class ScreenSortHost;
 class RowUpdatesHost;
 template <class Screen, class Store>
 class ScreenRowUpdatesHost;
@@ -417,6 +421,8 @@ class yvCategoryTableViewController : public KMTableViewController,
 
  private:
   friend class yvCategoryListingHost;
+  template <class Screen, class Traits>
+  friend class browser::ScreenListingHost;
   friend class yvCategoryLongPressHost;
   friend class yvCategoryRowUpdatesHost;
   template <class Screen, class Store>
@@ -484,6 +490,8 @@ class yvCategoryTableViewController : public KMTableViewController,
 
   // ---- sort order and view mode
   friend class yvCategorySortHost;
+  template <class Screen, class PullDownHeader>
+  friend class browser::ScreenSortHost;
   std::shared_ptr<browser::SortAndViewHost> sortHost();
   // Outside multi-select mode: navTitleBtn, made for the title, is the
   // bar's title view.
