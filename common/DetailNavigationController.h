@@ -21,6 +21,10 @@ class DetailNavigationControllerCore : public ui::NavigationController {
 
   void viewDidLoad() override;
 
+  // The detail side of the application's split view, or nothing (no split,
+  // or a split without its second side).
+  static std::shared_ptr<DetailNavigationControllerCore> shownPane();
+
  private:
   std::shared_ptr<ui::ViewController> playerViewController_;
   std::shared_ptr<ui::ViewController> vlcPlayerViewController_;

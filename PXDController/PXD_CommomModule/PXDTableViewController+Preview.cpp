@@ -86,10 +86,7 @@ struct PXDTableViewController::PlayRequest {
 
 std::shared_ptr<DetailNavigationControllerCore> PXDTableViewController::detailNavigationController() {
   if (!ui::isPad()) return nullptr;
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  if (!split || split->viewControllers().size() < 2) return nullptr;
-  return std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1]);
+  return DetailNavigationControllerCore::shownPane();
 }
 
 bool PXDTableViewController::sameRevisionOnShow(const std::shared_ptr<DetailNavigationControllerCore>& detail,

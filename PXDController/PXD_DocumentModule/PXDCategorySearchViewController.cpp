@@ -429,11 +429,7 @@ void PXDCategorySearchViewController::openExternalLinkAddress(const std::string&
     if (auto stack = navigationController()) stack->pushViewController_animated(preview, true);
     return;
   }
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
-  auto detail = split && split->viewControllers().size() >= 2
-                    ? std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1])
-                    : nullptr;
+  auto detail = DetailNavigationControllerCore::shownPane();
   if (!detail) return;
   if (auto player = detail->playerViewController()) {
     ModuleRouter::sharedInstance().Action_Dismiss_PXDAVPlayerController(

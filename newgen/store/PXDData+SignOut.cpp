@@ -34,11 +34,7 @@ class PXDSignOutSteps : public SignOutSteps {
   void saveTree() override { store_->saveDownloadFileToCoreData_performBlockAndWait(); }
   void stopDetailPlayers() override {
     auto& router = ModuleRouter::sharedInstance();
-    auto services = AppServices::current();
-    auto split = services ? std::dynamic_pointer_cast<openSplitViewController>(services->main()) : nullptr;
-    auto detail = split && split->viewControllers().size() > 1
-                      ? std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1])
-                      : nullptr;
+    auto detail = DetailNavigationControllerCore::shownPane();
     if (detail && detail->playerViewController()) {
       router.Action_Dismiss_PXDAVPlayerController(screenParameter(detail->playerViewController()));
       detail->setPlayerViewController(nullptr);

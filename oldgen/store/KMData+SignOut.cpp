@@ -35,10 +35,7 @@ class KMSignOutSteps : public SignOutSteps {
   }
   void saveTree() override { store_->saveDownloadFileToCoreData_performBlockAndWait(); }
   void stopDetailPlayers() override {
-    auto split = openSplitViewController::shown();
-    auto detail = split && split->viewControllers().size() > 1
-                      ? std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1])
-                      : nullptr;
+    auto detail = DetailNavigationControllerCore::shownPane();
     if (!detail) return;
     if (auto online = std::dynamic_pointer_cast<KMAVPlayerController>(detail->playerViewController())) {
       if (online->playerView()) online->playerView()->stop();

@@ -48,9 +48,7 @@ std::string kmOpenText(std::string_view key) { return KMData::sharedInstance()->
 
 std::shared_ptr<DetailNavigationControllerCore> kmOpenPane() {
   if (!ui::isPad()) return nullptr;
-  auto split = openSplitViewController::shown();
-  if (!split || split->viewControllers().size() < 2) return nullptr;
-  return std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1]);
+  return DetailNavigationControllerCore::shownPane();
 }
 
 // The pane's players stop; clear also empties their slots.

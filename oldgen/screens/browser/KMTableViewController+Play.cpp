@@ -107,10 +107,7 @@ void KMTableViewController::playFileDocRelation_withType(const std::shared_ptr<D
   player->setExistSD(sdstat != 0);
 
   if (ui::isPad()) {
-    auto split = openSplitViewController::shown();
-    auto pane = split && split->viewControllers().size() > 1
-                    ? std::dynamic_pointer_cast<DetailNavigationControllerCore>(split->viewControllers()[1])
-                    : nullptr;
+    auto pane = DetailNavigationControllerCore::shownPane();
     if (!pane) return;
     // Both players stop; their slots are taken over below or kept.
     if (auto online = std::dynamic_pointer_cast<KMAVPlayerController>(pane->playerViewController()))
