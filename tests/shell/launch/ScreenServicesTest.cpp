@@ -372,8 +372,10 @@ TEST_F(ScreenServicesTest, AHandOverAndADeepLinkCloseAnOldPlayerByItsOwnWayOut) 
       ui::Automation::finishAnimations();
       EXPECT_FALSE(player->presentingViewController());
       EXPECT_TRUE(delegate->isLandscape()) << "portrait only again";
-      if (!deepLink) EXPECT_EQ(handed->presentingViewController(), root)
-          << (handed->presentingViewController() ? handed->presentingViewController()->className() : "none");
+      if (!deepLink) {
+        EXPECT_EQ(handed->presentingViewController(), root)
+            << (handed->presentingViewController() ? handed->presentingViewController()->className() : "none");
+      }
       if (root->presentedViewController()) root->dismissViewControllerAnimated_completion(false, nullptr);
       ui::Automation::finishAnimations();
     }
