@@ -423,21 +423,16 @@ void PXDCategorySearchViewController::openExternalLinkAddress(const std::string&
   ns::Dictionary params;
   if (auto address = linkAddressOfTypedText(text)) params.set("file", address->absoluteString());
   auto preview = ModuleRouter::sharedInstance().Action_PXDExternalLinkPreviewViewController(ns::Value(params));
-  if (!preview) return;
-  if (!ui::isPad()) {
-    preview->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController_animated(preview, true);
-    return;
-  }
-  auto detail = DetailNavigationControllerCore::shownPane();
-  if (!detail) return;
-  if (auto player = detail->playerViewController()) {
-    ModuleRouter::sharedInstance().Action_Dismiss_PXDAVPlayerController(
-        ns::Value(ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(player))}}));
-    detail->setPlayerViewController(nullptr);
-  }
-  PXDData::sharedInstance()->setExternalLinkPreviewController(preview);
-  detail->setViewControllers_animated({preview}, false);
+  browser::showLinkPreview(
+      *this, preview,
+      [](DetailNavigationControllerCore& detail) {
+        if (auto player = detail.playerViewController()) {
+          ModuleRouter::sharedInstance().Action_Dismiss_PXDAVPlayerController(
+              ns::Value(ns::Dictionary{{"crl", ns::Value(std::static_pointer_cast<ns::Object>(player))}}));
+          detail.setPlayerViewController(nullptr);
+        }
+      },
+      [preview] { PXDData::sharedInstance()->setExternalLinkPreviewController(preview); });
 }
 
 void PXDCategorySearchViewController::hideKeyboard(const std::shared_ptr<ns::Object>&) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "common/DetailNavigationController.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "platform/uikit/Device.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/Label.h"
@@ -56,6 +58,22 @@ void leaveSearchScreen(ui::ViewController& screen) {
   screen.resignFirstResponder();
   screen.view()->endEditing(true);
   if (auto stack = screen.navigationController()) stack->popViewControllerAnimated(false);
+}
+
+void showLinkPreview(ui::ViewController& screen, const std::shared_ptr<ui::ViewController>& preview,
+                     const std::function<void(DetailNavigationControllerCore&)>& closePlayer,
+                     const std::function<void()>& keep) {
+  if (!preview) return;
+  if (!ui::isPad()) {
+    preview->setHidesBottomBarWhenPushed(true);
+    if (auto stack = screen.navigationController()) stack->pushViewController_animated(preview, true);
+    return;
+  }
+  auto detail = DetailNavigationControllerCore::shownPane();
+  if (!detail) return;
+  closePlayer(*detail);
+  keep();
+  detail->setViewControllers_animated({preview}, false);
 }
 
 }  // namespace browser

@@ -3,11 +3,13 @@
 // and the steps those screens share around their hits.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class DocRelation;
+class DetailNavigationControllerCore;
 namespace ui {
 class Label;
 class TableView;
@@ -29,5 +31,12 @@ bool removeDeletedHit(std::vector<std::shared_ptr<DocRelation>>& hits, const std
 
 // The search screen's cancel: the keyboard goes and the screen is popped.
 void leaveSearchScreen(ui::ViewController& screen);
+
+// A typed link's preview: pushed over the search on a phone; on a pad it
+// takes the detail side, once the side's player is closed (`closePlayer`)
+// and the store holds the preview (`keep`). Nothing without a detail side.
+void showLinkPreview(ui::ViewController& screen, const std::shared_ptr<ui::ViewController>& preview,
+                     const std::function<void(DetailNavigationControllerCore&)>& closePlayer,
+                     const std::function<void()>& keep);
 
 }  // namespace browser

@@ -299,17 +299,13 @@ void yvCategorySearchViewController::openExternalLinkAddress(const std::string& 
   if (!KMData::sharedInstance()->sIsAvailableNetwork() || oldsearchscreen::noConnection()) return;
   if (ui::isPad()) hideKeyboard();
   auto preview = KMExternalLinkPreviewViewController::initWithFile(linkAddressOfTypedText(text));
-  if (!ui::isPad()) {
-    preview->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController_animated(preview, true);
-    return;
-  }
-  auto detail = DetailNavigationControllerCore::shownPane();
-  if (!detail) return;
-  if (auto player = std::dynamic_pointer_cast<KMAVPlayerController>(detail->playerViewController()))
-    if (player->playerView()) player->playerView()->stop();
-  KMData::sharedInstance()->setExternalLinkPreviewController(preview);
-  detail->setViewControllers_animated({preview}, false);
+  browser::showLinkPreview(
+      *this, preview,
+      [](DetailNavigationControllerCore& detail) {
+        if (auto player = std::dynamic_pointer_cast<KMAVPlayerController>(detail.playerViewController()))
+          if (player->playerView()) player->playerView()->stop();
+      },
+      [preview] { KMData::sharedInstance()->setExternalLinkPreviewController(preview); });
 }
 
 void yvCategorySearchViewController::hideKeyboard(const std::shared_ptr<ns::Object>&) {
