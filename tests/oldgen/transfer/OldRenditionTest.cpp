@@ -298,8 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OldRenditionFixture, TheLargeRenditionIsReportedWithItsBytesAndLeavesTheLiveList) {
   auto record = previewOf(fileNode("view.png", kPicture), "view.png");
   auto request = previewRequest(record);
-  request->sendImageThumbnailRequestNativeSync();
-  EXPECT_TRUE(isLive(request));
+  {
+    // Held, the answer cannot end the request before it is looked for.
+    auto held = vlsp().hold("/file", "thumbnail");
+    request->sendImageThumbnailRequestNativeSync();
+    EXPECT_TRUE(isLive(request));
+    ASSERT_TRUE(held.runMainUntilHeld());
+    EXPECT_TRUE(isLive(request));
+  }
   settle();
   const auto reports = reports_->taken();
   ASSERT_EQ(reports.size(), 1u);
