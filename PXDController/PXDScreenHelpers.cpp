@@ -40,9 +40,7 @@ std::shared_ptr<ui::CollectionView> makeDocumentGrid(const ui::Rect& frame, doub
 }
 
 std::string applicationName() {
-  const ns::Value name = PXDData::sharedInstance()->OEMConfig().get("KAppName");
-  if (name.isString() && !name.string().empty()) return name.string();
-  return localized("Corvane");
+  return PXDData::sharedInstance()->applicationName();
 }
 
 std::string localized(std::string_view key) {

@@ -25,9 +25,7 @@ std::string AlbumBackupSettingsScreen::localized(std::string_view key) const {
 }
 
 std::string AlbumBackupSettingsScreen::applicationName() const {
-  const ns::Value name = store().OEMConfig().get("KAppName");
-  if (name.isString() && !name.string().empty()) return name.string();
-  return localized("Corvane");
+  return store().applicationName();
 }
 
 void AlbumBackupSettingsScreen::askOnMain(const std::string& titleKey, const std::string& message,

@@ -401,12 +401,7 @@ void GXLockScreen::biometricCheck() {
       islockOut_ ? la::Policy::DeviceOwnerAuthentication : la::Policy::DeviceOwnerAuthenticationWithBiometrics;
   context->setLocalizedFallbackTitle("");
   context->setLocalizedCancelTitle(text("取消"));
-  std::string appName;
-  const ns::Dictionary oem = store().OEMConfig();
-  const ns::Value& oemName = oem.get("KAppName");
-  if (oemName.isString()) appName = oemName.stringValue();
-  if (appName.empty()) appName = text("Corvane");
-  const std::string reason = fillTextPlaceholders(text("通过Home键验证指纹解锁%@"), {appName});
+  const std::string reason = fillTextPlaceholders(text("通过Home键验证指纹解锁%@"), {store().applicationName()});
   std::weak_ptr<GXLockScreen> weak = sharedAs<GXLockScreen>();
   const bool lockedOut = islockOut_;
   context->evaluatePolicy_localizedReason_reply(policy, reason, [weak, lockedOut](bool success, ns::ErrorPtr error) {

@@ -29,9 +29,7 @@ ui::Rect PaneWebPageScreen::pageFrame() const {
 }
 
 std::string PaneWebPageScreen::applicationName() const {
-  const ns::Value name = DataStoreCore::forGeneration(StoreGeneration::New).OEMConfig().get("KAppName");
-  if (name.isString() && !name.string().empty()) return name.string();
-  return DataStoreCore::forGeneration(StoreGeneration::New).getLocalizableStringForKey_withTable("Corvane");
+  return DataStoreCore::forGeneration(StoreGeneration::New).applicationName();
 }
 
 void PaneWebPageScreen::addPaneBar() {

@@ -77,12 +77,6 @@ bool uploadAllowed(const MoreMenuParts& parts, const std::optional<ns::Value>& a
   return false;
 }
 
-std::string applicationName(const DataStoreCore& store) {
-  const ns::Value name = store.OEMConfig().get("KAppName");
-  if (name.isString() && !name.string().empty()) return name.string();
-  return store.getLocalizableStringForKey_withTable("Corvane");
-}
-
 void openSettingsWhenPossible() {
   auto& app = ui::Application::sharedApplication();
   if (app.canOpenURL(ui::UIApplicationOpenSettingsURLString)) app.openURL(ui::UIApplicationOpenSettingsURLString);
@@ -90,7 +84,7 @@ void openSettingsWhenPossible() {
 
 void showAccessAlert(const MoreMenuParts& parts, const std::string& title, const std::string& messageKey,
                      std::function<void()> onCancel) {
-  showMoreMenuAlert(parts, title, fillTextPlaceholders(parts.text(messageKey), {applicationName(*parts.store)}), "取消",
+  showMoreMenuAlert(parts, title, fillTextPlaceholders(parts.text(messageKey), {parts.store->applicationName()}), "取消",
                     "去设置",
                     [onCancel = std::move(onCancel)](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
                       if (index == 1)

@@ -82,9 +82,6 @@ bool mayUploadInto(const MoreMenuParts& parts, const std::optional<std::string>&
   return uploadAllowed(parts, check->sendRequestNativeSyncResult());
 }
 
-// The application's name in the access texts: the OEM "KAppName", else
-// "Corvane" looked up.
-std::string applicationName(const DataStoreCore& store);
 void openSettingsWhenPossible();
 // "无法打开相机" / "无法打开相册" with the edition's name: "去设置" opens the
 // settings, "取消" runs onCancel (if any).

@@ -222,6 +222,12 @@ std::shared_ptr<ns::Bundle> DataStoreCore::languageBundle(const std::string& lan
   return bundle;
 }
 
+std::string DataStoreCore::applicationName() const {
+  const ns::Value name = OEMConfig().get("KAppName");
+  if (name.isString() && !name.string().empty()) return name.string();
+  return getLocalizableStringForKey_withTable("Corvane");
+}
+
 std::string DataStoreCore::getLocalizableStringForKey_withTable(std::string_view key,
                                                                 std::optional<std::string_view> table) const {
   (void)table;

@@ -165,6 +165,9 @@ class DataStoreCore : public StoreWorkingState {
   // table; the key itself when no text exists. The table is not consulted.
   std::string getLocalizableStringForKey_withTable(std::string_view key,
                                                    std::optional<std::string_view> table = std::nullopt) const;
+  // The name the organisation gives the package ("KAppName" of the OEM
+  // configuration), else the translated "Corvane".
+  std::string applicationName() const;
 
   // Free bytes of the file system that holds the application's home; -1
   // when it cannot be queried.

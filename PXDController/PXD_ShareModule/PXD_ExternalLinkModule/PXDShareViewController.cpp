@@ -201,9 +201,7 @@ void PXDShareViewController::takeConfiguration(std::optional<ns::Dictionary> con
 
 void PXDShareViewController::composeSharedTitle() {
   auto store = PXDData::sharedInstance();
-  const ns::Value appName = store->OEMConfig().get("KAppName");
-  const std::string app =
-      appName.isString() && !appName.string().empty() ? appName.string() : localized("Corvane");
+  const std::string app = store->applicationName();
   const std::string name =
       docRelation_ && docRelation_->docDetail() ? docRelation_->docDetail()->docName().value_or("") : std::string();
   const std::string format =

@@ -39,13 +39,6 @@ void uploadPromptOnce(const std::string& title, const std::string& message, cons
   ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
 }
 
-std::string uploadApplicationName() {
-  auto store = KMData::sharedInstance();
-  const ns::Value name = store->OEMConfig().get("KAppName");
-  if (name.isString() && !name.string().empty()) return name.string();
-  return store->getLocalizableStringForKey_withTable("Corvane");
-}
-
 // The asset as a waiting upload into the folder; nothing for an asset
 // whose file is not on the device.
 bool uploadAddUploadRecord(const std::shared_ptr<cd::ManagedObjectContext>& context, const ph::LibraryAssetPtr& asset,
@@ -161,7 +154,7 @@ void yvCategoryTableViewController::imagePickerController_didFinishPickingMediaW
   ns::Data jpeg = info.originalImage->JPEGRepresentation(1.0);
   if (uploadPhotoAccessRefused()) {
     uploadPromptOnce("无法打开相册",
-               fillTextPlaceholders(uploadText("请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。"), {uploadApplicationName()}),
+               fillTextPlaceholders(uploadText("请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。"), {KMData::sharedInstance()->applicationName()}),
                "取消", uploadText("去设置"), [](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
                  auto& app = ui::Application::sharedApplication();
                  if (index == 1 && app.canOpenURL(ui::UIApplicationOpenSettingsURLString))

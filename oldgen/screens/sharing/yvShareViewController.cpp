@@ -179,10 +179,7 @@ void ShareScreen::takeConfiguration(std::optional<ns::Dictionary> config, std::o
 }
 
 void ShareScreen::composeSharedTitle() {
-  const ns::Value appName = KMData::sharedInstance()->OEMConfig().get("KAppName");
-  const std::string app = appName.isString() && !appName.string().empty()
-                              ? appName.string()
-                              : KMData::sharedInstance()->getLocalizableStringForKey_withTable("Corvane");
+  const std::string app = KMData::sharedInstance()->applicationName();
   const std::string name =
       docRelation_ && docRelation_->docDetail() ? docRelation_->docDetail()->docName().value_or("") : std::string();
   const std::string format = localized(isFolder() ? "%@用%@给您分享了1个文件夹：%@\n" : "%@用%@给您分享了1个文件：%@\n");
