@@ -2,6 +2,7 @@
 
 #include "PXDController/PXD_DocumentModule/PXDCollectionReusableView.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/browser/FolderListViews.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/router/ModuleRouter.h"
 #include "common/router/RouterObjects.h"
@@ -27,13 +28,7 @@ std::shared_ptr<ui::CollectionView> makeDocumentGrid(const ui::Rect& frame, doub
   layout->setMinimumInteritemSpacing(8);
   layout->setSectionInset({topInset, 11, 0, 11});
   layout->setSectionHeadersPinToVisibleBounds(false);
-  auto grid = ui::CollectionView::create(frame, layout);
-  grid->setDelegate(std::move(delegate));
-  grid->setDataSource(std::move(dataSource));
-  grid->setShowsVerticalScrollIndicator(true);
-  grid->setShowsHorizontalScrollIndicator(false);
-  grid->setBackgroundColor(ui::Color::whiteColor());
-  grid->setAlwaysBounceVertical(true);
+  auto grid = browser::makeFolderGrid(frame, layout, std::move(delegate), std::move(dataSource), nullptr);
   grid->registerClass_forSupplementaryViewOfKind_withReuseIdentifier<PXDCollectionReusableView>(
       ui::UICollectionElementKindSectionHeader, PXDCollectionReusableView::documentIdentifier());
   return grid;

@@ -40,7 +40,7 @@ std::shared_ptr<ui::CollectionView> makeFolderGrid(const ui::Rect& frame,
   grid->setShowsVerticalScrollIndicator(true);
   grid->setBackgroundColor(ui::Color::whiteColor());
   grid->setAlwaysBounceVertical(true);
-  grid->addGestureRecognizer(longPress);
+  if (longPress) grid->addGestureRecognizer(longPress);
   return grid;
 }
 

@@ -22,6 +22,7 @@ std::shared_ptr<ui::TableView> makeFolderTable(const ui::Rect& frame, std::weak_
 // at the top level, whose group headers stay pinned) and `sideInset`.
 std::shared_ptr<ui::CollectionViewFlowLayout> makeFolderGridLayout(double spacing, double topInset, double sideInset,
                                                                    bool isTopMostFloor);
+// Without a long press the grid has none (the lists that only open rows).
 std::shared_ptr<ui::CollectionView> makeFolderGrid(const ui::Rect& frame,
                                                    const std::shared_ptr<ui::CollectionViewFlowLayout>& layout,
                                                    std::weak_ptr<ui::CollectionViewDelegate> delegate,
