@@ -81,6 +81,10 @@ void KMPreviewViewController::viewDidLoad() {
   fileShowedArr_.clear();
   for (const auto& record : store->previewArray())
     if (auto relation = std::dynamic_pointer_cast<DocRelation>(record)) fileArr_.push_back(relation);
+  // A conversion an earlier gallery left running reports to that gallery
+  // only; its flag would keep this one from ever converting.
+  store->setIsConvertting(false);
+  store->setConvertArr({});
 
   setAutomaticallyAdjustsScrollViewInsets(false);
   const bool pad = ui::isPad();

@@ -189,6 +189,24 @@ TEST_F(OldPagerTest, ADownloadedPictureIsConvertedOnceAndItsRenditionKeptWhileTh
 
 }
 
+TEST_F(OldPagerTest, AConversionAnEarlierGalleryLeftRunningDoesNotHoldThisOnesBack) {
+  // The earlier gallery went away mid-conversion: its end reached nobody
+  // and the store still says a conversion runs.
+  auto stale = file("p1.png");
+  store->setConvertArr({stale});
+  store->setIsConvertting(true);
+  auto e = file("p2.png");
+  giveCopy(e, pictureBytes(40, 30));
+  auto pager = open("p2.png");
+  ASSERT_TRUE(pager);
+  untilSettled(e);
+  EXPECT_EQ(previewStatus(e), 2);
+  ASSERT_TRUE(renditionOf(e));
+  EXPECT_EQ(renditionOf(e)->pixelWidth(), 40);
+  EXPECT_FALSE(store->isConvertting());
+  EXPECT_TRUE(store->convertArr().empty());
+}
+
 TEST_F(OldPagerTest, TheConversionScalesByTheRecordedSize) {
   struct Case {
     std::int64_t bytes;
