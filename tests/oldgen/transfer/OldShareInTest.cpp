@@ -244,11 +244,15 @@ TEST_F(OldShareInFixture, AfterTheUploadTheTransferTabShowsItsUploadList) {
       auto records = uploadRecords();
       return records.size() == 1 && records[0]->status() == 1 && ns::ActivityToken::liveCount() == 0;
     };
+    // Bounded in virtual time: a stalled upload fails the case instead of
+    // running the clock on for ever.
+    const ns::TimeInterval giveUp = ns::Clock::now() + 600;
     do {
       ns::RunLoop::main().runUntil([&] { return uploaded() || ns::Clock::nextWorkDeadline() >= 0; });
       if (!uploaded()) ns::Clock::advanceToNext();
       ns::RunLoop::main().drain();
-    } while (!uploaded());
+    } while (!uploaded() && ns::Clock::now() < giveUp);
+    ASSERT_TRUE(uploaded());
     for (const auto& record : uploadRecords()) context->deleteObject(record);
     context->save();
   }
