@@ -13,6 +13,7 @@
 #include "common/AppServices.h"
 #include "common/DetailNavigationController.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SpaceOnlyText.h"
 #include "common/UINavigationController+MainNavigation.h"
 #include "common/browser/NoSearchResultView.h"
 #include "common/browser/SearchPages.h"
@@ -82,7 +83,7 @@ std::string PXDCategorySearchViewController::fieldText() const {
   return searchTextField_ ? searchTextField_->text() : std::string();
 }
 
-bool PXDCategorySearchViewController::isMadeOfSpace(const std::string& text) { return browser::isMadeOfSpace(text); }
+bool PXDCategorySearchViewController::isMadeOfSpace(const std::string& text) { return ::isMadeOfSpace(text); }
 
 // ---------------------------------------------------------------- building
 

@@ -10,10 +10,6 @@
 
 namespace browser {
 
-bool isMadeOfSpace(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 double searchListWidth(double padWidth) {
   return ui::isPad() ? padWidth : ui::Screen::mainScreen().bounds().width();
 }

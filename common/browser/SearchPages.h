@@ -15,8 +15,6 @@
 
 namespace browser {
 
-// Only spaces, or nothing: there is nothing to search for.
-bool isMadeOfSpace(const std::string& text);
 // The search screen's list: padWidth wide on the pad, the screen's width
 // on the phone.
 double searchListWidth(double padWidth);

@@ -54,10 +54,6 @@ std::string searchRowText(const std::string& name, const std::string& account) {
   return name.empty() ? account : name;
 }
 
-bool isMadeOfSpace(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 bool ChosenVisitors::isChosen(const std::string& depid) const {
   return list_ && std::any_of(list_->begin(), list_->end(), [&depid](const ns::Value& v) { return isRecordOf(v, depid); });
 }

@@ -26,8 +26,6 @@ ns::Dictionary chosenFromSearchRow(const ns::Value& row);
 ns::Array searchRows(const std::optional<ns::Value>& answer, const std::string& departmentWord);
 // A row's text: "name(account)", or whichever of the two is not empty.
 std::string searchRowText(const std::string& name, const std::string& account);
-// Empty, or spaces (U+0020) only: nothing is searched for such a text.
-bool isMadeOfSpace(const std::string& text);
 // Only the answer for the text the field still holds reaches the screen; an
 // answer to an earlier text is dropped.
 inline bool searchAnswerApplies(const std::string& fieldText, const std::string& sentText) {

@@ -1,6 +1,7 @@
 #include "common/sharing/VisitorSearchCore.h"
 
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SpaceOnlyText.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/sharing/VisitorBarCore.h"
 #include "common/sharing/VisitorPicking.h"
@@ -105,7 +106,7 @@ void VisitorSearchCore::creatTableView() {
   resultArray_.clear();
 }
 
-bool VisitorSearchCore::isMadeOfSpace(const std::string& text) { return VisitorPicking::isMadeOfSpace(text); }
+bool VisitorSearchCore::isMadeOfSpace(const std::string& text) { return ::isMadeOfSpace(text); }
 
 bool VisitorSearchCore::textFieldShouldBeginEditing(ui::TextField&) { return true; }
 

@@ -8,6 +8,7 @@
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/ScreenPicturesAndColours.h"
+#include "common/SpaceOnlyText.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/requests/recycle/PXDRecycleDocidRequest.h"
@@ -146,9 +147,7 @@ void PXDRecycleSearchController::creatSearchBar() {
 
 bool PXDRecycleSearchController::textFieldShouldBeginEditing(ui::TextField&) { return true; }
 
-bool PXDRecycleSearchController::isMadeOfSpace(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
+bool PXDRecycleSearchController::isMadeOfSpace(const std::string& text) { return ::isMadeOfSpace(text); }
 
 void PXDRecycleSearchController::clearHitsAndReload() {
   searchResult_.clear();

@@ -11,6 +11,7 @@
 #include "common/ExternalLinkPageScreen.h"
 #include "common/ScreenPicturesAndColours.h"
 #include "common/SingleAlertView.h"
+#include "common/SpaceOnlyText.h"
 #include "common/browser/NoSearchResultView.h"
 #include "common/browser/SearchPages.h"
 #include "common/model/FolderStructEntities.h"
@@ -67,7 +68,7 @@ std::string yvCategorySearchViewController::fieldText() const {
   return searchTextField_ ? searchTextField_->text() : std::string();
 }
 
-bool yvCategorySearchViewController::isMadeOfSpace(const std::string& text) { return browser::isMadeOfSpace(text); }
+bool yvCategorySearchViewController::isMadeOfSpace(const std::string& text) { return ::isMadeOfSpace(text); }
 
 // ---------------------------------------------------------------- building
 
