@@ -1,7 +1,6 @@
 #include "common/transfer/ShareInUploadSteps.h"
 
 #include "common/model/FolderStructEntities.h"
-#include "common/AppServices.h"
 #include "common/MainTabBarControllerCore.h"
 #include "common/openSplitViewController.h"
 #include "platform/coredata/EntityDescription.h"
@@ -58,8 +57,7 @@ std::shared_ptr<ui::ViewController> presentedScreen(const std::shared_ptr<ui::Vi
 }
 
 bool selectTransferTab() {
-  auto services = AppServices::current();
-  auto split = std::dynamic_pointer_cast<openSplitViewController>(services ? services->main() : nullptr);
+  auto split = openSplitViewController::shown();
   if (!split || split->viewControllers().empty()) return false;
   auto tabs = std::dynamic_pointer_cast<MainTabBarControllerCore>(split->viewControllers().front());
   if (!tabs || tabs->tabBar()->isHidden()) return false;

@@ -6,7 +6,7 @@
 
 #include "common/SingleAlertView.h"
 #include "common/browser/DownloadBatch.h"
-#include "common/errors/TextPlaceholders.h"
+#include "common/browser/MoreMenuSteps.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "oldgen/screens/browser/yvCategoryTableViewController.h"
@@ -18,7 +18,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/kits/reachability/Reachability.h"
 #include "platform/photos/AssetsLibrary.h"
-#include "platform/uikit/Application.h"
 
 namespace {
 
@@ -31,13 +30,7 @@ int uploadNetworkStatus() {
   return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
 }
 
-void uploadPromptOnce(const std::string& title, const std::string& message, const std::string& cancel,
-                const std::optional<std::string>& other, SingleAlertViewCore::Block block) {
-  auto alerts = SingleAlertView::sharedAlertView();
-  alerts->createAlertTitle_message_cancelButtonTitle_otherButtonTitle_block(uploadText(title), message, uploadText(cancel),
-                                                                           other, std::move(block));
-  ns::DispatchQueue::main()->async([alerts] { alerts->show(); });
-}
+browser::MoreMenuParts uploadParts() { return {KMData::sharedInstance(), SingleAlertView::sharedAlertView()}; }
 
 // The asset as a waiting upload into the folder; nothing for an asset
 // whose file is not on the device.
@@ -69,9 +62,10 @@ bool uploadPhotoAccessRefused() {
 }
 
 void uploadShotNotFoundAlert() {
-  uploadPromptOnce("无法执行拍摄上传",
-             uploadText("可能iCloud照片图库正在同步，请在设备的“设置—照片/相机”选项中关闭iCloud照片图库或稍后再试"), "好",
-             std::nullopt, nullptr);
+  browser::showMoreMenuAlert(
+      uploadParts(), "无法执行拍摄上传",
+      uploadText("可能iCloud照片图库正在同步，请在设备的“设置—照片/相机”选项中关闭iCloud照片图库或稍后再试"), "好",
+      std::nullopt, nullptr);
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ void yvCategoryTableViewController::decideOnMobileData(std::function<void()> go)
     return;
   }
   const std::string message = uploadText(browser::cellularPromptMessage(prompt));
-  uploadPromptOnce("提示", message, "等待Wi-Fi", uploadText("继续传输"),
+  browser::showMoreMenuAlert(uploadParts(), "提示", message, "等待Wi-Fi", std::string("继续传输"),
              [go = std::move(go)](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
                auto store = KMData::sharedInstance();
                // Either answer queues; Wi-Fi-only keeps the upload waiting.
@@ -153,13 +147,8 @@ void yvCategoryTableViewController::imagePickerController_didFinishPickingMediaW
   if (!info.originalImage) return;
   ns::Data jpeg = info.originalImage->JPEGRepresentation(1.0);
   if (uploadPhotoAccessRefused()) {
-    uploadPromptOnce("无法打开相册",
-               fillTextPlaceholders(uploadText("请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。"), {KMData::sharedInstance()->applicationName()}),
-               "取消", uploadText("去设置"), [](const std::shared_ptr<ui::AlertView>&, std::int64_t index) {
-                 auto& app = ui::Application::sharedApplication();
-                 if (index == 1 && app.canOpenURL(ui::UIApplicationOpenSettingsURLString))
-                   app.openURL(ui::UIApplicationOpenSettingsURLString);
-               });
+    browser::showAccessAlert(uploadParts(), "无法打开相册", "请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。",
+                             nullptr);
     return;
   }
   saveShotIntoAlbum(std::move(jpeg));
