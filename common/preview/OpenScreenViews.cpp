@@ -5,6 +5,7 @@
 #include "common/ScreenPicturesAndColours.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/openSplitViewController.h"
+#include "common/preview/GalleryStrip.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/quicklook/PreviewController.h"
 #include "platform/uikit/Button.h"
@@ -15,13 +16,6 @@
 #include "platform/uikit/Slider.h"
 
 namespace openscreen {
-
-namespace {
-
-// The pad's detail column leaves the master column this much.
-constexpr double kOpenPadMasterWidth = 321;
-
-}  // namespace
 
 std::shared_ptr<ql::PreviewController> makePreviewer(ui::Rect frame,
                                                      std::weak_ptr<ql::PreviewControllerDelegate> delegate,
@@ -91,12 +85,9 @@ std::optional<ns::URL> placeholderItemURL() {
 
 void relayoutBar(NavigationBarCore& bar, bool collapsed, const std::shared_ptr<ui::Button>& closeButton,
                  const std::string& name) {
-  const double width = ui::Screen::mainScreen().bounds().size.width;
-  ui::Rect frame = bar.frame();
-  frame.size.width = collapsed ? width : (ui::isPad() ? width - kOpenPadMasterWidth : width);
-  bar.setFrame(frame);
-  if (closeButton) bar.setRightBarButtonItems({closeButton});
-  bar.setNavigatioBarTitle(name);
+  // A phone has no master column: its bar takes the whole width.
+  gallery::relayoutBarForCollapse(bar, collapsed || !ui::isPad(), closeButton,
+                                  [&bar, &name] { bar.setNavigatioBarTitle(name); });
 }
 
 }  // namespace openscreen
