@@ -27,6 +27,13 @@ class PlayAndRoutingTest : public BrowserFixture {
     screen->playFileDocRelation_withType(e, PXDTableViewController::fileTypeOf(e));
     idle();
   }
+  // The player opens from the main queue after the play answer; on a busy
+  // machine the network can be quiet before that step has run.
+  void playUntilThePlayerOpens(const std::shared_ptr<PXDCategoryTableViewController>& screen, const std::string& name) {
+    play(screen, name);
+    ns::RunLoop::main().runUntil([&] { return targets.last("PXDAVPlayerController") != nullptr; });
+    idle();
+  }
   std::string alertMessage() {
     auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::Automation::findOrNull(ui::ViewQuery::className("AlertView")));
     return alert && alert->message() ? *alert->message() : std::string();
@@ -59,7 +66,7 @@ TEST_F(PlayAndRoutingTest, ThePlayAddressFollowsTheServersVersion) {
     store->getServerConfig();
     store->setServerVersion(server().korp().serverVersion());
     targets.calls.clear();
-    play(media, "clip.mp4");
+    playUntilThePlayerOpens(media, "clip.mp4");
     const std::string url = playedURL();
     EXPECT_EQ(url.rfind(c.start, 0), 0u) << url;
     if (!c.end.empty()) {
@@ -78,7 +85,7 @@ TEST_F(PlayAndRoutingTest, ThePlayAddressFollowsTheServersVersion) {
   }
   // Audio plays as music.
   targets.calls.clear();
-  play(media, "song.mp3");
+  playUntilThePlayerOpens(media, "song.mp3");
   auto player = targets.last("PXDAVPlayerController");
   ASSERT_TRUE(player);
   EXPECT_TRUE(player->screen->values.get("isMusic").boolValue());
