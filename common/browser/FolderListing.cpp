@@ -5,6 +5,7 @@
 #include "common/browser/BrowserEntries.h"
 #include "common/errors/ErrorMapping.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/AnswerReading.h"
 #include "common/request/RequestTableCheck.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -36,7 +37,16 @@ void listUnlessOfflineAndEmpty(const Host& host, bool nothingCached, bool roots)
     FolderListing::listRequest(host, false);
 }
 
-void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& answer) {
+// A 200 whose body holds no listing failed: the check tells the server's
+// failure and the cached rows stay as they are.
+RequestOutcome unreadable(const RequestOutcome& answer) {
+  return RequestOutcome{answer.data, answer.response, RequestAnswer::unreadableAnswerError()};
+}
+
+void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
+  std::optional<ns::Value> entries;
+  if (given.isSuccess()) entries = host->rootEntries(given.data);
+  const RequestOutcome answer = given.isSuccess() && !entries ? unreadable(given) : given;
   if (!answer.isSuccess()) {
     host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
     if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer.error);
@@ -45,8 +55,7 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& an
   }
   // A level that listed fine shows its rows, whichever way it was started.
   host->clearNetworkPage();
-  std::optional<ns::Value> entries = host->rootEntries(answer.data);
-  if (entries && entries->isArray() && reachable(host)) host->mergeRoots(entries->array());
+  if (entries->isArray() && reachable(host)) host->mergeRoots(entries->array());
   auto folder = host->listedFolder();
   const std::optional<std::string> id = docIDOf(host);
   if (!isFakeCategory(folder) && id && *id != "/" && folder->parent()) {
@@ -60,16 +69,19 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& an
   host->listingSucceeded();
 }
 
-void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& answer) {
+void folderListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
+  std::optional<ns::Value> entries;
+  if (given.isSuccess()) entries = host->folderEntries(given.data);
+  const RequestOutcome answer =
+      given.isSuccess() && !entries && !docIDOf(host).value_or("").empty() ? unreadable(given) : given;
   if (answer.isSuccess()) {
     host->clearNetworkPage();
-    std::optional<ns::Value> entries = host->folderEntries(answer.data);
     if (docIDOf(host).value_or("").empty()) {
       // The overlay goes whatever the answer held.
       host->endListing();
       return;
     }
-    if (entries && entries->isArray() && reachable(host)) host->mergeChildren(entries->array());
+    if (entries->isArray() && reachable(host)) host->mergeChildren(entries->array());
     host->readCachedRows(false);
     host->listingSucceeded();
     return;

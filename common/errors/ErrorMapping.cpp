@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/errors/ErrorTables.h"
 #include "common/errors/TextPlaceholders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/JSON.h"
@@ -107,20 +108,12 @@ int reachabilityOf(const ErrorAnswer& answer) {
 
 // The answer's JSON object, when it is one.
 std::optional<ns::Dictionary> answerObject(const std::optional<ns::Data>& data) {
-  if (!data) return std::nullopt;
-  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(
-      std::span<const std::uint8_t>(data->data(), data->size()),
-      ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
-  if (!value || !value->isDictionary()) return std::nullopt;
-  return value->dictionary();
+  return RequestAnswer::dictionary(data);
 }
 
 // The body parses as JSON (no fragments) and is no object: an array.
 bool isNonObjectJSON(const std::optional<ns::Data>& data) {
-  if (!data) return false;
-  auto value = ns::JSONSerialization::JSONObjectWithData_options_error(
-      std::span<const std::uint8_t>(data->data(), data->size()),
-      ns::JSONReadingMutableContainers | ns::JSONReadingMutableLeaves);
+  auto value = RequestAnswer::parse(data);
   return value && !value->isDictionary();
 }
 
@@ -298,8 +291,21 @@ struct Mapping {
       transportFailure();
       return;
     }
-    if (!row) row = &table.otherCodes;
+    applyRow(row ? row : &table.otherCodes);
+  }
 
+  // An answer the request cannot read failed on the server's side: the
+  // table's row for the server's internal error tells it, in the base
+  // table's words where that row would show the server's (absent) text.
+  void unreadableAnswer() {
+    const ErrcodeRow* row = table.rowForCode(ErrorTables::kServerInternalError, answer.isFolder, false);
+    if (!row || row->message.source == TextSpec::Source::ServerMessage) row = &ErrorTables::serverInternalErrorRow();
+    applyRow(row);
+    // The body is no answer to hand on, whatever the reaction keeps.
+    d.result.reset();
+  }
+
+  void applyRow(const ErrcodeRow* row) {
     if (row->logLine) {
       ErrorAction log;
       log.kind = ErrorAction::Kind::Log;
@@ -411,6 +417,13 @@ struct Mapping {
           return;
         }
         if (serverErrcode()) return;
+        // A run that failed on its way is no answer to read.
+        if (answer.statusCode == 200 &&
+            (RequestAnswer::isUnreadableAnswerError(answer.error) ||
+             (!answer.error && !RequestAnswer::isReadable(answer.data, answer.answerForm)))) {
+          unreadableAnswer();
+          return;
+        }
         if (answer.statusCode == 200 && !(answer.error && table.failureWithBodyIsTransport)) {
           d.outcome = ErrorDecision::Outcome::Success;
           d.result = answer.data;

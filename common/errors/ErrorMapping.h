@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "common/errors/KMRequestExceptions.h"
+#include "common/request/AnswerReading.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -59,6 +60,11 @@ struct ErrorAnswer {
   std::vector<std::string> requestKinds;
   // The request's purpose ("download", "mutilDownload", "open").
   std::optional<std::string> requestFlag;
+  // What a 200 answer's body must be (the request's answerForm): a body the
+  // request cannot read, or one its run or caller marked so
+  // (RequestAnswer::unreadableAnswerError), is the server's failure (the
+  // table's 500001 row), never a success.
+  RequestAnswer::Form answerForm = RequestAnswer::Form::JSONOrEmpty;
   // The entry the request works on is a folder (its data size is -1).
   bool isFolder = false;
   // Texts a request's own rows fill into their messages, by name

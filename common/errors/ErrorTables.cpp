@@ -94,7 +94,7 @@ ErrorTable makeBase() {
       fixedRow({403172}, C::KMRequestServerFileCreatorHaveFrozenException, "无法执行上传操作，您的账号已被冻结"),
       ErrorTables::row({404006}, C::KMRequestFileNotExistException),
       fixedRow({404027}, C::KMRequestInsufficientSystemResourcesException, "服务器资源不足，无法访问"),
-      fixedRow({500001}, C::KMRequestServerInternalErrorException, "无法连接服务器"),
+      ErrorTables::serverInternalErrorRow(),
   };
   t.otherCodes = ErrorTables::row({}, C::KMRequestLoginInfoException);
 
@@ -639,6 +639,12 @@ ErrorTable ErrorTables::withDeleteBatchReactions(const ErrorTable& table) {
   t.bodilessFailureIsTransport = true;
   t.failureWithBodyIsTransport = true;
   return t;
+}
+
+const ErrcodeRow& ErrorTables::serverInternalErrorRow() {
+  static const ErrcodeRow row =
+      fixedRow({kServerInternalError}, C::KMRequestServerInternalErrorException, "无法连接服务器");
+  return row;
 }
 
 std::shared_ptr<const ErrorTable> ErrorTables::base() {

@@ -66,6 +66,11 @@ class ErrorTables {
   // The code screen's prefix "验证失败，" in front of a text (looked up, "%@%@").
   static TextSpec withFailedCheckPrefix(std::string key);
 
+  // The server's internal error: KMRequestServerInternalErrorException with
+  // "无法连接服务器", as the base table has it.
+  static constexpr std::int64_t kServerInternalError = 500001;
+  static const ErrcodeRow& serverInternalErrorRow();
+
   // Rows and reactions the tables share, for request classes' own tables.
   static ErrcodeRow row(std::vector<std::int64_t> codes, ErrorClass raised, TextSpec message = TextSpec::serverMessage());
   static ReactionRow alert(ErrorClass caught, TextSpec message = TextSpec::reason(), std::string title = "提示",

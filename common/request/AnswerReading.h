@@ -1,17 +1,35 @@
-// How the request classes read an answer body for their callers.
+// How the request classes read an answer body for their callers, and which
+// bodies they can read at all. Ill-formed UTF-8 inside a body's texts reads
+// as U+FFFD: one bad name does not make a whole answer unreadable.
 #pragma once
 
 #include <optional>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
 namespace RequestAnswer {
+
+// What a request's answer of status 200 must be for its caller to use it.
+enum class Form {
+  Bytes,        // anything (pictures, media, texts of their own)
+  JSONOrEmpty,  // a JSON object or array, or no body at all
+  Object,       // a JSON object: an answer without one cannot be used
+};
 
 // The body parsed as JSON; nothing without a body or when it does not parse.
 std::optional<ns::Value> parse(const std::optional<ns::Data>& data);
 
 // The body as a JSON object; nothing for any other body.
 std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data);
+
+// Whether a body is what the form asks for.
+bool isReadable(const std::optional<ns::Data>& data, Form form);
+
+// The error a run ends with when its answer could not be read (by the run
+// or by its caller, who found no more of what it needs in it).
+ns::ErrorPtr unreadableAnswerError();
+bool isUnreadableAnswerError(const ns::ErrorPtr& error);
 
 // The "errcode" and "errmsg" of an error answer, in a dictionary of their
 // own (only those present). Nothing when the answer is not a JSON object.

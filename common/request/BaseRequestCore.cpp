@@ -7,6 +7,7 @@
 #include "common/request/SessionChallengeHandler.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/kits/reachability/Reachability.h"
 
 namespace {
@@ -237,6 +238,12 @@ ns::URLSessionDataTaskPtr BaseRequestCore::runDataTask(const ns::URLRequest& req
   auto dataTask = session->dataTaskWithRequest_completionHandler(
       request, [self, store, runTask, runEntries = liveEntriesAtRunStart(), completionHandler](
                    std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+        if (!error && RequestOutcome{std::nullopt, response, nullptr}.statusCode() == 200 &&
+            !RequestAnswer::isReadable(data, self->answerForm())) {
+          ns::Log(self->className() + ": its answer of status 200 cannot be read (" +
+                  std::to_string(data ? data->size() : 0) + " bytes)");
+          error = RequestAnswer::unreadableAnswerError();
+        }
         updateNetworkFlag(*store, error);
         if (error && error->code() == ns::NSURLErrorCancelled) self->afterCancelledRun(data, response, error);
         if (completionHandler) completionHandler(std::move(data), std::move(response), std::move(error));

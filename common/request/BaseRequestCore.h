@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/request/AnswerReading.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/URLRequest.h"
@@ -101,6 +102,11 @@ class BaseRequestCore : public ns::Object {
     (void)response;
     (void)error;
   }
+  // What an answer of status 200 must be for the request's callers to use
+  // it. A run answered otherwise ends as failed, with the body and
+  // RequestAnswer::unreadableAnswerError, so that no caller takes it for an
+  // empty result and the request's check tells the server's failure.
+  virtual RequestAnswer::Form answerForm() const { return RequestAnswer::Form::JSONOrEmpty; }
   // Into and out of the generation's live-request list.
   void joinLiveList();
   void leaveLiveList();

@@ -134,7 +134,7 @@ RequestTableCheck::Context renameContext(const std::shared_ptr<DocRelation>& rel
 
 bool renamed(const std::optional<ns::Data>& data, const ns::URLResponsePtr& response, const ns::ErrorPtr& error) {
   return !error && RequestOutcome{std::nullopt, response, nullptr}.statusCode() == 200 &&
-         !RequestTableCheck::errcodeOf(data);
+         RequestAnswer::isReadable(data, RequestAnswer::Form::JSONOrEmpty) && !RequestTableCheck::errcodeOf(data);
 }
 
 void showLateNotice(const std::shared_ptr<DataStoreCore>& store, const std::string& message) {

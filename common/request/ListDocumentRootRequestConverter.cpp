@@ -10,10 +10,10 @@ BaseRequestConverter::Conversion ListDocumentRootRequestConverter::completion() 
 
 std::optional<ns::Value> ListDocumentRootRequestConverter::convert(const std::optional<ns::Data>& data,
                                                                    const std::vector<std::string>& kinds) {
-  if (!data) return std::nullopt;
-  ns::Array records;
   std::optional<ns::Value> answer = RequestAnswer::parse(data);
-  if (!answer || !(*answer)["docinfos"].isArray()) return ns::Value(std::move(records));
+  // No list of libraries is no answer: it must never read as none.
+  if (!answer || !(*answer)["docinfos"].isArray()) return std::nullopt;
+  ns::Array records;
   for (const ns::Value& element : (*answer)["docinfos"].array()) {
     if (!element.isDictionary()) continue;
     ns::Dictionary record = element.dictionary();

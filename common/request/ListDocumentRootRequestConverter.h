@@ -14,8 +14,8 @@ class ListDocumentRootRequestConverter : public BaseRequestConverter {
  public:
   explicit ListDocumentRootRequestConverter(std::vector<std::string> kinds) : kinds_(std::move(kinds)) {}
 
-  // The fixed conversion: nothing for no body; otherwise an array, empty for
-  // a body without "docinfos".
+  // The fixed conversion: an array; nothing for a body that is not a JSON
+  // object with a "docinfos" array.
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data, const std::vector<std::string>& kinds);
 

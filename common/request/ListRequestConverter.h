@@ -6,8 +6,8 @@
 
 class ListRequestConverter : public BaseRequestConverter {
  public:
-  // The fixed conversion: nothing for no body; otherwise an array, empty for
-  // a body that is not a JSON object.
+  // The fixed conversion: an array; nothing for a body that is not a JSON
+  // object (none, empty, or no JSON).
   Conversion completion() const override;
   static std::optional<ns::Value> convert(const std::optional<ns::Data>& data);
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/request/AnswerReading.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/RequestManagerCore.h"
-#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 
 std::shared_ptr<ErrorDecisionPerformer> PerformerSlot::get() const {
@@ -21,10 +21,9 @@ void PerformerSlot::set(std::shared_ptr<ErrorDecisionPerformer> performer) {
 }
 
 std::optional<std::int64_t> RequestTableCheck::errcodeOf(const std::optional<ns::Data>& data) {
-  if (!data) return std::nullopt;
-  auto json = ns::JSONSerialization::JSONObjectWithData_options_error(*data);
-  if (!json || !json->isDictionary()) return std::nullopt;
-  const ns::Value& code = (*json)["errcode"];
+  auto json = RequestAnswer::dictionary(data);
+  if (!json) return std::nullopt;
+  const ns::Value& code = json->get("errcode");
   if (code.isNilOrNull()) return std::nullopt;
   return code.integerValue();
 }
@@ -46,6 +45,7 @@ ErrorDecision RequestTableCheck::check(BaseRequestCore& request, const Generatio
   answer.error = error;
   answer.requestKinds = {request.className(), generation.baseKind};
   answer.requestFlag = request.requestFlag();
+  answer.answerForm = request.answerForm();
   answer.isFolder = context.isFolder;
   answer.arguments = context.arguments;
   answer.strDeviceMsg = request.strDeviceMsg();

@@ -1,5 +1,7 @@
 #include "newgen/request/PXDBaseRequest.h"
 
+#include "common/request/AnswerReading.h"
+
 #include "common/PXUtility.h"
 #include "common/PackageConfig.h"
 #include "common/RequestQuery.h"
@@ -189,10 +191,13 @@ ns::URLSessionDataTaskPtr PXDBaseRequest::useDefineDataTaskWithRequest_isCheck_h
         bool success = true;
         std::optional<ns::Value> json;
         long status = PXDRequestOutcome{std::nullopt, response, nullptr}.statusCode();
+        // A body the request cannot read is the server's failure, never a
+        // success without an object.
+        if (!error && (status == 200 || status == 201) && !RequestAnswer::isReadable(data, self->answerForm()))
+          error = RequestAnswer::unreadableAnswerError();
         if (!error && (status == 200 || status == 201)) {
           PXDData::sharedInstance()->setSIsAvailableNetwork(true);
-          // A body that is not JSON is still a success, without an object.
-          if (data) json = ns::JSONSerialization::JSONObjectWithData_options_error(std::span<const std::uint8_t>(*data));
+          json = RequestAnswer::parse(data);
         } else {
           updateNetworkFlagWithError(error);
           success = false;

@@ -53,6 +53,8 @@ class PXDPreviewDownloadRequest : public PXDBaseRequest, public RenditionHost {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDPreviewDownloadRequest"; }
+  // A picture.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Bytes; }
 
   const std::optional<std::string>& gns() const { return gns_; }
   std::shared_ptr<DocPreview> docPreview() const;

@@ -48,6 +48,8 @@ class KMPreviewDownloadRequest : public KMBaseRequest, public RenditionHost {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMPreviewDownloadRequest"; }
+  // A picture.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Bytes; }
 
   std::shared_ptr<DocPreview> docPreview() const;
   void setDocPreview(std::shared_ptr<DocPreview> record);

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/foundation/Text.h"
+
 namespace ns {
 
 namespace {
@@ -83,6 +85,42 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
 
   std::vector<Value> stack_;
   std::vector<std::string> keys_;
+};
+
+// Follows the parse only as far as reading needs: the nesting and the kind of
+// the top-level value.
+class Shape : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool topIsContainer = false;
+  bool topIsObject = false;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t d, const string_t&) override { return std::isfinite(d); }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return open(true); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool open(bool object) {
+    if (depth_ == 0) {
+      topIsContainer = true;
+      topIsObject = object;
+    }
+    return ++depth_ <= kMaxDepth;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
 };
 
 // Length of the UTF-8 sequence at s[i], or 0 when it is not valid UTF-8.
@@ -237,6 +275,11 @@ bool isContainer(const Value& v) { return v.isArray() || v.isDictionary(); }
 
 std::optional<Value> JSONSerialization::JSONObjectWithData_options_error(std::string_view text, unsigned options,
                                                                          ErrorPtr* error) {
+  if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text)) {
+    const std::string replaced = withIllFormedUtf8Replaced(text);
+    return JSONObjectWithData_options_error(std::string_view(replaced), options & ~JSONReadingReplacingIllFormedUTF8,
+                                            error);
+  }
   Builder builder;
   bool ok = false;
   try {
@@ -287,6 +330,20 @@ std::optional<Data> JSONSerialization::dataWithJSONObject_options_error(const Va
   auto text = writeText(value, options, error);
   if (!text) return std::nullopt;
   return Data(text->begin(), text->end());
+}
+
+bool JSONSerialization::isJSONContainerText(std::string_view text, unsigned options, bool dictionaryOnly) {
+  if ((options & JSONReadingReplacingIllFormedUTF8) && !isWellFormedUtf8(text))
+    return isJSONContainerText(withIllFormedUtf8Replaced(text), options & ~JSONReadingReplacingIllFormedUTF8,
+                               dictionaryOnly);
+  Shape shape;
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text, &shape);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  return ok && shape.topIsContainer && (shape.topIsObject || !dictionaryOnly);
 }
 
 bool JSONSerialization::isValidJSONObject(const Value& value) {

@@ -33,6 +33,9 @@ enum JSONReadingOptions : unsigned {
   JSONReadingMutableContainers = 1u << 0,  // always so; accepted for callers that say it
   JSONReadingMutableLeaves = 1u << 1,      // likewise
   JSONReadingFragmentsAllowed = 1u << 2,
+  // Ours: ill-formed UTF-8 in the text reads as U+FFFD instead of failing the
+  // whole read.
+  JSONReadingReplacingIllFormedUTF8 = 1u << 3,
 };
 
 enum JSONWritingOptions : unsigned {
@@ -55,6 +58,10 @@ class JSONSerialization {
 
   // A top-level array or dictionary that can be written.
   static bool isValidJSONObject(const Value& value);
+  // Whether the bytes read (under the reading options) as an array or a
+  // dictionary (only a dictionary, with dictionaryOnly), found without
+  // building it.
+  static bool isJSONContainerText(std::string_view text, unsigned options = 0, bool dictionaryOnly = false);
 };
 
 }  // namespace ns

@@ -286,6 +286,26 @@ bool isWellFormedUtf8(std::string_view s) {
   return true;
 }
 
+std::string withIllFormedUtf8Replaced(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+  const std::int64_t n = static_cast<std::int64_t>(s.size());
+  // Well-formed runs are copied whole; each bad run becomes one U+FFFD.
+  std::int64_t run = 0;
+  for (std::int64_t i = 0; i < n;) {
+    const std::int64_t start = i;
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c >= 0) continue;
+    out.append(s.substr(static_cast<std::size_t>(run), static_cast<std::size_t>(start - run)));
+    appendUtf8(out, 0xFFFD);
+    run = i;
+  }
+  out.append(s.substr(static_cast<std::size_t>(run)));
+  return out;
+}
+
 std::size_t utf16Length(std::string_view s) {
   std::size_t n = 0;
   forEachCodePoint(s, [&](char32_t c, std::size_t, std::size_t) { n += unitsOf(c); });

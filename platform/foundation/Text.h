@@ -25,6 +25,8 @@ inline constexpr std::size_t NotFound = static_cast<std::size_t>(INT64_MAX);
 
 // Whether the bytes are UTF-8 (no stray or overlong bytes, no surrogates).
 bool isWellFormedUtf8(std::string_view s);
+// The same text with every ill-formed run replaced by U+FFFD, as it reads.
+std::string withIllFormedUtf8Replaced(std::string_view s);
 
 // ---- UTF-16 view ---------------------------------------------------------
 

@@ -27,6 +27,8 @@ class PXDGetEntryTypeDataRequest : public PXDBaseRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDGetEntryTypeDataRequest"; }
+  // A listing: an answer without one is no empty listing.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
 
   std::int64_t doctype() const { return doctype_.load(); }
   void setDoctype(std::int64_t doctype) { doctype_.store(doctype); }

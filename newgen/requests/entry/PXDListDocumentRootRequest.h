@@ -21,6 +21,8 @@ class PXDListDocumentRootRequest : public PXDBaseRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDListDocumentRootRequest"; }
+  // A listing: an answer without one is no empty listing.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
 
   // Cancels the running listings, registers the request as live; [URL text].
   ns::Array beforeSend();

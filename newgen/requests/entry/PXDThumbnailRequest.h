@@ -21,6 +21,8 @@ class PXDThumbnailRequest : public PXDBaseRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDThumbnailRequest"; }
+  // A picture.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Bytes; }
 
   const std::string& gns() const { return gns_; }
 

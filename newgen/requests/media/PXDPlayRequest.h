@@ -23,6 +23,8 @@ class PXDPlayRequest : public PXDBaseRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDPlayRequest"; }
+  // The media itself.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Bytes; }
 
   std::shared_ptr<DocRelation> docRelation() const;
   void setDocRelation(std::shared_ptr<DocRelation> docRelation);

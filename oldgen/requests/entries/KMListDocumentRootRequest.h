@@ -21,6 +21,8 @@ class KMListDocumentRootRequest : public KMTableCheckedRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMListDocumentRootRequest"; }
+  // A listing: an answer without one is no empty listing.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Object; }
 
   // The request, 15 seconds; nothing is sent.
   std::optional<ns::URLRequest> sendRequestNativeSync() override { return buildURLRequest(); }

@@ -20,6 +20,8 @@ class KMThumbnailRequest : public KMTableCheckedRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMThumbnailRequest"; }
+  // A picture.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Bytes; }
 
   const std::string& gns() const { return gns_; }
 

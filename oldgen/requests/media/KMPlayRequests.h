@@ -119,6 +119,8 @@ class KMPlayRequest : public KMTableCheckedRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMPlayRequest"; }
+  // The media itself.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Bytes; }
 
   std::shared_ptr<DocRelation> docRelation() const;
   void setDocRelation(std::shared_ptr<DocRelation> docRelation);

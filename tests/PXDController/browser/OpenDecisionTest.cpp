@@ -10,6 +10,7 @@
 #include "common/NSString+KivelaLength.h"
 #include "common/PXDSingleAlertView.h"
 #include "common/browser/OpenDecision.h"
+#include "common/errors/ErrorTables.h"
 #include "common/model/FolderStructEntities.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/AlertView.h"
@@ -273,6 +274,33 @@ TEST_F(OpenDecisionTest, NoPreviewPermissionEitherIsRefusedWithTheFilesName) {
   auto alert = ui::Automation::findAs<ui::AlertView>(ui::ViewQuery::className("AlertView"));
   EXPECT_EQ(alert->title(), std::optional<std::string>("提示"));
   EXPECT_EQ(alert->message(), std::optional<std::string>("无法预览\"bundle.zip\"文件，您的访问权限不足"));
+}
+
+// An answer that is no JSON, to the permission check or to the metadata
+// request a download asks first, is the server's failure: it is told, and
+// nothing opens or downloads.
+TEST_F(OpenDecisionTest, APermissionOrMetadataAnswerThatIsNoJSONIsToldAndOpensNothing) {
+  const struct {
+    const char* what;
+    bool permission;
+  } cases[] = {{"the permission check", true}, {"the metadata", false}};
+  const std::string serverError =
+      store->getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto zip = file("bundle.zip");
+    answerPermission(*zip->docID(), Answer::Allow);
+    auto& service = c.permission ? server().korp() : server().vlsp();
+    service.failWith(c.permission ? "/perm1" : "/file", c.permission ? "check" : "metadata", 200,
+                     ns::Value(std::string("<html><body><h1>Sign in to the network</h1></body></html>")));
+    tapFile(zip);
+    const std::string shown = outcome();
+    EXPECT_NE(shown.find(serverError), std::string::npos) << shown;
+    EXPECT_TRUE(targets.shown().empty()) << shown;
+    EXPECT_EQ(server().vlsp().requestsFor("/file", "osdownload").size(), 0u);
+    service.clearFaults();
+    nextTap();
+  }
 }
 
 TEST_F(OpenDecisionTest, AFileGoneFromTheServerIsToldInTheWordsOfOpening) {

@@ -146,7 +146,8 @@ TEST_F(FavoriteMarksTest, TagsThatCannotOpenTakeTheOverlayAway) {
     performer->calls.clear();
     choose(page, "readme.txt", PanelRow::Tags);
     EXPECT_FALSE(opened("PXDAddDocumentTagsViewController"));
-    EXPECT_EQ(!reports().empty(), c.failed);
+    // Either is a failure the check tells (no JSON: the server's).
+    EXPECT_FALSE(reports().empty());
     EXPECT_FALSE(overlayShows());
   }
 

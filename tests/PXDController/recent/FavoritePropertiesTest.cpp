@@ -170,7 +170,8 @@ TEST_F(FavoritePropertiesTest, AFailedOrBodilessStepEndsTheChainWithoutTheScreen
   } cases[] = {
       {"lock holder not found", "/autolock", "getlockinfo", 404,
        {"/file attribute", "/auth1 getconfig", "/autolock getlockinfo"}, true},
-      {"attributes no JSON", "/file", "attribute", 0, {"/file attribute"}, false},
+      // The server's failure, told as any failure.
+      {"attributes no JSON", "/file", "attribute", 0, {"/file attribute"}, true},
       {"metadata failed", "/file", "metadata", 500,
        {"/file attribute", "/autolock getlockinfo", "/file metadata"}, true},
   };

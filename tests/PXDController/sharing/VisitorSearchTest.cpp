@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXDScreenHelpers.h"
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "platform/foundation/JSON.h"
 #include "tests/PXDController/sharing/VisitorFlowFixture.h"
@@ -226,7 +227,7 @@ TEST_F(VisitorSearch, AChosenResultGoesToTheBarOnceAndThePickerShowsItTicked) {
   }
 }
 
-TEST_F(VisitorSearch, ElementsLackingAFieldGiveNoRowAndABodyThatIsNotJSONGivesNone) {
+TEST_F(VisitorSearch, ElementsLackingAFieldGiveNoRow) {
   auto search = openSearch();
   ASSERT_TRUE(search);
   using Out = corvane::test::ServerResponse;
@@ -251,7 +252,6 @@ TEST_F(VisitorSearch, ElementsLackingAFieldGiveNoRowAndABodyThatIsNotJSONGivesNo
          out.json(dict({{"depinfos", 5}, {"userinfos", ns::Array{dict({{"userid", "u1"}, {"name", ""}, {"account", "w"}})}}}));
        },
        {"w"}},
-      {"no JSON", [](Out& out) { out.text("<html/>"); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,6 +272,21 @@ TEST_F(VisitorSearch, AFailedSearchShowsTheServersMessageAndKeepsTheList) {
   EXPECT_EQ(names(search->tableView()), expectedFor("S"));
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_NE(shown()[0].find(pxdscreen::localized("无法执行共享，您的账号已被冻结")), std::string::npos) << shown()[0];
+}
+
+// An answer that is no JSON is the server's failure: told, the list kept.
+TEST_F(VisitorSearch, AnAnswerThatIsNoJSONIsTheServersFailureAndKeepsTheList) {
+  auto search = openSearch();
+  ASSERT_TRUE(search);
+  type(search, "S");
+  korp().on("/department", "search", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.text("<html/>");
+  });
+  type(search, "a");
+  EXPECT_EQ(names(search->tableView()), expectedFor("S"));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].find(pxdscreen::localized(ErrorTables::serverInternalErrorRow().message.key)), std::string::npos)
+      << shown()[0];
 }
 
 }  // namespace

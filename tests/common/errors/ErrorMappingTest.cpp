@@ -231,16 +231,28 @@ TEST_F(ErrorMappingTest, TheTransportMessageFollowsReachabilityTimeOutAndNothing
 }
 
 TEST_F(ErrorMappingTest, AnswersThatAreNotFailures) {
-  // Status 200 without "errcode" is a success, JSON or not.
-  for (const char* body : {"{\"docs\":[]}", "not json at all", ""}) {
+  // Status 200 without "errcode" is a success when the request can read its
+  // body: JSON of the request's form (a name's broken UTF-8 read as
+  // U+FFFD), or anything for a request of bytes.
+  using Form = RequestAnswer::Form;
+  const struct {
+    const char* body;
+    Form form;
+  } reads[] = {
+      {"{\"docs\":[]}", Form::JSONOrEmpty}, {"[{\"docid\":\"a\"}]", Form::JSONOrEmpty}, {"", Form::JSONOrEmpty},
+      {"{\"name\":\"a\xFF\xFE\"}", Form::Object}, {"not json at all", Form::Bytes},     {"", Form::Bytes},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.body);
     ErrorAnswer a;
-    a.data = bytes(body);
+    a.data = bytes(r.body);
     a.statusCode = 200;
     a.reachability = 2;
+    a.answerForm = r.form;
     Run run = check(ErrorTables::base(), a);
     EXPECT_TRUE(run.calls.empty());
     EXPECT_EQ(run.decision.outcome, ErrorDecision::Outcome::Success);
-    EXPECT_EQ(run.decision.result, bytes(body));
+    EXPECT_EQ(run.decision.result, bytes(r.body));
   }
   // No answer and no error, or an error of another domain: nothing, nil.
   for (ns::ErrorPtr error : {ns::ErrorPtr(), ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4)}) {
@@ -257,6 +269,61 @@ TEST_F(ErrorMappingTest, AnswersThatAreNotFailures) {
   a.error = urlError(ns::NSURLErrorTimedOut);
   a.reachability = 0;
   EXPECT_EQ(check(ErrorTables::base(), a).calls, Lines{alert("账号或密码不正确")});
+}
+
+// A 200 whose body the request cannot read (no JSON, or no object where an
+// object is read; or one its caller found no answer in) is the server's
+// failure in the words of the table's row for it, or of the base table's
+// where the table has none or that row would show the server's absent
+// text; the body is no result, whatever the reaction hands on.
+TEST_F(ErrorMappingTest, AnAnswerTheRequestCannotReadIsTheServersFailure) {
+  using Form = RequestAnswer::Form;
+  const std::string baseText = ErrorTables::serverInternalErrorRow().message.key;
+  const auto withoutRow = std::make_shared<const ErrorTable>(ErrorTables::base()->withoutCodes({500001}));
+  const auto serverWords = std::make_shared<const ErrorTable>(ErrorTables::base()->withRows(
+      {ErrorTables::row({500001}, ErrorClass::KMRequestServerInternalErrorException)}));
+  ErrcodeRow ownRow = ErrorTables::row({500001}, ErrorClass::KMRequestServerInternalErrorException,
+                                       TextSpec::fixed("服务器出错了"));
+  const auto ownWords = std::make_shared<const ErrorTable>(ErrorTables::base()->withRows({ownRow}));
+  const struct {
+    const char* body;
+    Form form;
+    bool markedUnreadable;
+  } answers[] = {
+      {"<!DOCTYPE html><html><body>Sign in</body></html>", Form::JSONOrEmpty, false},
+      {"{\"dirs\": [", Form::JSONOrEmpty, false},
+      {"\"a text\"", Form::JSONOrEmpty, false},
+      {"[]", Form::Object, false},
+      {"", Form::Object, false},
+      {"{\"result\": 0}", Form::Object, true},
+  };
+  const struct {
+    const char* what;
+    std::shared_ptr<const ErrorTable> table;
+    std::string text;
+  } tables[] = {
+      {"the base table", ErrorTables::base(), baseText},
+      {"a table without the row", withoutRow, baseText},
+      {"a row in the server's words", serverWords, baseText},
+      {"a row of its own words", ownWords, "服务器出错了"},
+  };
+  for (const auto& t : tables) {
+    for (const auto& answer : answers) {
+      SCOPED_TRACE(std::string(t.what) + ", body " + answer.body);
+      ErrorAnswer a;
+      a.data = bytes(answer.body);
+      a.statusCode = 200;
+      a.reachability = 2;
+      a.answerForm = answer.form;
+      if (answer.markedUnreadable) a.error = RequestAnswer::unreadableAnswerError();
+      Run run = check(t.table, a);
+      EXPECT_EQ(run.calls, Lines{notice(t.text)});
+      EXPECT_EQ(run.decision.outcome, ErrorDecision::Outcome::Caught);
+      EXPECT_EQ(run.decision.raised, ErrorClass::KMRequestServerInternalErrorException);
+      EXPECT_FALSE(run.decision.errcode);
+      EXPECT_FALSE(run.decision.result);
+    }
+  }
 }
 
 TEST_F(ErrorMappingTest, TheProbeSetsTheNetworkFlagAndReactsWithItsShorterTable) {

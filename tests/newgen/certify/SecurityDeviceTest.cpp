@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/account/PXDSecondSecurityDeviceCertifyRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/certify/CertifyFixture.h"
@@ -60,7 +61,7 @@ TEST_F(SecurityDevice, FailuresGiveNothingAfterTheCheck) {
          f.korp().on("/auth1", "validatesecuritydevice",
                      [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("ok"); });
        },
-       {}, {}},
+       {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}, {}},
       {"disabled device",
        [](CertifyFixture& f) {
          f.korp().answerError("/auth1", "validatesecuritydevice", 401, 401009, "device disabled");

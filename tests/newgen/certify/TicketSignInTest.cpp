@@ -3,6 +3,7 @@
 // answer's session; the class's check and its raising answer reader.
 #include <gtest/gtest.h>
 
+#include "common/errors/ErrorTables.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "common/request/DeviceInfo.h"
 #include "newgen/requests/account/PXDUnitCertifyRequest.h"
@@ -161,7 +162,9 @@ TEST_F(TicketSignIn, UnknownTicketFromTheServerAndBodiesThatAreNotAnAnswer) {
   auto request = PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
       ns::Dictionary{{"ticket", kAliceTicket}}, kThirdPartyId, std::nullopt);
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
-  EXPECT_TRUE(performer_->calls.empty());
+  // A body that is no JSON is the server's failure.
+  EXPECT_EQ(performer_->calls,
+            (std::vector<std::string>{"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}));
 }
 
 TEST_F(TicketSignIn, OfflineAnswersNothingAtOnceWithTheRunnersNoticeOnly) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/errors/ErrorTables.h"
 #include "common/errors/KMRequestExceptions.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
 #include "platform/foundation/Clock.h"
@@ -162,12 +163,15 @@ TEST_F(ServerConfigRequestTest, WaitingFormFailuresReturnNothingAfterTheCheck) {
   }
 }
 
-TEST_F(ServerConfigRequestTest, WaitingFormGivesNothingSilentlyForAnAnswerThatIsNoObject) {
+// An answer that is no JSON is the server's failure: nothing, and the check
+// tells it.
+TEST_F(ServerConfigRequestTest, WaitingFormGivesNothingForAnAnswerThatIsNoJSONAndTellsTheServersFailure) {
   korp().on("/auth1", "getconfig", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("not json");
   });
   EXPECT_FALSE(std::make_shared<ConfigRequest>()->sendRequestNativeSyncNew());
-  EXPECT_TRUE(performer_->calls().empty());
+  EXPECT_EQ(performer_->calls(), (std::vector<std::string>{
+                                     "network:1", "notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}));
 }
 
 TEST_F(ServerConfigRequestTest, WaitingFormIsAnsweredAtOnceWhileTheServerIsMarkedUnreachable) {

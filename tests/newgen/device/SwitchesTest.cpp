@@ -119,12 +119,13 @@ TEST_F(SwitchesTest, ShareLinkSwitchesFollowTheServersAnswer) {
          k.on("/perm1", "getsharedocconfig", [](const ServerRequest&, ServerResponse& out) { out.status = 200; });
        },
        all, none},
-      {"an answer that is no JSON closes every kind",
+      // An answer that is no JSON is the server's failure, as an error is.
+      {"an answer that is no JSON allows every kind",
        [](auto& k) {
          k.on("/perm1", "getsharedocconfig",
               [](const ServerRequest&, ServerResponse& out) { out.text("<html>maintenance</html>"); });
        },
-       all, none},
+       none, all},
       {"a JSON array closes every kind",
        [](auto& k) {
          k.answerJSON("/perm1", "getsharedocconfig",

@@ -92,8 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A run the system cancelled is told to nobody.
         CommonCase{"Cancelled", std::nullopt, 0, -999, Net::None, true, C::KMConnectionFailedException, "", {},
                    "earlier"},
-        // A body without "errcode": only status 200 is silent.
-        CommonCase{"HtmlWith200", kCommonHtml, 200, 0, Net::WiFi, true, std::nullopt, "", {}, "earlier"},
+        // A body without "errcode": only status 200 with JSON is silent; a
+        // 200 with a body that is no JSON is the server's failure.
+        CommonCase{"HtmlWith200", kCommonHtml, 200, 0, Net::WiFi, true, C::KMRequestServerInternalErrorException,
+                   "无法连接服务器", {alert("无法连接服务器")}, "无法连接服务器"},
         CommonCase{"HtmlWith500", kCommonHtml, 500, 0, Net::WiFi, true, C::KMConnectionFailedException, "无法连接服务器",
                    {box("无法连接服务器")}, "earlier"},
         CommonCase{"ObjectWith201", "{\"time\":1}", 201, 0, Net::WiFi, true, C::KMConnectionFailedException,

@@ -5,6 +5,7 @@
 // transport roads.
 #include <gtest/gtest.h>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/entry/PXDListRequest.h"
 #include "newgen/requests/metadata/PXDCheckWaterMarkRequest.h"
 #include "newgen/requests/metadata/PXDGetEnableWaterMarkRequest.h"
@@ -23,6 +24,9 @@ class WatermarkRequests : public MetadataFixture {
     file_ = docid("Alice/Documents/readme.txt");
     folder_ = docid("Alice/Documents");
   }
+
+  // How the watermark requests tell an answer that is no JSON.
+  static std::string serverFailure() { return notice(ErrorTables::serverInternalErrorRow().message.key); }
 
   static ns::Dictionary edited() {
     ns::Dictionary settings = corvane::test::TestCorvane::defaultDocWatermarkConfig();
@@ -132,12 +136,14 @@ TEST_F(WatermarkRequests, TheSettingsReadGivesTheSettingsAsText) {
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.stringValue().data()), text.stringValue().size()));
   EXPECT_EQ(parsed, ns::Value(corvane::test::TestCorvane::defaultDocWatermarkConfig()));
 
-  // A 200 that is no JSON gives nothing and shows nothing; one with an
-  // "errcode" is passed on.
+  // A 200 that is no JSON gives nothing and is told as the server's
+  // failure; one with an "errcode" is passed on.
   vlsp().failWith("/file", "getwatermarkconfig", 200, ns::Value(std::string("<html>")));
   auto notJSON = sendAsync(PXDGetWaterMarkRequest::initWithGNS_isFolder(file_, false));
   finish(notJSON);
   EXPECT_FALSE(notJSON->answer);
+  EXPECT_EQ(boxes_->calls, Lines{serverFailure()});
+  boxes_->calls.clear();
   const ns::Value errorObject(ns::Dictionary{{"errcode", 403002}, {"errmsg", "no"}});
   vlsp().failWith("/file", "getwatermarkconfig", 200, errorObject);
   auto coded = sendAsync(PXDGetWaterMarkRequest::initWithGNS_isFolder(file_, false));
@@ -162,7 +168,9 @@ TEST_F(WatermarkRequests, ASavedSettingIsTheServersAndTheCallerIsToldSo) {
     Lines shown;
   } cases[] = {
       {"EmptyObject", ns::Value(ns::Dictionary{}), 200, ns::Value(ns::Dictionary{}), {}},
-      {"NotJSON", ns::Value(std::string("ok")), 200, ns::Value(ns::Dictionary{{"value", "success"}}), {}},
+      // A page in place of the answer: nobody knows the setting was saved.
+      {"NotJSON", ns::Value(std::string("<html>ok</html>")), 200, std::nullopt,
+       {alert(ErrorTables::serverInternalErrorRow().message.key)}},
       {"ErrorObjectWith200", ns::Value(ns::Dictionary{{"errcode", 403002}}), 200,
        ns::Value(ns::Dictionary{{"errcode", 403002}}), {}},
       {"NoRight", ns::Value(ns::Dictionary{{"errcode", 403002}, {"errmsg", kServerText}}), 500, std::nullopt,
@@ -205,14 +213,15 @@ TEST_F(WatermarkRequests, TheWaitedCheckGivesTheAnswerAndLeavesTheLiveList) {
   EXPECT_TRUE(answer->get("watermarkconfig").isString());
   EXPECT_FALSE(isLive(request.get()));
 
-  // 200 empty, or no JSON: nothing, off the list all the same.
+  // 200 empty, or no JSON (the server's failure, told): nothing, off the
+  // list all the same.
   for (const ns::Value& body : {ns::Value(), ns::Value(std::string("x"))}) {
     vlsp().failWith("/dir", "checkwatermark", 200, body);
     auto other = PXDCheckWaterMarkRequest::initWithGNS_withFlag_withDocRelation_isnew(file_, "checkWaterMark", nullptr, false);
     EXPECT_FALSE(other->sendRequestNativeSyncResult());
     EXPECT_FALSE(isLive(other.get()));
   }
-  EXPECT_TRUE(boxes_->calls.empty());
+  EXPECT_EQ(boxes_->calls, Lines{serverFailure()});
 }
 
 TEST_F(WatermarkRequests, TheChecksFailuresAreToldByItsMap) {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "common/ServerURLOpening.h"
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/outside/OutsideFixture.h"
@@ -84,6 +85,8 @@ TEST_F(ExtAppInfo, ThePortAndTypeInitialiserBuildsThePlainRequest) {
   EXPECT_EQ(plain->timeoutInterval(), 3);
 }
 
+// Answers without a usable address open nothing and show nothing; one that
+// is no JSON is the server's failure, told.
 TEST_F(ExtAppInfo, AnswersWithoutAUsableAddressOpenNothingAndShowNothing) {
   const ns::Value bodies[] = {
       ns::Value(ns::Dictionary{{"other", 1}}),
@@ -96,10 +99,13 @@ TEST_F(ExtAppInfo, AnswersWithoutAUsableAddressOpenNothingAndShowNothing) {
     answer(body);
     run();
   }
+  EXPECT_TRUE(performer_->calls.empty());
   answerText("<html>not json</html>", 200);
   run();
   EXPECT_TRUE(openedURLs().empty());
-  EXPECT_TRUE(performer_->calls.empty());
+  // Its table tells every failure without a code of its own as a jump that
+  // failed.
+  EXPECT_EQ(performer_->calls, std::vector<std::string>{"alert:" + loc("提示") + "|" + loc("跳转失败") + "|" + loc("确定")});
   EXPECT_TRUE(storeNotices().empty());
 }
 

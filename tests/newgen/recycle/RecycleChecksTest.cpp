@@ -593,13 +593,16 @@ TEST_F(OtherChecks, TheSuggestedNameTellsTheFrozenCodesInItsOwnWords) {
     ns::RunLoop::main().drain();
     EXPECT_EQ(calls(), c.seen);
   }
-  // A 200 that is not JSON, or an empty one, is nothing and says nothing.
+  // A 200 that is not JSON is nothing and tells the server's failure; an
+  // empty one is nothing and says nothing.
   for (const char* body : {"<html>", ""}) {
+    SCOPED_TRACE(body);
     calls().clear();
     vlsp().on("/recycle", "getsuggestname",
               [body](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text(body); });
     EXPECT_FALSE(PXDRecycleGetSuggestNameRequest::initWithGNS(file)->sendRequestNativeSyncResult());
-    EXPECT_TRUE(calls().empty());
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(calls(), *body ? Lines{notice(kNoServer)} : Lines{});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/recycle/PXDRecycleGetRetentiondaysRequest.h"
 #include "tests/newgen/recycle/RecycleFixture.h"
 
@@ -294,7 +295,7 @@ TEST_F(RecycleRestore, AFailedOrNamelessSuggestionShowsNoDialogAndGoesOnWithTheN
          vlsp().on("/recycle", "getsuggestname",
                    [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) { out.text("<html>"); });
        },
-       {nextRestore(1)}},
+       {notice(ErrorTables::serverInternalErrorRow().message.key), nextRestore(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -310,8 +310,9 @@ TEST_F(RecycleWire, TheListingConverterPutsFoldersFirstAndKeepsANumericServerTim
   };
   const Case cases[] = {
       {"no body", std::nullopt, std::nullopt, 7},
-      {"not JSON", body("<html>"), std::vector<std::string>{}, 7},
-      {"an array", body("[1,2]"), std::vector<std::string>{}, 7},
+      // A body that holds no listing is none.
+      {"not JSON", body("<html>"), std::nullopt, 7},
+      {"an array", body("[1,2]"), std::nullopt, 7},
       {"only files", body(R"({"files":[{"name":"b"}],"servertime":9})"), std::vector<std::string>{"b"}, 9},
       {"files before dirs in the body",
        body(R"({"files":[{"name":"f"}],"dirs":[{"name":"d1"},{"name":"d2"}],"servertime":11})"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
+#include "common/errors/ErrorTables.h"
 #include "tests/common/views/ViewFixture.h"
 #include "newgen/request/PXDPingRequest.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
@@ -91,12 +92,15 @@ TEST_F(NetworkCheck, TheServerConfigurationIsFetchedAndWaitedFor) {
   EXPECT_FALSE(store().getServerConfig());
   const std::vector<std::string> told = {"network:1", "alert:提示|broken|好"};
   EXPECT_EQ(checked->calls, told);
-  // An answer that is not a JSON object gives nothing as well.
+  // An answer that is no JSON gives nothing as well, and the check tells
+  // the server's failure.
   korp().on("/auth1", "getconfig", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
     out.text("not json");
   });
+  checked->calls.clear();
   EXPECT_FALSE(store().getServerConfig());
-  EXPECT_EQ(checked->calls, told);
+  EXPECT_EQ(checked->calls, (std::vector<std::string>{
+                                "network:1", "notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}));
   PXDRequestTableCheck::setPerformer(nullptr);
   // Marked unreachable: answered before the wait begins.
   store().setSIsAvailableNetwork(false);

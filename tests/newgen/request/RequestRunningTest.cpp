@@ -349,7 +349,7 @@ TEST_F(RequestRunning, TheCheckingRunnerSucceedsOnlyFor200And201) {
     bool json;
     int checkerCalls;
   };
-  for (Case c : {Case{"ok", true, true, 0}, Case{"created", true, true, 0}, Case{"text", true, false, 0},
+  for (Case c : {Case{"ok", true, true, 0}, Case{"created", true, true, 0}, Case{"text", false, false, 1},
                  Case{"empty", false, false, 1}, Case{"refused", false, false, 1}}) {
     SCOPED_TRACE(c.method);
     RecordedRun run;

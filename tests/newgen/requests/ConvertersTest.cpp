@@ -1,6 +1,7 @@
 // The entry answers' converters: the folder listing (folders, then files),
 // the top-level listing (names, kinds and their numbers) and the search
-// (full names of the hits), with nothing lost or made up for odd bodies.
+// (full names of the hits), with nothing lost or made up for odd bodies:
+// a body that holds no listing is none.
 #include <gtest/gtest.h>
 
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
@@ -41,7 +42,7 @@ void expectConversions(const PXDBaseRequestConverter::Conversion& convert, std::
   }
 }
 
-TEST(ListConverter, FoldersComeFirstAndOddBodiesGiveAnEmptyList) {
+TEST(ListConverter, FoldersComeFirstAndBodiesThatAreNoListingGiveNothing) {
   PXDListRequestConverter converter;
   // The class's own conversion stands whatever was assigned.
   converter.setCompletion([](const std::optional<ns::Data>&) { return std::optional<ns::Value>(ns::Value("set")); });
@@ -49,9 +50,11 @@ TEST(ListConverter, FoldersComeFirstAndOddBodiesGiveAnEmptyList) {
       converter.completion(),
       {
           {"no body", std::nullopt, nullptr},
-          {"empty body", "", "[]"},
-          {"not JSON", "<html>", "[]"},
-          {"a top-level array", "[1,2]", "[]"},
+          {"empty body", "", nullptr},
+          {"not JSON", "<html>", nullptr},
+          {"a top-level array", "[1,2]", nullptr},
+          {"a name with bytes that are no UTF-8", "{\"files\":[{\"name\":\"a\xFF\xFE.txt\"}]}",
+           "[{\"name\":\"a\xEF\xBF\xBD\xEF\xBF\xBD.txt\"}]"},
           {"both empty", R"({"dirs":[],"files":[]})", "[]"},
           {"files written first", R"({"files":[{"name":"f1"},{"name":"f2"}],"dirs":[{"name":"d","size":-1}]})",
            R"([{"name":"d","size":-1},{"name":"f1"},{"name":"f2"}])"},
@@ -61,13 +64,14 @@ TEST(ListConverter, FoldersComeFirstAndOddBodiesGiveAnEmptyList) {
       });
 }
 
-TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDropped) {
+TEST(TopLevelConverter, NamesGetSlashesKindsGetNumbersAndUnknownKindsAreDroppedAndNoListIsNothing) {
   expectConversions(
       PXDListDocumentRootRequestConverter().completion(),
       {
           {"no body", std::nullopt, nullptr},
-          {"not JSON", "nope", "[]"},
-          {"empty object", "{}", "[]"},
+          {"not JSON", "nope", nullptr},
+          {"empty object", "{}", nullptr},
+          {"a list that is none", R"({"docinfos":{"docid":"gns://A"}})", nullptr},
           {"empty list", R"({"docinfos":[]})", "[]"},
           {"shared library with a backslash",
            R"({"docinfos":[{"docid":"gns://A","docname":"Team\\Plans","doctype":"sharedoc","size":-1}]})",

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/entry/PXDSizeDocumentRequest.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/JSON.h"
@@ -59,10 +60,13 @@ TEST_F(SizeRequest, TheWaitingFormAnswersTheObjectOrGivesUpAfterThreeSeconds) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->get("filenum"), ns::Value(2));
 
-  // A 200 that is no JSON object: nothing, and the check does not run.
+  // A 200 that is no JSON: nothing, and the check tells the server's
+  // failure.
   vlsp().failWith("/dir", "size", 200, ns::Value("<html>ok</html>"));
   EXPECT_FALSE(request->sendRequestNativeSyncResult());
-  EXPECT_TRUE(performer_->calls.empty());
+  EXPECT_EQ(performer_->calls,
+            std::vector<std::string>{"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"});
+  performer_->calls.clear();
   vlsp().clearFaults();
 
   // Off the main thread the caller waits without a bound of its own; the

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/sharing/PXDAuthorityCheckRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/sharing/SharingFixture.h"
@@ -115,7 +116,8 @@ TEST_F(AuthorityCheck, TheWaitingFormReturnsTheAnswerAsItCame) {
     EXPECT_EQ(request->sendRequestNativeSyncResult(), c.result);
     EXPECT_EQ(timesLive(request.get()), 0u);
   }
-  EXPECT_TRUE(seen().empty());
+  // Only the body that is no JSON was a failure: the server's.
+  EXPECT_EQ(seen(), Lines{notice(ErrorTables::serverInternalErrorRow().message.key)});
 }
 
 TEST_F(AuthorityCheck, CopyAndMoveGoOnWithoutAnswerAndWithoutMessage) {

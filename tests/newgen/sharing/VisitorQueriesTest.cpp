@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/errors/ErrorTables.h"
 #include "newgen/requests/sharing/PXDDepartmentSearchRequest.h"
 #include "newgen/requests/sharing/PXDGetDepartmentInfoRequest.h"
 #include "newgen/requests/sharing/PXDGetInterLinkTemplateRequest.h"
@@ -263,7 +264,7 @@ TEST_F(VisitorQueries, TheOwnerQuerySendsItselfAndAnswersOnce) {
       {"an empty body", [](auto& k) { k.on("/owner", "check", [](const auto&, Out& out) { out.status = 200; }); },
        std::nullopt, {}},
       {"no JSON", [](auto& k) { k.on("/owner", "check", [](const auto&, Out& out) { out.text("yes"); }); },
-       std::nullopt, {}},
+       std::nullopt, {alert(ErrorTables::serverInternalErrorRow().message.key)}},
       {"a frozen account", [](auto& k) { k.answerError("/owner", "check", 403, 403171, kServerText); }, std::nullopt,
        {alert("无法执行上传操作，您的账号已被冻结")}},
   };

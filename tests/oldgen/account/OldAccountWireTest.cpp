@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/errors/ErrorTables.h"
 #include "common/request/DeviceInfo.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/account/KMAgreeUserAgreementRequest.h"
@@ -175,12 +176,15 @@ TEST_F(OldAccountWire, AnImageCodeIsListedWhileAskedAndWaitsSevenSeconds) {
   late.drop();
 }
 
-TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndShowsNothing) {
+TEST_F(OldAccountWire, AnImageCodeAnswerThatIsNotJSONIsNothingAndTellsTheServersFailure) {
   korp().on("/auth1", "getvcode", [](const ServerRequest&, ServerResponse& out) { out.text("<html/>", "text/html", 200); });
   auto result = startCodeFetch(KMGetVcodeRequest::initWithUUID(""));
   waitFor([&] { return result->calls.load() > 0; });
+  ns::RunLoop::main().drain();
   EXPECT_FALSE(result->answer);
-  EXPECT_TRUE(performer().recorded().empty());
+  const auto told = performer().recorded();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos) << told[0];
   EXPECT_TRUE(notices().empty());
 }
 

@@ -153,7 +153,8 @@ TEST_F(OldPlayRequests, TheWaitedSendsGiveTheParsedAnswerOfATwoHundredOnly) {
     std::string body;
     bool told;
   };
-  for (const Case& c : {Case{200, "not json", false}, Case{200, "", false}, Case{201, "{\"docid\":\"gns://X\"}", true}}) {
+  // A body that is no JSON is the server's failure, told by the checks.
+  for (const Case& c : {Case{200, "not json", true}, Case{200, "", false}, Case{201, "{\"docid\":\"gns://X\"}", true}}) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
     performer().calls.clear();
     auto reply = [c](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {

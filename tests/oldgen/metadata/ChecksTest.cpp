@@ -11,6 +11,7 @@
 
 #include "common/AppServices.h"
 #include "common/SingleAlertView.h"
+#include "common/errors/ErrorTables.h"
 #include "oldgen/requests/account/KMLogoutAccountRequest.h"
 #include "oldgen/requests/metadata/KMCheckWaterMarkRequest.h"
 #include "oldgen/requests/metadata/KMDeleteCommentRequest.h"
@@ -264,7 +265,9 @@ std::vector<CheckCase> transportCases(Kind kind) {
       make("OtherDomain", std::nullopt, 0, ns::Error::errorWithDomain_code_userInfo("NSCocoaErrorDomain", 4), Net::WiFi, {}),
       make("OfflineAnswer", std::nullopt, 301, nullptr, Net::WiFi, {}),
       make("OkWithoutCode", "{\"comments\":[]}", 200, nullptr, Net::WiFi, {}),
-      make("OkNotJson", "<html>ok</html>", 200, nullptr, Net::WiFi, {}),
+      // A 200 that is no JSON is the server's failure.
+      make("OkNotJson", "<html>ok</html>", 200, nullptr, Net::WiFi,
+           {toast(ErrorTables::serverInternalErrorRow().message.key)}),
       make("JsonArray", "[{\"errcode\":401003}]", 400, nullptr, Net::WiFi,
            {alert("-[NSArray objectForKey:]: unrecognized selector sent to instance")}),
       make("CodeWithoutMessage", "{\"errcode\":403047}", 403, nullptr, Net::WiFi, {alert("")}),

@@ -5,6 +5,7 @@
 
 #include "common/PXDNavigationBar.h"
 #include "common/SingleAlertView.h"
+#include "common/errors/ErrorTables.h"
 #include "oldgen/screens/comments/CommentTableViewCell.h"
 #include "oldgen/screens/comments/CommentViewController.h"
 #include "platform/foundation/Clock.h"
@@ -159,8 +160,6 @@ TEST_F(OldCommentScreen, AnAnswerThatTurnsTheFeatureOffLeavesOnceWithTheAlert) {
        }},
       {"no entries",
        [this] { vlsp().failWith("/file", "getcomment", 200, ns::Value(ns::Dictionary{})); }},
-      {"not JSON",
-       [this] { vlsp().failWith("/file", "getcomment", 200, ns::Value("<html>ok</html>")); }},
   };
   const auto underneath = stack->topViewController();
   for (const Case& c : cases) {
@@ -176,6 +175,18 @@ TEST_F(OldCommentScreen, AnAnswerThatTurnsTheFeatureOffLeavesOnceWithTheAlert) {
     SingleAlertView::sharedAlertView()->setAlert(nullptr);
     vlsp().clearFaults();
   }
+}
+
+// An answer that is no JSON says nothing of the feature: it is the server's
+// failure, told, and the screen stays.
+TEST_F(OldCommentScreen, AnAnswerThatIsNoJSONIsTheServersFailureAndTheScreenStays) {
+  vlsp().failWith("/file", "getcomment", 200, ns::Value("<html>ok</html>"));
+  auto screen = open();
+  EXPECT_EQ(stack->topViewController(), screen);
+  EXPECT_EQ(alertMessage(), "<none>") << "no word of the feature being off";
+  const auto told = performer().recorded();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos) << told[0];
 }
 
 TEST_F(OldCommentScreen, TheCounterTurnsRedAbove300AndSendingWaitsUntilItFits) {

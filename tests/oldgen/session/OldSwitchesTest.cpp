@@ -177,10 +177,19 @@ TEST_F(OldSwitches, TheShareLinkSwitchesFollowTheAnswerAndOpenWithoutOne) {
        },
        false,
        {true, false, false, true}},
-      // A 200 answer that is no object closes all four.
-      {"an object-less answer",
+      // A 200 answer that is neither a JSON object nor a list is the
+      // server's failure: all four open, as for a refusal.
+      {"an answer that is no JSON object",
        [](corvane::test::TestServer& korp, KMData&) {
          korp.answerJSON("/perm1", "getsharedocconfig", ns::Value(std::string("enabled")));
+       },
+       false,
+       {true, true, true, true}},
+      // A list is no object: it closes all four.
+      {"a list",
+       [](corvane::test::TestServer& korp, KMData&) {
+         korp.answerJSON("/perm1", "getsharedocconfig",
+                         ns::Value(ns::Array{ns::Value(ns::Dictionary{{"enable_user_doc_inner_link_share", true}})}));
        },
        true,
        {false, false, false, false}},
@@ -202,8 +211,8 @@ TEST_F(OldSwitches, TheShareLinkSwitchesFollowTheAnswerAndOpenWithoutOne) {
     settle();
     EXPECT_EQ(shareSwitches(), c.expected);
   }
-  // Three went out; the offline one answered at once.
-  EXPECT_EQ(korp().requestsFor("/perm1", "getsharedocconfig").size(), 3u);
+  // Four went out; the offline one answered at once.
+  EXPECT_EQ(korp().requestsFor("/perm1", "getsharedocconfig").size(), 4u);
 }
 
 TEST_F(OldSwitches, TheConfigurationSetsTheSwitchesOnceUntilTheFlagIsCleared) {

@@ -7,6 +7,7 @@
 
 #include "common/AppServices.h"
 #include "common/SingleAlertView.h"
+#include "common/errors/ErrorTables.h"
 #include "oldgen/requests/sharing/KMAuthorityCheckRequest.h"
 #include "oldgen/requests/sharing/KMSetInterLinkPermRequest.h"
 #include "oldgen/requests/sharing/KMSetOwnerRequest.h"
@@ -179,7 +180,9 @@ TEST_F(OldPermissionChecks, TheCopyAndMovePurposesShowNothingAndSignNobodyOut) {
   EXPECT_EQ(shown(), Lines{noticeOf("无法连接服务器")});
 }
 
-TEST_F(OldPermissionChecks, AGrantWithoutAnObjectGivesNothingAndShowsNothing) {
+// A grant without an object gives nothing: an empty one shows nothing, one
+// that is no JSON is the server's failure, told.
+TEST_F(OldPermissionChecks, AGrantWithoutAnObjectGivesNothing) {
   const std::string docs = docid("Alice/Documents");
   for (const char* body : {"", "<html>ok</html>"}) {
     SCOPED_TRACE(body);
@@ -190,7 +193,13 @@ TEST_F(OldPermissionChecks, AGrantWithoutAnObjectGivesNothingAndShowsNothing) {
     auto r = KMAuthorityCheckRequest::initWithGNS_withPerm_withFlag_withDocRelation(docs, 4, "open", nullptr);
     EXPECT_FALSE(r->sendRequestNativeSyncResult());
     ns::RunLoop::main().drain();
-    EXPECT_TRUE(shown().empty());
+    const auto told = shown();
+    if (*body) {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos) << told[0];
+    } else {
+      EXPECT_TRUE(told.empty());
+    }
     EXPECT_FALSE(isLive(r.get()));
   }
 }

@@ -5,6 +5,7 @@
 // entry's record and the link template.
 #include <gtest/gtest.h>
 
+#include "common/errors/ErrorTables.h"
 #include "tests/oldgen/sharing/OldSharingSubjects.h"
 
 namespace {
@@ -165,12 +166,14 @@ TEST_F(OldSharingMaps, OddBodiesReadAsTheirShapeSays) {
     // A connection failure's text, or what shows.
     std::optional<std::string> connection;
     Lines shown = {};
+    // The server's failure, in the words each table gives it.
+    bool serverFailure = false;
   } cases[] = {
       {"200 without errcode", R"({"link":""})", 200, std::nullopt},
       {"500 without errcode", R"({"link":""})", 500, "无法连接服务器"},
       {"502 without errcode", R"({"link":""})", 502, "无法连接服务器"},
       {"500 that is no JSON", "<html>broken</html>", 500, "无法连接服务器"},
-      {"200 that is no JSON", "<html>ok</html>", 200, std::nullopt},
+      {"200 that is no JSON", "<html>ok</html>", 200, std::nullopt, {}, true},
       {"a JSON array under 400", R"([{"errcode":401003}])", 400, "无法连接服务器"},
       {"a JSON array under 200", R"([{"errcode":401003}])", 200, std::nullopt},
       {"errcode as digits", R"({"errcode":"401033","errmsg":"服务器的原话"})", 401, std::nullopt,
@@ -187,7 +190,13 @@ TEST_F(OldSharingMaps, OddBodiesReadAsTheirShapeSays) {
         Checked checked = answered(member ? memberSubject(subject) : mapSubject(subject), c.body, c.status);
         Lines expected = c.shown;
         if (c.connection) expected = {connectionText(subject, member, *c.connection)};
-        EXPECT_EQ(checked.calls, expected);
+        if (c.serverFailure) {
+          ASSERT_EQ(checked.calls.size(), 1u);
+          EXPECT_NE(checked.calls[0].find(ErrorTables::serverInternalErrorRow().message.key), std::string::npos)
+              << checked.calls[0];
+        } else {
+          EXPECT_EQ(checked.calls, expected);
+        }
         ns::RunLoop::main().drain();
       }
     }

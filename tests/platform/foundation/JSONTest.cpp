@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -89,6 +91,56 @@ TEST(JSONRead, MalformedTextGivesNothing) {
   // Bytes with a UTF-8 mark at the front read like text.
   ns::Data bom{0xEF, 0xBB, 0xBF, '[', '1', ']'};
   EXPECT_TRUE(JSONSerialization::JSONObjectWithData_options_error(bom));
+}
+
+// Asked to, a reader takes ill-formed UTF-8 inside a text as U+FFFD (one
+// per bad run) instead of failing the whole text; the shape test reads the
+// same way, without building the value, and is as strict on the rest.
+TEST(JSONRead, IllFormedUTF8CanReadAsReplacementCharacters) {
+  const struct {
+    std::string text;
+    std::optional<std::string> name;  // what "name" reads as with the option; nothing: no JSON
+  } cases[] = {
+      {"{\"name\":\"a\xFF\xFE.txt\"}", "a\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+      {"{\"name\":\"\xE4\xB8\"}", "\xEF\xBF\xBD"},
+      {"{\"name\":\"\xEF\xBF\xBD kept\"}", "\xEF\xBF\xBD kept"},
+      {"{\"name\":\"\xF0\x9F\x98\x80\"}", "\xF0\x9F\x98\x80"},
+      {"{\"name\":\"x\"\xFF}", std::nullopt},
+      {"<html>\xFF</html>", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto strict = JSONSerialization::JSONObjectWithData_options_error(c.text);
+    auto lenient = JSONSerialization::JSONObjectWithData_options_error(c.text, ns::JSONReadingReplacingIllFormedUTF8);
+    EXPECT_EQ(JSONSerialization::isJSONContainerText(c.text, ns::JSONReadingReplacingIllFormedUTF8, true),
+              c.name.has_value());
+    if (!c.name) {
+      EXPECT_FALSE(lenient);
+      continue;
+    }
+    ASSERT_TRUE(lenient);
+    EXPECT_EQ((*lenient)["name"].stringValue(), *c.name);
+    EXPECT_EQ(strict.has_value(), ns::isWellFormedUtf8(c.text));
+  }
+}
+
+TEST(JSONRead, TheShapeTestTellsContainersFromEverythingElse) {
+  const struct {
+    const char* text;
+    bool container;
+    bool dictionary;
+  } cases[] = {
+      {"{}", true, true},         {" [1, {\"a\": []}] ", true, false}, {"\"text\"", false, false},
+      {"12", false, false},       {"", false, false},                   {"{\"a\": 1", false, false},
+      {"[1e999]", false, false},  {"{} x", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(JSONSerialization::isJSONContainerText(c.text), c.container);
+    EXPECT_EQ(JSONSerialization::isJSONContainerText(c.text, 0, true), c.dictionary);
+  }
+  EXPECT_TRUE(JSONSerialization::isJSONContainerText(std::string(500, '[') + std::string(500, ']')));
+  EXPECT_FALSE(JSONSerialization::isJSONContainerText(std::string(600, '[') + std::string(600, ']')));
 }
 
 Value sample() {

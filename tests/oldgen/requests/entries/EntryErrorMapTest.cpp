@@ -151,7 +151,9 @@ TEST_F(OldEntryMap, BodiesWithoutACodeAndOddBodies) {
       {"errcode without errmsg", R"({"errcode":403047})", 403, {"alert:提示||好"}},
       {"a JSON array", R"([{"errcode":401003}])", 400,
        {"alert:提示|-[NSArray objectForKey:]: unrecognized selector sent to instance|好"}},
-      {"not JSON under 200", "<html>ok</html>", 200, {}},
+      // The server's failure, not an answer.
+      {"not JSON under 200", "<html>ok</html>", 200,
+       {"notice:" + ErrorTables::serverInternalErrorRow().message.key + "|哭脸"}},
       {"not JSON under 502", "<html>down</html>", 502, {"notice:无法连接服务器|哭脸"}},
   };
   for (const auto& c : cases) {

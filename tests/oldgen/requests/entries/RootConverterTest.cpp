@@ -47,14 +47,19 @@ TEST(KMListDocumentRootRequestConverter, KeepsTheFourOldKindsNumberedAndDropsThe
   EXPECT_EQ(entries[0]["size"].integerValue(), -1);
 }
 
-TEST(KMListDocumentRootRequestConverter, AnswersWithoutEntriesGiveAnEmptyListAndNoDataNothing) {
+TEST(KMListDocumentRootRequestConverter, AListWithoutKnownEntriesIsEmptyAndABodyWithoutAListNothing) {
   EXPECT_FALSE(KMListDocumentRootRequestConverter().completion()(std::nullopt));
-  for (const char* body : {"<html>no json</html>", "{}", R"({"docinfos":[{"docname":"x","doctype":"archivedoc"}]})"}) {
+  for (const char* body : {R"({"docinfos":[]})", R"({"docinfos":[{"docname":"x","doctype":"archivedoc"}]})"}) {
     SCOPED_TRACE(body);
     auto out = convert(body);
     ASSERT_TRUE(out);
     ASSERT_TRUE(out->isArray());
     EXPECT_TRUE(out->array().empty());
+  }
+  // No list of libraries is no answer: it must never read as none.
+  for (const char* body : {"<html>no json</html>", "", "{}", R"({"docinfos":"x"})"}) {
+    SCOPED_TRACE(body);
+    EXPECT_FALSE(convert(body));
   }
 }
 

@@ -1,0 +1,124 @@
+// Listings the client cannot read, on the local Corvane: a 200 whose body is
+// no listing fails with the server's error and leaves the stored rows as
+// they were; inside a readable listing a name with broken UTF-8 is shown
+// with its bad bytes replaced, and only the entries that cannot be kept are
+// left out.
+#include <algorithm>
+
+#include "common/errors/ErrorTables.h"
+#include "common/model/FolderStructEntities.h"
+#include "tests/PXDController/browser/BrowserFixture.h"
+#include "tests/support/ListingAnswers.h"
+
+namespace browsertest {
+namespace {
+
+class ListingFaultTest : public BrowserFixture {
+ protected:
+  // What the user is told when the server's answer cannot be read.
+  std::string serverErrorNotice() {
+    return "notice:" + store->getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) +
+           "|哭脸";
+  }
+  bool told(const std::string& report) {
+    auto shown = reports();
+    return std::find(shown.begin(), shown.end(), report) != shown.end();
+  }
+  // The folder's children in the tree, whatever the screen shows.
+  static std::size_t storedChildren(const std::string& folderID) {
+    return PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",
+                                                                   ns::Dictionary{{"DOCID", folderID}})
+        .size();
+  }
+};
+
+// Bodies a 200 can carry that hold no listing.
+const char* const kUnreadableBodies[] = {
+    "<!DOCTYPE html><html><body><h1>Sign in to the network</h1></body></html>",
+    "",
+    "[{\"docid\": \"gns://X\", \"name\": \"x\"}]",
+    "{\"dirs\": [",
+};
+
+TEST_F(ListingFaultTest, AFolderAnsweredWithoutAListingKeepsItsRowsAndTellsTheServersFailure) {
+  auto folder = openByTaps({"Alice", "Documents"});
+  const std::string folderID = docid("Alice/Documents");
+  const auto before = names(folder);
+  ASSERT_EQ(before, (std::vector<std::string>{"plan.docx", "readme.txt"}));
+  // A downloaded copy: its row is kept whatever happens, so it must stay in
+  // its folder too.
+  auto readme = cached(docid("Alice/Documents/readme.txt"));
+  ASSERT_TRUE(readme);
+  readme->setDocDownload(insert<DocDownload>());
+  ASSERT_TRUE(context->save());
+  for (const char* body : kUnreadableBodies) {
+    for (const bool pullDown : {false, true}) {
+      SCOPED_TRACE(std::string(pullDown ? "pull-down, " : "full refresh, ") + "body " + body);
+      server().vlsp().failWith("/dir", "list", 200, ns::Value(std::string(body)));
+      performer->calls.clear();
+      if (pullDown)
+        folder->downRefreshTriggered();
+      else
+        folder->refreshTriggered();
+      waitForListing(folder);
+      EXPECT_EQ(names(folder), before);
+      EXPECT_EQ(storedChildren(folderID), before.size());
+      EXPECT_EQ(readme->parent(), folder->parentDoc());
+      EXPECT_TRUE(told(serverErrorNotice())) << testing::PrintToString(reports());
+      server().vlsp().clearFaults();
+    }
+  }
+  // A good listing reads as before.
+  org().addFile(folderID, "agenda.txt", "agenda", org().userByAccount("alice")->id);
+  folder->downRefreshTriggered();
+  waitForListing(folder);
+  EXPECT_EQ(names(folder), (std::vector<std::string>{"agenda.txt", "plan.docx", "readme.txt"}));
+}
+
+TEST_F(ListingFaultTest, TheLibrariesAnsweredWithoutAListKeepTheirRowsAndTellTheServersFailure) {
+  auto screen = openTopLevel();
+  waitForListing(screen);
+  const std::size_t roots =
+      PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt).size();
+  ASSERT_GT(roots, 0u);
+  ASSERT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("Alice")));
+  for (const char* body : {kUnreadableBodies[0], kUnreadableBodies[1], "{\"result\": 0}"}) {
+    SCOPED_TRACE(body);
+    server().korp().failWith("/entrydoc", "get", 200, ns::Value(std::string(body)));
+    performer->calls.clear();
+    screen->downRefreshTriggered();
+    waitForListing(screen);
+    EXPECT_EQ(PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_ROOTFOLDERDETAIL_ALL", std::nullopt).size(),
+              roots);
+    EXPECT_TRUE(ui::Automation::findOrNull(ui::ViewQuery::text("Alice")));
+    EXPECT_TRUE(told(serverErrorNotice())) << testing::PrintToString(reports());
+    server().korp().clearFaults();
+  }
+}
+
+TEST_F(ListingFaultTest, InsideAReadableListingBadNamesAreRepairedAndOnlyEntriesThatCannotBeKeptAreLeftOut) {
+  auto folder = openByTaps({"Alice", "Documents"});
+  const std::string folderID = docid("Alice/Documents");
+  const std::string huge(64u << 20, 'n');
+  const std::vector<std::string> extra = {
+      // Bytes FF FE in the middle of a name.
+      "{\"docid\":\"" + folderID + "/BADUTF8\",\"name\":\"bad\xFF\xFEname.txt\",\"rev\":\"r1\",\"size\":3}",
+      // A name past every path the device keeps.
+      "{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + huge + ".txt\",\"rev\":\"r1\",\"size\":3}",
+      // No id.
+      "{\"name\":\"nameless.txt\",\"rev\":\"r1\",\"size\":3}",
+  };
+  const std::string answer = corvane::test::folderListingWith(org(), folderID, extra);
+  server().vlsp().on("/dir", "list", [answer](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.jsonText(answer);
+  });
+  performer->calls.clear();
+  folder->downRefreshTriggered();
+  waitForListing(folder);
+  EXPECT_EQ(names(folder), (std::vector<std::string>{"bad\xEF\xBF\xBD\xEF\xBF\xBD" "name.txt", "plan.docx", "readme.txt"}));
+  EXPECT_EQ(storedChildren(folderID), 3u);
+  EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
+}
+
+}  // namespace
+}  // namespace browsertest

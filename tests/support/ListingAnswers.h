@@ -1,0 +1,28 @@
+// Folder listings as a server that breaks the rules would send them: the
+// organisation's entries of the folder, then entries written as given
+// (their texts may hold anything, also bytes that are no UTF-8).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/JSON.h"
+#include "tests/support/TestCorvane.h"
+
+namespace corvane::test {
+
+inline std::string folderListingWith(const Organisation& org, const std::string& folderID,
+                                     const std::vector<std::string>& writtenEntries) {
+  ns::Array dirs, files;
+  for (const auto& e : org.children(folderID)) (e.isFolder ? dirs : files).push_back(ns::Value(TestCorvane::entryInfo(e)));
+  const bool noFiles = files.empty();
+  std::string text = *ns::JSONSerialization::stringWithJSONObject_options(
+      ns::Value(ns::Dictionary{{"dirs", std::move(dirs)}, {"files", std::move(files)}}));
+  std::string added;
+  for (const auto& e : writtenEntries) added += (added.empty() && noFiles ? "" : ",") + e;
+  // Keys are written sorted: "files" is the last array.
+  text.insert(text.rfind(']'), added);
+  return text;
+}
+
+}  // namespace corvane::test
