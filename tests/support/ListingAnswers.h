@@ -3,9 +3,12 @@
 // (their texts may hold anything, also bytes that are no UTF-8).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "common/errors/ErrorTables.h"
 #include "platform/foundation/JSON.h"
 #include "tests/support/TestCorvane.h"
 
@@ -24,5 +27,23 @@ inline std::string folderListingWith(const Organisation& org, const std::string&
   text.insert(text.rfind(']'), added);
   return text;
 }
+
+// What the listing suites of either generation read of its store (PXDData,
+// KMData): how a server's error is told, and a folder's stored children.
+template <class Store>
+struct ListingReads {
+  static std::string serverErrorNotice(Store& store) {
+    return "notice:" + store.getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) +
+           "|哭脸";
+  }
+  static std::size_t storedChildren(const std::string& folderID) {
+    return Store::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",
+                                                                 ns::Dictionary{{"DOCID", folderID}})
+        .size();
+  }
+  static bool holds(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
 
 }  // namespace corvane::test

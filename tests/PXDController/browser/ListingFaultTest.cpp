@@ -3,9 +3,6 @@
 // they were; inside a readable listing a name with broken UTF-8 is shown
 // with its bad bytes replaced, and only the entries that cannot be kept are
 // left out.
-#include <algorithm>
-
-#include "common/errors/ErrorTables.h"
 #include "common/model/FolderStructEntities.h"
 #include "tests/PXDController/browser/BrowserFixture.h"
 #include "tests/support/ListingAnswers.h"
@@ -15,21 +12,12 @@ namespace {
 
 class ListingFaultTest : public BrowserFixture {
  protected:
+  using Reads = corvane::test::ListingReads<PXDData>;
   // What the user is told when the server's answer cannot be read.
-  std::string serverErrorNotice() {
-    return "notice:" + store->getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) +
-           "|哭脸";
-  }
-  bool told(const std::string& report) {
-    auto shown = reports();
-    return std::find(shown.begin(), shown.end(), report) != shown.end();
-  }
+  std::string serverErrorNotice() { return Reads::serverErrorNotice(*store); }
+  bool told(const std::string& report) { return Reads::holds(reports(), report); }
   // The folder's children in the tree, whatever the screen shows.
-  static std::size_t storedChildren(const std::string& folderID) {
-    return PXDData::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",
-                                                                   ns::Dictionary{{"DOCID", folderID}})
-        .size();
-  }
+  static std::size_t storedChildren(const std::string& folderID) { return Reads::storedChildren(folderID); }
 };
 
 // Bodies a 200 can carry that hold no listing.

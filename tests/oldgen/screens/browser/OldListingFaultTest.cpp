@@ -3,9 +3,6 @@
 // file's among them) in their folder; inside a readable listing a name with
 // broken UTF-8 is shown with its bad bytes replaced, and only the entries
 // that cannot be kept are left out.
-#include <algorithm>
-
-#include "common/errors/ErrorTables.h"
 #include "tests/oldgen/screens/browser/OldBrowserFixture.h"
 #include "tests/support/ListingAnswers.h"
 
@@ -14,19 +11,10 @@ namespace {
 
 class OldListingFaultTest : public OldBrowserFixture {
  protected:
-  std::string serverErrorNotice() {
-    return "notice:" + store->getLocalizableStringForKey_withTable(ErrorTables::serverInternalErrorRow().message.key) +
-           "|哭脸";
-  }
-  bool told(const std::string& report) {
-    auto shown = reports();
-    return std::find(shown.begin(), shown.end(), report) != shown.end();
-  }
-  static std::size_t storedChildren(const std::string& folderID) {
-    return KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_CHILD_BY_PARENT",
-                                                                  ns::Dictionary{{"DOCID", folderID}})
-        .size();
-  }
+  using Reads = corvane::test::ListingReads<KMData>;
+  std::string serverErrorNotice() { return Reads::serverErrorNotice(*store); }
+  bool told(const std::string& report) { return Reads::holds(reports(), report); }
+  static std::size_t storedChildren(const std::string& folderID) { return Reads::storedChildren(folderID); }
   static std::shared_ptr<DocRelation> cached(const std::string& docID) {
     auto found = KMData::getFetchResultWithFetchName_withFetchVariables("FETCH_BY_DOCID", ns::Dictionary{{"DOCID", docID}});
     return found.empty() ? nullptr : std::dynamic_pointer_cast<DocRelation>(found.front());
