@@ -1,7 +1,10 @@
 // A folder listing of 10,000 or 100,000 entries (a tenth of them folders,
 // the rest files; the count is each benchmark's argument) merged into an
 // empty folder of the document tree on the real model, then the folder's
-// children read back and the same listing merged again unchanged; and the
+// children read back and the same listing merged again unchanged, with
+// either generation's merge rules (the old ones give every new node the
+// transfer and history records of its id) on a main-queue context, as the
+// program merges, and on a private-queue one; and the
 // folder screen's part: its fetch of the merged folder (folders first, then
 // files, each sorted by name) against the plain fetch of its children
 // (sorted_vs_plain), and the rows a phone shows first, beside the old
@@ -60,6 +63,12 @@ const ns::Array& listing(int count) {
 // Each benchmark at both listing sizes.
 void bySize(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000); }
 
+// The merge at both sizes, by rules (0 new, 1 old) and context (0 main
+// queue, 1 private queue).
+void bySizeRulesAndContext(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"entries", "old_rules", "private_queue"})->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}});
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -82,12 +91,14 @@ std::pair<std::shared_ptr<cd::PersistentStoreCoordinator>, std::shared_ptr<cd::M
 
 void FolderListingMergeThenRelist(benchmark::State& state) {
   const ns::Array& entries = listing(static_cast<int>(state.range(0)));
+  const TreeMerge::Rules rules = state.range(1) ? TreeMerge::Rules::oldGeneration() : TreeMerge::Rules::newGeneration();
+  const auto concurrency = state.range(2) ? cd::ConcurrencyType::PrivateQueue : cd::ConcurrencyType::MainQueue;
   double firstSeconds = 0, fetchSeconds = 0, relistSeconds = 0;
   std::size_t children = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ScratchDir dir;
-    auto [coordinator, context] = openTreeStore(dir, cd::ConcurrencyType::PrivateQueue);
+    auto [coordinator, context] = openTreeStore(dir, concurrency);
     ns::ErrorPtr error;
     std::shared_ptr<DocRelation> folder;
     context->performBlockAndWait([&] {
@@ -96,7 +107,7 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
       folder->setDocID("gns://LIB/F");
       context->save(&error);
     });
-    const TreeMerge::Tree tree{context, true, nullptr};
+    const TreeMerge::Tree tree{context, true, nullptr, rules};
     state.ResumeTiming();
 
     auto start = std::chrono::steady_clock::now();
@@ -127,7 +138,7 @@ void FolderListingMergeThenRelist(benchmark::State& state) {
   state.counters["relist_ms"] = benchmark::Counter(relistSeconds * 1000 / n);
   state.counters["children"] = static_cast<double>(children);
 }
-BENCHMARK(FolderListingMergeThenRelist)->Apply(bySize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FolderListingMergeThenRelist)->Apply(bySizeRulesAndContext)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows of a phone's folder screen on first show: 667 points less the
 // bars, 68 points a row.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,14 @@ class ContextLock {
  private:
   std::shared_ptr<cd::ManagedObjectContext> context_;
 };
+
+// A merge runs on its context's own queue, from whichever thread it is
+// asked: it then holds the context's lock only there, and every step of it
+// that goes through the queue runs at once instead of waiting for a queue
+// that waits for the lock.
+void onContextQueue(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::function<void()>& merge) {
+  context->performBlockAndWait(merge);
+}
 
 void saveIgnoringFailure(const std::shared_ptr<cd::ManagedObjectContext>& context) {
   // Nothing changed: no trip to the context's queue.
@@ -265,6 +274,54 @@ class TreeIndex {
   std::unordered_map<std::string, std::shared_ptr<DocRelation>> byID_;
 };
 
+// The download, upload, recent-file and preview records of the nodes' ids go
+// to the nodes: each kind read in one fetch for all of them (in slices of
+// ids, or the kind's whole table when it holds fewer records than there are
+// ids, as it mostly does), the first record of an id winning as a fetch of
+// that id alone gives it.
+void takeRecordsOfTheirIDs(const std::shared_ptr<cd::ManagedObjectContext>& context,
+                           const std::vector<std::shared_ptr<DocRelation>>& nodes) {
+  if (nodes.empty()) return;
+  std::unordered_map<std::string, DocRelation*> byID;
+  ns::Array ids;
+  for (const auto& node : nodes) {
+    auto id = node->docID();
+    if (id && byID.emplace(*id, node.get()).second) ids.emplace_back(*id);
+  }
+  auto give = [&]<class Record>(void (DocRelation::*set)(const std::shared_ptr<Record>&)) {
+    std::unordered_set<std::string> given;
+    auto take = [&](const cd::FetchRequest& request) {
+      ns::ErrorPtr error;
+      for (const auto& found : context->executeFetchRequest_error(request, &error)) {
+        auto record = std::dynamic_pointer_cast<Record>(found);
+        auto id = record ? record->docID() : std::nullopt;
+        if (!id || !given.insert(*id).second) continue;
+        if (auto node = byID.find(*id); node != byID.end()) (node->second->*set)(record);
+      }
+      if (error) ns::Log("Looking records up by id failed: " + error->localizedDescription());
+    };
+    const cd::FetchRequest all(Record::kEntityName);
+    ns::ErrorPtr error;
+    const std::size_t stored = context->countForFetchRequest_error(all, &error);
+    if (!error && stored <= ids.size()) {
+      if (stored > 0) take(all);
+      return;
+    }
+    constexpr std::size_t kSlice = 500;
+    for (std::size_t start = 0; start < ids.size(); start += kSlice) {
+      const auto end = std::min(ids.size(), start + kSlice);
+      cd::FetchRequest request(Record::kEntityName);
+      request.setPredicate(cd::Expression::keyPath("docID").in(
+          ns::Array(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end))));
+      take(request);
+    }
+  };
+  give(&DocRelation::setDocDownload);
+  give(&DocRelation::setDocUpload);
+  give(&DocRelation::setHistory);
+  give(&DocRelation::setDocPreview);
+}
+
 void detachOrDelete(const std::shared_ptr<cd::ManagedObjectContext>& context, const std::shared_ptr<DocRelation>& node,
                     bool deleteOld) {
   if (deleteOld && !TreeMerge::isProtected(*node)) {
@@ -454,6 +511,13 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
   // Signed out (or nowhere to list into): the listing is ignored whole, so
   // it cannot take the folder's children with it.
   if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !folder || !folder->docID()) return;
+  onContextQueue(context, [&] { mergeFolderListingHere(tree, entries, folder, oldChildren, deleteOld); });
+}
+
+void TreeMerge::mergeFolderListingHere(const Tree& tree, const ns::Array& entries,
+                                       const std::shared_ptr<DocRelation>& folder, Records& oldChildren,
+                                       bool deleteOld) {
+  const auto& context = tree.context;
   {
     ContextLock lock(context);
     // The tree was cleared while the listing was on its way.
@@ -495,6 +559,7 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         renamed.push_back(node);
     }
     if (!renamed.empty()) context->prefetchRelationships(renamed, {"docDownload", "docUpload", "history"});
+    std::vector<std::shared_ptr<DocRelation>> made;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const auto& id = ids[i];
       if (!id) continue;
@@ -525,10 +590,11 @@ void TreeMerge::mergeFolderListing(const Tree& tree, const ns::Array& entries, c
         auto detail = insertRecord<DocDetail>(context);
         fillListedDetail(*detail, *entry);
         node->setDocDetail(detail);
-        if (tree.rules.madeFolderEntryTakesRecords) DocRelationHelpers::updateUploadDownloadRecentPreviewAndRelation(node);
+        if (tree.rules.madeFolderEntryTakesRecords) made.push_back(node);
         index.add(node);
       }
     }
+    takeRecordsOfTheirIDs(context, made);
     auto leaving = old.removeKept(oldChildren);
     prefetchForRemoval(context, leaving);
     for (const auto& node : leaving) detachOrDelete(context, node, deleteOld);
@@ -540,6 +606,13 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
                                      const std::shared_ptr<DocRelation>& screen, Records& oldNodes, bool deleteOld) {
   const auto& context = tree.context;
   if (!context || (tree.rules.onlyWhileSignedIn && !tree.signedIn) || !screen || !screen->docID()) return;
+  onContextQueue(context, [&] { mergeTopLevelListingHere(tree, entries, screen, oldNodes, deleteOld); });
+}
+
+void TreeMerge::mergeTopLevelListingHere(const Tree& tree, const ns::Array& entries,
+                                         const std::shared_ptr<DocRelation>& screen, Records& oldNodes,
+                                         bool deleteOld) {
+  const auto& context = tree.context;
   {
     ContextLock lock(context);
     std::vector<TopLevelEntry> listed;
@@ -562,6 +635,7 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
     }
     TreeIndex index(context, levelIDs);
     LibraryRoots roots(context);
+    std::vector<std::shared_ptr<DocRelation>> made;
 
     for (const auto& item : listed) {
       const ns::Dictionary& entry = *item.entry;
@@ -609,12 +683,13 @@ void TreeMerge::mergeTopLevelListing(const Tree& tree, const ns::Array& entries,
           root->setIsFake(count >= 2 && detail->dataSize() == -1 && !isLast);
           setListedRootFields(*root, entry, tree.rules.keepsDisplayorder);
           detail->setRootFolderDetail(root);
-          if (tree.rules.madeLevelTakesRecords) DocRelationHelpers::updateUploadDownloadRecentPreviewAndRelation(node);
+          if (tree.rules.madeLevelTakesRecords) made.push_back(node);
           index.add(node);
           previous = node;
         }
       }
     }
+    takeRecordsOfTheirIDs(context, made);
 
     const auto screenID = screen->docID();
     auto leaving = old.removeKept(oldNodes);

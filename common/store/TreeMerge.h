@@ -132,4 +132,11 @@ class TreeMerge {
   // "client_mtime", "modified"; a missing "modified" stays missing).
   static std::shared_ptr<DocDetail> insertDetailFromMetadata(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                                             const ns::Dictionary& metadata);
+
+ private:
+  // The merges' work, on the context's queue.
+  static void mergeFolderListingHere(const Tree& tree, const ns::Array& entries,
+                                     const std::shared_ptr<DocRelation>& folder, Records& oldChildren, bool deleteOld);
+  static void mergeTopLevelListingHere(const Tree& tree, const ns::Array& entries,
+                                       const std::shared_ptr<DocRelation>& screen, Records& oldNodes, bool deleteOld);
 };

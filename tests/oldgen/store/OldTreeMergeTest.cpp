@@ -4,6 +4,11 @@
 // rows no longer listed, and where the old rules differ from the new ones.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "common/store/TreeMerge.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -269,6 +274,79 @@ TEST_F(OldTreeMergeTest, AListingForAFolderDeletedMeanwhileChangesNothing) {
     EXPECT_NO_THROW(KMData::updateListDocDataFromNewArray_withParentDoc_withOldArray_deleteOldRelation(
         {folderItem(id + "/n", "n", 5)}, gone, old, true));
     EXPECT_FALSE(byID(id + "/n"));
+  }
+}
+
+// A merge may be asked for on a context of either kind, from any thread. On
+// a private-queue context the old rules' made nodes and the new rules' made
+// libraries still take the transfer, history and preview records of their
+// ids (the first record of an id when it has two), and the merge ends.
+TEST_F(OldTreeMergeTest, OnAPrivateQueueContextAMergeEndsAndItsNewNodesTakeTheRecordsOfTheirIDs) {
+  struct Case {
+    const char* what;
+    TreeMerge::Rules rules;
+    bool topLevel;
+    std::string id;
+  } cases[] = {
+      {"old rules, folder listing", TreeMerge::Rules::oldGeneration(), false, "gns://F/n"},
+      {"new rules, library list", TreeMerge::Rules::newGeneration(), true, "gns://N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto download = insert<DocDownload>();
+    download->setDocID(c.id);
+    auto later = insert<DocDownload>();
+    later->setDocID(c.id);
+    auto upload = insert<DocUpload>();
+    upload->setDocID(c.id);
+    auto history = insert<History>();
+    history->setDocID(c.id);
+    auto preview = insert<DocPreview>();
+    preview->setDocID(c.id);
+    auto other = insert<DocDownload>();
+    other->setDocID(c.id + "x");
+    ASSERT_TRUE(context->save());
+
+    auto queued = cd::ManagedObjectContext::create(cd::ConcurrencyType::PrivateQueue);
+    queued->setPersistentStoreCoordinator(context->persistentStoreCoordinator());
+    std::shared_ptr<DocRelation> level;
+    queued->performBlockAndWait([&] {
+      level = std::dynamic_pointer_cast<DocRelation>(queued->objectWithID((c.topLevel ? root : folder)->objectID()));
+    });
+    ASSERT_TRUE(level);
+    const ns::Array listing{c.topLevel ? entry(c.id, "n", 5) : folderItem(c.id, "n", 5),
+                            c.topLevel ? entry(c.id + "y", "m", 5) : folderItem(c.id + "y", "m", 5)};
+    // On a thread of its own, so that a merge that never ends fails here.
+    auto ended = std::make_shared<std::promise<void>>();
+    auto merged = ended->get_future();
+    std::thread([queued, level, listing, c, ended] {
+      TreeMerge::Records none;
+      const TreeMerge::Tree tree{queued, true, nullptr, c.rules};
+      if (c.topLevel)
+        TreeMerge::mergeTopLevelListing(tree, listing, level, none, false);
+      else
+        TreeMerge::mergeFolderListing(tree, listing, level, none, true);
+      ended->set_value();
+    }).detach();
+    ASSERT_EQ(merged.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the merge never ended";
+
+    auto made = byID(c.id);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->docDownload());
+    EXPECT_EQ(made->docDownload()->objectID(), download->objectID());
+    ASSERT_TRUE(made->docUpload());
+    EXPECT_EQ(made->docUpload()->objectID(), upload->objectID());
+    ASSERT_TRUE(made->history());
+    EXPECT_EQ(made->history()->objectID(), history->objectID());
+    ASSERT_TRUE(made->docPreview());
+    EXPECT_EQ(made->docPreview()->objectID(), preview->objectID());
+    auto neighbour = byID(c.id + "y");
+    ASSERT_TRUE(neighbour);
+    EXPECT_FALSE(neighbour->docDownload() || neighbour->docUpload() || neighbour->history() || neighbour->docPreview());
+    treerecords::clearTree(context);
+    folder = node("gns://F", "folder", -1);
+    root = rootRow("/", "", -1, 1);
+    ASSERT_TRUE(context->save());
   }
 }
 
