@@ -89,8 +89,13 @@ Path decide(const Facts& f) {
       return Path::TimedOut;
     default:
       // A cut connection hands over resume data nobody else keeps; left
-      // alone, the record would say downloading with no task for good.
-      if (f.hasResumeData) return f.recordDownloading ? Path::LostWithResume : Path::KeptResume;
+      // alone, the record would say downloading with no task for good. An
+      // error answer of the storage to a resume says nothing of the bytes
+      // kept either: they wait for the next start.
+      if (f.hasResumeData) {
+        if (!f.recordDownloading) return Path::KeptResume;
+        return isDocumentAnswer(f.httpStatus) ? Path::LostWithResume : Path::StorageFailedResume;
+      }
       return Path::NetworkFailed;
   }
 }
@@ -118,6 +123,9 @@ Outcome outcomeOf(Path path, bool watermarked) {
     case Path::TimedOut:
     case Path::LostWithResume:
       return Outcome{paused, paused, true, NextStart::IfNoneRunning, ""};
+    case Path::StorageFailedResume:
+      return Outcome{paused, paused, true, NextStart::IfNoneRunning,
+                     watermarked ? kToastWatermarkServer : kToastSizeWrong};
     case Path::NetworkFailed:
       return Outcome{failed, std::nullopt, true, NextStart::IfNoneRunning,
                      watermarked ? kToastWatermarkServer : kToastCacheReclaimed};

@@ -74,7 +74,7 @@ struct Facts {
   std::optional<std::int64_t> dataSize;
   bool watermarked = false;       // cacheType 1
   bool overlayHoldsRecord = false;  // the open-with-another-app view waits for it
-  long httpStatus = 0;            // of the task's answer; 0 without one
+  long httpStatus = 0;            // of the task's answer (with or without an error); 0 without one
 };
 
 // The ways a completion goes.
@@ -95,6 +95,8 @@ enum class Path {
   TimedOut,
   KeptResume,           // an error with resume data, the record paused by whoever cancelled: nothing changed
   LostWithResume,       // the network cut the running download: its resume data is kept, the record paused
+  StorageFailedResume,  // the storage answered a resumed download with an error: its resume data is kept, the
+                        // record paused, the storage's failure told
   Cancelled,            // cancelled by the program: the canceller's state stays
   NetworkFailed,        // another network error without resume data
 };

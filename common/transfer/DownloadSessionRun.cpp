@@ -172,7 +172,7 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
     facts.watermarked = record->cacheType() == 1;
     facts.recordDownloading = record->status() == statusValue(DocDownloadStatus::Downloading);
     if (current && !error) facts.fileSize = cachedCopySize(host, record);
-    if (current && !error) facts.httpStatus = httpStatusOf(task);
+    if (current) facts.httpStatus = httpStatusOf(task);
     if (current && error && facts.error != DownloadCompletion::EndError::CancelledByProgram)
       facts.overlayHoldsRecord = host.overlayDocID() == record->docID() && host.overlayWaits();
   }
@@ -223,8 +223,10 @@ void completeTask(DownloadSessionHost& host, const ns::URLSessionTaskPtr& task, 
       store.setDocDownload_downloading(nullptr);
       break;
     case Path::LostWithResume:
+    case Path::StorageFailedResume:
       host.keepResumeData(record, resumeData,
                           host.storageHostOf(std::dynamic_pointer_cast<ns::URLSessionDownloadTask>(task)));
+      if (!outcome.toastKey.empty()) completionToast(host, outcome.toastKey);
       writeDownloadStatuses(record, outcome);
       host.saveDownloads();
       store.setDocDownload_downloading(nullptr);

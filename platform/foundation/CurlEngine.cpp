@@ -65,11 +65,15 @@ struct Transfer {
   Data held;  // body of a redirect or a 401 that may still be delivered
   bool refused = false;
   bool writeFailed = false;
-  // A carried-over download asked for the rest and was told there is none:
-  // its partial file is the whole entity (its body goes nowhere), or it
-  // starts again from the first byte.
+  // A resumed download asked for the rest and was told there is none: its
+  // partial file is the whole entity (its body goes nowhere), or it starts
+  // again from the first byte (also when the rest came under another
+  // validator).
   bool keptWhole = false;
   bool startOver = false;
+  // A resumed download the server answered with an error: the task fails
+  // and its partial file stays for the next resume.
+  bool resumeRefusedByServer = false;
   // Body to send.
   const Data* source = nullptr;
   std::size_t sourcePos = 0;
@@ -668,17 +672,25 @@ std::int64_t contentRangeTotal(const HTTPHeaderFields& f) {
   return n;
 }
 
-// A 416 to the rest of a carried-over download: its partial file is the
-// whole entity when it is as long as the entity was when its first answer
-// came, the answer names no other length, and the validators it gives are
-// those the bytes were fetched under (the If-Range sent held them).
-bool partialFileIsWhole(const TaskState& t, const HTTPHeaderFields& f) {
-  if (t.entityLength <= 0 || t.fileBytes != t.entityLength) return false;
-  const std::int64_t total = contentRangeTotal(f);
-  if (total >= 0 && total != t.entityLength) return false;
+// Whether an answer's validators are those the kept bytes were fetched
+// under (a validator the answer leaves out counts as the same).
+bool sameValidators(const TaskState& t, const HTTPHeaderFields& f) {
   if (auto etag = f.value("ETag"); etag && !t.etag.empty() && trim(*etag) != t.etag) return false;
   if (auto date = f.value("Last-Modified"); date && t.etag.empty() && trim(*date) != t.lastModified) return false;
   return true;
+}
+
+// A 416 to the rest of a resumed download: its partial file is the whole
+// entity when it is as long as the entity was when its first answer came
+// (as long as the answer says, when that length is not known here), the
+// answer names no other length, and the validators it gives are those the
+// bytes were fetched under (the If-Range sent held them).
+bool partialFileIsWhole(const TaskState& t, const HTTPHeaderFields& f) {
+  const std::int64_t total = contentRangeTotal(f);
+  const std::int64_t whole = t.entityLength > 0 ? t.entityLength : total;
+  if (whole <= 0 || t.fileBytes != whole) return false;
+  if (total >= 0 && total != whole) return false;
+  return sameValidators(t, f);
 }
 
 void deliverBody(const std::shared_ptr<URLSessionTask>& task, const char* data, std::size_t len);
@@ -695,10 +707,12 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
     bool append = false;
     if (resuming && offset > 0) {
       if (tr->status == 206 && contentRangeStart(tr->fields) == offset) {
+        // The rest of another entity cannot follow the bytes kept.
+        if (!sameValidators(t, tr->fields)) {
+          tr->startOver = true;
+          return false;
+        }
         append = true;
-      } else if (t.resumeFrom) {
-        tr->refused = true;
-        return false;
       } else if (tr->status == 416) {
         // Its body is no part of the entity: the bytes kept are all of it,
         // or the download begins again.
@@ -707,7 +721,25 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
           return false;
         }
         tr->keptWhole = true;
+      } else if (tr->status == 206) {
+        // Another range than the one asked for: no rest of ours.
+        if (t.resumeFrom)
+          tr->refused = true;
+        else
+          tr->startOver = true;
+        return false;
+      } else if (tr->status < 200 || tr->status >= 300) {
+        // A failure of the server says nothing of the bytes kept: they wait
+        // for the next resume, and the answer is the task's.
+        {
+          std::lock_guard<std::mutex> lock(t.m);
+          t.response = response;
+        }
+        tr->resumeRefusedByServer = true;
+        return false;
       }
+      // Any other 2xx is the whole entity as it is now (the validator failed
+      // or the range was ignored): it is the download, from its first byte.
     }
     if (tr->keptWhole) {
       // The task's answer is the entity the bytes kept are.
@@ -1513,6 +1545,12 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     complete(task, urlError(NSURLErrorCannotWriteToFile, url, "The downloaded file cannot be written."));
     return;
   }
+  if (tr->resumeRefusedByServer) {
+    complete(task, urlError(NSURLErrorBadServerResponse, url,
+                            "The server answered the resumed download with status " + std::to_string(tr->status) +
+                                "; its partial data is kept."));
+    return;
+  }
   if (tr->startOver) {
     ::unlink(t.filePath.c_str());
     releasePartialFile(t.filePath);
@@ -1522,7 +1560,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
     t.lastModified.clear();
     t.entityLength = -1;
     persistTask(t);
-    ns::Log("URL task " + std::to_string(t.identifier) + ": the rest of a carried-over download is not there; it starts again");
+    ns::Log("URL task " + std::to_string(t.identifier) + ": the rest of a resumed download is not there; it starts again");
     startAttempt(task);
     return;
   }

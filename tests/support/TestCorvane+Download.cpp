@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <strings.h>
 
 #include "platform/foundation/URL.h"
 #include "platform/security/Digest.h"
@@ -33,6 +34,7 @@ struct TestCorvane::DownloadState {
   std::map<std::string, std::uint64_t> generations;
   // Object path → the refusal its requests get.
   std::map<std::string, StorageRefusal> refusals;
+  bool ignoresRanges = false;
 };
 
 namespace {
@@ -257,7 +259,20 @@ void TestCorvane::addDownloadResources(DownloadSettings settings) {
     }
     auto file = storage.file(path);
     if (!file) return refuseAsStorage(out, 404, "NoSuchObject", "The object does not exist");
-    serveFile(in, out, *file);
+    bool whole = false;
+    {
+      std::lock_guard lock(state->mu);
+      whole = state->ignoresRanges;
+    }
+    if (whole) {
+      ServerRequest plain = in;
+      std::erase_if(plain.headers, [](const std::pair<std::string, std::string>& h) {
+        return strcasecmp(h.first.c_str(), "Range") == 0 || strcasecmp(h.first.c_str(), "If-Range") == 0;
+      });
+      serveFile(plain, out, *file);
+    } else {
+      serveFile(in, out, *file);
+    }
     // The range rules' headers stay; the body is the storage's own.
     if (out.status == 416) refuseAsStorage(out, 416, "InvalidRange", "The requested range is not satisfiable");
   };
@@ -475,6 +490,12 @@ void TestCorvane::refuseStorage(const std::string& path, StorageRefusal refusal)
     return;
   }
   state.refusals[path] = refusal;
+}
+
+void TestCorvane::setStorageIgnoresRanges(bool ignores) {
+  DownloadState& state = downloadState();
+  std::lock_guard lock(state.mu);
+  state.ignoresRanges = ignores;
 }
 
 void TestCorvane::setStorageURLLifetime(std::chrono::seconds lifetime) {

@@ -446,6 +446,9 @@ class TestCorvane {
     std::optional<std::size_t> times{};
   };
   void refuseStorage(const std::string& path, StorageRefusal refusal);
+  // On: the storage answers every read of an object whole (200), as a
+  // storage, or a proxy before it, that ignores byte ranges does.
+  void setStorageIgnoresRanges(bool ignores);
   // What the signed addresses handed out from now on carry: their lifetime
   // (negative: already expired), an "Expires" text in place of the number
   // (nothing: the number), the host name (default 127.0.0.1; loopback

@@ -70,6 +70,10 @@ class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
     PXDDownloadRequest::URLSession_downloadTask_didWriteData_totalBytesWritten_totalBytesExpectedToWrite(
         session, task, written, total, expected);
     if (expected <= 0 || total < expected) return;
+    dieNow();
+  }
+  // What the sandbox holds now is kept, and nothing after it happens.
+  void dieNow() {
     std::error_code ec;
     fs::remove_all(kept, ec);
     fs::create_directories(kept + "/tmp", ec);
@@ -151,6 +155,76 @@ class DownloadStorageFaultTest : public DownloadOnServerFixture {
     auto delegate = PXDDownloadRequest::init();
     delegate->getBackgroundSession();
     return delegate;
+  }
+
+  // How a download stops half way before it goes on.
+  enum class Halt { Cut, Pause, Kill };
+  // Stops the record's download once `bytes` of it are on disk: the
+  // connection cut, the user's pause, or the process's death (what the
+  // sandbox held then is what the next launch finds, and takes the task up
+  // from).
+  void haltAt(Halt how, const OrgEntry& file, const std::shared_ptr<DocDownload>& record, std::size_t bytes) {
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    if (how == Halt::Cut) {
+      corvane_.cutStorageAfter(file.docid, bytes);
+      const std::size_t gets = storageGets(object);
+      start(record);
+      ns::RunLoop::main().runUntil(
+          [&] { return storageGets(object) == gets + 1 && !store_->downloadingTask() && noTaskKept(); });
+      corvane_.storage().clearFaults();
+      ns::RunLoop::main().drain();
+      return;
+    }
+    std::shared_ptr<DiesWithTheBytesOnDisk> dying;
+    if (how == Halt::Kill) {
+      forgetSession();
+      dying = std::make_shared<DiesWithTheBytesOnDisk>();
+      dying->getBackgroundSession();
+    }
+    auto hold = corvane_.holdStorage(file.docid, bytes);
+    start(record);
+    ns::RunLoop::main().runUntil([&] {
+      auto task = store_->downloadingTask();
+      return hold.heldCount() > 0 && task && task->countOfBytesReceived() >= static_cast<std::int64_t>(bytes);
+    });
+    if (how == Halt::Kill) {
+      dying->dieNow();
+      auto task = store_->downloadingTask();
+      hold.drop();
+      ns::RunLoop::main().runUntil([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
+      ns::RunLoop::main().drain();
+      simulateRelaunch();
+      dying->restoreTheSandbox();
+      return;
+    }
+    store_->pauseDownloading_withDownloading_todocDownload_withNeedRemoveRightView(2, record, nullptr, false);
+    ns::RunLoop::main().runUntil([&] {
+      return record->status() == 2 && !store_->downloadingTask() && ResumeFile::header(cacheFileOf(record)) &&
+             noTaskKept();
+    });
+    hold.release();
+    ns::RunLoop::main().drain();
+  }
+  // Goes on after a halt: by the next launch after a kill, by the record's
+  // next start otherwise.
+  void goOn(Halt how, const std::shared_ptr<DocDownload>& record, std::shared_ptr<PXDDownloadRequest>& launched) {
+    if (how == Halt::Kill) {
+      launched = launch();
+      return;
+    }
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+  }
+  // Until the record's download stopped one way or the other.
+  void waitUntilItStops(const std::shared_ptr<DocDownload>& d) {
+    ns::RunLoop::main().runUntil([&] {
+      return d->status() != statusValue(DocDownloadStatus::Downloading) && !store_->downloadingTask() && noTaskKept();
+    });
+    ns::RunLoop::main().drain();
+  }
+  void clearNotices() {
+    std::lock_guard lock(noticesMutex_);
+    notices_.clear();
   }
 
   std::mutex noticesMutex_;
@@ -359,6 +433,82 @@ TEST_F(DownloadStorageFaultTest, APartialFileNoRecordClaimsGoesAtTheRecordsNextS
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
     ASSERT_GT(storageGets(object), gets);
     EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range").empty(), !c.claimed);
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+  }
+}
+
+// ---- one bad answer to a resume
+
+// One bad answer to the ranged request of a resumed download, after a cut,
+// a pause or a kill: an error of the storage says nothing of the bytes kept
+// (they stay, the record pauses with the storage's failure told, and its
+// next start goes on from them); a 200 (a storage that ignores ranges, or a
+// file that changed under the same revision) is the whole file as it is
+// now and becomes the copy, with nothing told.
+TEST_F(DownloadStorageFaultTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerIsTheCopy) {
+  constexpr std::uint64_t kSize = 2'000'000;
+  constexpr std::size_t kStopAt = 700'000;
+  enum class Answer { Error, Whole };
+  const struct {
+    const char* what;
+    Halt halt;
+    Answer answer;
+  } cases[] = {
+      {"cut, then a 503", Halt::Cut, Answer::Error},
+      {"paused, then a 503", Halt::Pause, Answer::Error},
+      {"killed, then a 503", Halt::Kill, Answer::Error},
+      {"cut, then the whole file", Halt::Cut, Answer::Whole},
+      {"paused, then the whole file", Halt::Pause, Answer::Whole},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "e" + std::to_string(++n) + ".bin", kSize, "r1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto record = recordOf(file);
+    haltAt(c.halt, file, record, kStopAt);
+    const auto left = temporaryFilesBesides(before);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.begin()->second, kStopAt);
+    const std::string range = "bytes=" + std::to_string(kStopAt) + "-";
+
+    if (c.answer == Answer::Error)
+      corvane_.refuseStorage(object, {.status = 503, .times = 1});
+    else
+      corvane_.setStorageIgnoresRanges(true);
+    const std::size_t gets = storageGets(object);
+    const std::uint64_t served = corvane_.storageBytesServed(file.docid);
+    std::shared_ptr<PXDDownloadRequest> launched;
+    goOn(c.halt, record, launched);
+    waitUntilItStops(record);
+    corvane_.setStorageIgnoresRanges(false);
+    auto requests = corvane_.storage().requestsFor(object);
+    ASSERT_EQ(requests.size(), gets + 1);
+    EXPECT_EQ(requests.back().header("Range"), range);
+    if (c.answer == Answer::Whole) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      EXPECT_EQ(corvane_.storageBytesServed(file.docid) - served, kSize);
+      EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+      EXPECT_TRUE(temporaryFilesBesides(before).empty());
+      continue;
+    }
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Paused));
+    EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+    EXPECT_EQ(temporaryFilesBesides(before), left) << "the partial file stays as it was";
+    EXPECT_TRUE(ResumeFile::header(cacheFileOf(record)));
+
+    clearNotices();
+    const std::uint64_t servedBefore = corvane_.storageBytesServed(file.docid);
+    record->setStatus(statusValue(DocDownloadStatus::Downloading));
+    start(record);
+    waitForTheEnd(record);
+    EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+    EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+    EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), range);
+    EXPECT_EQ(corvane_.storageBytesServed(file.docid) - servedBefore, kSize - kStopAt);
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
   }
 }

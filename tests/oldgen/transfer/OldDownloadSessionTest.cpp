@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/store/ResumeFile.h"
+#include "common/transfer/DownloadCompletion.h"
 #include "oldgen/screens/main/KMTabBarController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/DownloadViewController.h"
@@ -237,6 +238,77 @@ TEST_F(OldDownloadSessionTest, TheLaunchStepLetsATaskTakenUpRunAndStartsNoSecond
   EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
   EXPECT_EQ(ticketsSent(), 1u);
   EXPECT_LE(storageGets(file.docid).size(), 2u);
+}
+
+// One bad answer to the ranged request of a resumed download, after a pause
+// or a cut: an error keeps the bytes kept for the next start (the record
+// paused, the storage's failure told), a whole answer becomes the copy.
+TEST_F(OldDownloadSessionTest, OneBadAnswerToAResumeLosesNoBytesAndAWholeAnswerIsTheCopy) {
+  constexpr std::uint64_t kSize = 400000;
+  constexpr std::size_t kStopAt = 100000;
+  enum class Answer { Error, Whole };
+  const struct {
+    const char* what;
+    bool cut;
+    Answer answer;
+  } cases[] = {
+      {"paused, then a 503", false, Answer::Error},
+      {"cut, then a 503", true, Answer::Error},
+      {"paused, then the whole file", false, Answer::Whole},
+      {"cut, then the whole file", true, Answer::Whole},
+  };
+  const std::string failureNotice =
+      store().getLocalizableStringForKey_withTable(DownloadCompletion::kToastSizeWrong) + "|哭脸";
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OrgEntry file = corvane().addDownloadFile(folder_, "b" + std::to_string(++n) + ".bin", kSize, "rev-1");
+    const std::string object = TestCorvane::storageObjectPath(file.docid);
+    auto d = recordOf(file);
+    if (c.cut) {
+      corvane().cutStorageAfter(file.docid, kStopAt);
+      start(d);
+      waitForStatus(d, DocDownloadStatus::Paused);
+      corvane().storage().clearFaults();
+    } else {
+      auto hold = corvane().holdStorage(file.docid, kStopAt);
+      startUntilHeld(d, hold);
+      pauseFromTheList(d);
+    }
+    ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d))));
+    const std::string range = "bytes=" + std::to_string(kStopAt) + "-";
+
+    if (c.answer == Answer::Error) {
+      corvane().refuseStorage(object, {.status = 503, .times = 1});
+    } else {
+      corvane().setStorageIgnoresRanges(true);
+    }
+    const std::size_t noticesBefore = notices().size();
+    const std::uint64_t served = corvane().storageBytesServed(file.docid);
+    restart(d);
+    waitFor([&] { return d->status() != statusValue(DocDownloadStatus::Downloading) && !store().downloadingTask(); });
+    ns::RunLoop::main().drain();
+    corvane().setStorageIgnoresRanges(false);
+    EXPECT_EQ(storageGets(file.docid).back().header("Range"), range);
+    if (c.answer == Answer::Whole) {
+      EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+      EXPECT_EQ(corvane().storageBytesServed(file.docid) - served, kSize);
+      continue;
+    }
+    EXPECT_EQ(d->status(), statusValue(DocDownloadStatus::Paused));
+    const auto shown = notices();
+    ASSERT_EQ(shown.size(), noticesBefore + 1);
+    EXPECT_EQ(shown.back(), failureNotice);
+    ASSERT_TRUE(std::filesystem::exists(ResumeFile::pathForCacheFile(cacheFileOf(d))));
+
+    const std::uint64_t servedBefore = corvane().storageBytesServed(file.docid);
+    restart(d);
+    waitForStatus(d, DocDownloadStatus::Finished);
+    EXPECT_EQ(storageGets(file.docid).back().header("Range"), range);
+    EXPECT_TRUE(corvane().matchesHostedContent(file.docid, cacheFileOf(d)));
+    EXPECT_EQ(corvane().storageBytesServed(file.docid) - servedBefore, kSize - kStopAt);
+  }
 }
 
 }  // namespace

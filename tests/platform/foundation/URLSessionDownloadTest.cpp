@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/URLSessionCore.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -57,6 +59,20 @@ struct Fixture {
         ->resume();
     waitUntil([&] { return done.load(); });
     return {location, error};
+  }
+
+  // Resumes from the data on a session whose delegate keeps what it heard.
+  std::shared_ptr<DownloadRecorder> resumeRecorded(const ns::Data& resumeData) {
+    auto recorder = std::make_shared<DownloadRecorder>();
+    auto other = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        ns::URLSessionConfiguration::defaultSessionConfiguration(), recorder, nullptr);
+    other->downloadTaskWithResumeData(resumeData)->resume();
+    waitUntil([&] { return recorder->completed.load(); });
+    return recorder;
+  }
+  std::string partialOf(const ns::Data& resumeData) const {
+    auto plist = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(resumeData));
+    return ns::Sandbox::temporaryDirectory() + "/" + (*plist)["NSURLSessionResumeInfoTempFileName"].stringValue();
   }
 };
 
@@ -129,7 +145,7 @@ TEST(URLSessionDownloadTest, CancelledIntoResumeDataAndResumedGivesIdenticalByte
   EXPECT_EQ(seen->header("If-Range"), f.server.file(f.path)->etag);
 }
 
-TEST(URLSessionDownloadTest, ResumeIsRefusedWhenTheFileChangedOrItsPartIsGone) {
+TEST(URLSessionDownloadTest, ResumeIsRefusedWhenItsPartIsGoneOrItsDataUnreadable) {
   struct Case {
     const char* name;
     bool changeFile;
@@ -138,7 +154,6 @@ TEST(URLSessionDownloadTest, ResumeIsRefusedWhenTheFileChangedOrItsPartIsGone) {
     long code;
   };
   const Case cases[] = {
-      {"file changed on the server", true, false, false, ns::NSURLErrorResourceUnavailable},
       {"partial file gone", false, true, false, ns::NSURLErrorCannotOpenFile},
       {"resume data unreadable", false, false, true, ns::NSURLErrorCannotOpenFile},
   };
@@ -242,4 +257,125 @@ TEST(URLSessionDownloadTest, AContentRangeBeyondAnyOffsetIsRefused) {
   EXPECT_FALSE(location);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), ns::NSURLErrorResourceUnavailable);
+}
+
+// What a resume makes of the server's answer to its range: the rest under
+// the same validator is appended; a whole answer (the file changed, or the
+// range was ignored) is the download; the rest under another validator
+// starts the download again; an answer that there is no rest, under the
+// same validator, makes the partial file the download without a byte more;
+// an error of the server fails the task with its partial file kept for the
+// next resume, which gives the same bytes.
+TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept) {
+  enum class Server { Changed, IgnoresRange, OtherValidator, NoRest, Fails };
+  const struct {
+    const char* what;
+    Server server;
+  } cases[] = {
+      {"the file changed", Server::Changed},
+      {"the range ignored", Server::IgnoresRange},
+      {"the rest under another validator", Server::OtherValidator},
+      {"no rest: the partial file is whole", Server::NoRest},
+      {"a 503", Server::Fails},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    std::optional<ns::Data> resumeData;
+    std::size_t kept = 0;
+    if (c.server == Server::NoRest) {
+      // What a download stopped after its last byte leaves.
+      ns::detail::ResumeInfo info;
+      info.url = f.server.urlForPath(f.path);
+      info.tempFileName = "download-whole.tmp";
+      info.bytesReceived = static_cast<std::int64_t>(f.content.size());
+      info.etag = f.server.file(f.path)->etag;
+      std::filesystem::create_directories(ns::Sandbox::temporaryDirectory());
+      std::ofstream(ns::Sandbox::temporaryDirectory() + "/" + info.tempFileName, std::ios::binary) << f.content;
+      resumeData = ns::detail::encodeResumeData(info);
+      kept = f.content.size();
+    } else {
+      resumeData = f.interrupt(400000);
+      ASSERT_TRUE(resumeData);
+      kept = static_cast<std::size_t>(std::filesystem::file_size(f.partialOf(*resumeData)));
+    }
+    const std::string partial = f.partialOf(*resumeData);
+    std::string expected = f.content;
+    if (c.server == Server::Changed) {
+      expected = randomBytes(f.content.size() + 777, 99);
+      f.server.putFile(f.path, expected);
+    }
+    const std::string etag = f.server.file(f.path)->etag;
+    std::atomic<int> served{0};
+    f.server.onPath(f.path, "", [&](const corvane::test::ServerRequest& in, corvane::test::ServerResponse& out) {
+      ++served;
+      const bool ranged = !in.header("Range").empty();
+      switch (c.server) {
+        case Server::Changed:
+        case Server::NoRest:
+          corvane::test::serveFile(in, out, *f.server.file(f.path));
+          return;
+        case Server::IgnoresRange:
+          out.bytes(f.content);
+          out.setHeader("ETag", etag);
+          return;
+        case Server::OtherValidator:
+          if (ranged) {
+            out.bytes(f.content.substr(kept), "application/octet-stream", 206);
+            out.setHeader("Content-Range", "bytes " + std::to_string(kept) + "-" +
+                                               std::to_string(f.content.size() - 1) + "/" +
+                                               std::to_string(f.content.size()));
+          } else {
+            out.bytes(f.content);
+          }
+          out.setHeader("ETag", "\"another\"");
+          return;
+        case Server::Fails:
+          if (served.load() == 1) {
+            out.text("busy", "text/plain", 503);
+          } else {
+            corvane::test::serveFile(in, out, *f.server.file(f.path));
+          }
+          return;
+      }
+    });
+    std::mutex statusMutex;
+    std::vector<int> statuses;
+    f.server.observeAnswers([&](const corvane::test::ServerRequest&, const corvane::test::ServerResponse& out) {
+      std::lock_guard<std::mutex> seen(statusMutex);
+      statuses.push_back(out.status);
+    });
+    f.server.clearRequests();
+    auto heard = f.resumeRecorded(*resumeData);
+    {
+      std::lock_guard<std::mutex> lock(heard->m);
+      EXPECT_EQ(f.server.requests().front().header("Range"), "bytes=" + std::to_string(kept) + "-");
+      if (c.server != Server::Fails) {
+        EXPECT_EQ(heard->error, nullptr);
+        ASSERT_TRUE(heard->content);
+        EXPECT_TRUE(*heard->content == expected) << "the download differs";
+        EXPECT_EQ(f.server.requestCount(), c.server == Server::OtherValidator ? 2u : 1u);
+        if (c.server == Server::OtherValidator) EXPECT_EQ(f.server.requests().back().header("Range"), "");
+        if (c.server == Server::NoRest) {
+          std::lock_guard<std::mutex> seen(statusMutex);
+          EXPECT_EQ(statuses, std::vector<int>{416}) << "no byte of the file is sent again";
+        }
+        continue;
+      }
+      ASSERT_TRUE(heard->error);
+      EXPECT_EQ(heard->error->code(), ns::NSURLErrorBadServerResponse);
+      EXPECT_FALSE(heard->content);
+      const ns::Value& again = heard->error->userInfo().get(ns::NSURLSessionDownloadTaskResumeData);
+      ASSERT_TRUE(again.isData());
+      resumeData = again.data();
+    }
+    ASSERT_TRUE(std::filesystem::exists(partial)) << "the partial file stays";
+    EXPECT_EQ(std::filesystem::file_size(partial), kept);
+    auto second = f.resumeRecorded(*resumeData);
+    std::lock_guard<std::mutex> lock(second->m);
+    EXPECT_EQ(second->error, nullptr);
+    ASSERT_TRUE(second->content);
+    EXPECT_TRUE(*second->content == f.content) << "the resumed file differs";
+    EXPECT_EQ(second->resumedAt, static_cast<std::int64_t>(kept));
+  }
 }
