@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
 #include "tests/support/HostilePlists.h"
@@ -305,6 +306,11 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(sharedIn[0].name, "uploads.png");
   EXPECT_EQ(sharedIn[0].parentDocid, library);
   EXPECT_TRUE(server->matchesUploadedContent(sharedIn[0].docid, shots + "/uploads.png"));
+  // Sent with the file's own date, not 1 January 1970.
+  const auto opened = ns::FileManager::defaultManager()->attributesOfItemAtPath_error(shots + "/uploads.png");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(sharedIn[0].clientMtime,
+            static_cast<std::int64_t>(opened->get(ns::NSFileModificationDate).date().timeIntervalSince1970() * 1000000.0));
   ASSERT_EQ(intoTrips.size(), 2u);
   // Each picture byte for byte, whichever went first.
   for (const char* picture : {"/downloads.png", "/uploads.png"})
