@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/coredata/ManagedObjectContext.h"
