@@ -186,7 +186,8 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
   driver.changeRecord(
       [&] {
         record->setDocID(textOf("docid"));
-        record->setDocName(backName);
+        // A start answer without a name leaves the row its own.
+        if (!backName.value_or("").empty()) record->setDocName(backName);
         record->setRev(textOf("rev"));
         record->setUploadid(textOf("uploadid"));
       },
