@@ -1,8 +1,8 @@
 #include "common/transfer/ShareInUploadSteps.h"
 
 #include "common/model/FolderStructEntities.h"
-#include "common/MainTabBarControllerCore.h"
-#include "common/openSplitViewController.h"
+#include "common/views/MainTabBarControllerCore.h"
+#include "common/views/openSplitViewController.h"
 #include "platform/coredata/EntityDescription.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/uikit/TableView.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "common/MyDefineRenameView.h"
+#include "common/views/MyDefineRenameView.h"
 #include "common/model/FolderStructEntities.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/Window.h"

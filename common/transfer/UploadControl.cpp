@@ -4,7 +4,7 @@
 #include <mutex>
 #include <set>
 
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/coredata/ManagedObjectContext.h"

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "common/AppServices.h"
-#include "common/ShareInUploadScreen.h"
-#include "common/PXUtility.h"
+#include "common/screens/ShareInUploadScreen.h"
+#include "common/helpers/PXUtility.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/request/BaseRequestCore.h"
 #include "common/request/OwnSessionSend.h"

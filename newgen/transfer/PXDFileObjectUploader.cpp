@@ -11,7 +11,7 @@
 #include "common/transfer/UploadParts.h"
 #include "common/transfer/UploadSequence.h"
 #include "common/transfer/UploadStepFrame.h"
-#include "common/ShareInUploadScreen.h"
+#include "common/screens/ShareInUploadScreen.h"
 #include "common/transfer/UploadSteps.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"

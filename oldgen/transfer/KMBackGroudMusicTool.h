@@ -1,6 +1,6 @@
 // The old generation's name of the silent background sound.
 #pragma once
 
-#include "common/BackGroudMusicTool.h"
+#include "common/transfer/BackGroudMusicTool.h"
 
 using KMBackGroudMusicTool = BackGroudMusicTool;

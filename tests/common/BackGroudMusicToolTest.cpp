@@ -2,7 +2,7 @@
 // touches only a playing player, nothing without the sound file.
 #include <gtest/gtest.h>
 
-#include "common/BackGroudMusicTool.h"
+#include "common/transfer/BackGroudMusicTool.h"
 #include "platform/media/AudioPlayer.h"
 #include "tests/common/PackageFixture.h"
 

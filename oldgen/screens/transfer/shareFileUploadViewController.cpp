@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "common/AppServices.h"
-#include "common/PXDNavigationBar.h"
-#include "common/PXDUtil.h"
-#include "common/PXUtility.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDNavigationBar.h"
+#include "common/helpers/PXDUtil.h"
+#include "common/helpers/PXUtility.h"
+#include "common/views/SingleAlertView.h"
 #include "common/browser/DownloadBatch.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/PXDCoreDataOperator.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
-#include "common/PXDTabBarMarks.h"
-#include "common/openSplitViewController.h"
-#include "common/PXUtility.h"
+#include "common/views/PXDTabBarMarks.h"
+#include "common/views/openSplitViewController.h"
+#include "common/helpers/PXUtility.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"

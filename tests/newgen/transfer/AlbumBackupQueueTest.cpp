@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "common/openSplitViewController.h"
+#include "common/views/openSplitViewController.h"
 #include "common/router/PXDDocumentListScreen.h"
 #include "common/router/RouterObjects.h"
 #include "common/transfer/AlbumBackupScan.h"

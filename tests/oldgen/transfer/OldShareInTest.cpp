@@ -10,9 +10,9 @@
 #include <functional>
 #include <sstream>
 
-#include "common/MainTabBarControllerCore.h"
-#include "common/SingleAlertView.h"
-#include "common/openSplitViewController.h"
+#include "common/views/MainTabBarControllerCore.h"
+#include "common/views/SingleAlertView.h"
+#include "common/views/openSplitViewController.h"
 #include "common/store/DataStoreCore.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
 #include "oldgen/screens/transfer/shareFileFirstViewController.h"
