@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/PackageConfig.h"
+#include "common/helpers/PackageConfig.h"
 #include "tests/common/PackageFixture.h"
 #include "tests/support/TempDir.h"
 
