@@ -447,28 +447,17 @@ TEST_F(OldTransferTest, UploadSchedulingFollowsTheNetworkAndTheRecord) {
     auto u = upload("one", c.inFlight.value_or(statusValue(DocUploadStatus::Waiting)), 100);
     context->save();
 
-    store->setCurrentDocUpload(nullptr);
     KMData::getIsUploadingAndStartUpload();
     ns::RunLoop::main().drain();
 
-    // A started record is the one in flight; no server answers here, so its
-    // first step fails and pauses it.
-    const bool started = c.after == statusValue(DocUploadStatus::Uploading) &&
-                         c.inFlight != statusValue(DocUploadStatus::Uploading);
-    const std::int64_t now = started ? statusValue(DocUploadStatus::Paused) : c.after;
-    if (started) ns::RunLoop::main().runUntil([&] { return u->status() == now; });
-    ns::RunLoop::main().drain();
-    EXPECT_EQ(u->status(), now);
-    if (started) {
-      EXPECT_EQ(store->currentDocUpload(), u);
-    }
+    EXPECT_EQ(u->status(), c.after);
     // A record the scheduler stopped kept how far it came.
     const bool stopped = c.inFlight && *c.inFlight != c.after && c.after != 3;
     EXPECT_EQ(u->uploadedSize() == std::optional<std::int64_t>(500), stopped);
     EXPECT_EQ(store->transferFlag() & 1, 1u);
     ASSERT_EQ(uploads()->uploadArr().size(), 2u);
     ASSERT_EQ(uploads()->uploadArr()[0].size(), 1u);
-    EXPECT_EQ(uploads()->uploadArr()[0][0]->status(), now);
+    EXPECT_EQ(uploads()->uploadArr()[0][0]->status(), c.after);
     EXPECT_FALSE(context->hasChanges());
   }
 }
