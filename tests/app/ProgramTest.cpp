@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/uikit/Image.h"
 #include "tests/support/HostilePlists.h"
@@ -126,6 +127,41 @@ std::vector<ui::Rect> framesOfTreeNodes(const std::string& tree, const std::stri
   }
   return found;
 }
+
+// Every screen a run printed, in order.
+std::vector<std::string> printedScreens(const std::string& out) {
+  std::vector<std::string> screens;
+  for (auto at = out.find("Window ("); at != std::string::npos;) {
+    const auto next = out.find("\nWindow (", at);
+    screens.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return screens;
+}
+
+// What each printed screen of a run must hold, one row per screen in order.
+struct ScreenShows {
+  const char* screen;
+  std::vector<std::string> texts;
+};
+void expectScreensShow(const std::string& out, const std::vector<ScreenShows>& rows) {
+  const auto screens = printedScreens(out);
+  ASSERT_EQ(screens.size(), rows.size()) << out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].screen);
+    for (const auto& text : rows[i].texts) EXPECT_NE(screens[i].find(text), std::string::npos) << text << "\n" << screens[i];
+  }
+}
+
+// A fresh sandbox's sign-in on the new generation's screen, then the
+// feature guide's five steps.
+const char* kNewSignInScript =
+    "idle\n"
+    "type text:请输入账号 alice\n"
+    "type text:请输入密码 alice-test-fixture-1\n"
+    "tap 登录\n"
+    "idle\n"
+    "tap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\ntap path:0/0/2\n";
 
 // What is drawn in a part (points) of a rendered screen `pointsWide` points
 // wide, on a white ground: pixels clearly not white, and of those the
@@ -305,6 +341,11 @@ TEST_F(MainRoadTest, SignsInThroughTheServerSettingsAndEndsWhereItClaims) {
   EXPECT_EQ(sharedIn[0].name, "uploads.png");
   EXPECT_EQ(sharedIn[0].parentDocid, library);
   EXPECT_TRUE(server->matchesUploadedContent(sharedIn[0].docid, shots + "/uploads.png"));
+  // Sent with the file's own date, not 1 January 1970.
+  const auto opened = ns::FileManager::defaultManager()->attributesOfItemAtPath_error(shots + "/uploads.png");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(sharedIn[0].clientMtime,
+            static_cast<std::int64_t>(opened->get(ns::NSFileModificationDate).date().timeIntervalSince1970() * 1000000.0));
   ASSERT_EQ(intoTrips.size(), 2u);
   // Each picture byte for byte, whichever went first.
   for (const char* picture : {"/downloads.png", "/uploads.png"})
@@ -417,6 +458,39 @@ class OldMainRoadTest : public MainRoadTest {
     corvane::test::seedRoadDocument(server->organisation());
   }
 };
+
+// The old generation's screens with the same names: the library's row, the
+// folder's title and row, the entry panel, the open screen and the
+// transfer list's row.
+TEST_F(OldMainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen) {
+  auto& org = server->organisation();
+  const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
+  org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  ProgramRun r = runRoad(
+      "idle\n"
+      "type text:请输入账号 alice\n"
+      "type text:请输入密码 alice-test-fixture-1\n"
+      "tap 登录\n"
+      "idle\n"
+      "tap text:Alice\nidle\n"
+      "dump\n"
+      "tap text:Q3<U+2067>plans\nidle\n"
+      "dump\n"
+      // Its entry panel; its "下载" puts it into the download list.
+      "longpress text:invoice<U+202E>txt.exe\nidle\ntap 更多操作...\nidle\n"
+      "dump\n"
+      "panel 1\nidle\n"
+      "tap 传输\nidle\n"
+      "dump\n",
+      "names");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  expectScreensShow(
+      r.out, {{"the library's rows", {"Label (60,20,275,20) \"Q3<U+2067>plans\""}},
+              {"the folder's title and rows", {"Button (27.5,11,140,22) \"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
+              {"the entry panel", {"Label (65.25,3,210,22) \"invoice<U+202E>txt.exe\""}},
+              {"the download list", {"<TransferViewController>", "\"invoice<U+202E>txt.exe\""}}});
+  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+}
 
 TEST_F(OldMainRoadTest, PicksTheOldGenerationSignsInAndEndsOnTheOldMainInterface) {
   ProgramRun r = runRoad(road(), "home");
@@ -625,6 +699,78 @@ TEST_F(MainRoadTest, PicturesChangeNothing) {
   }
   ASSERT_EQ(dumps.size(), 2u * n) << r.out;
   for (std::size_t i = 0; i + 1 < dumps.size(); i += 2) EXPECT_EQ(dumps[i], dumps[i + 1]) << "dump " << i / 2 + 1;
+}
+
+// The album backup switched on in a process that nothing else has had ask
+// for album access: the pictures an earlier run put into the library go
+// into "我的相册".
+TEST_F(MainRoadTest, TheAlbumBackupSwitchedOnInAFreshProcessUploadsTheLibrary) {
+  const ProgramRun taken = runRoad("idle\npng " + shots + "/one.png\npng " + shots + "/two.png\nphotos " + shots +
+                                       "/one.png " + shots + "/two.png\n",
+                                   "album");
+  ASSERT_EQ(taken.status, 0) << taken.err << taken.out;
+  ProgramRun r = runRoad(std::string(kNewSignInScript) +
+                             "tap 我的\nidle\ntap 设置\nidle\ntap 备份设置\nidle\n"
+                             // The front-most switch first: the photos' is the second of two rows.
+                             "toggle class:Switch#1\n"
+                             "pick 确定\n"
+                             "idle\nwait 2\nidle\n"
+                             "dump\n",
+                         "album");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  auto folder = server->organisation().entryAtNamePath("Alice/我的相册");
+  ASSERT_TRUE(folder) << r.out;
+  std::vector<corvane::test::TestCorvane::UploadRecord> intoFolder;
+  for (const auto& u : server->uploads())
+    if (u.parentDocid == folder->docid) intoFolder.push_back(u);
+  ASSERT_EQ(intoFolder.size(), 2u) << r.err << r.out;
+  for (const auto& u : intoFolder) {
+    EXPECT_EQ(u.phase, corvane::test::TestCorvane::UploadPhase::Ended) << u.name;
+    EXPECT_TRUE(server->matchesUploadedContent(u.docid, shots + "/one.png") ||
+                server->matchesUploadedContent(u.docid, shots + "/two.png"))
+        << u.name;
+  }
+  EXPECT_NE(intoFolder[0].name, intoFolder[1].name);
+}
+
+// Names holding directional overrides and isolates, seen on the screens
+// that show entry names: the folder's row and title, the file's row, its
+// action panel and its properties, and its row in the download list. Every
+// screen shows each control written out; none shows one raw.
+TEST_F(MainRoadTest, NamesWithDirectionalControlsShowThemWrittenOutOnEveryScreen) {
+  auto& org = server->organisation();
+  const auto folder = org.addFolder(org.entryAtNamePath("Alice")->docid, "Q3\u2067plans");
+  org.addFile(folder.docid, "invoice\u202Etxt.exe", "MZ");
+  ProgramRun r = runRoad(std::string(kNewSignInScript) +
+                             // The guide's last step over the library.
+                             "tap Alice\nidle\ntap path:0/0/2\n"
+                             "dump\n"
+                             "tap Q3<U+2067>plans\nidle\n"
+                             "dump\n"
+                             // The file's action panel, then its properties.
+                             "tap tag:1234\nidle\n"
+                             "dump\n"
+                             "tap tag:13\nidle\n"
+                             "dump\n"
+                             "back\nidle\n"
+                             // Downloaded from its panel, it shows in the download list.
+                             "tap tag:1234\nidle\ntap tag:1\nidle\n"
+                             "tap 传输\nidle\n"
+                             "dump\n",
+                         "names");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  expectScreensShow(
+      r.out,
+      {{"the library's rows", {"\"Q3<U+2067>plans\""}},
+       {"the folder's title and rows",
+        {"<PXDCategoryTableViewController>", "\"Q3<U+2067>plans\"", "\"invoice<U+202E>txt.exe\""}},
+       {"the action panel", {"\"invoice<U+202E>txt.exe\""}},
+       {"the properties screen",
+        {"<PXDPropertyViewController>", "\"invoice<U+202E>txt.exe\"", "\"Alice/Q3<U+2067>plans/invoice<U+202E>txt.exe\""}},
+       {"the download list", {"<PXDDownloadViewController>", "\"invoice<U+202E>txt.exe\""}}});
+  for (const char* raw : {"\u202E", "\u2067"}) EXPECT_EQ(r.out.find(raw), std::string::npos) << r.out;
+  // The server's entries keep their bytes: nothing was renamed.
+  EXPECT_TRUE(org.entryAtNamePath("Alice/Q3\u2067plans/invoice\u202Etxt.exe"));
 }
 
 TEST_F(ProgramTest, TheLaunchAsksTheStoredServerWhichGenerationToStart) {

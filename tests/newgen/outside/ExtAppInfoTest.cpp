@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "common/ServerURLOpening.h"
 #include "common/errors/ErrorTables.h"
+#include "common/helpers/ServerURLOpening.h"
 #include "newgen/requests/account/PXDGetExtAppInfoRequest.h"
 #include "platform/foundation/Clock.h"
 #include "tests/newgen/outside/OutsideFixture.h"
