@@ -355,7 +355,9 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
         ASSERT_TRUE(heard->content);
         EXPECT_TRUE(*heard->content == expected) << "the download differs";
         EXPECT_EQ(f.server.requestCount(), c.server == Server::OtherValidator ? 2u : 1u);
-        if (c.server == Server::OtherValidator) EXPECT_EQ(f.server.requests().back().header("Range"), "");
+        if (c.server == Server::OtherValidator) {
+          EXPECT_EQ(f.server.requests().back().header("Range"), "");
+        }
         if (c.server == Server::NoRest) {
           std::lock_guard<std::mutex> seen(statusMutex);
           EXPECT_EQ(statuses, std::vector<int>{416}) << "no byte of the file is sent again";
