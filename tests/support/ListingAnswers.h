@@ -28,6 +28,21 @@ inline std::string folderListingWith(const Organisation& org, const std::string&
   return text;
 }
 
+// A listing of the folder a hostile server sends: the folder's own entries,
+// then one whose name holds bytes FF FE, one with a 64 MiB name (past every
+// path the device keeps) and one without an id. Only the first of those can
+// be kept; it reads as kRepairedName.
+inline constexpr const char* kRepairedName = "bad\xEF\xBF\xBD\xEF\xBF\xBD" "name.txt";
+inline void answerHostileListing(TestCorvane& server, const std::string& folderID) {
+  const std::string huge(64u << 20, 'n');
+  const std::string answer = folderListingWith(
+      server.organisation(), folderID,
+      {"{\"docid\":\"" + folderID + "/BADUTF8\",\"name\":\"bad\xFF\xFEname.txt\",\"rev\":\"r1\",\"size\":3}",
+       "{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + huge + ".txt\",\"rev\":\"r1\",\"size\":3}",
+       "{\"name\":\"nameless.txt\",\"rev\":\"r1\",\"size\":3}"});
+  server.vlsp().on("/dir", "list", [answer](const ServerRequest&, ServerResponse& out) { out.jsonText(answer); });
+}
+
 // What the listing suites of either generation read of its store (PXDData,
 // KMData): how a server's error is told, and a folder's stored children.
 template <class Store>

@@ -87,23 +87,11 @@ TEST_F(ListingFaultTest, TheLibrariesAnsweredWithoutAListKeepTheirRowsAndTellThe
 TEST_F(ListingFaultTest, InsideAReadableListingBadNamesAreRepairedAndOnlyEntriesThatCannotBeKeptAreLeftOut) {
   auto folder = openByTaps({"Alice", "Documents"});
   const std::string folderID = docid("Alice/Documents");
-  const std::string huge(64u << 20, 'n');
-  const std::vector<std::string> extra = {
-      // Bytes FF FE in the middle of a name.
-      "{\"docid\":\"" + folderID + "/BADUTF8\",\"name\":\"bad\xFF\xFEname.txt\",\"rev\":\"r1\",\"size\":3}",
-      // A name past every path the device keeps.
-      "{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + huge + ".txt\",\"rev\":\"r1\",\"size\":3}",
-      // No id.
-      "{\"name\":\"nameless.txt\",\"rev\":\"r1\",\"size\":3}",
-  };
-  const std::string answer = corvane::test::folderListingWith(org(), folderID, extra);
-  server().vlsp().on("/dir", "list", [answer](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-    out.jsonText(answer);
-  });
+  corvane::test::answerHostileListing(server(), folderID);
   performer->calls.clear();
   folder->downRefreshTriggered();
   waitForListing(folder);
-  EXPECT_EQ(names(folder), (std::vector<std::string>{"bad\xEF\xBF\xBD\xEF\xBF\xBD" "name.txt", "plan.docx", "readme.txt"}));
+  EXPECT_EQ(names(folder), (std::vector<std::string>{corvane::test::kRepairedName, "plan.docx", "readme.txt"}));
   EXPECT_EQ(storedChildren(folderID), 3u);
   EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
 }

@@ -90,20 +90,11 @@ TEST_F(OldListingFaultTest, TheLibrariesAnsweredWithoutAListKeepTheirRowsAndTell
 TEST_F(OldListingFaultTest, InsideAReadableListingBadNamesAreRepairedAndOnlyEntriesThatCannotBeKeptAreLeftOut) {
   auto folder = openByTaps({"Alice", "Documents"});
   const std::string folderID = docid("Alice/Documents");
-  const std::string huge(64u << 20, 'n');
-  const std::string answer = corvane::test::folderListingWith(
-      org(), folderID,
-      {"{\"docid\":\"" + folderID + "/BADUTF8\",\"name\":\"bad\xFF\xFEname.txt\",\"rev\":\"r1\",\"size\":3}",
-       "{\"docid\":\"" + folderID + "/HUGE\",\"name\":\"" + huge + ".txt\",\"rev\":\"r1\",\"size\":3}",
-       "{\"name\":\"nameless.txt\",\"rev\":\"r1\",\"size\":3}"});
-  server().vlsp().on("/dir", "list", [answer](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-    out.jsonText(answer);
-  });
+  corvane::test::answerHostileListing(server(), folderID);
   performer->calls.clear();
   folder->downRefreshTriggered();
   waitForListing(folder);
-  EXPECT_EQ(names(folder),
-            (std::vector<std::string>{"bad\xEF\xBF\xBD\xEF\xBF\xBD" "name.txt", "plan.docx", "readme.txt"}));
+  EXPECT_EQ(names(folder), (std::vector<std::string>{corvane::test::kRepairedName, "plan.docx", "readme.txt"}));
   EXPECT_EQ(storedChildren(folderID), 3u);
   EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
 }
