@@ -1,8 +1,8 @@
-// The old generation's silent sound (common/BackGroudMusicTool.h), with its
+// The old generation's silent sound (common/transfer/BackGroudMusicTool.h), with its
 // once-a-second status line.
 #pragma once
 
-#include "common/BackGroudMusicTool.h"
+#include "common/transfer/BackGroudMusicTool.h"
 
 class KMBackGroudMusicTool : public BackGroudMusicTool {
  public:

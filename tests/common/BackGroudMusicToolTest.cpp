@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/BackGroudMusicTool.h"
+#include "common/transfer/BackGroudMusicTool.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

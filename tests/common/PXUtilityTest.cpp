@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "common/PXUtility.h"
-#include "common/ScreenPicturesAndColours.h"
+#include "common/helpers/PXUtility.h"
+#include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/File.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/AppServices.h"
-#include "common/PXDTabBarMarks.h"
-#include "common/openSplitViewController.h"
+#include "common/views/PXDTabBarMarks.h"
+#include "common/views/openSplitViewController.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"

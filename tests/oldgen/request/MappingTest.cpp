@@ -4,8 +4,8 @@
 // roads (the old store's sign-outs, SingleAlertView).
 #include <gtest/gtest.h>
 
-#include "common/PXDSingleAlertView.h"
-#include "common/SingleAlertView.h"
+#include "common/views/PXDSingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "common/errors/ErrorMapping.h"
 #include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMPingRequest.h"

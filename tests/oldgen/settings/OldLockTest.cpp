@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "PXDController/PXD_PersonalModule/GXLock/PXDGXLockViewController.h"
-#include "common/PXDNavigationBar.h"
+#include "common/views/PXDNavigationBar.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/store/GestureLockStore.h"
 #include "oldgen/screens/lock/GXLockView.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/requests/entries/KMGetEntryTypeDataRequest.h"
 #include "oldgen/requests/entries/KMListDocumentRootRequest.h"
 #include "oldgen/requests/entries/KMListRequest.h"
