@@ -16,7 +16,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/TransferClearing.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDTransferFolderScreen.h"

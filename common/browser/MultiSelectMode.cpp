@@ -7,7 +7,7 @@
 #include "common/browser/EntryActions.h"
 #include "common/browser/FolderRows.h"
 #include "common/errors/TextPlaceholders.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/BarButtonItem.h"

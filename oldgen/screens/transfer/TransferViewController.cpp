@@ -13,7 +13,7 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
-#include "common/UINavigationController+MainNavigation.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
