@@ -140,14 +140,7 @@ TEST_F(PushedScreensTest, TheCommentScreensInputBarTakesATapFromTheDocumentsTab)
   auto comments = std::dynamic_pointer_cast<PXDCommentViewController>(tab->topViewController());
   ASSERT_TRUE(comments);
   EXPECT_FALSE(tabBarShown());
-  auto field = comments->txtView();
-  ASSERT_TRUE(field);
-  auto reached = viewtest::viewUnderFinger(*field);
-  ASSERT_TRUE(reached);
-  EXPECT_TRUE(reached->isDescendantOfView(comments->tabBar().get())) << reached->className();
-  ui::Automation::tap(reached);
-  EXPECT_TRUE(field->isFirstResponder());
-  field->resignFirstResponder();
+  viewtest::expectTapStartsEditing(comments->txtView(), *comments->tabBar());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/TabBarController.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -61,6 +62,19 @@ inline std::shared_ptr<ui::View> viewUnderFinger(const ui::View& view) {
   if (!window) return nullptr;
   const ui::Point finger = view.convertPoint_toView({view.bounds().midX(), view.bounds().midY()}, nullptr);
   return window->hitTest_withEvent(finger, nullptr);
+}
+
+// A person's tap on the text view: the finger at its middle lands inside
+// `bar` (nothing lies over it), and the tap there starts editing. The
+// keyboard goes down again afterwards.
+inline void expectTapStartsEditing(const std::shared_ptr<ui::TextView>& field, const ui::View& bar) {
+  ASSERT_TRUE(field);
+  auto reached = viewUnderFinger(*field);
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(reached->isDescendantOfView(&bar)) << reached->className();
+  ui::Automation::tap(reached);
+  EXPECT_TRUE(field->isFirstResponder());
+  field->resignFirstResponder();
 }
 
 class ScreenTest : public testing::Test {

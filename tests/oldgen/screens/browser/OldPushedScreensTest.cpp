@@ -72,14 +72,7 @@ TEST_F(OldPushedScreensTest, EveryScreenThePanelPushesKeepsTheTabBarAwayUntilItG
     if (c.item == 8) {
       // The input bar along the bottom edge takes the finger.
       auto comments = std::dynamic_pointer_cast<CommentViewController>(pushed);
-      auto field = comments->txtView();
-      ASSERT_TRUE(field);
-      auto reached = viewtest::viewUnderFinger(*field);
-      ASSERT_TRUE(reached);
-      EXPECT_TRUE(reached->isDescendantOfView(comments->tabBar().get())) << reached->className();
-      ui::Automation::tap(reached);
-      EXPECT_TRUE(field->isFirstResponder());
-      field->resignFirstResponder();
+      viewtest::expectTapStartsEditing(comments->txtView(), *comments->tabBar());
     }
 
     tab->popToViewController_animated(documents, false);
