@@ -128,6 +128,13 @@ std::string handlerScript(const std::vector<std::string>& names) {
          "  });\n"
          "  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: Object.freeze(handlers) }),\n"
          "                                           configurable: false, writable: false });\n"
+         // What the page shows changed: the host hears once per turn.
+         "  var told = false;\n"
+         "  new MutationObserver(function () {\n"
+         "    if (told) return;\n"
+         "    told = true;\n"
+         "    Promise.resolve().then(function () { told = false; post('{\"changed\":true}'); });\n"
+         "  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });\n"
          "})();";
 }
 
@@ -213,6 +220,10 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
   std::unique_ptr<ns::ActivityToken> busy;
   std::uint64_t cookieChanges = 0;
   bool dialogOpen = false;
+  std::set<std::string> inflight;  // the page's requests not yet ended
+  std::unique_ptr<ns::ActivityToken> settling;
+  bool probing = false;
+  bool unsettled = false;
   std::unique_ptr<ns::ActivityToken> crashing;  // until the page's end is told
   mutable std::optional<std::string> textCache;
   mutable std::string title;
@@ -286,6 +297,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
         {"Runtime.enable", json::object()},
         {"Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}},
         {"Runtime.addBinding", {{"name", kBinding}}},
+        {"Network.enable", json::object()},
     };
     auto left = std::make_shared<std::size_t>(setup.size());
     auto failed = std::make_shared<std::optional<std::string>>();
@@ -455,9 +467,37 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     for (auto& [id, task] : fetches) task->cancel();
     fetches.clear();
     dialogOpen = false;
+    inflight.clear();
+    settling.reset();
+    probing = false;
     textCache.reset();
     title.clear();
     engineFailed(browserEnded ? "the browser ended" : "the page's process ended");
+  }
+
+  // The page is busy until its requests have ended and a turn of its own
+  // queue has passed with nothing new: waits for idleness see its work.
+  void settle() {
+    textCache.reset();
+    if (!view || state != State::Ready || dialogOpen) return;
+    if (!settling) settling = std::make_unique<ns::ActivityToken>("web page at work");
+    unsettled = true;
+    if (probing || !inflight.empty()) return;
+    probing = true;
+    unsettled = false;
+    std::weak_ptr<PageDriver> weak = shared_from_this();
+    send("Runtime.evaluate",
+         {{"expression", "new Promise(function (r) { setTimeout(function () { setTimeout(r, 0); }, 0); })"},
+          {"awaitPromise", true}},
+         [weak](const Reply&) {
+           ns::DispatchQueue::main()->async([weak] {
+             auto self = weak.lock();
+             if (!self || !self->view) return;
+             self->probing = false;
+             if (self->unsettled || !self->inflight.empty()) return self->settle();
+             self->settling.reset();
+           });
+         });
   }
 
   // ---- events
@@ -490,10 +530,22 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       return;
     }
     if (method == "Runtime.bindingCalled") return bindingCalled(params);
-    if (method == "Page.javascriptDialogOpening") return dialogOpening(params);
+    if (method == "Network.requestWillBeSent") {
+      inflight.insert(params.value("requestId", std::string()));
+      return settle();
+    }
+    if (method == "Network.loadingFinished" || method == "Network.loadingFailed") {
+      inflight.erase(params.value("requestId", std::string()));
+      return settle();
+    }
+    if (method == "Page.javascriptDialogOpening") {
+      // A page that waits for its user is at rest.
+      settling.reset();
+      return dialogOpening(params);
+    }
     if (method == "Page.javascriptDialogClosed") {
       dialogOpen = false;
-      return;
+      return settle();
     }
     if (method == "Inspector.targetCrashed") {
       crashing.reset();
@@ -539,6 +591,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     awaitingFinish.reset();
     if (!nav) busy.reset();
     if (auto delegate = view->navigationDelegate()) delegate->webView_didFinishNavigation(*view, navigation);
+    settle();
   }
 
   void bindingCalled(const json& params) {
@@ -546,6 +599,7 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     auto it = contextFrames.find(params.value("executionContextId", 0L));
     if (it == contextFrames.end()) return;
     json payload = json::parse(params.value("payload", std::string()), nullptr, false);
+    if (payload.is_object() && payload.value("changed", false)) return settle();
     if (!payload.is_object() || !payload.contains("name") || !payload["name"].is_string()) return;
     view->postMessage(payload["name"].get<std::string>(), valueOfJSON(payload.value("body", json())),
                       frameInfo(it->second));
@@ -950,6 +1004,8 @@ void closePageDriver(const std::shared_ptr<PageDriver>& driver) {
   driver->view = nullptr;
   driver->nav.reset();
   driver->busy.reset();
+  driver->settling.reset();
+  driver->inflight.clear();
   for (auto& [id, task] : driver->fetches) task->cancel();
   driver->fetches.clear();
   if (driver->session) driver->session->invalidateAndCancel();
@@ -983,9 +1039,15 @@ void driverEvaluate(PageDriver& driver, const std::string& script,
     if (!self) return;
     if (!ready) return done({}, engineError(self->lastFailure));
     self->textCache.reset();
+    auto answered = [weak, done](ns::Value value, std::optional<ns::Error> error) {
+      ns::DispatchQueue::main()->async([weak] {
+        if (auto me = weak.lock()) me->settle();
+      });
+      done(std::move(value), std::move(error));
+    };
     self->send("Runtime.evaluate",
                {{"expression", script}, {"returnByValue", true}, {"userGesture", true}, {"awaitPromise", false}},
-               [done](const Reply& reply) {
+               [done = answered](const Reply& reply) {
                  if (reply.error) {
                    return done({}, ns::Error(WKErrorDomain, WKErrorWebContentProcessTerminated,
                                              ns::Dictionary{{ns::NSLocalizedDescriptionKey, ns::Value(*reply.error)}}));

@@ -3,6 +3,7 @@
 // page reaches the local server through our own URL loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -396,6 +397,22 @@ TEST_F(BrowserPages, ThePictureAndTheTextsAreWhatAPersonSees) {
   EXPECT_EQ(at(10, static_cast<int>(400 * scale)), (std::vector<int>{255, 255, 255}));
   const auto texts = view->automationTexts();
   EXPECT_EQ(texts, (std::vector<std::string>{"Seen", "first line", "second line"}));
+
+  // What the page shows later, after its own request, is seen by a wait for
+  // it: the page's change is the event.
+  TestServer server;
+  server.onPath("/late", "", [](const ServerRequest&, ServerResponse& r) {
+    r.setHeader("Access-Control-Allow-Origin", "*");
+    r.text("arrived later");
+  });
+  evaluate(*view, "fetch('" + server.urlForPath("/late") +
+                      "').then(function (r) { return r.text(); }).then(function (t) {"
+                      " var p = document.createElement('p'); p.textContent = t; document.body.appendChild(p); }); 0");
+  ns::RunLoop::main().runUntil([&] {
+    auto now = view->automationTexts();
+    return std::find(now.begin(), now.end(), "arrived later") != now.end();
+  });
+  EXPECT_EQ(server.requestsFor("/late").size(), 1u);
 }
 
 }  // namespace
