@@ -1084,7 +1084,9 @@ void driverCrash(PageDriver& driver) {
 
 std::optional<std::string> driverVisibleText(const PageDriver& driver) {
   if (driver.textCache) return driver.textCache;
-  if (driver.state != PageDriver::State::Ready || driver.dialogOpen) return std::nullopt;
+  // A page between a load's start and its commit answers nothing until its
+  // document came, which this thread would have to hand it.
+  if (driver.state != PageDriver::State::Ready || driver.dialogOpen || driver.nav) return std::nullopt;
   json result;
   if (!Browser::shared().sendAndWait("Runtime.evaluate",
                                      {{"expression", "[document.title, document.body ? document.body.innerText : '']"},
@@ -1107,7 +1109,7 @@ std::string driverTitle(const PageDriver& driver) {
 }
 
 ui::ImagePtr driverSnapshot(const PageDriver& driver) {
-  if (driver.state != PageDriver::State::Ready || driver.dialogOpen || !driver.view) return nullptr;
+  if (driver.state != PageDriver::State::Ready || driver.dialogOpen || driver.nav || !driver.view) return nullptr;
   driver.fitToView();
   const double scale = ui::Screen::mainScreen().scale();
   json result;
