@@ -727,10 +727,14 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
     });
   }
 
-  // Asked on the main queue, answered at most once; no answer within the
-  // limit counts as Cancel.
-  template <typename Policy, typename Ask>
-  void askDecision(Ask ask, std::function<void(Policy)> then, Policy onTimeout) {
+  // One question to the navigation delegate, asked on the main queue and
+  // answered at most once: no delegate answers Allow, no answer within the
+  // limit Cancel.
+  template <typename Policy, typename Question>
+  void askDelegate(void (NavigationDelegate::*ask)(WebView&, const Question&, std::function<void(Policy)>),
+                   const Question& question, std::function<void(Policy)> then) {
+    auto delegate = view->navigationDelegate();
+    if (!delegate) return then(Policy::Allow);
     auto done = std::make_shared<bool>(false);
     auto timer = std::make_shared<std::shared_ptr<ns::Timer>>();
     auto finish = [done, timer, then](Policy policy) {
@@ -740,33 +744,20 @@ struct PageDriver : std::enable_shared_from_this<PageDriver> {
       then(policy);
     };
     *timer = ns::Timer::scheduledTimerWithTimeInterval(WebView::kDecisionWaitLimit, false,
-                                                       [finish, onTimeout](ns::Timer&) { finish(onTimeout); });
-    ask([finish](Policy policy) {
+                                                       [finish](ns::Timer&) { finish(Policy::Cancel); });
+    ((*delegate).*ask)(*view, question, [finish](Policy policy) {
       if (ns::isMainThread()) return finish(policy);
       ns::DispatchQueue::main()->async([finish, policy] { finish(policy); });
     });
   }
 
   void askAction(const NavigationAction& action, std::function<void(NavigationActionPolicy)> then) {
-    auto delegate = view->navigationDelegate();
-    if (!delegate) return then(NavigationActionPolicy::Allow);
-    WebView* v = view;
-    askDecision<NavigationActionPolicy>(
-        [delegate, v, action](std::function<void(NavigationActionPolicy)> decide) {
-          delegate->webView_decidePolicyForNavigationAction_decisionHandler(*v, action, decide);
-        },
-        std::move(then), NavigationActionPolicy::Cancel);
+    askDelegate(&NavigationDelegate::webView_decidePolicyForNavigationAction_decisionHandler, action, std::move(then));
   }
 
   void askResponse(const NavigationResponse& response, std::function<void(NavigationResponsePolicy)> then) {
-    auto delegate = view->navigationDelegate();
-    if (!delegate) return then(NavigationResponsePolicy::Allow);
-    WebView* v = view;
-    askDecision<NavigationResponsePolicy>(
-        [delegate, v, response](std::function<void(NavigationResponsePolicy)> decide) {
-          delegate->webView_decidePolicyForNavigationResponse_decisionHandler(*v, response, decide);
-        },
-        std::move(then), NavigationResponsePolicy::Cancel);
+    askDelegate(&NavigationDelegate::webView_decidePolicyForNavigationResponse_decisionHandler, response,
+                std::move(then));
   }
 
   void answerWithText(const std::string& requestId, const std::string& text) {

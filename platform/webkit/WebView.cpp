@@ -212,13 +212,24 @@ FrameInfo WebView::frameOrMain(const std::optional<FrameInfo>& frame) const {
   return frame ? *frame : mainFrameInfo();
 }
 
+namespace {
+
+// The delegate's answer, waited for (bounded); Allow without a delegate.
+template <typename Policy, typename Question>
+Policy askAndWait(WebView& view, const std::shared_ptr<NavigationDelegate>& delegate,
+                  void (NavigationDelegate::*ask)(WebView&, const Question&, std::function<void(Policy)>),
+                  const Question& question, const std::string& what) {
+  if (!delegate) return Policy::Allow;
+  auto decision = std::make_shared<Decision<Policy>>();
+  ((*delegate).*ask)(view, question, [decision](Policy policy) { decision->decide(policy); });
+  return waitForDecision(decision, Policy::Cancel, what);
+}
+
+}  // namespace
+
 NavigationActionPolicy WebView::decideAction(const NavigationAction& action) {
-  auto delegate = navigationDelegate();
-  if (!delegate) return NavigationActionPolicy::Allow;
-  auto decision = std::make_shared<Decision<NavigationActionPolicy>>();
-  delegate->webView_decidePolicyForNavigationAction_decisionHandler(
-      *this, action, [decision](NavigationActionPolicy policy) { decision->decide(policy); });
-  return waitForDecision(decision, NavigationActionPolicy::Cancel, "the navigation to " + action.requestURL);
+  return askAndWait(*this, navigationDelegate(), &NavigationDelegate::webView_decidePolicyForNavigationAction_decisionHandler,
+                    action, "the navigation to " + action.requestURL);
 }
 
 void WebView::dropPending() {
@@ -308,12 +319,9 @@ void WebView::evaluateJavaScript_completionHandler(
 }
 
 NavigationResponsePolicy WebView::decideResponse(const NavigationResponse& response) {
-  auto delegate = navigationDelegate();
-  if (!delegate) return NavigationResponsePolicy::Allow;
-  auto decision = std::make_shared<Decision<NavigationResponsePolicy>>();
-  delegate->webView_decidePolicyForNavigationResponse_decisionHandler(
-      *this, response, [decision](NavigationResponsePolicy policy) { decision->decide(policy); });
-  return waitForDecision(decision, NavigationResponsePolicy::Cancel, "the response of " + response.url);
+  return askAndWait(*this, navigationDelegate(),
+                    &NavigationDelegate::webView_decidePolicyForNavigationResponse_decisionHandler, response,
+                    "the response of " + response.url);
 }
 
 std::optional<Navigation> WebView::commitPending(int statusCode) {
