@@ -70,6 +70,8 @@ class BrowserPages : public testing::Test {
 // relative script runs; scripts answer with values or their exception; the
 // page's messages reach the named handler with their bodies and frame.
 TEST_F(BrowserPages, APackagePageRunsItsScriptsAndPostsItsMessages) {
+  // Making a view starts nothing: the browser comes with the first page.
+  EXPECT_FALSE(wk::detail::Browser::shared().isRunning());
   const std::string base = "file://" + package.path() + "/";
   ASSERT_TRUE(view->loadHTMLString_baseURL(writePackage(), base));
   probe->waitForEnd();
