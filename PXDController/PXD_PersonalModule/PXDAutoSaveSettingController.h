@@ -21,6 +21,7 @@ class PXDAutoSaveSettingController : public AlbumBackupSettingsScreen {
   std::shared_ptr<NavigationBarCore> makeNavigationBar(double width) const override;
   std::shared_ptr<SingleAlertViewCore> alerts() const override;
   bool asksBeforeMobileBackup() const override { return true; }
+  bool asksForUndecidedAlbumAccess() const override { return true; }
   bool backupPaused() override;
   void setBackupPaused(bool paused) override;
   void pauseBackup() override;

@@ -263,8 +263,10 @@ std::shared_ptr<ui::Button> PXUtility::makeNavigationButton(const std::optional<
   button->setFrame(ui::RectMake(0, 0, 40, 40));
   button->titleLabel()->setFont(ui::Font::systemFontOfSize(16));
   button->setExclusiveTouch(true);
-  button->setImage_forState(image, ui::ControlState::Normal);
-  button->setImage_forState(image, ui::ControlState::Highlighted);
+  // Drawn in the main colour, whatever colours the package picture has.
+  const ui::ImagePtr shape = image ? image->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysTemplate) : nullptr;
+  button->setImage_forState(shape, ui::ControlState::Normal);
+  button->setImage_forState(shape, ui::ControlState::Highlighted);
   if (isLeft) {
     button->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
     button->setImageEdgeInsets(ui::EdgeInsetsMake(9, 0, 10, 19));
@@ -274,6 +276,7 @@ std::shared_ptr<ui::Button> PXUtility::makeNavigationButton(const std::optional<
   }
   button->setTitle_forState(title, ui::ControlState::Normal);
   ui::Color color = PXOEMMainColor().value_or(PXDefaultMainColor());
+  button->imageView()->setTintColor(color);
   button->setTitleColor_forState(color, ui::ControlState::Normal);
   button->setTintColor(color);
   button->setTitleColor_forState(ui::Color::colorWithWhite_alpha(0.8, 1), ui::ControlState::Disabled);

@@ -1,6 +1,6 @@
 // The application package's own property lists: the configuration file
 // "config" (the edition and the interface version) and the OEM configuration
-// "CorvaneOEMConfig". Both are read from their files each time.
+// "CorvaneOEMConfig". Each file is read once and again only when it changed.
 #pragma once
 
 #include <cstdint>

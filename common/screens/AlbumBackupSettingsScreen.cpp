@@ -177,8 +177,22 @@ void AlbumBackupSettingsScreen::confirmKindOn(const std::shared_ptr<ui::Switch>&
 }
 
 void AlbumBackupSettingsScreen::judgeAuthorityForPhoto(const std::shared_ptr<ui::Switch>& sender) {
-  std::weak_ptr<AlbumBackupSettingsScreen> weak = sharedAs<AlbumBackupSettingsScreen>();
   const ph::AuthorizationStatus status = ph::PhotoLibrary::authorizationStatus();
+  if (status == ph::AuthorizationStatus::NotDetermined && asksForUndecidedAlbumAccess()) {
+    std::weak_ptr<AlbumBackupSettingsScreen> weak = sharedAs<AlbumBackupSettingsScreen>();
+    ph::PhotoLibrary::requestAuthorization([weak, sender](ph::AuthorizationStatus answer) {
+      ns::DispatchQueue::main()->async([weak, sender, answer] {
+        if (auto self = weak.lock()) self->goOnWithAlbumAccess(sender, answer);
+      });
+    });
+    return;
+  }
+  goOnWithAlbumAccess(sender, status);
+}
+
+void AlbumBackupSettingsScreen::goOnWithAlbumAccess(const std::shared_ptr<ui::Switch>& sender,
+                                                    ph::AuthorizationStatus status) {
+  std::weak_ptr<AlbumBackupSettingsScreen> weak = sharedAs<AlbumBackupSettingsScreen>();
   if (status == ph::AuthorizationStatus::Restricted || status == ph::AuthorizationStatus::Denied) {
     const std::string message =
         albumBackupFillFirst(localized("请在设备的“设置-隐私-照片”选项中，允许%@访问你的相册。"), applicationName());

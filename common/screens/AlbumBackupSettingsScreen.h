@@ -21,6 +21,9 @@
 
 class DataStoreCore;
 class SingleAlertViewCore;
+namespace ph {
+enum class AuthorizationStatus;
+}
 
 class AlbumBackupSettingsScreen : public ui::ViewController,
                                   public ui::TableViewDelegate,
@@ -68,6 +71,9 @@ class AlbumBackupSettingsScreen : public ui::ViewController,
   virtual std::shared_ptr<SingleAlertViewCore> alerts() const = 0;
   // Turning Wi-Fi-only off asks first whether to back up on mobile data.
   virtual bool asksBeforeMobileBackup() const = 0;
+  // Album access nobody has asked for yet is asked for before the backup
+  // starts (without it the scan reads an empty library).
+  virtual bool asksForUndecidedAlbumAccess() const = 0;
   // ---- its backup engine
   virtual bool backupPaused() = 0;
   virtual void setBackupPaused(bool paused) = 0;
@@ -95,6 +101,9 @@ class AlbumBackupSettingsScreen : public ui::ViewController,
   void setFlagOf(const std::shared_ptr<ui::Switch>& sender, bool on);
   void switchKindOff(bool photo);
   void confirmKindOn(const std::shared_ptr<ui::Switch>& sender, const std::string& messageKey);
+  // Refused access turns the kind off with the settings alert; any other
+  // answer finds the folder and starts the backup.
+  void goOnWithAlbumAccess(const std::shared_ptr<ui::Switch>& sender, ph::AuthorizationStatus status);
   void reload();
 
   std::shared_ptr<NavigationBarCore> navigationBar_;

@@ -287,6 +287,20 @@ void GXLockScreen::showError(const std::string& message, const std::string& patt
   redErrorLable_->setText(message);
   redErrorLable_->setTextColor(ui::Color::redColor());
   redErrorLable_->setHidden(false);
+  shakeAnimationForView(redErrorLable_);
+}
+
+void GXLockScreen::shakeAnimationForView(const std::shared_ptr<ui::View>& view) {
+  if (!view) return;
+  const ui::Point at = view->layer().position();
+  auto shake = ui::BasicAnimation::animationWithKeyPath("position");
+  shake->setFromValue(ui::Point{at.x - kShakeDistance, at.y});
+  shake->setToValue(ui::Point{at.x + kShakeDistance, at.y});
+  shake->setTimingFunction(ui::MediaTimingFunctionName::EaseInEaseOut);
+  shake->setAutoreverses(true);
+  shake->setDuration(kShakeDuration);
+  shake->setRepeatCount(kShakeRepeats);
+  view->layer().addAnimation_forKey(*shake, "");
 }
 
 void GXLockScreen::showAlert(std::optional<std::string> title, const std::string& message,

@@ -68,6 +68,15 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   // The sign-out toast and the forgotten pattern's cover wait this long.
   static constexpr double kSignOutToastDelay = 1.0;
   static constexpr double kPromptFade = 0.8;
+  // The error line's shake: this far either side of its place, each way
+  // this long, there and back this many times.
+  static constexpr double kShakeDistance = 10;
+  static constexpr double kShakeDuration = 0.08;
+  static constexpr float kShakeRepeats = 3;
+
+  // The view's drawing swings from kShakeDistance left of its place to as
+  // far right and back, kShakeRepeats times; the view itself stays put.
+  static void shakeAnimationForView(const std::shared_ptr<ui::View>& view);
 
  protected:
   // ---- the generation

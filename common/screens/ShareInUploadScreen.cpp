@@ -6,6 +6,7 @@
 #include "common/store/CachePaths.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/URL.h"
@@ -17,6 +18,16 @@ std::optional<std::string> ShareInUploadScreen::filePathOfURLText(const std::str
   auto path = url->fileSystemRepresentation();
   if (!path || path->empty()) return std::nullopt;
   return path;
+}
+
+std::optional<ns::Date> ShareInUploadScreen::modificationDateOf(const std::string& fileURLText) {
+  auto path = filePathOfURLText(fileURLText);
+  if (!path) return std::nullopt;
+  auto attributes = ns::FileManager::defaultManager()->attributesOfItemAtPath_error(*path);
+  if (!attributes) return std::nullopt;
+  const ns::Value& date = attributes->get(ns::NSFileModificationDate);
+  if (!date.isDate()) return std::nullopt;
+  return date.date();
 }
 
 namespace {
@@ -93,6 +104,9 @@ std::optional<std::string> ShareInUploadScreen::moveInboxFileIntoCache(
   const std::string target = cacheRoot + "/" + relative;
   files->removeItemAtPath_error(target);
   if (!files->moveItemAtPath_toPath_error(*source, target)) return std::nullopt;
+  // The sender's mode (often readable by all) came along with the file.
+  if (!files->setAttributes_ofItemAtPath_error(ns::Dictionary{{ns::NSFilePosixPermissions, ns::Value(0600)}}, target))
+    ns::Log("A received file in the cache could not be made owner-only");
   return relative;
 }
 

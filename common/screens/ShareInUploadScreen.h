@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
@@ -43,6 +44,8 @@ class ShareInUploadScreen : public ui::ViewController {
   // The path of a file URL text as the file system's bytes (a name need not
   // be UTF-8); nothing for other texts.
   static std::optional<std::string> filePathOfURLText(const std::string& text);
+  // The file's modification time; nothing when there is no file.
+  static std::optional<ns::Date> modificationDateOf(const std::string& fileURLText);
   // The last path component of a URL text as written (escapes kept).
   static std::string escapedLastComponent(const std::string& fileURLText);
   // The folder the platform copies opened files into.
@@ -67,7 +70,8 @@ class ShareInUploadScreen : public ui::ViewController {
   // A received file in the Inbox moves into the user's cache (cacheRoot)
   // under kCacheInboxFolder, keeping the escaped last component of its URL
   // text cut to 255 bytes; the relative path it then has
-  // ("com.talvio.Corvane-Inbox/name") is returned. A file already there is
+  // ("com.talvio.Corvane-Inbox/name") is returned; the copy there is the
+  // user's alone, whatever mode it came with. A file already there is
   // replaced unless an unfinished upload still names it (whether or not its
   // file is there): the new one then takes a free name ("name-1.ext").
   // Nothing (the file stays where it is) for a file outside the Inbox or

@@ -1,12 +1,15 @@
 #include "common/transfer/UploadControl.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "common/screens/ShareInUploadScreen.h"
 #include "common/model/FolderStructEntities.h"
 #include "common/store/TransferSchedule.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/URL.h"
 
@@ -21,6 +24,33 @@ void changeOnContext(const std::shared_ptr<cd::ManagedObjectContext>& context, c
   context->performBlockAndWait([&] {
     change();
     if (save) context->save();
+  });
+}
+
+void saveSoon(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  if (!context) return;
+  static std::mutex m;
+  static std::set<const cd::ManagedObjectContext*> pending;
+  {
+    std::lock_guard lock(m);
+    if (!pending.insert(context.get()).second) return;
+  }
+  std::weak_ptr<cd::ManagedObjectContext> weak = context;
+  const cd::ManagedObjectContext* key = context.get();
+  ns::DispatchQueue::main()->after(kRecordSaveDelay, [weak, key] {
+    auto kept = weak.lock();
+    if (!kept) {
+      std::lock_guard lock(m);
+      pending.erase(key);
+      return;
+    }
+    kept->performBlock([weak, key] {
+      {
+        std::lock_guard lock(m);
+        pending.erase(key);
+      }
+      if (auto context = weak.lock()) context->save();
+    });
   });
 }
 

@@ -183,14 +183,17 @@ std::optional<ns::Dictionary> startNewUpload(UploadDriverHands& driver) {
     return value->string();
   };
   const auto backName = textOf("name");
+  // Saved soon, not waited for: a kill before it only opens the upload again.
   driver.changeRecord(
       [&] {
         record->setDocID(textOf("docid"));
-        record->setDocName(backName);
+        // A start answer without a name leaves the row its own.
+        if (!backName.value_or("").empty()) record->setDocName(backName);
         record->setRev(textOf("rev"));
         record->setUploadid(textOf("uploadid"));
       },
-      true);
+      false);
+  driver.saveRecordsSoon();
   driver.alertNotice(driver.uploadStore().reptFileName(), backName);
   if (driver.refusesServerName(record, backName)) return std::nullopt;
   return answer;
@@ -278,6 +281,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
   UploadSteps::recordPart(table, index, etag, last ? length : store.partSize());
   store.setPartsMessageDic(table);
   const std::string tableText = UploadSteps::tableText(table);
+  // The save comes while the next parts go: a kill before it lands only
+  // sends the parts since the last save again.
   driver.changeRecord(
       [&] {
         record->setCurrentPartIndex(std::to_string(index));
@@ -287,7 +292,8 @@ void partEnded(UploadDriverHands& driver, const std::optional<ns::Dictionary>& e
           record->setUploadedSize(store.uploadedLength());
         }
       },
-      true);
+      false);
+  driver.saveRecordsSoon();
   if (!last) driver.setRowsLocked(false);
   store.setIndexUploadTimes(index + 1);
   store.setUploadRequestArr({});

@@ -304,6 +304,10 @@ void PXDFileObjectUploader::changeRecord(const std::function<void()>& change, bo
   changeUploadRecord(change, save);
 }
 
+void PXDFileObjectUploader::saveRecordsSoon() {
+  UploadControl::saveSoon(uploaderStore()->coreDataOperator()->managedObjectContext());
+}
+
 std::shared_ptr<UploadStepHands> PXDFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = PXDUploadRequest::initWithBody(std::move(body));
   request->setUploadDelegate(weak_from_this());

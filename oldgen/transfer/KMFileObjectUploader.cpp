@@ -219,6 +219,8 @@ void KMFileObjectUploader::changeRecord(const std::function<void()>& change, boo
   UploadControl::changeOnContext(uploadTreeContext(), change, save);
 }
 
+void KMFileObjectUploader::saveRecordsSoon() { UploadControl::saveSoon(uploadTreeContext()); }
+
 std::shared_ptr<UploadStepHands> KMFileObjectUploader::newStepRequest(std::optional<ns::Data> body) {
   auto request = KMUploadRequest::initWithBody(std::move(body));
   request->setUploadDelegate(weak_from_this());

@@ -470,6 +470,7 @@ void PXDshareFileUploadViewController::startUpload() {
         const auto bytes = std::filesystem::file_size(*path, error);
         if (!error) size = static_cast<std::int64_t>(bytes);
       }
+      const auto fileDate = ShareInUploadScreen::modificationDateOf(text);
       auto moved = ShareInUploadScreen::moveInboxFileIntoCache(text, cacheRoot, share_in::isNamedByUnfinishedUpload<PXDData>);
       // An Inbox file that could not be moved has no record to point at.
       if (const auto path = ShareInUploadScreen::filePathOfURLText(text);
@@ -477,7 +478,7 @@ void PXDshareFileUploadViewController::startUpload() {
         continue;
       const std::string source = moved.value_or(text);
       share_in::insertWaitingUpload(context, i < names.size() ? names[i] : displayNameOf(text), uploadPathID_, size,
-                                    source, [&] {
+                                    source, fileDate, [&] {
                                       if (isNoWiFiLimit_) PXDData::addNoWifiLimitTask(source);
                                     });
     }

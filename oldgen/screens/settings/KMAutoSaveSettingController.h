@@ -22,6 +22,8 @@ class KMAutoSaveSettingController : public AlbumBackupSettingsScreen {
   std::shared_ptr<NavigationBarCore> makeNavigationBar(double width) const override;
   std::shared_ptr<SingleAlertViewCore> alerts() const override;
   bool asksBeforeMobileBackup() const override { return false; }
+  // The old launch asks, and the camera roll's first read would.
+  bool asksForUndecidedAlbumAccess() const override { return false; }
   bool backupPaused() override;
   void setBackupPaused(bool paused) override;
   void pauseBackup() override;
