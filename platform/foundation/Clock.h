@@ -53,7 +53,9 @@ class Clock {
   // pending, time moves to the next deadline once the network has been
   // silent for this many real seconds. Negative (the default): as long as the
   // real clock would take to reach that deadline, so a time-out against a
-  // silent server ends as it would on the real clock.
+  // silent server ends as it would on the real clock. Real seconds here and
+  // in the stall limit are seconds the process was run: a pause of the whole
+  // process (a busy machine's) is no one's silence.
   static void setNetworkWaitLimit(double realSeconds);
 
   // Number of pending scheduled entries (timers, delayed blocks, timed waits).

@@ -140,40 +140,61 @@ void fireEntryUnlocked(std::unique_lock<std::mutex>& lock, Global& g) {
 
 // Under the virtual clock with only the network pending: whether it has been
 // silent long enough for time to move to the next deadline.
-bool networkWaitOverLocked(Global& g, std::chrono::steady_clock::time_point lastChange,
-                           std::chrono::steady_clock::time_point now) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point progress{Clock::duration(g.lastNetworkProgress.load())};
-  const double silent = std::chrono::duration<double>(now - std::max(lastChange, progress)).count();
+bool networkWaitOverLocked(Global& g, double silentFor) {
   const double needed =
       g.networkWaitLimit >= 0 ? g.networkWaitLimit : g.entries.begin()->first.first - g.vnow.load();
-  return silent >= needed;
+  return silentFor >= needed;
 }
 
 // Real seconds the deadlock state must hold, unchanged, before it is told.
 constexpr double kDeadlockGrace = 3;
 
+// The most one look of the timekeeper counts. A look that comes later finds a
+// process that was not run meanwhile (a busy machine's pause, a stopped
+// process): no thread of it could act, so that time is no one's silence.
+constexpr double kLongestLook = 1;
+
+std::chrono::steady_clock::time_point realNow(const Global& g) {
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+             std::chrono::duration<double>(g.realSkewForTesting.load()));
+}
+
 // Fires due entries (real clock), moves the virtual clock when asked to or
 // when only the network is pending, and (with the watchdog) reports
-// deadlocks and stalls.
+// deadlocks and stalls. Quiet and silence are counted in the time the
+// timekeeper watched the process run.
 void timekeeper() {
   tlsThreadName = "timekeeper";
   Global& g = global();
   std::unique_lock<std::mutex> lock(g.m);
   std::uint64_t lastGen = g.gen;
-  auto lastChange = std::chrono::steady_clock::now();
+  std::uint64_t lastProgress = g.networkProgress.load();
+  auto lastLook = realNow(g);
+  double quietFor = 0;   // no change
+  double silentFor = 0;  // no change and no bytes moved
   for (;;) {
     if (!g.virtualClock) {
       while (!g.entries.empty() && g.entries.begin()->first.first <= g.now()) fireEntryUnlocked(lock, g);
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = realNow(g);
+    const double look = std::min(std::chrono::duration<double>(now - lastLook).count(), kLongestLook);
+    lastLook = now;
+    quietFor += look;
+    silentFor += look;
     if (g.gen != lastGen) {
       lastGen = g.gen;
-      lastChange = now;
+      quietFor = silentFor = 0;
     }
+    if (const auto progress = g.networkProgress.load(); progress != lastProgress) {
+      lastProgress = progress;
+      silentFor = 0;
+    }
+    ++g.timekeeperLooks;
+    g.lookCv.notify_all();
     if (!g.waiters.empty() && quietLocked(g)) {
       if (!g.tokens.empty()) {
-        if (g.virtualClock && !g.entries.empty() && networkWaitOverLocked(g, lastChange, now)) {
+        if (g.virtualClock && !g.entries.empty() && networkWaitOverLocked(g, silentFor)) {
           fireEntryUnlocked(lock, g);
           continue;
         }
@@ -181,7 +202,7 @@ void timekeeper() {
         // A thread of its own (a transfer's, a server's) can be between
         // ending its token and queueing its callback; only a quiet that
         // outlasts a busy machine's pause is a deadlock.
-        if (g.watchdog && std::chrono::duration<double>(now - lastChange).count() >= kDeadlockGrace)
+        if (g.watchdog && quietFor >= kDeadlockGrace)
           deliverReportLocked(g, reportLocked(g, "deadlock: every thread waits and nothing is scheduled"));
       } else if (g.virtualClock && g.autoAdvance) {
         fireEntryUnlocked(lock, g);
@@ -189,12 +210,9 @@ void timekeeper() {
       }
     }
     // A transfer in flight is progress: its end (or time-out) will come.
-    if (g.watchdog && g.virtualClock && !g.waiters.empty() && g.tokens.empty()) {
-      auto stalled = now - lastChange;
-      if (std::chrono::duration<double>(stalled).count() > g.stallLimit) {
-        deliverReportLocked(g, reportLocked(g, "stall: no progress while threads wait"));
-        lastChange = std::chrono::steady_clock::now();
-      }
+    if (g.watchdog && g.virtualClock && !g.waiters.empty() && g.tokens.empty() && quietFor > g.stallLimit) {
+      deliverReportLocked(g, reportLocked(g, "stall: no progress while threads wait"));
+      quietFor = 0;
     }
     if (g.virtualClock) {
       g.timekeeperCv.wait_for(lock, std::chrono::milliseconds(g.tokens.empty() ? 250 : 50));
@@ -578,9 +596,7 @@ ActivityToken::~ActivityToken() {
   g.changed();
 }
 
-void ActivityToken::noteProgress() {
-  detail::global().lastNetworkProgress.store(std::chrono::steady_clock::now().time_since_epoch().count());
-}
+void ActivityToken::noteProgress() { ++detail::global().networkProgress; }
 
 std::size_t ActivityToken::liveCount() {
   auto& g = detail::global();

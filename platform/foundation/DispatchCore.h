@@ -80,8 +80,14 @@ struct Global {
   bool watchdog = false;
   double stallLimit = 30;
   double networkWaitLimit = -1;
-  // Real time (steady clock ticks) of the last bytes a token's transfer moved.
-  std::atomic<std::chrono::steady_clock::rep> lastNetworkProgress{0};
+  // Bumped whenever a token's transfer moves bytes.
+  std::atomic<std::uint64_t> networkProgress{0};
+  // The timekeeper's looks at the process, for tests that wait for one; and
+  // real seconds added to what it reads from the steady clock, for tests that
+  // stand for a process the machine did not run for a while.
+  std::uint64_t timekeeperLooks = 0;
+  std::condition_variable lookCv;
+  std::atomic<double> realSkewForTesting{0};
 
   // Scheduled entries by (deadline, id).
   std::map<std::pair<double, std::uint64_t>, Entry> entries;

@@ -162,6 +162,12 @@ std::size_t RunLoop::runPending() {
   return ran;
 }
 
+void RunLoop::wakeUp() {
+  auto& g = global();
+  std::lock_guard<std::mutex> lock(g.m);
+  g.changed();
+}
+
 // ---------------------------------------------------------------- Timer
 
 Timer::Timer(TimeInterval interval, bool repeats, Callback block)

@@ -42,6 +42,11 @@ class RunLoop {
   // Runs the blocks on the main queue now, without waiting for other queues.
   std::size_t runPending();
 
+  // From any thread: what a wait of the loop reads changed outside the
+  // queues (a test server's thread recorded a request), so runUntil reads its
+  // condition again. Counts as progress for the watchdog.
+  static void wakeUp();
+
  private:
   RunLoop() = default;
   bool stopped_ = false;

@@ -330,13 +330,22 @@ struct TestServer::Hold::State {
 
   // Waits until the answer may go on; false when it must be dropped.
   bool wait() {
-    std::unique_lock<std::mutex> lock(mu);
-    ++caught;
-    ++waiting;
-    cv.notify_all();
-    cv.wait(lock, [&] { return released || dropped || serverStopping; });
-    --waiting;
-    return !(dropped || serverStopping);
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      ++caught;
+      ++waiting;
+      cv.notify_all();
+    }
+    ns::RunLoop::wakeUp();
+    bool goesOn;
+    {
+      std::unique_lock<std::mutex> lock(mu);
+      cv.wait(lock, [&] { return released || dropped || serverStopping; });
+      --waiting;
+      goesOn = !(dropped || serverStopping);
+    }
+    ns::RunLoop::wakeUp();
+    return goesOn;
   }
   void set(bool State::*flag) {
     std::lock_guard<std::mutex> lock(mu);
@@ -559,12 +568,16 @@ struct TestServer::Impl {
   }
 
   void record(ServerRequest& r) {
-    std::lock_guard<std::mutex> lock(mu);
-    r.sequence = ++sequence;
-    recorded.push_back(r);
-    // The record keeps what describes a body in a file, not the file.
-    recorded.back().bodyContent = nullptr;
-    recordedCv.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      r.sequence = ++sequence;
+      recorded.push_back(r);
+      // The record keeps what describes a body in a file, not the file.
+      recorded.back().bodyContent = nullptr;
+      recordedCv.notify_all();
+    }
+    // A test may be spinning the main run loop for this request.
+    ns::RunLoop::wakeUp();
   }
 
   std::shared_ptr<Hold::State> matchingHold(const ServerRequest& r) {
@@ -639,13 +652,16 @@ struct TestServer::Impl {
   }
 
   void noteUnexpected(const ServerRequest& r) {
-    std::lock_guard<std::mutex> lock(mu);
-    for (const auto& [resource, method] : expectedUnrouted)
-      if (pathMatches(resource, r) && methodMatches(method, r)) return;
-    unexpected.push_back(r);
-    if (!options.failTestOnViolation)
-      std::fprintf(stderr, "%s: unexpected request %s %s\n", options.name.c_str(), r.httpMethod.c_str(),
-                   r.path.c_str());
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      for (const auto& [resource, method] : expectedUnrouted)
+        if (pathMatches(resource, r) && methodMatches(method, r)) return;
+      unexpected.push_back(r);
+      if (!options.failTestOnViolation)
+        std::fprintf(stderr, "%s: unexpected request %s %s\n", options.name.c_str(), r.httpMethod.c_str(),
+                     r.path.c_str());
+    }
+    ns::RunLoop::wakeUp();
   }
 
   // Whether the test set up anything that answers the request.
@@ -683,13 +699,16 @@ struct TestServer::Impl {
   }
 
   void noteViolation(const ServerRequest& r, std::vector<std::string> problems) {
-    std::lock_guard<std::mutex> lock(mu);
-    if (!options.failTestOnViolation) {
-      for (const auto& p : problems)
-        std::fprintf(stderr, "%s: %s %s refused: %s\n", options.name.c_str(), r.httpMethod.c_str(), r.path.c_str(),
-                     p.c_str());
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (!options.failTestOnViolation) {
+        for (const auto& p : problems)
+          std::fprintf(stderr, "%s: %s %s refused: %s\n", options.name.c_str(), r.httpMethod.c_str(),
+                       r.path.c_str(), p.c_str());
+      }
+      violations.push_back({r, std::move(problems)});
     }
-    violations.push_back({r, std::move(problems)});
+    ns::RunLoop::wakeUp();
   }
 
   // The violations and unexpected requests nobody took, as one text.
@@ -718,9 +737,12 @@ struct TestServer::Impl {
   }
 
   void countSent(std::uint64_t sequence, std::uint64_t n) {
-    std::lock_guard<std::mutex> lock(mu);
-    sentBytes[sequence] += n;
-    sentTotal += n;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      sentBytes[sequence] += n;
+      sentTotal += n;
+    }
+    ns::RunLoop::wakeUp();
   }
 
   void uncountSent(std::uint64_t sequence, std::uint64_t n) {

@@ -19,9 +19,11 @@
 //
 // The server runs on real threads and never reads ns::Clock. A client request
 // in flight holds an activity token in the URL-loading layer, so a test waits
-// for answers with ns::RunLoop::main().runUntil(...). The waits offered here
-// (waitForRequests, Hold::waitUntilHeld) block the calling thread on a
-// condition variable, bounded in real time only as a safety net.
+// for answers with ns::RunLoop::main().runUntil(...). What the server
+// records, holds, refuses and sends wakes the main run loop, so runUntil may
+// wait for that too. The waits offered here (waitForRequests,
+// Hold::waitUntilHeld) block the calling thread on a condition variable,
+// bounded in real time only as a safety net.
 #pragma once
 
 #include <chrono>

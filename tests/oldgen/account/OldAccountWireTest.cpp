@@ -223,6 +223,9 @@ TEST_F(OldAccountWire, OfflineEachSendAnswersNothingAtOnceWithOneNotice) {
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_EQ(shown.back(), "无法连接服务器|哭脸");
     EXPECT_TRUE(performer().recorded().empty());
+    // The offline send's probe answers later and turns the network flag back
+    // on: that answer belongs to this case, not to the next one.
+    waitFor([&] { return !korp().requestsFor("/ping").empty() && store().sIsAvailableNetwork(); });
   }
 }
 

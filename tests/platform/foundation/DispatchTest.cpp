@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -303,6 +305,49 @@ TEST(Deadlock, AutoAdvanceEndsATimedWaitInsteadOfStalling) {
   EXPECT_FALSE(sem.wait(30));
   EXPECT_GE(ns::Clock::now() - before, 30.0);
   ns::Clock::setAutoAdvance(false);
+}
+
+// A process the machine did not run for a while (a loaded machine's pause, a
+// stopped process) was not quiet meanwhile: none of its threads could act.
+// Neither the watchdog nor the silent-network rule may count that time.
+TEST(Watchdog, APauseOfTheWholeProcessIsNotQuietTime) {
+  struct Case {
+    const char* name;
+    bool transfer;   // a token in flight
+    bool scheduled;  // a timer ahead
+  } cases[] = {
+      {"a silent transfer with a deadline ahead", true, true},
+      {"a wait with a timer ahead", false, true},
+      {"a wait with nothing scheduled", false, false},
+  };
+  auto& g = ns::detail::global();
+  ns::Clock::setStallLimit(5);
+  ns::Clock::setNetworkWaitLimit(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ns::ActivityToken> transfer;
+    if (c.transfer) transfer = std::make_unique<ns::ActivityToken>("a transfer that sends nothing");
+    std::shared_ptr<ns::Timer> timer;
+    if (c.scheduled) timer = ns::Timer::scheduledTimerWithTimeInterval(10, false, [](ns::Timer&) {});
+    const double before = ns::Clock::now();
+    std::atomic<bool> resumed{false};
+    std::thread machine([&] {
+      std::unique_lock<std::mutex> lock(g.m);
+      g.lookCv.wait(lock, [&] { return !g.mainActive; });
+      // The process stops for a minute and a half while the main thread waits.
+      g.realSkewForTesting = g.realSkewForTesting.load() + 90;
+      const auto looked = g.timekeeperLooks;
+      g.lookCv.wait(lock, [&] { return g.timekeeperLooks > looked; });
+      resumed = true;
+      g.changed();
+    });
+    EXPECT_NO_THROW(ns::RunLoop::main().runUntil([&] { return resumed.load(); }));
+    machine.join();
+    EXPECT_EQ(ns::Clock::now(), before);
+    if (timer) timer->invalidate();
+  }
+  ns::Clock::setStallLimit(30);
+  ns::Clock::setNetworkWaitLimit(30);
 }
 
 }  // namespace

@@ -12,9 +12,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "platform/foundation/DispatchCore.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/support/ServerText.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
@@ -390,6 +395,41 @@ TEST(TestServer, WaitsForTheNthRequestWithABound) {
   EXPECT_EQ(server.requestsFor("/x").size(), 1u);
   server.clearRequests();
   EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A test spinning the main run loop for what the server records or holds
+// (runUntil on a request count, a held count) is woken by the server when it
+// happens, not by the watchdog or the silent-network rule long after.
+TEST(TestServer, WhatItRecordsOrHoldsWakesTheMainRunLoop) {
+  TestServer server;
+  server.putFile("/x", "x");
+  server.putFile("/held", "h");
+  auto hold = server.hold("/held");
+  struct Case {
+    const char* path;
+    std::function<bool()> happened;
+  } cases[] = {
+      {"/x", [&] { return server.requestsFor("/x").size() == 1; }},
+      {"/held", [&] { return hold.heldCount() == 1; }},
+  };
+  auto& g = ns::detail::global();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    RawConnection connection(server.port());
+    ASSERT_TRUE(connection.ok());
+    std::thread client([&] {
+      {
+        // Sent once the main thread sleeps in its wait.
+        std::unique_lock<std::mutex> lock(g.m);
+        g.lookCv.wait(lock, [&] { return !g.mainActive; });
+      }
+      connection.send(std::string("GET ") + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    });
+    EXPECT_NO_THROW(ns::RunLoop::main().runUntil(c.happened));
+    client.join();
+    if (hold.heldCount() > 0) hold.release();
+    EXPECT_NE(connection.readAtLeast(1).find("HTTP/1.1"), std::string::npos);
+  }
 }
 
 // The certificate kinds are what the loading tests' -1202 cases rely on: each
