@@ -225,6 +225,41 @@ bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error
   return replaceThroughSibling(path, error, access, durability, [&](int fd) { return writeAll(fd, bytes); });
 }
 
+namespace {
+
+// Copies up to length bytes of in from offset to out's position; 0 or the
+// errno of a failed write, `readError` set when in failed.
+int copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, std::uint64_t& copied, int& readError) {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) offset = static_cast<std::uint64_t>(INT64_MAX);
+  // In the kernel while it can; a volume that cannot copies through memory.
+  while (copied < length) {
+    loff_t from = static_cast<loff_t>(offset + copied);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
+    ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    // The copy through memory goes on from here and tells which side failed.
+    if (n < 0) break;
+    if (n == 0) return 0;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  std::uint8_t buf[65536];
+  while (copied < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));
+    ssize_t n = ::pread(in, buf, want, static_cast<off_t>(offset + copied));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      readError = errno;
+      return readError;
+    }
+    if (n == 0) break;
+    if (int err = writeAll(out, File::Bytes(buf, static_cast<std::size_t>(n)))) return err;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
                                                        std::uint64_t length, const std::string& target,
                                                        ErrorPtr* error, Durability durability) {
@@ -233,38 +268,41 @@ std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return failRead(error, errno, source);
   if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, source);
-  if (offset > static_cast<std::uint64_t>(INT64_MAX)) offset = static_cast<std::uint64_t>(INT64_MAX);
   std::uint64_t copied = 0;
   int readError = 0;
   bool written = replaceThroughSibling(target, error, Access::Kept, durability, [&](int out) {
-    // In the kernel while it can; a volume that cannot copies through memory.
-    while (copied < length) {
-      loff_t from = static_cast<loff_t>(offset + copied);
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
-      ssize_t n = ::copy_file_range(in.get(), &from, out, nullptr, want, 0);
-      if (n < 0 && errno == EINTR) continue;
-      // The copy through memory goes on from here and tells which side failed.
-      if (n < 0) break;
-      if (n == 0) return 0;
-      copied += static_cast<std::uint64_t>(n);
-    }
-    std::uint8_t buf[65536];
-    while (copied < length) {
-      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));
-      ssize_t n = ::pread(in.get(), buf, want, static_cast<off_t>(offset + copied));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        readError = errno;
-        return readError;
-      }
-      if (n == 0) break;
-      if (int err = writeAll(out, File::Bytes(buf, static_cast<std::size_t>(n)))) return err;
-      copied += static_cast<std::uint64_t>(n);
-    }
-    return 0;
+    return copyRange(in.get(), offset, length, out, copied, readError);
   });
   if (readError) return failRead(error, readError, source);
   if (!written) return std::nullopt;
+  return copied;
+}
+
+std::optional<std::uint64_t> File::copyRangeInPlace(const std::string& source, std::uint64_t offset,
+                                                    std::uint64_t length, const std::string& target,
+                                                    ErrorPtr* error) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.ok()) return failRead(error, errno, source);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return failRead(error, errno, source);
+  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, source);
+  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!out.ok()) {
+    fail(error, errno, target, true);
+    return std::nullopt;
+  }
+  std::uint64_t copied = 0;
+  int readError = 0;
+  int err = copyRange(in.get(), offset, length, out.get(), copied, readError);
+  if (readError) return failRead(error, readError, source);
+  // What the earlier content had beyond the new goes only now: cut first,
+  // its pages would be given back and taken again.
+  if (!err && ::ftruncate(out.get(), static_cast<off_t>(copied)) != 0) err = errno;
+  if (!err) err = out.close();
+  if (err) {
+    fail(error, err, target, true);
+    return std::nullopt;
+  }
   return copied;
 }
 

@@ -54,6 +54,13 @@ class File {
                                                           std::uint64_t length, const std::string& target,
                                                           ErrorPtr* error = nullptr,
                                                           Durability durability = Durability::Synced);
+  // The same copy over the start of target (made when missing), which then
+  // ends where the copy does. Not one step: whoever reads target meanwhile
+  // sees it change, and an end on the way leaves a mix of old and new; for a
+  // scratch file nobody else reads, which keeps its pages this way.
+  static std::optional<std::uint64_t> copyRangeInPlace(const std::string& source, std::uint64_t offset,
+                                                       std::uint64_t length, const std::string& target,
+                                                       ErrorPtr* error = nullptr);
   // Size of a regular file (links followed); nothing when there is none.
   static std::optional<std::uint64_t> size(const std::string& path);
 
