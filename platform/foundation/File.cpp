@@ -32,6 +32,27 @@ int createUniqueFile(std::string& pattern, mode_t mode) {
   return -1;
 }
 
+// Moves `spare` to a new name made from `pattern` as createUniqueFile makes
+// one (never over a file there) and opens it emptied for writing; -1 when
+// there is no spare.
+int takeSpareFile(std::string& pattern, const std::string& spare) {
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::size_t at = pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t bits = random();
+    for (std::size_t i = 0; i < 6; ++i, bits /= 62) pattern[at + i] = kLetters[bits % 62];
+    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, pattern.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    int fd = ::open(pattern.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) ::unlink(pattern.c_str());
+    return fd;
+  }
+  return -1;
+}
+
 // Closes on every path out.
 class Fd {
  public:
@@ -186,7 +207,7 @@ namespace {
 // over path; on failure nothing is left behind.
 template <class Fill>
 bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Access access,
-                           File::Durability durability, Fill&& fill) {
+                           File::Durability durability, Fill&& fill, const std::string* spare = nullptr) {
   const bool synced = durability == File::Durability::Synced;
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
@@ -200,7 +221,13 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   if (access == File::Access::Kept && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     keptMode = st.st_mode & 07777;
   const bool plainNewFile = access == File::Access::Kept && !keptMode;
-  Fd fd(createUniqueFile(tmp, plainNewFile ? 0666 : 0600));
+  // A spare's mode is set below: only a file the owner alone reads takes one.
+  int taken = spare && access == File::Access::OwnerOnly ? takeSpareFile(tmp, *spare) : -1;
+  if (taken < 0) {
+    tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
+    taken = createUniqueFile(tmp, plainNewFile ? 0666 : 0600);
+  }
+  Fd fd(taken);
   if (!fd.ok()) return fail(error, errno, path, true);
   auto discard = [&](int err) {
     ::unlink(tmp.c_str());
@@ -223,6 +250,12 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
 bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error, Access access,
                            Durability durability) {
   return replaceThroughSibling(path, error, access, durability, [&](int fd) { return writeAll(fd, bytes); });
+}
+
+bool File::writeAtomicallyReusing(const std::string& path, std::string_view text, const std::string& spare,
+                                  ErrorPtr* error, Durability durability) {
+  return replaceThroughSibling(
+      path, error, Access::OwnerOnly, durability, [&](int fd) { return writeAll(fd, bytesOf(text)); }, &spare);
 }
 
 namespace {

@@ -47,6 +47,12 @@ class File {
                               Access access = Access::Kept, Durability durability = Durability::Synced);
   static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr,
                               Access access = Access::Kept, Durability durability = Durability::Synced);
+  // writeAtomically, owner only, through `spare`: a file of the same folder
+  // that nobody reads any more (a target moved aside), which becomes the new
+  // target, so that the volume finds room for no new file. Without a spare,
+  // as writeAtomically; a spare once taken is gone whatever happens.
+  static bool writeAtomicallyReusing(const std::string& path, std::string_view text, const std::string& spare,
+                                     ErrorPtr* error = nullptr, Durability durability = Durability::Synced);
   // Copies up to length bytes of source from offset (fewer at its end) into
   // target, a chunk at a time, replacing target as one step: the bytes
   // copied, or nothing when source cannot be read or target written.

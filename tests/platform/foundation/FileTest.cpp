@@ -150,6 +150,33 @@ TEST(FileAtomicWrite, RangeCopiesTakeTheirBytes) {
   EXPECT_EQ(left, (std::vector<std::string>{"in-place", "part", "source.bin"}));
 }
 
+// A write through a spare makes the spare the target, owner only, whatever
+// mode the spare had; without a spare it is an ordinary replacing write.
+TEST(FileAtomicWrite, AWriteThroughASpareTakesTheSpareAsTheNewFile) {
+  TempDir dir;
+  const std::string target = dir.file("7.json");
+  const std::string spare = dir.file(".spare");
+  ASSERT_TRUE(ns::File::writeAtomically(target, std::string_view("old record, longer than the new")));
+  ASSERT_TRUE(ns::File::writeAtomically(spare, std::string_view("an ended record of another task")));
+  ASSERT_EQ(chmod(spare.c_str(), 0644), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(spare.c_str(), &st), 0);
+  const ino_t spareInode = st.st_ino;
+
+  for (const bool withSpare : {true, false}) {
+    SCOPED_TRACE(withSpare ? "with the spare" : "without one");
+    const std::string text = withSpare ? "{\"identifier\":7}" : "{\"identifier\":8}";
+    ASSERT_TRUE(ns::File::writeAtomicallyReusing(target, text, spare, nullptr, ns::File::Durability::Scratch));
+    EXPECT_EQ(ns::File::readText(target), text);
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (withSpare) {
+      EXPECT_EQ(st.st_ino, spareInode);
+    }
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"7.json"});
+  }
+}
+
 TEST(FileAtomicWrite, FailedWriteKeepsOldContentAndLeavesNoTemporaryFile) {
   TempDir dir;
   std::string path = dir.file("Data.txt");
