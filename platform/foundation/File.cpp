@@ -15,42 +15,42 @@ namespace ns {
 
 namespace {
 
-// Creates a new file at `pattern` (ending in "XXXXXX", replaced by a
-// random suffix) with `mode`, from which the kernel takes the process's
-// creation mask as for any file created plainly.
-int createUniqueFile(std::string& pattern, mode_t mode) {
+// Gives `pattern` (ending in "XXXXXX") random suffixes until `make` takes
+// one: `make` answers a descriptor, or -1 with errno (EEXIST: try another).
+template <class Make>
+int withUniqueName(std::string& pattern, Make&& make) {
   thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const std::size_t at = pattern.size() - 6;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::uint64_t bits = random();
     for (std::size_t i = 0; i < 6; ++i, bits /= 62) pattern[at + i] = kLetters[bits % 62];
-    int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = make();
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-// Moves `spare` to a new name made from `pattern` as createUniqueFile makes
-// one (never over a file there) and opens it emptied for writing; -1 when
-// there is no spare.
+// Creates a new file at `pattern` with `mode`, from which the kernel takes
+// the process's creation mask as for any file created plainly.
+int createUniqueFile(std::string& pattern, mode_t mode) {
+  return withUniqueName(pattern, [&] { return ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
+}
+
+// Moves `spare` to a new name made from `pattern` (never over a file there)
+// and opens it emptied for writing; -1 when there is no spare.
 int takeSpareFile(std::string& pattern, const std::string& spare) {
-  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  const std::size_t at = pattern.size() - 6;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::uint64_t bits = random();
-    for (std::size_t i = 0; i < 6; ++i, bits /= 62) pattern[at + i] = kLetters[bits % 62];
-    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, pattern.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno == EEXIST) continue;
-      return -1;
-    }
+  return withUniqueName(pattern, [&] {
+    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, pattern.c_str(), RENAME_NOREPLACE) != 0) return -1;
     int fd = ::open(pattern.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) ::unlink(pattern.c_str());
+    if (fd < 0) {
+      const int err = errno;
+      ::unlink(pattern.c_str());
+      errno = err == EEXIST ? EIO : err;
+    }
     return fd;
-  }
-  return -1;
+  });
 }
 
 // Closes on every path out.
@@ -83,6 +83,20 @@ bool fail(ErrorPtr* error, int err, const std::string& path, bool writing) {
 std::nullopt_t failRead(ErrorPtr* error, int err, const std::string& path) {
   fail(error, err, path, false);
   return std::nullopt;
+}
+
+// A file to read (not a folder) and its status; -1 with the error told.
+int openForReading(const std::string& path, struct stat& st, ErrorPtr* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    failRead(error, errno, path);
+    return -1;
+  }
+  const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (!err) return fd;
+  ::close(fd);
+  failRead(error, err, path);
+  return -1;
 }
 
 int writeAll(int fd, File::Bytes bytes) {
@@ -135,11 +149,9 @@ ErrorPtr File::errorForErrno(int err, const std::string& path, bool writing) {
 }
 
 std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return failRead(error, errno, path);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failRead(error, errno, path);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, path);
+  Fd fd(openForReading(path, st, error));
+  if (!fd.ok()) return std::nullopt;
   Data out;
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   // The size may change while reading; read to the end, not to st_size.
@@ -164,11 +176,9 @@ std::optional<std::string> File::readText(const std::string& path, ErrorPtr* err
 
 std::optional<Data> File::readRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                     ErrorPtr* error) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return failRead(error, errno, path);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failRead(error, errno, path);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, path);
+  Fd fd(openForReading(path, st, error));
+  if (!fd.ok()) return std::nullopt;
   if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Data{};
   Data out;
   std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
@@ -296,11 +306,9 @@ int copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, std::
 std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
                                                        std::uint64_t length, const std::string& target,
                                                        ErrorPtr* error, Durability durability) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return failRead(error, errno, source);
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return failRead(error, errno, source);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, source);
+  Fd in(openForReading(source, st, error));
+  if (!in.ok()) return std::nullopt;
   std::uint64_t copied = 0;
   int readError = 0;
   bool written = replaceThroughSibling(target, error, Access::Kept, durability, [&](int out) {
@@ -314,11 +322,9 @@ std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source
 std::optional<std::uint64_t> File::copyRangeInPlace(const std::string& source, std::uint64_t offset,
                                                     std::uint64_t length, const std::string& target,
                                                     ErrorPtr* error) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return failRead(error, errno, source);
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return failRead(error, errno, source);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, source);
+  Fd in(openForReading(source, st, error));
+  if (!in.ok()) return std::nullopt;
   Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!out.ok()) {
     fail(error, errno, target, true);

@@ -39,6 +39,14 @@ std::vector<ns::URLSessionDownloadTaskPtr> downloadsOf(const ns::URLSessionPtr& 
   return out;
 }
 
+// "/parts/1" takes a PUT and answers with its ETag.
+void takeParts(TestServer& server) {
+  server.on("/parts/1", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.setHeader("ETag", "\"part-1\"");
+    out.text("stored");
+  });
+}
+
 bool pending(const std::string& id) {
   auto ids = ns::URLSession::backgroundSessionIdentifiersWithPendingEvents();
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -176,10 +184,7 @@ TEST(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
   for (bool cutShort : {false, true}) {
     SCOPED_TRACE(cutShort ? "file cut short" : "file as it was");
     TestServer server;
-    server.on("/parts/1", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.setHeader("ETag", "\"part-1\"");
-      out.text("stored");
-    });
+    takeParts(server);
     TempDir dir;
     const std::string file = dir.file("part.bin");
     const std::string content = randomBytes(96 * 1024, 5);
@@ -236,10 +241,7 @@ TEST(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAgai
     }
   };
   TestServer server;
-  server.on("/parts/1", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-    out.setHeader("ETag", "\"part-1\"");
-    out.text("stored");
-  });
+  takeParts(server);
   TempDir dir;
   const std::string file = dir.file("part.bin");
   ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(randomBytes(64 * 1024, 6))));
