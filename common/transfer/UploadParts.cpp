@@ -60,14 +60,17 @@ std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t f
 }
 
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
-             std::int64_t partSize, const std::string& stagingPath) {
+             std::int64_t partSize, const std::string& stagingPath, StagingWrite write) {
   std::int64_t length = partLength(index, count, fileSize, partSize);
   if (index == 0 || length < 0) return false;
+  const auto offset = static_cast<std::uint64_t>(partOffset(index, partSize));
+  const auto wanted = static_cast<std::uint64_t>(length);
   // Scratch: a part lost with the machine is cut again when the upload resumes.
-  auto copied = ns::File::copyRangeAtomically(sourcePath, static_cast<std::uint64_t>(partOffset(index, partSize)),
-                                              static_cast<std::uint64_t>(length), stagingPath, nullptr,
-                                              ns::File::Durability::Scratch);
-  return copied && *copied == static_cast<std::uint64_t>(length);
+  auto copied = write == StagingWrite::InPlace
+                    ? ns::File::copyRangeInPlace(sourcePath, offset, wanted, stagingPath)
+                    : ns::File::copyRangeAtomically(sourcePath, offset, wanted, stagingPath, nullptr,
+                                                    ns::File::Durability::Scratch);
+  return copied && *copied == wanted;
 }
 
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,

@@ -50,12 +50,16 @@ std::uint64_t partCountWithClosingPart(std::int64_t fileSize, std::int64_t partS
 std::int64_t partOffset(std::uint64_t index, std::int64_t partSize);
 std::int64_t partLength(std::uint64_t index, std::uint64_t count, std::int64_t fileSize, std::int64_t partSize);
 
+// How a part goes into its staging file: replacing the file as one step, or
+// over the file's earlier part where it lies, which takes no new file and
+// no new pages but may be done only while no task reads or may send the
+// staging file again.
+enum class StagingWrite { Replaced, InPlace };
 // Copies part index out of the source into the staging file a chunk at a
-// time, replacing the staging file as one step. False when the source
-// cannot be read or holds fewer bytes than the part needs: a part is never
-// sent without all of its bytes.
+// time. False when the source cannot be read or holds fewer bytes than the
+// part needs: a part is never sent without all of its bytes.
 bool cutPart(const std::string& sourcePath, std::uint64_t index, std::uint64_t count, std::int64_t fileSize,
-             std::int64_t partSize, const std::string& stagingPath);
+             std::int64_t partSize, const std::string& stagingPath, StagingWrite write = StagingWrite::Replaced);
 // Length bytes of an album asset's representation from offset; nothing
 // when it holds fewer.
 std::optional<ns::Data> bytesOfRepresentation(const ph::AssetRepresentation& representation, std::int64_t offset,

@@ -216,7 +216,6 @@ void sendPart(UploadDriverHands& driver, std::uint64_t index) {
   DataStoreCore& store = driver.uploadStore();
   auto record = recordInFlight(driver);
   if (!isStillThePlannedUpload(driver) || record->status().value_or(kWaitingStatus) != kUploadingStatus) return;
-  removeUploadFileIfAny(store.tempUpaloadUrl());
   ns::Dictionary body = UploadSteps::uploadPartBody(record->docID().value_or(""), record->rev().value_or(""),
                                                     record->uploadid().value_or(""), index,
                                                     store.sIpAddress().value_or(""), store.sUseHttps());
@@ -248,7 +247,12 @@ std::optional<std::string> cutPart(UploadDriverHands& driver, std::uint64_t inde
   }
   auto source = driver.partSourcePath(*record);
   if (!source) return std::nullopt;
-  if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging)) return std::nullopt;
+  // The part goes over the one before it: that part's task has ended and
+  // will never be sent again, and no earlier task of the upload reads this
+  // file (each start of the upload makes it anew).
+  if (!UploadParts::cutPart(*source, index, total, store.reptSize(), store.partSize(), *staging,
+                            UploadParts::StagingWrite::InPlace))
+    return std::nullopt;
   return staging;
 }
 

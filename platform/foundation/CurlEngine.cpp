@@ -451,6 +451,10 @@ void complete(const std::shared_ptr<URLSessionTask>& task, ErrorPtr error) {
     NetworkEngine::shared().remove(t.transfer.get());
     t.transfer.reset();
   }
+  // An ended upload is never sent again by a later run, not even when the
+  // process ends before its events are delivered: by then its file may hold
+  // other bytes (the next part, cut while this one's event runs).
+  if (t.kind == URLSessionTask::Kind::Upload && t.session->background()) setUploadRecordAside(*t.session, t.identifier);
   // Data read goes the way of the events before it: to the delegate, or,
   // behind a gate that a failure closes for good, nowhere.
   passDataOn(task);

@@ -15,21 +15,42 @@ namespace ns {
 
 namespace {
 
-// Creates a new file at `pattern` (ending in "XXXXXX", replaced by a
-// random suffix) with `mode`, from which the kernel takes the process's
-// creation mask as for any file created plainly.
-int createUniqueFile(std::string& pattern, mode_t mode) {
+// Gives `pattern` (ending in "XXXXXX") random suffixes until `make` takes
+// one: `make` answers a descriptor, or -1 with errno (EEXIST: try another).
+template <class Make>
+int withUniqueName(std::string& pattern, Make&& make) {
   thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const std::size_t at = pattern.size() - 6;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::uint64_t bits = random();
     for (std::size_t i = 0; i < 6; ++i, bits /= 62) pattern[at + i] = kLetters[bits % 62];
-    int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = make();
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Creates a new file at `pattern` with `mode`, from which the kernel takes
+// the process's creation mask as for any file created plainly.
+int createUniqueFile(std::string& pattern, mode_t mode) {
+  return withUniqueName(pattern, [&] { return ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
+}
+
+// Moves `spare` to a new name made from `pattern` (never over a file there)
+// and opens it emptied for writing; -1 when there is no spare.
+int takeSpareFile(std::string& pattern, const std::string& spare) {
+  return withUniqueName(pattern, [&] {
+    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, pattern.c_str(), RENAME_NOREPLACE) != 0) return -1;
+    int fd = ::open(pattern.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      const int err = errno;
+      ::unlink(pattern.c_str());
+      errno = err == EEXIST ? EIO : err;
+    }
+    return fd;
+  });
 }
 
 // Closes on every path out.
@@ -62,6 +83,20 @@ bool fail(ErrorPtr* error, int err, const std::string& path, bool writing) {
 std::nullopt_t failRead(ErrorPtr* error, int err, const std::string& path) {
   fail(error, err, path, false);
   return std::nullopt;
+}
+
+// A file to read (not a folder) and its status; -1 with the error told.
+int openForReading(const std::string& path, struct stat& st, ErrorPtr* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    failRead(error, errno, path);
+    return -1;
+  }
+  const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (!err) return fd;
+  ::close(fd);
+  failRead(error, err, path);
+  return -1;
 }
 
 int writeAll(int fd, File::Bytes bytes) {
@@ -114,11 +149,9 @@ ErrorPtr File::errorForErrno(int err, const std::string& path, bool writing) {
 }
 
 std::optional<Data> File::read(const std::string& path, ErrorPtr* error) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return failRead(error, errno, path);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failRead(error, errno, path);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, path);
+  Fd fd(openForReading(path, st, error));
+  if (!fd.ok()) return std::nullopt;
   Data out;
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   // The size may change while reading; read to the end, not to st_size.
@@ -143,11 +176,9 @@ std::optional<std::string> File::readText(const std::string& path, ErrorPtr* err
 
 std::optional<Data> File::readRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
                                     ErrorPtr* error) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return failRead(error, errno, path);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failRead(error, errno, path);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, path);
+  Fd fd(openForReading(path, st, error));
+  if (!fd.ok()) return std::nullopt;
   if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Data{};
   Data out;
   std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
@@ -186,7 +217,7 @@ namespace {
 // over path; on failure nothing is left behind.
 template <class Fill>
 bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Access access,
-                           File::Durability durability, Fill&& fill) {
+                           File::Durability durability, Fill&& fill, const std::string* spare = nullptr) {
   const bool synced = durability == File::Durability::Synced;
   std::string name = fileName(path);
   if (name.empty() || name == "." || name == "..") return fail(error, EISDIR, path, true);
@@ -200,7 +231,13 @@ bool replaceThroughSibling(const std::string& path, ErrorPtr* error, File::Acces
   if (access == File::Access::Kept && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     keptMode = st.st_mode & 07777;
   const bool plainNewFile = access == File::Access::Kept && !keptMode;
-  Fd fd(createUniqueFile(tmp, plainNewFile ? 0666 : 0600));
+  // A spare's mode is set below: only a file the owner alone reads takes one.
+  int taken = spare && access == File::Access::OwnerOnly ? takeSpareFile(tmp, *spare) : -1;
+  if (taken < 0) {
+    tmp = dir + "." + name.substr(0, 200) + ".XXXXXX";
+    taken = createUniqueFile(tmp, plainNewFile ? 0666 : 0600);
+  }
+  Fd fd(taken);
   if (!fd.ok()) return fail(error, errno, path, true);
   auto discard = [&](int err) {
     ::unlink(tmp.c_str());
@@ -225,46 +262,86 @@ bool File::writeAtomically(const std::string& path, Bytes bytes, ErrorPtr* error
   return replaceThroughSibling(path, error, access, durability, [&](int fd) { return writeAll(fd, bytes); });
 }
 
+bool File::writeAtomicallyReusing(const std::string& path, std::string_view text, const std::string& spare,
+                                  ErrorPtr* error, Durability durability) {
+  return replaceThroughSibling(
+      path, error, Access::OwnerOnly, durability, [&](int fd) { return writeAll(fd, bytesOf(text)); }, &spare);
+}
+
+namespace {
+
+// Copies up to length bytes of in from offset to out's position; 0 or the
+// errno of a failed write, `readError` set when in failed.
+int copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, std::uint64_t& copied, int& readError) {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) offset = static_cast<std::uint64_t>(INT64_MAX);
+  // In the kernel while it can; a volume that cannot copies through memory.
+  while (copied < length) {
+    loff_t from = static_cast<loff_t>(offset + copied);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
+    ssize_t n = ::copy_file_range(in, &from, out, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    // The copy through memory goes on from here and tells which side failed.
+    if (n < 0) break;
+    if (n == 0) return 0;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  std::uint8_t buf[65536];
+  while (copied < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));
+    ssize_t n = ::pread(in, buf, want, static_cast<off_t>(offset + copied));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      readError = errno;
+      return readError;
+    }
+    if (n == 0) break;
+    if (int err = writeAll(out, File::Bytes(buf, static_cast<std::size_t>(n)))) return err;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> File::copyRangeAtomically(const std::string& source, std::uint64_t offset,
                                                        std::uint64_t length, const std::string& target,
                                                        ErrorPtr* error, Durability durability) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.ok()) return failRead(error, errno, source);
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return failRead(error, errno, source);
-  if (S_ISDIR(st.st_mode)) return failRead(error, EISDIR, source);
-  if (offset > static_cast<std::uint64_t>(INT64_MAX)) offset = static_cast<std::uint64_t>(INT64_MAX);
+  Fd in(openForReading(source, st, error));
+  if (!in.ok()) return std::nullopt;
   std::uint64_t copied = 0;
   int readError = 0;
   bool written = replaceThroughSibling(target, error, Access::Kept, durability, [&](int out) {
-    // In the kernel while it can; a volume that cannot copies through memory.
-    while (copied < length) {
-      loff_t from = static_cast<loff_t>(offset + copied);
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
-      ssize_t n = ::copy_file_range(in.get(), &from, out, nullptr, want, 0);
-      if (n < 0 && errno == EINTR) continue;
-      // The copy through memory goes on from here and tells which side failed.
-      if (n < 0) break;
-      if (n == 0) return 0;
-      copied += static_cast<std::uint64_t>(n);
-    }
-    std::uint8_t buf[65536];
-    while (copied < length) {
-      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, length - copied));
-      ssize_t n = ::pread(in.get(), buf, want, static_cast<off_t>(offset + copied));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        readError = errno;
-        return readError;
-      }
-      if (n == 0) break;
-      if (int err = writeAll(out, File::Bytes(buf, static_cast<std::size_t>(n)))) return err;
-      copied += static_cast<std::uint64_t>(n);
-    }
-    return 0;
+    return copyRange(in.get(), offset, length, out, copied, readError);
   });
   if (readError) return failRead(error, readError, source);
   if (!written) return std::nullopt;
+  return copied;
+}
+
+std::optional<std::uint64_t> File::copyRangeInPlace(const std::string& source, std::uint64_t offset,
+                                                    std::uint64_t length, const std::string& target,
+                                                    ErrorPtr* error) {
+  struct stat st {};
+  Fd in(openForReading(source, st, error));
+  if (!in.ok()) return std::nullopt;
+  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!out.ok()) {
+    fail(error, errno, target, true);
+    return std::nullopt;
+  }
+  std::uint64_t copied = 0;
+  int readError = 0;
+  int err = copyRange(in.get(), offset, length, out.get(), copied, readError);
+  if (readError) return failRead(error, readError, source);
+  // What the earlier content had beyond the new goes only now: cut first,
+  // its pages would be given back and taken again.
+  if (!err && ::ftruncate(out.get(), static_cast<off_t>(copied)) != 0) err = errno;
+  if (!err) err = out.close();
+  if (err) {
+    fail(error, err, target, true);
+    return std::nullopt;
+  }
   return copied;
 }
 

@@ -47,6 +47,12 @@ class File {
                               Access access = Access::Kept, Durability durability = Durability::Synced);
   static bool writeAtomically(const std::string& path, std::string_view text, ErrorPtr* error = nullptr,
                               Access access = Access::Kept, Durability durability = Durability::Synced);
+  // writeAtomically, owner only, through `spare`: a file of the same folder
+  // that nobody reads any more (a target moved aside), which becomes the new
+  // target, so that the volume finds room for no new file. Without a spare,
+  // as writeAtomically; a spare once taken is gone whatever happens.
+  static bool writeAtomicallyReusing(const std::string& path, std::string_view text, const std::string& spare,
+                                     ErrorPtr* error = nullptr, Durability durability = Durability::Synced);
   // Copies up to length bytes of source from offset (fewer at its end) into
   // target, a chunk at a time, replacing target as one step: the bytes
   // copied, or nothing when source cannot be read or target written.
@@ -54,6 +60,13 @@ class File {
                                                           std::uint64_t length, const std::string& target,
                                                           ErrorPtr* error = nullptr,
                                                           Durability durability = Durability::Synced);
+  // The same copy over the start of target (made when missing), which then
+  // ends where the copy does. Not one step: whoever reads target meanwhile
+  // sees it change, and an end on the way leaves a mix of old and new; for a
+  // scratch file nobody else reads, which keeps its pages this way.
+  static std::optional<std::uint64_t> copyRangeInPlace(const std::string& source, std::uint64_t offset,
+                                                       std::uint64_t length, const std::string& target,
+                                                       ErrorPtr* error = nullptr);
   // Size of a regular file (links followed); nothing when there is none.
   static std::optional<std::uint64_t> size(const std::string& path);
 

@@ -278,6 +278,10 @@ std::string recordPath(const SessionCore& core, unsigned long id) {
   return core.folder + "/" + std::to_string(id) + ".json";
 }
 
+// An ended upload's record file, kept for the next upload's record under a
+// name no run reads as a task.
+std::string spareRecordPath(const SessionCore& core) { return core.folder + "/.spare-record"; }
+
 }  // namespace
 
 void persistTask(TaskState& t) {
@@ -327,13 +331,24 @@ void persistTask(TaskState& t) {
   // file is scratch as well); a download's record is what its partial file
   // resumes from.
   const auto durability = upload ? File::Durability::Scratch : File::Durability::Synced;
-  if (!File::writeAtomically(recordPath(*t.session, t.identifier), text, &error, File::Access::OwnerOnly, durability))
+  // An upload's record, one a part, goes into the file the last one left:
+  // a new file each time would cost the volume more than the write.
+  const std::string path = recordPath(*t.session, t.identifier);
+  const bool written =
+      upload ? File::writeAtomicallyReusing(path, text, spareRecordPath(*t.session), &error, durability)
+             : File::writeAtomically(path, text, &error, File::Access::OwnerOnly, durability);
+  if (!written)
     ns::Log("background session: a task record cannot be written: " + error->localizedDescription());
 }
 
 void forgetTask(SessionCore& core, unsigned long id) {
   std::error_code ec;
   std::filesystem::remove(recordPath(core, id), ec);
+}
+
+void setUploadRecordAside(SessionCore& core, unsigned long id) {
+  const std::string record = recordPath(core, id);
+  if (::rename(record.c_str(), spareRecordPath(core).c_str()) != 0) forgetTask(core, id);
 }
 
 std::atomic<unsigned long>& nextTaskIdentifier() {

@@ -275,6 +275,9 @@ struct TaskRecord {
 std::optional<TaskRecord> parseTaskRecord(std::string_view text);
 void persistTask(TaskState& t);
 void forgetTask(SessionCore& core, unsigned long id);
+// An ended upload's record: no run sends it again, and its file takes the
+// session's next upload record (worker only, as persistTask).
+void setUploadRecordAside(SessionCore& core, unsigned long id);
 std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<SessionCore>& core);
 
 }  // namespace ns::detail

@@ -173,37 +173,46 @@ TEST(UploadPartsTest, LocalFilesAreFileURLsContainerFilesOrFilesOfTheCache) {
   EXPECT_FALSE(UploadParts::pathOfFileURL("/tmp/a.txt"));
 }
 
+// Either way of writing the staging file gives each part whole; a source
+// that lost bytes, or is gone, gives no part.
 TEST(UploadPartsTest, APartIsCutWholeIntoTheStagingFileOrNotAtAll) {
-  corvane::test::TempDir dir;
-  const std::int64_t partSize = 300000;  // not a multiple of the copy's chunk
-  const ns::Data source = patternedBytes(700001);
-  ASSERT_TRUE(ns::File::writeAtomically(dir.file("source"), ns::File::Bytes(source)));
-  const std::string staging = dir.file("staging");
-  ASSERT_TRUE(ns::File::writeAtomically(staging, std::string(900000, 'z')));
-  const std::uint64_t count = UploadParts::partCount(700001, partSize);
-  ASSERT_EQ(count, 3u);
-  for (std::uint64_t i = 1; i <= count; ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_TRUE(UploadParts::cutPart(dir.file("source"), i, count, 700001, partSize, staging));
-    const auto cut = ns::File::read(staging);
-    ASSERT_TRUE(cut);
-    const auto begin = source.begin() + UploadParts::partOffset(i, partSize);
-    EXPECT_EQ(*cut, ns::Data(begin, begin + UploadParts::partLength(i, count, 700001, partSize)));
+  for (const auto write : {UploadParts::StagingWrite::Replaced, UploadParts::StagingWrite::InPlace}) {
+    const bool inPlace = write == UploadParts::StagingWrite::InPlace;
+    SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    corvane::test::TempDir dir;
+    const std::int64_t partSize = 300000;  // not a multiple of the copy's chunk
+    const ns::Data source = patternedBytes(700001);
+    ASSERT_TRUE(ns::File::writeAtomically(dir.file("source"), ns::File::Bytes(source)));
+    const std::string staging = dir.file("staging");
+    ASSERT_TRUE(ns::File::writeAtomically(staging, std::string(900000, 'z')));
+    const std::uint64_t count = UploadParts::partCount(700001, partSize);
+    ASSERT_EQ(count, 3u);
+    for (std::uint64_t i = 1; i <= count; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(UploadParts::cutPart(dir.file("source"), i, count, 700001, partSize, staging, write));
+      const auto cut = ns::File::read(staging);
+      ASSERT_TRUE(cut);
+      const auto begin = source.begin() + UploadParts::partOffset(i, partSize);
+      EXPECT_EQ(*cut, ns::Data(begin, begin + UploadParts::partLength(i, count, 700001, partSize)));
+    }
+    // Replaced, the staging file keeps what it had; in place, a short source
+    // may have written over it, but it is never given as a part.
+    const auto before = ns::File::read(staging);
+    EXPECT_FALSE(UploadParts::cutPart(dir.file("missing"), 1, 3, 700001, partSize, staging, write));
+    EXPECT_EQ(ns::File::read(staging), before);
+    EXPECT_FALSE(UploadParts::cutPart(dir.file("source"), 3, 3, 800001, partSize, staging, write));
+    if (!inPlace) {
+      EXPECT_EQ(ns::File::read(staging), before);
+    }
+    // An empty file's one part is empty.
+    ASSERT_TRUE(ns::File::writeAtomically(dir.file("empty"), std::string()));
+    ASSERT_TRUE(UploadParts::cutPart(dir.file("empty"), 1, 0, 0, partSize, staging, write));
+    EXPECT_EQ(ns::File::size(staging), 0u);
+    // Nothing but the staging file is left in the folder.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3u);  // source, staging, empty
   }
-  // A source that lost bytes, or is gone, gives no part; the staging file
-  // keeps what it had.
-  const auto before = ns::File::read(staging);
-  EXPECT_FALSE(UploadParts::cutPart(dir.file("source"), 3, 3, 800001, partSize, staging));
-  EXPECT_FALSE(UploadParts::cutPart(dir.file("missing"), 1, 3, 700001, partSize, staging));
-  EXPECT_EQ(ns::File::read(staging), before);
-  // An empty file's one part is empty.
-  ASSERT_TRUE(ns::File::writeAtomically(dir.file("empty"), std::string()));
-  ASSERT_TRUE(UploadParts::cutPart(dir.file("empty"), 1, 0, 0, partSize, staging));
-  EXPECT_EQ(ns::File::size(staging), 0u);
-  // Nothing but the staging file is left in the folder.
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
-  EXPECT_EQ(files, 3u);  // source, staging, empty
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URL.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -125,6 +126,13 @@ class UploadDriverTest : public DownloadFixture {
   std::string folder_;
   std::vector<std::string> notices_;
 };
+
+// The record has come to rest: finished, paused or failed.
+bool settled(const std::shared_ptr<DocUpload>& record) {
+  const std::int64_t status = record->status().value_or(0);
+  return status == statusValue(DocUploadStatus::Finished) || status == statusValue(DocUploadStatus::Paused) ||
+         status == statusValue(DocUploadStatus::Failed);
+}
 
 TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETag) {
   const std::string path = writeSource(home_.file("Documents/ten.bin"), 10 * 1024 * 1024);
@@ -327,6 +335,47 @@ TEST_F(UploadDriverTest, AKillMidPartOrBetweenPartsLosesAndDuplicatesNothing) {
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 2u);
 }
 
+// A kill after part 1's answer, while part 2 is already in the staging file
+// and being asked for: the next run sends nothing by itself (least of all
+// the staging file as part 1), and the resumed upload ends whole with part 1
+// sent once.
+TEST_F(UploadDriverTest, AKillWhileTheNextPartIsAskedForSendsNoPartWithAnotherPartsBytes) {
+  const std::string path = writeSource(home_.file("Documents/next.bin"), 3 * kPart - 5);
+  auto record = uploadRecord("next.bin", fileURL(path), 3 * kPart - 5);
+  {
+    auto firstPart = corvane_.holdUploadPart(1);
+    start(record);
+    ASSERT_TRUE(firstPart.runMainUntilHeld());
+    auto asked = corvane_.vlsp().hold("/file", "osuploadpart");
+    firstPart.release();
+    ASSERT_TRUE(asked.runMainUntilHeld());
+    EXPECT_EQ(record->currentPartIndex(), "1");
+    // The kill: the session object and the store's memory go; the sandbox
+    // stays. The launch makes the session again from what the sandbox holds.
+    store_->setUploadBackgroundSession(nullptr);
+    ns::URLSession::simulateRelaunchForTesting();
+    resetUploadState();
+    store_->setIsFirstEnterAPP(true);
+    auto relaunched = PXDUploadRequest::init();
+    EXPECT_TRUE(relaunched->backgroundSession()->allTasks().empty());
+    // Nothing of the ended process acts on its step's end.
+    store_->setIsUploadCancelled(true);
+    asked.drop();
+  }
+  auto stepEnded = std::make_shared<std::atomic<bool>>(false);
+  store_->uploadRequestQueue()->async([stepEnded] { *stepEnded = true; });
+  ns::RunLoop::main().runUntil([stepEnded] { return stepEnded->load(); });
+
+  start(record);
+  ns::RunLoop::main().runUntil([&] { return settled(record); });
+  drainUploadQueue();
+  ASSERT_EQ(record->status(), statusValue(DocUploadStatus::Finished));
+  const std::string docid = record->docID().value_or("");
+  EXPECT_EQ(partSizesOf(docid), (std::vector<std::uint64_t>{kPart, kPart, kPart - 5}));
+  EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+  EXPECT_EQ(corvane_.storage().requestsFor(TestCorvane::uploadPartPattern(1)).size(), 1u);
+}
+
 // After a kill the record of the upload that ran is still marked uploading:
 // at every launch the program's start pauses it, and nothing goes on by
 // itself. (Resumed, it goes on from its recorded part: see the kill test
@@ -380,13 +429,6 @@ TEST_F(UploadDriverTest, AResumeWithAnotherPartSizeOpensANewMultipartUpload) {
 }
 
 // ---- answers of the file service, and the live-request list
-
-// The record has come to rest: finished, paused or failed.
-bool settled(const std::shared_ptr<DocUpload>& record) {
-  const std::int64_t status = record->status().value_or(0);
-  return status == statusValue(DocUploadStatus::Finished) || status == statusValue(DocUploadStatus::Paused) ||
-         status == statusValue(DocUploadStatus::Failed);
-}
 
 std::size_t listedUploadRequests() {
   std::size_t n = 0;

@@ -106,7 +106,8 @@ TEST(FileAtomicWrite, ModesFollowTheCreationMaskOrTheFileReplaced) {
 }
 
 // The bytes of the range, fewer at the end of the source, none past it; a
-// missing source leaves the target as it was.
+// missing source leaves the target as it was. Copied in place, the target is
+// the same file throughout, shorter or longer than it was.
 TEST(FileAtomicWrite, RangeCopiesTakeTheirBytes) {
   TempDir dir;
   const std::string source = dir.file("source.bin");
@@ -118,19 +119,62 @@ TEST(FileAtomicWrite, RangeCopiesTakeTheirBytes) {
     std::uint64_t expected;
   };
   const Row rows[] = {{0, bytes.size(), bytes.size()}, {65530, 65536 + 9, 65536 + 9}, {bytes.size() - 5, 100, 5},
-                      {bytes.size(), 10, 0},            {bytes.size() + 10, 10, 0},   {7, 0, 0}};
-  const std::string target = dir.file("part");
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.offset) + "+" + std::to_string(r.length));
-    EXPECT_EQ(ns::File::copyRangeAtomically(source, r.offset, r.length, target), r.expected);
-    const std::string want = r.offset < bytes.size() ? bytes.substr(r.offset, r.expected) : std::string();
-    EXPECT_EQ(ns::File::readText(target), want);
+                      {bytes.size(), 10, 0},            {bytes.size() + 10, 10, 0},   {7, 0, 0},
+                      {3, 2 * 65536, 2 * 65536}};
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "atomically");
+    auto copy = [inPlace](const std::string& from, std::uint64_t offset, std::uint64_t length, const std::string& to) {
+      return inPlace ? ns::File::copyRangeInPlace(from, offset, length, to)
+                     : ns::File::copyRangeAtomically(from, offset, length, to);
+    };
+    const std::string target = dir.file(inPlace ? "in-place" : "part");
+    std::optional<ino_t> inode;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::to_string(r.offset) + "+" + std::to_string(r.length));
+      EXPECT_EQ(copy(source, r.offset, r.length, target), r.expected);
+      const std::string want = r.offset < bytes.size() ? bytes.substr(r.offset, r.expected) : std::string();
+      EXPECT_EQ(ns::File::readText(target), want);
+      struct stat st {};
+      ASSERT_EQ(stat(target.c_str(), &st), 0);
+      if (inPlace && inode) {
+        EXPECT_EQ(st.st_ino, *inode);
+      }
+      inode = st.st_ino;
+    }
+    const auto before = ns::File::readText(target);
+    EXPECT_FALSE(copy(dir.file("missing.bin"), 0, 10, target));
+    EXPECT_EQ(ns::File::readText(target), before);
   }
-  EXPECT_FALSE(ns::File::copyRangeAtomically(dir.file("missing.bin"), 0, 10, target));
-  EXPECT_EQ(ns::File::readText(target), std::string());
   std::vector<std::string> left = names(dir.path());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"part", "source.bin"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"in-place", "part", "source.bin"}));
+}
+
+// A write through a spare makes the spare the target, owner only, whatever
+// mode the spare had; without a spare it is an ordinary replacing write.
+TEST(FileAtomicWrite, AWriteThroughASpareTakesTheSpareAsTheNewFile) {
+  TempDir dir;
+  const std::string target = dir.file("7.json");
+  const std::string spare = dir.file(".spare");
+  ASSERT_TRUE(ns::File::writeAtomically(target, std::string_view("old record, longer than the new")));
+  ASSERT_TRUE(ns::File::writeAtomically(spare, std::string_view("an ended record of another task")));
+  ASSERT_EQ(chmod(spare.c_str(), 0644), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(spare.c_str(), &st), 0);
+  const ino_t spareInode = st.st_ino;
+
+  for (const bool withSpare : {true, false}) {
+    SCOPED_TRACE(withSpare ? "with the spare" : "without one");
+    const std::string text = withSpare ? "{\"identifier\":7}" : "{\"identifier\":8}";
+    ASSERT_TRUE(ns::File::writeAtomicallyReusing(target, text, spare, nullptr, ns::File::Durability::Scratch));
+    EXPECT_EQ(ns::File::readText(target), text);
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (withSpare) {
+      EXPECT_EQ(st.st_ino, spareInode);
+    }
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"7.json"});
+  }
 }
 
 TEST(FileAtomicWrite, FailedWriteKeepsOldContentAndLeavesNoTemporaryFile) {

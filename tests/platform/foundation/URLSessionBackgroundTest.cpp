@@ -39,6 +39,14 @@ std::vector<ns::URLSessionDownloadTaskPtr> downloadsOf(const ns::URLSessionPtr& 
   return out;
 }
 
+// "/parts/1" takes a PUT and answers with its ETag.
+void takeParts(TestServer& server) {
+  server.on("/parts/1", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
+    out.setHeader("ETag", "\"part-1\"");
+    out.text("stored");
+  });
+}
+
 bool pending(const std::string& id) {
   auto ids = ns::URLSession::backgroundSessionIdentifiersWithPendingEvents();
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -176,10 +184,7 @@ TEST(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
   for (bool cutShort : {false, true}) {
     SCOPED_TRACE(cutShort ? "file cut short" : "file as it was");
     TestServer server;
-    server.on("/parts/1", "", [](const corvane::test::ServerRequest&, corvane::test::ServerResponse& out) {
-      out.setHeader("ETag", "\"part-1\"");
-      out.text("stored");
-    });
+    takeParts(server);
     TempDir dir;
     const std::string file = dir.file("part.bin");
     const std::string content = randomBytes(96 * 1024, 5);
@@ -219,4 +224,48 @@ TEST(URLSessionBackgroundTest, AnUploadLeftBeforeItsAnswerGoesOnInTheNextRun) {
     EXPECT_FALSE(pending(kIdentifier));
     ns::URLSession::simulateRelaunchForTesting();
   }
+}
+
+// An upload the server has answered is done, also when the process ends
+// while its delegate is still at its end: the next run does not send the
+// file again (its owner may already have put other bytes in it).
+TEST(URLSessionBackgroundTest, AnUploadAnsweredBeforeTheProcessEndsIsNotSentAgain) {
+  // The delegate's end of the upload lasts until the test lets it go.
+  struct HeldAtTheEnd : ns::URLSessionDataDelegate {
+    std::atomic<bool> ending{false};
+    ns::Semaphore letGo;
+    void URLSession_task_didCompleteWithError(const std::shared_ptr<ns::URLSession>&, const ns::URLSessionTaskPtr&,
+                                              ns::ErrorPtr) override {
+      ending = true;
+      letGo.wait();
+    }
+  };
+  TestServer server;
+  takeParts(server);
+  TempDir dir;
+  const std::string file = dir.file("part.bin");
+  ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(randomBytes(64 * 1024, 6))));
+  ns::URLRequest request(server.urlForPath("/parts/1"));
+  request.setHTTPMethod("PUT");
+  auto held = std::make_shared<HeldAtTheEnd>();
+  {
+    auto config = ns::URLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(kIdentifier);
+    auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        config, held, ns::DispatchQueue::serial("held delegate"));
+    session->uploadTaskWithRequest_fromFile(request, file)->resume();
+    pollUntil([&] { return held->ending.load(); });
+    ASSERT_TRUE(held->ending.load());
+    ns::URLSession::simulateRelaunchForTesting();
+  }
+  // Whatever the file holds now is not sent as the ended upload.
+  ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(randomBytes(64 * 1024, 7))));
+  held->letGo.signal();
+
+  auto next = std::make_shared<DownloadRecorder>();
+  auto session = backgroundSession(next);
+  EXPECT_TRUE(session->allTasks().empty());
+  EXPECT_FALSE(pending(kIdentifier));
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(server.requestsFor("/parts/1").size(), 1u);
+  ns::URLSession::simulateRelaunchForTesting();
 }
