@@ -272,9 +272,7 @@ struct Mapping {
     long code = answer.error ? answer.error->code() : 0;
     // Only the URL loading's -999 is a run the system cancelled.
     if (code == ns::NSURLErrorCancelled && !isURLError(answer.error)) code = 0;
-    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code);
-    // Preview map: a time-out is told as one over Wi-Fi as well.
-    if (table.timeoutOverAnyConnection && key && reach != 0 && code == ns::NSURLErrorTimedOut) key = "您的请求已超时";
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.timeoutOverAnyConnection);
     // A cancelled run takes the failure's reaction, without its message.
     if (!key) quiet = true;
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
@@ -442,12 +440,13 @@ Localizer ErrorMapping::localizerFor(StoreGeneration generation) {
   };
 }
 
-std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode) {
+std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode,
+                                                             bool timeoutOverAnyConnection) {
   // A run the system cancelled (a newer request, a screen leaving) is no
   // failure the user has to hear of.
   if (errorCode == ns::NSURLErrorCancelled) return std::nullopt;
   if (reachability == 0) return "网络连接失败";
-  if (errorCode == ns::NSURLErrorTimedOut && reachability != 2) return "您的请求已超时";
+  if (errorCode == ns::NSURLErrorTimedOut && (reachability != 2 || timeoutOverAnyConnection)) return "您的请求已超时";
   return "无法连接服务器";
 }
 

@@ -345,7 +345,8 @@ struct ErrorTable {
   bool removesRequestFromLiveList = true;
   // The name of the transport failure's error (looked up).
   std::string connectionFailedName = "连接服务器失败";
-  // Preview map: a time-out reads "您的请求已超时" over Wi-Fi as well.
+  // A time-out reads "您的请求已超时" over Wi-Fi as well (every old table,
+  // the new preview map).
   bool timeoutOverAnyConnection = false;
   // The name of the errcode rows' errors (looked up).
   std::string errorName = "提示";
@@ -460,9 +461,11 @@ class ErrorMapping {
                              const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
   // The transport-failure message: nothing for a run the system cancelled
   // (-999), which every table takes silently; "网络连接失败" without a
-  // connection, "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器"
-  // otherwise. Source texts, not yet looked up.
-  static std::optional<std::string> transportMessageKey(int reachability, long errorCode);
+  // connection, "您的请求已超时" for -1001 off Wi-Fi (on any connection
+  // where the caller's generation says so), "无法连接服务器" otherwise.
+  // Source texts, not yet looked up.
+  static std::optional<std::string> transportMessageKey(int reachability, long errorCode,
+                                                        bool timeoutOverAnyConnection);
 };
 
 // ---- carrying it out

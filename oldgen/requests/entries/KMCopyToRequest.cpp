@@ -1,5 +1,7 @@
 #include "oldgen/requests/entries/KMCopyToRequest.h"
 
+#include "oldgen/request/KMErrorTables.h"
+
 KMCopyToRequest::KMCopyToRequest(std::string gns, std::string destparent)
     : KMEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
@@ -24,4 +26,9 @@ void KMCopyToRequest::setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> deleg
 
 BatchDelegateSteps::Calls KMCopyToRequest::delegateCalls() const {
   return callsOf(coDelegate(), &KMCopyRequestDelegate::copys, &KMCopyRequestDelegate::secondCopyRequest);
+}
+
+std::shared_ptr<const ErrorTable> KMCopyToRequest::errorTable() {
+  static const auto table = std::make_shared<const ErrorTable>(EntryPlacement::copyTable(*KMErrorTables::base()));
+  return table;
 }

@@ -11,6 +11,7 @@
 #include "oldgen/screens/preview/KMPhoneNewDetailViewController.h"
 #include "oldgen/screens/preview/OpenFileWithOtherappView.h"
 #include "oldgen/screens/transfer/TransferViewController.h"
+#include "platform/kits/reachability/Reachability.h"
 #include "tests/newgen/checks/CheckTexts.h"
 #include "tests/oldgen/transfer/OldDownloadFixture.h"
 #include "tests/support/TestCorvane.h"
@@ -73,6 +74,38 @@ TEST_F(OldDownloadErrorMapTest, CodesOfTheOldTableAtTheDownloadList) {
     EXPECT_EQ(record->status(), c.status);
     store().setIsIPDisabled(false);
   }
+}
+
+// A failure without "errcode" is worded by the connection: a time-out as
+// one on Wi-Fi as on mobile data; offline the list shows nothing.
+TEST_F(OldDownloadErrorMapTest, AnAnswerWithoutErrcodeIsWordedByTheConnection) {
+  const ns::ErrorPtr timedOut = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorTimedOut);
+  const ns::ErrorPtr lost =
+      ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorNetworkConnectionLost);
+  struct Case {
+    const char* name;
+    ns::NetworkKind kind;
+    ns::ErrorPtr error;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"time-out on Wi-Fi", ns::NetworkKind::WiFi, timedOut, {notice("您的请求已超时")}},
+      {"time-out on mobile data", ns::NetworkKind::Cellular, timedOut, {notice("您的请求已超时")}},
+      {"connection lost on Wi-Fi", ns::NetworkKind::WiFi, lost, {notice("无法连接服务器")}},
+      {"time-out offline", ns::NetworkKind::None, timedOut, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::Reachability::setDeviceNetwork(c.kind);
+    {
+      std::lock_guard lock(performer().m);
+      performer().calls.clear();
+    }
+    KMDownloadRequest::init()->checkDataDownloadException_withResponse_withError(std::nullopt, nullptr, c.error);
+    ns::RunLoop::main().drain();
+    EXPECT_EQ(performer().recorded(), c.shown);
+  }
+  kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
 }
 
 TEST_F(OldDownloadErrorMapTest, TheFileNoticeGoesWhereTheUserWaitsForTheDocument) {

@@ -210,14 +210,24 @@ TEST_F(EntryEdit, RenameCodesShowWhatTheTableSays) {
       {403179, {alertLine("您未完成实名认证，无法进行重命名，请在Web客户端进行验证") + " +0.6s"}, true},
       {500001, {noticeLine("无法连接服务器")}, false},
       {403040, {alertLine(kServerWords)}, false},
+      // The rename has no row for a disabled account: nobody is signed out.
+      {401004, {alertLine(kServerWords)}, false},
+      {401001, {"IPDisabled", noticeLine("账户已失效或过期,请重新登录") + " +0.6s"}, false},
+      {401051, {"IPDisabled", noticeLine("管理员已关闭身份证号登录，请重新登录") + " +0.6s"}, false},
+      {401009, {"InvalidDevice(nil)", alertLine("本设备已被当前账号禁用，将退出登录")}, false},
+      {401033, {"LogoutWithoutClearCache", alertLine("管理员已禁止此类客户端登录")}, true},
+      {404027, {"LogoutWithoutClearCache", noticeLine("服务器资源不足，无法访问")}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.errcode);
-    refuse("/file", "rename", c.errcode);
-    Renamed r = rename("Alice/notes.txt", "new.exe", 6);
-    EXPECT_EQ(r.seen, c.seen);
-    EXPECT_EQ(r.result.body.has_value(), c.body);
-    EXPECT_FALSE(r.result.renamed);
+  for (bool signedIn : {true, false}) {
+    recorder_->signedIn = signedIn;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.errcode) + (signedIn ? "" : " signed out"));
+      refuse("/file", "rename", c.errcode);
+      Renamed r = rename("Alice/notes.txt", "new.exe", 6);
+      EXPECT_EQ(r.seen, c.seen);
+      EXPECT_EQ(r.result.body.has_value(), c.body);
+      EXPECT_FALSE(r.result.renamed);
+    }
   }
 }
 
