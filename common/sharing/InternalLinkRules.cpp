@@ -171,6 +171,8 @@ std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const 
   return prefix + join(names, same, "/");
 }
 
+double keptInEndSpan(double seconds) { return std::clamp(seconds, kEarliestEndSeconds, kLatestEndSeconds); }
+
 std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
                               const std::optional<std::string>& dayFormat) {
   const std::int64_t days = linkTemplate["allowexpiredays"].integerValue();
@@ -182,8 +184,8 @@ std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
   } else {
     seconds += static_cast<double>(days) * 86400.0;
   }
-  const double end = std::trunc(seconds);
-  return static_cast<std::int64_t>((dayFormat ? lastMinuteRule(end, *dayFormat) : end) * 1000000.0);
+  const double end = keptInEndSpan(std::trunc(seconds));
+  return static_cast<std::int64_t>(keptInEndSpan(dayFormat ? lastMinuteRule(end, *dayFormat) : end) * 1000000.0);
 }
 
 double lastMinuteRule(double seconds, const std::string& dayFormat) {
@@ -205,7 +207,7 @@ double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
     offset = days >= 31 ? 2592000.0 : static_cast<double>(days) * 86400.0;
   else
     offset = days == -1 ? 2592000.0 : static_cast<double>(days) * 86400.0;
-  const double end = std::trunc(now.timeIntervalSince1970() + offset);
+  const double end = keptInEndSpan(std::trunc(now.timeIntervalSince1970() + offset));
   return dayFormat ? lastMinuteRule(end, *dayFormat) : end;
 }
 

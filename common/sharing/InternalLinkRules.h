@@ -90,6 +90,14 @@ struct ListContext {
   bool isNewPort = false;             // the newer permission service answered
 };
 
+// Whole seconds since 1970 kept where an end can be written: the latest an
+// end in microseconds holds, less a day for the move to 23:59, and the
+// calendar's first days (before them its years count back). A template's
+// day count may be any number the server sends.
+inline constexpr double kLatestEndSeconds = 9223372036854.0 - 86400.0;
+inline constexpr double kEarliestEndSeconds = -62135596800.0 + 2 * 86400.0;
+double keptInEndSpan(double seconds);
+
 // A newly chosen visitor's expiry in microseconds (-1 never): the last day
 // of the allowed span, limited spans at most 30 days, in whole seconds. With
 // a dayFormat (the localised "yyyy-MM-dd HH:mm") the end moves to 23:59 by
