@@ -127,6 +127,14 @@ bool isNonObjectJSON(const std::optional<ns::Data>& data) {
 // What the platform says when a key is asked of an array.
 constexpr const char* kNonObjectReadingReason = "-[NSArray objectForKey:]: unrecognized selector sent to instance";
 
+// What it says when a number is asked of a value that has none; nothing for
+// a value that reads as one (a number, a text, a truth value).
+std::optional<std::string> unreadableNumberReason(const ns::Value& v) {
+  const char* kind = v.isNull() ? "NSNull" : v.isArray() ? "NSArray" : v.isDictionary() ? "NSDictionary" : nullptr;
+  if (!kind) return std::nullopt;
+  return std::string("-[") + kind + " integerValue]: unrecognized selector sent to instance";
+}
+
 struct Mapping {
   const ErrorAnswer& answer;
   const ErrorTable& table;
@@ -362,6 +370,12 @@ struct Mapping {
   bool serverErrcode() {
     object = answerObject(answer.data);
     if (!object || !object->contains("errcode")) return false;
+    if (table.unreadableErrcodeFailsReading) {
+      if (auto reason = unreadableNumberReason(object->get("errcode"))) {
+        raise(std::nullopt, "NSInvalidArgumentException", *reason);
+        return true;
+      }
+    }
     // Only a text is the server's message: a number or null is none.
     const ns::Value& message = object->get("errmsg");
     if (message.isString()) serverMessage = message.string();

@@ -338,6 +338,9 @@ struct ErrorTable {
   // for its "errcode": the reading fails outside the family, for the
   // clause of any other exception, with the platform's reason.
   bool nonObjectAnswerFailsReading = false;
+  // So does an "errcode" of null, an array or an object, which cannot be
+  // read as a number.
+  bool unreadableErrcodeFailsReading = false;
   // A failed run without answer data is told apart as usual, but nothing
   // is raised or shown.
   bool transportFailureWithoutDataIsSilent = false;

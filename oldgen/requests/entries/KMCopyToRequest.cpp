@@ -29,6 +29,13 @@ BatchDelegateSteps::Calls KMCopyToRequest::delegateCalls() const {
 }
 
 std::shared_ptr<const ErrorTable> KMCopyToRequest::errorTable() {
-  static const auto table = std::make_shared<const ErrorTable>(EntryPlacement::copyTable(*KMErrorTables::base()));
+  static const auto table = [] {
+    ErrorTable t = EntryPlacement::copyTable(*KMErrorTables::base());
+    // An answer that is no object, or an "errcode" that is no number, fails
+    // the reading: its alert's "好" ends the copy.
+    t.nonObjectAnswerFailsReading = true;
+    t.unreadableErrcodeFailsReading = true;
+    return std::make_shared<const ErrorTable>(std::move(t));
+  }();
   return table;
 }

@@ -272,6 +272,29 @@ TEST_F(OldPlacementCheck, AnExpiredSessionIsToldWhenTheUserIsSignedOutAlready) {
   }
 }
 
+// An answer the copy cannot ask for its errcode takes the clause of any
+// other exception: the platform's reason in an alert whose "好" ends it.
+TEST_F(OldPlacementCheck, AnAnswerTheCopyCannotReadEndsItOnItsAlert) {
+  const struct {
+    std::string body;
+    const char* reason;
+  } cases[] = {
+      {R"([{"errcode":403002}])", "-[NSArray objectForKey:]: unrecognized selector sent to instance"},
+      {R"({"errcode":null,"errmsg":"x"})", "-[NSNull integerValue]: unrecognized selector sent to instance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    trace_->clear();
+    refuse("copy", 403002);
+    trace_->tapInTurn(std::vector<std::size_t>{0});
+    const Lines seen = checkOutcome(Kind::Copy, false, [&](RequestOutcome o) {
+      o.data = ns::Data(c.body.begin(), c.body.end());
+      return o;
+    });
+    EXPECT_EQ(seen, (Lines{stopLine(c.reason), "end"}));
+  }
+}
+
 // The lock holder is asked for the document the refusal is about: the
 // second word of "causemsg" when it is a document id, else the entry itself.
 TEST_F(OldPlacementCheck, TheLockQueryAsksForTheDocumentTheCauseNames) {
