@@ -1,7 +1,7 @@
 #include "oldgen/screens/lock/GXLockViewController.h"
 
 #include "common/AppServices.h"
-#include "common/SingleAlertView.h"
+#include "common/views/SingleAlertView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/lock/GXLockView.h"

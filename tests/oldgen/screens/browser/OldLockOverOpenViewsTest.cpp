@@ -2,7 +2,7 @@
 // went away: the delete question, an action sheet, the rename dialog, the
 // sort menu and the function panel are closed before the lock shows, none
 // of them comes back when it goes, and nothing of them reaches the server.
-#include "common/MyDefineRenameView.h"
+#include "common/views/MyDefineRenameView.h"
 #include "oldgen/browser/pullDownNavView.h"
 #include "oldgen/screens/lock/GXLockViewController.h"
 #include "oldgen/store/GXLockPassword.h"
