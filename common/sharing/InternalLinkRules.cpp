@@ -158,7 +158,8 @@ float VisitorFields::modelHeight(const std::optional<std::string>& userID) const
   return 0.0f;
 }
 
-std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const std::string& prefix) const {
+std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const std::string& prefix,
+                                             NameJoin nameJoin) const {
   const std::string inherit = inheritpath.stringValue();
   const std::size_t textLength = ns::utf16Length(linkText);
   if (textLength < ns::utf16Length(prefix) || ns::utf16Length(inherit) < 6 || textLength < 6) return "";
@@ -168,7 +169,10 @@ std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const 
   if (ids.size() < 2) return "";
   std::size_t same = 0;
   while (same < ids.size() && same < inheritedIds.size() && ids[same] == inheritedIds[same]) ++same;
-  return prefix + join(names, same, "/");
+  if (nameJoin == NameJoin::Plain) return prefix + join(names, same, "/");
+  std::string path;
+  for (std::size_t i = 0; i < same && i < names.size(); ++i) path += (path.empty() ? "" : "/") + names[i];
+  return prefix + path;
 }
 
 double keptInEndSpan(double seconds) { return std::clamp(seconds, kEarliestEndSeconds, kLatestEndSeconds); }

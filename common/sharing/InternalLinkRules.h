@@ -75,8 +75,13 @@ struct VisitorFields {
   // The folded row height for the signed-in user.
   float modelHeight(const std::optional<std::string>& userID) const;
   // The link of the folder the entry inherits from, from the document's
-  // link text.
-  std::string inheritedLinkPath(const std::string& linkText, const std::string& prefix) const;
+  // link text: the prefix and the first names of the folders the document's
+  // id shares with the inherited one. The old screens put no "/" before a
+  // name while the names joined so far are still empty; the new ones join
+  // plainly.
+  enum class NameJoin { Plain, NoSlashWhileEmpty };
+  std::string inheritedLinkPath(const std::string& linkText, const std::string& prefix,
+                                NameJoin join) const;
 };
 
 // ---- the visitor list
