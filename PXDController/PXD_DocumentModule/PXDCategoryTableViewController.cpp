@@ -25,6 +25,7 @@
 #include "common/browser/MultiSelectMode.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "newgen/store/PXDData+Presentation.h"
 #include "newgen/store/PXDData.h"
 #include "platform/foundation/Dispatch.h"
@@ -427,7 +428,7 @@ void PXDCategoryTableViewController::viewDidAppear(bool animated) {
   PXDTableViewController::viewDidAppear(animated);
   auto tabs = tabBarController();
   if (!tabs) return;
-  if (!isMultiSelectMode_ && handleType_ == "normalDocument") tabs->tabBar()->setHidden(false);
+  if (!isMultiSelectMode_ && handleType_ == "normalDocument") showTabBarUnlessCovered(*this);
   for (const auto& sub : tabs->tabBar()->subviews())
     if (sub->privateRole() == ui::PrivateViewRole::TabBarButton) sub->removeFromSuperview();
 }

@@ -5,6 +5,7 @@
 #include "PXDController/PXD_DocumentModule/PXDDocumentTexts.h"
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/EntryActions.h"
+#include "common/browser/PanelSheet.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
 #include "newgen/store/PXDData.h"
@@ -410,29 +411,9 @@ void PXDfileFunctionView::removeFunctionView() { close(false, 0); }
 
 void PXDfileFunctionView::close(bool reportChoice, std::int64_t index) {
   auto self = sharedAs<PXDfileFunctionView>();
-  std::weak_ptr<ui::Button> dimming = grayView_;
-  std::weak_ptr<ui::View> sheet = mainView_;
-  const double H = ui::Screen::mainScreen().bounds().height();
-  ui::View::animateWithDuration_animations_completion(
-      kAnimation,
-      [dimming] {
-        if (auto g = dimming.lock()) g->setAlpha(0);
-      },
-      [self, dimming](bool) {
-        if (auto g = dimming.lock()) g->removeFromSuperview();
-        self->isExist_ = false;
-      });
-  ui::View::animateWithDuration_animations_completion(
-      kAnimation,
-      [sheet, H] {
-        if (auto s = sheet.lock()) {
-          ui::Rect f = s->frame();
-          f.origin.y = H;
-          s->setFrame(f);
-        }
-      },
-      [self, sheet, reportChoice, index](bool) {
-        if (auto s = sheet.lock()) s->removeFromSuperview();
+  browser::closePanelSheet(
+      grayView_, mainView_, kAnimation, [self] { self->isExist_ = false; },
+      [self, reportChoice, index] {
         auto delegate = self->delegate_;
         if (reportChoice && delegate) delegate->didSelectedAtIndexPath_withBtn_lockType(index, nullptr, self->lockType_);
         if (self->selectedBtn_) self->selectedBtn_->setSelected(false);

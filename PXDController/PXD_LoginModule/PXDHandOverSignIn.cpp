@@ -5,6 +5,7 @@
 
 #include "common/signin/HandOverLook.h"
 #include "common/signin/HandOverParameters.h"
+#include "common/signin/HandOverSignInSteps.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "common/request/AnswerReading.h"
 #include "newgen/requests/account/PXDGetServerConfigRequest.h"
@@ -33,70 +34,66 @@ bool PXDHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
                                                   handover::portOf(params, "vlspport"));
 }
 
+namespace {
+
+struct NewHandOver {
+  using ConfigurationRequest = PXDGetServerConfigRequest;
+  using RefreshRequest = PXDRefreshTokenRequest;
+  using CertifyRequest = PXDUnitCertifyRequest;
+  static std::shared_ptr<ConfigurationRequest> makeConfigurationRequest() {
+    return std::make_shared<PXDGetServerConfigRequest>();
+  }
+  static std::shared_ptr<RefreshRequest> makeRefreshRequest() { return std::make_shared<PXDRefreshTokenRequest>(); }
+  static std::optional<ns::Dictionary> configurationOf(ConfigurationRequest& request, const RequestOutcome& outcome) {
+    return request.configurationFromOutcome(outcome);
+  }
+  static std::optional<ns::Dictionary> certifiedAnswer(CertifyRequest& request, const RequestOutcome& outcome) {
+    std::optional<ns::Value> answer;
+    if (outcome.isSuccess()) {
+      try {
+        answer = request.afterSend(outcome.data);
+      } catch (const ns::Exception&) {
+        // A 200 answer with "errcode" is a failure like any other.
+        request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+        answer.reset();
+      }
+    } else {
+      request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+    }
+    if (!answer || !answer->isDictionary()) return std::nullopt;
+    return answer->dictionary();
+  }
+  static void checkToken(const std::shared_ptr<RefreshRequest>& request, const ns::URLRequest& built,
+                         std::function<void(bool)> done) {
+    request->runHandOverCheck(built, std::move(done));
+  }
+  template <class Request>
+  static void leaveLiveList(Request& request) {
+    PXDRequestManager::sharedManager()->removeRequest(&request);
+  }
+  static std::optional<std::string> formattServerVersion(const ns::Dictionary& config) {
+    return PXDData::formattServerVersion(config);
+  }
+  static void storeSession(const ns::Dictionary& params, bool useHttps, std::optional<std::string> serverVersion) {
+    PXDHandOverSignIn::storeSession(params, useHttps, std::move(serverVersion));
+  }
+};
+using Steps = HandOverSignInSteps<NewHandOver>;
+
+}  // namespace
+
 void PXDHandOverSignIn::fetchConfiguration(const ns::Dictionary& params, bool useHttps, ConfigurationDone done) {
-  auto request = std::make_shared<PXDGetServerConfigRequest>();
-  ns::URLRequest built =
-      request->getMutableURLRequtestIp_port_useHttps(stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      built, std::nullopt, std::nullopt,
-      [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Dictionary> config = request->configurationFromOutcome(outcome);
-        PXDRequestManager::sharedManager()->removeRequest(request.get());
-        done(std::move(config), config ? data : std::nullopt);
-      });
+  Steps::fetchConfiguration(params, useHttps, std::move(done));
 }
 
 void PXDHandOverSignIn::checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps,
                                             std::optional<std::string> serverVersion, SignInDone done) {
-  auto request = std::make_shared<PXDRefreshTokenRequest>();
-  ns::URLRequest built = request->getMutableURLRequtestUserID_tokenID_ip_port_useHttps(
-      stringOf(params, "userid"), stringOf(params, "tokenid"), stringOf(params, "ip"), handover::portOf(params, "korpport"),
-      useHttps);
-  request->runHandOverCheck(built, [request, params, useHttps, serverVersion, done = std::move(done)](bool tokenValid) {
-    PXDRequestManager::sharedManager()->removeRequest(request.get());
-    if (tokenValid) storeSession(params, useHttps, serverVersion);
-    done(tokenValid);
-  });
+  Steps::checkTokenAndSignIn(params, useHttps, std::move(serverVersion), std::move(done));
 }
 
 void PXDHandOverSignIn::signInWithTicket(const ns::Dictionary& config, const ns::Dictionary& params,
                                          const ns::Dictionary& ticket, bool useHttps, SignInDone done) {
-  auto request = PXDUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
-      ticket, handover::thirdAuthID(config), PXDData::formattServerVersion(config));
-  std::optional<ns::URLRequest> built =
-      request->getMutableURLRequtestIp_port_useHttps(stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
-  if (!built) {
-    done(false);
-    return;
-  }
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [request, params, useHttps, version = PXDData::formattServerVersion(config), done = std::move(done)](
-          std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        PXDRequestOutcome outcome{data, response, error};
-        std::optional<ns::Value> answer;
-        if (outcome.isSuccess()) {
-          try {
-            answer = request->afterSend(outcome.data);
-          } catch (const ns::Exception&) {
-            // A 200 answer with "errcode" is a failure like any other.
-            request->checkDataException_withResponse_withError(data, response, error);
-            answer.reset();
-          }
-        } else {
-          request->checkDataException_withResponse_withError(data, response, error);
-        }
-        PXDRequestManager::sharedManager()->removeRequest(request.get());
-        if (!answer || !answer->isDictionary()) {
-          done(false);
-          return;
-        }
-        ns::Dictionary signedIn = params;
-        handover::takeSessionFrom(signedIn, answer->dictionary());
-        storeSession(signedIn, useHttps, version);
-        done(true);
-      });
+  Steps::signInWithTicket(config, params, ticket, useHttps, std::move(done));
 }
 
 void PXDHandOverSignIn::storeSession(const ns::Dictionary& params, bool useHttps,

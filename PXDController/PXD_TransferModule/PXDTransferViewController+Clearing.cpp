@@ -16,6 +16,7 @@
 #include "common/router/ModuleRouter.h"
 #include "common/store/TransferSchedule.h"
 #include "common/transfer/TransferClearing.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "newgen/store/PXDCoreDataOperator.h"
 #include "newgen/store/PXDData.h"
 #include "newgen/transfer/PXDTransferFolderScreen.h"
@@ -170,7 +171,7 @@ void PXDTransferViewController::returnToNormalMode() {
   if (auto table = emptyShownSelection()) table->setEditing_animated(false, true);
   navigationBar_->setRightBarButtonItems({selectMenuButton_});
   navigationBar_->setLeftBarButtonItems({});
-  if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(false);
+  showTabBarUnlessCovered(*this);
   deleteButton_->removeFromSuperview();
 }
 

@@ -14,6 +14,7 @@
 
 #include "common/views/SingleAlertView.h"
 #include "common/request/BaseRequestCore.h"
+#include "common/request/BuiltRequestSend.h"
 #include "common/store/DataStoreCore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Value.h"
@@ -55,18 +56,13 @@ void newFolderAnswered(const MoreMenuParts& parts, const std::shared_ptr<ui::Ale
 // both when the name is taken.
 template <class CreateFolderRequest>
 void sendNewFolder(const std::shared_ptr<CreateFolderRequest>& request, std::function<void()> created) {
-  auto built = request->sendRequestNativeSync();
-  if (!built) return;
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [request, created = std::move(created)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                              ns::ErrorPtr error) {
-        if (RequestOutcome{data, response, error}.isSuccess()) {
-          ns::DispatchQueue::main()->async(created);
-          return;
-        }
-        request->checkDataException_withResponse_withError(data, response, error);
-      });
+  sendBuiltRequest(request, 0, std::nullopt, std::nullopt, [request, created = std::move(created)](RequestOutcome o) {
+    if (o.isSuccess()) {
+      ns::DispatchQueue::main()->async(created);
+      return;
+    }
+    request->checkDataException_withResponse_withError(o.data, o.response, o.error);
+  });
 }
 
 // What the upload right's answer allows: "result" 0; any other number is

@@ -7,6 +7,7 @@
 #include "common/browser/EntryActions.h"
 #include "common/browser/FolderRows.h"
 #include "common/errors/TextPlaceholders.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/BarButtonItem.h"
@@ -94,7 +95,7 @@ void leave(MultiSelectHost& host) {
   v.bar->setRightBarButtonItems(right);
   if (auto stack = screen.navigationController()) stack->setToolbarHidden_animated(true, true);
   if (host.onDocumentsTab()) {
-    if (auto tabs = screen.tabBarController()) tabs->tabBar()->setHidden(false);
+    showTabBarUnlessCovered(screen);
   } else {
     visibleList(host, v)->setFrame(listFrameBelowBar(*screen.view(), false));
   }

@@ -19,6 +19,7 @@
 
 #include "common/browser/FolderListing.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/BuiltRequestSend.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
@@ -87,15 +88,11 @@ class StoreListingHost : public FolderListingHost {
   template <class Request>
   void send(const std::shared_ptr<Request>& request, const std::string& handleType,
             std::function<void(const RequestOutcome&)> answered) {
-    auto built = request->sendRequestNativeSync();
-    if (!built) return endListing();
-    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-        *built, handleType, std::string("0"),
-        [answered = std::move(answered)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                         ns::ErrorPtr error) {
-          RequestOutcome answer{std::move(data), std::move(response), std::move(error)};
-          ns::DispatchQueue::main()->async([answered, answer] { answered(answer); });
-        });
+    const bool sent = sendBuiltRequest(request, 0, handleType, std::string("0"),
+                                       [answered = std::move(answered)](RequestOutcome answer) {
+                                         ns::DispatchQueue::main()->async([answered, answer] { answered(answer); });
+                                       });
+    if (!sent) endListing();
   }
 
   // The last request of each kind, whose checks report its failure.

@@ -19,6 +19,7 @@
 
 #include "common/chooser/DestinationChooserLevel.h"
 #include "common/model/FolderStructEntities.h"
+#include "common/request/BuiltRequestSend.h"
 #include "common/store/PXDCoreDataOperator.h"
 #include "platform/coredata/ManagedObjectContext.h"
 
@@ -29,16 +30,11 @@ namespace chooser {
 template <class Request>
 bool sendChooserRequest(const std::shared_ptr<Request>& request, double timeout,
                         const std::optional<std::string>& handleType, DestinationChooserHost::Answer answer) {
-  auto built = request->sendRequestNativeSync();
-  if (!built) return false;
-  if (timeout > 0) built->setTimeoutInterval(timeout);
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, handleType, std::string("0"),
-      [request, answer = std::move(answer)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                            ns::ErrorPtr error) {
-        answer(request, std::move(data), std::move(response), std::move(error));
-      });
-  return true;
+  return sendBuiltRequest(request, timeout, handleType, std::string("0"),
+                          [request, answer = std::move(answer)](RequestOutcome outcome) {
+                            answer(request, std::move(outcome.data), std::move(outcome.response),
+                                   std::move(outcome.error));
+                          });
 }
 
 template <class Traits>

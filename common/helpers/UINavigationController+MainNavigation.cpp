@@ -23,6 +23,17 @@ void keepTabBarAtBottom(ui::NavigationController& navigationController) {
   bar->setFrame(f);
 }
 
+void showTabBarUnlessCovered(ui::ViewController& screen) {
+  auto tabs = screen.tabBarController();
+  if (!tabs) return;
+  if (auto stack = screen.navigationController()) {
+    const std::vector<ui::ViewControllerPtr> screens = stack->viewControllers();
+    for (std::size_t i = 1; i < screens.size(); ++i)
+      if (screens[i]->hidesBottomBarWhenPushed()) return;
+  }
+  tabs->tabBar()->setHidden(false);
+}
+
 void pushViewControllerRoot_animated(ui::NavigationController& navigationController,
                                      const ui::ViewControllerPtr& viewController, bool animated) {
   removePlatformTabBarButtons(navigationController);

@@ -17,6 +17,10 @@ void removePlatformTabBarButtons(ui::NavigationController& navigationController)
 // Puts the enclosing tab bar controller's tab bar back at the bottom edge of
 // the main screen (its x, width and height kept).
 void keepTabBarAtBottom(ui::NavigationController& navigationController);
+// Shows the enclosing tab bar controller's tab bar again, unless a screen
+// above the root of the screen's stack was pushed without it: work queued
+// before a push never puts the bar over the pushed screen.
+void showTabBarUnlessCovered(ui::ViewController& screen);
 // Takes the platform's own item buttons away, pushes the screen, then puts
 // the tab bar back at the bottom edge of the main screen.
 void pushViewControllerRoot_animated(ui::NavigationController& navigationController,

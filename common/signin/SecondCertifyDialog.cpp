@@ -1,14 +1,10 @@
 #include "common/signin/SecondCertifyDialog.h"
 
 #include "platform/uikit/Device.h"
-#include "platform/uikit/Font.h"
-#include "platform/uikit/Label.h"
-#include "platform/uikit/Screen.h"
 
 namespace secondcertify {
 
 constexpr double kPhoneTopOn568 = 130;
-constexpr double kButtonFontSize = 18;
 
 bool isPhoneIdiom() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
 
@@ -22,37 +18,19 @@ double SecondCertifyDialog::boxTop(double parentHeight) {
 }
 
 void SecondCertifyDialog::createSecondCertifyView(const std::shared_ptr<ui::View>& view) {
-  using secondcertify::kButtonFontSize;
   if (!view) return;
   view_ = view;
-  auto cover = alertlook::makeCover(*view);
-  cover->setTag(kCoverTag);
-  view->addSubview(cover);
-
-  const double W = boxWidth();
-  const double screenWidth = ui::Screen::mainScreen().bounds().width();
-  whiteView_ = alertlook::makeBox(ui::RectMake((screenWidth - W) / 2, boxTop(view->frame().height()), W, kBoxHeight), 8);
-  whiteView_->setTag(kBoxTag);
-  view->addSubview(whiteView_);
-
-  auto title = createLabel_text_alignment_textColor(ui::RectMake(0, 5, W, 40), localizedText("输入验证码"),
-                                                    ui::TextAlignment::Center, ui::Color::blackColor());
-  title->setFont(ui::Font::boldSystemFontOfSize(kButtonFontSize));
-  whiteView_->addSubview(title);
-
   auto self = sharedAs<SecondCertifyDialog>();
-  // The buttons reach a point past the box's sides, which clips them, and
-  // overlap in the middle, so their borders read as single lines.
-  auto cancel = createBtnFrame_title_target_action(ui::RectMake(-1, 110, W / 2 + 1, 40), localizedText("取消"), self,
-                                                   &SecondCertifyDialog::clickCancel, "clickCancel:");
-  auto ok = createBtnFrame_title_target_action(ui::RectMake(W / 2 - 1, 110, W / 2 + 2, 40), localizedText("确认"),
-                                               self, &SecondCertifyDialog::clickOk, "clickOk:");
-  for (const auto& button : {cancel, ok}) {
-    button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(kButtonFontSize));
-    alertlook::giveBorder(*button);
-    whiteView_->addSubview(button);
-  }
-  okButton_ = ok;
+  alertlook::TextDialog dialog =
+      alertlook::makeTextDialog(*view, kCoverTag, kBoxTag, ui::ButtonType::System, localizedText("输入验证码"),
+                                localizedText("取消"), localizedText("确认"), boxTop(view->frame().height()));
+  whiteView_ = dialog.box;
+  const double W = dialog.width;
+  dialog.cancel->addTarget_action_forControlEvents(self, &SecondCertifyDialog::clickCancel,
+                                                   ui::ControlEvents::TouchUpInside, "clickCancel:");
+  dialog.ok->addTarget_action_forControlEvents(self, &SecondCertifyDialog::clickOk, ui::ControlEvents::TouchUpInside,
+                                               "clickOk:");
+  okButton_ = dialog.ok;
 
   keyTextField_ = ui::TextField::create(ui::RectMake(20, 53, W - 40, 35));
   keyTextField_->setPlaceholder(localizedText("请输入令牌验证码"));

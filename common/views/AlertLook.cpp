@@ -66,7 +66,8 @@ void giveBorder(ui::View& view) {
 }
 
 TextDialog makeTextDialog(ui::View& host, std::int64_t coverTag, std::int64_t boxTag, ui::ButtonType buttonType,
-                          const std::string& title, const std::string& cancelTitle, const std::string& okTitle) {
+                          const std::string& title, const std::string& cancelTitle, const std::string& okTitle,
+                          std::optional<double> top) {
   auto cover = makeCover(host);
   cover->setTag(coverTag);
   host.addSubview(cover);
@@ -74,7 +75,7 @@ TextDialog makeTextDialog(ui::View& host, std::int64_t coverTag, std::int64_t bo
   TextDialog dialog;
   const double W = ui::isPad() ? 280 : 270;
   dialog.width = W;
-  const double y = ui::isPad() ? 130 : boxTopForHost(host, 130);
+  const double y = top ? *top : ui::isPad() ? 130 : boxTopForHost(host, 130);
   const double screenWidth = ui::Screen::mainScreen().bounds().width();
   dialog.box = makeBox(ui::RectMake((screenWidth - W) / 2, y, W, 150), 8);
   dialog.box->setTag(boxTag);

@@ -45,8 +45,9 @@ void giveBorder(ui::View& view);
 
 // The frame of a one-field dialog on host: the cover and the 150-high box
 // (280 wide on a pad, 270 on a phone) with the bold title along its top and
-// the cancel and ok buttons, bordered, along its foot. The caller gives the
-// buttons their actions and puts the field in.
+// the cancel and ok buttons, bordered, along its foot. The box's top is
+// `top` when given, else 130 on a pad and the host's height × 130 / 568 on
+// a phone. The caller gives the buttons their actions and puts the field in.
 struct TextDialog {
   std::shared_ptr<ui::View> box;
   std::shared_ptr<ui::Button> cancel;
@@ -54,7 +55,8 @@ struct TextDialog {
   double width = 0;
 };
 TextDialog makeTextDialog(ui::View& host, std::int64_t coverTag, std::int64_t boxTag, ui::ButtonType buttonType,
-                          const std::string& title, const std::string& cancelTitle, const std::string& okTitle);
+                          const std::string& title, const std::string& cancelTitle, const std::string& okTitle,
+                          std::optional<double> top = std::nullopt);
 
 // createBtnFrame:title:target:action: of each alert class: the button, and
 // the action for touch-up-inside when both target and action are given.

@@ -5,6 +5,7 @@
 #include "common/AppServices.h"
 #include "common/views/openSplitViewController.h"
 #include "common/router/ModuleRouter.h"
+#include "common/store/StoreNotices.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -176,6 +177,7 @@ void MyDefineViewCore::dismissAfterDelayInSecond(double seconds) {
       box->removeFromSuperview();
     }
     self->myNoticeView_.reset();
+    self->store().setIsMyCreatViewAppeared(false);
     self->store().setIsMyDefineViewAppeared(false);
   });
 }
@@ -221,6 +223,7 @@ void MyDefineViewCore::removeNoticeview(ns::Timer& timer) {
         DataStoreCore& s = self.store();
         if (auto t = s.dismissTimer_myDefineView()) t->invalidate();
         s.setDismissTimer_myDefineView(nullptr);
+        s.setIsMyCreatViewAppeared(false);
       },
       // The fired timer is spent by now; a valid one was started since.
       [](MyDefineViewCore& self) {
@@ -306,17 +309,8 @@ void MyDefineViewCore::installNoticePresenters() {
   for (StoreGeneration generation : {StoreGeneration::New, StoreGeneration::Old}) {
     DataStoreCore::forGeneration(generation).setNoticePresenter(
         [generation](const std::string& text, const std::string& image) {
-          DataStoreCore& s = DataStoreCore::forGeneration(generation);
-          auto shown = s.myDefineView();
-          if (shown && shown->myNoticeView()) {
-            shown->changeStatus_changeImage(text, image);
-            shown->dismissAfterDelay_NSTimer(2);
-            return;
-          }
-          auto toolkit = makeToolkit(generation);
-          s.setMyDefineView(toolkit);
-          toolkit->creatMyHUDShowTitle_status_images("", text, image);
-          toolkit->dismissAfterDelay_NSTimer(3);
+          StoreNotices::showShortNotice(DataStoreCore::forGeneration(generation), text, image, false,
+                                        [generation] { return makeToolkit(generation); });
         });
   }
 }

@@ -359,7 +359,6 @@ void Automation::tap(const ViewPtr& view) {
     settle();
     return;
   }
-  if (auto tv = std::dynamic_pointer_cast<TextView>(target); tv && tv->isEditable()) tv->becomeFirstResponder();
   bool recognized = false;
   for (ViewPtr v = target; v && !recognized; v = v->superview()) {
     for (auto& g : v->gestureRecognizers()) {
@@ -372,6 +371,9 @@ void Automation::tap(const ViewPtr& view) {
     }
   }
   if (!recognized) deliverTouches(target, fingerOn(*view));
+  // A text view starts editing as the finger lifts, after the touches went
+  // their way (a screen that ends editing on a touch ends the old field's).
+  if (auto tv = std::dynamic_pointer_cast<TextView>(target); tv && tv->isEditable()) tv->becomeFirstResponder();
   settle();
 }
 

@@ -239,8 +239,7 @@ void yvCategoryTableViewController::viewWillAppear(bool animated) {
 
 void yvCategoryTableViewController::viewDidAppear(bool animated) {
   KMTableViewController::viewDidAppear(animated);
-  if (auto tabs = tabBarController(); tabs && !isMultiSelectMode_ && handleType_ == "normalDocument")
-    tabs->tabBar()->setHidden(false);
+  if (!isMultiSelectMode_ && handleType_ == "normalDocument") showTabBarUnlessCovered(*this);
   if (auto stack = navigationController()) removePlatformTabBarButtons(*stack);
 }
 

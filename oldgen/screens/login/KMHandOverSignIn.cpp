@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/signin/HandOverParameters.h"
+#include "common/signin/HandOverSignInSteps.h"
 #include "common/request/BaseRequestCore.h"
 #include "oldgen/requests/account/KMGetServerConfigRequest.h"
 #include "oldgen/requests/account/KMGetUserAccountMessageRequest.h"
@@ -39,65 +40,64 @@ bool KMHandOverSignIn::useHttpsFor(const ns::Dictionary& params) {
                                                                     handover::portOf(params, "vlspport"));
 }
 
+namespace {
+
+// The answer judged; a failure the request's check is to report is told.
+template <class Request>
+std::optional<ns::Dictionary> judged(Request& request, const RequestOutcome& outcome) {
+  bool refused = false;
+  std::optional<ns::Dictionary> answer = acceptedAnswer(outcome, refused);
+  if (refused) request.checkDataException_withResponse_withError(outcome.data, outcome.response, outcome.error);
+  return answer;
+}
+
+struct OldHandOver {
+  using ConfigurationRequest = KMGetServerConfigRequest;
+  using RefreshRequest = KMRefreshTokenRequest;
+  using CertifyRequest = KMUnitCertifyRequest;
+  static std::shared_ptr<ConfigurationRequest> makeConfigurationRequest() { return KMGetServerConfigRequest::init(); }
+  static std::shared_ptr<RefreshRequest> makeRefreshRequest() { return KMRefreshTokenRequest::init(); }
+  static std::optional<ns::Dictionary> configurationOf(ConfigurationRequest& request, const RequestOutcome& outcome) {
+    return judged(request, outcome);
+  }
+  static std::optional<ns::Dictionary> certifiedAnswer(CertifyRequest& request, const RequestOutcome& outcome) {
+    return judged(request, outcome);
+  }
+  static void checkToken(const std::shared_ptr<RefreshRequest>& request, const ns::URLRequest& built,
+                         std::function<void(bool)> done) {
+    request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
+        built, std::nullopt, std::nullopt,
+        [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
+          done(judged(*request, RequestOutcome{data, response, error}).has_value());
+        });
+  }
+  template <class Request>
+  static void leaveLiveList(Request& request) {
+    request.leaveLiveList();
+  }
+  static std::optional<std::string> formattServerVersion(const ns::Dictionary& config) {
+    return KMData::formattServerVersion(config);
+  }
+  // The old user record needs no server version.
+  static void storeSession(const ns::Dictionary& params, bool useHttps, const std::optional<std::string>&) {
+    KMHandOverSignIn::storeSession(params, useHttps);
+  }
+};
+using Steps = HandOverSignInSteps<OldHandOver>;
+
+}  // namespace
+
 void KMHandOverSignIn::fetchConfiguration(const ns::Dictionary& params, bool useHttps, ConfigurationDone done) {
-  auto request = KMGetServerConfigRequest::init();
-  const ns::URLRequest built =
-      request->getMutableURLRequtestIp_port_useHttps(stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      built, std::nullopt, std::nullopt,
-      [request, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response, ns::ErrorPtr error) {
-        request->leaveLiveList();
-        bool refused = false;
-        std::optional<ns::Dictionary> config = acceptedAnswer(RequestOutcome{data, response, error}, refused);
-        if (refused) request->checkDataException_withResponse_withError(data, response, error);
-        done(std::move(config), config ? data : std::nullopt);
-      });
+  Steps::fetchConfiguration(params, useHttps, std::move(done));
 }
 
 void KMHandOverSignIn::checkTokenAndSignIn(const ns::Dictionary& params, bool useHttps, SignInDone done) {
-  auto request = KMRefreshTokenRequest::init();
-  const ns::URLRequest built = request->getMutableURLRequtestUserID_tokenID_ip_port_useHttps(
-      stringOf(params, "userid"), stringOf(params, "tokenid"), stringOf(params, "ip"),
-      handover::portOf(params, "korpport"), useHttps);
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      built, std::nullopt, std::nullopt,
-      [request, params, useHttps, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                          ns::ErrorPtr error) {
-        request->leaveLiveList();
-        bool refused = false;
-        const bool refreshed = acceptedAnswer(RequestOutcome{data, response, error}, refused).has_value();
-        if (refused) request->checkDataException_withResponse_withError(data, response, error);
-        if (refreshed) storeSession(params, useHttps);
-        done(refreshed);
-      });
+  Steps::checkTokenAndSignIn(params, useHttps, std::nullopt, std::move(done));
 }
 
 void KMHandOverSignIn::signInWithTicket(const ns::Dictionary& config, const ns::Dictionary& params,
                                         const ns::Dictionary& ticket, bool useHttps, SignInDone done) {
-  auto request = KMUnitCertifyRequest::initWithTicket_withCertifyType_serverVersion(
-      ticket, handover::thirdAuthID(config), KMData::formattServerVersion(config));
-  std::optional<ns::URLRequest> built =
-      request->getMutableURLRequtestIp_port_useHttps(stringOf(params, "ip"), handover::portOf(params, "korpport"), useHttps);
-  if (!built) {
-    done(false);
-    return;
-  }
-  request->useDefineDataTaskWithRequest_handleType_preventViewType_completionHandler(
-      *built, std::nullopt, std::nullopt,
-      [request, params, useHttps, done = std::move(done)](std::optional<ns::Data> data, ns::URLResponsePtr response,
-                                                          ns::ErrorPtr error) {
-        bool refused = false;
-        std::optional<ns::Dictionary> answer = acceptedAnswer(RequestOutcome{data, response, error}, refused);
-        if (refused) request->checkDataException_withResponse_withError(data, response, error);
-        if (!answer) {
-          done(false);
-          return;
-        }
-        ns::Dictionary signedIn = params;
-        handover::takeSessionFrom(signedIn, *answer);
-        storeSession(signedIn, useHttps);
-        done(true);
-      });
+  Steps::signInWithTicket(config, params, ticket, useHttps, std::move(done));
 }
 
 void KMHandOverSignIn::storeSession(const ns::Dictionary& params, bool useHttps) {

@@ -2,6 +2,7 @@
 
 #include "common/helpers/ScreenPicturesAndColours.h"
 #include "common/browser/EntryActions.h"
+#include "common/browser/PanelSheet.h"
 #include "common/browser/RowTexts.h"
 #include "common/errors/TextPlaceholders.h"
 #include "common/model/FolderStructEntities.h"
@@ -270,29 +271,9 @@ void fileFunctionView::close(std::optional<std::int64_t> chosen) {
   if (!isShown_) return;
   isShown_ = false;
   auto self = shareManger();
-  std::weak_ptr<ui::Button> dimming = grayView_;
-  std::weak_ptr<ui::View> sheet = mainView_;
-  const double H = ui::Screen::mainScreen().bounds().height();
-  ui::View::animateWithDuration_animations_completion(
-      kAnimation,
-      [dimming] {
-        if (auto g = dimming.lock()) g->setAlpha(0);
-      },
-      [self, dimming](bool) {
-        if (auto g = dimming.lock()) g->removeFromSuperview();
-        self->isExist_ = false;
-      });
-  ui::View::animateWithDuration_animations_completion(
-      kAnimation,
-      [sheet, H] {
-        if (auto s = sheet.lock()) {
-          ui::Rect f = s->frame();
-          f.origin.y = H;
-          s->setFrame(f);
-        }
-      },
-      [self, sheet, chosen](bool) {
-        if (auto s = sheet.lock()) s->removeFromSuperview();
+  browser::closePanelSheet(
+      grayView_, mainView_, kAnimation, [self] { self->isExist_ = false; },
+      [self, chosen] {
         auto delegate = self->delegate_;
         std::shared_ptr<ui::Button> button = self->opening_ ? self->opening_->button : nullptr;
         std::shared_ptr<yvCategoryCell> row = self->opening_ ? self->opening_->tableCell : nullptr;

@@ -13,6 +13,7 @@
 #include "oldgen/screens/transfer/DownloadViewController.h"
 #include "oldgen/screens/transfer/UploadViewController.h"
 #include "oldgen/store/KMData.h"
+#include "common/helpers/UINavigationController+MainNavigation.h"
 #include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/Application.h"
@@ -253,7 +254,7 @@ void TransferViewController::setIsMultiSelectMode(bool on) {
   }
   navigationBar_->setRightBarButtonItems({selectMenuButton_});
   navigationBar_->setLeftBarButtonItems({});
-  if (tabs) tabs->tabBar()->setHidden(false);
+  showTabBarUnlessCovered(*this);
   deleteButton_->removeFromSuperview();
 }
 

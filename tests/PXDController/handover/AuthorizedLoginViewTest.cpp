@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PXDController/PXD_LoginModule/PXDAuthorizedLoginView.h"
+#include "common/store/DataStoreCore.h"
 #include "common/views/PXDNavigationBar.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -108,10 +109,13 @@ TEST_F(AuthorizedLoginViewTest, EachFormOfAUrlSignsAliceInOnTheServerItNames) {
     store().setSAccount(std::string("previous"));
     store().setAuthorizedBackURL(std::nullopt);
     handOver().korp().clearRequests();
+    // An earlier failure in either store does not refuse the attempt.
+    DataStoreCore::forGeneration(StoreGeneration::Old).setSIsAvailableNetwork(false);
     show(c.url());
     expectingSignIn();
     tapAndWait();
     expectSignedInAsAlice();
+    EXPECT_TRUE(DataStoreCore::forGeneration(StoreGeneration::Old).sIsAvailableNetwork());
     EXPECT_EQ(store().authorizedBackURL(), std::string("caller"));
     // The session's own keep-alive follows, unwaited.
     waitFor([&] { return callsOf("refreshtoken") >= c.refreshes + 1; });

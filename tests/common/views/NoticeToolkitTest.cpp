@@ -197,8 +197,9 @@ TEST_F(NoticeToolkitTest, ANewRemovalTimerReplacesTheSharedOne) {
 }
 
 TEST_F(NoticeToolkitTest, RemovalsClearTheirOwnStateOnly) {
-  // A screen's one-second notice clears the store's flag when it goes.
+  // A screen's one-second notice clears the store's flags when it goes.
   store.setIsMyDefineViewAppeared(true);
+  store.setIsMyCreatViewAppeared(true);
   {
     auto screenNotice = std::make_shared<PXDMyDefineView>();
     screenNotice->ncreatMyHUDShowTitle_status_images("", "网络连接失败", "哭脸");
@@ -208,6 +209,7 @@ TEST_F(NoticeToolkitTest, RemovalsClearTheirOwnStateOnly) {
   wait(1.05);
   EXPECT_TRUE(boxesOn(*window).empty());
   EXPECT_FALSE(store.isMyDefineViewAppeared());
+  EXPECT_FALSE(store.isMyCreatViewAppeared());
 
   // dismissAfterDelay: whatever the argument, 3 seconds.
   auto toolkit = std::make_shared<PXDMyDefineView>();
@@ -218,13 +220,16 @@ TEST_F(NoticeToolkitTest, RemovalsClearTheirOwnStateOnly) {
   wait(0.1);
   EXPECT_TRUE(boxesOn(*window).empty());
 
-  // The timer's removal leaves the flag alone.
+  // The timer's removal leaves the dialog's flag alone and clears the
+  // created notice's.
   store.setIsMyDefineViewAppeared(true);
+  store.setIsMyCreatViewAppeared(true);
   toolkit->creatMyHUDShowTitle_status_images("", "已保存", "笑脸");
   toolkit->dismissAfterDelay_NSTimer(1);
   wait(1.15);
   EXPECT_TRUE(boxesOn(*window).empty());
   EXPECT_TRUE(store.isMyDefineViewAppeared());
+  EXPECT_FALSE(store.isMyCreatViewAppeared());
 
   // Removals without a box change nothing on screen but still clear.
   auto empty = std::make_shared<PXDMyDefineView>();
@@ -326,8 +331,10 @@ TEST_F(NoticeToolkitTest, TheSameNameBoxGrowsWithItsFirstLine) {
 
 TEST_F(NoticeToolkitTest, TheStoresShortNoticesShowOneBoxThatGoesTwoSecondsAfterItsLastText) {
   MyDefineViewCore::installNoticePresenters();
+  store.setIsMyCreatViewAppeared(false);
   store.createMyDefineViewWithTitle_image("第一条", "笑脸");
   ns::RunLoop::main().drain();
+  EXPECT_TRUE(store.isMyCreatViewAppeared()) << "the store knows a notice is up";
   wait(1);
   store.createMyDefineViewWithTitle_image("第二条", "哭脸");
   ns::RunLoop::main().drain();
@@ -338,6 +345,7 @@ TEST_F(NoticeToolkitTest, TheStoresShortNoticesShowOneBoxThatGoesTwoSecondsAfter
   EXPECT_EQ(boxesOn(*window).size(), 1u);
   wait(0.2);
   EXPECT_TRUE(boxesOn(*window).empty());
+  EXPECT_FALSE(store.isMyCreatViewAppeared());
 
   // While a same-name notice shows, a short notice makes no box; its timer
   // finds nothing and only clears itself.

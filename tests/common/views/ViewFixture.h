@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "common/AppServices.h"
 #include "common/views/openSplitViewController.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBar.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 
@@ -51,6 +55,28 @@ inline std::size_t platformTabButtons(ui::TabBar& bar) {
 inline void usePhone(double width = 375, double height = 667) { useDevice(ns::Idiom::Phone, width, height); }
 inline void usePad(double width = 1024, double height = 768) { useDevice(ns::Idiom::Pad, width, height); }
 
+// What a finger at the middle of the view lands on in its window (null off
+// any window): the view itself only when nothing lies over it.
+inline std::shared_ptr<ui::View> viewUnderFinger(const ui::View& view) {
+  auto window = view.window();
+  if (!window) return nullptr;
+  const ui::Point finger = view.convertPoint_toView({view.bounds().midX(), view.bounds().midY()}, nullptr);
+  return window->hitTest_withEvent(finger, nullptr);
+}
+
+// A person's tap on the text view: the finger at its middle lands inside
+// `bar` (nothing lies over it), and the tap there starts editing. The
+// keyboard goes down again afterwards.
+inline void expectTapStartsEditing(const std::shared_ptr<ui::TextView>& field, const ui::View& bar) {
+  ASSERT_TRUE(field);
+  auto reached = viewUnderFinger(*field);
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(reached->isDescendantOfView(&bar)) << reached->className();
+  ui::Automation::tap(reached);
+  EXPECT_TRUE(field->isFirstResponder());
+  field->resignFirstResponder();
+}
+
 class ScreenTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -75,6 +101,24 @@ class ScreenTest : public testing::Test {
     ui::Automation::settle();
   }
   std::shared_ptr<ui::View> rootView() { return window->rootViewController()->view(); }
+  // The main tab interface shown; in its first tab each named row tapped as
+  // a person does, each listing waited for; the last screen.
+  template <class Screen, class WaitForListing>
+  std::shared_ptr<Screen> showTabsAndTapThrough(const std::shared_ptr<ui::TabBarController>& tabs,
+                                                std::initializer_list<const char*> names, WaitForListing wait) {
+    showWindow(tabs);
+    auto stack = tabs->viewControllers().front()->asNavigationController();
+    if (!stack) return nullptr;
+    auto screen = std::dynamic_pointer_cast<Screen>(stack->topViewController());
+    wait(screen);
+    for (const char* name : names) {
+      ui::Automation::tap(ui::ViewQuery::text(name));
+      ui::Automation::finishAnimations();
+      screen = std::dynamic_pointer_cast<Screen>(stack->topViewController());
+      wait(screen);
+    }
+    return screen;
+  }
   // A fresh window on a pad (its usual screen) or on a phone as wide as the
   // host, with a host view of that width in its root screen.
   std::shared_ptr<ui::View> showHost(bool pad, double hostWidth, double screenHeight, double hostHeight) {

@@ -22,6 +22,7 @@
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/Switch.h"
 #include "platform/uikit/TabBar.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/ToolBar.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -255,6 +256,31 @@ TEST_F(AutomationTest, TouchesGoToTheRecogniserOrUpTheResponderChain) {
   screen->card->addGestureRecognizer(pan);
   Automation::pan(screen->card, {30, -10});
   EXPECT_EQ(states, (std::vector<std::string>{"1:0,0", "2:30,-10", "3:30,-10"}));
+}
+
+// A screen that ends editing on every touch (a common way to take the
+// keyboard down): a tap on a text view still leaves it editing, and a tap
+// elsewhere ends it.
+class EndsEditingOnTouch : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    field = ui::TextView::create(RectMake(20, 600, 300, 34));
+    view()->addSubview(field);
+  }
+  void touchesBegan_withEvent(const ui::TouchSet&, const ui::Event*) override { view()->endEditing(true); }
+  std::shared_ptr<ui::TextView> field;
+};
+
+TEST_F(AutomationTest, ATappedTextViewStartsEditingAfterItsTouchesWentUpTheChain) {
+  auto editing = std::make_shared<EndsEditingOnTouch>();
+  window->setRootViewController(editing);
+  Automation::settle();
+  Automation::tap(editing->field);
+  EXPECT_TRUE(editing->field->isFirstResponder());
+  auto elsewhere = ui::View::create(RectMake(0, 100, 100, 100));
+  editing->view()->addSubview(elsewhere);
+  Automation::tap(elsewhere);
+  EXPECT_FALSE(editing->field->isFirstResponder());
 }
 
 class DelegateLog : public ui::ScrollViewDelegate {
