@@ -14,6 +14,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Text.h"
 #include "platform/uikit/Font.h"
+#include "platform/uikit/Screen.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TextLayout.h"
 #include "tests/common/views/ViewFixture.h"
