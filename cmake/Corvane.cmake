@@ -91,8 +91,14 @@ macro(corvane_checked_builds)
   # finding ends the process with an error, so a test that meets one fails.
   set(CORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
   if(CORVANE_SANITIZE)
-    add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=${CORVANE_SANITIZE})
+    set(corvane_sanitizers ${CORVANE_SANITIZE})
+    # GCC's "undefined" leaves out a real number too large for the integer
+    # it is converted to (a server's count times a factor, say).
+    if(corvane_sanitizers MATCHES "(^|,)undefined(,|$)" AND NOT corvane_sanitizers MATCHES "float-cast-overflow")
+      string(APPEND corvane_sanitizers ",float-cast-overflow")
+    endif()
+    add_compile_options(-fsanitize=${corvane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${corvane_sanitizers})
     # GCC's flow analysis sees the sanitizers' checks and then reports
     # standard-library internals (std::function in <regex>) as maybe unset.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -2,8 +2,6 @@
 // the hits first (their search details stay unsaved), then the folder's
 // listing, a relisting with every other entry gone, the top-level listing,
 // and one save. Each input starts from the same small tree.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "common/model/FolderStructEntities.h"
 #include "common/model/ObjectModels.h"
 #include "common/store/TreeMerge.h"
+#include "fuzz/ScratchFolder.h"
 #include "newgen/requests/entry/PXDListDocumentRootRequestConverter.h"
 #include "newgen/requests/entry/PXDListRequestConverter.h"
 #include "newgen/requests/entry/PXDSearchRequestConverter.h"
@@ -26,25 +25,8 @@ TreeMerge::Records recordsOf(const std::vector<std::shared_ptr<DocRelation>>& no
   return TreeMerge::Records(nodes.begin(), nodes.end());
 }
 
-// A folder of the process's own, in memory when the machine offers it: the
-// store's writes are synced, and a disk makes that the whole cost of a run.
-struct StoreFolder {
-  std::string path;
-  StoreFolder() {
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = (base / "fuzz-listing-merge-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~StoreFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& storeFolder() {
-  static const StoreFolder folder;
+  static const ScratchFolder folder("fuzz-listing-merge");
   return folder.path;
 }
 

@@ -3,8 +3,6 @@
 // the downloader makes it ready for a task, the same bytes as resume data
 // of their own, and a background task's record. Nothing may end the
 // process; resume data that reads writes and reads back the same.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,29 +10,14 @@
 
 #include "common/store/ResumeFile.h"
 #include "common/transfer/DownloadSteps.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/URLSessionCore.h"
 
 namespace {
 
-// A folder of the process's own, in memory when the machine offers it.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = (base / "fuzz-resume-state-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& cacheFile() {
-  static const Folder folder;
+  static const ScratchFolder folder("fuzz-resume-state");
   static const std::string file = folder.path + "/report.pdf";
   return file;
 }

@@ -29,4 +29,6 @@ struct PXDBrowserTraits {
   static std::string listingHandleType(bool isRefresh) { return isRefresh ? "isRefreshOpenCategory" : "OpenCategory"; }
   // The libraries' merge drops the old relations at the top.
   static bool rootMergeDeletesOld(bool isTopMostFloor) { return isTopMostFloor; }
+  // A time-out over Wi-Fi is told as a failed connection.
+  static constexpr bool timeoutOverAnyConnection = false;
 };

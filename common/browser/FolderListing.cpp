@@ -196,7 +196,7 @@ void listRequest(const Host& host, bool isRefresh) {
 
 void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {
   if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  auto key = ErrorMapping::transportMessageKey(host->reachability(), error->code());
+  auto key = ErrorMapping::transportMessageKey(host->reachability(), error->code(), host->timeoutOverAnyConnection());
   if (!key) return;
   if (!host->showsNothing()) return;
   const std::string text = *key;

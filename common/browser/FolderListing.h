@@ -37,6 +37,8 @@ class FolderListingHost {
   virtual bool isTopMostFloor() const = 0;
   // 0 not reachable, 1 mobile data, 2 Wi-Fi.
   virtual int reachability() const = 0;
+  // The generation tells a time-out as one over Wi-Fi as well.
+  virtual bool timeoutOverAnyConnection() const = 0;
 
   // ---- the screen's state
   virtual void setIsNotRefresh(bool notRefresh) = 0;

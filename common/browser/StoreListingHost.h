@@ -35,6 +35,7 @@ class StoreListingHost : public FolderListingHost {
   int reachability() const override {
     return static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
   }
+  bool timeoutOverAnyConnection() const override { return Traits::timeoutOverAnyConnection; }
 
   void sendListing(bool roots, bool isRefresh, std::function<void(const RequestOutcome&)> answered) override {
     const std::string handleType = Traits::listingHandleType(isRefresh);

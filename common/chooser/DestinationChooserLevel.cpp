@@ -334,7 +334,7 @@ void DestinationChooserLevel::handleListAnswer(const ListingOutcome& outcome,
 
 void DestinationChooserLevel::addNetWorkExceptionNotice(const ns::ErrorPtr& error) {
   if (!error || error->domain() != ns::NSURLErrorDomain) return;
-  auto key = ErrorMapping::transportMessageKey(chooserReachability(), error->code());
+  auto key = ErrorMapping::transportMessageKey(chooserReachability(), error->code(), host_->timeoutOverAnyConnection());
   if (!key) return;
   if (hasRows() && !groups_.empty()) return;
   getEmptyView(host_->localized(*key));

@@ -51,6 +51,8 @@ class DestinationChooserHost {
 
   virtual std::shared_ptr<DataStoreCore> store() const = 0;
   virtual std::string localized(std::string_view key) const = 0;
+  // The generation tells a time-out as one over Wi-Fi as well.
+  virtual bool timeoutOverAnyConnection() const = 0;
   virtual std::shared_ptr<ui::Image> iconForType(std::string_view kind) const = 0;
   // The tree's rows of the level (getFetchedResultsControllerWithFetchNameWithoutFile...).
   virtual TreeFetch::FolderContents fetchLevel(std::string_view fetchName,

@@ -44,6 +44,7 @@ class StoreChooserHost : public DestinationChooserHost {
   using Records = typename Store::Records;
 
   std::shared_ptr<DataStoreCore> store() const override { return Store::sharedInstance(); }
+  bool timeoutOverAnyConnection() const override { return Traits::timeoutOverAnyConnection; }
   std::shared_ptr<ui::Image> iconForType(std::string_view kind) const override {
     return Store::sharedInstance()->iconForType(kind);
   }

@@ -120,6 +120,14 @@ bool isNonObjectJSON(const std::optional<ns::Data>& data) {
 // What the platform says when a key is asked of an array.
 constexpr const char* kNonObjectReadingReason = "-[NSArray objectForKey:]: unrecognized selector sent to instance";
 
+// What it says when a number is asked of a value that has none; nothing for
+// a value that reads as one (a number, a text, a truth value).
+std::optional<std::string> unreadableNumberReason(const ns::Value& v) {
+  const char* kind = v.isNull() ? "NSNull" : v.isArray() ? "NSArray" : v.isDictionary() ? "NSDictionary" : nullptr;
+  if (!kind) return std::nullopt;
+  return std::string("-[") + kind + " integerValue]: unrecognized selector sent to instance";
+}
+
 struct Mapping {
   const ErrorAnswer& answer;
   const ErrorTable& table;
@@ -265,9 +273,7 @@ struct Mapping {
     long code = answer.error ? answer.error->code() : 0;
     // Only the URL loading's -999 is a run the system cancelled.
     if (code == ns::NSURLErrorCancelled && !isURLError(answer.error)) code = 0;
-    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code);
-    // Preview map: a time-out is told as one over Wi-Fi as well.
-    if (table.timeoutOverAnyConnection && key && reach != 0 && code == ns::NSURLErrorTimedOut) key = "您的请求已超时";
+    std::optional<std::string> key = ErrorMapping::transportMessageKey(reach, code, table.timeoutOverAnyConnection);
     // A cancelled run takes the failure's reaction, without its message.
     if (!key) quiet = true;
     if (!answer.data && table.transportFailureWithoutDataIsSilent) {
@@ -370,6 +376,12 @@ struct Mapping {
   bool serverErrcode() {
     object = answerObject(answer.data);
     if (!object || !object->contains("errcode")) return false;
+    if (table.unreadableErrcodeFailsReading) {
+      if (auto reason = unreadableNumberReason(object->get("errcode"))) {
+        raise(std::nullopt, "NSInvalidArgumentException", *reason);
+        return true;
+      }
+    }
     // Only a text is the server's message: a number or null is none.
     const ns::Value& message = object->get("errmsg");
     if (message.isString()) serverMessage = message.string();
@@ -455,12 +467,13 @@ Localizer ErrorMapping::localizerFor(StoreGeneration generation) {
   };
 }
 
-std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode) {
+std::optional<std::string> ErrorMapping::transportMessageKey(int reachability, long errorCode,
+                                                             bool timeoutOverAnyConnection) {
   // A run the system cancelled (a newer request, a screen leaving) is no
   // failure the user has to hear of.
   if (errorCode == ns::NSURLErrorCancelled) return std::nullopt;
   if (reachability == 0) return "网络连接失败";
-  if (errorCode == ns::NSURLErrorTimedOut && reachability != 2) return "您的请求已超时";
+  if (errorCode == ns::NSURLErrorTimedOut && (reachability != 2 || timeoutOverAnyConnection)) return "您的请求已超时";
   return "无法连接服务器";
 }
 

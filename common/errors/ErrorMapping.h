@@ -344,6 +344,9 @@ struct ErrorTable {
   // for its "errcode": the reading fails outside the family, for the
   // clause of any other exception, with the platform's reason.
   bool nonObjectAnswerFailsReading = false;
+  // So does an "errcode" of null, an array or an object, which cannot be
+  // read as a number.
+  bool unreadableErrcodeFailsReading = false;
   // A failed run without answer data is told apart as usual, but nothing
   // is raised or shown.
   bool transportFailureWithoutDataIsSilent = false;
@@ -351,7 +354,8 @@ struct ErrorTable {
   bool removesRequestFromLiveList = true;
   // The name of the transport failure's error (looked up).
   std::string connectionFailedName = "连接服务器失败";
-  // Preview map: a time-out reads "您的请求已超时" over Wi-Fi as well.
+  // A time-out reads "您的请求已超时" over Wi-Fi as well (every old table,
+  // the new preview map).
   bool timeoutOverAnyConnection = false;
   // The name of the errcode rows' errors (looked up).
   std::string errorName = "提示";
@@ -466,9 +470,11 @@ class ErrorMapping {
                              const ErrorAnswer& answer, const ErrorTable& table, const Localizer& localize);
   // The transport-failure message: nothing for a run the system cancelled
   // (-999), which every table takes silently; "网络连接失败" without a
-  // connection, "您的请求已超时" for -1001 off Wi-Fi, "无法连接服务器"
-  // otherwise. Source texts, not yet looked up.
-  static std::optional<std::string> transportMessageKey(int reachability, long errorCode);
+  // connection, "您的请求已超时" for -1001 off Wi-Fi (on any connection
+  // where the caller's generation says so), "无法连接服务器" otherwise.
+  // Source texts, not yet looked up.
+  static std::optional<std::string> transportMessageKey(int reachability, long errorCode,
+                                                        bool timeoutOverAnyConnection);
 };
 
 // ---- carrying it out

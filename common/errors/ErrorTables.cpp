@@ -435,13 +435,12 @@ ReactionRow silentGoingOn(ErrorClass caught, ReactionCondition c) {
 
 ReactionCondition batchIs(const char* name, std::int64_t value) { return ReactionCondition::batchValueIs(name, value); }
 
-ErrorTable makeEntryBatch() {
+ErrorTable makeEntryBatch(const ErrorTable& base) {
   auto endsFirst = [](ReactionRow r) { return firstly(std::move(r), {BatchStep::end()}); };
   auto endsOnButton = [](ReactionRow r) { return onButton(std::move(r), 0, {BatchStep::end()}); };
   auto goesOn = [](ReactionRow r) { return afterwards(std::move(r), {BatchStep::next()}); };
 
-  ErrorTable t = makeBase()
-                     .withoutCodes({401003, 401012, 401013, 401014, 401015, 401017})
+  ErrorTable t = base.withoutCodes({401003, 401012, 401013, 401014, 401015, 401017})
                      .withRows({
                          ErrorTables::row({403001}, C::KMRequestNotSpaceQuotaException),
                          ErrorTables::row({403002}, C::KMRequestNotHandleAuthorizationException),
@@ -476,10 +475,7 @@ ErrorTable makeEntryBatch() {
 
 }  // namespace
 
-std::shared_ptr<const ErrorTable> ErrorTables::entryBatch() {
-  static const auto table = std::make_shared<const ErrorTable>(makeEntryBatch());
-  return table;
-}
+ErrorTable ErrorTables::entryBatch(const ErrorTable& base) { return makeEntryBatch(base); }
 
 ReactionRow ErrorTables::dontShowAgain(ErrorClass caught, TextSpec message, std::string flag) {
   ReactionRow r = alert(caught, std::move(message), "提示", "我知道了");

@@ -113,8 +113,9 @@ class ErrorTables {
   // Conditions and steps name the store's batch values by their property
   // names ("notWarnIsLocked", "chooseAlertStatus", "isAlertAppeared").
 
-  // The frame of a move or a copy: the base mapping without the password
-  // codes (they take the default), the rows both raise with the server's
+  // The frame of a move or a copy on the generation's base mapping (its
+  // session rows are the generation's own): without the password codes
+  // (they take the default), the rows both raise with the server's
   // text (quota, rights, same names, classification, a missing destination)
   // and the watermark texts; a failure without a body is a transport
   // failure; the batch's reactions to session, network and server failures
@@ -123,7 +124,7 @@ class ErrorTables {
   // watermark notices go on with the next entry, and the sign-in alert and
   // any other error end the batch on their button); a locked document,
   // skippable with notWarnIsLocked and its reason; and sameNameReactions.
-  static std::shared_ptr<const ErrorTable> entryBatch();
+  static ErrorTable entryBatch(const ErrorTable& base);
   // The alert a user may silence for the rest of a batch: "提示", the
   // message, "我知道了" and "不再提示"; either button writes the flag (YES
   // for "不再提示", NO for "我知道了") and goes on with the next entry.

@@ -20,9 +20,8 @@ std::string deletePermissionText(const TextInputs& in) {
   return fillTextPlaceholders(in.localize(key), {in.answer.arguments.get("name").stringValue()});
 }
 
-ErrorTable makeDeleteTable() {
-  ErrorTable t = ErrorTables::base()
-                     ->withoutCodes({400003, 401003, 401006, 401012, 401013, 401014, 401015, 401017, 401020, 403047})
+ErrorTable makeDeleteTable(const ErrorTable& base) {
+  ErrorTable t = base.withoutCodes({400003, 401003, 401006, 401012, 401013, 401014, 401015, 401017, 401020, 403047})
                      .withRows({
                          ErrorTables::row({400003}, DeleteErr::KMRequestMethodInvalidException),
                          ErrorTables::row({403002, 403015}, DeleteErr::KMRequestNotHandleAuthorizationException,
@@ -44,10 +43,7 @@ FileServiceCall::Call remove(const std::string& gns, std::uint64_t fileServicePo
   return {"/file", "delete", fileServicePort, ns::Dictionary{{"docid", gns}}};
 }
 
-std::shared_ptr<const ErrorTable> table() {
-  static const std::shared_ptr<const ErrorTable> t = std::make_shared<const ErrorTable>(makeDeleteTable());
-  return t;
-}
+ErrorTable table(const ErrorTable& base) { return makeDeleteTable(base); }
 
 RequestTableCheck::Context context(const std::shared_ptr<DocRelation>& relation, const std::string& name,
                                    bool isMultiDelete, const std::string& gns, const std::optional<ns::Data>& data,

@@ -23,10 +23,11 @@ inline constexpr double kTimeout = 15;
 // "/file" "delete" with {"docid"}.
 FileServiceCall::Call remove(const std::string& gns, std::uint64_t fileServicePort);
 
-// The delete's table, the same for both generations: the permission text by
-// kind and by single or multi-selection delete, the lock holder named, the
+// The delete's table on the generation's base mapping (its session rows),
+// the rest the same for both generations: the permission text by kind and
+// by single or multi-selection delete, the lock holder named, the
 // multi-delete's gate and notices, the next entry on the main queue.
-std::shared_ptr<const ErrorTable> table();
+ErrorTable table(const ErrorTable& base);
 
 // The check's context: the entry is a folder when its record's data size is
 // exactly -1; "name" and the multi-selection mark for the texts, the holder

@@ -40,14 +40,13 @@ ReactionRow lateOldAlert(ErrorClass caught) {
   return r;
 }
 
-ErrorTable makeRenameTable() {
+ErrorTable makeRenameTable(const ErrorTable& base) {
   const EntryKind folder = EntryKind::Folder, file = EntryKind::File, any = EntryKind::Any;
   const RenameErr login = RenameErr::KMRequestLoginInfoException;
   ReactionRow exhausted = givingTheBody(ErrorTables::notice(RenameErr::KMRequestInsufficientSystemResourcesException,
                                                             TextSpec::reason(true)));
   exhausted.signOut = SignOutKind::LogoutWithoutClearCache;
-  ErrorTable t = ErrorTables::base()
-      ->withoutCodes({400003, 401003, 401006, 401012, 401013, 401014, 401015, 401017, 401020, 403047, 403171, 403172,
+  ErrorTable t = base.withoutCodes({400003, 401003, 401006, 401012, 401013, 401014, 401015, 401017, 401020, 403047, 403171, 403172,
                       404006})
       .withRows({
           ErrorTables::row({400003}, RenameErr::KMRequestMethodInvalidException),
@@ -109,10 +108,7 @@ FileServiceCall::Call createFolder(const std::string& gns, const std::string& na
   return {"/dir", "create", fileServicePort, ns::Dictionary{{"docid", gns}, {"name", name}, {"ondup", "2"}}};
 }
 
-std::shared_ptr<const ErrorTable> renameTable() {
-  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeRenameTable());
-  return table;
-}
+ErrorTable renameTable(const ErrorTable& base) { return makeRenameTable(base); }
 
 ErrorTable createFolderTable(const ErrorTable& base) {
   return ErrorTables::withRealNameAlerts(

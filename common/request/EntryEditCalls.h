@@ -37,9 +37,10 @@ FileServiceCall::Call rename(const std::string& gns, const std::string& name, co
 // "/dir" "create" with {"docid", "name", "ondup": "2"}.
 FileServiceCall::Call createFolder(const std::string& gns, const std::string& name, std::uint64_t fileServicePort);
 
-// The rename's own table, the same for both generations; a failed run
-// without a body is the transport case.
-std::shared_ptr<const ErrorTable> renameTable();
+// The rename's own table on the generation's base mapping (its session
+// rows); the rest the same for both generations. A failed run without a
+// body is the transport case.
+ErrorTable renameTable(const ErrorTable& base);
 // The create-folder table on the generation's base: the frozen codes as
 // notices, the real-name codes as alerts.
 ErrorTable createFolderTable(const ErrorTable& base);

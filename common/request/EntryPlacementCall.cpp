@@ -13,12 +13,12 @@ double copyTimeoutForOndup(const std::string&) { return kCopyTimeout; }
 }  // namespace
 
 const Kind& move() {
-  static const Kind kind{"move", &moveTimeoutForOndup, {{403031, 403175, 403176}, {403175}}, &moveTable};
+  static const Kind kind{"move", &moveTimeoutForOndup, {{403031, 403175, 403176}, {403175}}};
   return kind;
 }
 
 const Kind& copy() {
-  static const Kind kind{"copy", &copyTimeoutForOndup, {{403031}, {403031}}, &copyTable};
+  static const Kind kind{"copy", &copyTimeoutForOndup, {{403031}, {403031}}};
   return kind;
 }
 
@@ -68,7 +68,7 @@ ErrorDecision EntryPlacementCall::checkDataException_withResponse_withError_with
   auto self = placementSelf();
   auto steps = std::make_shared<BatchDelegateSteps>([self] { return self->delegateCalls(); });
   const EntryPlacement::Kind& kind = placementKind();
-  return runPlacementCheck(kind.table(), data, response, error,
+  return runPlacementCheck(placementTable(), data, response, error,
                            EntryCheck::batchContext(placementStore(), data, gns(), name, kind.lockCodes,
                                                     placementLockQuery(), std::move(steps)));
 }

@@ -5,8 +5,9 @@
 // run by the screen of the batch, one request per entry and attempt; a failed
 // answer goes to the request's check, which tells the user and the screen how
 // the batch goes on. The kind (move or copy) names the method, the time-out,
-// the table and the lock codes; the request class names its delegate, the
-// generation's frame its base, store and lock query.
+// the lock codes; the request class names its delegate and its table (the
+// kind's on the generation's base), the generation's frame its store and
+// lock query.
 #pragma once
 
 #include <memory>
@@ -36,8 +37,6 @@ struct Kind {
   // The errcodes that ask who holds a lock, and those whose "causemsg" may
   // name the locked document.
   EntryCheck::Codes lockCodes;
-  // The check's table: the batch frame with the kind's differences.
-  std::shared_ptr<const ErrorTable> (*table)();
 };
 
 // 60 seconds, or with "3" an interval of 0 (the session's own 60 seconds).
@@ -77,6 +76,8 @@ class EntryPlacementCall {
 
   // ---- the class's
   virtual const EntryPlacement::Kind& placementKind() const = 0;
+  // The check's table: the kind's, on the generation's base mapping.
+  virtual std::shared_ptr<const ErrorTable> placementTable() const = 0;
   // The delegate's steps, read when a step runs.
   virtual BatchDelegateSteps::Calls delegateCalls() const = 0;
   // The steps of a move's or a copy's delegate: its "next" and its re-send,

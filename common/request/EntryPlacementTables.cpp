@@ -32,7 +32,7 @@ void addRows(std::vector<ReactionRow>& to, std::vector<ReactionRow> rows) {
   for (ReactionRow& r : rows) to.push_back(std::move(r));
 }
 
-ErrorTable makeMoveTable() {
+ErrorTable makeMoveTable(const ErrorTable& base) {
   constexpr const char* kMovedFileLocked = "无法执行移动操作，文件\"%@\"已被 %@ 锁定";
   constexpr const char* kMergedFileLocked = "无法执行合并操作，同名文件\"%@\"已被 %@ 锁定";
   using RC = ReactionCondition;
@@ -92,8 +92,8 @@ ErrorTable makeMoveTable() {
   sendFileBox.buttons = {ButtonRule{std::nullopt, {BatchStep::next()}}};
   reactions.push_back(sendFileBox);
 
-  return ErrorTables::entryBatch()
-      ->withRows({
+  return ErrorTables::entryBatch(base)
+      .withRows({
           entryRowFor(EntryKind::File, 403031, MoveErr::KMRequestIsLockedException, holderText(kMovedFileLocked)),
           entryRowFor(EntryKind::Folder, 403031, MoveErr::KMRequestIsLockedException, TextSpec::serverMessage()),
           ErrorTables::row({403155}, MoveErr::KMRequestNotSendFileBoxHandleClassificationException,
@@ -119,7 +119,7 @@ ErrorTable makeMoveTable() {
 
 using CopyErr = ErrorClass;
 
-ErrorTable makeCopyTable() {
+ErrorTable makeCopyTable(const ErrorTable& base) {
   using RC = ReactionCondition;
   auto named = [](const char* key) { return TextSpec::fixed(key, {"name"}); };
   std::vector<ReactionRow> reactions = {
@@ -162,8 +162,8 @@ ErrorTable makeCopyTable() {
                                                named("文件夹\"%@\"复制失败,目标位置配额空间不足")))
     reactions.push_back(r);
 
-  return ErrorTables::entryBatch()
-      ->withRows({
+  return ErrorTables::entryBatch(base)
+      .withRows({
           entryRowFor(EntryKind::File, 403031, CopyErr::KMRequestIsLockedException,
                      holderText("无法执行替换操作，同名文件\"%@\"已被 %@ 锁定")),
           entryRowFor(EntryKind::Folder, 403031, CopyErr::KMRequestIsLockedException,
@@ -184,14 +184,8 @@ ErrorTable makeCopyTable() {
 
 }  // namespace
 
-std::shared_ptr<const ErrorTable> moveTable() {
-  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeMoveTable());
-  return table;
-}
+ErrorTable moveTable(const ErrorTable& base) { return makeMoveTable(base); }
 
-std::shared_ptr<const ErrorTable> copyTable() {
-  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(makeCopyTable());
-  return table;
-}
+ErrorTable copyTable(const ErrorTable& base) { return makeCopyTable(base); }
 
 }  // namespace EntryPlacement

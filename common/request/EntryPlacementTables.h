@@ -1,15 +1,13 @@
-// The tables of the move's and the copy's checks, the same for both
-// generations: the entry batch's frame (ErrorTables::entryBatch) with each
-// kind's rows and handlers.
+// The tables of the move's and the copy's checks: the entry batch's frame
+// (ErrorTables::entryBatch) on the generation's base mapping, with each
+// kind's rows and handlers, which both generations share.
 #pragma once
-
-#include <memory>
 
 struct ErrorTable;
 
 namespace EntryPlacement {
 
-std::shared_ptr<const ErrorTable> moveTable();
-std::shared_ptr<const ErrorTable> copyTable();
+ErrorTable moveTable(const ErrorTable& base);
+ErrorTable copyTable(const ErrorTable& base);
 
 }  // namespace EntryPlacement

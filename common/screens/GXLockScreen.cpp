@@ -1,5 +1,6 @@
 #include "common/screens/GXLockScreen.h"
 
+#include "common/views/MyDefineRenameView.h"
 #include "common/views/PXDNavigationBar.h"
 #include "common/helpers/PXDUtil.h"
 #include "common/helpers/PXUtility.h"
@@ -116,6 +117,11 @@ void GXLockScreen::prepareMode() {
       tipButton_->setHidden(true);
       forgetPasswordButton_->setHidden(false);
       fingerprintButton_->setHidden(!store().isSupportFingerprint());
+      // Nothing left open behind the lock may act for a user who has not
+      // unlocked: its alert, rename dialog, action sheet and browser panels.
+      alertView().dismiss();
+      removeRegisteredRenameDialog(store());
+      alertView().dismissActionSheet();
       closeWhatWasOpen();
       navigationBar_->setLeftBarButtonItems({});
       redErrorLable_->setHidden(true);

@@ -88,8 +88,10 @@ class GXLockScreen : public ui::ViewController, public PXDGXLockDelegate {
   // The generation's pattern store (both are thin over the shared one).
   virtual std::optional<std::string> loadLockPassword() const;
   virtual void saveLockPassword(const std::optional<std::string>& pattern);
-  // An unlock screen closes what was open behind it.
-  virtual void closeWhatWasOpen() {}
+  // An unlock screen closes the generation's browser panels left open
+  // behind it (the pull-down menu, the function panel), after the shared
+  // alert, rename dialog and action sheet.
+  virtual void closeWhatWasOpen() = 0;
   // What the generation does once the screen has gone; the mode -1 tells a
   // presented screen's unlock.
   virtual void didHide() {}

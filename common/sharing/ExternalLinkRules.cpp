@@ -16,8 +16,8 @@ std::int64_t newLinkEndTime(const ns::Dictionary& linkTemplate, ns::Date now,
   const std::int64_t days = linkTemplate["allowexpiredays"].integerValue();
   const double offset =
       linkTemplate["limitexpiredays"].boolValue() && days >= 31 ? 2592000.0 : static_cast<double>(days) * 86400.0;
-  double seconds = std::trunc(now.timeIntervalSince1970() + offset);
-  if (dayFormat) seconds = InternalLinkRules::lastMinuteRule(seconds, *dayFormat);
+  double seconds = InternalLinkRules::keptInEndSpan(std::trunc(now.timeIntervalSince1970() + offset));
+  if (dayFormat) seconds = InternalLinkRules::keptInEndSpan(InternalLinkRules::lastMinuteRule(seconds, *dayFormat));
   return static_cast<std::int64_t>(seconds * 1000000.0);
 }
 

@@ -158,7 +158,8 @@ float VisitorFields::modelHeight(const std::optional<std::string>& userID) const
   return 0.0f;
 }
 
-std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const std::string& prefix) const {
+std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const std::string& prefix,
+                                             NameJoin nameJoin) const {
   const std::string inherit = inheritpath.stringValue();
   const std::size_t textLength = ns::utf16Length(linkText);
   if (textLength < ns::utf16Length(prefix) || ns::utf16Length(inherit) < 6 || textLength < 6) return "";
@@ -168,8 +169,13 @@ std::string VisitorFields::inheritedLinkPath(const std::string& linkText, const 
   if (ids.size() < 2) return "";
   std::size_t same = 0;
   while (same < ids.size() && same < inheritedIds.size() && ids[same] == inheritedIds[same]) ++same;
-  return prefix + join(names, same, "/");
+  if (nameJoin == NameJoin::Plain) return prefix + join(names, same, "/");
+  std::string path;
+  for (std::size_t i = 0; i < same && i < names.size(); ++i) path += (path.empty() ? "" : "/") + names[i];
+  return prefix + path;
 }
+
+double keptInEndSpan(double seconds) { return std::clamp(seconds, kEarliestEndSeconds, kLatestEndSeconds); }
 
 std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
                               const std::optional<std::string>& dayFormat) {
@@ -182,8 +188,8 @@ std::int64_t newVisitorExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
   } else {
     seconds += static_cast<double>(days) * 86400.0;
   }
-  const double end = std::trunc(seconds);
-  return static_cast<std::int64_t>((dayFormat ? lastMinuteRule(end, *dayFormat) : end) * 1000000.0);
+  const double end = keptInEndSpan(std::trunc(seconds));
+  return static_cast<std::int64_t>(keptInEndSpan(dayFormat ? lastMinuteRule(end, *dayFormat) : end) * 1000000.0);
 }
 
 double lastMinuteRule(double seconds, const std::string& dayFormat) {
@@ -205,7 +211,7 @@ double settingsDefaultExpiry(const ns::Dictionary& linkTemplate, ns::Date now,
     offset = days >= 31 ? 2592000.0 : static_cast<double>(days) * 86400.0;
   else
     offset = days == -1 ? 2592000.0 : static_cast<double>(days) * 86400.0;
-  const double end = std::trunc(now.timeIntervalSince1970() + offset);
+  const double end = keptInEndSpan(std::trunc(now.timeIntervalSince1970() + offset));
   return dayFormat ? lastMinuteRule(end, *dayFormat) : end;
 }
 

@@ -75,8 +75,13 @@ struct VisitorFields {
   // The folded row height for the signed-in user.
   float modelHeight(const std::optional<std::string>& userID) const;
   // The link of the folder the entry inherits from, from the document's
-  // link text.
-  std::string inheritedLinkPath(const std::string& linkText, const std::string& prefix) const;
+  // link text: the prefix and the first names of the folders the document's
+  // id shares with the inherited one. The old screens put no "/" before a
+  // name while the names joined so far are still empty; the new ones join
+  // plainly.
+  enum class NameJoin { Plain, NoSlashWhileEmpty };
+  std::string inheritedLinkPath(const std::string& linkText, const std::string& prefix,
+                                NameJoin join) const;
 };
 
 // ---- the visitor list
@@ -89,6 +94,14 @@ struct ListContext {
   std::optional<std::string> userID;  // the signed-in user
   bool isNewPort = false;             // the newer permission service answered
 };
+
+// Whole seconds since 1970 kept where an end can be written: the latest an
+// end in microseconds holds, less a day for the move to 23:59, and the
+// calendar's first days (before them its years count back). A template's
+// day count may be any number the server sends.
+inline constexpr double kLatestEndSeconds = 9223372036854.0 - 86400.0;
+inline constexpr double kEarliestEndSeconds = -62135596800.0 + 2 * 86400.0;
+double keptInEndSpan(double seconds);
 
 // A newly chosen visitor's expiry in microseconds (-1 never): the last day
 // of the allowed span, limited spans at most 30 days, in whole seconds. With

@@ -127,15 +127,15 @@ std::optional<std::int64_t> statusOfFollowUps(const std::vector<std::string>& fo
 }
 
 std::optional<std::string> networkMessageKey(std::int64_t statusCode, const ns::ErrorPtr& error, int reachability,
-                                             bool overlay) {
+                                             bool overlay, bool timeoutOverAnyConnection) {
   if (statusCode == 200 &&
       (!error || (error->domain() != ns::NSURLErrorDomain && error->domain() != ns::NSPOSIXErrorDomain)))
     return std::nullopt;
   if (reachability == 0) {
     if (!overlay) return std::nullopt;
-    return ErrorMapping::transportMessageKey(0, error ? error->code() : 0);
+    return ErrorMapping::transportMessageKey(0, error ? error->code() : 0, timeoutOverAnyConnection);
   }
-  return ErrorMapping::transportMessageKey(reachability, error ? error->code() : 0);
+  return ErrorMapping::transportMessageKey(reachability, error ? error->code() : 0, timeoutOverAnyConnection);
 }
 
 }  // namespace DownloadErrors

@@ -56,8 +56,9 @@ std::optional<std::int64_t> statusOfFollowUps(const std::vector<std::string>& fo
 // up), or nothing: an HTTP 200 without a URL or POSIX error shows nothing;
 // otherwise no connection shows "网络连接失败" only while the document is
 // downloaded for another application, and a reachable network shows the
-// transport message (a cancelled run shows nothing).
+// transport message (a cancelled run shows nothing), a time-out worded by
+// the generation's rule.
 std::optional<std::string> networkMessageKey(std::int64_t statusCode, const ns::ErrorPtr& error, int reachability,
-                                             bool overlay);
+                                             bool overlay, bool timeoutOverAnyConnection);
 
 }  // namespace DownloadErrors

@@ -254,7 +254,7 @@ void mapFailure(DownloadStageHost& host, const std::optional<ns::Data>& data, co
                    statusCodeOf(response), error,
                    static_cast<int>(
                        kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus()),
-                   overlay)) {
+                   overlay, host.stageTimes().timeoutOverAnyConnection)) {
       host.showFailureNotice(*key);
     }
   }

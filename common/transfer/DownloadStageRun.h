@@ -29,6 +29,8 @@ struct DownloadStageTimes {
   double storage = 0;
   // Whether a cache path or a name over the limits fails the download.
   bool checksCacheLimits = false;
+  // A time-out reads "您的请求已超时" over Wi-Fi as well.
+  bool timeoutOverAnyConnection = false;
 };
 
 class DownloadStageHost {

@@ -153,7 +153,7 @@ std::shared_ptr<DownloadStageHost> PXDDownloadRequest::stageHostPtr() { return s
 DataStoreCore& PXDDownloadRequest::stageStore() { return *PXDData::sharedInstance(); }
 
 const DownloadStageTimes& PXDDownloadRequest::stageTimes() const {
-  static const DownloadStageTimes times{kStageTimeout, kStageTimeout, 0, true};
+  static const DownloadStageTimes times{kStageTimeout, kStageTimeout, 0, true, false};
   return times;
 }
 

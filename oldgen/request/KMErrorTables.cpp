@@ -1,8 +1,5 @@
 #include "oldgen/request/KMErrorTables.h"
 
-#include <map>
-#include <mutex>
-
 #include "common/errors/ErrorTables.h"
 
 namespace {
@@ -33,18 +30,6 @@ std::shared_ptr<const ErrorTable> made(ErrorTable table) {
 }
 
 }  // namespace
-
-std::shared_ptr<const ErrorTable> KMErrorTables::timingOutOverAnyConnection(
-    const std::shared_ptr<const ErrorTable>& shared) {
-  if (!shared || shared->timeoutOverAnyConnection) return shared;
-  static std::mutex mutex;
-  // The shared tables live for the whole run, so their addresses stay theirs.
-  static std::map<const ErrorTable*, std::shared_ptr<const ErrorTable>> copies;
-  std::lock_guard lock(mutex);
-  auto& copy = copies[shared.get()];
-  if (!copy) copy = made(*shared);
-  return copy;
-}
 
 std::shared_ptr<const ErrorTable> KMErrorTables::base() {
   static const auto table = [] {

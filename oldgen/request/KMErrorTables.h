@@ -22,7 +22,4 @@ class KMErrorTables {
   // The ping's checkDataException:withResponse:withError: the probe's table
   // with base()'s 401001 and 401004.
   static std::shared_ptr<const ErrorTable> probe();
-  // A table shared with the new generation as an old request reads it: a
-  // time-out is told as one whatever the connection. One copy per table.
-  static std::shared_ptr<const ErrorTable> timingOutOverAnyConnection(const std::shared_ptr<const ErrorTable>& shared);
 };

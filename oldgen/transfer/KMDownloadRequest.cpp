@@ -209,7 +209,7 @@ DataStoreCore& KMDownloadRequest::stageStore() { return *KMData::sharedInstance(
 
 const DownloadStageTimes& KMDownloadRequest::stageTimes() const {
   // No limits of the cache path's or the name's length here.
-  static const DownloadStageTimes times{kTicketTimeout, kWatermarkTimeout, kStorageTimeout, false};
+  static const DownloadStageTimes times{kTicketTimeout, kWatermarkTimeout, kStorageTimeout, false, true};
   return times;
 }
 

@@ -3,7 +3,6 @@
 #include "PXDController/PXD_DocumentModule/PXDfileFunctionView.h"
 #include "PXDController/PXD_DocumentModule/PXDpullDownNavView.h"
 #include "common/AppServices.h"
-#include "common/views/MyDefineRenameView.h"
 #include "common/views/PXDAutoCatchLinkAlertControl.h"
 #include "common/views/PXDSingleAlertView.h"
 #include "newgen/store/PXDData.h"
@@ -32,11 +31,6 @@ void PXDGXLockViewController::saveLockPassword(const std::optional<std::string>&
 }
 
 void PXDGXLockViewController::closeWhatWasOpen() {
-  auto alerts = PXDSingleAlertView::sharedAlertView();
-  alerts->dismiss();
-  auto data = PXDData::sharedInstance();
-  removeRegisteredRenameDialog(*data);
-  alerts->dismissActionSheet();
   PXDpullDownNavView::sharedManger()->removePullDownView();
   PXDfileFunctionView::shareManger()->removeFunctionView();
 }

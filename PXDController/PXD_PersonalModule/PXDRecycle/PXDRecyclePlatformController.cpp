@@ -379,7 +379,7 @@ void PXDRecyclePlatformController::addNetWorkExceptionNotice(const ns::ErrorPtr&
   if (error && error->domain() == ns::NSURLErrorDomain) {
     const int reachability =
         static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
-    auto transport = ErrorMapping::transportMessageKey(reachability, error->code());
+    auto transport = ErrorMapping::transportMessageKey(reachability, error->code(), false);
     // A listing a newer one cancelled ends quietly.
     if (!transport) return;
     key = *transport;

@@ -398,7 +398,7 @@ void PXDRecycleSearchController::addNetWorkExceptionNotice(const ns::ErrorPtr& e
   if (!error || error->domain() != ns::NSURLErrorDomain) return;
   const int reachability =
       static_cast<int>(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus());
-  auto key = ErrorMapping::transportMessageKey(reachability, error->code());
+  auto key = ErrorMapping::transportMessageKey(reachability, error->code(), false);
   if (!key || !searchResult_.empty()) return;
   auto self = sharedAs<PXDRecycleSearchController>();
   const std::string text = textOf(*key);

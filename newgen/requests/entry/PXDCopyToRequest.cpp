@@ -1,5 +1,7 @@
 #include "newgen/requests/entry/PXDCopyToRequest.h"
 
+#include "common/errors/ErrorTables.h"
+
 PXDCopyToRequest::PXDCopyToRequest(std::string gns, std::string destparent)
     : PXDEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
@@ -24,4 +26,9 @@ void PXDCopyToRequest::setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> dele
 
 BatchDelegateSteps::Calls PXDCopyToRequest::delegateCalls() const {
   return callsOf(coDelegate(), &KMCopyRequestDelegate::copys, &KMCopyRequestDelegate::secondCopyRequest);
+}
+
+std::shared_ptr<const ErrorTable> PXDCopyToRequest::errorTable() {
+  static const auto table = std::make_shared<const ErrorTable>(EntryPlacement::copyTable(*ErrorTables::base()));
+  return table;
 }

@@ -26,11 +26,12 @@ class PXDCopyToRequest : public PXDEntryPlacementRequest {
   std::shared_ptr<KMCopyRequestDelegate> coDelegate() const;
   void setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> delegate);
 
-  // The check's table: the batch frame with the copy's differences.
-  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::copyTable(); }
+  // The check's table: the copy's on the new base.
+  static std::shared_ptr<const ErrorTable> errorTable();
 
  protected:
   const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::copy(); }
+  std::shared_ptr<const ErrorTable> placementTable() const override { return errorTable(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:

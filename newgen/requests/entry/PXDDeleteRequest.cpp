@@ -1,5 +1,6 @@
 #include "newgen/requests/entry/PXDDeleteRequest.h"
 
+#include "common/errors/ErrorTables.h"
 #include "common/request/EntryDeleteCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
@@ -70,7 +71,10 @@ std::optional<ns::URLRequest> PXDDeleteRequest::getURLRequest() {
   return request;
 }
 
-std::shared_ptr<const ErrorTable> PXDDeleteRequest::errorTable() { return EntryDeleteCalls::table(); }
+std::shared_ptr<const ErrorTable> PXDDeleteRequest::errorTable() {
+  static const auto table = std::make_shared<const ErrorTable>(EntryDeleteCalls::table(*ErrorTables::base()));
+  return table;
+}
 
 ErrorDecision PXDDeleteRequest::sendSynchronousRequest_data_error_response_relation(
     const ns::URLRequest& request, const std::optional<ns::Data>& data, const ns::ErrorPtr& error,

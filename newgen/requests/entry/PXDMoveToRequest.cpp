@@ -1,5 +1,7 @@
 #include "newgen/requests/entry/PXDMoveToRequest.h"
 
+#include "common/errors/ErrorTables.h"
+
 PXDMoveToRequest::PXDMoveToRequest(std::string gns, std::string destparent)
     : PXDEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
@@ -34,4 +36,9 @@ void PXDMoveToRequest::setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDeleg
 
 BatchDelegateSteps::Calls PXDMoveToRequest::delegateCalls() const {
   return callsOf(moveFailedDelegate(), &PXDMoveRequestDelegate::moves, &PXDMoveRequestDelegate::secondRequest);
+}
+
+std::shared_ptr<const ErrorTable> PXDMoveToRequest::errorTable() {
+  static const auto table = std::make_shared<const ErrorTable>(EntryPlacement::moveTable(*ErrorTables::base()));
+  return table;
 }

@@ -32,11 +32,12 @@ class PXDMoveToRequest : public PXDEntryPlacementRequest {
   std::shared_ptr<PXDMoveRequestDelegate> moveFailedDelegate() const;
   void setMoveFailedDelegate(std::shared_ptr<PXDMoveRequestDelegate> delegate);
 
-  // The check's table: the batch frame with the move's differences.
-  static std::shared_ptr<const ErrorTable> errorTable() { return EntryPlacement::moveTable(); }
+  // The check's table: the move's on the new base.
+  static std::shared_ptr<const ErrorTable> errorTable();
 
  protected:
   const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::move(); }
+  std::shared_ptr<const ErrorTable> placementTable() const override { return errorTable(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:

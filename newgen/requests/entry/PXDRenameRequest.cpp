@@ -1,5 +1,6 @@
 #include "newgen/requests/entry/PXDRenameRequest.h"
 
+#include "common/errors/ErrorTables.h"
 #include "common/request/EntryEditCalls.h"
 #include "newgen/request/PXDRequestManager.h"
 #include "newgen/requests/PXDFileServiceCall.h"
@@ -73,7 +74,10 @@ std::optional<ns::URLRequest> PXDRenameRequest::getURLRequest() {
   return PXDFileServiceCall::post(built.at(0).stringValue(), built.at(1).dictionary());
 }
 
-std::shared_ptr<const ErrorTable> PXDRenameRequest::errorTable() { return EntryEditCalls::renameTable(); }
+std::shared_ptr<const ErrorTable> PXDRenameRequest::errorTable() {
+  static const auto table = std::make_shared<const ErrorTable>(EntryEditCalls::renameTable(*ErrorTables::base()));
+  return table;
+}
 
 PXDRenameRequest::Result PXDRenameRequest::sendSynchronousRequest_rename_data_error_response_relation(
     const ns::URLRequest& request, const std::optional<ns::Data>& data, const ns::ErrorPtr& error,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/sharing/InternalLinkRules.h"
 #include "common/sharing/LinkTemplateAnswers.h"
 #include "newgen/requests/sharing/PXDSharingTables.h"
 #include "platform/foundation/Calendar.h"
@@ -11,16 +12,10 @@
 namespace {
 
 constexpr double kDay = 86400;
-// The span an end can be written in, in whole seconds from 1970: the latest
-// an end in microseconds holds, less a day for the move to 23:59, and the
-// calendar's first days (before them its years count back).
-constexpr double kLatestSeconds = 9223372036854.0 - kDay;
-constexpr double kEarliestSeconds = -62135596800.0 + 2 * kDay;
 
 // Now plus N days in whole seconds, kept where an end can be written.
 double secondsAfterDays(std::int64_t days, ns::Date now) {
-  const double seconds = std::floor(now.timeIntervalSince1970() + static_cast<double>(days) * kDay);
-  return std::clamp(seconds, kEarliestSeconds, kLatestSeconds);
+  return InternalLinkRules::keptInEndSpan(std::floor(now.timeIntervalSince1970() + static_cast<double>(days) * kDay));
 }
 
 // "allowexpiredays" as whole days, or the fallback.

@@ -1,5 +1,7 @@
 #include "oldgen/requests/entries/KMCopyToRequest.h"
 
+#include "oldgen/request/KMErrorTables.h"
+
 KMCopyToRequest::KMCopyToRequest(std::string gns, std::string destparent)
     : KMEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
@@ -24,4 +26,16 @@ void KMCopyToRequest::setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> deleg
 
 BatchDelegateSteps::Calls KMCopyToRequest::delegateCalls() const {
   return callsOf(coDelegate(), &KMCopyRequestDelegate::copys, &KMCopyRequestDelegate::secondCopyRequest);
+}
+
+std::shared_ptr<const ErrorTable> KMCopyToRequest::errorTable() {
+  static const auto table = [] {
+    ErrorTable t = EntryPlacement::copyTable(*KMErrorTables::base());
+    // An answer that is no object, or an "errcode" that is no number, fails
+    // the reading: its alert's "好" ends the copy.
+    t.nonObjectAnswerFailsReading = true;
+    t.unreadableErrcodeFailsReading = true;
+    return std::make_shared<const ErrorTable>(std::move(t));
+  }();
+  return table;
 }

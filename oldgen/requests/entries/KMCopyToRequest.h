@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/browser/KMEntryBatchDelegates.h"
-#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/requests/entries/KMEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -27,14 +26,13 @@ class KMCopyToRequest : public KMEntryPlacementRequest {
   std::shared_ptr<KMCopyRequestDelegate> coDelegate() const;
   void setCoDelegate(std::shared_ptr<KMCopyRequestDelegate> delegate);
 
-  // The check's table: the shared copy table, a time-out told as one over
-  // any connection.
-  static std::shared_ptr<const ErrorTable> errorTable() {
-    return KMErrorTables::timingOutOverAnyConnection(EntryPlacement::copyTable());
-  }
+  // The check's table: the copy's on the old base, whose session rows and
+  // time-out wording are the old generation's.
+  static std::shared_ptr<const ErrorTable> errorTable();
 
  protected:
   const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::copy(); }
+  std::shared_ptr<const ErrorTable> placementTable() const override { return errorTable(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:

@@ -59,13 +59,9 @@ void KMDeleteRequest::setIsMultiDeleteFlag(bool multi) {
 KMDeleteRequest::Call KMDeleteRequest::call() const { return EntryDeleteCalls::remove(gns(), fileServicePort()); }
 
 std::shared_ptr<const ErrorTable> KMDeleteRequest::errorTable() const {
-  static const std::shared_ptr<const ErrorTable> table = [] {
-    ErrorTable t = *EntryDeleteCalls::table();
-    // A time-out reads as one over Wi-Fi as well, as everywhere in the old
-    // generation.
-    t.timeoutOverAnyConnection = KMErrorTables::base()->timeoutOverAnyConnection;
-    return std::make_shared<const ErrorTable>(std::move(t).named("KMDelete"));
-  }();
+  // The old delete has no row for a disabled account: 401004 takes its last.
+  static const std::shared_ptr<const ErrorTable> table = std::make_shared<const ErrorTable>(
+      EntryDeleteCalls::table(KMErrorTables::base()->withoutCodes({401004})).named("KMDelete"));
   return table;
 }
 

@@ -1,7 +1,6 @@
 #include "oldgen/requests/entries/KMEntryPlacementRequest.h"
 
 #include "common/request/FileServiceCall.h"
-#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/request/KMRequestManager.h"
 #include "oldgen/requests/metadata/KMGetFileLockerRequest.h"
 #include "oldgen/store/KMData.h"
@@ -33,5 +32,5 @@ ErrorDecision KMEntryPlacementRequest::runPlacementCheck(std::shared_ptr<const E
                                                          const std::optional<ns::Data>& data,
                                                          const ns::URLResponsePtr& response, const ns::ErrorPtr& error,
                                                          const RequestTableCheck::Context& context) {
-  return checkWithTable(KMErrorTables::timingOutOverAnyConnection(table), data, response, error, true, context);
+  return checkWithTable(std::move(table), data, response, error, true, context);
 }

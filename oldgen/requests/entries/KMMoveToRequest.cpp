@@ -1,5 +1,7 @@
 #include "oldgen/requests/entries/KMMoveToRequest.h"
 
+#include "oldgen/request/KMErrorTables.h"
+
 KMMoveToRequest::KMMoveToRequest(std::string gns, std::string destparent)
     : KMEntryPlacementRequest(std::move(gns), std::move(destparent)) {}
 
@@ -34,4 +36,9 @@ void KMMoveToRequest::setMoveFailedDelegate(std::shared_ptr<KMMoveRequestDelegat
 
 BatchDelegateSteps::Calls KMMoveToRequest::delegateCalls() const {
   return callsOf(moveFailedDelegate(), &KMMoveRequestDelegate::moves, &KMMoveRequestDelegate::secondRequest);
+}
+
+std::shared_ptr<const ErrorTable> KMMoveToRequest::errorTable() {
+  static const auto table = std::make_shared<const ErrorTable>(EntryPlacement::moveTable(*KMErrorTables::base()));
+  return table;
 }

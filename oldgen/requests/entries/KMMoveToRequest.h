@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/browser/KMEntryBatchDelegates.h"
-#include "oldgen/request/KMErrorTables.h"
 #include "oldgen/requests/entries/KMEntryPlacementRequest.h"
 
 struct ErrorTable;
@@ -31,14 +30,13 @@ class KMMoveToRequest : public KMEntryPlacementRequest {
   std::shared_ptr<KMMoveRequestDelegate> moveFailedDelegate() const;
   void setMoveFailedDelegate(std::shared_ptr<KMMoveRequestDelegate> delegate);
 
-  // The check's table: the shared move table, a time-out told as one over
-  // any connection.
-  static std::shared_ptr<const ErrorTable> errorTable() {
-    return KMErrorTables::timingOutOverAnyConnection(EntryPlacement::moveTable());
-  }
+  // The check's table: the move's on the old base, whose session rows and
+  // time-out wording are the old generation's.
+  static std::shared_ptr<const ErrorTable> errorTable();
 
  protected:
   const EntryPlacement::Kind& placementKind() const override { return EntryPlacement::move(); }
+  std::shared_ptr<const ErrorTable> placementTable() const override { return errorTable(); }
   BatchDelegateSteps::Calls delegateCalls() const override;
 
  private:

@@ -65,7 +65,10 @@ TableCheckedCall::Call KMRenameRequest::call() const {
 }
 
 std::shared_ptr<const ErrorTable> KMRenameRequest::errorTable() const {
-  return KMErrorTables::timingOutOverAnyConnection(EntryEditCalls::renameTable());
+  // The old rename has no row for a disabled account: 401004 takes its last.
+  static const auto table =
+      std::make_shared<const ErrorTable>(EntryEditCalls::renameTable(KMErrorTables::base()->withoutCodes({401004})));
+  return table;
 }
 
 std::optional<ns::Value> KMRenameRequest::sendRequest() {

@@ -186,12 +186,23 @@ ErrorTable makeSetOwner() {
       .named("KMSetOwnerRequest");
 }
 
+// The checker asks the answer for its "errcode" as the platform does: an
+// answer that is no object, or an "errcode" that is no number, fails the
+// reading and takes the general alert.
+ErrorTable readingAsThePlatform(ErrorTable t) {
+  t.nonObjectAnswerFailsReading = true;
+  t.unreadableErrcodeFailsReading = true;
+  return t;
+}
+
 }  // namespace
 
 std::shared_ptr<const ErrorTable> KMSharingTables::checker(KMSharingChecker checker) {
   static const std::shared_ptr<const ErrorTable> tables[] = {
-      made(makeChecker(KMSharingChecker::InterLinkPerm)), made(makeChecker(KMSharingChecker::OwnerInfo)),
-      made(makeChecker(KMSharingChecker::DepartmentSearch)), made(makeChecker(KMSharingChecker::SharedLinkProperty))};
+      made(readingAsThePlatform(makeChecker(KMSharingChecker::InterLinkPerm))),
+      made(readingAsThePlatform(makeChecker(KMSharingChecker::OwnerInfo))),
+      made(readingAsThePlatform(makeChecker(KMSharingChecker::DepartmentSearch))),
+      made(readingAsThePlatform(makeChecker(KMSharingChecker::SharedLinkProperty)))};
   return tables[static_cast<int>(checker)];
 }
 

@@ -29,4 +29,6 @@ struct KMBrowserTraits {
   static std::string listingHandleType(bool) { return "OpenCategory"; }
   // The libraries' merge drops the old relations below the top only.
   static bool rootMergeDeletesOld(bool isTopMostFloor) { return !isTopMostFloor; }
+  // A time-out is told as one on any connection.
+  static constexpr bool timeoutOverAnyConnection = true;
 };

@@ -2,6 +2,8 @@
 
 #include "common/AppServices.h"
 #include "common/views/SingleAlertView.h"
+#include "oldgen/browser/pullDownNavView.h"
+#include "oldgen/screens/panels/fileFunctionView.h"
 #include "oldgen/screens/lock/GXLockView.h"
 #include "oldgen/store/GXLockPassword.h"
 #include "oldgen/store/KMData.h"
@@ -15,6 +17,11 @@ SingleAlertViewCore& GXLockViewController::alertView() const { return *SingleAle
 bool GXLockViewController::biometricUnlockOn() const { return KMData::sharedInstance()->sOpenFingerprint(); }
 
 void GXLockViewController::signOutKeepingCache() { KMData::sharedInstance()->handleWithLogoutWithoutClearCache(); }
+
+void GXLockViewController::closeWhatWasOpen() {
+  pullDownNavView::sharedManger()->removePullDownView();
+  fileFunctionView::shareManger()->removeFunctionView();
+}
 
 std::optional<std::string> GXLockViewController::loadLockPassword() const { return GXLockPassword::loadLockPassword(); }
 

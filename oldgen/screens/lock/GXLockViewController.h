@@ -18,6 +18,7 @@ class GXLockViewController : public GXLockScreen {
   SingleAlertViewCore& alertView() const override;
   bool biometricUnlockOn() const override;
   void signOutKeepingCache() override;
+  void closeWhatWasOpen() override;
   std::optional<std::string> loadLockPassword() const override;
   void saveLockPassword(const std::optional<std::string>& pattern) override;
   void didHide() override;

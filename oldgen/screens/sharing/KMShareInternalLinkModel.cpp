@@ -18,5 +18,5 @@ float KMShareInternalLinkModel::getModelHeight() const {
 }
 
 std::string KMShareInternalLinkModel::transferPathWithInternalPath(const std::string& linkText) const {
-  return inheritedLinkPath(linkText, KMData::makeInternalLinkPrefix());
+  return inheritedLinkPath(linkText, KMData::makeInternalLinkPrefix(), NameJoin::NoSlashWhileEmpty);
 }

@@ -189,8 +189,9 @@ TEST_F(BatchRowsTest, ACancelledRunShowsNothingInAnyTableButStillSteps) {
   ErrorAnswer cancelled;
   cancelled.error = ns::Error::errorWithDomain_code_userInfo(ns::NSURLErrorDomain, ns::NSURLErrorCancelled);
   cancelled.reachability = 0;
+  const auto entryBatch = std::make_shared<const ErrorTable>(ErrorTables::entryBatch(*ErrorTables::base()));
   for (const auto& table : {ErrorTables::base(), ErrorTables::account(), ErrorTables::probe(), ErrorTables::upload(),
-                            ErrorTables::baseCheck(), ErrorTables::signInFrame(), ErrorTables::entryBatch()}) {
+                            ErrorTables::baseCheck(), ErrorTables::signInFrame(), entryBatch}) {
     SCOPED_TRACE(table->name);
     recorder->calls.clear();
     ErrorDecision d = check(*table, cancelled);
@@ -202,7 +203,7 @@ TEST_F(BatchRowsTest, ACancelledRunShowsNothingInAnyTableButStillSteps) {
   }
   // A batch still ends: the transport reaction's step without its notice.
   recorder->calls.clear();
-  check(*ErrorTables::entryBatch(), cancelled);
+  check(ErrorTables::entryBatch(*ErrorTables::base()), cancelled);
   EXPECT_EQ(recorder->calls, BatchLines{"end"});
 }
 
@@ -234,7 +235,7 @@ TEST_F(BatchRowsTest, AFailureWithoutABodyIsATransportFailureWhereTheTableSaysSo
     a.statusCode = c.status;
     a.reachability = 1;
     recorder->calls.clear();
-    check(*ErrorTables::entryBatch(), a);
+    check(ErrorTables::entryBatch(*ErrorTables::base()), a);
     EXPECT_EQ(recorder->calls, c.batch);
     recorder->calls.clear();
     check(*ErrorTables::base(), a);

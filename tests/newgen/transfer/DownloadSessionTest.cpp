@@ -483,7 +483,7 @@ TEST_P(TaskEnd, SettlesTheRecord) {
     if (call.rfind("notice:", 0) == 0) mapped.push_back(call);
   if (c.mappedToast) {
     auto key = DownloadErrors::networkMessageKey(
-        0, error, kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), false);
+        0, error, kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), false, false);
     ASSERT_TRUE(key);
     ASSERT_EQ(mapped.size(), 1u);
     EXPECT_EQ(mapped[0].substr(0, mapped[0].find('|')), "notice:" + noticeOf(key->c_str()));

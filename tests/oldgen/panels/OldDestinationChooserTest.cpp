@@ -364,6 +364,32 @@ TEST_F(OldDestinationChooserTest, OfflineTheTopKeepsItsLibrariesAndAFolderShowsT
   EXPECT_EQ(rows(), (std::vector<std::string>{"Documents", "Media", "Photos"}));
 }
 
+// A folder listing the server leaves unanswered is told as a time-out on
+// Wi-Fi as on mobile data.
+TEST_F(OldDestinationChooserTest, AFolderListingThatTimesOutIsToldAsOneOnAnyConnection) {
+  for (ns::NetworkKind kind : {ns::NetworkKind::WiFi, ns::NetworkKind::Cellular}) {
+    SCOPED_TRACE(kind == ns::NetworkKind::WiFi ? "Wi-Fi" : "mobile data");
+    // The time-out before marked the server lost.
+    treerecords::clearTree(context);
+    store->setSIsAvailableNetwork(true);
+    kit::Reachability::setDeviceNetwork(kind);
+    present();
+    expandGroup(0);
+    auto held = server().vlsp().hold("/dir", "list");
+    ui::ListAutomation::selectCellShowing("Alice");
+    ui::Automation::finishAnimations();
+    ASSERT_TRUE(held.runMainUntilHeld(1));
+    ns::Clock::advance(DestinationChooserLevel::kListingTimeout + 1);
+    waitForLevel();
+    held.drop();
+    EXPECT_TRUE(level()->noNetwork());
+    EXPECT_EQ(errorText(), "您的请求已超时");
+    chooser->dismissViewControllerAnimated_completion(false, nullptr);
+    ui::Automation::finishAnimations();
+    server().vlsp().clearRequests();
+  }
+}
+
 TEST_F(OldDestinationChooserTest, GroupsAreTitledByTheirViewKindOrTheirOldKind) {
   auto root = treerecords::node(context, "/", "", -1, nullptr);
   auto rootKind = treerecords::insert<RootFolderDetail>(context);

@@ -107,6 +107,25 @@ TEST_F(OldInternalLinkRows, TheInheritedPathNamesTheFolderByTheOldPrefix) {
   }
 }
 
+// Names joined so far still empty take no "/" before the next name; once a
+// name stands there, every name follows a "/".
+TEST_F(OldInternalLinkRows, TheInheritedPathPutsNoSlashBeforeANameWhileItIsStillEmpty) {
+  struct Case {
+    const char* names;
+    const char* inherit;
+    const char* path;
+  };
+  for (const Case& c : std::vector<Case>{{"/Plans/2020/report.docx", "gns://A1/B2", "Plans"},
+                                          {"//2020/report.docx", "gns://A1/B2/C3", "2020"},
+                                          {"/Plans/2020/report.docx", "gns://A1", ""},
+                                          {"Team//2020/report.docx", "gns://A1/B2/C3", "Team//2020"}}) {
+    SCOPED_TRACE(c.names);
+    auto e = entry(0, "d", 1, 0, c.inherit);
+    e->parentDocid = kDocument;
+    EXPECT_EQ(e->transferPathWithInternalPath(std::string(kPrefix) + c.names), std::string(kPrefix) + c.path);
+  }
+}
+
 TEST_F(OldInternalLinkRows, ACopyKeepsTheValuesAndStartsWithoutDisplayFields) {
   auto listed = entry(0, "u-1", 7, 32, "gns://A1", ns::Value(1700000000000000));
   listed->cellHeight = 176;

@@ -215,14 +215,24 @@ TEST_F(OldSharingWritesChecks, OddBodiesReadAsTheirShapeSays) {
     EXPECT_EQ(checked.calls, expected);
     EXPECT_FALSE(checked.liveAfterCheck);
   }
-  // A JSON array or a null errcode: the general alert, nothing thrown out.
-  for (const char* body : {R"([{"errcode":403173}])", R"({"errcode":null,"errmsg":"x"})"}) {
-    SCOPED_TRACE(body);
+  // An answer the platform cannot ask for its errcode: the general alert
+  // with the platform's reason, nothing thrown out.
+  const struct {
+    const char* body;
+    const char* reason;
+  } unreadable[] = {
+      {R"([{"errcode":403173}])", "-[NSArray objectForKey:]: unrecognized selector sent to instance"},
+      {R"({"errcode":null,"errmsg":"x"})", "-[NSNull integerValue]: unrecognized selector sent to instance"},
+      {R"({"errcode":[403173],"errmsg":"x"})", "-[NSArray integerValue]: unrecognized selector sent to instance"},
+  };
+  for (const auto& u : unreadable) {
+    SCOPED_TRACE(u.body);
     for (const std::string& letter : kColumns) {
+      SCOPED_TRACE(letter);
       Checked checked;
-      EXPECT_NO_THROW(checked = answered(column(letter), body, 403));
-      ASSERT_EQ(checked.calls.size(), 1u);
-      EXPECT_NE(checked.calls[0], alertOf(kNotOwner));
+      EXPECT_NO_THROW(checked = answered(column(letter), u.body, 403));
+      EXPECT_EQ(checked.calls, Lines{alertOf(u.reason)});
+      EXPECT_EQ(checked.liveAfterCheck, letter == "L");
     }
   }
 }

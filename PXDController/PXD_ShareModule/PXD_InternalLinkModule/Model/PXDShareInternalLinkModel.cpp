@@ -18,5 +18,5 @@ float PXDShareInternalLinkModel::getModelHeight() const {
 }
 
 std::string PXDShareInternalLinkModel::transferPathWithInternalPath(const std::string& linkText) const {
-  return inheritedLinkPath(linkText, PXDData::makeInternalLinkPrefix());
+  return inheritedLinkPath(linkText, PXDData::makeInternalLinkPrefix(), NameJoin::Plain);
 }

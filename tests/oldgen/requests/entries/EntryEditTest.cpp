@@ -210,14 +210,35 @@ TEST_F(EntryEdit, RenameCodesShowWhatTheTableSays) {
       {403179, {alertLine("您未完成实名认证，无法进行重命名，请在Web客户端进行验证") + " +0.6s"}, true},
       {500001, {noticeLine("无法连接服务器")}, false},
       {403040, {alertLine(kServerWords)}, false},
+      // The rename has no row for a disabled account: nobody is signed out.
+      {401004, {alertLine(kServerWords)}, false},
+      {401001, {"IPDisabled", noticeLine("账户已失效或过期,请重新登录") + " +0.6s"}, false},
+      {401051, {"IPDisabled", noticeLine("管理员已关闭身份证号登录，请重新登录") + " +0.6s"}, false},
+      {401009, {"InvalidDevice(nil)", alertLine("本设备已被当前账号禁用，将退出登录")}, false},
+      {401033, {"LogoutWithoutClearCache", alertLine("管理员已禁止此类客户端登录")}, true},
+      {404027, {"LogoutWithoutClearCache", noticeLine("服务器资源不足，无法访问")}, true},
+      {400003, {alertLine(kServerWords)}, false},
+      {401010, {"InvalidDevice(erase)", alertLine("远程擦除数据成功，请重新登录")}, false},
+      {401011, {"LogoutWithoutClearCache", alertLine("当前设备无法登录，请使用绑定的设备登录或联系管理员")}, true},
+      {401031, {"LogoutWithoutClearCache", alertLine("您受到IP网段限制，无法继续登录，\n请联系管理员")}, true},
+      {401036, {"LogoutWithoutClearCache", alertLine("您所在的网络环境已改变，请重新登录")}, true},
+      {403002, {noticeLine("重命名失败，您对文件\"notes.txt\"没有修改权限") + " +0.6s"}, false},
+      {403015, {noticeLine("重命名失败，您对文件\"notes.txt\"没有修改权限") + " +0.6s"}, false},
+      {403155, {noticeLine("无法执行重命名操作，您没有对发送文件箱目录的操作权限") + " +0.6s"}, false},
+      {403172, {noticeLine("重命名失败，该文档已被冻结")}, true},
+      {403180, {alertLine("该文档的创建者未完成实名认证，无法在其文档下进行重命名") + " +0.6s"}, true},
+      {404006, {noticeLine("重命名失败，该文件已不存在") + " +0.6s"}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.errcode);
-    refuse("/file", "rename", c.errcode);
-    Renamed r = rename("Alice/notes.txt", "new.exe", 6);
-    EXPECT_EQ(r.seen, c.seen);
-    EXPECT_EQ(r.result.body.has_value(), c.body);
-    EXPECT_FALSE(r.result.renamed);
+  for (bool signedIn : {true, false}) {
+    recorder_->signedIn = signedIn;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.errcode) + (signedIn ? "" : " signed out"));
+      refuse("/file", "rename", c.errcode);
+      Renamed r = rename("Alice/notes.txt", "new.exe", 6);
+      EXPECT_EQ(r.seen, c.seen);
+      EXPECT_EQ(r.result.body.has_value(), c.body);
+      EXPECT_FALSE(r.result.renamed);
+    }
   }
 }
 

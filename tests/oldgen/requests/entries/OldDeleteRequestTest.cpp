@@ -44,6 +44,8 @@ struct DeleteCase {
   std::optional<std::size_t> tap;
   Lines seen;
   std::vector<std::pair<const char*, int>> after = {};
+  // The session had ended before the answer came.
+  bool signedOut = false;
 };
 
 class OldDelete : public ListingFixture {
@@ -88,6 +90,7 @@ class OldDelete : public ListingFixture {
     store().setIsAuthorityNotice(true);
     for (const auto& [flag, value] : c.batch) KMDataErrorPerformer::sharedPerformer()->setBatchValue(flag, value);
     if (c.tap) trace_->tapInTurn(std::vector<std::size_t>{*c.tap});
+    if (c.signedOut) store().setSFlagIsLogin(false);
     auto request = KMDeleteRequest::initWithGNS(e->docid);
     request->setName(e->name);
     request->setIsMultiDeleteFlag(c.multi);
@@ -195,7 +198,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"isIPDisabled", 1}}},
         DeleteCase{"Resources", 404027, false, true, {}, std::nullopt,
                    {"LogoutWithoutClearCache", noticeLine("服务器资源不足，无法访问")}, {{"isIPDisabled", 1}}},
-        DeleteCase{"Expired", 401001, false, true, {}, 0, {"IPDisabled", stopLine("账户已失效或过期,请重新登录")}}),
+        DeleteCase{"Expired", 401001, false, true, {}, 0, {"IPDisabled", stopLine("账户已失效或过期,请重新登录")}},
+        DeleteCase{"ExpiredWhileSignedOut", 401001, false, false, {}, 0,
+                   {"IPDisabled", stopLine("账户已失效或过期,请重新登录")}, {}, true},
+        DeleteCase{"IdCardSignInOff", 401051, false, true, {}, 0,
+                   {"IPDisabled", stopLine("管理员已关闭身份证号登录，请重新登录")}},
+        // Codes without a row of their own take the last one: told once per
+        // selection, then the next entry.
+        DeleteCase{"AccountDisabled", 401004, false, true, {}, std::nullopt, {stopLine(kServerWords), kNext},
+                   {{"isAlertAppeared", 1}}},
+        DeleteCase{"AccountDisabledAlone", 401004, true, false, {}, std::nullopt, {stopLine(kServerWords)}},
+        DeleteCase{"WrongPassword", 401006, false, true, {}, std::nullopt, {stopLine(kServerWords), kNext},
+                   {{"isAlertAppeared", 1}}},
+        DeleteCase{"AccountLocked", 401020, false, true, {}, std::nullopt, {stopLine(kServerWords), kNext}},
+        DeleteCase{"SessionRefused", 403047, false, true, {}, std::nullopt, {stopLine(kServerWords), kNext}},
+        DeleteCase{"DeviceDisabled", 401009, false, true, {}, 0,
+                   {"InvalidDevice(nil)", stopLine("本设备已被当前账号禁用，将退出登录")}},
+        DeleteCase{"BoundDevice", 401011, false, true, {}, 0,
+                   {"LogoutWithoutClearCache", stopLine("当前设备无法登录，请使用绑定的设备登录或联系管理员")},
+                   {{"isIPDisabled", 1}}},
+        DeleteCase{"ClientBarred", 401033, false, true, {}, 0,
+                   {"LogoutWithoutClearCache", stopLine("管理员已禁止此类客户端登录")}},
+        DeleteCase{"NetworkChanged", 401036, false, true, {}, 0,
+                   {"LogoutWithoutClearCache", stopLine("您所在的网络环境已改变，请重新登录")}},
+        DeleteCase{"DocumentFrozen", 403172, true, true, {}, std::nullopt,
+                   {stopLine("无法执行上传操作，您的账号已被冻结"), kNext}, {{"isAlertAppeared", 1}}}),
     [](const testing::TestParamInfo<DeleteCase>& info) { return info.param.label; });
 
 // An answer that came through with status 200 but with a transport error and

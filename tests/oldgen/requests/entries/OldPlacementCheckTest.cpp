@@ -173,6 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         OldCase{"WrongPasswordUntapped", 401006, false, {}, std::nullopt, {stopLine("账号或密码不正确")}},
         OldCase{"UnlistedCode", 401003, false, {}, 0, {stopLine(kServerWords), "end"}},
         OldCase{"Expired", 401001, false, {}, 0, {"IPDisabled", stopLine("账户已失效或过期,请重新登录"), "end"}},
+        // A disabled account is told and ends on "好"; nobody is signed out.
+        OldCase{"AccountDisabled", 401004, false, {}, 0, {stopLine("账户已被禁用，请联系管理员"), "end"}},
+        OldCase{"AccountLocked", 401020, true, {}, 0, {stopLine("账户已被锁定，锁定后的一小时内无法登录，请稍后重试"), "end"}},
+        OldCase{"IdCardSignInOff", 401051, false, {}, 0,
+                {"IPDisabled", stopLine("管理员已关闭身份证号登录，请重新登录"), "end"}},
+        OldCase{"MethodRefused", 400003, false, {}, 0, {stopLine(kServerWords), "end"}},
+        OldCase{"SessionRefused", 403047, false, {}, 0, {stopLine(kServerWords), "end"}},
+        OldCase{"DeviceErased", 401010, true, {}, 0, {"InvalidDevice(erase)", stopLine("远程擦除数据成功，请重新登录")}},
+        OldCase{"Quota", 403001, false, {}, 0, {skippableLine("文件\"notes.txt\"移动失败,目标位置配额空间不足"), "moves"}},
         OldCase{"DeviceDisabled", 401009, false, {}, 0,
                 {"InvalidDevice(nil)", stopLine("本设备已被当前账号禁用，将退出登录")}},
         OldCase{"ClientBarred", 401033, false, {}, 0, {"LogoutWithoutClearCache", stopLine("管理员已禁止此类客户端登录")}},
@@ -220,6 +229,20 @@ INSTANTIATE_TEST_SUITE_P(
         OldCase{"WatermarkStarting", 503006, false, {}, std::nullopt, {noticeLine("正在制作水印，请稍后再试"), "copys"}},
         OldCase{"Internal", 500001, false, {}, std::nullopt, {"end", noticeLine("无法连接服务器")}},
         OldCase{"LockedAccount", 401020, false, {}, 0, {stopLine("账户已被锁定，锁定后的一小时内无法登录，请稍后重试"), "end"}},
+        OldCase{"Expired", 401001, true, {}, 0, {"IPDisabled", stopLine("账户已失效或过期,请重新登录"), "end"}},
+        OldCase{"AccountDisabled", 401004, false, {}, 0, {stopLine("账户已被禁用，请联系管理员"), "end"}},
+        OldCase{"WrongPassword", 401006, false, {}, 0, {stopLine("账号或密码不正确"), "end"}},
+        OldCase{"MethodRefused", 400003, false, {}, 0, {stopLine(kServerWords), "end"}},
+        OldCase{"SessionRefused", 403047, true, {}, 0, {stopLine(kServerWords), "end"}},
+        OldCase{"DeviceDisabled", 401009, false, {}, 0,
+                {"InvalidDevice(nil)", stopLine("本设备已被当前账号禁用，将退出登录")}},
+        OldCase{"ClientBarred", 401033, false, {}, 0, {"LogoutWithoutClearCache", stopLine("管理员已禁止此类客户端登录")}},
+        OldCase{"NetworkChanged", 401036, false, {}, 0,
+                {"LogoutWithoutClearCache", stopLine("您所在的网络环境已改变，请重新登录")}, {{"isIPDisabled", 0}}},
+        OldCase{"Quota", 403001, true, {}, 1, {skippableLine("文件夹\"Documents\"复制失败,目标位置配额空间不足"), "copys"},
+                {{"notWarnNoSpace", 1}}},
+        OldCase{"Classification", 403065, false, {}, 0,
+                {skippableLine("无法执行复制操作，您对文件\"notes.txt\"的密级权限不足"), "copys"}},
         OldCase{"UnlistedCode", 403175, false, {}, 0, {stopLine(kServerWords), "end"}},
         OldCase{"IdCardSignInOff", 401051, false, {}, 0,
                 {"IPDisabled", stopLine("管理员已关闭身份证号登录，请重新登录"), "end"}},
@@ -235,6 +258,42 @@ INSTANTIATE_TEST_SUITE_P(
                 {"isIPDisabled", "LogoutWithoutClearCache", noticeLine("服务器资源不足，无法访问")},
                 {{"isIPDisabled", 1}}}),
     oldClauseName);
+
+// A session that had already ended when the answer came is still told,
+// and "好" still ends the batch; the sign-out runs again.
+TEST_F(OldPlacementCheck, AnExpiredSessionIsToldWhenTheUserIsSignedOutAlready) {
+  for (Kind kind : {Kind::Move, Kind::Copy}) {
+    SCOPED_TRACE(kind == Kind::Move ? "move" : "copy");
+    trace_->clear();
+    store().setSFlagIsLogin(false);
+    refuse(kind == Kind::Move ? "move" : "copy", 401001);
+    trace_->tapInTurn(std::vector<std::size_t>{0});
+    EXPECT_EQ(checkOutcome(kind, false), (Lines{"IPDisabled", stopLine("账户已失效或过期,请重新登录"), "end"}));
+  }
+}
+
+// An answer the copy cannot ask for its errcode takes the clause of any
+// other exception: the platform's reason in an alert whose "好" ends it.
+TEST_F(OldPlacementCheck, AnAnswerTheCopyCannotReadEndsItOnItsAlert) {
+  const struct {
+    std::string body;
+    const char* reason;
+  } cases[] = {
+      {R"([{"errcode":403002}])", "-[NSArray objectForKey:]: unrecognized selector sent to instance"},
+      {R"({"errcode":null,"errmsg":"x"})", "-[NSNull integerValue]: unrecognized selector sent to instance"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    trace_->clear();
+    refuse("copy", 403002);
+    trace_->tapInTurn(std::vector<std::size_t>{0});
+    const Lines seen = checkOutcome(Kind::Copy, false, [&](RequestOutcome o) {
+      o.data = ns::Data(c.body.begin(), c.body.end());
+      return o;
+    });
+    EXPECT_EQ(seen, (Lines{stopLine(c.reason), "end"}));
+  }
+}
 
 // The lock holder is asked for the document the refusal is about: the
 // second word of "causemsg" when it is a document id, else the entry itself.

@@ -185,14 +185,14 @@ TEST_P(OldBrowserListingTest, APullDownFailureIsReportedOnlyByTheCheck) {
   EXPECT_FALSE(folder->refreshHeader()->isRefreshing());
 }
 
-TEST_P(OldBrowserListingTest, ATimeOutKeepsShownRowsAndNamesTheConnectionOtherwise) {
+TEST_P(OldBrowserListingTest, ATimeOutKeepsShownRowsAndIsToldAsOneOnAnyConnectionOtherwise) {
   struct Case {
     bool cached;
     ns::NetworkKind kind;
     const char* page;  // none: the rows stay
   } cases[] = {{true, ns::NetworkKind::WiFi, nullptr},
                {false, ns::NetworkKind::Cellular, "您的请求已超时"},
-               {false, ns::NetworkKind::WiFi, "无法连接服务器"}};
+               {false, ns::NetworkKind::WiFi, "您的请求已超时"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page ? c.page : "cached");
     openByTaps({"Alice"});
