@@ -59,6 +59,8 @@ CodecLibraries CodecLibraries::load(const std::vector<std::string>& names) {
   CORVANE_CODEC_FUNCTION(avcodec_send_packet);
   CORVANE_CODEC_FUNCTION(av_frame_alloc);
   CORVANE_CODEC_FUNCTION(av_frame_free);
+  CORVANE_CODEC_FUNCTION(av_frame_ref);
+  CORVANE_CODEC_FUNCTION(av_frame_unref);
   CORVANE_CODEC_FUNCTION(sws_freeContext);
   CORVANE_CODEC_FUNCTION(sws_getContext);
   CORVANE_CODEC_FUNCTION(sws_scale);

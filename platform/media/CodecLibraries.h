@@ -32,6 +32,8 @@ struct CodecLibraries {
   decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
   decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
   decltype(&::av_frame_free) av_frame_free = nullptr;
+  decltype(&::av_frame_ref) av_frame_ref = nullptr;
+  decltype(&::av_frame_unref) av_frame_unref = nullptr;
   decltype(&::sws_freeContext) sws_freeContext = nullptr;
   decltype(&::sws_getContext) sws_getContext = nullptr;
   decltype(&::sws_scale) sws_scale = nullptr;
